@@ -1,0 +1,399 @@
+// Message display, listing file and emission with the current location.
+#include "messages.h"
+
+#include "sysio.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <cstring>
+#include <unistd.h>
+
+section_file_slot section_file_slots[SECTION_FILE_SLOTS] = {};
+
+namespace {
+
+QHash<QString, QString> &message_table()
+{
+    static QHash<QString, QString> table;
+    return table;
+}
+
+int32_t error_count = 0;
+int32_t warning_count = 0;
+
+QString listing_file_path;
+bool listing_open = false;
+FILE *listing_stream = nullptr;
+bool echo_flag = true;
+
+char current_file[CURRENT_FILE_SIZE] = "";
+int32_t current_line = 0;
+
+// Reads a placeholder "%N" (N from 1 to 99, as Qt reads them) at position i.
+// Returns its number, or 0 when there is none, and sets len to its length.
+int placeholder_at(const QString &text, qsizetype i, qsizetype &len)
+{
+    if (text[i] != QLatin1Char('%') || i + 1 >= text.size() || !text[i + 1].isDigit())
+        return 0;
+    int number = text[i + 1].digitValue();
+    len = 2;
+    if (i + 2 < text.size() && text[i + 2].isDigit()) {
+        number = number * 10 + text[i + 2].digitValue();
+        len = 3;
+    }
+    return number;
+}
+
+QString text_from_c(const char *text)
+{
+    return text ? QString::fromLocal8Bit(text) : QString(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString fill_placeholders(const QString &tmpl, const QStringList &values)
+{
+    // Placeholder numbers present in the template, lowest first.
+    QList<int> numbers;
+    for (qsizetype i = 0; i < tmpl.size(); ++i) {
+        qsizetype len = 0;
+        int n = placeholder_at(tmpl, i, len);
+        if (n > 0 && !numbers.contains(n))
+            numbers.append(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+
+    QString out;
+    out.reserve(tmpl.size() + 64);
+    for (qsizetype i = 0; i < tmpl.size();) {
+        qsizetype len = 0;
+        int n = placeholder_at(tmpl, i, len);
+        if (n > 0) {
+            qsizetype slot = numbers.indexOf(n);
+            if (slot >= 0 && slot < values.size())
+                out += values[slot];
+            i += len;
+        } else {
+            out += tmpl[i++];
+        }
+    }
+    return out;
+}
+
+QString msg_translate(const char *context, const char *source, const char *comment)
+{
+    return QCoreApplication::translate(context, source, comment);
+}
+
+void msg_register_entries(const message_entry *rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        msg_register(QString::fromLatin1(rows[i].code),
+                     msg_translate(rows[i].context, rows[i].source, rows[i].comment));
+}
+
+void msg_register(const QString &code, const QString &message)
+{
+    message_table().insert(code, message);
+}
+
+QString msg_text(const QString &code)
+{
+    auto it = message_table().constFind(code);
+    return it == message_table().constEnd() ? QString() : *it;
+}
+
+void put_text(const QString &text, FILE *stream)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    if (stream && !bytes.isEmpty())
+        fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+void msg_show(const char *code, char letter, const QString &location, const QString &argument)
+{
+    const QString code_text = QString::fromLatin1(code ? code : "");
+    QString line = QStringLiteral("Veldra-") + QLatin1Char(letter) + QLatin1Char('-') + code_text
+                   + QStringLiteral(",  ");
+    auto it = message_table().constFind(code_text);
+    if (it != message_table().constEnd()) {
+        QStringList values;
+        if (!location.isEmpty())
+            values << location;
+        if (!argument.isEmpty())
+            values << argument;
+        line += fill_placeholders(*it, values);
+    }
+    line += QLatin1Char('\n');
+    if (echo_flag)
+        put_text(line, stderr);
+    if (listing_open && listing_stream)
+        put_text(line, listing_stream);
+}
+
+void msg_warning(const char *code, const QString &location, const QString &argument)
+{
+    ++warning_count;
+    msg_show(code, 'W', location, argument);
+}
+
+void msg_error(const char *code, const QString &location, const QString &argument)
+{
+    ++error_count;
+    msg_show(code, 'E', location, argument);
+}
+
+void msg_info(const char *code, const QString &location, const QString &argument)
+{
+    msg_show(code, 'I', location, argument);
+}
+
+void msg_internal(const char *code, const QString &location, const QString &argument)
+{
+    msg_show(code, 'S', location, argument);
+    close_listing();
+    exit_flush(9);
+}
+
+void msg_fatal(const char *code, const QString &location, const QString &argument)
+{
+    msg_show(code, 'F', location, argument);
+    close_listing();
+    exit_flush(7);
+}
+
+void msg_warning_c(const char *code, const char *location, const char *argument)
+{
+    msg_warning(code, text_from_c(location), text_from_c(argument));
+}
+
+void msg_error_c(const char *code, const char *location, const char *argument)
+{
+    msg_error(code, text_from_c(location), text_from_c(argument));
+}
+
+void msg_info_c(const char *code, const char *location, const char *argument)
+{
+    msg_info(code, text_from_c(location), text_from_c(argument));
+}
+
+void msg_internal_c(const char *code, const char *location, const char *argument)
+{
+    msg_internal(code, text_from_c(location), text_from_c(argument));
+}
+
+void msg_fatal_c(const char *code, const char *location, const char *argument)
+{
+    msg_fatal(code, text_from_c(location), text_from_c(argument));
+}
+
+int32_t msg_error_count() { return error_count; }
+int32_t msg_warning_count() { return warning_count; }
+QString listing_path() { return listing_file_path; }
+bool echo_enabled() { return echo_flag; }
+
+void open_listing(const char *path, int32_t echo)
+{
+    echo_flag = echo != 0;
+    if (!path || !*path)
+        return;
+    listing_file_path = QString::fromLocal8Bit(path);
+    listing_open = true;
+    listing_stream = fopen(path, "w");
+    if (!listing_stream)
+        msg_fatal("FICERROPN", listing_file_path, QString());
+}
+
+void close_listing()
+{
+    if (listing_open && listing_stream) {
+        listing_open = false;
+        FILE *stream = listing_stream;
+        listing_stream = nullptr;
+        checked_fclose(stream);
+    }
+}
+
+void end_of_run(int32_t delete_listing)
+{
+    const char *code;
+    QString location, argument;
+    int status;
+    bool may_delete = false;
+    if (error_count > 0 && warning_count > 0) {
+        code = "ENDERRWAR";
+        location = QString::number(error_count);
+        argument = QString::number(warning_count);
+        status = 5;
+    } else if (error_count > 0) {
+        code = "ENDERRNWR";
+        location = QString::number(error_count);
+        status = 5;
+    } else if (warning_count > 0) {
+        code = "ENDNOEWAR";
+        argument = QString::number(warning_count);
+        status = 3;
+    } else {
+        code = "ENDNOENWR";
+        status = 0;
+        may_delete = true;
+    }
+    msg_info(code, location, argument);
+    close_listing();
+    if (delete_listing && may_delete && !listing_file_path.isEmpty())
+        (void)unlink(listing_file_path.toLocal8Bit().constData());
+    exit_flush(status);
+}
+
+void init_messages_modbas()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    static const message_entry rows[] = {
+        {"NOMESSDEF", "Error-modbas", "Undefined message for code number %1", nullptr},
+        {"ENDERRWAR", "Error-modbas", "End of execution with %1 error(s) and %2 warning(s)", nullptr},
+        {"ENDNOEWAR", "Error-modbas", "End of execution with %1%2 warning(s)", nullptr},
+        {"ENDNOENWR", "Error-modbas", "End of execution with 0 error and 0 warning%1%2",
+         "%1 and %2 are empty string, but must take place in the translation"},
+        {"FICERROPN", "Error-modbas", "File %1 opening problem", nullptr},
+        {"ENDERRNWR", "Error-modbas", "End of execution with %1 error(s)", nullptr},
+        {"EROPFICMD", "Error-modbas", "Incorrect option in option file: %1", nullptr},
+        {"MORERWALI", "Error-modbas", "more detailed Errors/Warnings can be found in file %1", nullptr},
+    };
+    msg_register_entries(rows, std::size(rows));
+}
+
+// ---- Emission with the current location ----
+
+QString location_prefix(const char *file, int32_t line)
+{
+    if (file && *file)
+        return QStringLiteral("[") + QString::fromLocal8Bit(file) + QLatin1Char(':')
+               + QString::number(line) + QStringLiteral("] ");
+    if (line != 0)
+        return QStringLiteral("[") + QString::number(line) + QStringLiteral("] ");
+    return QStringLiteral(" ");
+}
+
+void msg_emit(int32_t level, const char *code, const QString &argument, const char *file, int32_t line)
+{
+    const QString location = location_prefix(file, line);
+    switch (level) {
+    case MSG_INTERNAL: msg_internal(code, location, argument);
+    case MSG_FATAL: msg_fatal(code, location, argument);
+    case MSG_ERROR: msg_error(code, location, argument); break;
+    case MSG_WARNING: msg_warning(code, location, argument); break;
+    case MSG_INFO: msg_info(code, location, argument); break;
+    default: break;
+    }
+}
+
+void msg_emit_c(int32_t level, const char *code, const char *argument, const char *file, int32_t line)
+{
+    msg_emit(level, code, text_from_c(argument), file, line);
+}
+
+const char *set_current_file(const char *name)
+{
+    // Names longer than the buffer are cut, always leaving the terminator.
+    size_t n = name ? strnlen(name, CURRENT_FILE_SIZE - 1) : 0;
+    if (n)
+        memcpy(current_file, name, n);
+    current_file[n] = '\0';
+    return current_file;
+}
+
+char *get_current_file(char *out)
+{
+    memcpy(out, current_file, strlen(current_file) + 1);
+    return out;
+}
+
+void set_current_line(int32_t line) { current_line = line; }
+int32_t get_current_line() { return current_line; }
+
+void emit_internal(const char *code, const QString &argument)
+{
+    msg_emit(MSG_INTERNAL, code, argument, current_file, current_line);
+    exit_flush(9); // not reached
+}
+
+void emit_fatal(const char *code, const QString &argument)
+{
+    msg_emit(MSG_FATAL, code, argument, current_file, current_line);
+    exit_flush(7); // not reached
+}
+
+void emit_error(const char *code, const QString &argument)
+{
+    msg_emit(MSG_ERROR, code, argument, current_file, current_line);
+}
+
+void emit_warning(const char *code, const QString &argument)
+{
+    msg_emit(MSG_WARNING, code, argument, current_file, current_line);
+}
+
+void emit_info(const char *code, const QString &argument)
+{
+    msg_emit(MSG_INFO, code, argument, current_file, current_line);
+}
+
+static QString optional_text(const char *argument)
+{
+    return argument ? QString::fromLocal8Bit(argument) : QString();
+}
+
+void emit_info_c(const char *code, const char *argument) { emit_info(code, optional_text(argument)); }
+void emit_error_c(const char *code, const char *argument) { emit_error(code, optional_text(argument)); }
+void emit_warning_c(const char *code, const char *argument) { emit_warning(code, optional_text(argument)); }
+
+void emit_internal_cleanup(const char *code, const char *argument)
+{
+    emit_remove_temp_files();
+    emit_internal(code, optional_text(argument));
+}
+
+void emit_fatal_cleanup(const char *code, const char *argument)
+{
+    emit_remove_temp_files();
+    emit_fatal(code, optional_text(argument));
+}
+
+void close_and_unlink(const char *name, FILE *stream)
+{
+    if (!stream)
+        return;
+    (void)fclose(stream);
+    if (name && *name)
+        (void)unlink(name);
+}
+
+void emit_remove_temp_files()
+{
+    static const int order[] = {1, 2, 7, 3, 4, 5, 6, 8};
+    for (int slot : order) {
+        section_file_slot &s = section_file_slots[slot - 1];
+        close_and_unlink(s.name, s.stream);
+        s.stream = nullptr;
+    }
+}
+
+void diag_remove_temp_files() { emit_remove_temp_files(); }
+
+void echo_text(const char *text)
+{
+    if (!text)
+        return;
+    if (listing_open && listing_stream)
+        fputs(text, listing_stream);
+    if (echo_flag)
+        fputs(text, stdout);
+}
+
+void open_listing_echo(const char *path) { open_listing(path, 1); }
+void emit_stop() { end_of_run(1); }
+int32_t emit_error_count() { return msg_error_count(); }

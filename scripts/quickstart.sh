@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# One-command set-up on a fresh Debian 12 machine (run as root):
+#   scripts/quickstart.sh example   install packages, build, install, run an example
+#   scripts/quickstart.sh test      install packages, build with sanitizers, run all tests
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-example}
+
+packages=(build-essential cmake ninja-build pkg-config git
+          qt6-base-dev qt6-l10n-tools flex bison
+          libgtest-dev libgmock-dev libbenchmark-dev
+          libclang-19-dev llvm-19-dev clang-19)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+case "$mode" in
+  example)
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF \
+          -DCMAKE_INSTALL_PREFIX="$PWD/install"
+    cmake --build build -j "$jobs"
+    cmake --install build
+    export RAREZIZED="$PWD/install"
+    scripts/run-example.sh "$PWD/install"
+    ;;
+  test)
+    cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=ON \
+          -DCMAKE_INSTALL_PREFIX="$PWD/build-test/install"
+    cmake --build build-test -j "$jobs"
+    cmake --install build-test
+    export ASAN_OPTIONS=detect_leaks=0
+    ctest --test-dir build-test --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: $0 example|test" >&2
+    exit 2
+    ;;
+esac
