@@ -1,0 +1,1 @@
+// C/C++ declaration analyser of the script compilers.
