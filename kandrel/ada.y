@@ -590,6 +590,7 @@ discriminant_specification
 
 type_definition
     : '(' enumeration_literals ')'
+    | '(' T_BOX ')'
     | '(' error ')'
     | K_RANGE range
     | K_RANGE T_BOX
