@@ -338,6 +338,41 @@ TEST(KandrelScan, RelativeMode)
     EXPECT_EQ(read_file(link), marker(dir.file("work/sub/a.ads")) + unit(dir.file("work/sub/a.ads"), "A", "SPEC"));
 }
 
+TEST(KandrelScan, RelativeTextsFromTheStartDirectory)
+{
+    temp_dir dir;
+    const std::string t = dir.path();
+    struct row { std::string start; std::string directory; std::string text; };
+    const row rows[] = {
+        {"a/b", "a/b/c", "../b/c"}, {"a/b", "a/b", "../b"},   {"a/b", "a", "../../a"},
+        {"a/b", "a/x", "../x"},     {"a/b", "a/bc", "../bc"}, {"a/b", "c", "../../c"},
+        {"a/b/c/d", "a/b/c", "../../c"},
+    };
+    for (const row &r : rows) {
+        fs::create_directories(dir.file(r.start));
+        ada(dir, r.directory + "/f.ads", "package F is end F;\n");
+        auto result = kandrel({"-s", "-r", dir.file("link"), dir.file(r.directory)}, {}, dir.file(r.start));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(read_file(dir.file("link")), marker(r.text + "/f.ads") + unit(r.text + "/f.ads", "F", "SPEC"))
+            << r.start << " " << r.directory;
+    }
+    // From the root directory the text is the absolute path without its "/".
+    auto result = kandrel({"-s", "-r", dir.file("link"), dir.file("c")}, {}, "/");
+    EXPECT_EQ(read_file(dir.file("link")), marker(t.substr(1) + "/c/f.ads") + unit(t.substr(1) + "/c/f.ads", "F", "SPEC"));
+}
+
+TEST(KandrelScan, FirstPositionalIsTheLinkFileAndEmptyDirectoriesAreReported)
+{
+    temp_dir dir;
+    ada(dir, "dir/a.ads", "package A is end A;\n");
+    fs::create_directories(dir.file("empty"));
+    auto r = kandrel({"-x", "empty", "dir", "-s"}, {}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Checking directory \"empty\" ...\nChecking directory \"dir\" ...\n\nFile \"-x\" created \n");
+    EXPECT_EQ(r.err, "Error : \"-s\" is not a directory name.\n");
+    EXPECT_EQ(read_file(dir.file("-x")), marker(dir.file("dir/a.ads")) + unit(dir.file("dir/a.ads"), "A", "SPEC"));
+}
+
 // ---- parser: the units of a file ----------------------------------------------------
 
 TEST(KandrelUnits, KindsAndNames)
@@ -406,6 +441,9 @@ TEST(KandrelUnits, SyntaxErrorsKeepEarlierUnits)
         {"package A is -- a comment\n  type T is (One, Two, 3); -- bad literal\nend A;", "A SPEC\n",
          "u.adb:2:24: Warning, this file may not be Ada 95 compilable.\n"},
         {"task T;\npackage P is end;", "", "u.adb:1:1: Warning, this file may not be Ada 95 compilable.\n"},
+        // The end of the input is reported where it stands.
+        {"package P is end;\npackage Q is\n", "P SPEC\n", "u.adb:3:1: Warning, this file may not be Ada 95 compilable.\n"},
+        {"package P is", "", "u.adb:1:13: Warning, this file may not be Ada 95 compilable.\n"},
     };
     for (const row &r : rows) {
         auto p = parse_one("u.adb", r.text);
