@@ -27,6 +27,9 @@ program_result kandrel(std::vector<std::string> args, std::map<std::string, std:
     run.env.emplace("LC_ALL", "\x01unset");
     run.env.emplace("KANDREL_EXT", "\x01unset");
     run.env.emplace("KANDREL_NOEXT", "\x01unset");
+    // The records live until the process exit; sanitizer builds must not
+    // report them as leaks.
+    run.env.emplace("ASAN_OPTIONS", "detect_leaks=0");
     run.cwd = cwd;
     return run_program(run);
 }
@@ -645,7 +648,7 @@ TEST(KandrelLinkFile, FailedWriteKeepsTheOldFile)
     run.program = "/bin/sh";
     run.args = {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", stage_program("kandrel"), dir.file("link"),
                 dir.file("src")};
-    run.env = {{"RAREZIZED", stage_dir()}, {"LANG", "C"}};
+    run.env = {{"RAREZIZED", stage_dir()}, {"LANG", "C"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
     auto r = run_program(run);
     EXPECT_EQ(r.status, 7);
     EXPECT_EQ(r.err, "Error : Cannot write link file \"" + dir.file("link") + "\".\n");
