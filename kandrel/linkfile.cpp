@@ -155,7 +155,7 @@ std::string link_file_text(source_file_entry *files)
 void write_failed(const char *link_name)
 {
     print_message(stderr, "Error", "Error : Cannot write link file \"%1\".\n", "%1 is a file name",
-                  {QString::fromLocal8Bit(link_name)});
+                  {std::string(link_name)});
 }
 
 } // namespace
@@ -186,7 +186,7 @@ bool write_link_file(source_file_entry *files, const char *link_name)
     }
     auto open_failed = [&]() {
         print_message(stderr, "Error", "Error : Can't open link file \"%1\" for writting.\n", "%1 is a file name",
-                      {QString::fromLocal8Bit(link_name)});
+                      {std::string(link_name)});
         return false;
     };
     // An existing file that may not be written stays as it is.

@@ -323,6 +323,19 @@ TEST(KandrelScan, ListFileAndPercentInNames)
                   marker(dir.file("two/b.ads")) + unit(dir.file("two/b.ads"), "B", "SPEC"));
 }
 
+TEST(KandrelScan, NamesOutsideTheLocaleEncodingPassUnchanged)
+{
+    temp_dir dir;
+    const std::string latin = "caf\xe9";
+    ada(dir, "work/" + latin + "/r\xe9sum\xe9.ads", "package R is end R;\n");
+    auto r = kandrel({"-r", dir.file("link"), latin, "x\xff"}, {}, dir.file("work"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Checking directory \"" + latin + "\" ...\n\nFile \"" + dir.file("link") + "\" created \n");
+    EXPECT_EQ(r.err, "Error : \"x\xff\" is not a directory name.\n");
+    const std::string path = "../work/" + latin + "/r\xe9sum\xe9.ads";
+    EXPECT_EQ(read_file(dir.file("link")), marker(path) + unit(path, "R", "SPEC"));
+}
+
 TEST(KandrelScan, RelativeMode)
 {
     temp_dir dir;
