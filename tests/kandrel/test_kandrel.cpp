@@ -133,6 +133,27 @@ TEST(KandrelStartup, InstallationDirectoryProblemsEndWithStatus7)
     }
 }
 
+TEST(KandrelStartup, CataloguesOfTheLocaleAreLoaded)
+{
+    // Both prefixes load, the locale name falls back to the language, and
+    // a "%" in a translated text is printed as it stands.
+    temp_dir dir;
+    fs::create_directories(dir.file("src"));
+    for (const char *lang : {"fr_FR.UTF-8", "fr"}) {
+        auto r = kandrel({"-s", "-v"}, {{"RAREZIZED", KANDREL_TEST_ROOT}, {"LANG", lang}});
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Kandrel (fr) 8.3.1.0.277.021") << lang;
+        r = kandrel({dir.file("link"), "src"}, {{"RAREZIZED", KANDREL_TEST_ROOT}, {"LANG", lang}}, dir.path());
+        EXPECT_EQ(r.out, "Analyse (100% Ada) du r\xc3\xa9pertoire \"src\" ...\n\nFile \"" + dir.file("link") +
+                             "\" created \n");
+        r = kandrel({}, {{"RAREZIZED", KANDREL_TEST_ROOT}, {"LANG", lang}});
+        EXPECT_EQ(r.err, "Erreur : nom du fichier de liens absent (%d).\n"
+                         "Please use -h command line option for more detail.\n");
+    }
+    // Another locale has no catalogue: the built-in texts.
+    auto r = kandrel({"-v"}, {{"RAREZIZED", KANDREL_TEST_ROOT}, {"LANG", "de_DE.UTF-8"}});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Kandrel 8.3.1.0.277.021");
+}
+
 TEST(KandrelCommandLine, MissingPositionals)
 {
     const std::string more = "Please use -h command line option for more detail.\n";
