@@ -207,7 +207,8 @@ bool write_link_file(source_file_entry *files, const char *link_name)
     bool ok = fchmod(fd, mode) == 0;
     ok = fwrite(text.data(), 1, text.size(), out) == text.size() && ok;
     ok = fflush(out) == 0 && ok;
-    ok = fsync(fd) == 0 && ok;
+    // A file system that cannot sync (EINVAL) is not a write failure.
+    ok = (fsync(fd) == 0 || errno == EINVAL) && ok;
     ok = fclose(out) == 0 && ok;
     if (ok)
         ok = rename(temp.c_str(), target.c_str()) == 0;

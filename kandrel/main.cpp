@@ -4,8 +4,7 @@
 #include "kandrel.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <cerrno>
@@ -156,16 +155,16 @@ void load_translations(QCoreApplication *application)
         print_qstring(stderr, QStringLiteral("Fatal Error: please setup RAREZIZED environment variable.\n"));
         exit_program(7);
     }
-    const QString dir = QString::fromLocal8Bit(root) + QDir::separator() + QStringLiteral("lib")
-                        + QDir::separator() + QStringLiteral("locale");
-    if (!QFileInfo(dir).isDir()) {
-        print_qstring(stderr, dir, "Fatal Error: directory doesn't exist '%s'\n");
+    const std::string dir = std::string(root) + "/lib/locale";
+    if (!is_directory(dir.c_str())) {
+        const std::string text = "Fatal Error: directory doesn't exist '" + dir + "'\n";
+        fwrite(text.data(), 1, text.size(), stderr);
         exit_program(7);
     }
     const QString locale = QLocale::system().name();
     for (const char *prefix : {"vekcatalog_", "zarnident_"}) {
         auto *translator = new QTranslator(application);
-        if (translator->load(QString::fromLatin1(prefix) + locale, dir))
+        if (translator->load(QString::fromLatin1(prefix) + locale, QString::fromLocal8Bit(dir.c_str())))
             QCoreApplication::installTranslator(translator);
         else
             delete translator;
