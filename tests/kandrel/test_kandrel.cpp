@@ -478,6 +478,10 @@ TEST(KandrelUnits, SyntaxErrorsKeepEarlierUnits)
         {"package A is -- a comment\n  type T is (One, Two, 3); -- bad literal\nend A;", "A SPEC\n",
          "u.adb:2:24: Warning, this file may not be Ada 95 compilable.\n"},
         {"task T;\npackage P is end;", "", "u.adb:1:1: Warning, this file may not be Ada 95 compilable.\n"},
+        // 36#Z# is not a based literal: 36, an ignored "#", the name Z.
+        {"package A is\n  X : constant := 36#Z#;\nend A;", "", "u.adb:2:22: Warning, this file may not be Ada 95 compilable.\n"},
+        // A doubled underscore ends the identifier; each underscore is skipped.
+        {"package A__B is end;", "", "u.adb:1:12: Warning, this file may not be Ada 95 compilable.\n"},
         // The end of the input is reported where it stands.
         {"package P is end;\npackage Q is\n", "P SPEC\n", "u.adb:3:1: Warning, this file may not be Ada 95 compilable.\n"},
         {"package P is", "", "u.adb:1:13: Warning, this file may not be Ada 95 compilable.\n"},
