@@ -37,7 +37,8 @@ struct atom_cell {
 
 const char shared_empty_text[1] = {0};
 
-struct {
+// The one table of the program.
+struct atom_table {
     uint32_t buckets[ATOM_BUCKETS];
     atom_cell *cells = nullptr;
     uint32_t capacity = 0;
@@ -48,7 +49,8 @@ struct {
     // Every block made, so that none is ever lost (atoms point into them);
     // never destroyed, like the blocks themselves.
     std::vector<char *> *blocks = new std::vector<char *>;
-} table;
+};
+atom_table table;
 
 // Remainder of a running value, taken of its non-negative form.
 int64_t non_negative_mod(int64_t value, int64_t modulus)
