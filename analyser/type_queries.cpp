@@ -399,6 +399,9 @@ int CPP_member_is_visible(const member_cell *member, int fields_only, int befrie
             return 0;
     }
     const symbol_rec *symbol = member->symbol;
+    // A friend declaration names another class or function: never a field.
+    if (symbol->storage & STORAGE_FRIEND)
+        return 0;
     const type_node *type = symbol->type;
     if (!type)
         return 1;
