@@ -37,9 +37,11 @@ struct model_arena {
     uint64_t records = 0;
 };
 
-std::unordered_map<const symbol_table *, model_arena *> &arena_registry()
+// One arena per table address; map nodes never move, so the arenas keep
+// their addresses for the run.
+std::unordered_map<const symbol_table *, model_arena> &arena_registry()
 {
-    static std::unordered_map<const symbol_table *, model_arena *> registry;
+    static std::unordered_map<const symbol_table *, model_arena> registry;
     return registry;
 }
 
@@ -54,12 +56,10 @@ model_arena *arena_for(const symbol_table *table, bool create)
     auto &registry = arena_registry();
     auto found = registry.find(table);
     if (found != registry.end())
-        return found->second;
+        return &found->second;
     if (!create)
         return nullptr;
-    auto *arena = new model_arena;
-    registry.emplace(table, arena);
-    return arena;
+    return &registry[table];
 }
 
 uint64_t round16(uint64_t size)
