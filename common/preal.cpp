@@ -200,13 +200,13 @@ int32_t preal_to_pint(pint &out, const preal &a0)
         return 1;
     // The value is D x 10^(exponent - 48) with the 48 digits D.
     const pint d = significant_digits(a.mantissa);
-    const int32_t shift = 48 - a.exponent;
+    const int64_t shift = 48 - int64_t(a.exponent);
     pint result = pint_zero;
     bool fraction = true;
     if (shift <= 50) {
         pint ten, scale, rest;
         pint_from_int(ten, 10);
-        pint_power(scale, ten, shift);
+        pint_power(scale, ten, int32_t(shift));
         pint_divide(result, d, scale, rest);
         fraction = !mantissa_zero(rest);
     }

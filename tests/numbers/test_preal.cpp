@@ -379,3 +379,23 @@ TEST(PrealFixed, FromDecimalDigits)
     const std::string many = fixed(real("1"), 1000);
     EXPECT_EQ(many.size(), size_t(2 + 100));
 }
+
+TEST(PrealExponent, LeavingTheInt32RangeIsAnOverflow)
+{
+    preal out;
+    auto codes = reported([&] { preal_from_c_text(out, "1e99999999999"); });
+    EXPECT_EQ(codes, overflow_reported);
+    EXPECT_EQ(out.exponent, INT32_MAX);
+    codes = reported([&] { preal_from_c_text(out, "1e-99999999999"); });
+    EXPECT_EQ(codes, overflow_reported);
+    EXPECT_EQ(img(out), "0.1E-2147483648");
+    int32_t ret = -1;
+    EXPECT_EQ(to_int_text(out, &ret), "0");
+    EXPECT_EQ(ret, 1);
+    preal big = real("1e2000000000");
+    codes = reported([&] { preal_mul(out, big, big); });
+    EXPECT_EQ(codes, overflow_reported);
+    EXPECT_EQ(out.exponent, INT32_MAX);
+    EXPECT_GT(preal_compare(big, real("-1e2000000000")), 0);
+    EXPECT_EQ(preal_compare(real("1e2000000000"), real("1e-2000000000")), INT32_MAX);
+}
