@@ -2,6 +2,7 @@
 #include "numtext.h"
 
 #include "messages.h"
+#include "textutil.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,19 +12,14 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The text without leading and trailing blanks and tabs. (Kept local: the
-// shared text utilities are not needed for this one operation.)
+// The text without leading and trailing blanks, in a copy of its own size.
 std::string trimmed(const char *text)
 {
-    const char *begin = text ? text : "";
-    while (is_blank(*begin))
-        ++begin;
-    const char *end = begin + strlen(begin);
-    while (end > begin && is_blank(end[-1]))
-        --end;
-    return std::string(begin, end);
+    const char *t = text ? text : "";
+    std::string out(strlen(t) + 1, '\0');
+    str_trim(t, out.data());
+    out.resize(strlen(out.c_str()));
+    return out;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
