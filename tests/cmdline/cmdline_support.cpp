@@ -3,6 +3,8 @@
 #include "catalogues.h"
 #include "messages.h"
 
+#include <unistd.h>
+
 const std::string velkan_usage =
     "\nUsage VELKAN:\n"
     "\t<scn>\n"
@@ -59,3 +61,32 @@ program_result run_in(const std::string &program, const std::string &cwd, std::v
     run.cwd = cwd;
     return run_program(run);
 }
+
+stderr_capture::stderr_capture()
+{
+    fflush(stderr);
+    file_ = tmpfile();
+    saved_ = dup(2);
+    dup2(fileno(file_), 2);
+}
+
+std::string stderr_capture::finish()
+{
+    if (saved_ < 0)
+        return {};
+    fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+    std::string text;
+    rewind(file_);
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file_)) > 0)
+        text.append(buffer, n);
+    fclose(file_);
+    file_ = nullptr;
+    return text;
+}
+
+stderr_capture::~stderr_capture() { finish(); }

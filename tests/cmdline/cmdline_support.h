@@ -3,6 +3,7 @@
 
 #include "run_program.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,3 +20,17 @@ std::string message_line(char letter, const std::string &code, const std::string
 // Runs a program of the stage tree (or a path) in `cwd` with the C locale.
 program_result run_in(const std::string &program, const std::string &cwd, std::vector<std::string> args,
                       std::map<std::string, std::string> env = {});
+
+// Captures what is written to the standard error stream in this process.
+class stderr_capture {
+public:
+    stderr_capture();
+    ~stderr_capture();
+    stderr_capture(const stderr_capture &) = delete;
+    stderr_capture &operator=(const stderr_capture &) = delete;
+    // What was written so far; the stream is restored.
+    std::string finish();
+private:
+    int saved_ = -1;
+    FILE *file_ = nullptr;
+};
