@@ -1,8 +1,5 @@
 #include "cmdline_support.h"
 
-#include "catalogues.h"
-#include "messages.h"
-
 #include <unistd.h>
 
 const std::string velkan_usage =
@@ -40,10 +37,7 @@ std::string engine_error(const std::string &text_and_word)
 
 std::string message_line(char letter, const std::string &code, const std::string &text)
 {
-    init_messages_compiler();
-    init_messages_modbas();
-    const bool registered = !msg_text(QString::fromStdString(code)).isNull();
-    return std::string("Veldra-") + letter + "-" + code + ",  " + (registered ? text : "") + "\n";
+    return std::string("Veldra-") + letter + "-" + code + ",  " + text + "\n";
 }
 
 program_result run_in(const std::string &program, const std::string &cwd, std::vector<std::string> args,

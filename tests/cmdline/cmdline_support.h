@@ -13,8 +13,7 @@ extern const std::string velkan_usage;
 // The error line of the command-line engine followed by the usage text.
 std::string engine_error(const std::string &text_and_word);
 
-// A message line "Veldra-<letter>-<code>,  <text>\n". The text is left out
-// while the code's catalogue is not registered in this build.
+// A message line "Veldra-<letter>-<code>,  <text>\n".
 std::string message_line(char letter, const std::string &code, const std::string &text);
 
 // Runs a program of the stage tree (or a path) in `cwd` with the C locale.
