@@ -128,3 +128,20 @@ TEST(CmdlineVelkan, BufsizeThatIsNotANumberIsFatal)
     }
     EXPECT_FALSE(file_exists(dir.file("s.lis")));
 }
+
+TEST(CmdlineVelkan, EngineTextsAreTranslated)
+{
+    temp_dir dir;
+    program_run run;
+    run.program = "velkan_cpp";
+    run.args = {"s.pts", "a.h", "out", "-FOO"};
+    run.env = {{"RAREZIZED", CMDLINE_TEST_TREE}, {"LANG", "it_IT.UTF-8"}, {"LC_ALL", "it_IT.UTF-8"},
+               {"LC_MESSAGES", "\x01unset"}};
+    run.cwd = dir.path();
+    auto r = run_program(run);
+    // The title and the error text (context "CAB"), the word and the usage
+    // text (context "Command-line"); "-XT" lines of the usage are left out.
+    EXPECT_EQ(r.err, "Quenby Veldra Analisi del comando : Opzione sconosciuta, PIPPO\nUso VELKAN:\n\t<scn>\n"
+                     "\t<radice>\n\n" + commfatal());
+    EXPECT_EQ(r.status, 7);
+}
