@@ -1,5 +1,6 @@
 #include "compiler_start.h"
 
+#include "atoms.h"
 #include "catalogues.h"
 #include "filenames.h"
 #include "messages.h"
@@ -43,4 +44,5 @@ void velkan_begin_run(QCoreApplication *application, int argc, char **argv, velk
     split_extension(run.listing, extension, sizeof extension);
     append_extension_env(run.listing, "lis", "XVS_LIS", sizeof run.listing);
     open_listing(run.listing, opt_log());
+    atom_init();
 }

@@ -40,6 +40,7 @@ const bad_line bad_lines[] = {
     {{"s.pts", "a.h"}, "Argument missing, root"},
     {{}, "Argument missing, scn"},
     {{"-LOG"}, "Argument missing, scn"},
+    {{"", "a.h", "out"}, "Argument missing, scn"},
     {{"s.pts", "a.h", "out", "extra"}, "Too many arguments invalid argument, extra"},
     {{"s,t.pts", "a.h", "out"}, "List forbidden invalid argument, s,t.pts"},
     {{"s.pts", "a.h", "o,ut"}, "List forbidden invalid argument, o,ut"},
