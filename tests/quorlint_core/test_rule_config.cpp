@@ -180,3 +180,24 @@ TEST_F(RuleConfig, UnreadableFileIsFatal)
     EXPECT_EXIT(read_rule_config(path.c_str()), testing::ExitedWithCode(7),
                 "^Veldra quorlint - FATAL ERROR: Cannot open config file " + path + "\n$");
 }
+
+TEST_F(RuleConfig, LongValuesAndDeepNestingAreHeldWhole)
+{
+    const std::string message(6000, 'm');
+    const std::string label(3000, 'l');
+    std::string file = head;
+    for (int i = 0; i < 120; ++i)
+        file += "<group LABEL=\"g" + std::to_string(i) + "\">\n";
+    file += "<rule NAME=\"QVR_10_10\" ERRMSG=\"" + message + "\" LABEL=\"" + label + "\" PARAM=\"" + label + "\"/>\n";
+    file += "</group>\n<rule NAME=\"QVR_10_11\"/>\n";
+    for (int i = 1; i < 120; ++i)
+        file += "</group>\n";
+    auto [out, err] = read(file);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(std::string(get_rule_message(QVR_10_10)), message);
+    EXPECT_EQ(std::string(get_rule_label(QVR_10_10)), label);
+    EXPECT_EQ(std::string(get_rule_current_param(QVR_10_10)), label);
+    EXPECT_STREQ(get_rule_group(QVR_10_10), "g119");
+    EXPECT_STREQ(get_rule_group(QVR_10_11), "g118");
+}
