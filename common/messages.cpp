@@ -88,9 +88,14 @@ QString msg_translate(const char *context, const char *source, const char *comme
 
 void msg_register_entries(const message_entry *rows, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        msg_register(QString::fromLatin1(rows[i].code),
-                     msg_translate(rows[i].context, rows[i].source, rows[i].comment));
+    for (size_t i = 0; i < count; ++i) {
+        const message_entry &row = rows[i];
+        // A row without a context is kept out of translation: its English
+        // text is registered as it stands.
+        msg_register(QString::fromLatin1(row.code),
+                     row.context ? msg_translate(row.context, row.source, row.comment)
+                                 : QString::fromUtf8(row.source));
+    }
 }
 
 void msg_register(const QString &code, const QString &message)

@@ -19,7 +19,7 @@ enum msg_level : int32_t {
 // One row of a message catalogue.
 struct message_entry {
     const char *code;
-    const char *context;
+    const char *context;  // null: registered untranslated
     const char *source;   // English text with %1 and %2
     const char *comment;  // translator comment, may be null
 };
@@ -34,7 +34,8 @@ QString fill_placeholders(const QString &tmpl, const QStringList &values);
 // no installed catalogue has one.
 QString msg_translate(const char *context, const char *source, const char *comment);
 
-// Registers (translated) every row of a catalogue, in order.
+// Registers every row of a catalogue, in order, each text translated; a row
+// whose context is null is registered with its English text untranslated.
 void msg_register_entries(const message_entry *rows, size_t count);
 
 void msg_register(const QString &code, const QString &message);

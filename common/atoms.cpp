@@ -1,0 +1,203 @@
+// Interned-string table: 19997 buckets of chains of cells (newest first),
+// texts packed end to end in blocks that are never freed.
+#include "atoms.h"
+
+#include "messages.h"
+#include "sysio.h"
+
+#include <cstring>
+
+namespace {
+
+// P[i] is the (i+1)-th prime number.
+constexpr int32_t hash_primes[256] = {
+    2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53,
+    59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107, 109, 113, 127, 131,
+    137, 139, 149, 151, 157, 163, 167, 173, 179, 181, 191, 193, 197, 199, 211, 223,
+    227, 229, 233, 239, 241, 251, 257, 263, 269, 271, 277, 281, 283, 293, 307, 311,
+    313, 317, 331, 337, 347, 349, 353, 359, 367, 373, 379, 383, 389, 397, 401, 409,
+    419, 421, 431, 433, 439, 443, 449, 457, 461, 463, 467, 479, 487, 491, 499, 503,
+    509, 521, 523, 541, 547, 557, 563, 569, 571, 577, 587, 593, 599, 601, 607, 613,
+    617, 619, 631, 641, 643, 647, 653, 659, 661, 673, 677, 683, 691, 701, 709, 719,
+    727, 733, 739, 743, 751, 757, 761, 769, 773, 787, 797, 809, 811, 821, 823, 827,
+    829, 839, 853, 857, 859, 863, 877, 881, 883, 887, 907, 911, 919, 929, 937, 941,
+    947, 953, 967, 971, 977, 983, 991, 997, 1009, 1013, 1019, 1021, 1031, 1033, 1039, 1049,
+    1051, 1061, 1063, 1069, 1087, 1091, 1093, 1097, 1103, 1109, 1117, 1123, 1129, 1151, 1153, 1163,
+    1171, 1181, 1187, 1193, 1201, 1213, 1217, 1223, 1229, 1231, 1237, 1249, 1259, 1277, 1279, 1283,
+    1289, 1291, 1297, 1301, 1303, 1307, 1319, 1321, 1327, 1361, 1367, 1373, 1381, 1399, 1409, 1423,
+    1427, 1429, 1433, 1439, 1447, 1451, 1453, 1459, 1471, 1481, 1483, 1487, 1489, 1493, 1499, 1511,
+    1523, 1531, 1543, 1549, 1553, 1559, 1567, 1571, 1579, 1583, 1597, 1601, 1607, 1609, 1613, 1619,
+};
+
+struct atom_cell {
+    const char *text;
+    uint32_t next;
+};
+
+const char shared_empty_text[1] = {0};
+
+struct {
+    uint32_t buckets[ATOM_BUCKETS];
+    atom_cell *cells = nullptr;
+    uint32_t capacity = 0;
+    uint32_t last_cell = 0;
+    char *block = nullptr;
+    uint32_t block_fill = 0;
+    uint32_t block_size = 100000;
+} table;
+
+// Remainder of a running value, taken of its non-negative form.
+int64_t non_negative_mod(int64_t value, int64_t modulus)
+{
+    int64_t r = value % modulus;
+    return r < 0 ? r + modulus : r;
+}
+
+uint32_t find_cell(const char *text, int32_t bucket)
+{
+    for (uint32_t k = table.buckets[bucket]; k != 0; k = table.cells[k].next)
+        if (std::strcmp(table.cells[k].text, text) == 0)
+            return k;
+    return 0;
+}
+
+} // namespace
+
+void atom_init()
+{
+    if (table.last_cell != 0 || table.cells != nullptr)
+        return;
+    table.block = static_cast<char *>(mem_malloc(table.block_size));
+    table.block_fill = 0;
+    table.cells = static_cast<atom_cell *>(mem_calloc(10000, sizeof(atom_cell)));
+    table.capacity = 9999;
+    table.cells[0] = {shared_empty_text, 0};
+    for (uint32_t &head : table.buckets)
+        head = 0;
+}
+
+int32_t atom_hash(const char *text)
+{
+    int64_t h = 128;
+    for (const char *p = str_or_empty(text); *p; ++p) {
+        int64_t c = static_cast<signed char>(*p);
+        int64_t t = h + c + hash_primes[non_negative_mod(h, 256)];
+        h = t + hash_primes[non_negative_mod(t, 256)];
+    }
+    return static_cast<int32_t>(non_negative_mod(h, ATOM_BUCKETS));
+}
+
+atom atom_find(const char *text)
+{
+    if (text == nullptr || *text == 0 || table.cells == nullptr)
+        return nullptr;
+    uint32_t k = find_cell(text, atom_hash(text));
+    return k ? table.cells[k].text : nullptr;
+}
+
+atom atom_intern(const char *text)
+{
+    if (text == nullptr || *text == 0)
+        return nullptr;
+    // An analysis that runs before the main flow created the table still
+    // gets a working table rather than a null dereference.
+    atom_init();
+    int32_t bucket = atom_hash(text);
+    if (uint32_t k = find_cell(text, bucket))
+        return table.cells[k].text;
+
+    if (table.last_cell >= table.capacity - 1) {
+        table.capacity += 20000;
+        table.cells = static_cast<atom_cell *>(
+            mem_realloc(table.cells, uint64_t(table.capacity) * sizeof(atom_cell)));
+    }
+    uint32_t index = table.last_cell + 1;
+    table.last_cell = index;
+    table.cells[index].next = table.buckets[bucket];
+    table.buckets[bucket] = index;
+
+    size_t length = std::strlen(text);
+    if (length + 1 >= UINT32_MAX / 2)
+        emit_internal("ERRINTFCT", QStringLiteral("memory overflow"));
+    uint32_t needed = static_cast<uint32_t>(length + 1);
+    if (uint64_t(table.block_fill) + needed >= table.block_size) {
+        if (needed >= table.block_size)
+            table.block_size += needed;
+        table.block = static_cast<char *>(mem_malloc(table.block_size));
+        table.block_fill = 0;
+    }
+    char *copy = table.block + table.block_fill;
+    std::memcpy(copy, text, needed);
+    table.block_fill += needed;
+    table.cells[index].text = copy;
+    return copy;
+}
+
+atom_table_info atom_table_state()
+{
+    return {table.capacity, table.last_cell, table.block_fill, table.block_size};
+}
+
+const char *str_or_empty(const char *text)
+{
+    return text ? text : shared_empty_text;
+}
+
+void str_copy_safe(const char *source, char *destination)
+{
+    if (destination == nullptr)
+        return;
+    if (source == nullptr) {
+        *destination = 0;
+        return;
+    }
+    std::memmove(destination, source, std::strlen(source) + 1);
+}
+
+int32_t str_compare_safe(const char *a, const char *b)
+{
+    if (a == nullptr || b == nullptr)
+        return -1;
+    for (;; ++a, ++b) {
+        signed char ca = static_cast<signed char>(*a);
+        signed char cb = static_cast<signed char>(*b);
+        if (ca != cb)
+            return int32_t(ca) - int32_t(cb);
+        if (ca == 0)
+            return 0;
+    }
+}
+
+int32_t str_equal_blanks(const char *a, const char *b)
+{
+    if (a == nullptr || b == nullptr)
+        return 1;
+    bool quoted = false;
+    while (*a) {
+        char ca = *a;
+        if (ca == '"' || ca == '\'') {
+            if (*b != ca)
+                return 1;
+            quoted = !quoted;
+            ++a;
+            ++b;
+        } else if (ca == '\\') {
+            if (*b != '\\')
+                return 1;
+            if (a[1] == 0)
+                return static_cast<signed char>(b[1]);
+            if (a[1] != b[1])
+                return 1;
+            a += 2;
+            b += 2;
+        } else if (ca == ' ' && !quoted) {
+            ++a;
+        } else {
+            if (*b != ca)
+                return 1;
+            ++a;
+            ++b;
+        }
+    }
+    return static_cast<signed char>(*b);
+}

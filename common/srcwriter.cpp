@@ -1,0 +1,92 @@
+// Generated-source writer.
+#include "srcwriter.h"
+
+#include "messages.h"
+#include "sysio.h"
+
+#include <cstdio>
+
+namespace {
+
+FILE *output = nullptr;
+int32_t level = 0;
+
+// Writing without an open file is a fault of the generator, not of the input.
+FILE *stream(const char *who)
+{
+    if (output == nullptr)
+        emit_internal("ERRINTFCT", QString::fromLatin1(who));
+    return output;
+}
+
+} // namespace
+
+void src_open(const char *path)
+{
+    level = 0;
+    if (!sys_fopen(path, "w", &output)) {
+        output = nullptr;
+        msg_fatal_c("FICERROPN", path, "");
+    }
+}
+
+void src_close()
+{
+    if (output == nullptr)
+        return;
+    checked_fclose(output);
+    output = nullptr;
+}
+
+void src_line(const char *text)
+{
+    FILE *out = stream("src_line");
+    if (text[0] != '#')
+        for (int32_t k = 0; k < level; ++k)
+            checked_fprintf(out, "%s", " ");
+    checked_fprintf(out, "%s\n", text);
+}
+
+void src_open_brace()
+{
+    ++level;
+    src_line("{");
+    ++level;
+}
+
+void src_close_brace()
+{
+    --level;
+    src_line("}");
+    --level;
+}
+
+void src_else()
+{
+    src_line("#else");
+}
+
+void src_endif()
+{
+    src_line("#endif");
+}
+
+void src_ifdef(const char *name)
+{
+    checked_fprintf(stream("src_ifdef"), "#ifdef %s\n", name);
+}
+
+void src_define(const char *name, const char *value)
+{
+    checked_fprintf(stream("src_define"), "#define %s %s\n", name, value);
+}
+
+void src_undef(const char *name)
+{
+    checked_fprintf(stream("src_undef"), "#undef %s\n", name);
+}
+
+int32_t src_level()
+{
+    return level;
+}
