@@ -229,7 +229,10 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
         PresumedLoc pl = st->sm->getPresumedLoc(loc);
         if (pl.isValid()) {
             out->line = pl.getLine();
-            out->presumed_name = pl.getFilename();
+            // a name given by #line, else the record's own
+            OptionalFileEntryRef fe = st->sm->getFileEntryRefForID(s.fid);
+            if (!fe || llvm::StringRef(pl.getFilename()) != fe->getName())
+                out->presumed_name = pl.getFilename();
         }
     }
     return true;
@@ -241,6 +244,9 @@ fe_source_file *record_for(FileID fid, const std::string &written, bool system)
 {
     OptionalFileEntryRef fe = st->sm->getFileEntryRefForID(fid);
     std::string path = fe ? std::string(fe->getName()) : std::string();
+    // a header found beside an includer of the working directory
+    while (path.size() > 2 && path[0] == '.' && path[1] == '/')
+        path.erase(0, 2);
     std::string identity = fe ? std::to_string(fe->getUID()) : path;
     fe_source_file *rec;
     auto it = st->file_by_path.find(identity);
