@@ -6,6 +6,7 @@
 #include "sysio.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,7 +37,8 @@ struct atom_cell {
 
 const char shared_empty_text[1] = {0};
 
-struct {
+// The one table of the program.
+struct atom_table {
     uint32_t buckets[ATOM_BUCKETS];
     atom_cell *cells = nullptr;
     uint32_t capacity = 0;
@@ -44,7 +46,11 @@ struct {
     char *block = nullptr;
     uint32_t block_fill = 0;
     uint32_t block_size = 100000;
-} table;
+    // Every block made, so that none is ever lost (atoms point into them);
+    // never destroyed, like the blocks themselves.
+    std::vector<char *> *blocks = new std::vector<char *>;
+};
+atom_table table;
 
 // Remainder of a running value, taken of its non-negative form.
 int64_t non_negative_mod(int64_t value, int64_t modulus)
@@ -68,6 +74,7 @@ void atom_init()
     if (table.last_cell != 0 || table.cells != nullptr)
         return;
     table.block = static_cast<char *>(mem_malloc(table.block_size));
+    table.blocks->push_back(table.block);
     table.block_fill = 0;
     table.cells = static_cast<atom_cell *>(mem_calloc(10000, sizeof(atom_cell)));
     table.capacity = 9999;
@@ -124,6 +131,7 @@ atom atom_intern(const char *text)
         if (needed >= table.block_size)
             table.block_size += needed;
         table.block = static_cast<char *>(mem_malloc(table.block_size));
+        table.blocks->push_back(table.block);
         table.block_fill = 0;
     }
     char *copy = table.block + table.block_fill;

@@ -1,5 +1,6 @@
 // velkan: the scenario-script compiler with the C target.
-#include "catalogues.h"
+#include "cab.h"
+#include "compiler_start.h"
 #include "messages.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,8 @@
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    velkan_startup(&application);
+    static velkan_run run;
+    velkan_begin_run(&application, argc, argv, run);
+    cab_free_all();
     end_of_run(0);
 }

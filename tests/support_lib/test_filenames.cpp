@@ -244,6 +244,27 @@ TEST(FileNames, ExtensionOverrides)
     char name[64] = "a";
     append_extension(name, "c");
     EXPECT_STREQ(name, "a.c");
+
+    // Each variable of the main flow replaces its own default only.
+    struct var_row { const char *variable, *default_extension; };
+    const var_row vars[] = {{"XVS_PTS", "pts"}, {"XVS_LIS", "lis"}, {"XVS_DEF", "def"}, {"XVS_TDC", "tdc"},
+                            {"XVS_H", "h"},     {"XVS_TSF", "tsf"}, {"XVS_RIO", "rio"}, {"XVS_SRC", "cc"}};
+    for (const var_row &v : vars) {
+        scoped_env unset(v.variable, nullptr);
+        char plain[64] = "root";
+        append_extension_env(plain, v.default_extension, v.variable);
+        EXPECT_EQ(std::string(plain), std::string("root.") + v.default_extension);
+        scoped_env set(v.variable, "alt");
+        char changed[64] = "root";
+        append_extension_env(changed, v.default_extension, v.variable);
+        EXPECT_STREQ(changed, "root.alt") << v.variable;
+        scoped_env unsafe(v.variable, "../up");
+        char refused[64] = "root";
+        testing::internal::CaptureStderr();
+        append_extension_env(refused, v.default_extension, v.variable);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(refused), std::string("root.") + v.default_extension) << v.variable;
+    }
 }
 
 TEST(FileNames, FileKindExtensions)
