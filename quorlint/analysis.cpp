@@ -9,6 +9,7 @@
 #include "std_library.h"
 #include "xob.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,8 @@ bool checker_hooks::diagnostic(const fe_diagnostic &d)
 }
 
 void checker_hooks::before_front_end_exit() { xob_abort_close(); }
+
+void checker_hooks::front_end_ready() { signal(SIGSEGV, segv_handler); }
 
 void build_front_end_command_line(const program_options *options, fe_command_line *out)
 {

@@ -21,6 +21,7 @@ public:
     void source_file_pop(fe_source_file &file, uint32_t last_sequence) override;
     bool diagnostic(const fe_diagnostic &diag) override;
     void before_front_end_exit() override;
+    void front_end_ready() override;
 };
 
 // Prints the note given when a request would lower the given message.

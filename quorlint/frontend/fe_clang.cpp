@@ -793,6 +793,7 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
         }
         fe_command_line_error(hooks, "cannot open source file \"" + settings.primary_source + "\"");
     }
+    hooks.front_end_ready();
     if (llvm::Error err = st->action->Execute())
         llvm::consumeError(std::move(err));
     // the primary source is left once everything in it was read

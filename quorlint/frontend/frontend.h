@@ -107,6 +107,9 @@ typedef const fe_scope_t *fe_scope;
 class fe_hooks {
 public:
     virtual ~fe_hooks() = default;
+    // Clang is set up and about to read the source (signal handlers that
+    // must take precedence over the libraries' own are installed here).
+    virtual void front_end_ready() {}
     // A source file is entered (push) or left (pop, with the sequence number
     // of its last line).
     virtual void source_file_push(fe_source_file &file, bool included) { (void)file; (void)included; }
