@@ -14,7 +14,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+void segv_handler(int)
+{
+    static const char text[] = "Internal error in module SFC, please contact support\n";
+    const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    (void)written;
+    _exit(CHECKER_STATUS_STOP);
+}
 
 void kept_warning_note(int number)
 {

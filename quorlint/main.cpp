@@ -6,15 +6,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <unistd.h>
-
-void segv_handler(int)
-{
-    static const char text[] = "Internal error in module SFC, please contact support\n";
-    const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
-    (void)written;
-    _exit(CHECKER_STATUS_STOP);
-}
 
 int main(int argc, char **argv)
 {
