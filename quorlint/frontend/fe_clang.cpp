@@ -19,6 +19,8 @@
 #include <clang/Lex/PPCallbacks.h>
 #include <clang/Lex/Pragma.h>
 #include <clang/Lex/Preprocessor.h>
+#include <llvm/Support/MemoryBuffer.h>
+#include <llvm/Support/VirtualFileSystem.h>
 #include <llvm/TargetParser/Host.h>
 
 #include <algorithm>
@@ -549,6 +551,76 @@ public:
     }
 };
 
+// With the "at_sign" option, an at-sign between tokens is read as a blank:
+// every file is read through this file system, which turns each '@' outside
+// comments and literals into a blank (the length and so every position stay).
+class at_sign_file : public llvm::vfs::File {
+public:
+    at_sign_file(llvm::vfs::Status status, std::unique_ptr<llvm::MemoryBuffer> buffer)
+        : status_(std::move(status)), buffer_(std::move(buffer)) {}
+    llvm::ErrorOr<llvm::vfs::Status> status() override { return status_; }
+    llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> getBuffer(const llvm::Twine &name, int64_t, bool,
+                                                                 bool) override
+    {
+        return llvm::MemoryBuffer::getMemBufferCopy(buffer_->getBuffer(), name);
+    }
+    std::error_code close() override { return {}; }
+
+private:
+    llvm::vfs::Status status_;
+    std::unique_ptr<llvm::MemoryBuffer> buffer_;
+};
+
+std::string blank_at_signs(llvm::StringRef text)
+{
+    std::string out = text.str();
+    enum { code, block, line, string, character } state = code;
+    for (size_t i = 0; i < out.size(); ++i) {
+        char c = out[i];
+        char next = i + 1 < out.size() ? out[i + 1] : '\0';
+        switch (state) {
+        case code:
+            if (c == '/' && next == '*') { state = block; ++i; }
+            else if (c == '/' && next == '/') { state = line; ++i; }
+            else if (c == '"') state = string;
+            else if (c == '\'') state = character;
+            else if (c == '@') out[i] = ' ';
+            break;
+        case block:
+            if (c == '*' && next == '/') { state = code; ++i; }
+            break;
+        case line:
+            if (c == '\\') ++i;
+            else if (c == '\n') state = code;
+            break;
+        case string:
+        case character:
+            if (c == '\\') ++i;
+            else if ((state == string && c == '"') || (state == character && c == '\'') || c == '\n') state = code;
+            break;
+        }
+    }
+    return out;
+}
+
+class at_sign_fs : public llvm::vfs::ProxyFileSystem {
+public:
+    explicit at_sign_fs(IntrusiveRefCntPtr<llvm::vfs::FileSystem> fs) : ProxyFileSystem(std::move(fs)) {}
+    llvm::ErrorOr<std::unique_ptr<llvm::vfs::File>> openFileForRead(const llvm::Twine &path) override
+    {
+        auto file = ProxyFileSystem::openFileForRead(path);
+        if (!file)
+            return file;
+        auto status = (*file)->status();
+        auto buffer = (*file)->getBuffer(path);
+        if (!status || !buffer)
+            return file;
+        std::string text = blank_at_signs((*buffer)->getBuffer());
+        return std::unique_ptr<llvm::vfs::File>(
+            new at_sign_file(*status, llvm::MemoryBuffer::getMemBufferCopy(text, path)));
+    }
+};
+
 class action : public ASTFrontendAction {
 protected:
     std::unique_ptr<ASTConsumer> CreateASTConsumer(CompilerInstance &, StringRef) override
@@ -779,6 +851,8 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
     inv->getFrontendOpts().DisableFree = true;
     st->ci->setInvocation(inv);
     st->ci->createDiagnostics(diag_client, true);
+    if (settings.at_sign)
+        st->ci->createFileManager(llvm::makeIntrusiveRefCnt<at_sign_fs>(llvm::vfs::getRealFileSystem()));
     st->ci->getDiagnostics().setErrorLimit(0);
     if (!st->ci->createTarget())
         fe_command_line_error(hooks, "the target of the analysis cannot be set up");

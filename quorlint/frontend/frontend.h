@@ -166,6 +166,7 @@ struct fe_settings {
     std::vector<std::string> preincludes;      // in order; the first is the definition file
     std::string primary_source;
     int error_limit = 100;
+    bool at_sign = false;              // an at-sign between tokens reads as a blank
     std::vector<fe_severity_change> severity_changes;
 };
 

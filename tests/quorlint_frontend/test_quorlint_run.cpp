@@ -293,6 +293,37 @@ TEST(QuorlintRun, LineDirectivesChangeTheReportedLine)
     EXPECT_EQ(0u, r.out.find("renamed.c:200:")) << r.out;
 }
 
+TEST(QuorlintRun, AtSignsReadAsBlanksOnlyWithTheOption)
+{
+    checker_run c;
+    const std::string src = "int @ x;\nint y @/* c */ = 1;\nconst char *s = \"a@b\";\n";
+    program_result r = c.run("a.c", src);
+    EXPECT_NE(std::string::npos, r.out.find("QVR_10_10:")) << r.out;
+    c.opp_text = "--gcc\n--at_sign\n";
+    r = c.run("a.c", src);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.out);
+}
+
+TEST(QuorlintRun, CppOptionChecksCxx)
+{
+    checker_run c;
+    c.opp_text = "--gcc\n--sys_include /opt/none\n";
+    program_result r = c.run("a.cpp", "class K { public: int f() { return missing_member; } };\n"
+                                      "int g() { try { throw 1; } catch (int) {} return 0; }\n",
+                             {"-CPP"});
+    EXPECT_EQ(0, r.status) << r.err;
+    std::vector<std::string> out = lines_of(r.out);
+    ASSERT_EQ(1u, out.size()) << r.out;
+    EXPECT_EQ(0u, out[0].find("a.cpp:1:          column 36   QVR_10_10:ANSI C error: use of undeclared identifier "
+                              "'missing_member' [20]"))
+        << out[0];
+    // the same file as C draws errors
+    c.opp_text = "--gcc\n";
+    r = c.run("a.cpp", "class K { };\n");
+    EXPECT_NE(std::string::npos, r.out.find("QVR_10_10:")) << r.out;
+}
+
 TEST(QuorlintRun, ChecksARealSystemHeaderHeavyFile)
 {
     const std::string example = "/usr/share/doc/zlib1g-dev/examples/gzlog.c";
