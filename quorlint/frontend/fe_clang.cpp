@@ -906,11 +906,12 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
 
 void fe_terminate()
 {
-    // The analysed unit is left to the process exit: Clang's objects were
-    // created with freeing disabled, and tearing them down costs time only.
-    if (st) {
-        st->events.clear();
-        st->decls.clear();
-        st->diags.clear();
+    if (!st)
+        return;
+    if (st->action && st->ci && st->ci->hasSourceManager()) {
+        st->ci->getFrontendOpts().DisableFree = false;
+        st->action->EndSourceFile();
     }
+    delete st;
+    st = nullptr;
 }

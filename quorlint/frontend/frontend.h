@@ -184,7 +184,8 @@ source_position fe_current_position();
 // True once the definition file has been read to its end (during replay).
 bool fe_definition_file_done();
 
-// Releases the analysed unit.
+// Releases the analysed unit (positions, records and views are gone
+// afterwards).
 void fe_terminate();
 
 // The Clang resource directory compiled into the front end.

@@ -6,7 +6,6 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,7 +40,14 @@ struct checker_run {
     std::string masked_result() const
     {
         std::string text = read_file(result_file());
-        text = std::regex_replace(text, std::regex(" date=\"[0-9]+\""), " date=\"DATE\"");
+        const std::string key = " date=\"";
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            size_t digits = at + key.size(), end = digits;
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            if (end > digits && end < text.size() && text[end] == '"')
+                text.replace(digits, end - digits, "DATE");
+        }
         std::string root = dir.path();
         for (size_t at; (at = text.find(root)) != std::string::npos;)
             text.replace(at, root.size(), "$DIR");

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -39,10 +40,18 @@ protected:
     temp_dir dir;
     fe_settings settings;
 
+    // The catalogue's parameters are converted once for the whole program;
+    // each test puts back the rule fields it changes.
+    rule_record saved[RULE_COUNT];
+
     void SetUp() override
     {
-        reset_rule_catalogue();
-        init_rule_params();
+        static bool converted = false;
+        if (!converted) {
+            init_rule_params();
+            converted = true;
+        }
+        std::copy(rule_catalogue, rule_catalogue + RULE_COUNT, saved);
         reset_reporting();
         clear_disabled_rules();
         console_cap = -1;
@@ -52,7 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        reset_rule_catalogue();
+        std::copy(saved, saved + RULE_COUNT, rule_catalogue);
         console_cap = -1;
         system_header_switch = 0;
     }
