@@ -128,6 +128,8 @@ void process_command_line(int argc, const char *const *argv, bool cpp_option, fe
                           fe_hooks &hooks, const std::function<void(int)> &kept_warning_note)
 {
     fe_settings &s = out->settings;
+    // the front end compiles C++ unless an option selects C
+    s.cplusplus = true;
     bool cxx_only_option = false;
     bool exceptions_given = false;
     bool rtti_given = false;

@@ -198,6 +198,16 @@ TEST(QuorlintRun, ErrorsInsideTheDefinitionFileAreNotReported)
     EXPECT_EQ(0, traps);
 }
 
+TEST(QuorlintRun, FatalErrorInsideTheDefinitionFileStillEndsTheRun)
+{
+    checker_run c;
+    c.def_text = "#include \"not_there.h\"\n";
+    program_result r = c.run("a.c", "int ok;\n");
+    EXPECT_EQ(4, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("'not_there.h' file not found")) << r.err;
+    EXPECT_EQ("", xml_error(c.masked_result()));
+}
+
 TEST(QuorlintRun, UnknownFrontEndOptionEndsWithStatusFour)
 {
     checker_run c;
