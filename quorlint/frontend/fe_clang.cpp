@@ -70,7 +70,6 @@ struct event {
 struct recorded_diag {
     uint64_t key = 0;
     fe_diagnostic diag;
-    bool fatal_in_clang = false;
 };
 
 // Ordering key of a position: the sequence number, then the column; the
@@ -99,7 +98,6 @@ struct front_end_state {
     std::deque<fe_source_file> files;
     std::map<std::string, fe_source_file *> file_by_path;
     std::unordered_map<unsigned, fe_source_file *> file_of_fid;
-    std::vector<FileID> open_files;      // real files being read, outermost first
     FileID predefines;
     FileID main_fid;
     bool main_pushed = false;
@@ -131,13 +129,14 @@ segment *segment_for(FileID fid, uint32_t line)
     auto it = st->fid_segments.find(fid.getHashValue());
     if (it == st->fid_segments.end())
         return nullptr;
-    segment *best = nullptr;
-    for (size_t idx : it->second) {
-        segment &s = st->segments[idx];
-        if (s.first_line <= line)
-            best = &s;
-    }
-    return best;
+    // a file's runs are recorded in line order: the last one starting at or
+    // before the line holds it
+    const std::vector<size_t> &runs = it->second;
+    auto after = std::upper_bound(runs.begin(), runs.end(), line,
+                                  [](uint32_t l, size_t idx) { return l < st->segments[idx].first_line; });
+    if (after == runs.begin())
+        return nullptr;
+    return &st->segments[*(after - 1)];
 }
 
 void start_segment(FileID fid, uint32_t first_line)
@@ -281,7 +280,6 @@ void push_file(FileID fid, const std::string &written, bool system, bool preincl
     e.included = included;
     e.key = key_of({st->segments.back().seq_start, 0});
     add_event(std::move(e));
-    st->open_files.push_back(fid);
 }
 
 void pop_file(FileID fid)
@@ -296,8 +294,6 @@ void pop_file(FileID fid)
     e.key = end_key_of(last_seq);
     uint64_t k = e.key;
     add_event(std::move(e));
-    if (!st->open_files.empty())
-        st->open_files.pop_back();
     if (fid == st->first_preinclude) {
         event d(ev_defdone);
         d.key = k;
@@ -502,33 +498,26 @@ public:
             m.clang_number = true;
         }
         if (level == DiagnosticsEngine::Note) {
-            if (!st->diags.empty() && !last_dropped_) {
+            // a note belongs to the diagnostic before it
+            if (!st->diags.empty()) {
                 fe_message &main = st->diags.back().diag.main;
                 m.pos = main.pos;
                 st->diags.back().diag.attached.push_back(std::move(m));
             }
             return;
         }
-        // once Clang has seen a fatal error it reports nothing further
         recorded_diag r;
         r.diag.main = std::move(m);
         switch (level) {
         case DiagnosticsEngine::Remark: r.diag.severity = fe_sev_remark; break;
         case DiagnosticsEngine::Warning: r.diag.severity = fe_sev_warning; break;
         case DiagnosticsEngine::Error: r.diag.severity = fe_sev_error; break;
-        case DiagnosticsEngine::Fatal:
-            r.diag.severity = fe_sev_catastrophic;
-            r.fatal_in_clang = true;
-            break;
+        case DiagnosticsEngine::Fatal: r.diag.severity = fe_sev_catastrophic; break;
         default: r.diag.severity = fe_sev_note; break;
         }
         r.key = key_of(r.diag.main.pos);
-        last_dropped_ = false;
         st->diags.push_back(std::move(r));
     }
-
-private:
-    bool last_dropped_ = false;
 };
 
 class decl_consumer : public ASTConsumer {
