@@ -843,6 +843,9 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
     if (settings.at_sign)
         st->ci->createFileManager(llvm::makeIntrusiveRefCnt<at_sign_fs>(llvm::vfs::getRealFileSystem()));
     st->ci->getDiagnostics().setErrorLimit(0);
+    // diagnostics inside system headers are raised like any other; the
+    // checker decides whether a system header's violations are reported
+    st->ci->getDiagnostics().setSuppressSystemWarnings(false);
     if (!st->ci->createTarget())
         fe_command_line_error(hooks, "the target of the analysis cannot be set up");
 

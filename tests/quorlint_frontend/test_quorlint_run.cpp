@@ -250,8 +250,11 @@ TEST(QuorlintRun, SystemHeadersReportOnlyWithCheckSysInclude)
     std::string xob = c.masked_result();
     EXPECT_NE(std::string::npos, xob.find("sysinclude=\"1\"  filenum=\"100002\""));
     EXPECT_EQ(std::string::npos, xob.find("<trap"));
+    // warnings of the front end in a system header count the same way
+    c.dir.write("sys/s.h", "int s_bad = in_system_header;\nvoid s_f(int a) { a == 1; }\n");
     r = c.run("a.c", "#include <s.h>\nint ok;\n", {"-STD_INCL=" + sys, "-CHECKSYSINCLUDE"});
     EXPECT_NE(std::string::npos, r.out.find("s.h:1:")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("s.h:2:          column 21   QVR_140_20:")) << r.out;
     EXPECT_NE(std::string::npos, c.masked_result().find("<trap"));
 }
 
