@@ -343,6 +343,29 @@ TEST(QuorlintRun, CppOptionChecksCxx)
     EXPECT_NE(std::string::npos, r.out.find("QVR_10_10:")) << r.out;
 }
 
+TEST(QuorlintRun, PreincludesAreSiblingsAndOnlyThePrimaryCarriesTheVersion)
+{
+    checker_run c;
+    c.dir.write("src/pre.h", "int pre;\n");
+    c.dir.write("src/inc.h", "int inc;\n");
+    program_result r = c.run("a.c", "#include \"inc.h\"\nint x = nope;\n",
+                             {"-PREINCLUDE=pre.h", "-FILEVERSION=v1.2", "-INCL=/no/such/dir", "-DEFINE=A=1"});
+    EXPECT_EQ(0, r.status) << r.err;
+    std::string xob = c.masked_result();
+    EXPECT_EQ("", xml_error(xob));
+    EXPECT_NE(std::string::npos, xob.find(" -incl=/no/such/dir -define=A=1\"  liblevel")) << xob;
+    EXPECT_NE(std::string::npos,
+              xob.find("</sourcefile>\n<sourcefile filename = \"pre.h\" fullname = \"$DIR/src/pre.h\" date=\"DATE\" "
+                       "cle=\"9\"   sysinclude=\"1\"  filenum=\"100002\"  >\n</sourcefile>\n"
+                       "<sourcefile filename = \"a.c\""))
+        << xob;
+    EXPECT_NE(std::string::npos, xob.find("filenum=\"1\"  version=\"v1.2\"  >")) << xob;
+    EXPECT_NE(std::string::npos, xob.find("<sourcefile filename = \"inc.h\" fullname = \"$DIR/src/inc.h\" "
+                                          "date=\"DATE\" cle=\"9\"   filenum=\"2\"  >\n</sourcefile>"))
+        << xob;
+    EXPECT_EQ(1u, lines_of(r.out).size());
+}
+
 TEST(QuorlintRun, ChecksARealSystemHeaderHeavyFile)
 {
     const std::string example = "/usr/share/doc/zlib1g-dev/examples/gzlog.c";
