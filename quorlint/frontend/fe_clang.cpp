@@ -8,6 +8,7 @@
 #include <clang/AST/ASTContext.h>
 #include <clang/AST/Decl.h>
 #include <clang/Basic/Diagnostic.h>
+#include <clang/Basic/DiagnosticSema.h>
 #include <clang/Basic/SourceManager.h>
 #include <clang/Basic/TargetInfo.h>
 #include <clang/Frontend/CompilerInstance.h>
@@ -15,6 +16,7 @@
 #include <clang/Frontend/FrontendAction.h>
 #include <clang/Lex/DirectoryLookup.h>
 #include <clang/Lex/HeaderSearch.h>
+#include <clang/Lex/Lexer.h>
 #include <clang/Lex/MacroInfo.h>
 #include <clang/Lex/PPCallbacks.h>
 #include <clang/Lex/Pragma.h>
@@ -476,12 +478,33 @@ int token_code(const Token &t)
     }
 }
 
+// With the anonymous-union option a declaration of a class, struct or union
+// type without a declarator is accepted: Clang's "declaration does not
+// declare anything" at such a declaration is not raised.
+bool names_record_without_declarator(const Diagnostic &info)
+{
+    if (info.getID() != diag::ext_no_declarators && info.getID() != diag::err_no_declarators)
+        return false;
+    if (!info.hasSourceManager() || info.getLocation().isInvalid())
+        return false;
+    Token tok;
+    SourceLocation loc = st->sm->getExpansionLoc(info.getLocation());
+    if (Lexer::getRawToken(loc, tok, *st->sm, st->ci->getLangOpts(), true))
+        return false;
+    if (!tok.is(tok::raw_identifier))
+        return false;
+    llvm::StringRef word = tok.getRawIdentifier();
+    return word == "struct" || word == "union" || word == "class";
+}
+
 class collector : public DiagnosticConsumer {
 public:
     void HandleDiagnostic(DiagnosticsEngine::Level level, const Diagnostic &info) override
     {
         DiagnosticConsumer::HandleDiagnostic(level, info);
         if (level == DiagnosticsEngine::Ignored)
+            return;
+        if (st && st->settings.anonymous_unions && names_record_without_declarator(info))
             return;
         llvm::SmallString<256> text;
         info.FormatDiagnostic(text);

@@ -274,6 +274,7 @@ void process_command_line(int argc, const char *const *argv, bool cpp_option, fe
             break;
         case o_anonymous_union:
             anonymous_union_declaration_flag = 1;
+            s.anonymous_unions = true;
             break;
         }
     }

@@ -167,6 +167,7 @@ struct fe_settings {
     std::string primary_source;
     int error_limit = 100;
     bool at_sign = false;              // an at-sign between tokens reads as a blank
+    bool anonymous_unions = false;     // a record declaration without declarator is accepted
     std::vector<fe_severity_change> severity_changes;
 };
 

@@ -324,6 +324,19 @@ TEST(QuorlintRun, AtSignsReadAsBlanksOnlyWithTheOption)
     EXPECT_EQ("", r.out);
 }
 
+TEST(QuorlintRun, AnonymousUnionOptionAcceptsRecordsWithoutDeclarator)
+{
+    checker_run c;
+    const std::string src = "union { int a; };\nint;\n";
+    program_result r = c.run("a.c", src);
+    EXPECT_NE(std::string::npos, r.out.find("a.c:1:")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("a.c:2:")) << r.out;
+    c.opp_text = "--gcc\n--veldra_allow_anonymous_union_declaration\n";
+    r = c.run("a.c", src);
+    EXPECT_EQ(std::string::npos, r.out.find("a.c:1:")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("a.c:2:")) << r.out;
+}
+
 TEST(QuorlintRun, CppOptionChecksCxx)
 {
     checker_run c;
