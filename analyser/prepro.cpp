@@ -2006,18 +2006,16 @@ static void handle_directive(prepro_level *level, prepro_output *out)
         entry->handler(text.data(), text.data() + text.size(), level, out, entry);
         return;
     }
-    // #line consumes its newline; a line and name that took effect are
-    // followed by a line marker at once, so the output names them too
+    // A #line that takes effect consumes its newline and is followed by a
+    // line marker at once, so that the output names the new line and file;
+    // one that changes nothing leaves its newline, as other directives do.
     line_applied = false;
     entry->handler(text.data(), text.data() + text.size(), level, out, entry);
-    if (*level->position == '\n') {
+    if (line_applied && *level->position == '\n') {
         ++level->position;
         level->bol = true;
-        if (!line_applied)
-            ++level->line;
-    }
-    if (line_applied)
         line_marker(level, out, false);
+    }
 }
 
 // ---------------------------------------------------------------------------
