@@ -16,6 +16,7 @@
 #include "prepro_internal.h"
 #include "sysio.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -563,9 +564,40 @@ static void macro_unlink(macro_node *node)
 // ---------------------------------------------------------------------------
 // Input levels
 
+// Nested argument expansions and includes recurse once per level: besides
+// the level limit, the scan stops with the same message before the call
+// stack runs short (half the stack limit, at most 128 MiB, measured from the
+// outermost entry call).
+static uintptr_t stack_base = 0;
+static uintptr_t stack_budget = 0;
+
+static void note_stack_base()
+{
+    if (level_top >= 0)
+        return;
+    stack_base = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    struct rlimit limit;
+    uint64_t size = 8u << 20;
+    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        size = uint64_t(limit.rlim_cur);
+    else if (getrlimit(RLIMIT_STACK, &limit) == 0)
+        size = 256u << 20;
+    if (size > (256u << 20))
+        size = 256u << 20;
+    stack_budget = uintptr_t(size / 2);
+}
+
+static bool stack_short()
+{
+    if (!stack_base)
+        return false;
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    return here < stack_base && stack_base - here > stack_budget;
+}
+
 static prepro_level *push_level(const char *name, uint32_t line, char *buffer, int64_t length, uint32_t kind)
 {
-    if (level_top >= PREPRO_MAX_LEVELS - 1) {
+    if (level_top >= PREPRO_MAX_LEVELS - 1 || stack_short()) {
         prepro_report(MSG_FATAL, 0, "NBRECURSI", "");
         return nullptr;
     }
@@ -1675,7 +1707,7 @@ static bool collect_arguments(const macro_definition *def, char opener, int32_t 
 
 static void expand_macro(macro_node *node, prepro_output *out, char opener, int32_t base)
 {
-    if (level_top > PREPRO_MAX_LEVELS - 2) {
+    if (level_top > PREPRO_MAX_LEVELS - 2 || stack_short()) {
         prepro_report(MSG_FATAL, 0, "NBRECURSI", "");
         return;
     }
@@ -2397,7 +2429,7 @@ static FILE *open_regular(const std::string &path)
 
 static void include_file(FILE *file, const char *path, prepro_output *out, include_dir *directory)
 {
-    if (level_top >= PREPRO_MAX_LEVELS - 1) {
+    if (level_top >= PREPRO_MAX_LEVELS - 1 || stack_short()) {
         prepro_report(MSG_FATAL, 0, "NBRECURSI", "");
         if (file)
             fclose(file);
@@ -3021,6 +3053,7 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
 {
     language_index = language;
     macros = table;
+    note_stack_base();
     build_classes();
     atom_init();
     defs_only = 0;
@@ -3081,6 +3114,7 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     ignore_stop = ignore_stop_flag;
     error_count = 0;
     C_CPP_current_callback = callback;
+    note_stack_base();
     build_classes();
     atom_init();
     prepro_output out;
