@@ -423,3 +423,31 @@ TEST(PreproSystemHeaders, StdioAndStdlib)
                   std::string::npos);
     }
 }
+
+TEST(PreproInclude, TargetLibraryDirectoryAndSkippingAcrossTexts)
+{
+    temp_dir dir;
+    mkdir(dir.file("s").c_str(), 0700);
+    mkdir(dir.file("s/lib").c_str(), 0700);
+    mkdir(dir.file("l").c_str(), 0700);
+    mkdir(dir.file("l/lib").c_str(), 0700);
+    dir.write("s/lib/x.h", "from_xvstgt\n");
+    dir.write("l/lib/x.h", "from_xvltgt\n");
+    dir.write("t.c", "#include <x.h>\n");
+    // XVSTGT wins over XVLTGT
+    EXPECT_EQ(run_in(dir, {"-text=t.c"}, {{"XVSTGT", dir.file("s")}, {"XVLTGT", dir.file("l")}}).text, "from_xvstgt\n");
+    EXPECT_EQ(run_in(dir, {"-text=t.c"}, {{"XVLTGT", dir.file("l")}}).text, "from_xvltgt\n");
+    EXPECT_EQ(run_in(dir, {"-text=t.c"}).status, 7);
+
+    // a text that starts while an earlier one skips starts by skipping
+    dir.write("a.c", "#if 0\n");
+    dir.write("b.c", "hidden\n#else\nshown\n#endif\n");
+    const pp_result r = run_in(dir, {"-text=a.c", "-text=b.c"});
+    EXPECT_EQ(r.text, "shown\n");
+    EXPECT_EQ(r.messages, "");
+
+    // a conditional left open in an included file is reported with its name
+    dir.write("open.h", "#ifdef X\n");
+    dir.write("c.c", "#include \"open.h\"\n");
+    EXPECT_EQ(run_in(dir, {"-text=c.c"}).messages, "Veldra-W-UNTERCOND,  [open.h:1] unterminated #if conditional\n");
+}
