@@ -4,13 +4,14 @@
 // end of run (5 after errors, 3 after warnings, 7 after a fatal message).
 //
 //   prepro_run [-DTEXT] [-IDIR] [-pedantic] [-traditional] [-defs=FILE]
-//              [-apply] INPUT...
+//              [-apply] [-stop] INPUT...
 //
 // Each INPUT is preprocessed by its own call: a file name is wrapped as an
 // include directive (the text "#include \"NAME\"", named "prepro_run"), and
 // -text=FILE passes the file's contents as the text itself, named FILE.
 // -apply hands the passed-through "#pragma orlim sizeof/signof" lines of each
-// output to the pragma handlers, as the declaration scanner does.
+// output to the pragma handlers, as the declaration scanner does; -stop
+// passes the ignore-stop flag 0, so that the stop pragmas skip text.
 #include "catalogues.h"
 #include "messages.h"
 #include "prepro.h"
@@ -81,6 +82,7 @@ int main(int argc, char **argv)
     std::string defs_file;
     uint32_t pedantic = 0, traditional = 0;
     bool apply = false;
+    uint32_t ignore_stop = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("-D", 0) == 0)
@@ -93,6 +95,8 @@ int main(int argc, char **argv)
             traditional = 1;
         else if (a == "-apply")
             apply = true;
+        else if (a == "-stop")
+            ignore_stop = 0;
         else if (a.rfind("-defs=", 0) == 0)
             defs_file = a.substr(6);
         else
@@ -121,7 +125,7 @@ int main(int argc, char **argv)
             text = "#include \"" + input + "\"";
         }
         char *output = nullptr;
-        prepro_text(text.c_str(), 1, name.c_str(), 1, &output, table, diagnostics);
+        prepro_text(text.c_str(), ignore_stop, name.c_str(), 1, &output, table, diagnostics);
         fputs(output, stdout);
         fflush(stdout);
         if (apply)

@@ -451,3 +451,35 @@ TEST(PreproInclude, TargetLibraryDirectoryAndSkippingAcrossTexts)
     dir.write("c.c", "#include \"open.h\"\n");
     EXPECT_EQ(run_in(dir, {"-text=c.c"}).messages, "Veldra-W-UNTERCOND,  [open.h:1] unterminated #if conditional\n");
 }
+
+TEST(PreproDirectives, StopPragmasSkipWhenAsked)
+{
+    check_cases({
+        {"stop and start", "a\n#pragma orlim stop_analyse\nhidden\n#pragma orlim start_analyze\nb\n", {"-stop"}, "a\nb\n", "", 0},
+        {"shortened start", "#pragma orlim stop_analyze\nhidden\n#pragma orlim sta\nb\n", {"-stop"}, "b\n", "", 0},
+        {"alias of the stop pragma",
+         "#pragma orlim pragma \"my stop\" = \"#pragma orlim stop_analyse\"\n"
+         "#pragma orlim pragma \"my go\" = \"#pragma orlim start_analyse\"\n"
+         "a\n#pragma my  stop\nhidden\n#pragma my go\nb\n",
+         {"-stop"}, "a\nb\n", "", 0},
+    });
+}
+
+TEST(PreproDirectives, IncludeOfAMacroAndTheDate)
+{
+    temp_dir dir;
+    mkdir(dir.file("inc").c_str(), 0700);
+    dir.write("inc/x.h", "x_h\n");
+    dir.write("t.c", "#define Q \"inc/x.h\"\n#define A <x.h>\n#include Q\n#include A\n__DATE__ __TIME__\n");
+    const pp_result r = run_in(dir, {"-I" + dir.file("inc"), "-text=t.c"});
+    EXPECT_EQ(r.messages, "");
+    const std::string lines = r.text;
+    EXPECT_EQ(lines.substr(0, 8), "x_h\nx_h\n");
+    const std::string stamp = lines.substr(8);
+    // "Mmm dd yyyy" and "hh:mm:ss"
+    ASSERT_EQ(stamp.size(), std::string("\"Dec 15 2026\" \"04:22:50\"\n").size()) << stamp;
+    EXPECT_EQ(stamp[0], '"');
+    EXPECT_EQ(stamp[12], '"');
+    EXPECT_EQ(stamp[17], ':');
+    EXPECT_EQ(stamp[20], ':');
+}
