@@ -17,5 +17,6 @@ struct velkan_run {
 
 // Loads the translations, registers the four catalogues, analyses the command
 // line (a failure is the fatal message "COMMFATAL") and opens the listing,
-// which also echoes messages on the standard error stream unless -NOLOG.
+// which also echoes messages on the standard error stream unless -NOLOG;
+// then creates the table of interned strings.
 void velkan_begin_run(QCoreApplication *application, int argc, char **argv, velkan_run &run);

@@ -2,11 +2,9 @@
 #include "options.h"
 
 #include "cab.h"
+#include "filenames.h"
 #include "messages.h"
 #include "sysio.h"
-
-#include <QFileInfo>
-#include <QString>
 
 #include <climits>
 #include <cstdio>
@@ -320,8 +318,9 @@ struct echo_builder {
 // The file name of a path, without its directory (as -NOPATH wants it).
 char *file_name_copy(const char *path)
 {
-    const QByteArray name = QFileInfo(QString::fromLocal8Bit(path)).fileName().toLocal8Bit();
-    return checked_strdup(name.constData());
+    char name[FILE_NAME_SIZE] = "";
+    file_name_part(path, name, sizeof name);
+    return checked_strdup(name);
 }
 
 opt_name_list *name_list_append(opt_name_list *&head, opt_name_list *&tail, char *name)

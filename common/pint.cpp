@@ -745,8 +745,10 @@ void put_digits(text_out &t, const wide &w, int width, bool binary)
             put_byte(t, w.d[i], binary);
         return;
     }
-    // A field of `covered` data bytes (1 to 20).
-    int i = top - 1;
+    // A field of `covered` data bytes (1 to 20). Hexadecimal shows the bytes
+    // above the field that are significant, the sign byte included (so a
+    // value of 161 bits or more is not cut to its lower bytes).
+    int i = top;
     if (!binary) {
         while (i >= covered) {
             const bool skip = w.d[i] == 0x00 || (w.d[i] == 0xFF && (w.d[i - 1] & 0x80));

@@ -85,7 +85,7 @@ ada_unit *create_library_unit(uint32_t kind, int64_t line)
     if (name[0] == '"') {
         print_message(stderr, "Error", "Error %1:%2: operator not allowed at library level\n",
                       "%1 is a file name, %2 a line number",
-                      {QString::fromLocal8Bit(current_file), QString::number(line)});
+                      {std::string(current_file), std::to_string(line)});
         return nullptr;
     }
     return new_unit(kind, name);
@@ -978,8 +978,8 @@ void ac_yyerror(const char *)
 {
     print_message(stderr, "Warning", "%1:%2:%3: Warning, this file may not be Ada 95 compilable.\n",
                   "%1 is a file name, %2 and %3 line and column numbers",
-                  {QString::fromLocal8Bit(current_file), QString::number(ac_yylval.line),
-                   QString::number(ac_yylval.column)});
+                  {std::string(current_file), std::to_string(ac_yylval.line),
+                   std::to_string(ac_yylval.column)});
 }
 
 ada_unit *parse_ada_file(const char *file_name)
@@ -987,7 +987,7 @@ ada_unit *parse_ada_file(const char *file_name)
     FILE *file = fopen(file_name, "r");
     if (!file) {
         print_message(stderr, "Error", "Error : can't open file \"%1\"\n", "%1 is a file name",
-                      {QString::fromLocal8Bit(file_name)});
+                      {std::string(file_name)});
         return nullptr;
     }
     current_file = file_name;

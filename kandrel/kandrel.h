@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
 // ---- run settings -------------------------------------------------------
 extern bool relative_mode;
@@ -30,9 +32,10 @@ QString fill(const QString &pattern, const QStringList &values);
 // Writes a text in the local 8-bit encoding, unchanged ("%" is an ordinary
 // character), or through a pattern whose single "%s" receives the text.
 void print_qstring(FILE *stream, const QString &text, const char *format = nullptr);
-// Translates, fills and prints a message.
+// Translates, fills and prints a message. The values are raw bytes (names
+// as the system gives them), put into the translated text unchanged.
 void print_message(FILE *stream, const char *context, const char *text, const char *comment,
-                   const QStringList &values = {});
+                   const std::vector<std::string> &values = {});
 [[noreturn]] void exit_program(int status);
 
 // ---- extension lists ----------------------------------------------------
@@ -105,7 +108,7 @@ extern source_file_entry *source_files;
 extension_item *find_matching_extension(extension_item *list, const char *name);
 bool is_directory(const char *path);
 bool is_regular_file(const char *path);
-QString relative_text(const QString &start, const QString &current);
+std::string relative_text(const std::string &start, const std::string &current);
 
 // ---- scanner and parser --------------------------------------------------------
 void scanner_start(FILE *input);

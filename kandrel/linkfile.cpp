@@ -155,7 +155,7 @@ std::string link_file_text(source_file_entry *files)
 void write_failed(const char *link_name)
 {
     print_message(stderr, "Error", "Error : Cannot write link file \"%1\".\n", "%1 is a file name",
-                  {QString::fromLocal8Bit(link_name)});
+                  {std::string(link_name)});
 }
 
 } // namespace
@@ -186,7 +186,7 @@ bool write_link_file(source_file_entry *files, const char *link_name)
     }
     auto open_failed = [&]() {
         print_message(stderr, "Error", "Error : Can't open link file \"%1\" for writting.\n", "%1 is a file name",
-                      {QString::fromLocal8Bit(link_name)});
+                      {std::string(link_name)});
         return false;
     };
     // An existing file that may not be written stays as it is.
@@ -207,7 +207,8 @@ bool write_link_file(source_file_entry *files, const char *link_name)
     bool ok = fchmod(fd, mode) == 0;
     ok = fwrite(text.data(), 1, text.size(), out) == text.size() && ok;
     ok = fflush(out) == 0 && ok;
-    ok = fsync(fd) == 0 && ok;
+    // A file system that cannot sync (EINVAL) is not a write failure.
+    ok = (fsync(fd) == 0 || errno == EINVAL) && ok;
     ok = fclose(out) == 0 && ok;
     if (ok)
         ok = rename(temp.c_str(), target.c_str()) == 0;

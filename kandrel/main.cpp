@@ -4,8 +4,7 @@
 #include "kandrel.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <cerrno>
@@ -49,7 +48,7 @@ void *xmalloc(size_t size)
     void *block = calloc(1, size ? size : 1);
     if (!block) {
         print_message(stderr, "Fatal Error", "\nFatal Error: cannot allocate %1 bytes\n",
-                      "%1 is the unallocatable size (a number)", {QString::number(qulonglong(size))});
+                      "%1 is the unallocatable size (a number)", {std::to_string(size)});
         exit_program(9);
     }
     return block;
@@ -120,9 +119,22 @@ void print_qstring(FILE *stream, const QString &text, const char *format)
 }
 
 void print_message(FILE *stream, const char *context, const char *text, const char *comment,
-                   const QStringList &values)
+                   const std::vector<std::string> &values)
 {
-    print_qstring(stream, fill(tr_text(context, text, comment), values));
+    const QByteArray pattern = tr_text(context, text, comment).toLocal8Bit();
+    std::string out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const size_t index = size_t(pattern[i + 1] - '1');
+            if (index < values.size())
+                out += values[index];
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    fwrite(out.data(), 1, out.size(), stream);
 }
 
 void exit_program(int status)
@@ -143,16 +155,16 @@ void load_translations(QCoreApplication *application)
         print_qstring(stderr, QStringLiteral("Fatal Error: please setup RAREZIZED environment variable.\n"));
         exit_program(7);
     }
-    const QString dir = QString::fromLocal8Bit(root) + QDir::separator() + QStringLiteral("lib")
-                        + QDir::separator() + QStringLiteral("locale");
-    if (!QFileInfo(dir).isDir()) {
-        print_qstring(stderr, dir, "Fatal Error: directory doesn't exist '%s'\n");
+    const std::string dir = std::string(root) + "/lib/locale";
+    if (!is_directory(dir.c_str())) {
+        const std::string text = "Fatal Error: directory doesn't exist '" + dir + "'\n";
+        fwrite(text.data(), 1, text.size(), stderr);
         exit_program(7);
     }
     const QString locale = QLocale::system().name();
     for (const char *prefix : {"vekcatalog_", "zarnident_"}) {
         auto *translator = new QTranslator(application);
-        if (translator->load(QString::fromLatin1(prefix) + locale, dir))
+        if (translator->load(QString::fromLatin1(prefix) + locale, QString::fromLocal8Bit(dir.c_str())))
             QCoreApplication::installTranslator(translator);
         else
             delete translator;
@@ -231,9 +243,9 @@ void print_version_banner()
 {
     print_version_banner();
     print_message(stdout, "Version", "   Date : %1 %2\n", "%1 is an ISO date string, %2 an ISO hour",
-                  {QStringLiteral(KANDREL_BUILD_DATE), QStringLiteral(KANDREL_BUILD_TIME)});
+                  {KANDREL_BUILD_DATE, KANDREL_BUILD_TIME});
     print_message(stdout, "Version", "     OS : %1\n", "%1 is an operating system name",
-                  {QStringLiteral(KANDREL_BUILD_OS)});
+                  {KANDREL_BUILD_OS});
     exit_program(0);
 }
 
@@ -347,7 +359,7 @@ int main(int argc, char **argv)
     if (stat(link_name, &link_status) == 0 && !S_ISREG(link_status.st_mode)) {
         print_message(stderr, "Error",
                       "Problem when attempting to create link file \"%1\"\nMaybe a directory with the same name exists\n",
-                      "%1 is a file name", {QString::fromLocal8Bit(link_name)});
+                      "%1 is a file name", {std::string(link_name)});
         exit_program(7);
     }
 
@@ -365,7 +377,7 @@ int main(int argc, char **argv)
         FILE *list = fopen(first_directory + 1, "r");
         if (!list) {
             print_message(stderr, "Error", "Problem when attempting to read the dir list file \"%1\"\n",
-                          "%1 is a file name", {QString::fromLocal8Bit(first_directory + 1)});
+                          "%1 is a file name", {std::string(first_directory + 1)});
             exit_program(7);
         }
         std::string line;
@@ -382,7 +394,7 @@ int main(int argc, char **argv)
 
     if (chdir(start_directory) != 0) {
         print_message(stderr, "Error", "Error : Cannot come back to directory \"%1\"\n", "%1 is a directory name",
-                      {QString::fromLocal8Bit(start_directory)});
+                      {std::string(start_directory)});
         exit_program(7);
     }
 
@@ -390,6 +402,6 @@ int main(int argc, char **argv)
         exit_program(7);
     if (!silent_mode)
         print_message(stdout, "Message", "\nFile \"%1\" created \n", "%1 is a file name",
-                      {QString::fromLocal8Bit(link_name)});
+                      {std::string(link_name)});
     exit_program(0);
 }

@@ -47,37 +47,40 @@ extension_item *find_matching_extension(extension_item *list, const char *name)
     return nullptr;
 }
 
-QString relative_text(const QString &start, const QString &current)
+// Compared byte by byte: "/" never occurs inside a multi-byte character, so
+// the result is the same as a comparison of characters, and names that are
+// not valid in the locale's encoding pass unchanged.
+std::string relative_text(const std::string &start, const std::string &current)
 {
-    const qsizetype common = std::min(start.size(), current.size());
-    qsizetype c = 0;
-    for (qsizetype k = 0; k < common && start[k] == current[k]; ++k)
-        if (start[k] == u'/')
+    const size_t common = std::min(start.size(), current.size());
+    size_t c = 0;
+    for (size_t k = 0; k < common && start[k] == current[k]; ++k)
+        if (start[k] == '/')
             c = k;
-    qsizetype n = 0;
+    size_t n = 0;
     if (c + 1 < start.size()) {
         n = 1;
-        for (qsizetype k = c + 1; k < start.size(); ++k)
-            if (start[k] == u'/')
+        for (size_t k = c + 1; k < start.size(); ++k)
+            if (start[k] == '/')
                 ++n;
-        if (start.endsWith(u'/'))
+        if (start.back() == '/')
             --n;
     }
-    QString text;
-    for (qsizetype i = 0; i < n; ++i)
-        text += QStringLiteral("../");
+    std::string text;
+    for (size_t i = 0; i < n; ++i)
+        text.append("../");
     if (c + 1 < current.size())
-        text += current.mid(c + 1);
-    else if (text.endsWith(u'/'))
-        text.chop(1);
-    if (text.isEmpty())
-        text = QStringLiteral(".");
+        text.append(current, c + 1, std::string::npos);
+    else if (!text.empty() && text.back() == '/')
+        text.pop_back();
+    if (text.empty())
+        text.push_back('.');
     return text;
 }
 
 void scan_directory(const char *typed)
 {
-    const QString typed_text = QString::fromLocal8Bit(typed);
+    const std::string typed_text = typed;
     if (!is_directory(typed)) {
         print_message(stderr, "Error", "Error : \"%1\" is not a directory name.\n", "%1 is a string", {typed_text});
         return;
@@ -107,9 +110,8 @@ void scan_directory(const char *typed)
     }
     char *directory_text;
     if (relative_mode) {
-        const QByteArray relative = relative_text(QString::fromLocal8Bit(start_directory),
-                                                  QString::fromLocal8Bit(working)).toLocal8Bit();
-        directory_text = xstrndup(relative.constData(), size_t(relative.size()));
+        const std::string relative = relative_text(start_directory, working);
+        directory_text = xstrndup(relative.data(), relative.size());
         free(working);
     } else {
         directory_text = xstrdup(working);
@@ -136,7 +138,7 @@ void scan_directory(const char *typed)
             const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0) {
                 print_message(stderr, "Error", "Error : can't open file \"%1\"\n", "%1 is a file name",
-                              {QString::fromLocal8Bit(name)});
+                              {std::string(name)});
                 continue;
             }
             struct stat opened;
@@ -197,7 +199,7 @@ void scan_directory(const char *typed)
 
     if (chdir(start_directory) != 0) {
         print_message(stderr, "Error", "Error : Cannot come back to directory \"%1\"\n", "%1 is a directory name",
-                      {QString::fromLocal8Bit(start_directory)});
+                      {std::string(start_directory)});
         exit_program(7);
     }
 }

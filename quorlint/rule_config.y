@@ -200,7 +200,15 @@ groupe: UNUSEDTAG ztagrule { $$ = nullptr; } ;
 
 int rule_config_line_count = 0;
 
-int conflex() { return rule_config_scanner(); }
+namespace {
+int last_token_code = 0;   // the code the scanner gave last, for the trace
+}
+
+int conflex()
+{
+    last_token_code = rule_config_scanner();
+    return last_token_code;
+}
 
 void conferror(const char *message) { rule_config_error(message); }
 
@@ -371,15 +379,15 @@ std::vector<int> trace_stack;
 pending_step pending = pending_step::none;
 int reduced_rule = 0;
 
-void print_token(int state, const std::string &name)
+void print_token(int state)
 {
     for (const token_name &t : token_names) {
-        if (name == t.name) {
+        if (last_token_code == t.code) {
             printf("confdebug: state %d, reading %d (%s)\n", state, t.code, t.name);
             return;
         }
     }
-    printf("confdebug: state %d, reading %d (%s)\n", state, 0, "illegal-symbol");
+    printf("confdebug: state %d, reading %d (%s)\n", state, last_token_code, "illegal-symbol");
 }
 
 // The name of a symbol in a line "<title> token NAME (...)".
@@ -423,7 +431,7 @@ void trace_handle(const std::string &line)
     } else if (starts_with(line, "Now at end of input.")) {
         printf("confdebug: state %d, reading %d (%s)\n", top_state(), 0, "end-of-file");
     } else if (starts_with(line, "Next token is")) {
-        print_token(top_state(), symbol_in(line, "Next token is"));
+        print_token(top_state());
     } else if (starts_with(line, "Shifting")) {
         pending = pending_step::shift;
     } else if (starts_with(line, "Reducing stack by rule ")) {

@@ -35,7 +35,6 @@ case "$mode" in
           -DCMAKE_INSTALL_PREFIX="$PWD/build-test/install"
     cmake --build build-test -j "$jobs"
     cmake --install build-test
-    export ASAN_OPTIONS=detect_leaks=0
     ctest --test-dir build-test --output-on-failure -j "$jobs"
     ;;
   *)

@@ -1,7 +1,6 @@
 #include "cmdline_support.h"
 
-#include "catalogues.h"
-#include "messages.h"
+#include <unistd.h>
 
 const std::string velkan_usage =
     "\nUsage VELKAN:\n"
@@ -38,10 +37,7 @@ std::string engine_error(const std::string &text_and_word)
 
 std::string message_line(char letter, const std::string &code, const std::string &text)
 {
-    init_messages_compiler();
-    init_messages_modbas();
-    const bool registered = !msg_text(QString::fromStdString(code)).isNull();
-    return std::string("Veldra-") + letter + "-" + code + ",  " + (registered ? text : "") + "\n";
+    return std::string("Veldra-") + letter + "-" + code + ",  " + text + "\n";
 }
 
 program_result run_in(const std::string &program, const std::string &cwd, std::vector<std::string> args,
@@ -59,3 +55,32 @@ program_result run_in(const std::string &program, const std::string &cwd, std::v
     run.cwd = cwd;
     return run_program(run);
 }
+
+stderr_capture::stderr_capture()
+{
+    fflush(stderr);
+    file_ = tmpfile();
+    saved_ = dup(2);
+    dup2(fileno(file_), 2);
+}
+
+std::string stderr_capture::finish()
+{
+    if (saved_ < 0)
+        return {};
+    fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+    std::string text;
+    rewind(file_);
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file_)) > 0)
+        text.append(buffer, n);
+    fclose(file_);
+    file_ = nullptr;
+    return text;
+}
+
+stderr_capture::~stderr_capture() { finish(); }

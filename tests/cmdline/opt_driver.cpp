@@ -3,8 +3,11 @@
 // the standard output, one "name=value" line each (lists joined by '|',
 // "<none>" for an absent value). With OPT_DRIVER_EARLY set it calls a getter
 // before the analysis. The -SET getter comes last, since it may end the run.
+// With OPT_DRIVER_RUN set it runs the compilers' start instead and prints the
+// script name, the listing name and the echo it keeps.
 #include "catalogues.h"
 #include "cab.h"
+#include "compiler_start.h"
 #include "options.h"
 
 #include <QCoreApplication>
@@ -34,6 +37,12 @@ void show_list(const char *name, const opt_name_list *list)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    if (getenv("OPT_DRIVER_RUN")) {
+        static velkan_run run;
+        velkan_begin_run(&application, argc, argv, run);
+        printf("script=%s\nlisting=%s\necho=%s\n", run.script, run.listing, run.echo);
+        return 0;
+    }
     velkan_startup(&application);
     if (getenv("OPT_DRIVER_EARLY"))
         show_text("script", opt_script());

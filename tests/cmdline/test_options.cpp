@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -133,4 +134,43 @@ TEST(CmdlineOptions, FailedAnalysisReturnsZero)
     EXPECT_EQ(r.err, engine_error("Unknown value of option, X"));
     EXPECT_EQ(r.out, "language=2\nanalysis failed\n");
     EXPECT_EQ(r.status, 1);
+}
+
+TEST(CmdlineOptions, StartOfARunNamesTheScriptAndKeepsTheEcho)
+{
+    struct row {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string script, listing;
+    };
+    const row rows[] = {
+        {{"demo", "a.h", "out"}, {}, "demo.pts", "demo.lis"},
+        {{"demo.scn", "a.h", "out"}, {}, "demo.scn", "demo.lis"},
+        {{"demo", "a.h", "out"}, {{"XVS_PTS", "x"}}, "demo.x", "demo.lis"},
+        {{"demo", "a.h", "out"}, {{"XVS_PTS", ""}, {"XVS_LIS", "l"}}, "demo.pts", "demo.l"},
+        {{"d.x/demo", "a.h", "out"}, {}, "d.x/demo.pts", "d.x/demo.lis"},
+    };
+    temp_dir dir;
+    std::filesystem::create_directory(dir.file("d.x"));
+    for (const row &r : rows) {
+        auto env = r.env;
+        env.emplace("OPT_DRIVER_RUN", "1");
+        auto result = run_in(OPT_DRIVER, dir.path(), r.args, env);
+        ASSERT_EQ(result.status, 0) << r.script << result.err;
+        const auto values = values_of(result.out);
+        EXPECT_EQ(values.at("script"), r.script);
+        EXPECT_EQ(values.at("listing"), r.listing);
+        EXPECT_TRUE(file_exists(dir.file(r.listing))) << r.listing;
+    }
+    // An echo longer than 1900 characters is cut and marked.
+    std::vector<std::string> args{"s.pts", "a.h", "out"};
+    for (int i = 0; i < 20; ++i)
+        args.push_back("-INCL=" + std::string(200, char('a' + i)));
+    auto result = run_in(OPT_DRIVER, dir.path(), args, {{"OPT_DRIVER_RUN", "1"}});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string full = echo("s.pts a.h out -INCL=" + std::string(200, 'a'));
+    const std::string kept = values_of(result.out).at("echo");
+    EXPECT_EQ(kept.size(), 1906u);
+    EXPECT_EQ(kept.substr(0, full.size()), full);
+    EXPECT_EQ(kept.substr(1900), " (...)");
 }

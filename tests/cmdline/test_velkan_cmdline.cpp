@@ -40,6 +40,7 @@ const bad_line bad_lines[] = {
     {{"s.pts", "a.h"}, "Argument missing, root"},
     {{}, "Argument missing, scn"},
     {{"-LOG"}, "Argument missing, scn"},
+    {{"", "a.h", "out"}, "Argument missing, scn"},
     {{"s.pts", "a.h", "out", "extra"}, "Too many arguments invalid argument, extra"},
     {{"s,t.pts", "a.h", "out"}, "List forbidden invalid argument, s,t.pts"},
     {{"s.pts", "a.h", "o,ut"}, "List forbidden invalid argument, o,ut"},
@@ -127,4 +128,21 @@ TEST(CmdlineVelkan, BufsizeThatIsNotANumberIsFatal)
         EXPECT_EQ(r.status, 7) << value;
     }
     EXPECT_FALSE(file_exists(dir.file("s.lis")));
+}
+
+TEST(CmdlineVelkan, EngineTextsAreTranslated)
+{
+    temp_dir dir;
+    program_run run;
+    run.program = "velkan_cpp";
+    run.args = {"s.pts", "a.h", "out", "-FOO"};
+    run.env = {{"RAREZIZED", CMDLINE_TEST_TREE}, {"LANG", "it_IT.UTF-8"}, {"LC_ALL", "it_IT.UTF-8"},
+               {"LC_MESSAGES", "\x01unset"}};
+    run.cwd = dir.path();
+    auto r = run_program(run);
+    // The title and the error text (context "CAB"), the word and the usage
+    // text (context "Command-line"); "-XT" lines of the usage are left out.
+    EXPECT_EQ(r.err, "Quenby Veldra Analisi del comando : Opzione sconosciuta, PIPPO\nUso VELKAN:\n\t<scn>\n"
+                     "\t<radice>\n\n" + commfatal());
+    EXPECT_EQ(r.status, 7);
 }

@@ -27,6 +27,9 @@ program_result kandrel(std::vector<std::string> args, std::map<std::string, std:
     run.env.emplace("LC_ALL", "\x01unset");
     run.env.emplace("KANDREL_EXT", "\x01unset");
     run.env.emplace("KANDREL_NOEXT", "\x01unset");
+    // The records live until the process exit; sanitizer builds must not
+    // report them as leaks.
+    run.env.emplace("ASAN_OPTIONS", "detect_leaks=0");
     run.cwd = cwd;
     return run_program(run);
 }
@@ -128,6 +131,27 @@ TEST(KandrelStartup, InstallationDirectoryProblemsEndWithStatus7)
         EXPECT_EQ(result.err, r.err);
         EXPECT_EQ(result.out, "");
     }
+}
+
+TEST(KandrelStartup, CataloguesOfTheLocaleAreLoaded)
+{
+    // Both prefixes load, the locale name falls back to the language, and
+    // a "%" in a translated text is printed as it stands.
+    temp_dir dir;
+    fs::create_directories(dir.file("src"));
+    for (const char *lang : {"fr_FR.UTF-8", "fr"}) {
+        auto r = kandrel({"-s", "-v"}, {{"RAREZIZED", KANDREL_TEST_ROOT}, {"LANG", lang}});
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Kandrel (fr) 8.3.1.0.277.021") << lang;
+        r = kandrel({dir.file("link"), "src"}, {{"RAREZIZED", KANDREL_TEST_ROOT}, {"LANG", lang}}, dir.path());
+        EXPECT_EQ(r.out, "Analyse (100% Ada) du r\xc3\xa9pertoire \"src\" ...\n\nFile \"" + dir.file("link") +
+                             "\" created \n");
+        r = kandrel({}, {{"RAREZIZED", KANDREL_TEST_ROOT}, {"LANG", lang}});
+        EXPECT_EQ(r.err, "Erreur : nom du fichier de liens absent (%d).\n"
+                         "Please use -h command line option for more detail.\n");
+    }
+    // Another locale has no catalogue: the built-in texts.
+    auto r = kandrel({"-v"}, {{"RAREZIZED", KANDREL_TEST_ROOT}, {"LANG", "de_DE.UTF-8"}});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Kandrel 8.3.1.0.277.021");
 }
 
 TEST(KandrelCommandLine, MissingPositionals)
@@ -320,6 +344,19 @@ TEST(KandrelScan, ListFileAndPercentInNames)
                   marker(dir.file("two/b.ads")) + unit(dir.file("two/b.ads"), "B", "SPEC"));
 }
 
+TEST(KandrelScan, NamesOutsideTheLocaleEncodingPassUnchanged)
+{
+    temp_dir dir;
+    const std::string latin = "caf\xe9";
+    ada(dir, "work/" + latin + "/r\xe9sum\xe9.ads", "package R is end R;\n");
+    auto r = kandrel({"-r", dir.file("link"), latin, "x\xff"}, {}, dir.file("work"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Checking directory \"" + latin + "\" ...\n\nFile \"" + dir.file("link") + "\" created \n");
+    EXPECT_EQ(r.err, "Error : \"x\xff\" is not a directory name.\n");
+    const std::string path = "../work/" + latin + "/r\xe9sum\xe9.ads";
+    EXPECT_EQ(read_file(dir.file("link")), marker(path) + unit(path, "R", "SPEC"));
+}
+
 TEST(KandrelScan, RelativeMode)
 {
     temp_dir dir;
@@ -441,6 +478,10 @@ TEST(KandrelUnits, SyntaxErrorsKeepEarlierUnits)
         {"package A is -- a comment\n  type T is (One, Two, 3); -- bad literal\nend A;", "A SPEC\n",
          "u.adb:2:24: Warning, this file may not be Ada 95 compilable.\n"},
         {"task T;\npackage P is end;", "", "u.adb:1:1: Warning, this file may not be Ada 95 compilable.\n"},
+        // 36#Z# is not a based literal: 36, an ignored "#", the name Z.
+        {"package A is\n  X : constant := 36#Z#;\nend A;", "", "u.adb:2:22: Warning, this file may not be Ada 95 compilable.\n"},
+        // A doubled underscore ends the identifier; each underscore is skipped.
+        {"package A__B is end;", "", "u.adb:1:12: Warning, this file may not be Ada 95 compilable.\n"},
         // The end of the input is reported where it stands.
         {"package P is end;\npackage Q is\n", "P SPEC\n", "u.adb:3:1: Warning, this file may not be Ada 95 compilable.\n"},
         {"package P is", "", "u.adb:1:13: Warning, this file may not be Ada 95 compilable.\n"},
@@ -645,7 +686,7 @@ TEST(KandrelLinkFile, FailedWriteKeepsTheOldFile)
     run.program = "/bin/sh";
     run.args = {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", stage_program("kandrel"), dir.file("link"),
                 dir.file("src")};
-    run.env = {{"RAREZIZED", stage_dir()}, {"LANG", "C"}};
+    run.env = {{"RAREZIZED", stage_dir()}, {"LANG", "C"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
     auto r = run_program(run);
     EXPECT_EQ(r.status, 7);
     EXPECT_EQ(r.err, "Error : Cannot write link file \"" + dir.file("link") + "\".\n");

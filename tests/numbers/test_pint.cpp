@@ -478,6 +478,8 @@ TEST(PintImage, FormatsAndWidths)
         {small(-256), 0, 8, "0FF00H"},
         {small(-128), 0, 16, "0FF80H"},
         {small(1), 0, 1, "01H"},
+        {pow2(160), 0, 64, "010000000000000000000000000000000000000000H"},
+        {pow2(167), 8, 8, "0x800000000000000000000000000000000000000000"},
         {small(1), 0, 168, "000000000000000000000000000000000000000001H"},
         {small(-1), 8, 0, "0xFF"},
         {small(3), 7, 8, "0b00000011"},
@@ -581,6 +583,22 @@ TEST(PintCrossCheck, RandomArithmeticAgainstInt128)
             ASSERT_TRUE(to_i128(rem, got));
             ASSERT_EQ(text(got), text(fr)) << text(a) << " % " << text(b);
         }
+        const int count = int(rng() % 128);
+        pint_shift_right(out, pa, small(count));
+        ASSERT_TRUE(to_i128(out, got));
+        ASSERT_EQ(text(got), text(a >> count)) << text(a) << " >> " << count;
+        if (abits + count <= 126) {
+            pint_shift_left(out, pa, small(count));
+            ASSERT_TRUE(to_i128(out, got));
+            ASSERT_EQ(text(got), text(a * (((__int128)1) << count))) << text(a) << " << " << count;
+        }
+        pint_and(out, pa, pb);
+        ASSERT_TRUE(to_i128(out, got));
+        ASSERT_EQ(text(got), text(a & b));
+        pint_xor(out, pa, pb);
+        ASSERT_TRUE(to_i128(out, got));
+        ASSERT_EQ(text(got), text(a ^ b));
+        ASSERT_EQ(pint_compare(pa, pb), a < b ? -1 : a > b ? 1 : 0);
         ASSERT_EQ(msg_error_count(), errors_before) << "no overflow expected";
         ASSERT_EQ(dec(pa), text(a));
         pint back;

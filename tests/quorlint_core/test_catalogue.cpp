@@ -144,6 +144,16 @@ TEST_F(Catalogue, EditionSelection)
         EXPECT_STREQ(rule_edition_name(), r.name);
         EXPECT_EQ(count_if_severity(RULE_SEVERITY_UNPLUGGED), r.unplugged) << r.name;
     }
+    // Severity counts under each edition.
+    struct counts { const char *name; int error, warning, unplugged; };
+    const counts per_edition[] = {{"MISRA 2004", 221 - 6, 38 - 2, 28 + 8}, {"MISRA 2012", 221 - 17, 38 - 4, 28 + 21}};
+    for (const counts &c : per_edition) {
+        reset_rule_catalogue();
+        select_rule_edition(c.name, nullptr);
+        EXPECT_EQ(count_if_severity(RULE_SEVERITY_ERROR), c.error) << c.name;
+        EXPECT_EQ(count_if_severity(RULE_SEVERITY_WARNING), c.warning) << c.name;
+        EXPECT_EQ(count_if_severity(RULE_SEVERITY_UNPLUGGED), c.unplugged) << c.name;
+    }
     // Only the first choice counts; without a source name nothing happens.
     reset_rule_catalogue();
     select_rule_edition(nullptr, "M2012");

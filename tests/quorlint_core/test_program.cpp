@@ -19,10 +19,12 @@ const std::string usage =
 
 const std::string refused = "Veldra quorlint - FATAL ERROR: Error(s) in command line\n";
 
-std::string not_available(const std::string &src)
+// What a completed check of the fixture's source leaves on the standard
+// error stream: nothing (it ends with status 0).
+std::string completed(const std::string &src)
 {
-    return "Veldra quorlint - FATAL ERROR: The rule check of " + src +
-           " is not available in this build: no front end\n";
+    (void)src;
+    return "";
 }
 
 // A target directory with its "ana" folder, a definition file, an
@@ -73,8 +75,8 @@ TEST(Version, WithParametersPrintsBannerAndRunsOn)
 {
     fixture f;
     auto r = quorlint({"-VERSION", f.src(), "out", "defs.h", "conf.opp"}, {{"XVLTGT", f.dir.path()}});
-    EXPECT_EQ(r.err, banner + not_available(f.src()));
-    EXPECT_EQ(r.status, 7);
+    EXPECT_EQ(r.err, banner + completed(f.src()));
+    EXPECT_EQ(r.status, 0);
 }
 
 TEST(Rarezized, UnsetOrEmptyStopsWithStatusOne)
@@ -157,10 +159,11 @@ TEST(CommandLine, AcceptedSpellings)
         auto r = quorlint(args, {{"XVLTGT", f.dir.path()}});
         if (joined.find("-RULE=") != std::string::npos) {
             EXPECT_EQ(r.err, "Veldra quorlint - FATAL ERROR: Cannot open config file " + f.dir.file("none.xml") + "\n");
+            EXPECT_EQ(r.status, 7) << joined;
         } else {
-            EXPECT_EQ(r.err, not_available(f.src())) << joined;
+            EXPECT_EQ(r.err, completed(f.src())) << joined;
+            EXPECT_EQ(r.status, 0) << joined;
         }
-        EXPECT_EQ(r.status, 7) << joined;
     }
 }
 
@@ -187,8 +190,8 @@ TEST(Target, DirectoryInDefinitionOrConfigurationNeedsBypass)
     // With BYPASS_XVLTGT set, even to the empty text, the paths are used as given.
     for (const char *bypass : {"", "yes"}) {
         auto b = quorlint({f.src(), "out", def, opp}, {{"XVLTGT", "/nowhere"}, {"BYPASS_XVLTGT", bypass}});
-        EXPECT_EQ(b.err, not_available(f.src()));
-        EXPECT_EQ(b.status, 7);
+        EXPECT_EQ(b.err, completed(f.src()));
+        EXPECT_EQ(b.status, 0);
     }
 }
 
@@ -228,13 +231,13 @@ TEST(ArgumentFiles, WordsQuotesCommentsAndEnvironment)
     f.dir.write("ana/with blank.h", "");
     f.dir.write("args", "  # a comment line\n$T/src.c out\n\"with blank.h\" \\\nconf.opp\n");
     auto r = quorlint({"@" + f.dir.file("args")}, {{"XVLTGT", f.dir.path()}, {"T", f.dir.path()}});
-    EXPECT_EQ(r.err, not_available(f.src()));
-    EXPECT_EQ(r.status, 7);
+    EXPECT_EQ(r.err, completed(f.src()));
+    EXPECT_EQ(r.status, 0);
     // The -OPTION=file form, in any case, and environment references on the
     // command line itself, with a '%' closing the name.
     f.dir.write("args2", "out defs.h conf.opp\n");
     auto o = quorlint({"$T%/src.c", "-option=" + f.dir.file("args2")}, {{"XVLTGT", f.dir.path()}, {"T", f.dir.path()}});
-    EXPECT_EQ(o.err, not_available(f.src()));
+    EXPECT_EQ(o.err, completed(f.src()));
     // An unknown variable stays as written.
     auto u = quorlint({"$NOPE_QCORE/src.c", "out", "defs.h", "conf.opp"}, {{"XVLTGT", f.dir.path()}});
     EXPECT_EQ(u.err, "Veldra quorlint - FATAL ERROR: Cannot open input file $NOPE_QCORE/src.c\n");
@@ -255,7 +258,7 @@ program_result with_rule_file(const std::string &content, std::map<std::string, 
     f.dir.write("rules.xml", content);
     env.emplace("XVLTGT", f.dir.path());
     auto r = quorlint({f.src(), "out", "defs.h", "conf.opp", "-RULE=" + f.dir.file("rules.xml")}, env);
-    r.err = r.err == not_available(f.src()) ? "<stop>" : r.err;
+    r.err = r.err == completed(f.src()) ? "<stop>" : r.err;
     return r;
 }
 
@@ -279,7 +282,7 @@ TEST(RuleFile, GoodFilesAreReadThrough)
         auto r = with_rule_file(file);
         EXPECT_EQ(r.err, "<stop>") << file;
         EXPECT_EQ(r.out, "") << file;
-        EXPECT_EQ(r.status, 7) << file;
+        EXPECT_EQ(r.status, 0) << file;
     }
 }
 
@@ -300,9 +303,7 @@ TEST(RuleFile, RepeatedAttributeKeepsFirstAndSaysSo)
 {
     auto r = with_rule_file(xml_head + "<group LABEL=\"x\"><rule NAME=\"QVR_10_10\" NAME=\"b\" SEVERITY=\"1\" "
                                        "severity=\"2\"/></group>");
-    EXPECT_EQ(r.err, "NAME option already set\nSEVERITY option already set\n" +
-                         std::string("Veldra quorlint - FATAL ERROR: The rule check of ") +
-                         r.err.substr(r.err.find("of ") + 3));
+    EXPECT_EQ(r.err, "NAME option already set\nSEVERITY option already set\n");
     EXPECT_EQ(r.out, "");
 }
 

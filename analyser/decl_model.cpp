@@ -1,0 +1,908 @@
+// Type and symbol records: the arena of each symbol table, the constructors,
+// the table's initialisation and release, and the release of types.
+#include "decl_model.h"
+#include "model_internal.h"
+
+#include "sysio.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// Every record starts with this header; the arena walks records through it
+// when it is released.
+struct record_header {
+    uint32_t tag;
+    uint32_t released;
+    uint64_t size; // bytes of the record after the header
+};
+static_assert(sizeof(record_header) == 16);
+
+struct arena_chunk {
+    arena_chunk *next;
+    uint64_t used;
+    uint64_t capacity;
+    uint64_t pad;
+    // records follow
+    char *data() { return reinterpret_cast<char *>(this + 1); }
+};
+static_assert(sizeof(arena_chunk) % 16 == 0);
+
+constexpr uint64_t CHUNK_BYTES = 64 * 1024;
+
+struct model_arena {
+    arena_chunk *chunks = nullptr; // newest first
+    uint64_t records = 0;
+};
+
+// One arena per table address; map nodes never move, so the arenas keep
+// their addresses for the run.
+std::unordered_map<const symbol_table *, model_arena> &arena_registry()
+{
+    static std::unordered_map<const symbol_table *, model_arena> registry;
+    return registry;
+}
+
+model_arena process_arena;
+model_arena *current_arena = &process_arena;
+symbol_table *current_table = nullptr;
+
+std::string unit_name_text;
+
+model_arena *arena_for(const symbol_table *table, bool create)
+{
+    auto &registry = arena_registry();
+    auto found = registry.find(table);
+    if (found != registry.end())
+        return &found->second;
+    if (!create)
+        return nullptr;
+    return &registry[table];
+}
+
+uint64_t round16(uint64_t size)
+{
+    return (size + 15) & ~uint64_t(15);
+}
+
+record_header *header_of(const void *record)
+{
+    return reinterpret_cast<record_header *>(const_cast<char *>(static_cast<const char *>(record)) -
+                                             sizeof(record_header));
+}
+
+// Releases what records of the arena hold outside it (value trees and name
+// lists come from the general heap), then the chunks.
+void release_arena(model_arena *arena)
+{
+    for (arena_chunk *chunk = arena->chunks; chunk;) {
+        uint64_t offset = 0;
+        while (offset < chunk->used) {
+            auto *header = reinterpret_cast<record_header *>(chunk->data() + offset);
+            void *record = header + 1;
+            switch (header->tag) {
+            case REC_ARRAY_PAYLOAD:
+                init_value_free(&static_cast<array_payload *>(record)->dimension_value);
+                break;
+            case REC_ENUMERATOR:
+                init_value_free(&static_cast<enumerator_rec *>(record)->value_text);
+                break;
+            case REC_SYMBOL:
+                init_value_free(&static_cast<symbol_rec *>(record)->init);
+                break;
+            case REC_TEMPLATE_PAYLOAD: {
+                auto *payload = static_cast<template_payload *>(record);
+                named_list_free(&payload->text_list1, nullptr);
+                named_list_free(&payload->text_list2, nullptr);
+                break;
+            }
+            default:
+                break;
+            }
+            offset += sizeof(record_header) + header->size;
+        }
+        arena_chunk *next = chunk->next;
+        mem_free(chunk);
+        chunk = next;
+    }
+    arena->chunks = nullptr;
+    arena->records = 0;
+}
+
+} // namespace
+
+void *model_alloc_tagged(uint64_t size, uint32_t tag)
+{
+    model_arena *arena = current_arena;
+    uint64_t need = sizeof(record_header) + round16(size);
+    arena_chunk *chunk = arena->chunks;
+    if (!chunk || chunk->capacity - chunk->used < need) {
+        uint64_t capacity = need > CHUNK_BYTES ? need : CHUNK_BYTES;
+        chunk = static_cast<arena_chunk *>(mem_malloc(sizeof(arena_chunk) + capacity));
+        chunk->used = 0;
+        chunk->capacity = capacity;
+        chunk->pad = 0;
+        chunk->next = arena->chunks;
+        arena->chunks = chunk;
+    }
+    auto *header = reinterpret_cast<record_header *>(chunk->data() + chunk->used);
+    std::memset(header, 0, need);
+    header->tag = tag;
+    header->size = need - sizeof(record_header);
+    chunk->used += need;
+    ++arena->records;
+    return header + 1;
+}
+
+bool model_released(const void *record)
+{
+    return record && header_of(record)->released != 0;
+}
+
+void model_mark_released(const void *record)
+{
+    if (record)
+        header_of(record)->released = 1;
+}
+
+void *CPP_model_alloc(size_t size)
+{
+    return model_alloc_tagged(size, REC_PLAIN);
+}
+
+symbol_table *model_current_table()
+{
+    return current_table;
+}
+
+void CPP_select_table(symbol_table *table)
+{
+    current_table = table;
+    current_arena = table ? arena_for(table, true) : &process_arena;
+}
+
+uint64_t CPP_table_record_count(const symbol_table *table)
+{
+    model_arena *arena = arena_for(table, false);
+    return arena ? arena->records : 0;
+}
+
+// ---- Payload access ----
+
+#define PAYLOAD_OF(function, type_name, kind_value)                                                \
+    type_name *function(const type_node *type)                                                     \
+    {                                                                                              \
+        return type && type->kind == (kind_value) ? static_cast<type_name *>(type->payload) : nullptr; \
+    }
+
+PAYLOAD_OF(CPP_base_of, base_payload, TYPE_BASE)
+PAYLOAD_OF(CPP_float_of, float_payload, TYPE_FLOAT)
+PAYLOAD_OF(CPP_ptr_of, ptr_payload, TYPE_POINTER)
+PAYLOAD_OF(CPP_array_of, array_payload, TYPE_ARRAY)
+PAYLOAD_OF(CPP_enum_of, enum_payload, TYPE_ENUM)
+PAYLOAD_OF(CPP_union_of, union_payload, TYPE_UNION)
+PAYLOAD_OF(CPP_typedef_of, typedef_payload, TYPE_TYPEDEF)
+PAYLOAD_OF(CPP_func_of, func_payload, TYPE_FUNCTION)
+PAYLOAD_OF(CPP_class_of, class_payload, TYPE_CLASS)
+PAYLOAD_OF(CPP_qual_of, qual_payload, TYPE_QUALIFIED)
+PAYLOAD_OF(CPP_ref_of, ref_payload, TYPE_REFERENCE)
+PAYLOAD_OF(CPP_template_of, template_payload, TYPE_TEMPLATE)
+PAYLOAD_OF(CPP_instance_of, instance_payload, TYPE_INSTANCE)
+
+#undef PAYLOAD_OF
+
+atom CPP_payload_name(const type_node *type)
+{
+    if (!type || !type->payload)
+        return nullptr;
+    switch (type->kind) {
+    case TYPE_ENUM:
+        return CPP_enum_of(type)->name;
+    case TYPE_UNION:
+        return CPP_union_of(type)->name;
+    case TYPE_TYPEDEF:
+        return CPP_typedef_of(type)->name;
+    case TYPE_CLASS:
+        return CPP_class_of(type)->name;
+    case TYPE_TEMPLATE:
+        return CPP_template_of(type)->name;
+    default:
+        return nullptr;
+    }
+}
+
+// ---- Constructors ----
+
+template <typename T> static T *alloc_record(uint32_t tag = REC_PLAIN)
+{
+    return static_cast<T *>(model_alloc_tagged(sizeof(T), tag));
+}
+
+type_node *CPP_make_type(uint32_t kind, void *payload, uint32_t in_class, type_node *owner)
+{
+    auto *type = alloc_record<type_node>(REC_TYPE);
+    type->kind = kind;
+    type->word1 = 6;
+    type->word2 = 0;
+    type->word3 = -1;
+    type->payload = payload;
+    type->owner = {in_class, owner};
+    return type;
+}
+
+symbol_rec *CPP_make_symbol(atom name, type_node *type, uint32_t member, type_node *owner, atom file)
+{
+    auto *symbol = alloc_record<symbol_rec>(REC_SYMBOL);
+    symbol->name = name;
+    symbol->type = type;
+    symbol->owner = {member, owner};
+    symbol->file = file;
+    return symbol;
+}
+
+decl_entry *CPP_make_decl_entry(symbol_rec *symbol, decl_entry *next, decl_entry *prev)
+{
+    auto *entry = alloc_record<decl_entry>();
+    entry->symbol = symbol;
+    entry->next = next;
+    entry->prev = prev;
+    return entry;
+}
+
+base_payload *CPP_make_base_payload(atom name, int32_t bits, int32_t char_flag)
+{
+    auto *payload = alloc_record<base_payload>();
+    payload->name = name;
+    payload->bits = bits;
+    payload->char_flag = char_flag;
+    return payload;
+}
+
+float_payload *CPP_make_float_payload(atom name)
+{
+    auto *payload = alloc_record<float_payload>();
+    payload->name = name;
+    return payload;
+}
+
+ptr_payload *CPP_make_ptr_payload(type_node *pointee, type_node *member_class)
+{
+    auto *payload = alloc_record<ptr_payload>();
+    payload->pointee = pointee;
+    payload->member_class = member_class;
+    return payload;
+}
+
+array_payload *CPP_make_array_payload(type_node *element, atom dimension, init_value_tree *dimension_value)
+{
+    auto *payload = alloc_record<array_payload>(REC_ARRAY_PAYLOAD);
+    payload->element = element;
+    payload->dimension = dimension;
+    payload->dimension_value = dimension_value;
+    return payload;
+}
+
+enum_payload *CPP_make_enum_payload(atom name, uint32_t count, enumerator_rec *first, enumerator_rec *last)
+{
+    auto *payload = alloc_record<enum_payload>();
+    payload->name = name;
+    payload->count = count;
+    payload->first = first;
+    payload->last = last;
+    return payload;
+}
+
+enumerator_rec *CPP_make_enumerator(atom name, init_value_tree *value_text, enumerator_rec *next,
+                                    enumerator_rec *prev)
+{
+    auto *enumerator = alloc_record<enumerator_rec>(REC_ENUMERATOR);
+    enumerator->name = name;
+    enumerator->value_text = value_text;
+    std::memcpy(&enumerator->value, &pint_zero, sizeof(pint));
+    enumerator->next = next;
+    enumerator->prev = prev;
+    return enumerator;
+}
+
+uint32_t CPP_befriends_unit(const member_cell *first)
+{
+    for (const member_cell *cell = first; cell; cell = cell->next) {
+        const symbol_rec *symbol = cell->symbol;
+        if (!symbol || !(symbol->storage & STORAGE_FRIEND) || !symbol->type)
+            continue;
+        uint32_t kind = symbol->type->kind;
+        if (kind != TYPE_CLASS && kind != TYPE_TEMPLATE && kind != TYPE_TYPEDEF)
+            continue;
+        atom name = CPP_payload_name(symbol->type);
+        if (name && unit_name_text == name)
+            return 1;
+    }
+    return 0;
+}
+
+const char *CPP_unit_name()
+{
+    return unit_name_text.c_str();
+}
+
+union_payload *CPP_make_union_payload(union_payload *existing, atom name, member_cell *first)
+{
+    union_payload *payload = existing ? existing : alloc_record<union_payload>();
+    payload->name = name;
+    payload->member_count = 0;
+    payload->first_member = first;
+    payload->last_member = first;
+    for (member_cell *cell = first; cell; cell = cell->next) {
+        ++payload->member_count;
+        payload->last_member = cell;
+    }
+    payload->befriends_unit = CPP_befriends_unit(first);
+    return payload;
+}
+
+typedef_payload *CPP_make_typedef_payload(type_node *aliased, atom name)
+{
+    auto *payload = alloc_record<typedef_payload>();
+    payload->aliased = aliased;
+    payload->name = name;
+    return payload;
+}
+
+func_payload *CPP_make_func_payload(type_node *result, signature_rec *signature)
+{
+    auto *payload = alloc_record<func_payload>();
+    payload->result = result;
+    payload->signature = signature;
+    return payload;
+}
+
+signature_rec *CPP_make_signature(uint32_t param_count, param_cell *first_param, param_cell *last_param,
+                                  type_node *trailing, throw_cell *first_throw, throw_cell *last_throw,
+                                  init_cell *first_init, init_cell *last_init, uint32_t has_body, atom body)
+{
+    auto *signature = alloc_record<signature_rec>();
+    signature->param_count = param_count;
+    signature->first_param = first_param;
+    signature->last_param = last_param;
+    signature->trailing = trailing;
+    signature->first_throw = first_throw;
+    signature->last_throw = last_throw;
+    signature->first_init = first_init;
+    signature->last_init = last_init;
+    signature->has_body = has_body;
+    signature->body = body;
+    return signature;
+}
+
+init_cell *CPP_make_init_cell(atom name, param_cell *first_arg, param_cell *last_arg, init_cell *next,
+                              void *word)
+{
+    auto *cell = alloc_record<init_cell>();
+    cell->name = name;
+    cell->first_arg = first_arg;
+    cell->last_arg = last_arg;
+    cell->next = next;
+    cell->word = word;
+    return cell;
+}
+
+throw_cell *CPP_make_throw_cell(type_node *type, throw_cell *next, void *word)
+{
+    auto *cell = alloc_record<throw_cell>();
+    cell->type = type;
+    cell->next = next;
+    cell->word = word;
+    return cell;
+}
+
+param_cell *CPP_make_member_entry(symbol_rec *symbol, param_cell *next, param_cell *prev)
+{
+    auto *cell = alloc_record<param_cell>();
+    cell->symbol = symbol;
+    cell->next = next;
+    cell->prev = prev;
+    return cell;
+}
+
+member_cell *CPP_make_member_cell(symbol_rec *symbol, uint32_t access, uint32_t access_decl,
+                                  member_cell *next, member_cell *prev)
+{
+    auto *cell = alloc_record<member_cell>();
+    cell->symbol = symbol;
+    cell->access = access;
+    cell->access_decl = access_decl;
+    cell->next = next;
+    cell->prev = prev;
+    return cell;
+}
+
+base_cell *CPP_make_base_cell(type_node *type, uint32_t is_virtual, uint32_t access, uint32_t word,
+                              base_cell *next)
+{
+    auto *cell = alloc_record<base_cell>();
+    cell->type = type;
+    cell->is_virtual = is_virtual;
+    cell->access = access;
+    cell->word = word;
+    cell->next = next;
+    return cell;
+}
+
+qual_payload *CPP_make_qual_payload(atom word)
+{
+    auto *payload = alloc_record<qual_payload>();
+    payload->name = word;
+    return payload;
+}
+
+ref_payload *CPP_make_ref_payload(type_node *referenced)
+{
+    auto *payload = alloc_record<ref_payload>();
+    payload->referenced = referenced;
+    return payload;
+}
+
+ellipsis_payload *CPP_make_ellipsis_payload(uint32_t word)
+{
+    auto *payload = alloc_record<ellipsis_payload>();
+    payload->word = word;
+    return payload;
+}
+
+template_payload *CPP_make_template_payload(atom name, param_cell *first_param, param_cell *last_param,
+                                            uint32_t key, atom body_text, void *word, uint32_t word32,
+                                            decl_node *declarator)
+{
+    auto *payload = alloc_record<template_payload>(REC_TEMPLATE_PAYLOAD);
+    payload->name = name;
+    payload->first_param = first_param;
+    payload->last_param = last_param;
+    payload->key = key;
+    payload->body_text = body_text;
+    payload->word1 = word;
+    payload->word4 = word32;
+    payload->declarator = declarator;
+    return payload;
+}
+
+// ---- Name hashing ----
+
+// Bytes are summed as unsigned values so that names with bytes of 128 and
+// above still give bucket indexes between 0 and 99.
+void CPP_name_hash(const char *name, int32_t *s, int32_t *l)
+{
+    uint32_t sum = 0;
+    uint32_t length = 0;
+    if (name) {
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p) {
+            sum = (sum + *p) % 10;
+            length = (length + 1) % 10;
+        }
+    }
+    if (s)
+        *s = int32_t(sum);
+    if (l)
+        *l = int32_t(length);
+}
+
+int32_t CPP_name_bucket(const char *name)
+{
+    int32_t s = 0;
+    int32_t l = 0;
+    CPP_name_hash(name, &s, &l);
+    return s * 10 + l;
+}
+
+static uint32_t scope_name_bucket(const char *name)
+{
+    uint32_t sum = 0;
+    if (name)
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
+            sum = (sum + *p) % CPP_BUCKETS;
+    return sum;
+}
+
+void CPP_add_scope_name(atom name, symbol_table *table)
+{
+    if (!table)
+        return;
+    scope_name_cell **link = &table->scope_names[scope_name_bucket(name)];
+    for (; *link; link = &(*link)->next)
+        if (text_equal((*link)->name, name))
+            return;
+    auto *cell = alloc_record<scope_name_cell>();
+    cell->name = name;
+    cell->scope_type = CPP_make_type(TYPE_FUNCTION, nullptr, 0, nullptr);
+    *link = cell;
+}
+
+type_node *CPP_find_scope_type(atom name, const symbol_table *table)
+{
+    if (!table || !name)
+        return nullptr;
+    for (scope_name_cell *cell = table->scope_names[scope_name_bucket(name)]; cell; cell = cell->next)
+        if (text_equal(cell->name, name))
+            return cell->scope_type;
+    return nullptr;
+}
+
+// ---- Table ----
+
+decl_bucket *CPP_region(symbol_table *table, int32_t region)
+{
+    if (!table)
+        return nullptr;
+    switch (region) {
+    case REGION_ORDINARY:
+        return table->ordinary;
+    case REGION_TAGS:
+        return table->tags;
+    case REGION_ENUMERATORS:
+        return table->enumerators;
+    default:
+        return nullptr;
+    }
+}
+
+decl_entry *CPP_table_append(symbol_table *table, int32_t region, symbol_rec *symbol)
+{
+    decl_bucket *buckets = CPP_region(table, region);
+    if (!buckets || !symbol)
+        return nullptr;
+    decl_bucket &bucket = buckets[CPP_name_bucket(symbol->name ? symbol->name : CPP_payload_name(symbol->type))];
+    decl_entry *entry = CPP_make_decl_entry(symbol, nullptr, bucket.tail);
+    if (bucket.tail)
+        bucket.tail->next = entry;
+    else
+        bucket.head = entry;
+    bucket.tail = entry;
+    return entry;
+}
+
+static void clear_table(symbol_table *table)
+{
+    table->seq_counter = 0;
+    for (int i = 0; i < CPP_BUCKETS; ++i) {
+        table->scope_names[i] = nullptr;
+        table->ordinary[i] = {nullptr, nullptr};
+        table->tags[i] = {nullptr, nullptr};
+        table->enumerators[i] = {nullptr, nullptr};
+    }
+}
+
+void CPP_table_init(symbol_table *table, const char *unit_name)
+{
+    unit_name_text = unit_name ? unit_name : "";
+    if (!table)
+        return;
+    clear_table(table);
+    CPP_select_table(table);
+}
+
+void CPP_table_free(symbol_table *table)
+{
+    if (!table)
+        return;
+    // The scope stack, the global lists and the temporary lists refer to
+    // records of the arena: they are forgotten before it goes.
+    scope_forget_all();
+    if (model_arena *arena = arena_for(table, false))
+        release_arena(arena);
+    clear_table(table);
+}
+
+// ---- Release ----
+
+static void release_init(init_value_tree **slot)
+{
+    if (slot && *slot)
+        init_value_free(slot);
+}
+
+static void release_symbol(symbol_rec *symbol, bool with_type)
+{
+    if (!symbol || model_released(symbol))
+        return;
+    if (with_type)
+        CPP_free_type(&symbol->type, nullptr, 0, 0, 0);
+    release_init(&symbol->init);
+    model_mark_released(symbol);
+}
+
+static void release_params(param_cell *first)
+{
+    for (param_cell *cell = first; cell; cell = cell->next) {
+        if (model_released(cell))
+            break;
+        release_symbol(cell->symbol, true);
+        CPP_free_type(&cell->default_type, nullptr, 0, 0, 0);
+        model_mark_released(cell);
+    }
+}
+
+static void release_node(type_node **slot)
+{
+    model_mark_released(*slot);
+    *slot = nullptr;
+}
+
+void CPP_free_type(type_node **slot, symbol_table *table, int members, int forwarded, int record)
+{
+    (void)table;
+    if (!slot || !*slot)
+        return;
+    type_node *type = *slot;
+    if (type->kind >= 16)
+        return;
+    if (model_released(type)) {
+        *slot = nullptr;
+        return;
+    }
+    switch (type->kind) {
+    case TYPE_ENUM:
+    case TYPE_UNION:
+    case TYPE_CLASS:
+    case TYPE_TEMPLATE:
+        if (!members)
+            return;
+        break;
+    case TYPE_TYPEDEF:
+        if (!forwarded)
+            return;
+        break;
+    default:
+        break;
+    }
+    // Kinds 5, 6, 10 and 14 may stay as records: they are marked only when
+    // the node itself goes, so that a walk never enters them twice.
+    bool node_goes = true;
+    if (type->kind == TYPE_ENUM || type->kind == TYPE_UNION || type->kind == TYPE_CLASS ||
+        type->kind == TYPE_TEMPLATE || type->kind == TYPE_TYPEDEF)
+        node_goes = record != 0;
+    if (node_goes)
+        model_mark_released(type);
+
+    if (type->kind != TYPE_ELLIPSIS && type->kind != TYPE_INSTANCE)
+        CPP_free_type(&type->next_spec, nullptr, 0, 0, 0);
+
+    switch (type->kind) {
+    case TYPE_POINTER:
+        if (auto *payload = CPP_ptr_of(type))
+            CPP_free_type(&payload->pointee, nullptr, 0, 0, 0);
+        break;
+    case TYPE_QUALIFIED:
+        if (auto *payload = CPP_qual_of(type))
+            CPP_free_type(&payload->type, nullptr, 0, 0, 0);
+        break;
+    case TYPE_ARRAY:
+        if (auto *payload = CPP_array_of(type)) {
+            CPP_free_type(&payload->element, nullptr, 0, 0, 0);
+            release_init(&payload->dimension_value);
+        }
+        break;
+    case TYPE_REFERENCE:
+        if (auto *payload = CPP_ref_of(type))
+            CPP_free_type(&payload->referenced, nullptr, 0, 0, 0);
+        break;
+    case TYPE_FUNCTION:
+        if (auto *payload = CPP_func_of(type)) {
+            CPP_free_type(&payload->result, nullptr, 0, 0, 0);
+            if (signature_rec *signature = payload->signature) {
+                release_params(signature->first_param);
+                CPP_free_type(&signature->trailing, nullptr, 0, 0, 0);
+                for (throw_cell *cell = signature->first_throw; cell; cell = cell->next)
+                    CPP_free_type(&cell->type, nullptr, 0, 0, 0);
+                for (init_cell *cell = signature->first_init; cell; cell = cell->next)
+                    release_params(cell->first_arg);
+            }
+        }
+        break;
+    case TYPE_INSTANCE:
+        if (auto *payload = CPP_instance_of(type))
+            release_params(payload->first_arg);
+        break;
+    case TYPE_ENUM:
+        if (auto *payload = CPP_enum_of(type))
+            for (enumerator_rec *e = payload->first; e; e = e->next)
+                release_init(&e->value_text);
+        break;
+    case TYPE_UNION:
+        if (auto *payload = CPP_union_of(type))
+            for (member_cell *cell = payload->first_member; cell; cell = cell->next)
+                release_symbol(cell->symbol, true);
+        break;
+    case TYPE_CLASS:
+        if (auto *payload = CPP_class_of(type)) {
+            // The member symbols belong to the table and stay; only their
+            // types go with the class.
+            for (int list = 0; list < 2; ++list)
+                for (member_cell *cell = list ? payload->first_inherited : payload->first_member; cell;
+                     cell = cell->next)
+                    if (cell->symbol)
+                        CPP_free_type(&cell->symbol->type, nullptr, 0, 0, 0);
+            for (base_cell *cell = payload->first_base; cell; cell = cell->next)
+                if (cell->type && cell->type->kind == TYPE_TEMPLATE)
+                    CPP_free_type(&cell->type, nullptr, 0, 0, 0);
+            CPP_free_nested_list(&payload->nested_list);
+        }
+        break;
+    case TYPE_TYPEDEF:
+        if (auto *payload = CPP_typedef_of(type))
+            CPP_free_type(&payload->aliased, nullptr, 0, 0, 0);
+        break;
+    case TYPE_TEMPLATE:
+        if (auto *payload = CPP_template_of(type)) {
+            CPP_decl_tree_free(&payload->declarator);
+            release_params(payload->first_param);
+            named_list_free(&payload->text_list1, nullptr);
+            named_list_free(&payload->text_list2, nullptr);
+            payload->body_text = nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+    if (node_goes)
+        release_node(slot);
+}
+
+void CPP_free_nested_list(nested_cell **head)
+{
+    if (!head)
+        return;
+    for (nested_cell *cell = *head; cell; cell = cell->next) {
+        if (cell->symbol)
+            CPP_free_type(&cell->symbol->type, nullptr, 0, 0, 0);
+        CPP_free_type(&cell->type, nullptr, 0, 0, 0);
+        model_mark_released(cell);
+    }
+    *head = nullptr;
+}
+
+static void detach(type_node **slot, atom name, int nested, int depth)
+{
+    if (!slot || !*slot || depth > 1000)
+        return;
+    type_node *type = *slot;
+    switch (type->kind) {
+    case TYPE_POINTER:
+        if (auto *payload = CPP_ptr_of(type)) {
+            detach(&payload->pointee, name, 1, depth + 1);
+            payload->member_class = nullptr;
+        }
+        break;
+    case TYPE_ARRAY:
+        if (auto *payload = CPP_array_of(type))
+            detach(&payload->element, name, 1, depth + 1);
+        break;
+    case TYPE_REFERENCE:
+        if (auto *payload = CPP_ref_of(type))
+            detach(&payload->referenced, name, 1, depth + 1);
+        break;
+    case TYPE_QUALIFIED:
+        if (auto *payload = CPP_qual_of(type))
+            detach(&payload->type, name, 1, depth + 1);
+        break;
+    case TYPE_ENUM:
+        if (nested || name)
+            *slot = nullptr;
+        break;
+    case TYPE_UNION:
+    case TYPE_CLASS:
+        if (nested || name) {
+            *slot = nullptr;
+            break;
+        }
+        if (auto *payload = CPP_union_of(type)) {
+            for (member_cell *cell = payload->first_member; cell; cell = cell->next)
+                if (cell->symbol)
+                    detach(&cell->symbol->type, cell->symbol->name, 1, depth + 1);
+        } else if (auto *payload = CPP_class_of(type)) {
+            for (int list = 0; list < 2; ++list)
+                for (member_cell *cell = list ? payload->first_inherited : payload->first_member; cell;
+                     cell = cell->next) {
+                    if (!cell->symbol)
+                        continue;
+                    if (cell->symbol->type && cell->symbol->type->kind == TYPE_TYPEDEF)
+                        cell->symbol->type = nullptr;
+                    else
+                        detach(&cell->symbol->type, cell->symbol->name, 1, depth + 1);
+                }
+            for (base_cell *cell = payload->first_base; cell; cell = cell->next) {
+                if (cell->type && cell->type->kind == TYPE_CLASS)
+                    cell->type = nullptr;
+                else
+                    detach(&cell->type, name, 1, depth + 1);
+            }
+            for (nested_cell *cell = payload->nested_list; cell; cell = cell->next)
+                if (cell->symbol)
+                    detach(&cell->symbol->type, cell->symbol->name, 1, depth + 1);
+        }
+        break;
+    case TYPE_TYPEDEF:
+        if (auto *payload = CPP_typedef_of(type)) {
+            if (!text_equal(payload->name, name))
+                *slot = nullptr;
+            else
+                detach(&payload->aliased, name, 1, depth + 1);
+        }
+        break;
+    case TYPE_FUNCTION:
+        if (auto *payload = CPP_func_of(type)) {
+            detach(&payload->result, name, 1, depth + 1);
+            if (signature_rec *signature = payload->signature) {
+                for (param_cell *cell = signature->first_param; cell; cell = cell->next)
+                    if (cell->symbol)
+                        detach(&cell->symbol->type, cell->symbol->name, 1, depth + 1);
+                for (throw_cell *cell = signature->first_throw; cell; cell = cell->next)
+                    cell->type = nullptr;
+            }
+        }
+        break;
+    case TYPE_TEMPLATE:
+        if (auto *payload = CPP_template_of(type))
+            for (param_cell *cell = payload->first_param; cell; cell = cell->next)
+                if (cell->symbol)
+                    detach(&cell->symbol->type, cell->symbol->name, 1, depth + 1);
+        if (nested)
+            *slot = nullptr;
+        break;
+    default:
+        break;
+    }
+}
+
+void CPP_detach_shared(type_node **slot, atom name, int nested)
+{
+    detach(slot, name, nested, 0);
+}
+
+void CPP_unlink_entry(decl_entry **slot, symbol_table *table, int32_t region, int32_t s, int32_t l)
+{
+    if (!slot || !*slot)
+        return;
+    decl_entry *entry = *slot;
+    decl_bucket *buckets = CPP_region(table, region);
+    if (buckets && s >= 0 && s < 10 && l >= 0 && l < 10) {
+        decl_bucket &bucket = buckets[s * 10 + l];
+        if (entry->prev)
+            entry->prev->next = entry->next;
+        else if (bucket.head == entry)
+            bucket.head = entry->next;
+        if (entry->next)
+            entry->next->prev = entry->prev;
+        else if (bucket.tail == entry)
+            bucket.tail = entry->prev;
+    }
+    entry->next = entry->prev = nullptr;
+    if (entry->symbol) {
+        CPP_free_type(&entry->symbol->type, table, 0, 0, 0);
+        release_symbol(entry->symbol, false);
+    }
+    model_mark_released(entry);
+    *slot = nullptr;
+}
+
+void CPP_remove_scope_tags(symbol_table *table, uint32_t in_class, type_node *scope_type, int members,
+                           int forwarded, int record, type_node *kept)
+{
+    if (!table)
+        return;
+    for (int b = 0; b < CPP_BUCKETS; ++b) {
+        decl_entry *entry = table->tags[b].head;
+        while (entry) {
+            decl_entry *next = entry->next;
+            symbol_rec *symbol = entry->symbol;
+            type_node *type = symbol ? symbol->type : nullptr;
+            if (type && type != kept && type->owner.in_class == in_class && type->owner.scope_type == scope_type) {
+                CPP_detach_shared(&symbol->type, symbol->name, 0);
+                CPP_free_type(&symbol->type, table, members, forwarded, record);
+                decl_entry *doomed = entry;
+                CPP_unlink_entry(&doomed, table, REGION_TAGS, b / 10, b % 10);
+            }
+            entry = next;
+        }
+    }
+}

@@ -1,0 +1,408 @@
+// Type kinds, scopes, declarations and statements of the analysed unit, seen
+// through the front end's vocabulary.
+#include "fe_internal.h"
+
+#include <clang/AST/ASTContext.h>
+#include <clang/AST/Decl.h>
+#include <clang/AST/DeclCXX.h>
+#include <clang/AST/Stmt.h>
+#include <clang/AST/Type.h>
+
+using namespace clang;
+
+namespace {
+
+QualType qt(fe_type t) { return QualType::getFromOpaquePtr(const_cast<fe_type_t *>(t)); }
+fe_type handle(QualType q) { return q.isNull() ? nullptr : reinterpret_cast<fe_type>(q.getAsOpaquePtr()); }
+const Decl *decl(fe_decl d) { return reinterpret_cast<const Decl *>(d); }
+fe_decl handle(const Decl *d) { return reinterpret_cast<fe_decl>(d); }
+const Stmt *stmt(fe_stmt s) { return reinterpret_cast<const Stmt *>(s); }
+fe_stmt handle(const Stmt *s) { return reinterpret_cast<fe_stmt>(s); }
+
+// Steps over the sugar that has no counterpart in the front end's kinds
+// (elaborated names, parentheses, attributes, typeof, ...), stopping at a
+// typedef, which is a kind of its own.
+QualType plain(QualType q)
+{
+    ASTContext *ctx = fe_ast_context();
+    while (!q.isNull()) {
+        const Type *t = q.getTypePtr();
+        if (isa<TypedefType>(t) || !ctx)
+            break;
+        QualType next = q.getSingleStepDesugaredType(*ctx);
+        if (next == q)
+            break;
+        q = next;
+    }
+    return q;
+}
+
+} // namespace
+
+fe_type_kind fe_kind_of(fe_type t)
+{
+    if (!t)
+        return tk_error;
+    QualType q = plain(qt(t));
+    const Type *ty = q.getTypePtr();
+    if (isa<TypedefType>(ty))
+        return tk_typeref;
+    if (const auto *b = dyn_cast<BuiltinType>(ty)) {
+        if (b->getKind() == BuiltinType::Void)
+            return tk_void;
+        if (b->isInteger())
+            return tk_integer;
+        if (b->isFloatingPoint())
+            return tk_float;
+        return tk_error;
+    }
+    if (isa<EnumType>(ty))
+        return tk_integer;
+    if (isa<ComplexType>(ty))
+        return tk_complex;
+    if (isa<PointerType>(ty) || isa<ReferenceType>(ty) || isa<BlockPointerType>(ty))
+        return tk_pointer;
+    if (isa<FunctionType>(ty))
+        return tk_routine;
+    if (isa<ArrayType>(ty))
+        return tk_array;
+    if (const auto *r = dyn_cast<RecordType>(ty)) {
+        const RecordDecl *rd = r->getDecl();
+        if (rd->isUnion())
+            return tk_union;
+        if (rd->isClass())
+            return tk_class;
+        return tk_struct;
+    }
+    if (isa<MemberPointerType>(ty))
+        return tk_ptr_to_member;
+    if (isa<TemplateTypeParmType>(ty))
+        return tk_template_param;
+    return tk_error;
+}
+
+fe_type fe_typeref_target(fe_type t)
+{
+    if (!t)
+        return nullptr;
+    QualType q = plain(qt(t));
+    if (const auto *td = dyn_cast<TypedefType>(q.getTypePtr()))
+        return handle(td->getDecl()->getUnderlyingType());
+    return handle(q);
+}
+
+fe_type fe_skip_typerefs(fe_type t)
+{
+    while (t && fe_kind_of(t) == tk_typeref)
+        t = fe_typeref_target(t);
+    return t ? handle(plain(qt(t))) : nullptr;
+}
+
+fe_type fe_pointed_to(fe_type t)
+{
+    if (!t)
+        return nullptr;
+    QualType q = plain(qt(t));
+    if (q->isPointerType() || q->isReferenceType() || q->isBlockPointerType())
+        return handle(q->getPointeeType());
+    return nullptr;
+}
+
+fe_type fe_element_type(fe_type t)
+{
+    if (!t)
+        return nullptr;
+    QualType q = plain(qt(t));
+    if (const auto *a = dyn_cast<ArrayType>(q.getTypePtr()))
+        return handle(a->getElementType());
+    return nullptr;
+}
+
+bool fe_is_enum_type(fe_type t) { return t && isa<EnumType>(plain(qt(t)).getTypePtr()); }
+
+bool fe_is_bool_type(fe_type t)
+{
+    if (!t)
+        return false;
+    const auto *b = dyn_cast<BuiltinType>(plain(qt(t)).getTypePtr());
+    return b && b->getKind() == BuiltinType::Bool;
+}
+
+int fe_integer_kind(fe_type t)
+{
+    if (!t)
+        return -1;
+    QualType q = plain(qt(t));
+    if (const auto *e = dyn_cast<EnumType>(q.getTypePtr()))
+        q = e->getDecl()->getIntegerType();
+    const auto *b = q.isNull() ? nullptr : dyn_cast<BuiltinType>(q.getCanonicalType().getTypePtr());
+    if (!b)
+        return -1;
+    ASTContext *ctx = fe_ast_context();
+    switch (b->getKind()) {
+    case BuiltinType::Char_S:
+    case BuiltinType::Char_U: return 0;
+    case BuiltinType::SChar: return 1;
+    case BuiltinType::UChar: return 2;
+    case BuiltinType::Short: return 3;
+    case BuiltinType::UShort: return 4;
+    case BuiltinType::Int: return 5;
+    case BuiltinType::UInt: return 6;
+    case BuiltinType::Long: return 7;
+    case BuiltinType::ULong: return 8;
+    case BuiltinType::LongLong: return 9;
+    case BuiltinType::ULongLong: return 10;
+    case BuiltinType::Int128: return 11;
+    case BuiltinType::UInt128: return 12;
+    case BuiltinType::Bool: return 13;
+    default:
+        break;
+    }
+    // the other character types take the kind of the integer of their size
+    if (ctx && b->isInteger()) {
+        uint64_t bits = ctx->getTypeSize(b);
+        bool uns = b->isUnsignedInteger();
+        if (bits == 8) return uns ? 2 : 1;
+        if (bits == 16) return uns ? 4 : 3;
+        if (bits == 32) return uns ? 6 : 5;
+        if (bits == 64) return uns ? 8 : 7;
+    }
+    return -1;
+}
+
+int fe_float_kind(fe_type t)
+{
+    if (!t)
+        return -1;
+    const auto *b = dyn_cast<BuiltinType>(plain(qt(t)).getCanonicalType().getTypePtr());
+    if (!b)
+        return -1;
+    switch (b->getKind()) {
+    case BuiltinType::Half:
+    case BuiltinType::Float16:
+    case BuiltinType::BFloat16:
+    case BuiltinType::Float: return 0;
+    case BuiltinType::Double: return 1;
+    case BuiltinType::LongDouble: return 2;
+    case BuiltinType::Ibm128: return 3;
+    case BuiltinType::Float128: return 4;
+    default: return -1;
+    }
+}
+
+std::string fe_type_name(fe_type t)
+{
+    if (!t)
+        return {};
+    QualType q = plain(qt(t));
+    if (const auto *td = dyn_cast<TypedefType>(q.getTypePtr()))
+        return td->getDecl()->getName().str();
+    if (const TagDecl *tag = q->getAsTagDecl())
+        return tag->getName().str();
+    return {};
+}
+
+int *fe_type_result_id(fe_type t)
+{
+    if (!t)
+        return nullptr;
+    QualType q = plain(qt(t));
+    if (isa<TypedefType>(q.getTypePtr()))
+        return nullptr;
+    if (const TagDecl *tag = q->getAsTagDecl())
+        return fe_tag_result_id(tag);
+    return nullptr;
+}
+
+namespace {
+
+// The array met by the checks' walk: through typedefs and qualifiers, from
+// pointer to pointed-to type.
+const ArrayType *walk_to_array(fe_type t)
+{
+    while (t) {
+        t = fe_skip_typerefs(t);
+        QualType q = qt(t);
+        if (const auto *a = dyn_cast<ArrayType>(q.getTypePtr()))
+            return a;
+        if (const auto *d = dyn_cast<DecayedType>(q.getTypePtr()))
+            return dyn_cast<ArrayType>(d->getOriginalType().getTypePtr());
+        if (!q->isPointerType())
+            return nullptr;
+        t = fe_pointed_to(t);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool fe_is_variable_length_array(fe_type t)
+{
+    const ArrayType *a = walk_to_array(t);
+    return a && isa<VariableArrayType>(a);
+}
+
+bool fe_is_static_array_parameter(fe_type t)
+{
+    const ArrayType *a = walk_to_array(t);
+    return a && a->getSizeModifier() == ArraySizeModifier::Static;
+}
+
+long long fe_type_size(fe_type t)
+{
+    ASTContext *ctx = fe_ast_context();
+    if (!t || !ctx)
+        return 0;
+    QualType q = qt(t);
+    if (q->isIncompleteType() || q->isDependentType() || q->isFunctionType() || q->isVoidType())
+        return 0;
+    return (long long)ctx->getTypeSizeInChars(q).getQuantity();
+}
+
+// --- scopes, declarations, statements ----------------------------------------
+
+fe_scope fe_outermost_scope()
+{
+    ASTContext *ctx = fe_ast_context();
+    return ctx ? reinterpret_cast<fe_scope>(static_cast<const DeclContext *>(ctx->getTranslationUnitDecl()))
+               : nullptr;
+}
+
+std::vector<fe_decl> fe_scope_declarations(fe_scope s)
+{
+    std::vector<fe_decl> out;
+    if (!s)
+        return out;
+    const auto *dc = reinterpret_cast<const DeclContext *>(s);
+    for (const Decl *d : dc->decls())
+        if (!d->isImplicit())
+            out.push_back(handle(d));
+    return out;
+}
+
+fe_decl_kind fe_decl_kind_of(fe_decl d)
+{
+    const Decl *x = decl(d);
+    if (!x)
+        return fe_dk_other;
+    if (isa<ParmVarDecl>(x))
+        return fe_dk_parameter;
+    if (isa<VarDecl>(x))
+        return fe_dk_variable;
+    if (isa<FunctionDecl>(x))
+        return fe_dk_routine;
+    if (isa<TypedefNameDecl>(x))
+        return fe_dk_typedef;
+    if (isa<TagDecl>(x))
+        return fe_dk_tag;
+    if (isa<FieldDecl>(x))
+        return fe_dk_field;
+    if (isa<EnumConstantDecl>(x))
+        return fe_dk_enumerator;
+    if (isa<LabelDecl>(x))
+        return fe_dk_label;
+    return fe_dk_other;
+}
+
+std::string fe_decl_name(fe_decl d)
+{
+    const auto *nd = dyn_cast_or_null<NamedDecl>(decl(d));
+    return nd ? nd->getNameAsString() : std::string();
+}
+
+source_position fe_decl_position(fe_decl d)
+{
+    return decl(d) ? fe_position_of(decl(d)->getLocation()) : source_position{};
+}
+
+fe_type fe_decl_type(fe_decl d)
+{
+    const Decl *x = decl(d);
+    if (const auto *v = dyn_cast_or_null<ValueDecl>(x))
+        return handle(v->getType());
+    if (const auto *td = dyn_cast_or_null<TypedefNameDecl>(x))
+        return handle(td->getUnderlyingType());
+    if (const auto *tag = dyn_cast_or_null<TagDecl>(x)) {
+        ASTContext *ctx = fe_ast_context();
+        return ctx ? handle(ctx->getTagDeclType(tag)) : nullptr;
+    }
+    return nullptr;
+}
+
+namespace {
+
+int storage_index(StorageClass sc)
+{
+    switch (sc) {
+    case SC_None: return 0;
+    case SC_Extern:
+    case SC_PrivateExtern: return 1;
+    case SC_Static: return 2;
+    case SC_Auto: return 3;
+    case SC_Register: return 5;
+    }
+    return 0;
+}
+
+} // namespace
+
+int fe_decl_storage_class(fe_decl d)
+{
+    const Decl *x = decl(d);
+    if (const auto *v = dyn_cast_or_null<VarDecl>(x))
+        return storage_index(v->getStorageClass());
+    if (const auto *f = dyn_cast_or_null<FunctionDecl>(x))
+        return storage_index(f->getStorageClass());
+    if (x && isa<TypedefNameDecl>(x))
+        return 4;
+    return 0;
+}
+
+bool fe_decl_is_definition(fe_decl d)
+{
+    const Decl *x = decl(d);
+    if (const auto *v = dyn_cast_or_null<VarDecl>(x))
+        return v->isThisDeclarationADefinition() != VarDecl::DeclarationOnly;
+    if (const auto *f = dyn_cast_or_null<FunctionDecl>(x))
+        return f->isThisDeclarationADefinition();
+    if (const auto *t = dyn_cast_or_null<TagDecl>(x))
+        return t->isThisDeclarationADefinition();
+    return x != nullptr;
+}
+
+fe_stmt fe_routine_body(fe_decl d)
+{
+    const auto *f = dyn_cast_or_null<FunctionDecl>(decl(d));
+    return f && f->doesThisDeclarationHaveABody() ? handle(f->getBody()) : nullptr;
+}
+
+std::vector<fe_decl> fe_routine_parameters(fe_decl d)
+{
+    std::vector<fe_decl> out;
+    if (const auto *f = dyn_cast_or_null<FunctionDecl>(decl(d)))
+        for (const ParmVarDecl *p : f->parameters())
+            out.push_back(handle(p));
+    return out;
+}
+
+source_position fe_stmt_position(fe_stmt s)
+{
+    return stmt(s) ? fe_position_of(stmt(s)->getBeginLoc()) : source_position{};
+}
+
+source_position fe_stmt_end_position(fe_stmt s)
+{
+    return stmt(s) ? fe_position_of(stmt(s)->getEndLoc()) : source_position{};
+}
+
+std::string fe_stmt_kind_name(fe_stmt s) { return stmt(s) ? stmt(s)->getStmtClassName() : ""; }
+
+std::vector<fe_stmt> fe_stmt_children(fe_stmt s)
+{
+    std::vector<fe_stmt> out;
+    if (stmt(s))
+        for (const Stmt *c : stmt(s)->children())
+            if (c)
+                out.push_back(handle(c));
+    return out;
+}

@@ -1,0 +1,233 @@
+// The C/C++ front end of quorlint, built on Clang's libraries.
+//
+// Everything that touches Clang lives behind this header. The rest of the
+// checker sees the front end the way its rule checks expect it: source
+// positions as a line sequence number and a column, source-file records,
+// events (source files entered and left, the end of the definition file,
+// macros, pragmas, tokens, diagnostics, declarations) delivered in source
+// order, type kinds with typedef stripping and read-only views of scopes,
+// routines and statements.
+//
+// Clang analyses with look-ahead, so nothing is delivered while it parses:
+// the events are recorded as they happen and replayed afterwards, ordered by
+// their source position, through an fe_hooks object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A token position: sequence number of the source line (0 means "no
+// position") and column (1-based; 0 when unknown).
+struct source_position {
+    uint32_t sequence = 0;
+    uint16_t column = 0;
+};
+
+// The front end's record of one source file. One record exists per distinct
+// file, however often it is entered.
+struct fe_source_file {
+    std::string written_name;   // the name as written (#include text, option value)
+    std::string path;           // the path under which the file was found
+    bool system_header = false; // found through a system include directory
+    bool preinclude = false;    // a forced preinclude file
+    bool primary = false;       // the primary source file
+    int result_number = 0;      // number given by the result-file writer (0: none yet)
+};
+
+// What a sequence number stands for.
+struct fe_line_info {
+    fe_source_file *file = nullptr; // the physical file holding the line
+    uint32_t line = 0;              // the line as presumed (honours #line)
+    std::string presumed_name;      // the file name as presumed (honours #line)
+};
+
+// Maps a sequence number; false for 0 or an unknown number.
+bool fe_map_sequence(uint32_t sequence, fe_line_info *out);
+
+// Diagnostic severities of the front end.
+enum fe_severity {
+    fe_sev_note = 2,
+    fe_sev_remark = 4,
+    fe_sev_warning = 5,
+    fe_sev_cmdline_warning = 6,
+    fe_sev_error = 7,
+    fe_sev_catastrophic = 9,
+    fe_sev_cmdline_error = 10,
+    fe_sev_internal = 11,
+};
+
+// One message of a diagnostic (the main one or an attached note).
+struct fe_message {
+    int number = 0;          // the message number
+    bool clang_number = false; // the number is Clang's own diagnostic id (no
+                               // equivalent in the checker's numbering)
+    std::string text;        // the message text with its arguments filled in
+    source_position pos;     // where it was raised
+    std::string location;    // "file:line:column" of the message, empty without one
+};
+
+struct fe_diagnostic {
+    int severity = fe_sev_error;
+    fe_message main;
+    std::vector<fe_message> attached;
+};
+
+// A token as the parser received it (after macro expansion).
+struct fe_token {
+    int code = 0;            // token code (fe_token_code)
+    std::string text;        // its spelling
+    source_position pos;     // expansion position
+    bool from_macro = false; // produced by a macro expansion
+};
+
+// Token codes for the kinds the checks name; everything else is
+// fe_tok_other with its spelling in fe_token::text.
+enum fe_token_code {
+    fe_tok_other = 0,
+    fe_tok_identifier = 1,
+    fe_tok_end_of_source = 8,
+    fe_tok_newline = 9,
+    fe_tok_hash = 63,
+    fe_tok_semicolon = 69,
+};
+
+// Opaque handles on the front end's objects. They stay valid until
+// fe_terminate.
+struct fe_type_t;
+struct fe_decl_t;
+struct fe_stmt_t;
+struct fe_scope_t;
+typedef const fe_type_t *fe_type;
+typedef const fe_decl_t *fe_decl;
+typedef const fe_stmt_t *fe_stmt;
+typedef const fe_scope_t *fe_scope;
+
+// The receiver of the replayed events. Every member has an empty default.
+class fe_hooks {
+public:
+    virtual ~fe_hooks() = default;
+    // Clang is set up and about to read the source (signal handlers that
+    // must take precedence over the libraries' own are installed here).
+    virtual void front_end_ready() {}
+    // A source file is entered (push) or left (pop, with the sequence number
+    // of its last line).
+    virtual void source_file_push(fe_source_file &file, bool included) { (void)file; (void)included; }
+    virtual void source_file_pop(fe_source_file &file, uint32_t last_sequence) { (void)file; (void)last_sequence; }
+    // The first file entered from the primary source (the definition file)
+    // has been read to its end.
+    virtual void definition_file_done() {}
+    virtual void macro_defined(const std::string &name, const std::vector<std::string> *params,
+                               source_position pos) { (void)name; (void)params; (void)pos; }
+    virtual void macro_undefined(const std::string &name, source_position pos) { (void)name; (void)pos; }
+    virtual void macro_expanded(const std::string &name, source_position pos) { (void)name; (void)pos; }
+    // A #pragma line: the position of its first word, the word, and the
+    // text of the directive line from its '#'.
+    virtual void pragma(source_position pos, const std::string &word, const std::string &line)
+    { (void)pos; (void)word; (void)line; }
+    virtual void token(const fe_token &tok) { (void)tok; }
+    // A top-level declaration, once it is complete.
+    virtual void declaration(fe_decl decl) { (void)decl; }
+    // A diagnostic. Returns true when the front end issued it (it then
+    // counts towards the error limit), false when the checker took it over
+    // or held it back. After a fatal diagnostic the front end prints it and
+    // ends the process with status 4, calling before_front_end_exit first.
+    virtual bool diagnostic(const fe_diagnostic &diag) { (void)diag; return true; }
+    // The front end is about to end the process (fatal diagnostic, error
+    // limit, command-line error).
+    virtual void before_front_end_exit() {}
+};
+
+// --- settings (filled by the command-line processing) ---------------------
+
+struct fe_include_dir {
+    std::string path;
+    bool system = false;
+};
+
+struct fe_macro_op {
+    bool define = true;   // define (text "name" or "name=value") or undefine (name)
+    std::string text;
+};
+
+struct fe_severity_change {
+    int number = 0;
+    int severity = 0;     // 0 default, 1 once only, otherwise the new severity
+};
+
+struct fe_settings {
+    bool cplusplus = false;
+    bool gnu_mode = false;
+    std::string standard;              // "c99", "c11", "c++17", ...; empty: the front end's default
+    bool exceptions = false;
+    bool rtti = false;
+    std::vector<fe_include_dir> include_dirs;  // in search order
+    std::vector<fe_macro_op> macros;           // in command-line order
+    std::vector<std::string> preincludes;      // in order; the first is the definition file
+    std::string primary_source;
+    int error_limit = 100;
+    std::vector<fe_severity_change> severity_changes;
+};
+
+// --- running --------------------------------------------------------------
+
+// Preprocesses and parses the primary source of the settings and replays its
+// events through the hooks. A fatal diagnostic ends the process inside the
+// diagnostic hook. Returns the number of errors counted. The analysed unit
+// stays available until fe_terminate.
+int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks);
+
+// The position of the token last replayed (the "current token").
+source_position fe_current_position();
+
+// True once the definition file has been read to its end (during replay).
+bool fe_definition_file_done();
+
+// Releases the analysed unit.
+void fe_terminate();
+
+// The Clang resource directory compiled into the front end.
+const char *fe_resource_dir();
+
+// --- types ------------------------------------------------------------------
+
+enum fe_type_kind {
+    tk_error = 0, tk_void, tk_integer, tk_float, tk_imaginary, tk_complex,
+    tk_pointer, tk_routine, tk_array, tk_class, tk_struct, tk_union,
+    tk_typeref, tk_ptr_to_member, tk_template_param, tk_unknown,
+};
+
+fe_type_kind fe_kind_of(fe_type t);
+fe_type fe_skip_typerefs(fe_type t);       // strips typedefs (and qualifiers)
+fe_type fe_typeref_target(fe_type t);      // one tk_typeref step
+fe_type fe_pointed_to(fe_type t);          // pointee of tk_pointer
+fe_type fe_element_type(fe_type t);        // element of tk_array
+bool fe_is_enum_type(fe_type t);           // tk_integer with the enumeration flag
+bool fe_is_bool_type(fe_type t);           // the integer carrying the Boolean mark
+int fe_integer_kind(fe_type t);            // 0 char, 1 signed char, 2 unsigned char, 3 short, ...
+int fe_float_kind(fe_type t);              // 0 float, 1 double, 2 long double, 3 __float80, 4 __float128
+std::string fe_type_name(fe_type t);       // typedef name or tag; empty when unnamed
+int *fe_type_result_id(fe_type t);         // the result-file id slot of a class/struct/union/enum
+bool fe_is_variable_length_array(fe_type t);
+bool fe_is_static_array_parameter(fe_type t);
+long long fe_type_size(fe_type t);         // size in bytes, 0 when unknown
+
+// --- scopes, declarations, statements ----------------------------------------
+
+enum fe_decl_kind { fe_dk_other, fe_dk_variable, fe_dk_routine, fe_dk_typedef, fe_dk_tag,
+                    fe_dk_field, fe_dk_enumerator, fe_dk_label, fe_dk_parameter };
+
+fe_scope fe_outermost_scope();
+std::vector<fe_decl> fe_scope_declarations(fe_scope s);
+fe_decl_kind fe_decl_kind_of(fe_decl d);
+std::string fe_decl_name(fe_decl d);
+source_position fe_decl_position(fe_decl d);
+fe_type fe_decl_type(fe_decl d);
+int fe_decl_storage_class(fe_decl d);      // 0 unspecified, 1 extern, 2 static, 3 auto, 4 typedef, 5 register
+bool fe_decl_is_definition(fe_decl d);
+fe_stmt fe_routine_body(fe_decl d);        // null when not a definition
+std::vector<fe_decl> fe_routine_parameters(fe_decl d);
+source_position fe_stmt_position(fe_stmt s);
+source_position fe_stmt_end_position(fe_stmt s);
+std::string fe_stmt_kind_name(fe_stmt s);
+std::vector<fe_stmt> fe_stmt_children(fe_stmt s);

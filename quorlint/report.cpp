@@ -1,0 +1,367 @@
+// The rule reporting path.
+#include "report.h"
+
+#include "program_options.h"
+#include "registries.h"
+#include "xob.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct justification {
+    justification *next;
+    const fe_source_file *file;
+    uint32_t first;
+    uint32_t last;
+    unsigned flags;     // bit 0: usable any number of times; bit 1: used up
+};
+
+justification *justifications[RULE_COUNT];
+int32_t printed_lines = 0;
+
+const char *console_tag(int severity)
+{
+    if (severity == RULE_SEVERITY_INFO)
+        return "Info:";
+    if (severity == RULE_SEVERITY_WARNING)
+        return "Warning:";
+    return "";
+}
+
+const char *rule_label(rule_id rule)
+{
+    const char *label = get_rule_label(rule);
+    if (!label || !*label)
+        label = rule_identifier_table[rule];
+    return label;
+}
+
+struct diag_row {
+    int32_t number;
+    int32_t rule;
+    const char *names;
+};
+
+const diag_row diagnostic_map[] = {
+    {9, QVR_20_30, nullptr},      {11, QVR_190_160, nullptr},   {31, QVR_100_101, nullptr},
+    {36, QVR_190_170, nullptr},   {37, QVR_190_170, nullptr},   {54, QVR_190_80, nullptr},
+    {62, QVR_120_80, nullptr},    {63, QVR_120_80, nullptr},    {68, QVR_100_131, nullptr},
+    {69, QVR_100_130, nullptr},   {77, QVR_80_20, "object"},    {108, QVR_60_50, nullptr},
+    {111, QVR_140_10, nullptr},   {117, QVR_160_80, nullptr},   {128, QVR_140_10, nullptr},
+    {140, QVR_160_60, nullptr},   {144, QVR_100_10, nullptr},   {147, QVR_80_40, nullptr},
+    {165, QVR_160_60, nullptr},   {172, QVR_80_110, nullptr},   {174, QVR_140_20, nullptr},
+    {177, QVR_NONE, nullptr},     {186, QVR_130_70, nullptr},   {187, QVR_NONE, nullptr},
+    {188, QVR_100_10, nullptr},   {192, QVR_40_10, nullptr},    {193, QVR_NONE, nullptr},
+    {237, QVR_150_41, nullptr},   {260, QVR_80_20, "object"},   {469, QVR_50_40, nullptr},
+    {520, QVR_90_20, nullptr},    {549, QVR_90_10, nullptr},    {826, QVR_20_70, nullptr},
+    {837, QVR_80_20, "object"},   {938, QVR_80_20, "object"},   {940, QVR_160_80, nullptr},
+    {2550, QVR_100_140, nullptr}, {-1, 0, nullptr},
+};
+constexpr int diagnostic_map_rows = 37;
+
+} // namespace
+
+void reset_reporting()
+{
+    for (justification *&head : justifications) {
+        while (head) {
+            justification *next = head->next;
+            delete head;
+            head = next;
+        }
+    }
+    printed_lines = 0;
+}
+
+void report_rule(rule_id rule, const source_position *pos, const char *names, const source_position *second)
+{
+    if (rule == QVR_NONE || rule < 0 || rule >= RULE_COUNT)
+        return;
+    if (is_rule_disabled(rule))
+        return;
+    if (!fe_definition_file_done())
+        return;
+    int severity = get_rule_severity(rule);
+    if (severity == RULE_SEVERITY_UNPLUGGED)
+        return;
+    const char *tag = console_tag(severity);
+    fe_line_info li;
+    if (pos && pos->sequence != 0 && fe_map_sequence(pos->sequence, &li)) {
+        if (li.file->system_header && !system_header_switch)
+            return;
+        bool justified = is_justified(rule, li.file, li.line) != 0;
+        if (severity != RULE_SEVERITY_INFO && !justified) {
+            if (console_cap == -1 || printed_lines <= console_cap) {
+                int32_t old = printed_lines++;
+                if (old == console_cap) {
+                    std::fputs("Rulewarden: More rule violations found. See report for details.\n", stdout);
+                } else {
+                    std::printf("%s:%d:%-9s column %-3d  %s:", li.presumed_name.c_str(), int(li.line), tag,
+                                int(pos->column), rule_label(rule));
+                    print_rule_message(rule, names, second);
+                    std::fputc('\n', stdout);
+                }
+            }
+        }
+        xob_trap(rule_identifier_table[rule], pos, names, second);
+        return;
+    }
+    if (severity != RULE_SEVERITY_INFO) {
+        std::printf("--:--:%-9s          %s:", tag, rule_label(rule));
+        print_rule_message(rule, names, second);
+        std::fputc('\n', stdout);
+    }
+    xob_trap(rule_identifier_table[rule], pos, names, second);
+}
+
+void report_rule_names(rule_id rule, const source_position *pos, const char *names)
+{
+    report_rule(rule, pos, names, nullptr);
+}
+
+void report_rule_at(rule_id rule, const source_position *pos) { report_rule(rule, pos, nullptr, nullptr); }
+
+void report_rule_value(rule_id rule, const source_position *pos, int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", int(value));
+    report_rule(rule, pos, text, nullptr);
+}
+
+void print_rule_message(rule_id rule, const char *names, const source_position *second)
+{
+    std::vector<std::string> list;
+    if (names && *names) {
+        std::string all = names;
+        size_t start = 0;
+        for (;;) {
+            size_t hash = all.find('#', start);
+            list.push_back(all.substr(start, hash == std::string::npos ? std::string::npos : hash - start));
+            if (hash == std::string::npos)
+                break;
+            start = hash + 1;
+        }
+    }
+    const char *message = get_rule_message(rule);
+    if (!message || !*message)
+        return;
+    size_t next_name = 0;
+    static const struct { const char *entity; char c; } entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
+    };
+    for (const char *p = message; *p;) {
+        if (std::strncmp(p, "%location%", 10) == 0) {
+            fe_line_info li;
+            if (second && second->sequence != 0 && fe_map_sequence(second->sequence, &li))
+                std::printf("%s:%d column %-3d", li.presumed_name.c_str(), int(li.line), int(second->column));
+            else
+                std::fputs("%location%", stdout);
+            p += 10;
+            continue;
+        }
+        if (std::strncmp(p, "%name%", 6) == 0) {
+            if (next_name < list.size())
+                std::fputs(list[next_name++].c_str(), stdout);
+            else
+                std::fputs("%name%", stdout);
+            p += 6;
+            continue;
+        }
+        if (std::strncmp(p, "%param%", 7) == 0) {
+            const char *param = get_rule_default_param(rule);
+            if (param)
+                std::fputs(param, stdout);
+            p += 7;
+            continue;
+        }
+        if (*p == '&') {
+            bool done = false;
+            for (const auto &e : entities) {
+                size_t n = std::strlen(e.entity);
+                if (std::strncmp(p, e.entity, n) == 0) {
+                    std::fputc(e.c, stdout);
+                    p += n;
+                    done = true;
+                    break;
+                }
+            }
+            if (done)
+                continue;
+        }
+        std::fputc(*p++, stdout);
+    }
+}
+
+void add_justification(const char *name, const source_position *pos, const char *nbline, int all,
+                       const char *comment)
+{
+    rule_record *record = name ? find_rule_by_name(name) : nullptr;
+    if (!record) {
+        xob_justify(name, pos, nbline, all, comment);
+        return;
+    }
+    rule_id rule = rule_id_of(record);
+    xob_justify(rule_identifier_of(record), pos, nbline, all, comment);
+    fe_line_info li;
+    if (rule < 0 || rule >= RULE_COUNT || !pos || !fe_map_sequence(pos->sequence, &li))
+        return;
+    uint32_t count = 0;
+    for (const char *p = nbline ? nbline : ""; std::isdigit((unsigned char)*p); ++p)
+        count = count * 10 + uint32_t(*p - '0');
+    justification *j = new justification{justifications[rule], li.file, li.line, li.line + count,
+                                          all ? 1u : 0u};
+    justifications[rule] = j;
+}
+
+int is_justified(rule_id rule, const fe_source_file *file, uint32_t line)
+{
+    if (rule < 0 || rule >= RULE_COUNT)
+        return 0;
+    for (justification *j = justifications[rule]; j; j = j->next) {
+        if (j->file == file && j->first <= line && line <= j->last && ((j->flags & 1) || !(j->flags & 2))) {
+            j->flags |= 2;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int report_front_end_diagnostic(int number, const source_position *pos)
+{
+    int low = 0, high = diagnostic_map_rows - 1;
+    while (low <= high) {
+        int mid = (low + high) / 2;
+        const diag_row &row = diagnostic_map[mid];
+        if (row.number == number) {
+            report_rule(row.rule, pos, row.names, nullptr);
+            return 1;
+        }
+        if (row.number < number)
+            low = mid + 1;
+        else
+            high = mid - 1;
+    }
+    return 0;
+}
+
+void report_if_listed(const char *name, const source_position *pos, const rule_id *list)
+{
+    if (!name || !list)
+        return;
+    std::string key = "," + std::string(name) + ",";
+    for (const rule_id *r = list; *r != QVR_last; ++r) {
+        const char *param = get_rule_current_param(*r);
+        if (param && std::strstr(param, key.c_str()))
+            report_rule(*r, pos, name, nullptr);
+    }
+}
+
+void report_if_listed_basename(const char *path, const source_position *pos, const rule_id *list)
+{
+    if (!path)
+        return;
+    const char *base = std::strrchr(path, '/');
+    if (!base)
+        base = std::strrchr(path, '\\');
+    report_if_listed(base ? base + 1 : path, pos, list);
+}
+
+void count_source_lines(const char *path, int32_t first, int32_t unused, int32_t last, int32_t *total,
+                        int32_t *non_empty, int32_t *non_comment, int32_t *code)
+{
+    (void)unused;
+    *total = *non_empty = *non_comment = *code = 0;
+    if (!fe_definition_file_done() || !path || !*path)
+        return;
+    FILE *f = std::fopen(path, "r");
+    if (!f)
+        return;
+    bool in_block = false, in_line = false, in_string = false;
+    int32_t read = 0, empty = 0, comment = 0, brace = 0;
+    char piece[1024];
+    while ((last == -1 || read < last) && std::fgets(piece, sizeof piece, f)) {
+        ++read;
+        if (read < first)
+            continue;
+        size_t n = std::strlen(piece);
+        bool ends_continued = n >= 2 && piece[n - 1] == '\n' && piece[n - 2] == '\\';
+        bool starts_in_comment = in_block || in_line;
+        bool any = false, has_code = false, has_brace = false, has_comment = false;
+        bool first_is_comment = false;
+        for (size_t i = 0; i < n; ++i) {
+            char c = piece[i];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+                continue;
+            bool was_any = any;
+            any = true;
+            if (in_block) {
+                has_comment = true;
+                if (c == '*' && i + 1 < n && piece[i + 1] == '/') {
+                    in_block = false;
+                    ++i;
+                }
+                continue;
+            }
+            if (in_line) {
+                has_comment = true;
+                continue;
+            }
+            if (in_string) {
+                has_code = true;
+                if (c == '\\' && i + 1 < n)
+                    ++i;
+                else if (c == '"')
+                    in_string = false;
+                continue;
+            }
+            if (c == '/' && i + 1 < n && piece[i + 1] == '*') {
+                in_block = true;
+                has_comment = true;
+                if (!was_any)
+                    first_is_comment = true;
+                ++i;
+                continue;
+            }
+            if (c == '/' && i + 1 < n && piece[i + 1] == '/') {
+                in_line = true;
+                has_comment = true;
+                if (!was_any)
+                    first_is_comment = true;
+                ++i;
+                continue;
+            }
+            if (c == '"') {
+                in_string = true;
+                has_code = true;
+                continue;
+            }
+            if ((c == '{' || c == '}') && !has_code) {
+                has_brace = true;
+                continue;
+            }
+            has_code = true;
+        }
+        // a line comment ends with its line unless a backslash continues it
+        if (in_line && n > 0 && piece[n - 1] == '\n' && !ends_continued)
+            in_line = false;
+        if (!any)
+            ++empty;
+        else if (!has_code && !has_brace && has_comment && (starts_in_comment || first_is_comment))
+            ++comment;
+        else if (has_brace && !has_code)
+            ++brace;
+    }
+    std::fclose(f);
+    int32_t t = (last != -1 ? last : read) - first + 1;
+    if (t < 0)
+        t = 0;
+    *total = t;
+    *non_empty = t - empty;
+    *non_comment = t - empty - comment;
+    *code = t - empty - comment - brace;
+}

@@ -1,0 +1,165 @@
+// The scope stack, temporary-type lists and template bindings.
+#include "model_builders.h"
+
+#include "sysio.h"
+
+namespace {
+
+struct scope_fixture : model_fixture {
+    void TearDown() override
+    {
+        while (CPP_in_scope())
+            CPP_pop_scope();
+        model_fixture::TearDown();
+    }
+};
+
+TEST_F(scope_fixture, GlobalLevelAnswersNeutralValues)
+{
+    EXPECT_EQ(CPP_in_scope(), 0);
+    EXPECT_EQ(CPP_scope_access(), 1u);
+    EXPECT_EQ(CPP_scope_specifiers(), 0u);
+    EXPECT_EQ(CPP_scope_in_class(), 0u);
+    EXPECT_EQ(CPP_scope_type(), nullptr);
+    EXPECT_EQ(CPP_scope_reentered(), 0u);
+    CPP_add_specifier(STORAGE_STATIC); // no scope: nothing happens
+    EXPECT_EQ(CPP_scope_specifiers(), 0u);
+}
+
+TEST_F(scope_fixture, NamespacesAndNestedClassesGetTheirOwners)
+{
+    CPP_push_scope(ACCESS_PUBLIC, 1, A("N"), nullptr, TYPE_FUNCTION);
+    type_node *ns = CPP_scope_type();
+    ASSERT_NE(ns, nullptr);
+    EXPECT_EQ(ns, CPP_find_scope_type(A("N"), &table));
+    CPP_push_scope(ACCESS_PRIVATE, 1, A("C"), nullptr, TYPE_CLASS);
+    type_node *cls = CPP_scope_type();
+    EXPECT_EQ(cls->kind, uint32_t(TYPE_CLASS));
+    EXPECT_EQ(cls->owner.in_class, 1u);
+    EXPECT_EQ(cls->owner.scope_type, ns);
+    EXPECT_EQ(CPP_scope_access(), uint32_t(ACCESS_PRIVATE));
+    EXPECT_EQ(CPP_scope_owner_type(), ns);
+    EXPECT_EQ(CPP_scope_owner_in_class(), 1u);
+    CPP_add_specifier(STORAGE_STATIC);
+    CPP_add_specifier(STORAGE_INLINE);
+    EXPECT_EQ(CPP_scope_specifiers(), uint32_t(STORAGE_STATIC | STORAGE_INLINE));
+    EXPECT_EQ(CPP_parent_specifiers(), 0u);
+    CPP_pop_scope();
+    CPP_pop_scope();
+    // Opening N again reuses its scope type.
+    CPP_push_scope(ACCESS_PUBLIC, 1, A("N"), nullptr, TYPE_FUNCTION);
+    EXPECT_EQ(CPP_scope_type(), ns);
+}
+
+TEST_F(scope_fixture, SetOnceFieldsAndOpenScopeNames)
+{
+    type_node *cls = aggregate(&table, TYPE_CLASS, "C", {});
+    CPP_push_scope(ACCESS_PRIVATE, 2, nullptr, cls, TYPE_CLASS);
+    member_cell *one = CPP_make_member_cell(nullptr, 1, 0, nullptr, nullptr);
+    member_cell *two = CPP_make_member_cell(nullptr, 1, 0, nullptr, nullptr);
+    CPP_set_first_member(one);
+    CPP_set_first_member(two);
+    EXPECT_EQ(CPP_scope_first_member(cls), one);
+    atom name = nullptr;
+    EXPECT_EQ(CPP_open_scope_name(cls, nullptr), 1);
+    EXPECT_EQ(CPP_open_scope_name(cls, &name), 0); // no scope name yet
+    CPP_set_scope_name(A("C"));
+    EXPECT_EQ(CPP_open_scope_name(cls, &name), 1);
+    EXPECT_STREQ(name, "C");
+    EXPECT_EQ(CPP_find_open_scope("C", 1), cls);
+    EXPECT_EQ(CPP_find_open_scope("C", 0), nullptr);
+    CPP_push_scope(ACCESS_PUBLIC, 0, nullptr, nullptr, 0);
+    EXPECT_EQ(CPP_find_open_scope("C", 0), cls);
+}
+
+TEST_F(scope_fixture, TemporaryListsPushPopAndContain)
+{
+    type_node *a = int_type();
+    type_node *b = int_type();
+    CPP_level_push(a, 0);
+    CPP_level_push(b, 0);
+    EXPECT_EQ(CPP_level_contains(a, 0), a);
+    EXPECT_EQ(CPP_level_contains(a, 1), nullptr);
+    CPP_level_pop(0, 1, &table);
+    EXPECT_EQ(CPP_level_contains(b, 0), nullptr);
+    EXPECT_EQ(CPP_level_contains(a, 0), a);
+    level_cell *loose = CPP_level_push(a, 7); // joins no list
+    EXPECT_EQ(loose->type, a);
+    mem_free(loose);
+    CPP_level_free_all(0, &table, 1);
+    EXPECT_EQ(CPP_level_contains(a, 0), nullptr);
+}
+
+struct binding_case {
+    const char *name;
+    bool second_default;
+    int arguments;
+    int expected;
+    bool owned_default;
+};
+
+TEST_F(scope_fixture, TemplateArgumentsBindWithDefaults)
+{
+    const binding_case cases[] = {
+        {"default used", true, 1, 1, true},
+        {"both given", true, 2, 1, false},
+        {"missing without default", false, 1, 0, false},
+    };
+    for (const binding_case &c : cases) {
+        reported().clear();
+        param_cell *params = param_list({{"T", nullptr}, {"U", c.second_default ? nullptr : nullptr}});
+        if (c.second_default)
+            params->next->default_type = int_type();
+        param_cell *args = c.arguments == 2 ? param_list({{"int", int_type()}, {"char", char_type()}})
+                                            : param_list({{"int", int_type()}});
+        scope_save *save = CPP_save_scope_state();
+        int result = CPP_bind_template_args(nullptr, params, args, nullptr, "t.h", 4);
+        EXPECT_EQ(result, c.expected) << c.name;
+        if (c.expected) {
+            template_binding *u = CPP_find_binding_record("U");
+            ASSERT_NE(u, nullptr) << c.name;
+            EXPECT_EQ(u->owns_argument != 0, c.owned_default) << c.name;
+            ASSERT_NE(u->argument, nullptr);
+            EXPECT_EQ(u->argument->symbol->type->kind, uint32_t(TYPE_BASE));
+            EXPECT_TRUE(reported().empty());
+        } else {
+            EXPECT_EQ(CPP_has_bindings(), 0) << c.name;
+            ASSERT_EQ(reported().size(), 1u) << c.name;
+            EXPECT_EQ(reported()[0].code, "TEMINSINC");
+            EXPECT_EQ(reported()[0].level, 3);
+        }
+        CPP_restore_scope_state(save);
+        EXPECT_EQ(CPP_has_bindings(), 0);
+    }
+}
+
+TEST_F(scope_fixture, SaveAndRestoreBracketAnInstantiation)
+{
+    type_node *cls = aggregate(&table, TYPE_CLASS, "C", {});
+    CPP_push_scope(ACCESS_PRIVATE, 2, nullptr, cls, TYPE_CLASS);
+    CPP_set_scope_name(A("C"));
+    type_node *temp = int_type();
+    CPP_level_push(temp, 0);
+    CPP_set_pending_template(cls, nullptr);
+    scope_save *save = CPP_save_scope_state();
+    EXPECT_EQ(CPP_in_scope(), 0);
+    EXPECT_EQ(CPP_level_contains(temp, 0), nullptr);
+    EXPECT_EQ(CPP_pending_template_a(), nullptr);
+    instance_cell *instance = static_cast<instance_cell *>(mem_calloc(1, sizeof(instance_cell)));
+    instance->scope_type = cls;
+    instance->scope_name = A("C<int>");
+    CPP_bind_template_args(cls, nullptr, nullptr, instance, "t.h", 1);
+    atom name = nullptr;
+    EXPECT_EQ(CPP_instance_name_of(cls, &name), 1);
+    EXPECT_STREQ(name, "C<int>");
+    EXPECT_NE(CPP_find_frame(cls), nullptr);
+    CPP_push_scope(ACCESS_PUBLIC, 0, nullptr, nullptr, 0); // left open by the instantiation
+    CPP_restore_scope_state(save);
+    EXPECT_EQ(CPP_scope_type(), cls);
+    EXPECT_EQ(CPP_level_contains(temp, 0), temp);
+    EXPECT_EQ(CPP_pending_template_a(), cls);
+    EXPECT_EQ(CPP_instance_name_of(cls, &name), 0);
+    CPP_level_free_all(0, &table, 0);
+}
+
+} // namespace

@@ -1,0 +1,313 @@
+// quorlint end to end on small C files: console lines, standard error,
+// exit status and the XML result file (its dates masked).
+#include "run_program.h"
+
+#include <QByteArray>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An XVLTGT tree with an empty definition file and an analysis
+// configuration written for the tests, and a folder for the sources.
+struct checker_run {
+    temp_dir dir;
+    std::string def_text;
+    std::string opp_text = "# analysis configuration of the tests\n--gcc\n";
+
+    program_result run(const std::string &source_name, const std::string &source,
+                       std::vector<std::string> extra = {})
+    {
+        dir.write("tgt/ana/def.h", def_text);
+        dir.write("tgt/ana/opp.opp", opp_text);
+        dir.write("src/" + source_name, source);
+        program_run r;
+        r.program = stage_program("quorlint");
+        r.cwd = dir.file("src");
+        r.args = {source_name, "out.res", "def.h", "opp.opp"};
+        r.args.insert(r.args.end(), extra.begin(), extra.end());
+        r.env["XVLTGT"] = dir.file("tgt");
+        r.env["RAREZIZED"] = stage_dir();
+        return run_program(r);
+    }
+    std::string result_file() const { return dir.file("src/out.xob"); }
+    bool has_result_file() const { return file_exists(result_file()); }
+
+    // The result file with its dates and the test folder masked.
+    std::string masked_result() const
+    {
+        std::string text = read_file(result_file());
+        text = std::regex_replace(text, std::regex(" date=\"[0-9]+\""), " date=\"DATE\"");
+        std::string root = dir.path();
+        for (size_t at; (at = text.find(root)) != std::string::npos;)
+            text.replace(at, root.size(), "$DIR");
+        return text;
+    }
+};
+
+// Parses a whole document with Qt's XML reader; the error text, or empty.
+std::string xml_error(const std::string &text, int *traps = nullptr)
+{
+    QXmlStreamReader reader(QByteArray::fromStdString(text));
+    int count = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("trap"))
+            ++count;
+    }
+    if (traps)
+        *traps = count;
+    return reader.hasError() ? reader.errorString().toStdString() : std::string();
+}
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        out.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos)
+            break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+const char header_masked[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?> \n"
+    "<XOBJ  filename=\"out.res\" date=\"DATE\"  command=\"quorlint a.c out.res $DIR/tgt/ana/def.h "
+    "$DIR/tgt/ana/opp.opp \"  liblevel=\"C90\">\n"
+    "<sourcefile filename = \"$DIR/tgt/ana/def.h\" fullname = \"$DIR/tgt/ana/def.h\" date=\"DATE\" cle=\"0\"  "
+    " sysinclude=\"1\"  filenum=\"100001\"  >\n"
+    "</sourcefile>\n";
+
+TEST(QuorlintRun, UndeclaredIdentifierIsOneFrontEndErrorViolation)
+{
+    checker_run c;
+    program_result r = c.run("a.c", "int f(void)\n{\n  return undeclared_x;\n}\n");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ("a.c:3:          column 10   QVR_10_10:ANSI C error: use of undeclared identifier "
+              "'undeclared_x' [20]\n",
+              r.out);
+    std::string xob = c.masked_result();
+    EXPECT_EQ("", xml_error(xob));
+    EXPECT_EQ(std::string(header_masked) +
+                  "<sourcefile filename = \"a.c\" fullname = \"$DIR/src/a.c\" date=\"DATE\" cle=\"27\"  "
+                  " filenum=\"1\"  >\n"
+                  "<trap name = \"QVR_10_10\" param = \"use of undeclared identifier &apos;undeclared_x&apos; "
+                  "[20]\"  >\n"
+                  "<position filenum=\"1\"  line=\"3\"  row=\"10\" />\n"
+                  "</trap>\n"
+                  "</sourcefile>\n"
+                  "</XOBJ>\n",
+              xob);
+}
+
+TEST(QuorlintRun, SilentCapPrintsTheCapLineAndTheResultFileKeepsEveryViolation)
+{
+    checker_run c;
+    std::string src = "int f(void)\n{\n";
+    for (int i = 0; i < 5; ++i)
+        src += "  u" + std::to_string(i) + " = 1;\n";
+    src += "  return 0;\n}\n";
+    program_result r = c.run("a.c", src, {"-SILENT=2"});
+    EXPECT_EQ(0, r.status);
+    std::vector<std::string> out = lines_of(r.out);
+    ASSERT_EQ(3u, out.size()) << r.out;
+    EXPECT_EQ(0u, out[0].find("a.c:3:          column 3    QVR_10_10:"));
+    EXPECT_EQ(0u, out[1].find("a.c:4:"));
+    EXPECT_EQ("Rulewarden: More rule violations found. See report for details.", out[2]);
+    int traps = 0;
+    EXPECT_EQ("", xml_error(c.masked_result(), &traps));
+    EXPECT_EQ(5, traps);
+    // a cap of 0 prints only the cap line
+    r = c.run("a.c", src, {"-SILENT=0"});
+    EXPECT_EQ("Rulewarden: More rule violations found. See report for details.\n", r.out);
+}
+
+TEST(QuorlintRun, SeverityDecidesTheTagAndInfoViolationsOnlyReachTheResultFile)
+{
+    checker_run c;
+    c.dir.write("rules.xml", "<?xml version=\"1.0\"?>\n<group LABEL=\"tests\">"
+                             "<rule NAME=\"QVR_10_11\" SEVERITY=\"1\" LABEL=\"FE_WARNING\" ERRMSG=\"said: %name%\"/>"
+                             "<rule NAME=\"QVR_140_20\" SEVERITY=\"0\"/></group>\n");
+    // an unused comparison is the mapped "expression has no effect" (made
+    // Info here); an incompatible pointer initialization is an unmapped
+    // warning of the front end
+    program_result r = c.run("a.c", "int g;\nvoid f(void)\n{\n  g == 1;\n  int *p = &g;\n  long *q = p;\n  (void)q;\n}\n",
+                             {"-RULE=" + c.dir.file("rules.xml")});
+    EXPECT_EQ(0, r.status) << r.err;
+    std::vector<std::string> out = lines_of(r.out);
+    ASSERT_EQ(1u, out.size()) << r.out;
+    EXPECT_EQ(0u, out[0].find("a.c:6:Warning:  column 9    FE_WARNING:said: incompatible pointer types "
+                              "initializing 'long *' with an expression of type 'int *' ["))
+        << out[0];
+    std::string xob = c.masked_result();
+    EXPECT_NE(std::string::npos, xob.find("<trap name = \"QVR_140_20\"  >\n<position filenum=\"1\"  line=\"4\"  row=\"5\" />"));
+    EXPECT_NE(std::string::npos, xob.find(" -rule=$DIR/rules.xml"));
+}
+
+TEST(QuorlintRun, AttachedNotesAreViolationsAtTheErrorsPosition)
+{
+    checker_run c;
+    program_result r = c.run("a.c", "int f(int);\nint f(long);\nint x = missing_a;\n");
+    // the conflicting declaration is mapped (one violation, its note is not
+    // issued); the undeclared identifier is routed
+    std::string xob = c.masked_result();
+    EXPECT_NE(std::string::npos, xob.find("<trap name = \"QVR_80_40\"  >\n<position filenum=\"1\"  line=\"2\"  row=\"5\" />"));
+    EXPECT_EQ(1u, lines_of(r.out).size() - 1u) << r.out;
+}
+
+TEST(QuorlintRun, MissingIncludeIsFatalWithAClosedResultFile)
+{
+    checker_run c;
+    c.dir.write("src/inner.h", "int inner;\n#include \"nofile.h\"\n");
+    program_result r = c.run("a.c", "int before;\n#include \"inner.h\"\nint after;\n");
+    EXPECT_EQ(4, r.status);
+    EXPECT_EQ("", r.out);
+    EXPECT_NE(std::string::npos, r.err.find("inner.h:2:10: fatal error: 'nofile.h' file not found\n")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("Compilation terminated.\n"));
+    std::string xob = c.masked_result();
+    EXPECT_EQ("", xml_error(xob));
+    // the inner source file, then the primary one, then the root are closed
+    EXPECT_NE(std::string::npos, xob.find("filenum=\"2\"  >\n</sourcefile>\n</sourcefile>\n</XOBJ>\n")) << xob;
+}
+
+TEST(QuorlintRun, ErrorsInsideTheDefinitionFileAreNotReported)
+{
+    checker_run c;
+    c.def_text = "int in_def = undefined_in_def;\n";
+    program_result r = c.run("a.c", "int ok;\n");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("", r.err);
+    int traps = -1;
+    EXPECT_EQ("", xml_error(c.masked_result(), &traps));
+    EXPECT_EQ(0, traps);
+}
+
+TEST(QuorlintRun, UnknownFrontEndOptionEndsWithStatusFour)
+{
+    checker_run c;
+    c.opp_text = "--c\n--no_such_front_end_option\n";
+    program_result r = c.run("a.c", "int ok;\n");
+    EXPECT_EQ(4, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("invalid option: --no_such_front_end_option")) << r.err;
+    EXPECT_FALSE(c.has_result_file());
+}
+
+TEST(QuorlintRun, SuiteOptionsOfTheAnalysisConfigurationAreAccepted)
+{
+    checker_run c;
+    c.opp_text = "--no_postcondition_before_return\n# a comment line\n--simulate_virtual_methods\n"
+                 "--exceptions --rtti\n--max_std_library_check=C99\n";
+    program_result r = c.run("a.c", "int ok;\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_NE(std::string::npos, c.masked_result().find("liblevel=\"C99\""));
+}
+
+TEST(QuorlintRun, MarkupCharactersInFileNamesAreEscaped)
+{
+    checker_run c;
+    program_result r = c.run("we&ird<\"name.c", "int f(void) { return nope; }\n");
+    EXPECT_EQ(0, r.status);
+    std::string xob = c.masked_result();
+    EXPECT_EQ("", xml_error(xob)) << xob;
+    EXPECT_NE(std::string::npos, xob.find("filename = \"we&amp;ird&lt;&quot;name.c\""));
+}
+
+TEST(QuorlintRun, SystemHeadersReportOnlyWithCheckSysInclude)
+{
+    checker_run c;
+    c.dir.write("sys/s.h", "int s_bad = in_system_header;\n");
+    std::string sys = c.dir.file("sys");
+    program_result r = c.run("a.c", "#include <s.h>\nint ok;\n", {"-STD_INCL=" + sys});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.out);
+    std::string xob = c.masked_result();
+    EXPECT_NE(std::string::npos, xob.find("sysinclude=\"1\"  filenum=\"100002\""));
+    EXPECT_EQ(std::string::npos, xob.find("<trap"));
+    r = c.run("a.c", "#include <s.h>\nint ok;\n", {"-STD_INCL=" + sys, "-CHECKSYSINCLUDE"});
+    EXPECT_NE(std::string::npos, r.out.find("s.h:1:")) << r.out;
+    EXPECT_NE(std::string::npos, c.masked_result().find("<trap"));
+}
+
+TEST(QuorlintRun, IncludedFilesNestInsideTheirIncluder)
+{
+    checker_run c;
+    c.dir.write("src/h1.h", "int h1 = bad_in_h1;\n");
+    program_result r = c.run("a.c", "#include \"h1.h\"\nint x = bad_in_a;\n");
+    EXPECT_EQ(0, r.status);
+    std::string xob = c.masked_result();
+    size_t inner = xob.find("<sourcefile filename = \"h1.h\"");
+    size_t first_trap = xob.find("<trap", inner);
+    size_t inner_close = xob.find("</sourcefile>", inner);
+    size_t second_trap = xob.find("<trap", inner_close);
+    ASSERT_NE(std::string::npos, inner);
+    EXPECT_LT(first_trap, inner_close);
+    EXPECT_NE(std::string::npos, second_trap);
+    EXPECT_NE(std::string::npos, xob.find("filenum=\"2\"  line=\"1\""));
+    std::vector<std::string> out = lines_of(r.out);
+    ASSERT_EQ(2u, out.size());
+    EXPECT_EQ(0u, out[0].find("h1.h:1:"));
+    EXPECT_EQ(0u, out[1].find("a.c:2:"));
+}
+
+TEST(QuorlintRun, ErrorLimitStopsTheRun)
+{
+    checker_run c;
+    std::string src = "void f(void)\n{\n";
+    for (int i = 0; i < 120; ++i)
+        src += "  x" + std::to_string(i) + " = 0;\n";
+    src += "}\n";
+    program_result r = c.run("a.c", src, {"-SILENT=0"});
+    EXPECT_EQ(4, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("Error limit reached.\n")) << r.err;
+    int traps = 0;
+    EXPECT_EQ("", xml_error(c.masked_result(), &traps));
+    EXPECT_EQ(100, traps);
+}
+
+TEST(QuorlintRun, LoweringMessageTwentyKeepsItAWarningWithANote)
+{
+    checker_run c;
+    c.opp_text = "--diag_suppress=20\n";
+    program_result r = c.run("a.c", "int f(void) { return nope; }\n");
+    EXPECT_EQ(0, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("The message #20 is not completely suppressed")) << r.err;
+    EXPECT_EQ("a.c:1:          column 22   QVR_10_11:ANSI C warning: use of undeclared identifier 'nope' [20]\n",
+              r.out);
+}
+
+TEST(QuorlintRun, LineDirectivesChangeTheReportedLine)
+{
+    checker_run c;
+    program_result r = c.run("a.c", "#line 200 \"renamed.c\"\nint x = nope;\n");
+    EXPECT_EQ(0u, r.out.find("renamed.c:200:")) << r.out;
+}
+
+TEST(QuorlintRun, ChecksARealSystemHeaderHeavyFile)
+{
+    const std::string example = "/usr/share/doc/zlib1g-dev/examples/gzlog.c";
+    if (!file_exists(example) || !file_exists("/usr/include/zlib.h"))
+        GTEST_SKIP() << "no zlib example on this machine";
+    checker_run c;
+    std::string text = read_file(example);
+    program_result r = c.run("gzlog.c", text,
+                             {"-INCL=/usr/share/doc/zlib1g-dev/examples",
+                              "-STD_INCL=/usr/include/x86_64-linux-gnu,/usr/include"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+    std::string xob = read_file(c.result_file());
+    EXPECT_EQ("", xml_error(xob));
+    EXPECT_NE(std::string::npos, xob.find("stdio.h"));
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+// The reporting path over a real front-end run: console lines, the cap,
+// system headers, justifications, message placeholders, listed names, the
+// line counter; and the result-file name.
+#include "analysis.h"
+#include "program_options.h"
+#include "registries.h"
+#include "report.h"
+#include "rule_catalogue.h"
+#include "run_program.h"
+#include "xob.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// Calls the test's action for each token spelled "V" (a violation point)
+// and for each "#pragma orlim" line.
+class probe_hooks : public checker_hooks {
+public:
+    std::function<void(const source_position &)> at_violation;
+    std::function<void(const source_position &, const std::string &)> at_pragma;
+    void token(const fe_token &t) override
+    {
+        if (t.text == "V" && at_violation)
+            at_violation(t.pos);
+    }
+    void pragma(source_position pos, const std::string &word, const std::string &line) override
+    {
+        if (word == "orlim" && at_pragma)
+            at_pragma(pos, line);
+    }
+};
+
+class Reporting : public ::testing::Test {
+protected:
+    temp_dir dir;
+    fe_settings settings;
+
+    void SetUp() override
+    {
+        reset_rule_catalogue();
+        init_rule_params();
+        reset_reporting();
+        clear_disabled_rules();
+        console_cap = -1;
+        system_header_switch = 0;
+        dir.write("def.h", "");
+        settings.preincludes = {dir.file("def.h")};
+    }
+    void TearDown() override
+    {
+        reset_rule_catalogue();
+        console_cap = -1;
+        system_header_switch = 0;
+    }
+    // Runs the front end over the source; returns what was printed.
+    std::string run(const std::string &source, probe_hooks &hooks, const std::string &name = "a.c")
+    {
+        dir.write(name, source);
+        settings.primary_source = dir.file(name);
+        testing::internal::CaptureStdout();
+        fe_compile_translation_unit(settings, hooks);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(Reporting, ConsoleLineFormatForWarningsAndErrors)
+{
+    probe_hooks h;
+    h.at_violation = [](const source_position &p) {
+        report_rule_at(QVR_20_60, &p);
+        report_rule_at(QVR_10_10, &p);
+    };
+    std::string src(11, '\n');
+    src += "int V;\n";
+    std::string out = run(src, h);
+    std::string file = dir.file("a.c");
+    std::string msg60 = get_rule_message(QVR_20_60);
+    EXPECT_EQ(file + ":12:Warning:  column 5    QVR_20_60:" + msg60 + "\n" + file +
+                  ":12:          column 5    QVR_10_10:ANSI C error: %name%\n",
+              out);
+}
+
+TEST_F(Reporting, ViolationsWithoutPositionAndInfoViolations)
+{
+    probe_hooks h;
+    rule_catalogue[QVR_20_70].severity = RULE_SEVERITY_INFO;
+    h.at_violation = [](const source_position &p) {
+        report_rule_names(QVR_10_10, nullptr, "text");
+        report_rule_at(QVR_20_70, &p);
+        report_rule_at(QVR_NONE, &p);
+    };
+    EXPECT_EQ("--:--:                   QVR_10_10:ANSI C error: text\n", run("int V;\n", h));
+}
+
+TEST_F(Reporting, CapPrintsNLinesThenTheCapLineOnce)
+{
+    probe_hooks h;
+    h.at_violation = [](const source_position &p) { report_rule_at(QVR_10_10, &p); };
+    console_cap = 2;
+    std::string out = run("int V;\nint V;\nint V;\nint V;\nint V;\n", h);
+    size_t lines = 0;
+    for (char c : out)
+        lines += c == '\n';
+    EXPECT_EQ(3u, lines) << out;
+    EXPECT_NE(std::string::npos, out.find(":2:"));
+    EXPECT_EQ(std::string::npos, out.find(":3:"));
+    EXPECT_NE(std::string::npos, out.find("Rulewarden: More rule violations found. See report for details.\n"));
+}
+
+TEST_F(Reporting, NothingBeforeTheDefinitionFileIsDoneAndNothingFromSystemHeaders)
+{
+    probe_hooks h;
+    h.at_violation = [](const source_position &p) { report_rule_at(QVR_10_10, &p); };
+    dir.write("def.h", "int V;\n");
+    temp_dir sys;
+    sys.write("s.h", "int V;\n");
+    settings.include_dirs = {{sys.path(), true}};
+    EXPECT_EQ("", run("#include <s.h>\n", h));
+    system_header_switch = 1;
+    std::string out = run("#include <s.h>\n", h);
+    EXPECT_NE(std::string::npos, out.find("s.h:1:")) << out;
+    EXPECT_EQ(std::string::npos, out.find("def.h")) << out;
+}
+
+TEST_F(Reporting, JustificationsCoverTheirLinesAndAreUsedUp)
+{
+    probe_hooks h;
+    h.at_violation = [](const source_position &p) { report_rule_at(QVR_10_10, &p); };
+    // "#pragma orlim <nbline> <all>" stands for a justification of QVR_10_10
+    h.at_pragma = [](const source_position &p, const std::string &line) {
+        std::string rest = line.substr(line.find("orlim") + 6);
+        bool all = rest.find("all") != std::string::npos;
+        add_justification("QVR_10_10", &p, rest.c_str(), all, "why");
+    };
+    // covers its own line and the two after it, once
+    std::string out = run("#pragma orlim 2\nint V;\nint V;\nint V;\n", h);
+    EXPECT_EQ(std::string::npos, out.find(":2:")) << out;
+    EXPECT_NE(std::string::npos, out.find(":3:")) << out;
+    EXPECT_NE(std::string::npos, out.find(":4:")) << out;
+    // with the all flag every violation in the range is justified
+    reset_reporting();
+    out = run("#pragma orlim 2 all\nint V;\nint V;\nint V;\n", h);
+    EXPECT_EQ(std::string::npos, out.find(":2:")) << out;
+    EXPECT_EQ(std::string::npos, out.find(":3:")) << out;
+    EXPECT_NE(std::string::npos, out.find(":4:")) << out;
+    // a text that does not start with digits covers the pragma's line only
+    reset_reporting();
+    out = run("#pragma orlim everywhere\nint V;\n", h);
+    EXPECT_NE(std::string::npos, out.find(":2:")) << out;
+    // two justifications of one range justify two violations
+    reset_reporting();
+    out = run("#pragma orlim 3\n#pragma orlim 2\nint V; int V;\nint V;\n", h);
+    EXPECT_EQ(std::string::npos, out.find(":3:")) << out;
+    EXPECT_NE(std::string::npos, out.find(":4:")) << out;
+}
+
+TEST_F(Reporting, InfoViolationsUseUpSingleJustifications)
+{
+    probe_hooks h;
+    h.at_violation = [](const source_position &p) {
+        rule_catalogue[QVR_20_70].severity = RULE_SEVERITY_INFO;
+        report_rule_at(QVR_20_70, &p);   // not printed, but uses the justification
+        rule_catalogue[QVR_20_70].severity = RULE_SEVERITY_WARNING;
+        report_rule_at(QVR_20_70, &p);   // printed: nothing justifies it any more
+    };
+    h.at_pragma = [](const source_position &p, const std::string &) {
+        add_justification("QVR_20_70", &p, "1", 0, "");
+    };
+    std::string out = run("#pragma orlim\nint V;\n", h);
+    EXPECT_NE(std::string::npos, out.find(":2:Warning:  column 5    QVR_20_70:")) << out;
+    size_t lines = 0;
+    for (char c : out)
+        lines += c == '\n';
+    EXPECT_EQ(1u, lines) << out;
+}
+
+TEST_F(Reporting, MessagePlaceholders)
+{
+    probe_hooks h;
+    rule_catalogue[QVR_10_10].message = "[%name%|%name%|%param%|&lt;&amp;&gt;&quot;&apos;|&x; 100%]";
+    rule_catalogue[QVR_10_10].default_param = "P";
+    h.at_violation = [](const source_position &p) {
+        report_rule_names(QVR_10_10, &p, "a#b");
+        report_rule_names(QVR_10_10, &p, "a");
+        report_rule_value(QVR_10_10, &p, 120);
+    };
+    std::string out = run("int V;\n", h);
+    EXPECT_NE(std::string::npos, out.find("QVR_10_10:[a|b|P|<&>\"'|&x; 100%]\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("QVR_10_10:[a|%name%|P|")) << out;
+    EXPECT_NE(std::string::npos, out.find("QVR_10_10:[120|%name%|")) << out;
+}
+
+TEST_F(Reporting, SecondPositionFillsLocation)
+{
+    probe_hooks h;
+    rule_catalogue[QVR_10_10].message = "see %location%.";
+    source_position first;
+    h.at_violation = [&first](const source_position &p) {
+        if (first.sequence == 0)
+            first = p;
+        else
+            report_rule(QVR_10_10, &p, nullptr, &first);
+    };
+    std::string out = run("int V;\n  int V;\n", h);
+    EXPECT_NE(std::string::npos, out.find(":2:          column 7    QVR_10_10:see " + dir.file("a.c") + ":1 column 5  .\n"))
+        << out;
+}
+
+TEST_F(Reporting, ListedNamesMatchWholeEntries)
+{
+    probe_hooks h;
+    const rule_id list[] = {QVR_200_40, QVR_last};
+    h.at_violation = [&list](const source_position &p) {
+        report_if_listed("malloc", &p, list);
+        report_if_listed("mall", &p, list);
+        report_if_listed_basename("dir\\free", &p, list);
+        report_if_listed_basename("dir/x\\calloc", &p, list);
+    };
+    std::string out = run("int V;\n", h);
+    EXPECT_NE(std::string::npos, out.find("'malloc' shall not be used")) << out;
+    EXPECT_EQ(std::string::npos, out.find("'mall'")) << out;
+    EXPECT_NE(std::string::npos, out.find("'free' shall not be used")) << out;
+    // after the last '/' when there is one: "x\calloc" is no listed name
+    EXPECT_EQ(std::string::npos, out.find("calloc")) << out;
+}
+
+TEST_F(Reporting, FrontEndDiagnosticMap)
+{
+    probe_hooks h;
+    int found = -1, missing = -1, silenced = -1;
+    h.at_violation = [&](const source_position &p) {
+        found = report_front_end_diagnostic(111, &p);
+        missing = report_front_end_diagnostic(20, &p);
+        silenced = report_front_end_diagnostic(187, &p);
+        report_front_end_diagnostic(9, &p);
+        report_front_end_diagnostic(2550, &p);
+        report_front_end_diagnostic(77, &p);
+    };
+    std::string out = run("int V;\n", h);
+    EXPECT_EQ(1, found);
+    EXPECT_EQ(0, missing);
+    EXPECT_EQ(1, silenced);
+    EXPECT_NE(std::string::npos, out.find("QVR_140_10:")) << out;
+    EXPECT_NE(std::string::npos, out.find("QVR_20_30:")) << out;
+    EXPECT_NE(std::string::npos, out.find("QVR_100_140:")) << out;
+    EXPECT_NE(std::string::npos, out.find("QVR_80_20:")) << out;
+}
+
+TEST_F(Reporting, CountSourceLines)
+{
+    probe_hooks h;
+    struct row { std::string text; int first; int last; int total, non_empty, non_comment, code; };
+    const row rows[] = {
+        {"{\n  a = 1; /* c */\n}\n", 1, -1, 3, 3, 3, 1},
+        {"\n/* a\n\n b */\n// c \\\n d\nx; // e\n\"/*\" y;\n", 1, -1, 8, 6, 2, 2},
+        {"a;\nb;\n", 1, 5, 5, 5, 5, 5},
+        {"a;\n\nb;\n{\n", 2, 3, 2, 1, 1, 1},
+    };
+    for (const row &r : rows) {
+        int32_t t = -1, ne = -1, nc = -1, c = -1;
+        dir.write("counted.c", r.text);
+        std::string path = dir.file("counted.c");
+        h.at_violation = [&](const source_position &) {
+            count_source_lines(path.c_str(), r.first, 0, r.last, &t, &ne, &nc, &c);
+        };
+        run("int V;\n", h);
+        EXPECT_EQ(r.total, t) << r.text;
+        EXPECT_EQ(r.non_empty, ne) << r.text;
+        EXPECT_EQ(r.non_comment, nc) << r.text;
+        EXPECT_EQ(r.code, c) << r.text;
+    }
+    int32_t t = -1, ne = -1, nc = -1, c = -1;
+    count_source_lines("/nonexistent/file.c", 1, 0, -1, &t, &ne, &nc, &c);
+    EXPECT_EQ(0, t + ne + nc + c);
+}
+
+TEST(ResultFileName, ExtensionIsReplacedOrAppended)
+{
+    struct row { const char *arg; const char *name; };
+    const row rows[] = {
+        {"report", "report.xob"}, {"dir.old/report", "dir.old/report.xob"}, {"report.txt", "report.xob"},
+        {"out/a.res", "out/a.xob"}, {"c.", "c.xob"}, {"a\\b", "a\\b.xob"},
+    };
+    for (const row &r : rows)
+        EXPECT_EQ(r.name, xob_file_name(r.arg)) << r.arg;
+}
+
+} // namespace
