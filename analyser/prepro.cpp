@@ -11,6 +11,7 @@
 #include "prepro.h"
 
 #include "atoms.h"
+#include "decl_model.h"
 #include "messages.h"
 #include "named_items.h"
 #include "prepro_internal.h"
@@ -189,7 +190,6 @@ static pragma_alias *alias_head = nullptr, *alias_tail = nullptr;
 static sizeof_entry *sizeof_list = nullptr;
 static named_item *modifier_head = nullptr, *modifier_tail = nullptr;
 static prepro_base_type_hook base_type_hook = nullptr;
-prepro_size_table prepro_sizes = {8, 16, 32, 32, 64, 0};
 
 static bool time_read = false;
 static struct tm run_time;
@@ -2935,11 +2935,11 @@ static void skip_to_start(prepro_level *level)
 
 static void apply_size(const std::string &name, int32_t bits)
 {
-    if (name == "char") prepro_sizes.char_bits = bits;
-    else if (name == "short") prepro_sizes.short_bits = bits;
-    else if (name == "int") prepro_sizes.int_bits = bits;
-    else if (name == "long") prepro_sizes.long_bits = bits;
-    else if (name == "longlong") prepro_sizes.long_long_bits = bits;
+    if (name == "char") CPP_type_sizes.char_bits = bits;
+    else if (name == "short") CPP_type_sizes.short_bits = bits;
+    else if (name == "int") CPP_type_sizes.int_bits = bits;
+    else if (name == "long") CPP_type_sizes.long_bits = bits;
+    else if (name == "longlong") CPP_type_sizes.long_long_bits = bits;
     else if (base_type_hook) base_type_hook(name.c_str(), 0, bits);
 }
 
@@ -2985,7 +2985,7 @@ void prepro_pragma_signof(const char *text, const char *end)
     if (!has_name || !has_value || (value != "signed" && value != "unsigned"))
         return;
     if (name == "char") {
-        prepro_sizes.char_unsigned = value == "unsigned" ? 1 : 0;
+        CPP_type_sizes.char_unsigned = value == "unsigned" ? 1 : 0;
         return;
     }
     if (name == "int" || name == "short" || name == "long")
@@ -3007,11 +3007,11 @@ int64_t prepro_sizeof_text(const char *text, size_t length)
 {
     const std::string t(text, length);
     int64_t size = 0;
-    if (t == "char") size = prepro_sizes.char_bits / 8;
-    else if (t == "short") size = prepro_sizes.short_bits / 8;
-    else if (t == "int") size = prepro_sizes.int_bits / 8;
-    else if (t == "long") size = prepro_sizes.long_bits / 8;
-    else if (t == "long long") size = prepro_sizes.long_long_bits / 8;
+    if (t == "char") size = CPP_type_sizes.char_bits / 8;
+    else if (t == "short") size = CPP_type_sizes.short_bits / 8;
+    else if (t == "int") size = CPP_type_sizes.int_bits / 8;
+    else if (t == "long") size = CPP_type_sizes.long_bits / 8;
+    else if (t == "long long") size = CPP_type_sizes.long_long_bits / 8;
     for (const sizeof_entry *e = sizeof_list; e; e = e->next)
         if (t == e->name) {
             size = e->size;

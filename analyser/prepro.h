@@ -38,17 +38,9 @@ void prepro_undef_name(const char *name);
 void prepro_pragma_sizeof(const char *text, const char *end);
 void prepro_pragma_signof(const char *text, const char *end);
 
-// Sizes in bits set by the sizeof pragmas (char 8, short 16, int 32, long 32,
-// long long 64) and the plain-char-is-unsigned flag.
-struct prepro_size_table {
-    int32_t char_bits;
-    int32_t short_bits;
-    int32_t int_bits;
-    int32_t long_bits;
-    int32_t long_long_bits;
-    uint32_t char_unsigned;
-};
-extern prepro_size_table prepro_sizes;
+// The sizeof pragmas set the sizes in bits of char, short, int, long and
+// long long, and the signof pragma the sign of plain char, in the size table
+// of the declaration model (CPP_type_sizes, decl_model.h).
 
 // What the sizeof and signof pragmas need of the declaration model for a name
 // that is neither char, short, int nor long: the model installs this hook.
