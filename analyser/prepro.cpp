@@ -1769,11 +1769,8 @@ static void expand_macro(macro_node *node, prepro_output *out, char opener, int3
         exp.append(t, size_t(r->literal_length));
         t += r->literal_length;
         const std::string &raw = r->index < 0 ? joined : args[size_t(r->index)];
-        if (r->quote && !(traditional && r->quote != '"' && r->quote != '\'')) {
-            if (traditional)
-                exp += stringify(raw, char(r->quote));
-            else
-                exp += stringify(raw, char(r->quote));
+        if (r->quote) {
+            exp += stringify(raw, char(r->quote));
         } else if (r->paste_before || r->paste_after) {
             std::string piece = raw;
             if (r->paste_before)

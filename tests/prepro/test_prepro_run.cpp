@@ -483,3 +483,15 @@ TEST(PreproDirectives, IncludeOfAMacroAndTheDate)
     EXPECT_EQ(stamp[17], ':');
     EXPECT_EQ(stamp[20], ':');
 }
+
+TEST(PreproModes, TraditionalAndPedantic)
+{
+    check_cases({
+        {"traditional: parameters inside strings, comments paste, # is ordinary",
+         "#define S(x) \"x is\"\nS(a b)\n#define C(a,b) a/**/b\nC(x,y)\n#define H(x) #x\nH(1)\n__STDC__\n",
+         {"-traditional"}, "\"a b is\"\nxy\n#1\n__STDC__\n", "", 0},
+        {"pedantic: digit argument and newline in a string", "#ifdef 1x\n#endif\n\"abc\n", {"-pedantic"}, "\"abc\n",
+         "Veldra-W-STARTDIGI,  [t.c:1] #ifdef argument starts with a digit\n"
+         "Veldra-W-UNTERSTRI,  [t.c:3] A string or character constant unterminated\n", 3},
+    });
+}
