@@ -18,3 +18,11 @@ echo "== velkan_cpp: command-line analysis and listing (script compilation is no
 echo "(exit status $?)"
 echo "-- listing demo.lis:"
 cat "$out/demo.lis"
+
+echo
+echo "== quorlint: rule check of examples/quorlint/demo.c"
+(cd "$here/examples/quorlint" && XVLTGT="$here/examples/quorlint" "$prefix/bin/quorlint" demo.c "$out/demo" defs.h c.opp \
+   -STD_INCL=/usr/include,/usr/include/x86_64-linux-gnu)
+echo "(exit status $?)"
+n=$(grep -c "<trap" "$out/demo.xob" 2>/dev/null) || true
+echo "-- result file demo.xob: ${n:-0} violation record(s)"

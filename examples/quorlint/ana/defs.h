@@ -1,0 +1,1 @@
+/* Definitions included before the checked source. */
