@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+void (*end_of_unit_walk)(fe_scope outermost) = nullptr;
+
 void segv_handler(int)
 {
     static const char text[] = "Internal error in module SFC, please contact support\n";
@@ -151,6 +153,8 @@ int run_analysis(const program_options *options)
     xob_open(options->xob, options);
     checker_hooks hooks;
     int errors = fe_compile_translation_unit(command.settings, hooks);
+    if (end_of_unit_walk)
+        end_of_unit_walk(fe_outermost_scope());
     xob_close();
     if (errors > 0)
         return 1;

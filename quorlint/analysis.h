@@ -9,6 +9,11 @@
 // 1 when the front end counted errors during the compilation, else 0.
 int run_analysis(const program_options *options);
 
+// The end-of-unit walk over the unit's outermost scope, run after the front
+// end has finished and before the result file is closed; none until the
+// scope checks install theirs.
+extern void (*end_of_unit_walk)(fe_scope outermost);
+
 // Builds the front end's argument list from the options, expands it (the
 // analysis-configuration file's words, environment references) and hands it
 // to the front end's command-line processing, whose result lands in out.

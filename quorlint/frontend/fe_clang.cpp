@@ -8,6 +8,7 @@
 #include <clang/AST/ASTContext.h>
 #include <clang/AST/Decl.h>
 #include <clang/Basic/Diagnostic.h>
+#include <clang/Basic/DiagnosticSema.h>
 #include <clang/Basic/SourceManager.h>
 #include <clang/Basic/TargetInfo.h>
 #include <clang/Frontend/CompilerInstance.h>
@@ -15,10 +16,13 @@
 #include <clang/Frontend/FrontendAction.h>
 #include <clang/Lex/DirectoryLookup.h>
 #include <clang/Lex/HeaderSearch.h>
+#include <clang/Lex/Lexer.h>
 #include <clang/Lex/MacroInfo.h>
 #include <clang/Lex/PPCallbacks.h>
 #include <clang/Lex/Pragma.h>
 #include <clang/Lex/Preprocessor.h>
+#include <llvm/Support/MemoryBuffer.h>
+#include <llvm/Support/VirtualFileSystem.h>
 #include <llvm/TargetParser/Host.h>
 
 #include <algorithm>
@@ -68,7 +72,6 @@ struct event {
 struct recorded_diag {
     uint64_t key = 0;
     fe_diagnostic diag;
-    bool fatal_in_clang = false;
 };
 
 // Ordering key of a position: the sequence number, then the column; the
@@ -97,7 +100,6 @@ struct front_end_state {
     std::deque<fe_source_file> files;
     std::map<std::string, fe_source_file *> file_by_path;
     std::unordered_map<unsigned, fe_source_file *> file_of_fid;
-    std::vector<FileID> open_files;      // real files being read, outermost first
     FileID predefines;
     FileID main_fid;
     bool main_pushed = false;
@@ -129,13 +131,14 @@ segment *segment_for(FileID fid, uint32_t line)
     auto it = st->fid_segments.find(fid.getHashValue());
     if (it == st->fid_segments.end())
         return nullptr;
-    segment *best = nullptr;
-    for (size_t idx : it->second) {
-        segment &s = st->segments[idx];
-        if (s.first_line <= line)
-            best = &s;
-    }
-    return best;
+    // a file's runs are recorded in line order: the last one starting at or
+    // before the line holds it
+    const std::vector<size_t> &runs = it->second;
+    auto after = std::upper_bound(runs.begin(), runs.end(), line,
+                                  [](uint32_t l, size_t idx) { return l < st->segments[idx].first_line; });
+    if (after == runs.begin())
+        return nullptr;
+    return &st->segments[*(after - 1)];
 }
 
 void start_segment(FileID fid, uint32_t first_line)
@@ -279,7 +282,6 @@ void push_file(FileID fid, const std::string &written, bool system, bool preincl
     e.included = included;
     e.key = key_of({st->segments.back().seq_start, 0});
     add_event(std::move(e));
-    st->open_files.push_back(fid);
 }
 
 void pop_file(FileID fid)
@@ -294,8 +296,6 @@ void pop_file(FileID fid)
     e.key = end_key_of(last_seq);
     uint64_t k = e.key;
     add_event(std::move(e));
-    if (!st->open_files.empty())
-        st->open_files.pop_back();
     if (fid == st->first_preinclude) {
         event d(ev_defdone);
         d.key = k;
@@ -478,12 +478,33 @@ int token_code(const Token &t)
     }
 }
 
+// With the anonymous-union option a declaration of a class, struct or union
+// type without a declarator is accepted: Clang's "declaration does not
+// declare anything" at such a declaration is not raised.
+bool names_record_without_declarator(const Diagnostic &info)
+{
+    if (info.getID() != diag::ext_no_declarators && info.getID() != diag::err_no_declarators)
+        return false;
+    if (!info.hasSourceManager() || info.getLocation().isInvalid())
+        return false;
+    Token tok;
+    SourceLocation loc = st->sm->getExpansionLoc(info.getLocation());
+    if (Lexer::getRawToken(loc, tok, *st->sm, st->ci->getLangOpts(), true))
+        return false;
+    if (!tok.is(tok::raw_identifier))
+        return false;
+    llvm::StringRef word = tok.getRawIdentifier();
+    return word == "struct" || word == "union" || word == "class";
+}
+
 class collector : public DiagnosticConsumer {
 public:
     void HandleDiagnostic(DiagnosticsEngine::Level level, const Diagnostic &info) override
     {
         DiagnosticConsumer::HandleDiagnostic(level, info);
         if (level == DiagnosticsEngine::Ignored)
+            return;
+        if (st && st->settings.anonymous_unions && names_record_without_declarator(info))
             return;
         llvm::SmallString<256> text;
         info.FormatDiagnostic(text);
@@ -500,33 +521,26 @@ public:
             m.clang_number = true;
         }
         if (level == DiagnosticsEngine::Note) {
-            if (!st->diags.empty() && !last_dropped_) {
+            // a note belongs to the diagnostic before it
+            if (!st->diags.empty()) {
                 fe_message &main = st->diags.back().diag.main;
                 m.pos = main.pos;
                 st->diags.back().diag.attached.push_back(std::move(m));
             }
             return;
         }
-        // once Clang has seen a fatal error it reports nothing further
         recorded_diag r;
         r.diag.main = std::move(m);
         switch (level) {
         case DiagnosticsEngine::Remark: r.diag.severity = fe_sev_remark; break;
         case DiagnosticsEngine::Warning: r.diag.severity = fe_sev_warning; break;
         case DiagnosticsEngine::Error: r.diag.severity = fe_sev_error; break;
-        case DiagnosticsEngine::Fatal:
-            r.diag.severity = fe_sev_catastrophic;
-            r.fatal_in_clang = true;
-            break;
+        case DiagnosticsEngine::Fatal: r.diag.severity = fe_sev_catastrophic; break;
         default: r.diag.severity = fe_sev_note; break;
         }
         r.key = key_of(r.diag.main.pos);
-        last_dropped_ = false;
         st->diags.push_back(std::move(r));
     }
-
-private:
-    bool last_dropped_ = false;
 };
 
 class decl_consumer : public ASTConsumer {
@@ -546,6 +560,76 @@ public:
             st->decls.push_back(std::move(e));
         }
         return true;
+    }
+};
+
+// With the "at_sign" option, an at-sign between tokens is read as a blank:
+// every file is read through this file system, which turns each '@' outside
+// comments and literals into a blank (the length and so every position stay).
+class at_sign_file : public llvm::vfs::File {
+public:
+    at_sign_file(llvm::vfs::Status status, std::unique_ptr<llvm::MemoryBuffer> buffer)
+        : status_(std::move(status)), buffer_(std::move(buffer)) {}
+    llvm::ErrorOr<llvm::vfs::Status> status() override { return status_; }
+    llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> getBuffer(const llvm::Twine &name, int64_t, bool,
+                                                                 bool) override
+    {
+        return llvm::MemoryBuffer::getMemBufferCopy(buffer_->getBuffer(), name);
+    }
+    std::error_code close() override { return {}; }
+
+private:
+    llvm::vfs::Status status_;
+    std::unique_ptr<llvm::MemoryBuffer> buffer_;
+};
+
+std::string blank_at_signs(llvm::StringRef text)
+{
+    std::string out = text.str();
+    enum { code, block, line, string, character } state = code;
+    for (size_t i = 0; i < out.size(); ++i) {
+        char c = out[i];
+        char next = i + 1 < out.size() ? out[i + 1] : '\0';
+        switch (state) {
+        case code:
+            if (c == '/' && next == '*') { state = block; ++i; }
+            else if (c == '/' && next == '/') { state = line; ++i; }
+            else if (c == '"') state = string;
+            else if (c == '\'') state = character;
+            else if (c == '@') out[i] = ' ';
+            break;
+        case block:
+            if (c == '*' && next == '/') { state = code; ++i; }
+            break;
+        case line:
+            if (c == '\\') ++i;
+            else if (c == '\n') state = code;
+            break;
+        case string:
+        case character:
+            if (c == '\\') ++i;
+            else if ((state == string && c == '"') || (state == character && c == '\'') || c == '\n') state = code;
+            break;
+        }
+    }
+    return out;
+}
+
+class at_sign_fs : public llvm::vfs::ProxyFileSystem {
+public:
+    explicit at_sign_fs(IntrusiveRefCntPtr<llvm::vfs::FileSystem> fs) : ProxyFileSystem(std::move(fs)) {}
+    llvm::ErrorOr<std::unique_ptr<llvm::vfs::File>> openFileForRead(const llvm::Twine &path) override
+    {
+        auto file = ProxyFileSystem::openFileForRead(path);
+        if (!file)
+            return file;
+        auto status = (*file)->status();
+        auto buffer = (*file)->getBuffer(path);
+        if (!status || !buffer)
+            return file;
+        std::string text = blank_at_signs((*buffer)->getBuffer());
+        return std::unique_ptr<llvm::vfs::File>(
+            new at_sign_file(*status, llvm::MemoryBuffer::getMemBufferCopy(text, path)));
     }
 };
 
@@ -779,7 +863,12 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
     inv->getFrontendOpts().DisableFree = true;
     st->ci->setInvocation(inv);
     st->ci->createDiagnostics(diag_client, true);
+    if (settings.at_sign)
+        st->ci->createFileManager(llvm::makeIntrusiveRefCnt<at_sign_fs>(llvm::vfs::getRealFileSystem()));
     st->ci->getDiagnostics().setErrorLimit(0);
+    // diagnostics inside system headers are raised like any other; the
+    // checker decides whether a system header's violations are reported
+    st->ci->getDiagnostics().setSuppressSystemWarnings(false);
     if (!st->ci->createTarget())
         fe_command_line_error(hooks, "the target of the analysis cannot be set up");
 
@@ -832,11 +921,12 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
 
 void fe_terminate()
 {
-    // The analysed unit is left to the process exit: Clang's objects were
-    // created with freeing disabled, and tearing them down costs time only.
-    if (st) {
-        st->events.clear();
-        st->decls.clear();
-        st->diags.clear();
+    if (!st)
+        return;
+    if (st->action && st->ci && st->ci->hasSourceManager()) {
+        st->ci->getFrontendOpts().DisableFree = false;
+        st->action->EndSourceFile();
     }
+    delete st;
+    st = nullptr;
 }

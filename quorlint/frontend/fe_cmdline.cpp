@@ -128,6 +128,8 @@ void process_command_line(int argc, const char *const *argv, bool cpp_option, fe
                           fe_hooks &hooks, const std::function<void(int)> &kept_warning_note)
 {
     fe_settings &s = out->settings;
+    // the front end compiles C++ unless an option selects C
+    s.cplusplus = true;
     bool cxx_only_option = false;
     bool exceptions_given = false;
     bool rtti_given = false;
@@ -268,9 +270,11 @@ void process_command_line(int argc, const char *const *argv, bool cpp_option, fe
             break;
         case o_at_sign:
             at_sign_flag = 1;
+            s.at_sign = true;
             break;
         case o_anonymous_union:
             anonymous_union_declaration_flag = 1;
+            s.anonymous_unions = true;
             break;
         }
     }

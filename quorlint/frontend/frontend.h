@@ -166,6 +166,8 @@ struct fe_settings {
     std::vector<std::string> preincludes;      // in order; the first is the definition file
     std::string primary_source;
     int error_limit = 100;
+    bool at_sign = false;              // an at-sign between tokens reads as a blank
+    bool anonymous_unions = false;     // a record declaration without declarator is accepted
     std::vector<fe_severity_change> severity_changes;
 };
 
@@ -183,7 +185,8 @@ source_position fe_current_position();
 // True once the definition file has been read to its end (during replay).
 bool fe_definition_file_done();
 
-// Releases the analysed unit.
+// Releases the analysed unit (positions, records and views are gone
+// afterwards).
 void fe_terminate();
 
 // The Clang resource directory compiled into the front end.

@@ -269,8 +269,10 @@ TEST(FrontEndOptions, SearchListKeepsTheOrderAndTheSystemMarks)
     EXPECT_TRUE(c.settings.include_dirs[1].system);
     EXPECT_EQ("/cfg", c.settings.include_dirs[2].path);
     EXPECT_EQ("x.c", c.settings.primary_source);
-    // with the C++ option sys_include is a system directory
+    // with the C++ option sys_include is a system directory; without "--c"
+    // the language is C++
     fe_command_line cpp = process({"--sys_include", "/opt/inc", "x.cpp"}, true);
+    EXPECT_TRUE(cpp.settings.cplusplus);
     ASSERT_EQ(1u, cpp.settings.include_dirs.size());
     EXPECT_TRUE(cpp.settings.include_dirs[0].system);
 }

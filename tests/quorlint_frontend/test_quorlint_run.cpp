@@ -6,7 +6,6 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,7 +40,14 @@ struct checker_run {
     std::string masked_result() const
     {
         std::string text = read_file(result_file());
-        text = std::regex_replace(text, std::regex(" date=\"[0-9]+\""), " date=\"DATE\"");
+        const std::string key = " date=\"";
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            size_t digits = at + key.size(), end = digits;
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            if (end > digits && end < text.size() && text[end] == '"')
+                text.replace(digits, end - digits, "DATE");
+        }
         std::string root = dir.path();
         for (size_t at; (at = text.find(root)) != std::string::npos;)
             text.replace(at, root.size(), "$DIR");
@@ -192,6 +198,16 @@ TEST(QuorlintRun, ErrorsInsideTheDefinitionFileAreNotReported)
     EXPECT_EQ(0, traps);
 }
 
+TEST(QuorlintRun, FatalErrorInsideTheDefinitionFileStillEndsTheRun)
+{
+    checker_run c;
+    c.def_text = "#include \"not_there.h\"\n";
+    program_result r = c.run("a.c", "int ok;\n");
+    EXPECT_EQ(4, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("'not_there.h' file not found")) << r.err;
+    EXPECT_EQ("", xml_error(c.masked_result()));
+}
+
 TEST(QuorlintRun, UnknownFrontEndOptionEndsWithStatusFour)
 {
     checker_run c;
@@ -234,8 +250,11 @@ TEST(QuorlintRun, SystemHeadersReportOnlyWithCheckSysInclude)
     std::string xob = c.masked_result();
     EXPECT_NE(std::string::npos, xob.find("sysinclude=\"1\"  filenum=\"100002\""));
     EXPECT_EQ(std::string::npos, xob.find("<trap"));
+    // warnings of the front end in a system header count the same way
+    c.dir.write("sys/s.h", "int s_bad = in_system_header;\nvoid s_f(int a) { a == 1; }\n");
     r = c.run("a.c", "#include <s.h>\nint ok;\n", {"-STD_INCL=" + sys, "-CHECKSYSINCLUDE"});
     EXPECT_NE(std::string::npos, r.out.find("s.h:1:")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("s.h:2:          column 21   QVR_140_20:")) << r.out;
     EXPECT_NE(std::string::npos, c.masked_result().find("<trap"));
 }
 
@@ -291,6 +310,73 @@ TEST(QuorlintRun, LineDirectivesChangeTheReportedLine)
     checker_run c;
     program_result r = c.run("a.c", "#line 200 \"renamed.c\"\nint x = nope;\n");
     EXPECT_EQ(0u, r.out.find("renamed.c:200:")) << r.out;
+}
+
+TEST(QuorlintRun, AtSignsReadAsBlanksOnlyWithTheOption)
+{
+    checker_run c;
+    const std::string src = "int @ x;\nint y @/* c */ = 1;\nconst char *s = \"a@b\";\n";
+    program_result r = c.run("a.c", src);
+    EXPECT_NE(std::string::npos, r.out.find("QVR_10_10:")) << r.out;
+    c.opp_text = "--gcc\n--at_sign\n";
+    r = c.run("a.c", src);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.out);
+}
+
+TEST(QuorlintRun, AnonymousUnionOptionAcceptsRecordsWithoutDeclarator)
+{
+    checker_run c;
+    const std::string src = "union { int a; };\nint;\n";
+    program_result r = c.run("a.c", src);
+    EXPECT_NE(std::string::npos, r.out.find("a.c:1:")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("a.c:2:")) << r.out;
+    c.opp_text = "--gcc\n--veldra_allow_anonymous_union_declaration\n";
+    r = c.run("a.c", src);
+    EXPECT_EQ(std::string::npos, r.out.find("a.c:1:")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("a.c:2:")) << r.out;
+}
+
+TEST(QuorlintRun, CppOptionChecksCxx)
+{
+    checker_run c;
+    c.opp_text = "--gcc\n--sys_include /opt/none\n";
+    program_result r = c.run("a.cpp", "class K { public: int f() { return missing_member; } };\n"
+                                      "int g() { try { throw 1; } catch (int) {} return 0; }\n",
+                             {"-CPP"});
+    EXPECT_EQ(0, r.status) << r.err;
+    std::vector<std::string> out = lines_of(r.out);
+    ASSERT_EQ(1u, out.size()) << r.out;
+    EXPECT_EQ(0u, out[0].find("a.cpp:1:          column 36   QVR_10_10:ANSI C error: use of undeclared identifier "
+                              "'missing_member' [20]"))
+        << out[0];
+    // the same file as C draws errors
+    c.opp_text = "--gcc\n";
+    r = c.run("a.cpp", "class K { };\n");
+    EXPECT_NE(std::string::npos, r.out.find("QVR_10_10:")) << r.out;
+}
+
+TEST(QuorlintRun, PreincludesAreSiblingsAndOnlyThePrimaryCarriesTheVersion)
+{
+    checker_run c;
+    c.dir.write("src/pre.h", "int pre;\n");
+    c.dir.write("src/inc.h", "int inc;\n");
+    program_result r = c.run("a.c", "#include \"inc.h\"\nint x = nope;\n",
+                             {"-PREINCLUDE=pre.h", "-FILEVERSION=v1.2", "-INCL=/no/such/dir", "-DEFINE=A=1"});
+    EXPECT_EQ(0, r.status) << r.err;
+    std::string xob = c.masked_result();
+    EXPECT_EQ("", xml_error(xob));
+    EXPECT_NE(std::string::npos, xob.find(" -incl=/no/such/dir -define=A=1\"  liblevel")) << xob;
+    EXPECT_NE(std::string::npos,
+              xob.find("</sourcefile>\n<sourcefile filename = \"pre.h\" fullname = \"$DIR/src/pre.h\" date=\"DATE\" "
+                       "cle=\"9\"   sysinclude=\"1\"  filenum=\"100002\"  >\n</sourcefile>\n"
+                       "<sourcefile filename = \"a.c\""))
+        << xob;
+    EXPECT_NE(std::string::npos, xob.find("filenum=\"1\"  version=\"v1.2\"  >")) << xob;
+    EXPECT_NE(std::string::npos, xob.find("<sourcefile filename = \"inc.h\" fullname = \"$DIR/src/inc.h\" "
+                                          "date=\"DATE\" cle=\"9\"   filenum=\"2\"  >\n</sourcefile>"))
+        << xob;
+    EXPECT_EQ(1u, lines_of(r.out).size());
 }
 
 TEST(QuorlintRun, ChecksARealSystemHeaderHeavyFile)

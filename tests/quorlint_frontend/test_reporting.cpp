@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <string>
 
 namespace {
@@ -39,10 +43,18 @@ protected:
     temp_dir dir;
     fe_settings settings;
 
+    // The catalogue's parameters are converted once for the whole program;
+    // each test puts back the rule fields it changes.
+    rule_record saved[RULE_COUNT];
+
     void SetUp() override
     {
-        reset_rule_catalogue();
-        init_rule_params();
+        static bool converted = false;
+        if (!converted) {
+            init_rule_params();
+            converted = true;
+        }
+        std::copy(rule_catalogue, rule_catalogue + RULE_COUNT, saved);
         reset_reporting();
         clear_disabled_rules();
         console_cap = -1;
@@ -52,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        reset_rule_catalogue();
+        std::copy(saved, saved + RULE_COUNT, rule_catalogue);
         console_cap = -1;
         system_header_switch = 0;
     }
@@ -276,6 +288,64 @@ TEST_F(Reporting, CountSourceLines)
     int32_t t = -1, ne = -1, nc = -1, c = -1;
     count_source_lines("/nonexistent/file.c", 1, 0, -1, &t, &ne, &nc, &c);
     EXPECT_EQ(0, t + ne + nc + c);
+}
+
+// A list of option names as the options reader builds it: each node is
+// followed in its block by the text.
+option_name_node *names(std::vector<std::string> texts)
+{
+    option_name_node *head = nullptr, **tail = &head;
+    for (const std::string &t : texts) {
+        static std::vector<std::unique_ptr<char[]>> blocks;
+        blocks.emplace_back(new char[sizeof(option_name_node) + t.size() + 1]);
+        auto *n = reinterpret_cast<option_name_node *>(blocks.back().get());
+        n->next = nullptr;
+        std::memcpy(blocks.back().get() + sizeof(option_name_node), t.c_str(), t.size() + 1);
+        *tail = n;
+        tail = &n->next;
+    }
+    return head;
+}
+
+TEST(FrontEndArgumentList, OrderOfTheBuiltList)
+{
+    temp_dir dir;
+    dir.write("conf.opp", "# only a comment\n--include_directory /cfg\n");
+    std::string def = dir.file("def.h"), opp = dir.file("conf.opp");
+    program_options o{};
+    o.src = "src.c";
+    o.xob = "out";
+    o.def = def.data();
+    o.opp = opp.data();
+    o.preinclude = names({"p1.h", "p2.h"});
+    o.incl = names({"/i1", "/i2"});
+    o.define = names({"A=1"});
+    o.undef = names({"B"});
+    o.std_incl = names({"/s1"});
+    o.entrypoints = names({"start_here"});
+    for (int cpp : {0, 1}) {
+        cpp_switch = cpp;
+        fe_command_line c;
+        build_front_end_command_line(&o, &c);
+        EXPECT_EQ(cpp == 1, c.settings.cplusplus);
+        std::vector<std::string> pre = {def, "p1.h", "p2.h"};
+        EXPECT_EQ(pre, c.settings.preincludes);
+        ASSERT_EQ(4u, c.settings.include_dirs.size());
+        EXPECT_EQ("/i1", c.settings.include_dirs[0].path);
+        EXPECT_EQ("/i2", c.settings.include_dirs[1].path);
+        EXPECT_EQ("/s1", c.settings.include_dirs[2].path);
+        EXPECT_TRUE(c.settings.include_dirs[2].system);
+        EXPECT_EQ("/cfg", c.settings.include_dirs[3].path);
+        EXPECT_FALSE(c.settings.include_dirs[3].system);
+        std::vector<std::string> macros;
+        for (const fe_macro_op &m : c.settings.macros)
+            macros.push_back((m.define ? "D " : "U ") + m.text);
+        std::vector<std::string> want = {"D NEED_QVR_DEFS", "D NEED_PREPRO_DEFS", "D _XVL_PREPRO_ONLY", "D A=1", "U B"};
+        EXPECT_EQ(want, macros);
+        EXPECT_EQ("src.c", c.settings.primary_source);
+    }
+    cpp_switch = 0;
+    EXPECT_EQ(1, is_entry_point("start_here"));
 }
 
 TEST(ResultFileName, ExtensionIsReplacedOrAppended)
