@@ -157,3 +157,10 @@ char *C_CPP_extract_text(const char **cursor, const char *stop_set, int32_t incl
     memcpy(result, out.c_str(), out.size() + 1);
     return result;
 }
+
+uint32_t C_CPP_message_raised = 0;
+
+void C_CPP_silent_callback(int32_t, const char *, const QString &, const char *, int32_t)
+{
+    C_CPP_message_raised = 1;
+}

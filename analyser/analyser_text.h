@@ -32,3 +32,9 @@ const char *C_CPP_skip_to(const char *text, const char *stop_set, int32_t includ
 // stopped at its start. squeeze normalises the blanks.
 char *C_CPP_extract_text(const char **cursor, const char *stop_set, int32_t include, int32_t spare,
                          int32_t *line_counter, const char *prefix, int32_t squeeze);
+
+// A callback that only records that a message was raised (probes of
+// CPP_type_of_text clear the flag, run with it and read it afterwards).
+extern uint32_t C_CPP_message_raised;
+#include <QString>
+void C_CPP_silent_callback(int32_t level, const char *code, const QString &argument, const char *file, int32_t line);

@@ -115,3 +115,12 @@ TEST(AnalyserCallback, ReportsGoToTheInstalledCallback)
     EXPECT_EQ(last, "2 EXPERRONE 1 2 f.c:4");
     C_CPP_current_callback = nullptr;
 }
+
+TEST(AnalyserCallback, SilentCallbackOnlyRecords)
+{
+    C_CPP_message_raised = 0;
+    C_CPP_current_callback = C_CPP_silent_callback;
+    C_CPP_report(3, "WARNERR", "x", "f.c", 2);
+    EXPECT_EQ(C_CPP_message_raised, 1u);
+    C_CPP_current_callback = nullptr;
+}
