@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 // when it is released.
 struct record_header {
     uint32_t tag;
-    uint32_t released;
+    uint32_t spare;
     uint64_t size; // bytes of the record after the header
 };
 static_assert(sizeof(record_header) == 16);
@@ -67,10 +68,12 @@ uint64_t round16(uint64_t size)
     return (size + 15) & ~uint64_t(15);
 }
 
-record_header *header_of(const void *record)
+// Records released while their arena lives. Kept beside the records, so
+// that a type made outside the constructors is never read out of bounds.
+std::unordered_set<const void *> &released_records()
 {
-    return reinterpret_cast<record_header *>(const_cast<char *>(static_cast<const char *>(record)) -
-                                             sizeof(record_header));
+    static std::unordered_set<const void *> records;
+    return records;
 }
 
 // Releases what records of the arena hold outside it (value trees and name
@@ -109,6 +112,9 @@ void release_arena(model_arena *arena)
     }
     arena->chunks = nullptr;
     arena->records = 0;
+    // Addresses of released records may be handed out again. Marks of
+    // records in other arenas go too: releasing them again is harmless.
+    released_records().clear();
 }
 
 } // namespace
@@ -138,13 +144,13 @@ void *model_alloc_tagged(uint64_t size, uint32_t tag)
 
 bool model_released(const void *record)
 {
-    return record && header_of(record)->released != 0;
+    return record && released_records().count(record) != 0;
 }
 
 void model_mark_released(const void *record)
 {
     if (record)
-        header_of(record)->released = 1;
+        released_records().insert(record);
 }
 
 void *CPP_model_alloc(size_t size)

@@ -10,8 +10,15 @@
 // caller's slots, but never return memory on their own, so a record that is
 // reached twice, shared between two types or released by two owners is never
 // freed twice, and nothing allocated for a table outlives its CPP_table_free.
-// Records made while no table was ever initialised go to a process-wide arena
-// that lives until the end of the run.
+// The initial-value trees and name lists that records hold (a symbol's init,
+// an array's dimension value, an enumerator's value text, a template's text
+// lists) come from the general heap; they belong to the record that holds
+// them and are released with it, or with the arena. Records made while no
+// table was ever initialised go to a process-wide arena that lives until the
+// end of the run. Types handed to a caller (a composed type, a type of a
+// text) belong to the arena of the table they were made for: releasing them
+// early is allowed and harmless, using them after that table's
+// CPP_table_free is not.
 #pragma once
 
 #include "atoms.h"

@@ -6,10 +6,19 @@
 
 #include "sysio.h"
 
+#include <unordered_map>
+#include <utility>
+
 namespace {
 
 scope_rec *current_scope = nullptr;
-level_cell *level_heads[4] = {nullptr, nullptr, nullptr, nullptr};
+// A temporary-type list with the count of each type on it, so that the
+// membership test stays cheap on lists of many thousand types.
+struct level_list {
+    level_cell *head = nullptr;
+    std::unordered_map<const type_node *, uint32_t> counts;
+};
+level_list levels[4];
 template_binding *bindings = nullptr;
 instance_frame *top_frame = nullptr;
 void *pending_a = nullptr;
@@ -37,7 +46,7 @@ alias_cell *CPP_global_aliases = nullptr;
 uint32_t CPP_scope_state_word = 0;
 
 struct scope_save {
-    level_cell *levels[4];
+    level_list levels[4];
     scope_rec *scope;
     uint32_t state_word;
     template_binding *bindings;
@@ -321,18 +330,25 @@ level_cell *CPP_level_push(type_node *type, uint32_t list)
     auto *cell = heap_record<level_cell>();
     cell->type = type;
     if (list <= 3) {
-        cell->next = level_heads[list];
-        level_heads[list] = cell;
+        cell->next = levels[list].head;
+        levels[list].head = cell;
+        if (type)
+            ++levels[list].counts[type];
     }
     return cell;
 }
 
 void CPP_level_pop(uint32_t list, int release, symbol_table *table)
 {
-    if (list > 3 || !level_heads[list])
+    if (list > 3 || !levels[list].head)
         return;
-    level_cell *cell = level_heads[list];
-    level_heads[list] = cell->next;
+    level_cell *cell = levels[list].head;
+    levels[list].head = cell->next;
+    if (cell->type) {
+        auto found = levels[list].counts.find(cell->type);
+        if (found != levels[list].counts.end() && --found->second == 0)
+            levels[list].counts.erase(found);
+    }
     if (release && list != 3)
         CPP_free_type(&cell->type, table, 0, 0, 0);
     mem_free(cell);
@@ -342,7 +358,7 @@ void CPP_level_free_all(uint32_t list, symbol_table *table, int release)
 {
     if (list > 3)
         return;
-    while (level_heads[list])
+    while (levels[list].head)
         CPP_level_pop(list, release, table);
 }
 
@@ -350,21 +366,16 @@ type_node *CPP_level_contains(const type_node *item, uint32_t list)
 {
     if (list > 3 || !item)
         return nullptr;
-    for (level_cell *cell = level_heads[list]; cell; cell = cell->next)
-        if (cell->type == item)
-            return cell->type;
-    return nullptr;
+    return levels[list].counts.count(item) ? const_cast<type_node *>(item) : nullptr;
 }
 
 // ---- Template instantiation ----
 
 scope_save *CPP_save_scope_state()
 {
-    auto *save = heap_record<scope_save>();
-    for (int i = 0; i < 4; ++i) {
-        save->levels[i] = level_heads[i];
-        level_heads[i] = nullptr;
-    }
+    auto *save = new scope_save{};
+    for (int i = 0; i < 4; ++i)
+        std::swap(save->levels[i], levels[i]);
     save->scope = current_scope;
     save->state_word = CPP_scope_state_word;
     save->bindings = bindings;
@@ -390,7 +401,7 @@ void CPP_restore_scope_state(scope_save *save)
     // What the instantiation left open goes before the outer state returns.
     for (int i = 0; i < 4; ++i) {
         CPP_level_free_all(uint32_t(i), nullptr, 0);
-        level_heads[i] = save->levels[i];
+        std::swap(levels[i], save->levels[i]);
     }
     while (current_scope)
         CPP_pop_scope();
@@ -407,7 +418,7 @@ void CPP_restore_scope_state(scope_save *save)
         free_instance_cells(&frame->instances);
         mem_free(frame);
     }
-    mem_free(save);
+    delete save;
 }
 
 void CPP_set_pending_template(void *a, void *b)

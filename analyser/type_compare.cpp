@@ -354,8 +354,17 @@ int compare(const type_node *a, const type_node *b, int depth)
             raise_grade(6);
             return 1;
         case TYPE_POINTER: {
+            // Pointers to types that differ (pointees that do not convert,
+            // or convert only as arithmetic or class types) are a pointer
+            // conversion; pointees that differ by a qualifier or a reference
+            // keep their own grade.
+            int32_t outer_grade = conversion_grade;
+            conversion_grade = 0;
             int result = compare(pointee_of(a), pointee_of(b), depth + 1);
-            if (result == 2) {
+            int32_t pointee_grade = conversion_grade;
+            conversion_grade = outer_grade;
+            raise_grade(pointee_grade);
+            if (result == 2 || (result == 1 && pointee_grade >= 3)) {
                 raise_grade(6);
                 return 1;
             }

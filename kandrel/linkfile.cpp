@@ -4,7 +4,6 @@
 #include "kandrel.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -193,17 +192,30 @@ bool write_link_file(source_file_entry *files, const char *link_name)
     if (target_exists && access(target.c_str(), W_OK) != 0)
         return open_failed();
 
+    const std::string text = link_file_text(files);
     std::string temp = target + ".XXXXXX";
     const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return open_failed();
+    if (fd < 0) {
+        // A directory where no new file may be made, holding a link file
+        // that may be written: the file is rewritten in place, each write
+        // still checked.
+        if (!target_exists)
+            return open_failed();
+        FILE *out = fopen(target.c_str(), "w");
+        if (!out)
+            return open_failed();
+        bool ok = fwrite(text.data(), 1, text.size(), out) == text.size();
+        ok = fclose(out) == 0 && ok;
+        if (!ok)
+            write_failed(link_name);
+        return ok;
+    }
     FILE *out = fdopen(fd, "w");
     if (!out) {
         close(fd);
         unlink(temp.c_str());
         return open_failed();
     }
-    const std::string text = link_file_text(files);
     bool ok = fchmod(fd, mode) == 0;
     ok = fwrite(text.data(), 1, text.size(), out) == text.size() && ok;
     ok = fflush(out) == 0 && ok;

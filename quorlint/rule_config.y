@@ -212,7 +212,7 @@ int conflex()
 
 void conferror(const char *message) { rule_config_error(message); }
 
-int rule_config_parser() { return confparse(); }
+int rule_config_parser() { return confparse() == 0 ? 0 : 1; }
 
 void rule_config_error(const char *)
 {

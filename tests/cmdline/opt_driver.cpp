@@ -9,6 +9,7 @@
 #include "cab.h"
 #include "compiler_start.h"
 #include "options.h"
+#include "sysio.h"
 
 #include <QCoreApplication>
 
@@ -72,6 +73,7 @@ int main(int argc, char **argv)
            opt_keep_comments(), opt_notshared(), opt_spvgen());
     fflush(stdout);
     show_text("set", opt_set());
+    mem_free(echo);
     cab_free_all();
     return 0;
 }

@@ -48,10 +48,11 @@ TEST_F(compare_fixture, TypesCompareWithGrades)
         {"double / int", floating("double"), int_type(), 1, 3},
         {"double / double", floating("double"), floating("double"), 0, 0},
         {"float / double", floating("float"), floating("double"), 1, 3},
-        // The pointees differ as arithmetic types (grade 3); only pointees
-        // that cannot convert make a pointer conversion (grade 6).
-        {"int* / char*", ptr(int_type()), ptr(char_type()), 1, 3},
+        {"int* / char*", ptr(int_type()), ptr(char_type()), 1, 6},
         {"int* / S*", ptr(int_type()), ptr(unrelated), 1, 6},
+        {"D* / B*", ptr(derived), ptr(base_class), 1, 6},
+        {"const char* / char*", ptr(qual("const", char_type())), ptr(char_type()), 1, 2},
+        {"char* / char*", ptr(char_type()), ptr(char_type()), 0, 0},
         {"int* / int[]", ptr(int_type()), arr(int_type()), 0, 0},
         {"int[3] / int*", arr(int_type(), "3"), ptr(int_type()), 0, 0},
         {"int / int*", int_type(), ptr(int_type()), 1, 6},
@@ -92,7 +93,7 @@ TEST_F(compare_fixture, TypesCompareWithGrades)
 TEST_F(compare_fixture, GradeOnlyRises)
 {
     conversion_grade = 0;
-    CPP_compare_types(int_type(), ptr(int_type()));       // grade 6
+    CPP_compare_types(ptr(int_type()), ptr(char_type())); // grade 6
     CPP_compare_types(ref(int_type()), int_type());       // grade 1
     EXPECT_EQ(conversion_grade, 6);
 }

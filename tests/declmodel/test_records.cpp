@@ -218,4 +218,16 @@ TEST_F(model_fixture, RemoveScopeTagsDropsOnlyTheScopesTags)
     EXPECT_NE(CPP_find_tag("Kept", &table, TYPE_CLASS, &inside), nullptr);
 }
 
+TEST_F(model_fixture, TypesMadeOutsideTheConstructorsCanBeReleased)
+{
+    base_payload payload{A("int"), -32, 0};
+    type_node local{};
+    local.kind = TYPE_BASE;
+    local.payload = &payload;
+    type_node *slot = &local;
+    CPP_free_type(&slot, &table, 0, 0, 0);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(local.kind, uint32_t(TYPE_BASE));
+}
+
 } // namespace

@@ -162,4 +162,65 @@ TEST_F(scope_fixture, SaveAndRestoreBracketAnInstantiation)
     CPP_level_free_all(0, &table, 0);
 }
 
+TEST_F(scope_fixture, TemplateScopesAndParameters)
+{
+    type_node *tmpl = CPP_make_type(TYPE_TEMPLATE, nullptr, 0, nullptr);
+    CPP_push_scope(ACCESS_PUBLIC, 2, nullptr, tmpl, TYPE_TEMPLATE);
+    param_cell *params = param_list({{"T", nullptr}, {"N", int_type()}});
+    CPP_set_first_template_param(params);
+    atom found = nullptr;
+    EXPECT_EQ(CPP_find_template_param("N", &found), params->next);
+    EXPECT_STREQ(found, "N");
+    EXPECT_EQ(CPP_find_template_param("X", &found), nullptr);
+    type_node *cls = CPP_make_type(TYPE_CLASS, nullptr, 1, tmpl);
+    CPP_push_scope(ACCESS_PRIVATE, 2, nullptr, cls, TYPE_CLASS);
+    CPP_set_scope_name(A("Box"));
+    EXPECT_EQ(CPP_template_scope_of(cls), tmpl);
+    CPP_pop_scope();
+    atom name = nullptr;
+    EXPECT_EQ(CPP_open_scope_name(tmpl, &name), 1); // the template scope took the name
+    EXPECT_STREQ(name, "Box");
+    EXPECT_EQ(CPP_template_scope_of(int_type()), nullptr);
+}
+
+TEST_F(scope_fixture, OpenScopesOfDeclarationsAndInstances)
+{
+    CPP_push_scope(ACCESS_PUBLIC, 1, A("N"), nullptr, TYPE_FUNCTION);
+    type_node *ns = CPP_scope_type();
+    CPP_set_scope_name(A("N"));
+    CPP_push_scope(ACCESS_PRIVATE, 1, nullptr, nullptr, TYPE_CLASS);
+    type_node *cls = CPP_scope_type();
+    CPP_set_scope_name(A("C"));
+    decl_entry *entry = declare(&table, REGION_ORDINARY, "m", CPP_make_type(TYPE_BASE, nullptr, 1, cls), {1, cls});
+    instance_cell *list = CPP_open_scopes_of(entry);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->scope_type, cls);
+    EXPECT_STREQ(list->scope_name, "C");
+    ASSERT_NE(list->next, nullptr);
+    EXPECT_EQ(list->next->scope_type, ns);
+    EXPECT_STREQ(list->next->scope_name, "N");
+    EXPECT_EQ(list->next->next, nullptr);
+    CPP_pop_scope();
+    CPP_pop_scope();
+    scope_save *save = CPP_save_scope_state();
+    CPP_bind_template_args(nullptr, nullptr, nullptr, list, "t.h", 1);
+    type_node *owner = ns;
+    atom name = nullptr;
+    EXPECT_EQ(CPP_find_instance("C", &owner, &name), 1);
+    EXPECT_EQ(owner, cls);
+    EXPECT_STREQ(name, "C");
+    owner = nullptr;
+    EXPECT_EQ(CPP_find_instance("C", &owner, &name), 0);
+    CPP_restore_scope_state(save);
+}
+
+TEST_F(scope_fixture, DiscardingTheScopeType)
+{
+    CPP_push_scope(ACCESS_PRIVATE, 1, nullptr, nullptr, TYPE_CLASS);
+    ASSERT_NE(CPP_scope_type(), nullptr);
+    CPP_discard_scope_type();
+    EXPECT_EQ(CPP_scope_type(), nullptr);
+    EXPECT_EQ(CPP_scope_in_class(), 1u);
+}
+
 } // namespace

@@ -358,3 +358,14 @@ TEST(RuleFile, ParserTraceWithYydebug)
     auto quiet = with_rule_file(xml_head + "<group LABEL=\"x\"></group>", {{"YYDEBUG", "0"}});
     EXPECT_EQ(quiet.out, "");
 }
+
+TEST(RuleFile, ParserStackLimitIsAnErrorNotACrash)
+{
+    std::string file = xml_head;
+    for (int i = 0; i < 4000; ++i)
+        file += "<group LABEL=\"x\">";
+    auto r = with_rule_file(file);
+    EXPECT_EQ(r.out.rfind("error in config file ", 0), 0u);
+    EXPECT_NE(r.err.find("FATAL ERROR: Error(s) in config file "), std::string::npos);
+    EXPECT_EQ(r.status, 7);
+}

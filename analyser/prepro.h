@@ -1,0 +1,58 @@
+// The C preprocessor of the declaration analyser: entry points, the macro
+// table the caller owns, the orlim pragma state read by the declaration
+// analyser and the helpers other analyser parts call.
+#pragma once
+
+#include "analyser_callback.h"
+
+#include <cstdint>
+
+constexpr int32_t MACRO_BUCKETS = 1403;
+constexpr int32_t PREPRO_MAX_LEVELS = 2000;
+
+struct macro_node;
+// The caller allocates MACRO_BUCKETS heads (zeroed) and passes them to every entry.
+using macro_table = macro_node *[MACRO_BUCKETS];
+
+// Initialises the run (directory list when dir_init is set, predefined names,
+// -D texts) and, when path is given, reads that file for its definitions only.
+void prepro_file(uint32_t pedantic, uint32_t traditional, uint32_t language, const char *const *definitions,
+                 const char *const *directories, const char *path, macro_node **table, int32_t dir_init);
+// Preprocesses a text; *result receives a new text (mem_free). Answers the
+// number of level-2 messages reported during the call.
+uint32_t prepro_text(const char *text, uint32_t ignore_stop, const char *file_name, uint32_t first_line,
+                     char **result, macro_node **table, analyser_callback callback);
+// Ends a run of texts: reports the conditionals left open, undefines the
+// macros and, with free_directories, empties the include directory list.
+void prepro_reset(macro_node **table, int32_t free_directories);
+
+// The replacement text of a defined macro, none when it is not one or empty.
+const char *prepro_macro_text(const char *name);
+// Defines name with body unless name is already a macro; answers 1 when defined.
+int32_t prepro_define_new(const char *name, const char *body);
+// Removes a macro given by name, as #undef does.
+void prepro_undef_name(const char *name);
+
+// Applied by the declaration scanner to the rest of a passed-through
+// "#pragma orlim sizeof" / "signof" line.
+void prepro_pragma_sizeof(const char *text, const char *end);
+void prepro_pragma_signof(const char *text, const char *end);
+
+// The sizeof pragmas set the sizes in bits of char, short, int, long and
+// long long, and the signof pragma the sign of plain char, in the size table
+// of the declaration model (CPP_type_sizes, decl_model.h).
+
+// What the sizeof and signof pragmas need of the declaration model for a name
+// that is neither char, short, int nor long: the model installs this hook.
+// what 0: set the size of the base type the name leads to through typedefs
+// to value bits (stored as given); what 1: make it signed (value 1) or
+// unsigned (value 0). Answers 1 when the name led to a base type.
+using prepro_base_type_hook = int32_t (*)(const char *name, int32_t what, int32_t value);
+void prepro_set_base_type_hook(prepro_base_type_hook hook);
+
+// Identifiers the declaration scanner treats as type qualifiers (type_modifier pragma).
+struct named_item;
+named_item *prepro_type_modifiers();
+
+// The analyser's word-language index given to prepro_file.
+uint32_t prepro_language();

@@ -1,0 +1,137 @@
+// Test program: runs the analyser's preprocessor the way the scenario
+// compiler does and prints the preprocessed text on the standard output; the
+// messages go to the standard error stream, the exit status is that of the
+// end of run (5 after errors, 3 after warnings, 7 after a fatal message).
+//
+//   prepro_run [-DTEXT] [-IDIR] [-pedantic] [-traditional] [-defs=FILE]
+//              [-apply] [-stop] INPUT...
+//
+// Each INPUT is preprocessed by its own call: a file name is wrapped as an
+// include directive (the text "#include \"NAME\"", named "prepro_run"), and
+// -text=FILE passes the file's contents as the text itself, named FILE.
+// -apply hands the passed-through "#pragma orlim sizeof/signof" lines of each
+// output to the pragma handlers, as the declaration scanner does; -stop
+// passes the ignore-stop flag 0, so that the stop pragmas skip text.
+#include "catalogues.h"
+#include "messages.h"
+#include "prepro.h"
+#include "sysio.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+static void diagnostics(int32_t level, const char *code, const QString &argument, const char *file, int32_t line)
+{
+    fflush(stdout);
+    msg_emit(level, code, argument, file, line);
+}
+
+static std::string read_whole(const char *path)
+{
+    std::string text;
+    FILE *f = fopen(path, "rb");
+    if (!f) {
+        fprintf(stderr, "prepro_run: cannot read %s\n", path);
+        exit(2);
+    }
+    char chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, n);
+    fclose(f);
+    return text;
+}
+
+static void apply_pragmas(const char *output)
+{
+    for (const char *line = output; *line;) {
+        const char *eol = strchr(line, '\n');
+        if (!eol)
+            eol = line + strlen(line);
+        if (strncmp(line, "#pragma", 7) == 0) {
+            const char *p = line + 7;
+            while (p < eol && (*p == ' ' || *p == '\t'))
+                ++p;
+            if (strncmp(p, "orlim", 5) == 0) {
+                p += 5;
+                while (p < eol && (*p == ' ' || *p == '\t'))
+                    ++p;
+                const char *w = p;
+                while (p < eol && (isalnum(static_cast<unsigned char>(*p)) || *p == '_'))
+                    ++p;
+                const std::string word(w, size_t(p - w));
+                if (!word.empty() && std::string("sizeof").compare(0, word.size(), word) == 0)
+                    prepro_pragma_sizeof(p, eol);
+                else if (!word.empty() && std::string("signof").compare(0, word.size(), word) == 0)
+                    prepro_pragma_signof(p, eol);
+            }
+        }
+        line = *eol ? eol + 1 : eol;
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    velkan_startup(&application);
+    std::vector<std::string> defines, dirs, inputs;
+    std::string defs_file;
+    uint32_t pedantic = 0, traditional = 0;
+    bool apply = false;
+    uint32_t ignore_stop = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("-D", 0) == 0)
+            defines.push_back(a.substr(2));
+        else if (a.rfind("-I", 0) == 0)
+            dirs.push_back(a.substr(2));
+        else if (a == "-pedantic")
+            pedantic = 1;
+        else if (a == "-traditional")
+            traditional = 1;
+        else if (a == "-apply")
+            apply = true;
+        else if (a == "-stop")
+            ignore_stop = 0;
+        else if (a.rfind("-defs=", 0) == 0)
+            defs_file = a.substr(6);
+        else
+            inputs.push_back(a);
+    }
+    std::vector<const char *> define_list, dir_list;
+    for (const std::string &d : defines)
+        define_list.push_back(d.c_str());
+    define_list.push_back(nullptr);
+    for (const std::string &d : dirs)
+        dir_list.push_back(d.c_str());
+    dir_list.push_back(nullptr);
+
+    static macro_table table = {};
+    // Messages of the initialisation (a malformed -D) go to our callback.
+    C_CPP_current_callback = diagnostics;
+    prepro_file(pedantic, traditional, 2, define_list.data(), dir_list.data(),
+                defs_file.empty() ? nullptr : defs_file.c_str(), table, 1);
+    for (const std::string &input : inputs) {
+        std::string text, name;
+        if (input.rfind("-text=", 0) == 0) {
+            name = input.substr(6);
+            text = read_whole(name.c_str());
+        } else {
+            name = "prepro_run";
+            text = "#include \"" + input + "\"";
+        }
+        char *output = nullptr;
+        prepro_text(text.c_str(), ignore_stop, name.c_str(), 1, &output, table, diagnostics);
+        fputs(output, stdout);
+        fflush(stdout);
+        if (apply)
+            apply_pragmas(output);
+        mem_free(output);
+    }
+    prepro_reset(table, 1);
+    end_of_run(0);
+}

@@ -1,0 +1,497 @@
+// End-to-end tests of the analyser's preprocessor through the prepro_run
+// test command: input texts against their preprocessed text, messages and
+// exit status.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <glob.h>
+#include <sys/stat.h>
+
+#include <sstream>
+
+namespace {
+
+struct pp_result {
+    int status = -1;
+    std::string out;                    // the output as written
+    std::string text;                   // the significant lines of the output
+    std::string messages;               // message lines without the end-of-run line
+};
+
+std::string replace_all(std::string s, const std::string &from, const std::string &to)
+{
+    if (from.empty())
+        return s;
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// Lines with their trailing blanks removed; empty lines and line markers left out.
+std::string significant(const std::string &out)
+{
+    std::istringstream in(out);
+    std::string line, result;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        if (line.empty() || line.rfind("#line ", 0) == 0)
+            continue;
+        result += line + "\n";
+    }
+    return result;
+}
+
+std::string message_lines(const std::string &err)
+{
+    std::istringstream in(err);
+    std::string line, result;
+    while (std::getline(in, line)) {
+        if (line.find("-ENDNOENWR,") != std::string::npos || line.find("-ENDNOEWAR,") != std::string::npos ||
+            line.find("-ENDERRNWR,") != std::string::npos || line.find("-ENDERRWAR,") != std::string::npos)
+            continue;
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        result += line + "\n";
+    }
+    return result;
+}
+
+// Runs prepro_run in dir (the temporary folder shows as "$T").
+pp_result run_in(const temp_dir &dir, std::vector<std::string> args, std::map<std::string, std::string> env = {})
+{
+    program_run run;
+    run.program = PREPRO_RUN;
+    run.args = std::move(args);
+    run.env = std::move(env);
+    run.env.emplace("RAREZIZED", stage_dir());
+    run.env.emplace("LANG", "C");
+    run.env.emplace("LC_ALL", "\x01unset");
+    run.env.emplace("XVSTGT", "\x01unset");
+    run.env.emplace("XVLTGT", "\x01unset");
+    run.env.emplace("XVW_ADD_USR_INCLUDE", "\x01unset");
+    run.cwd = dir.path();
+    const program_result r = run_program(run);
+    pp_result p;
+    p.status = r.status;
+    p.out = replace_all(r.out, dir.path(), "$T");
+    p.text = significant(p.out);
+    p.messages = replace_all(message_lines(r.err), dir.path(), "$T");
+    return p;
+}
+
+// Preprocesses one text, given as the text itself (named t.c).
+pp_result run_text(const std::string &text, std::vector<std::string> args = {})
+{
+    temp_dir dir;
+    dir.write("t.c", text);
+    args.push_back("-text=t.c");
+    return run_in(dir, args);
+}
+
+struct text_case {
+    const char *what;
+    const char *input;
+    std::vector<std::string> args;
+    const char *text;      // significant output lines
+    const char *messages;  // message lines
+    int status;
+};
+
+void check_cases(const std::vector<text_case> &cases)
+{
+    for (const text_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const pp_result r = run_text(c.input, c.args);
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_EQ(r.messages, c.messages);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+} // namespace
+
+TEST(PreproMacros, ObjectAndFunctionLikeWithOperators)
+{
+    check_cases({
+        {"object-like", "#define A 1\nA;\n", {}, "1 ;\n", "", 0},
+        {"function-like", "#define A 1\n#define F(x) (x+A)\nF(2)\n", {}, "(2+1 )\n", "", 0},
+        {"variadic anonymous", "#define V(...) f(__VA_ARGS__)\nV(1,2)\n", {}, "f(1,2)\n", "", 0},
+        {"variadic named", "#define W(a, r...) g(a, r)\nW(1,2,3)\n", {}, "g(1, 2,3)\n", "", 0},
+        {"stringizing", "#define S(x) #x\nS(a  \"b\\c\")\n", {}, "\"a \\\"b\\\\c\\\"\"\n", "", 0},
+        {"charizing", "#define C(x) #@x\nC(z)\n", {}, "'z'\n", "", 0},
+        {"pasting", "#define P(a,b) a##b\nP(x,y) P(1, 2)\n", {}, "xy  12\n", "", 0},
+        {"pasting keeps the operands unexpanded", "#define x 9\n#define P(a,b) a ## b\nP(x,y)\n", {}, "xy\n", "", 0},
+        {"arguments are expanded first", "#define A 7\n#define F(x) [x]\nF(A)\n", {}, "[7 ]\n", "", 0},
+        {"bracket macro", "#define IDX[i] t[i]\nIDX[3] IDX(4)\n", {}, "t[3]  t[4]\n", "", 0},
+        {"function-like name without a call", "#define F(x) x\nF [1] F\n", {}, "F [1] F\n", "", 0},
+        {"call spread over lines", "#define F(a,b) a+b\nF(1,\n2)\nz\n", {}, "1+\n2\nz\n", "", 0},
+        {"self reference stops", "#define foo foo+1\nfoo\n#define f(x) f(x)*2\nf(f(1))\n", {},
+         "foo+1\nf(f(1)*2 )*2\n", "", 0},
+        {"no expansion inside literals", "#define A 1\n\"A\" 'A'\n", {}, "\"A\" 'A'\n", "", 0},
+        {"numbers are not names", "#define e1 x\n1e1 0x1e1 1..5\n", {}, "1e1 0x1e1 1..5\n", "", 0},
+        {"same body with other blanks", "#define A  1 \n#define A 1\nA\n", {}, "1\n", "", 0},
+        {"redefinition with another body", "#define A 1\n#define A 2\nA\n", {}, "2\n",
+         "Veldra-W-IDENREDEF,  [t.c:2] Warning: A redefined\n", 3},
+        {"option definitions", "N M E.\n", {"-DN", "-DM=4", "-DE="}, "1  4   .\n", "", 0},
+        {"malformed option", "N\n", {"-DN+1"}, "N\n", "Veldra-W-MALFOROPT,  [*Initialization*:1] Malformed option -DN+1\n", 3},
+        {"special names", "__LINE__ __FILE__ __STDC__ __INCLUDE_LEVEL__\n", {}, "1 \"t.c\" 0 0\n", "", 0},
+        {"undefining a special name", "#undef __LINE__\n__LINE__\n", {}, "__LINE__\n",
+         "Veldra-W-UNDEFININ,  [t.c:1] Undefining __LINE__\n", 3},
+        {"undef", "#define A 1\n#undef A\nA\n", {}, "A\n", "", 0},
+        {"too many arguments", "#define F(x) x\nF(1,2)\n", {}, "1\n",
+         "Veldra-W-TOMANYARG,  [t.c:2] Too many args to macro F\n", 3},
+        {"too few arguments", "#define F(x,y) x y\nF(1)\n", {}, "1\n",
+         "Veldra-W-NBARGMACR,  [t.c:2] Bad number of arg(s) to macro F\n", 3},
+        {"unterminated call", "#define F(x) x\nF(1\n", {}, "1\n",
+         "Veldra-W-ERRINLINE,  [t.c:3] Error in line: unterminated macro call\n", 3},
+        {"invalid names", "#define 1x 2\n#define defined 3\n", {}, "",
+         "Veldra-W-INVAMACRO,  [t.c:1] invalid macro name 1x\n"
+         "Veldra-W-INVDEFINE,  [t.c:2] Impossible defining `defined' as a macro\n"
+         "Veldra-W-UNDEFININ,  [*undef*:1] Undefining defined\n", 3},
+        {"stray # operator", "#define F(x) #y\n", {}, "",
+         "Veldra-W-OPERMACRO,  [t.c:1] `#' operator should be followed by a macro argument name:\n", 3},
+        {"unterminated parameter list", "#define F(x\nF\n", {}, "F\n",
+         "Veldra-W-UNTPARDEF,  [t.c:1] Unterminated parameter list in `#define' directive:\n", 3},
+    });
+}
+
+TEST(PreproMacros, TraditionalSelfReferenceHitsTheStackLimit)
+{
+    const pp_result r = run_text("#define X X\nX\n", {"-traditional"});
+    EXPECT_EQ(r.messages, "Veldra-F-NBRECURSI,  [t.c:2] There are too many macro or include recursions\n");
+    EXPECT_EQ(r.status, 7);
+}
+
+TEST(PreproMacros, DeepArgumentNestingGivesAClearMessage)
+{
+    std::string deep = "#define F(x) (x)\n";
+    for (int i = 0; i < 2500; ++i)
+        deep += "F(";
+    deep += "1";
+    deep += std::string(2500, ')') + "\n";
+    const pp_result r = run_text(deep);
+    EXPECT_EQ(r.messages, "Veldra-F-NBRECURSI,  [t.c:2] There are too many macro or include recursions\n");
+    EXPECT_EQ(r.status, 7);
+
+    std::string fine = "#define F(x) (x)\n";
+    for (int i = 0; i < 300; ++i)
+        fine += "F(";
+    fine += "1" + std::string(300, ')') + "\n";
+    const pp_result ok = run_text(fine);
+    EXPECT_EQ(ok.messages, "");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_NE(ok.text.find("(((1) ) )"), std::string::npos);
+}
+
+TEST(PreproIf, ExpressionsAndTheirMessages)
+{
+    check_cases({
+        {"precedence", "#if 1 + 2 * 3 == 7\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"right-grouping conditional", "#if (1 ? 2 : 3 ? 4 : 5) == 2\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"64-bit values", "#if 0x100000000\nbig\n#endif\n#if 0x100000000 >> 32 == 1\nshift\n#endif\n", {},
+         "big\nshift\n", "", 0},
+        {"unsigned compare", "#if -1 < 0u\nsigned\n#else\nunsigned\n#endif\n", {}, "unsigned\n", "", 0},
+        {"division by zero", "#if 1/0\nyes\n#endif\n", {}, "yes\n",
+         "Veldra-W-DIVISZERO,  [t.c:1] Division by zero in #if\n", 3},
+        {"most negative over -1", "#if (-9223372036854775807 - 1) / -1 < 0\nwrapped\n#endif\n", {}, "wrapped\n", "", 0},
+        {"empty expression", "#if\nyes\n#endif\nz\n", {}, "z\n",
+         "Veldra-W-EMPTYEXPR,  [t.c:1] Empty #if expression\n", 3},
+        {"floating number", "#if 1.0\nyes\n#endif\n", {}, "", "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  1.0\n", 3},
+        {"two numbers", "#if 1 2\nyes\n#endif\n", {}, "", "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  1 2\n", 3},
+        {"sizeof defaults", "#if sizeof(int) == 4 && sizeof(char) == 1 && sizeof(long long) == 8\nyes\n#endif\n", {},
+         "yes\n", "", 0},
+        {"sizeof as written", "#if sizeof( int) == 0\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"defined forms", "#define A\n#if defined A && defined(A) && !defined B\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"undefined names count 0", "#if UNKNOWN\nno\n#else\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"macros expand", "#define N 3\n#if N * 2 == 6\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"character constants", "#if 'a' == 97 && '\\377' < 0 && 'ab' == 'ab' && 'ab' != 'ac'\nyes\n#endif\n", {},
+         "yes\n", "", 0},
+        {"unsigned char", "#define __CHAR_UNSIGNED__\n#if '\\377' == 255\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"elif chain", "#if 0\na\n#elif 1\nb\n#elif 1/0\nc\n#else\nd\n#endif\n", {}, "b\n", "", 0},
+        {"nested skipped", "#if 0\n#ifdef X\nx\n#else\ny\n#endif\n#else\nz\n#endif\n", {}, "z\n", "", 0},
+    });
+}
+
+TEST(PreproIf, SizeofPragmaChangesTheDefault)
+{
+    temp_dir dir;
+    dir.write("a.c", "#pragma orlim sizeof int 16\n");
+    dir.write("b.c", "#if sizeof(int) == 2\nsixteen\n#endif\n");
+    const pp_result r = run_in(dir, {"-apply", "-text=a.c", "-text=b.c"});
+    EXPECT_EQ(r.text, "#pragma orlim sizeof int 16\nsixteen\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(PreproLexical, GraphsCommentsAndContinuations)
+{
+    check_cases({
+        {"trigraphs", "a?\?!b\n?\?\?=\n?\?=define X 1\nX\n", {}, "a|b\n?#\n1\n", "", 0},
+        {"digraphs", "x<:1:> <%%>\n%:define Y 2\nY\n", {}, "x[1] {}\n2\n", "", 0},
+        {"digraphs are tokens", "\"<:\" '<%' /* <: */ <:\n", {}, "\"<:\" '<%'   [\n", "", 0},
+        {"continued comment opener", "x /\\\n* c */ y\n", {}, "x   y\n", "", 0},
+        {"line comment", "a // b\nc\n", {}, "a\nc\n", "", 0},
+        {"continued line", "#define A 1 \\\n + 2\nA\n", {}, "1 + 2\n", "", 0},
+        {"unterminated comment", "a /* b\n", {}, "a\n", "Veldra-W-UNTERCOMM,  [t.c:2] unterminated comment\n", 3},
+        {"unterminated character constant", "'a\nb\n", {}, "'a\nb\n",
+         "Veldra-W-UNTERSTRI,  [t.c:1] A string or character constant unterminated\n", 3},
+        {"GNU line marker and unknown directive", "# 12 \"gnu.c\"\n#define M m\n#ident M\n", {},
+         "# 12 \"gnu.c\"\n#ident m\n", "", 0},
+        {"line holding only #", "#\nx\n", {}, "x\n", "", 0},
+    });
+}
+
+TEST(PreproLexical, CommentKeepsLinesAndMarkersFollowLines)
+{
+    EXPECT_EQ(run_text("a /* one\ntwo\nthree */ b\n").out, "a  \n\n b\n");
+    // a #line names the following lines at once
+    const pp_result r = run_text("#line 40 \"x.c\"\n__LINE__ __FILE__\n#line 7\n__LINE__\n");
+    EXPECT_EQ(r.out, "#line 40 \"x.c\"\n40 \"x.c\"\n\n42\n");
+    // a short false group leaves the output behind, a long one resynchronises it
+    EXPECT_EQ(run_text("#if 0\n1\n2\n#endif\nx\n").out, "\nx\n");
+    EXPECT_EQ(run_text("#if 0\n1\n2\n3\n4\n5\n6\n7\n#endif\nx\n").out, "#line 9 \"t.c\"\n\nx\n");
+}
+
+TEST(PreproDirectives, ConditionalsAndMessages)
+{
+    check_cases({
+        {"lone endif", "#endif\nx\n", {}, "x\n", "Veldra-W-UNBAENDIF,  [t.c:1] unbalanced endif\n", 3},
+        {"lone else", "#else\n", {}, "", "Veldra-W-NOCONDITI,  [t.c:1] #else directive not within conditional\n", 3},
+        {"unclosed if", "x\n#if 1\ny\n", {}, "x\ny\n", "Veldra-W-UNTERCOND,  [t.c:2] unterminated #if conditional\n", 3},
+        {"else after else", "#if 0\n#else\n#else\n#endif\n", {}, "",
+         "Veldra-W-ELIFAELSE,  [t.c:3]  #else after else\nVeldra-I-MATCHLINE,  [t.c:3] Matches line  1\n", 3},
+        {"ifdef without argument", "#ifdef\nx\n#endif\n", {}, "", "Veldra-W-NOARGUMEN,  [t.c:1] #ifdef with no argument\n", 3},
+        {"ifndef with extra text", "#ifndef A B\nx\n#endif\n", {}, "x\n",
+         "Veldra-W-INVALIEND,  [t.c:1] Bad end of line after #ifndef argument\n", 3},
+        {"error is an error", "#error stop here\nafter\n", {}, "#error stop here\nafter\n",
+         "Veldra-E-WARNERR,  [t.c:1] #error stop here\n", 5},
+        {"warning", "#warning careful\n", {}, "#warning careful\n", "Veldra-W-WARNERR,  [t.c:1] #warning careful\n", 3},
+        {"missing include", "#include \"nothere.h\"\nz\n", {}, "",
+         "Veldra-F-IMPOUVFIC,  [t.c:1] Cannot open the file nothere.h\n", 7},
+        {"include without a name", "#define H 3\n#include H\n", {}, "",
+         "Veldra-W-ERINCLUDE,  [t.c:2] #include expects a filename:\n", 3},
+    });
+}
+
+TEST(PreproDirectives, Pragmas)
+{
+    check_cases({
+        {"unknown orlim keyword", "#pragma orlim foo\nk\n", {}, "k\n",
+         "Veldra-W-PRAGMAINC,  [t.c:1] UnknownUnit Testing pragma: foo\n", 3},
+        {"once and foreign pragmas", "#pragma once\n#pragma pack(1)\nk\n", {}, "k\n", "", 0},
+        {"sizeof passes through", "#pragma orlim siz (long) = 64\n", {}, "#pragma orlim siz (long) = 64\n", "", 0},
+        {"type modifier", "#pragma orlim type_modifier far\n#pragma orlim type_modifier = far\n", {}, "",
+         "Veldra-W-TYPMODINC,  [t.c:1] Incorrect type modifier\n", 3},
+        {"empty include list", "#pragma orlim incl_std =\n", {}, "",
+         "Veldra-W-SYNTAXERR,  [t.c:1] Syntax error: empty pragma orlim incl_std\n", 3},
+        {"stop and start change no text", "#pragma orlim stop_analyse\na\n#pragma orlim start_analyse\nb\n", {},
+         "a\nb\n", "", 0},
+    });
+}
+
+TEST(PreproDirectives, PragmaAliasRunsItsDirectives)
+{
+    const pp_result r = run_text("#pragma orlim pragma \"my def\" = \"#define Z 5\"\n#pragma my  def\nZ\n");
+    EXPECT_EQ(r.text, "5\n");
+    EXPECT_EQ(r.messages, "");
+}
+
+TEST(PreproDirectives, IncludeDirectoriesPragma)
+{
+    temp_dir dir;
+    mkdir(dir.file("b c").c_str(), 0700);
+    mkdir(dir.file("a").c_str(), 0700);
+    dir.write("b c/x.h", "from_bc\n");
+    dir.write("t.c", "#pragma orlim incl_std = a, \"b c\"\n#include <x.h>\n");
+    const pp_result r = run_in(dir, {"-text=t.c"});
+    EXPECT_EQ(r.text, "from_bc\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(PreproInclude, SearchFollowsC)
+{
+    temp_dir dir;
+    for (const char *d : {"sys", "sub", "d1", "d2", "d3", "work"})
+        mkdir(dir.file(d).c_str(), 0700);
+    dir.write("sys/b.h", "sys_b\n");
+    dir.write("sub/a.h", "#include \"b.h\"\n");
+    dir.write("sub/b.h", "sub_b\n");
+    dir.write("work/c.h", "cwd_c\n");
+    dir.write("sys/c.h", "sys_c\n");
+    dir.write("d1/n.h", "d1\n#include_next <n.h>\n");
+    dir.write("d2/n.h", "d2\n#include_next <n.h>\n");
+    dir.write("d3/n.h", "d3\n");
+    dir.write("work/t.c", "#include <c.h>\n#include \"c.h\"\n#include <c.h>\n");
+    dir.write("work/n.c", "#include <n.h>\n");
+    dir.write("sub/loop.h", "#include \"loop.h\"\n");
+    dir.write("twice.c", "#include \"sys/b.h\"\n#include \"sys/b.h\"\n");
+
+    // a quoted include looks first beside the including file
+    EXPECT_EQ(run_in(dir, {"-I" + dir.file("sys"), "sub/a.h"}).text, "sub_b\n");
+    // an angled include is not shadowed by the working directory; a quoted one
+    // from a text finds the working directory's file first
+    temp_dir work;
+    work.write("c.h", "cwd_c\n");
+    work.write("t.c", "#include <c.h>\n#include \"c.h\"\n");
+    EXPECT_EQ(run_in(work, {"-I" + dir.file("sys"), "-text=t.c"}).text, "sys_c\ncwd_c\n");
+    // include_next goes on after the directory the file was found in
+    EXPECT_EQ(run_in(dir, {"-I" + dir.file("d1"), "-I" + dir.file("d2"), "-I" + dir.file("d3"), "-text=work/n.c"}).text,
+              "d1\nd2\nd3\n");
+    // a file is read each time it is included
+    EXPECT_EQ(run_in(dir, {"-text=twice.c"}).text, "sys_b\nsys_b\n");
+    // markers enter and leave included files
+    EXPECT_EQ(run_in(dir, {"-text=twice.c"}).out,
+              "#line 1 \"sys/b.h\"\nsys_b\n#line 1 \"twice.c\"\n\n#line 1 \"sys/b.h\"\nsys_b\n#line 2 \"twice.c\"\n\n");
+    // an include loop ends with a clear message
+    const pp_result loop = run_in(dir, {"sub/loop.h"});
+    EXPECT_EQ(loop.messages, "Veldra-F-NBRECURSI,  [sub/loop.h:1] There are too many macro or include recursions\n");
+    EXPECT_EQ(loop.status, 7);
+}
+
+TEST(PreproInclude, DefinitionsFileAndPersistenceBetweenTexts)
+{
+    temp_dir dir;
+    dir.write("defs.h", "text that is dropped\n#define D 4\n#if 1\n#define E 5\n#endif\n");
+    dir.write("a.c", "#define A 1\n#if 1\n");
+    dir.write("b.c", "A D E\n#endif\n");
+    const pp_result r = run_in(dir, {"-defs=defs.h", "-text=a.c", "-text=b.c"});
+    EXPECT_EQ(r.text, "1  4  5\n");
+    EXPECT_EQ(r.messages, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(PreproInclude, LongWordsAreHandledWhole)
+{
+    const std::string name(100000, 'x');
+    const pp_result r = run_text("#line 5 \"" + name + "\"\n#pragma orlim type_modifier = " + std::string(100000, 'y') +
+                                 "\n__LINE__\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("#line 5 \"" + name + "\"\n"), std::string::npos);
+    EXPECT_EQ(r.text.substr(r.text.size() - 2), "6\n");
+}
+
+namespace {
+
+// The system directories: the multiarch folder, /usr/include and the
+// compiler's own headers (stddef.h, stdarg.h).
+std::vector<std::string> system_dirs()
+{
+    std::vector<std::string> dirs;
+    struct stat info;
+    if (stat("/usr/include/x86_64-linux-gnu", &info) == 0)
+        dirs.push_back("-I/usr/include/x86_64-linux-gnu");
+    dirs.push_back("-I/usr/include");
+    glob_t g;
+    if (glob("/usr/lib/gcc/x86_64-linux-gnu/*/include", 0, nullptr, &g) == 0) {
+        for (size_t i = 0; i < g.gl_pathc; ++i)
+            dirs.push_back(std::string("-I") + g.gl_pathv[i]);
+        globfree(&g);
+    }
+    return dirs;
+}
+
+} // namespace
+
+TEST(PreproSystemHeaders, StdioAndStdlib)
+{
+    struct stat info;
+    if (stat("/usr/include/stdio.h", &info) != 0 || stat("/usr/include/stdlib.h", &info) != 0)
+        GTEST_SKIP() << "no system headers";
+    temp_dir dir;
+    for (const char *header : {"/usr/include/stdio.h", "/usr/include/stdlib.h"}) {
+        SCOPED_TRACE(header);
+        // The preprocessor predefines no machine names: the headers take
+        // their 32-bit branch and ask for gnu/stubs-32.h, missing on a
+        // 64-bit-only system, which is fatal.
+        std::vector<std::string> args = system_dirs();
+        args.push_back(header);
+        const pp_result plain = run_in(dir, args);
+        if (stat("/usr/include/gnu/stubs-32.h", &info) != 0 &&
+            stat("/usr/include/x86_64-linux-gnu/gnu/stubs-32.h", &info) != 0) {
+            EXPECT_EQ(plain.messages.substr(0, 18), "Veldra-F-IMPOUVFIC") << plain.messages;
+            EXPECT_NE(plain.messages.find("Cannot open the file gnu/stubs-32.h\n"), std::string::npos);
+            EXPECT_EQ(plain.status, 7);
+        }
+        // With the machine named, both headers go through without a message.
+        args.insert(args.begin(), "-D__x86_64__");
+        const pp_result r = run_in(dir, args);
+        EXPECT_EQ(r.messages, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.text.find(std::string(header).find("stdio") != std::string::npos ? "extern int printf"
+                                                                                      : "extern void *malloc"),
+                  std::string::npos);
+    }
+}
+
+TEST(PreproInclude, TargetLibraryDirectoryAndSkippingAcrossTexts)
+{
+    temp_dir dir;
+    mkdir(dir.file("s").c_str(), 0700);
+    mkdir(dir.file("s/lib").c_str(), 0700);
+    mkdir(dir.file("l").c_str(), 0700);
+    mkdir(dir.file("l/lib").c_str(), 0700);
+    dir.write("s/lib/x.h", "from_xvstgt\n");
+    dir.write("l/lib/x.h", "from_xvltgt\n");
+    dir.write("t.c", "#include <x.h>\n");
+    // XVSTGT wins over XVLTGT
+    EXPECT_EQ(run_in(dir, {"-text=t.c"}, {{"XVSTGT", dir.file("s")}, {"XVLTGT", dir.file("l")}}).text, "from_xvstgt\n");
+    EXPECT_EQ(run_in(dir, {"-text=t.c"}, {{"XVLTGT", dir.file("l")}}).text, "from_xvltgt\n");
+    EXPECT_EQ(run_in(dir, {"-text=t.c"}).status, 7);
+
+    // a text that starts while an earlier one skips starts by skipping
+    dir.write("a.c", "#if 0\n");
+    dir.write("b.c", "hidden\n#else\nshown\n#endif\n");
+    const pp_result r = run_in(dir, {"-text=a.c", "-text=b.c"});
+    EXPECT_EQ(r.text, "shown\n");
+    EXPECT_EQ(r.messages, "");
+
+    // a conditional left open in an included file is reported with its name
+    dir.write("open.h", "#ifdef X\n");
+    dir.write("c.c", "#include \"open.h\"\n");
+    EXPECT_EQ(run_in(dir, {"-text=c.c"}).messages, "Veldra-W-UNTERCOND,  [open.h:1] unterminated #if conditional\n");
+}
+
+TEST(PreproDirectives, StopPragmasSkipWhenAsked)
+{
+    check_cases({
+        {"stop and start", "a\n#pragma orlim stop_analyse\nhidden\n#pragma orlim start_analyze\nb\n", {"-stop"}, "a\nb\n", "", 0},
+        {"shortened start", "#pragma orlim stop_analyze\nhidden\n#pragma orlim sta\nb\n", {"-stop"}, "b\n", "", 0},
+        {"alias of the stop pragma",
+         "#pragma orlim pragma \"my stop\" = \"#pragma orlim stop_analyse\"\n"
+         "#pragma orlim pragma \"my go\" = \"#pragma orlim start_analyse\"\n"
+         "a\n#pragma my  stop\nhidden\n#pragma my go\nb\n",
+         {"-stop"}, "a\nb\n", "", 0},
+    });
+}
+
+TEST(PreproDirectives, IncludeOfAMacroAndTheDate)
+{
+    temp_dir dir;
+    mkdir(dir.file("inc").c_str(), 0700);
+    dir.write("inc/x.h", "x_h\n");
+    dir.write("t.c", "#define Q \"inc/x.h\"\n#define A <x.h>\n#include Q\n#include A\n__DATE__ __TIME__\n");
+    const pp_result r = run_in(dir, {"-I" + dir.file("inc"), "-text=t.c"});
+    EXPECT_EQ(r.messages, "");
+    const std::string lines = r.text;
+    EXPECT_EQ(lines.substr(0, 8), "x_h\nx_h\n");
+    const std::string stamp = lines.substr(8);
+    // "Mmm dd yyyy" and "hh:mm:ss"
+    ASSERT_EQ(stamp.size(), std::string("\"Dec 15 2026\" \"04:22:50\"\n").size()) << stamp;
+    EXPECT_EQ(stamp[0], '"');
+    EXPECT_EQ(stamp[12], '"');
+    EXPECT_EQ(stamp[17], ':');
+    EXPECT_EQ(stamp[20], ':');
+}
+
+TEST(PreproModes, TraditionalAndPedantic)
+{
+    check_cases({
+        {"traditional: parameters inside strings, comments paste, # is ordinary",
+         "#define S(x) \"x is\"\nS(a b)\n#define C(a,b) a/**/b\nC(x,y)\n#define H(x) #x\nH(1)\n__STDC__\n",
+         {"-traditional"}, "\"a b is\"\nxy\n#1\n__STDC__\n", "", 0},
+        {"pedantic: digit argument and newline in a string", "#ifdef 1x\n#endif\n\"abc\n", {"-pedantic"}, "\"abc\n",
+         "Veldra-W-STARTDIGI,  [t.c:1] #ifdef argument starts with a digit\n"
+         "Veldra-W-UNTERSTRI,  [t.c:3] A string or character constant unterminated\n", 3},
+    });
+}
