@@ -821,7 +821,8 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
         "-triple", triple, "-fsyntax-only", "-x", settings.cplusplus ? "c++" : "c",
         std_flag(settings), "-ferror-limit", "0", "-fmessage-length=0",
         "-resource-dir", fe_resource_dir(),
-        "-Wuninitialized", "-Wunreachable-code", "-Wcomment",
+        // the warnings the checker's rules rest on beyond Clang's defaults
+        "-Wuninitialized", "-Wunreachable-code", "-Wcomment", "-Wtautological-unsigned-zero-compare",
     };
     if (settings.gnu_mode)
         args.push_back("-fgnuc-version=4.2.1");

@@ -53,6 +53,7 @@ const diag_row rows[] = {
     {d::warn_unused_expr, 174},                           // expression has no effect
     {d::warn_unused_comparison, 174},
     {d::warn_unused_variable, 177},                       // declared but never referenced
+    {d::warn_unsigned_always_true_comparison, 186},       // pointless comparison of unsigned with zero
     {d::warn_condition_is_assignment, 187},               // "=" where "==" may have been intended
     {d::ext_unknown_escape, 192},                         // unrecognized character escape sequence
     {d::warn_pp_undef_identifier, 193},                   // zero used for undefined identifier

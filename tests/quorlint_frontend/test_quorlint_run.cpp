@@ -159,6 +159,25 @@ TEST(QuorlintRun, SeverityDecidesTheTagAndInfoViolationsOnlyReachTheResultFile)
     EXPECT_NE(std::string::npos, xob.find(" -rule=$DIR/rules.xml"));
 }
 
+TEST(QuorlintRun, FrontEndWarningsOfTheMapBecomeTheirRules)
+{
+    checker_run c;
+    // (line, rule) for: nested comment, shift too large, unsigned compared
+    // with zero, unreachable statement, missing return
+    program_result r = c.run("a.c", "/* a /* b */\nint s(int a) { return a << 40; }\n"
+                                    "int u(unsigned v) { return v >= 0; }\n"
+                                    "int w(void) { return 1; w(); }\nint m(int a) { if (a) return 1; }\n");
+    EXPECT_EQ(0, r.status);
+    const char *expected[] = {"a.c:1:", "QVR_20_30:", "a.c:2:", "QVR_120_80:", "a.c:3:", "QVR_130_70:",
+                              "a.c:4:", "QVR_140_10:", "a.c:5:", "QVR_160_80:"};
+    std::vector<std::string> out = lines_of(r.out);
+    ASSERT_EQ(5u, out.size()) << r.out;
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(0u, out[i].find(expected[2 * i])) << out[i];
+        EXPECT_NE(std::string::npos, out[i].find(expected[2 * i + 1])) << out[i];
+    }
+}
+
 TEST(QuorlintRun, AttachedNotesAreViolationsAtTheErrorsPosition)
 {
     checker_run c;
