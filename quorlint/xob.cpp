@@ -2,6 +2,8 @@
 #include "xob.h"
 
 #include "checker_messages.h"
+#include "registries.h"
+#include "report.h"
 #include "std_library.h"
 
 #include <climits>
@@ -258,4 +260,155 @@ void xob_justify(const char *name, const source_position *pos, const char *nblin
     std::fputs(" >\n", f);
     xob_position(pos);
     std::fputs("</justify>\n", f);
+}
+
+namespace {
+
+// Through typedef and qualifier layers and from pointers to what they point
+// to, up to the first array type; null when another kind comes first.
+fe_type first_array_reached(fe_type type)
+{
+    for (int steps = 0; type && steps < 10000; ++steps) {
+        type = fe_skip_typerefs(type);
+        fe_type_kind kind = fe_kind_of(type);
+        if (kind == tk_array)
+            return type;
+        if (kind != tk_pointer)
+            return nullptr;
+        type = fe_pointed_to(type);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void check_variable_length_array(fe_type type, const source_position *pos)
+{
+    if (!type || !pos)
+        return;
+    fe_type a = first_array_reached(type);
+    if (a && fe_is_variable_length_array(a))
+        report_rule_at(QVR_180_80, pos);
+}
+
+void check_static_array_parameter(fe_type type, const source_position *pos)
+{
+    if (!type || !pos)
+        return;
+    fe_type a = first_array_reached(type);
+    if (a && fe_is_static_array_parameter(a))
+        report_rule_at(QVR_180_90, pos);
+}
+
+const char *xob_storage_class_name(int storage_class)
+{
+    static const char *const names[] = {"unspecified", "extern", "static", "auto", "typedef", "register", "asm"};
+    return storage_class >= 0 && storage_class <= 6 ? names[storage_class] : "unspecified";
+}
+
+int xob_type_code(fe_type type, std::string *indirection)
+{
+    indirection->clear();
+    // a typedef chain or pointer cycle cannot be endless, but a bound keeps
+    // a malformed type from holding the writer
+    for (int steps = 0; type && steps < 10000; ++steps) {
+        fe_type_kind kind = fe_kind_of(type);
+        int *id = (kind == tk_class || kind == tk_struct || kind == tk_union || fe_is_enum_type(type))
+                      ? fe_type_result_id(type) : nullptr;
+        if (id && *id != 0)
+            return *id;
+        if (fe_is_bool_type(type) || is_boolean_type_name(fe_type_name(type).c_str()) ||
+            fe_is_bool_type(fe_skip_typerefs(type)))
+            return -21;
+        switch (kind) {
+        case tk_void: return -22;
+        case tk_integer: return fe_is_enum_type(type) ? -4 : -(fe_integer_kind(type) + 5);
+        case tk_float: return -(fe_float_kind(type) + 16);
+        case tk_imaginary: return -19;
+        case tk_complex: return -20;
+        case tk_pointer:
+            indirection->push_back('*');
+            type = fe_pointed_to(type);
+            continue;
+        case tk_array:
+        case tk_unknown:
+            indirection->push_back('[');
+            type = fe_element_type(type);
+            continue;
+        case tk_typeref: type = fe_typeref_target(type); continue;
+        case tk_class: return -3;
+        case tk_struct: return -1;
+        case tk_union: return -2;
+        default: return 0;
+        }
+    }
+    return 0;
+}
+
+void xob_function_begin(const char *name, const char *fulldef, int storage_class, const source_position *pos,
+                        int entry_point, fe_type return_type)
+{
+    FILE *f = result_stream;
+    if (!f)
+        return;
+    check_variable_length_array(return_type, pos);
+    element_stack.push_back('P');
+    std::fputs("<function name=\"", f);
+    xob_write_escaped(f, name ? name : "");
+    std::fputs("\" fulldef=\"", f);
+    xob_write_escaped(f, fulldef ? fulldef : "");
+    std::fprintf(f, "\" storageclass =\"%s\" ", xob_storage_class_name(storage_class));
+    if (entry_point)
+        std::fprintf(f, "isentrypoint=\"%d\" ", entry_point);
+    if (return_type) {
+        std::string ind;
+        int code = xob_type_code(return_type, &ind);
+        std::fprintf(f, "type =\"%d\" indirection=\"%s\" ", code, ind.c_str());
+    }
+    std::fputs(">\n", f);
+    xob_position(pos);
+}
+
+void xob_function_end(const char *name, const source_position *pos)
+{
+    (void)name;
+    xob_function_close(pos);
+}
+
+void xob_define(const char *name, int is_definition, int level, int storage_class, fe_type type,
+                const source_position *pos, int scope)
+{
+    if (scope == 0) {
+        switch (storage_class) {
+        case 2: scope = level * 2 + 1; break;
+        case 0: scope = level * 2; break;
+        case 3:
+        case 5: scope = 2; break;
+        default: scope = 0; break;
+        }
+    }
+    // the scope path: file scope is number 0, the given level carries the
+    // scope number; levels between are the routine scopes above it
+    std::string path;
+    for (int l = 0; l <= level; ++l) {
+        if (l)
+            path += '|';
+        path += std::to_string(l == level ? scope : (l == 0 ? 0 : 2 * l));
+    }
+    check_variable_length_array(type, pos);
+    FILE *f = result_stream;
+    if (!f)
+        return;
+    std::string ind;
+    int code = xob_type_code(type, &ind);
+    std::fputs(is_definition ? "<define name = \"" : "<declare name = \"", f);
+    std::fputs(name ? name : "", f);
+    std::fprintf(f, "\" level =\"%d\" storageclass =\"%s\" type =\"%d\" indirection=\"%s\"", level,
+                 xob_storage_class_name(storage_class), code, ind.c_str());
+    if (is_definition)
+        std::fprintf(f, " scope=\"%d\" scopepath=\"%s\" >\n", scope, path.c_str());
+    else
+        std::fputs(">\n", f);
+    xob_position(pos);
+    std::fputs(is_definition ? "</define>\n" : "</declare>\n", f);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // The open result file, or none (writers then write nothing). The front end
 // sets it aside while it declares an undeclared callee implicitly.
@@ -28,6 +29,21 @@ void xob_end_source_file_element();
 
 void xob_position(const source_position *pos);
 void xob_function_close(const source_position *pos);
+// QVR_180_80 (a variable-length array) and QVR_180_90 (an array parameter
+// declared with "static" in its brackets) at the first array type reached
+// through typedefs, qualifiers and pointers.
+void check_variable_length_array(fe_type type, const source_position *pos);
+void check_static_array_parameter(fe_type type, const source_position *pos);
+// The storage-class names of the result file, for the indices 0 to 6.
+const char *xob_storage_class_name(int storage_class);
+// The type code of a type (a result-file id, a negative built-in code or 0)
+// and its indirection text ('*' per pointer, '[' per array level).
+int xob_type_code(fe_type type, std::string *indirection);
+void xob_function_begin(const char *name, const char *fulldef, int storage_class, const source_position *pos,
+                        int entry_point, fe_type return_type);
+void xob_function_end(const char *name, const source_position *pos);
+void xob_define(const char *name, int is_definition, int level, int storage_class, fe_type type,
+                const source_position *pos, int scope);
 void xob_trap(const char *identifier, const source_position *pos, const char *names,
               const source_position *second);
 void xob_justify(const char *name, const source_position *pos, const char *nbline, int all,

@@ -51,7 +51,8 @@ struct segment {
     uint32_t first_line = 1;
 };
 
-enum event_kind { ev_push, ev_pop, ev_defdone, ev_mdef, ev_mundef, ev_mexp, ev_pragma, ev_token, ev_decl };
+enum event_kind { ev_push, ev_pop, ev_defdone, ev_mdef, ev_mundef, ev_mexp, ev_pragma, ev_token, ev_decl,
+                  ev_fbegin, ev_fend };
 
 struct event {
     explicit event(event_kind k) : kind(k) {}
@@ -106,6 +107,7 @@ struct front_end_state {
     bool first_preinclude_seen = false;
     FileID first_preinclude;
     std::string pending_include_name;
+    uint32_t last_direct_include_seq = 0;   // last sequence of the last file the primary included
 
     std::vector<event> events;
     std::vector<event> decls;
@@ -226,6 +228,7 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
         return false;
     out->file = f->second;
     out->line = phys;
+    out->physical_line = phys;
     out->presumed_name = f->second->path;
     SourceLocation loc = st->sm->translateLineCol(s.fid, phys, 1);
     if (loc.isValid()) {
@@ -276,6 +279,8 @@ void push_file(FileID fid, const std::string &written, bool system, bool preincl
         rec->preinclude = true;
     if (fid == st->main_fid)
         rec->primary = true;
+    if (fid == st->first_preinclude)
+        rec->definition = true;
     start_segment(fid, 1);
     event e(ev_push);
     e.file = rec;
@@ -295,6 +300,12 @@ void pop_file(FileID fid)
     e.last_seq = last_seq;
     e.key = end_key_of(last_seq);
     uint64_t k = e.key;
+    // a file included by the primary file itself or forced before it
+    if (fid != st->main_fid) {
+        FileID includer = st->sm->getFileID(st->sm->getIncludeLoc(fid));
+        if (includer == st->main_fid || includer == st->predefines)
+            st->last_direct_include_seq = last_seq;
+    }
     add_event(std::move(e));
     if (fid == st->first_preinclude) {
         event d(ev_defdone);
@@ -543,11 +554,40 @@ public:
     }
 };
 
+// The begin and end events of a function definition, placed after the
+// body's opening and closing tokens. The end never precedes the begin, so a
+// body cut short still closes what its begin opened.
+void record_function_definition(const FunctionDecl *f)
+{
+    if (!f || !f->doesThisDeclarationHaveABody() || !f->getBody())
+        return;
+    const Stmt *body = f->getBody();
+    source_position b = fe_position_of(body->getBeginLoc());
+    if (b.sequence == 0)
+        b = fe_position_of(f->getLocation());
+    if (b.sequence == 0)
+        return;
+    source_position e = fe_position_of(body->getEndLoc());
+    event begin(ev_fbegin);
+    begin.decl = f;
+    begin.pos = b;
+    begin.key = key_of(b);
+    event end(ev_fend);
+    end.decl = f;
+    end.pos = e;
+    end.key = std::max(key_of(e), begin.key);
+    st->decls.push_back(std::move(begin));
+    st->decls.push_back(std::move(end));
+}
+
 class decl_consumer : public ASTConsumer {
 public:
+    void HandleInlineFunctionDefinition(FunctionDecl *d) override { record_function_definition(d); }
     bool HandleTopLevelDecl(DeclGroupRef group) override
     {
         for (Decl *d : group) {
+            if (const auto *f = dyn_cast<FunctionDecl>(d))
+                record_function_definition(f);
             source_position p = fe_position_of(d->getEndLoc());
             if (p.sequence == 0)
                 p = fe_position_of(d->getLocation());
@@ -722,6 +762,31 @@ source_position fe_current_position() { return st ? st->current : source_positio
 
 bool fe_definition_file_done() { return st && st->defdone; }
 
+fe_check_hooks fe_checks;
+
+const fe_source_file *fe_primary_file()
+{
+    if (!st || !st->main_fid.isValid())
+        return nullptr;
+    auto it = st->file_of_fid.find(st->main_fid.getHashValue());
+    return it == st->file_of_fid.end() ? nullptr : it->second;
+}
+
+source_position fe_unit_position()
+{
+    source_position p;
+    if (!st)
+        return p;
+    if (st->last_direct_include_seq != 0) {
+        p.sequence = st->last_direct_include_seq + 1;
+    } else if (const segment *s = segment_for(st->main_fid, 1)) {
+        p.sequence = s->seq_start;
+    }
+    if (p.sequence != 0)
+        p.column = 1;
+    return p;
+}
+
 [[noreturn]] void fe_stop(fe_hooks &hooks, int severity)
 {
     hooks.before_front_end_exit();
@@ -805,6 +870,14 @@ void deliver_event(fe_hooks &hooks, event &e)
         hooks.token(e.tok);
         break;
     case ev_decl: hooks.declaration(reinterpret_cast<fe_decl>(e.decl)); break;
+    case ev_fbegin:
+        if (fe_checks.function_begin)
+            fe_checks.function_begin(reinterpret_cast<fe_decl>(e.decl));
+        break;
+    case ev_fend:
+        if (fe_checks.function_end)
+            fe_checks.function_end(reinterpret_cast<fe_decl>(e.decl));
+        break;
     }
 }
 
@@ -917,6 +990,8 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
     }
     while (j < late.size())
         deliver_late(late[j++]);
+    if (fe_checks.unit_end)
+        fe_checks.unit_end();
     return st->errors;
 }
 

@@ -406,3 +406,57 @@ std::vector<fe_stmt> fe_stmt_children(fe_stmt s)
                 out.push_back(handle(c));
     return out;
 }
+
+bool fe_routine_has_earlier_declaration(fe_decl d)
+{
+    const auto *f = dyn_cast_or_null<FunctionDecl>(decl(d));
+    return f && f->getPreviousDecl() != nullptr;
+}
+
+bool fe_routine_is_defined(fe_decl d)
+{
+    const auto *f = dyn_cast_or_null<FunctionDecl>(decl(d));
+    return f && f->isDefined();
+}
+
+fe_type fe_routine_return_type(fe_decl d)
+{
+    const auto *f = dyn_cast_or_null<FunctionDecl>(decl(d));
+    return f ? handle(f->getReturnType()) : nullptr;
+}
+
+source_position fe_decl_start_position(fe_decl d)
+{
+    return decl(d) ? fe_position_of(decl(d)->getBeginLoc()) : source_position{};
+}
+
+fe_type fe_parameter_declared_type(fe_decl d)
+{
+    const auto *p = dyn_cast_or_null<ParmVarDecl>(decl(d));
+    return p ? handle(p->getOriginalType()) : nullptr;
+}
+
+std::vector<fe_decl> fe_file_scope_entities(fe_decl_kind kind)
+{
+    std::vector<fe_decl> out;
+    ASTContext *ctx = fe_ast_context();
+    if (!ctx)
+        return out;
+    for (const Decl *d : ctx->getTranslationUnitDecl()->decls()) {
+        // an entity counts once: at its first declaration
+        if (d->getCanonicalDecl() != d)
+            continue;
+        if (kind == fe_dk_variable && isa<VarDecl>(d) && !isa<ParmVarDecl>(d))
+            out.push_back(handle(d));
+        else if (kind == fe_dk_routine && isa<FunctionDecl>(d))
+            out.push_back(handle(d));
+    }
+    return out;
+}
+
+std::string fe_stmt_operator(fe_stmt s)
+{
+    if (const auto *b = dyn_cast_or_null<BinaryOperator>(stmt(s)))
+        return std::string(BinaryOperator::getOpcodeStr(b->getOpcode()));
+    return {};
+}

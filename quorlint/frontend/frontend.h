@@ -32,6 +32,7 @@ struct fe_source_file {
     bool system_header = false; // found through a system include directory
     bool preinclude = false;    // a forced preinclude file
     bool primary = false;       // the primary source file
+    bool definition = false;    // the definition file (the first forced preinclude)
     int result_number = 0;      // number given by the result-file writer (0: none yet)
 };
 
@@ -39,6 +40,7 @@ struct fe_source_file {
 struct fe_line_info {
     fe_source_file *file = nullptr; // the physical file holding the line
     uint32_t line = 0;              // the line as presumed (honours #line)
+    uint32_t physical_line = 0;     // the line of the file itself
     std::string presumed_name;      // the file name as presumed (honours #line)
 };
 
@@ -138,6 +140,19 @@ public:
     virtual void before_front_end_exit() {}
 };
 
+// The rule checks that run at the front end's own steps, besides the hooks
+// object; a null member runs nothing. function_begin runs for each function
+// definition once its parameters are made, just after the body's opening
+// token is replayed; function_end after the body's closing token (always
+// paired with function_begin, also when the body was cut short by an error);
+// unit_end once everything of the unit was replayed.
+struct fe_check_hooks {
+    void (*function_begin)(fe_decl routine) = nullptr;
+    void (*function_end)(fe_decl routine) = nullptr;
+    void (*unit_end)() = nullptr;
+};
+extern fe_check_hooks fe_checks;
+
 // --- settings (filled by the command-line processing) ---------------------
 
 struct fe_include_dir {
@@ -185,6 +200,14 @@ source_position fe_current_position();
 // True once the definition file has been read to its end (during replay).
 bool fe_definition_file_done();
 
+// The primary source file's record, null before it was entered.
+const fe_source_file *fe_primary_file();
+
+// The position that follows the end of the last file that the primary
+// source file included directly (forced preincludes count among them), at
+// column 1; without one, the primary file's first line.
+source_position fe_unit_position();
+
 // Releases the analysed unit (positions, records and views are gone
 // afterwards).
 void fe_terminate();
@@ -230,7 +253,22 @@ int fe_decl_storage_class(fe_decl d);      // 0 unspecified, 1 extern, 2 static,
 bool fe_decl_is_definition(fe_decl d);
 fe_stmt fe_routine_body(fe_decl d);        // null when not a definition
 std::vector<fe_decl> fe_routine_parameters(fe_decl d);
+// True when an earlier declaration of the routine precedes this one.
+bool fe_routine_has_earlier_declaration(fe_decl d);
+// True when the translation unit holds a definition (body) of the routine.
+bool fe_routine_is_defined(fe_decl d);
+fe_type fe_routine_return_type(fe_decl d);
+// The position of the first token of the declaration (its first specifier).
+source_position fe_decl_start_position(fe_decl d);
+// A parameter's type as written (an array stays an array); fe_decl_type
+// gives the adjusted type.
+fe_type fe_parameter_declared_type(fe_decl d);
+// The variables (fe_dk_variable) or routines (fe_dk_routine) of the file
+// scope, each entity once (its first declaration), whichever file declared it.
+std::vector<fe_decl> fe_file_scope_entities(fe_decl_kind kind);
 source_position fe_stmt_position(fe_stmt s);
 source_position fe_stmt_end_position(fe_stmt s);
 std::string fe_stmt_kind_name(fe_stmt s);
 std::vector<fe_stmt> fe_stmt_children(fe_stmt s);
+// The operator spelling of a binary operation ("&&", "+=", ...); empty otherwise.
+std::string fe_stmt_operator(fe_stmt s);
