@@ -141,6 +141,15 @@ char *join_names(const char *left, const char *right)
  * whole association list of an extension aggregate. */
 %expect 6
 
+/* A construct whose start was read raised the level (and pushed its name);
+ * when error recovery throws it away before its end, the level and the
+ * stack are put back, so that the enclosing unit still ends at its level
+ * and is recorded. */
+%destructor { leave(-1, 0); } procedure_start function_start subprogram_specification
+%destructor { leave(-1, 0); } package_start package_body_start
+%destructor { leave(-1, 0); } task_start task_body_start protected_body_start
+%destructor { --nesting_level; } protected_start
+
 %%
 
 compilation
@@ -267,26 +276,26 @@ subprogram_specification
     ;
 
 subprogram_declaration
-    : subprogram_specification ';' { leave(0, $2.line); }
+    : subprogram_specification ';' { (void)$1; leave(0, $2.line); }
     ;
 
 subprogram_renaming
-    : subprogram_specification K_RENAMES name ';' { leave(0, $4.line); }
+    : subprogram_specification K_RENAMES name ';' { (void)$1; leave(0, $4.line); }
     ;
 
 subprogram_instantiation
-    : subprogram_specification K_IS K_NEW name ';' { leave(0, $5.line); }
+    : subprogram_specification K_IS K_NEW name ';' { (void)$1; leave(0, $5.line); }
     ;
 
 subprogram_body
     : subprogram_specification K_IS declarative_part K_BEGIN handled_statements K_END end_name_opt ';'
-        { leave(2, $8.line); }
+        { (void)$1; leave(2, $8.line); }
     ;
 
 /* Allowed only inside other units; they record nothing. */
 inner_subprogram_item
-    : subprogram_specification K_IS K_ABSTRACT ';' { leave(-1, $4.line); }
-    | subprogram_specification K_IS K_SEPARATE ';' { leave(-1, $4.line); }
+    : subprogram_specification K_IS K_ABSTRACT ';' { (void)$1; leave(-1, $4.line); }
+    | subprogram_specification K_IS K_SEPARATE ';' { (void)$1; leave(-1, $4.line); }
     ;
 
 formal_part_opt
@@ -324,7 +333,7 @@ package_start
     ;
 
 package_declaration
-    : package_start K_IS declarative_items private_part_opt K_END end_name_opt ';' { leave(0, $7.line); }
+    : package_start K_IS declarative_items private_part_opt K_END end_name_opt ';' { (void)$1; leave(0, $7.line); }
     ;
 
 private_part_opt
@@ -333,11 +342,11 @@ private_part_opt
     ;
 
 package_renaming
-    : package_start K_RENAMES name ';' { leave(0, $4.line); }
+    : package_start K_RENAMES name ';' { (void)$1; leave(0, $4.line); }
     ;
 
 package_instantiation
-    : package_start K_IS K_NEW name ';' { leave(0, $5.line); }
+    : package_start K_IS K_NEW name ';' { (void)$1; leave(0, $5.line); }
     ;
 
 package_body_start
@@ -346,7 +355,7 @@ package_body_start
 
 package_body
     : package_body_start K_IS declarative_part body_statements_opt K_END end_name_opt ';'
-        { leave(1, $7.line); }
+        { (void)$1; leave(1, $7.line); }
     ;
 
 body_statements_opt
@@ -355,7 +364,7 @@ body_statements_opt
     ;
 
 package_body_stub
-    : package_body_start K_IS K_SEPARATE ';' { leave(-1, $4.line); }
+    : package_body_start K_IS K_SEPARATE ';' { (void)$1; leave(-1, $4.line); }
     ;
 
 /* ---- generics ---- */
@@ -399,9 +408,9 @@ task_start
     ;
 
 task_declaration
-    : task_start discriminant_part_opt ';' { leave(-1, $3.line); }
+    : task_start discriminant_part_opt ';' { (void)$1; leave(-1, $3.line); }
     | task_start discriminant_part_opt K_IS task_items task_private_opt K_END end_name_opt ';'
-        { leave(-1, $8.line); }
+        { (void)$1; leave(-1, $8.line); }
     ;
 
 task_private_opt
@@ -422,21 +431,21 @@ task_body_start
 
 task_body
     : task_body_start K_IS declarative_part K_BEGIN handled_statements K_END end_name_opt ';'
-        { leave(1, $8.line); }
+        { (void)$1; leave(1, $8.line); }
     ;
 
 task_body_stub
-    : task_body_start K_IS K_SEPARATE ';' { leave(-1, $4.line); }
+    : task_body_start K_IS K_SEPARATE ';' { (void)$1; leave(-1, $4.line); }
     ;
 
 protected_start
-    : K_PROTECTED identifier { ++nesting_level; }
-    | K_PROTECTED K_TYPE identifier { ++nesting_level; }
+    : K_PROTECTED identifier { $$ = $2; ++nesting_level; }
+    | K_PROTECTED K_TYPE identifier { $$ = $3; ++nesting_level; }
     ;
 
 protected_declaration
     : protected_start discriminant_part_opt K_IS protected_items protected_private_opt K_END end_name_opt ';'
-        { --nesting_level; }
+        { (void)$1; --nesting_level; }
     ;
 
 protected_private_opt
@@ -458,11 +467,11 @@ protected_body_start
     ;
 
 protected_body
-    : protected_body_start K_IS protected_body_items K_END end_name_opt ';' { leave(1, $6.line); }
+    : protected_body_start K_IS protected_body_items K_END end_name_opt ';' { (void)$1; leave(1, $6.line); }
     ;
 
 protected_body_stub
-    : protected_body_start K_IS K_SEPARATE ';' { leave(-1, $4.line); }
+    : protected_body_start K_IS K_SEPARATE ';' { (void)$1; leave(-1, $4.line); }
     ;
 
 protected_body_items

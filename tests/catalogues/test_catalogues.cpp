@@ -353,3 +353,16 @@ TEST(CatalogueMessageLine, TemplateInstantiationPlacesItsValueAtTheEnd)
               "Veldra-I-TEMINSINC,  Incorrect template instantiation: vector<int>\n"
               "Veldra-I-TEMINSINC,  Incorrect template instantiation: [t.h:4] \n");
 }
+
+TEST(CatalogueRegistration, CodesOfTheSupportLibraryShowAText)
+{
+    // Every code that the support library itself emits (numbers, file names,
+    // text utilities, command line, memory wrappers) has a text in force, so
+    // that none of its lines is the prefix alone. ("BADEXTENV" registers its
+    // own text when it is first emitted.)
+    const char *codes[] = {"ALLOCFAILD", "ASYNTAXER", "BADBSZVAL", "BADFLTVAL", "COMMFATAL", "DIVBYZERO",
+                           "ELEMLISTE", "ERRINTFCT", "ERRPARENT", "FICERROPN", "INCLTYPER", "INITPBRLM",
+                           "NOLOGIDEF", "OVERFLOW", "TRFSTRINT", "BASEINCON", "TAILLEERR", "TAILLEDIV"};
+    for (const char *code : codes)
+        EXPECT_FALSE(msg_text(QString::fromLatin1(code)).isEmpty()) << code;
+}

@@ -469,6 +469,20 @@ TEST(KandrelUnits, SyntaxErrorsKeepEarlierUnits)
         // An error in a statement: one warning, the body is still recorded.
         {"procedure P is\nbegin\n  X := := 1;\n  Y := 2;\nend P;\npackage After is end;", "P PROC\nAfter SPEC\n",
          "u.adb:3:8: Warning, this file may not be Ada 95 compilable.\n"},
+        // Recovery at a statement throws away a subprogram, package or
+        // task begun inside it: the enclosing body still ends at library
+        // level and is recorded.
+        {"procedure P is\nbegin\n  declare\n    procedure Q is\n      X : Integer := 1 +;\n    begin null; end Q;\n"
+         "  begin\n    null;\n  end;\nend P;\npackage After is end;",
+         "P PROC\nAfter SPEC\n", "u.adb:5:25: Warning, this file may not be Ada 95 compilable.\n"},
+        {"package body Q is\n  procedure R is\n  begin\n    declare\n      package Inner is\n        X : := 1;\n"
+         "      end Inner;\n    begin\n      null;\n    end;\n  end R;\nend Q;",
+         "Q BODY\n",
+         "u.adb:6:13: Warning, this file may not be Ada 95 compilable.\n"
+         "u.adb:11:3: Warning, this file may not be Ada 95 compilable.\n"},
+        {"procedure T is\nbegin\n  declare\n    task W is entry E (X : := 1); end W;\n    function F return Boolean;\n"
+         "  begin\n    null;\n  end;\nend T;",
+         "T PROC\n", "u.adb:4:28: Warning, this file may not be Ada 95 compilable.\n"},
         // An error in a declaration ends the parse of the file; a tab counts
         // as one column.
         {"package A is end A;\npackage B is\n\tX : := 1;\nend B;\npackage C is end C;", "A SPEC\n",

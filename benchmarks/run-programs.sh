@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Times whole programs of a build's stage tree on generated inputs and shows
+# their peak memory (maximum resident set size, from /usr/bin/time -v).
+#
+#   benchmarks/run-programs.sh [STAGE_DIR] [ROUNDS]
+#
+# STAGE_DIR defaults to build/stage, ROUNDS (timed runs of each program) to 5.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+stage=$(cd "${1:-$here/build/stage}" && pwd) || exit 2
+rounds=${2:-5}
+export RAREZIZED="$stage"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs "$@" rounds times; prints the mean and best wall time, then the
+# maximum resident set size of one more run.
+measure() {
+    local label=$1; shift
+    local best=0 total=0 start end ms status
+    for ((i = 0; i < rounds; ++i)); do
+        start=$(date +%s%N)
+        "$@" >"$work/last.out" 2>&1
+        status=$?
+        end=$(date +%s%N)
+        ms=$(( (end - start) / 1000000 ))
+        total=$((total + ms))
+        if ((i == 0 || ms < best)); then best=$ms; fi
+    done
+    local rss=unknown
+    if [ -x /usr/bin/time ]; then
+        rss=$(/usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p')
+    fi
+    printf '%-40s mean %6d ms  best %6d ms  max RSS %8s kB  (exit status %d)\n' \
+        "$label" $((total / rounds)) "$best" "$rss" "$status"
+}
+
+# ---- kandrel: a tree of packages, each with a spec and a body ----------------
+ada=$work/ada
+packages=150
+for ((p = 0; p < packages; ++p)); do
+    dir=$ada/sub_$((p % 10))/level_$((p % 3))
+    mkdir -p "$dir"
+    cat >"$dir/unit_$p.ads" <<ADS
+with Ada.Text_IO;
+package Unit_$p is
+   type Counter is range 0 .. 1_000;
+   procedure Step (Value : in out Counter);
+   function Next (Value : Counter) return Counter;
+end Unit_$p;
+ADS
+    other=$(( (p + 1) % packages ))
+    cat >"$dir/unit_$p.adb" <<ADB
+with Unit_$other;
+package body Unit_$p is
+   procedure Step (Value : in out Counter) is
+   begin
+      Value := Next (Value);
+   end Step;
+   function Next (Value : Counter) return Counter is
+   begin
+      if Value = Counter'Last then
+         return 0;
+      end if;
+      return Value + 1;
+   end Next;
+end Unit_$p;
+ADB
+done
+files=$(find "$ada" -type f | wc -l)
+measure "kandrel, $files Ada files (-f)" "$stage/bin/kandrel" -f -s "$work/ada.lnk" "$ada"
+measure "kandrel, $files Ada files (incremental)" "$stage/bin/kandrel" -s "$work/ada.lnk" "$ada"
+
+# ---- quorlint: one C file of a few thousand lines ----------------------------
+c=$work/c
+mkdir -p "$c/ana"
+cp "$here/examples/quorlint/ana/c.opp" "$here/examples/quorlint/ana/defs.h" "$c/ana/"
+{
+    echo '/* Generated unit: many small functions with a few rule violations each. */'
+    echo '#include <stdio.h>'
+    for ((f = 0; f < 400; ++f)); do
+        cat <<C
+static int f_$f(int a, int b)
+{
+    unsigned char c = a;
+    int r = 0;
+    if (a > b)
+        r = a - b;
+    else
+        r = b - a + c;
+    return r;
+}
+C
+    done
+    echo 'int main(void)'
+    echo '{'
+    echo '    int s = 0;'
+    for ((f = 0; f < 400; ++f)); do echo "    s += f_$f(s, $f);"; done
+    echo '    printf("%d\n", s);'
+    echo '    return 0;'
+    echo '}'
+} >"$c/big.c"
+lines=$(wc -l <"$c/big.c")
+cd "$c" || exit 2
+measure "quorlint, $lines-line C file" env XVLTGT="$c" "$stage/bin/quorlint" big.c "$work/big" defs.h c.opp \
+    -STD_INCL=/usr/include,/usr/include/x86_64-linux-gnu
+n=$(grep -c "<trap" "$work/big.xob" 2>/dev/null) || true
+echo "quorlint result file: ${n:-0} violation record(s)"
