@@ -460,3 +460,9 @@ std::string fe_stmt_operator(fe_stmt s)
         return std::string(BinaryOperator::getOpcodeStr(b->getOpcode()));
     return {};
 }
+
+bool fe_routine_defined_apart(fe_decl d)
+{
+    const auto *f = dyn_cast_or_null<FunctionDecl>(decl(d));
+    return f && (f->getLexicalDeclContext()->isRecord() || f->isTemplateInstantiation());
+}

@@ -255,6 +255,10 @@ fe_stmt fe_routine_body(fe_decl d);        // null when not a definition
 std::vector<fe_decl> fe_routine_parameters(fe_decl d);
 // True when an earlier declaration of the routine precedes this one.
 bool fe_routine_has_earlier_declaration(fe_decl d);
+// True for a definition whose body the front end parses apart from the
+// declaration parser: a member function defined in its class, an
+// instantiated template.
+bool fe_routine_defined_apart(fe_decl d);
 // True when the translation unit holds a definition (body) of the routine.
 bool fe_routine_is_defined(fe_decl d);
 fe_type fe_routine_return_type(fe_decl d);

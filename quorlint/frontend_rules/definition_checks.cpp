@@ -81,7 +81,7 @@ void function_begin(fe_decl routine)
     source_position name_pos = fe_decl_position(routine);
 
     // no declaration before the definition
-    if (!fe_routine_has_earlier_declaration(routine))
+    if (!fe_routine_defined_apart(routine) && !fe_routine_has_earlier_declaration(routine))
         report_rule_names(fe_decl_storage_class(routine) == 2 ? QVR_80_10 : QVR_80_12, &name_pos, name.c_str());
 
     bool entry = is_entry_point(name.c_str()) != 0;

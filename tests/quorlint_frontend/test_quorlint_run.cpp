@@ -95,7 +95,7 @@ const char header_masked[] =
 TEST(QuorlintRun, UndeclaredIdentifierIsOneFrontEndErrorViolation)
 {
     checker_run c;
-    program_result r = c.run("a.c", "int f(void)\n{\n  return undeclared_x;\n}\n");
+    program_result r = c.run("a.c", "int f(void); int f(void)\n{\n  return undeclared_x;\n}\n");
     EXPECT_EQ(0, r.status);
     EXPECT_EQ("", r.err);
     EXPECT_EQ("a.c:3:          column 10   QVR_10_10:ANSI C error: use of undeclared identifier "
@@ -104,12 +104,16 @@ TEST(QuorlintRun, UndeclaredIdentifierIsOneFrontEndErrorViolation)
     std::string xob = c.masked_result();
     EXPECT_EQ("", xml_error(xob));
     EXPECT_EQ(std::string(header_masked) +
-                  "<sourcefile filename = \"a.c\" fullname = \"$DIR/src/a.c\" date=\"DATE\" cle=\"27\"  "
+                  "<sourcefile filename = \"a.c\" fullname = \"$DIR/src/a.c\" date=\"DATE\" cle=\"34\"  "
                   " filenum=\"1\"  >\n"
+                  "<function name=\"f\" fulldef=\"\" storageclass =\"unspecified\" type =\"-10\" indirection=\"\" >\n"
+                  "<position filenum=\"1\"  line=\"1\"  row=\"14\" />\n"
                   "<trap name = \"QVR_10_10\" param = \"use of undeclared identifier &apos;undeclared_x&apos; "
                   "[20]\"  >\n"
                   "<position filenum=\"1\"  line=\"3\"  row=\"10\" />\n"
                   "</trap>\n"
+                  "<position filenum=\"1\"  line=\"4\"  row=\"1\" />\n"
+                  "</function>\n"
                   "</sourcefile>\n"
                   "</XOBJ>\n",
               xob);
@@ -118,7 +122,7 @@ TEST(QuorlintRun, UndeclaredIdentifierIsOneFrontEndErrorViolation)
 TEST(QuorlintRun, SilentCapPrintsTheCapLineAndTheResultFileKeepsEveryViolation)
 {
     checker_run c;
-    std::string src = "int f(void)\n{\n";
+    std::string src = "int f(void); int f(void)\n{\n";
     for (int i = 0; i < 5; ++i)
         src += "  u" + std::to_string(i) + " = 1;\n";
     src += "  return 0;\n}\n";
@@ -146,7 +150,7 @@ TEST(QuorlintRun, SeverityDecidesTheTagAndInfoViolationsOnlyReachTheResultFile)
     // an unused comparison is the mapped "expression has no effect" (made
     // Info here); an incompatible pointer initialization is an unmapped
     // warning of the front end
-    program_result r = c.run("a.c", "int g;\nvoid f(void)\n{\n  g == 1;\n  int *p = &g;\n  long *q = p;\n  (void)q;\n}\n",
+    program_result r = c.run("a.c", "int g;\nvoid f(void); void f(void)\n{\n  g == 1;\n  int *p = &g;\n  long *q = p;\n  (void)q;\n}\n",
                              {"-RULE=" + c.dir.file("rules.xml")});
     EXPECT_EQ(0, r.status) << r.err;
     std::vector<std::string> out = lines_of(r.out);
@@ -164,7 +168,7 @@ TEST(QuorlintRun, FrontEndWarningsOfTheMapBecomeTheirRules)
     checker_run c;
     // (line, rule) for: nested comment, shift too large, unsigned compared
     // with zero, unreachable statement, missing return
-    program_result r = c.run("a.c", "/* a /* b */\nint s(int a) { return a << 40; }\n"
+    program_result r = c.run("a.c", "/* a /* b */ int s(int); int u(unsigned); int w(void); int m(int);\nint s(int a) { return a << 40; }\n"
                                     "int u(unsigned v) { return v >= 0; }\n"
                                     "int w(void) { return 1; w(); }\nint m(int a) { if (a) return 1; }\n");
     EXPECT_EQ(0, r.status);
@@ -301,7 +305,7 @@ TEST(QuorlintRun, IncludedFilesNestInsideTheirIncluder)
 TEST(QuorlintRun, ErrorLimitStopsTheRun)
 {
     checker_run c;
-    std::string src = "void f(void)\n{\n";
+    std::string src = "void f(void); void f(void)\n{\n";
     for (int i = 0; i < 120; ++i)
         src += "  x" + std::to_string(i) + " = 0;\n";
     src += "}\n";
@@ -317,10 +321,10 @@ TEST(QuorlintRun, LoweringMessageTwentyKeepsItAWarningWithANote)
 {
     checker_run c;
     c.opp_text = "--diag_suppress=20\n";
-    program_result r = c.run("a.c", "int f(void) { return nope; }\n");
+    program_result r = c.run("a.c", "int f(void); int f(void) { return nope; }\n");
     EXPECT_EQ(0, r.status);
     EXPECT_NE(std::string::npos, r.err.find("The message #20 is not completely suppressed")) << r.err;
-    EXPECT_EQ("a.c:1:          column 22   QVR_10_11:ANSI C warning: use of undeclared identifier 'nope' [20]\n",
+    EXPECT_EQ("a.c:1:          column 35   QVR_10_11:ANSI C warning: use of undeclared identifier 'nope' [20]\n",
               r.out);
 }
 
@@ -361,7 +365,7 @@ TEST(QuorlintRun, CppOptionChecksCxx)
     checker_run c;
     c.opp_text = "--gcc\n--sys_include /opt/none\n";
     program_result r = c.run("a.cpp", "class K { public: int f() { return missing_member; } };\n"
-                                      "int g() { try { throw 1; } catch (int) {} return 0; }\n",
+                                      "int g(); int g() { try { throw 1; } catch (int) {} return 0; }\n",
                              {"-CPP"});
     EXPECT_EQ(0, r.status) << r.err;
     std::vector<std::string> out = lines_of(r.out);
