@@ -283,12 +283,19 @@ void count_source_lines(const char *path, int32_t first, int32_t unused, int32_t
         return;
     bool in_block = false, in_line = false, in_string = false;
     int32_t read = 0, empty = 0, comment = 0, brace = 0;
+    bool line_any = false, line_code = false, line_brace = false, line_comment_only = true;
     char piece[1024];
-    while ((last == -1 || read < last) && std::fgets(piece, sizeof piece, f)) {
-        ++read;
+    // a line longer than a piece is read in several pieces but counts once:
+    // the line number advances after the piece that ends it
+    bool line_open = false;
+    while ((last == -1 || read < last || line_open) && std::fgets(piece, sizeof piece, f)) {
+        size_t n = std::strlen(piece);
+        bool continues_line = line_open;
+        line_open = n == 0 || piece[n - 1] != '\n';
+        if (!continues_line)
+            ++read;
         if (read < first)
             continue;
-        size_t n = std::strlen(piece);
         bool ends_continued = n >= 2 && piece[n - 1] == '\n' && piece[n - 2] == '\\';
         bool starts_in_comment = in_block || in_line;
         bool any = false, has_code = false, has_brace = false, has_comment = false;
@@ -349,15 +356,34 @@ void count_source_lines(const char *path, int32_t first, int32_t unused, int32_t
         // a line comment ends with its line unless a backslash continues it
         if (in_line && n > 0 && piece[n - 1] == '\n' && !ends_continued)
             in_line = false;
-        if (!any)
+        // the pieces of one line are classed together, once the line ends
+        line_any = line_any || any;
+        line_code = line_code || has_code;
+        line_brace = line_brace || has_brace;
+        line_comment_only = line_comment_only &&
+                            (!any || (!has_code && !has_brace && has_comment &&
+                                      (starts_in_comment || first_is_comment)));
+        if (line_open && !std::feof(f))
+            continue;
+        if (!line_any)
             ++empty;
-        else if (!has_code && !has_brace && has_comment && (starts_in_comment || first_is_comment))
+        else if (line_comment_only)
             ++comment;
-        else if (has_brace && !has_code)
+        else if (line_brace && !line_code)
+            ++brace;
+        line_any = line_code = line_brace = false;
+        line_comment_only = true;
+    }
+    // a last line cut at a piece's end when the file ended right there
+    if (line_any || line_code || line_brace) {
+        if (line_comment_only)
+            ++comment;
+        else if (line_brace && !line_code)
             ++brace;
     }
     std::fclose(f);
-    int32_t t = (last != -1 ? last : read) - first + 1;
+    // lines past the end of the file are not counted
+    int32_t t = (last != -1 && last < read ? last : read) - first + 1;
     if (t < 0)
         t = 0;
     *total = t;

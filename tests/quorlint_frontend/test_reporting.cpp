@@ -269,7 +269,11 @@ TEST_F(Reporting, CountSourceLines)
     const row rows[] = {
         {"{\n  a = 1; /* c */\n}\n", 1, -1, 3, 3, 3, 1},
         {"\n/* a\n\n b */\n// c \\\n d\nx; // e\n\"/*\" y;\n", 1, -1, 8, 6, 2, 2},
-        {"a;\nb;\n", 1, 5, 5, 5, 5, 5},
+        // lines past the end of the file are not counted
+        {"a;\nb;\n", 1, 5, 2, 2, 2, 2},
+        // a line longer than the reading piece counts once
+        {"{\n" + std::string(3000, 'x') + ";\n}\n", 1, -1, 3, 3, 3, 1},
+        {"/* " + std::string(2500, 'c') + " */\n", 1, -1, 1, 1, 0, 0},
         {"a;\n\nb;\n{\n", 2, 3, 2, 1, 1, 1},
     };
     for (const row &r : rows) {
