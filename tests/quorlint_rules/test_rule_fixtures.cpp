@@ -10,6 +10,8 @@
 //   // message: TEXT       a console line of that line (of the line above,
 //                          when the marker stands alone) ends with TEXT
 //   // result: TEXT       the result file holds TEXT
+//   // definition-file: TEXT   a line of the definition file (forced first
+//                          before the fixture)
 //   // at-line N: RULE@C   a rule expected on line N (for lines that cannot
 //                          carry a comment, such as the end of the file)
 // Every rule identifier named must be one of the catalogue's. Fixtures whose
@@ -72,6 +74,7 @@ struct expectations {
     std::multiset<hit> hits;
     std::vector<std::pair<int, std::string>> messages;
     std::vector<std::string> results;
+    std::string definition_file;
     std::vector<std::string> errors;   // malformed markers
 };
 
@@ -105,6 +108,8 @@ expectations read_expectations(const std::string &text)
                 // on a line of its own it speaks of the line above
                 bool alone = l.find_first_not_of(" \t") == c;
                 e.messages.push_back({alone ? line - 1 : line, rest.substr(9)});
+            } else if (rest.starts_with("definition-file: ")) {
+                e.definition_file += rest.substr(17) + "\n";
             } else if (rest.starts_with("result: ")) {
                 e.results.push_back(rest.substr(8));
             } else if (rest.starts_with("at-line ")) {
@@ -186,7 +191,7 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
         ADD_FAILURE() << name << ": " << err;
 
     temp_dir dir;
-    dir.write("tgt/ana/def.h", "");
+    dir.write("tgt/ana/def.h", want.definition_file);
     dir.write("tgt/ana/opp.opp", name.ends_with(".cpp") ? "--gcc\n--c++\n" : "--gcc\n");
     dir.write("src/" + name, source);
     program_run run;
