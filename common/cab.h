@@ -28,7 +28,7 @@ struct cab_value {
     cab_value *next;
 };
 
-// A positional parameter, or the value specification of an option.
+// A positional parameter, or the value description of an option.
 struct cab_param {
     char names[CAB_MAX_LANGUAGES][CAB_NAME_SIZE];
     char kind;          // cab_value_kind

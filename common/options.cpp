@@ -96,7 +96,7 @@ enum {
     O_NOPATH, O_NOCOMMENT, O_SPVGEN, O_TRACE, O_BUFSIZE, O_COUNT
 };
 
-// names, value required, value specification, found, negatable, on by
+// names, value required, value description, found, negatable, on by
 // default, default value number, enumerated values, next
 cab_option options[O_COUNT] = {
     {SAME3("INCL"), 1, &value_specs[V_INCL], 0, 0, 0, 0, nullptr, nullptr},

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs kandrel over the GNAT run-time sources (adainclude) and compares, file
 by file, the units and kinds it lists with the unit lines of the compiler's
-own .ali files (adalib): "%s" is a specification, "%b" a body.
+own .ali files (adalib): "%s" is a unit declaration, "%b" a body.
 
 Usage: gnat_compare.py <kandrel> <stage dir> [<adainclude> <adalib>]
 Exit status 0 when every file that kandrel parsed without a warning agrees;
@@ -63,7 +63,7 @@ def main():
                 fields = line.split()
                 name, kind = fields[1].rsplit('%', 1)
                 expected.setdefault(fields[2], set()).add((name, kind))
-    # GNAT lists an instantiation (package I is new G) as a specification
+    # GNAT lists an instantiation (package I is new G) as a declaration
     # and a body, both from the same file; the link file lists its SPEC.
     for file, units in expected.items():
         for name, kind in list(units):
