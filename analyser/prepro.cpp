@@ -197,6 +197,15 @@ static struct tm run_time;
 static inline bool is_id(char c) { return class_ident[static_cast<unsigned char>(c)]; }
 static inline bool is_start(char c) { return class_start[static_cast<unsigned char>(c)]; }
 static inline bool is_hspace(char c) { return class_hspace[static_cast<unsigned char>(c)]; }
+
+// The first position at or after p that is not a horizontal blank.
+static inline const char *skip_hspace(const char *p, const char *end)
+{
+    while (p < end && is_hspace(*p))
+        ++p;
+    return p;
+}
+
 static inline bool is_space(char c) { return class_space[static_cast<unsigned char>(c)]; }
 
 static void build_classes()
@@ -1229,8 +1238,7 @@ static void enter_definition(const char *name, int32_t length, macro_definition 
 static void define_text(const char *text, const char *end)
 {
     const char *p = text;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     const char *name = p;
     while (p < end && is_id(*p))
         ++p;
@@ -1248,8 +1256,7 @@ static void define_text(const char *text, const char *end)
         parameter_list params;
         ++p;
         for (;;) {
-            while (p < end && is_hspace(*p))
-                ++p;
+            p = skip_hspace(p, end);
             if (p >= end) {
                 prepro_report(MSG_WARNING, 0, "UNTPARDEF", "");
                 return;
@@ -1279,8 +1286,7 @@ static void define_text(const char *text, const char *end)
                 return;
             }
             params.names.emplace_back(s, size_t(dots - s));
-            while (p < end && is_hspace(*p))
-                ++p;
+            p = skip_hspace(p, end);
             if (p >= end) {
                 prepro_report(MSG_WARNING, 0, "UNTPARDEF", "");
                 return;
@@ -1317,8 +1323,7 @@ static void do_define(const char *text, const char *end, prepro_level *, prepro_
 static void undef_text(const char *text, const char *end)
 {
     const char *p = text;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     const char *name = p;
     while (p < end && is_id(*p))
         ++p;
@@ -2296,8 +2301,7 @@ static void do_ifdef(const char *text, const char *end, prepro_level *level, pre
     const bool is_ifdef = entry->code == 3;
     const std::string directive = std::string("#") + entry->name;
     const char *p = text;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     const char *e = end;
     while (e > p && is_hspace(e[-1]))
         --e;
@@ -2570,8 +2574,7 @@ static void do_include(const char *text, const char *end, prepro_level *level, p
 static void do_line(const char *text, const char *end, prepro_level *level, prepro_output *out, const directive_entry *)
 {
     const char *p = text;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     uint64_t number = 0;
     bool digits = false;
     while (p < end && *p >= '0' && *p <= '9') {
@@ -2582,8 +2585,7 @@ static void do_line(const char *text, const char *end, prepro_level *level, prep
     }
     if (number > 0xffffffffull)
         number = 0xffffffffull;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     std::string word;
     while (p < end && !is_space(*p))
         word += *p++;
@@ -2605,8 +2607,7 @@ static void do_warning(const char *text, const char *end, prepro_level *, prepro
 {
     std::string shown = std::string("#") + entry->name + " ";
     const char *p = text;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     shown.append(p, size_t(end - p));
     if (shown.size() > 8191)
         shown.resize(8191);
@@ -2677,8 +2678,7 @@ static void pragma_args(const char *text, const char *end, bool quoted, std::str
     *has_name = *has_value = false;
     const char *p = text;
     auto blanks = [&] {
-        while (p < end && is_hspace(*p))
-            ++p;
+        p = skip_hspace(p, end);
     };
     blanks();
     if (!quoted) {
@@ -2739,12 +2739,10 @@ static void pragma_args(const char *text, const char *end, bool quoted, std::str
 
 static void pragma_incl_std(const char *p, const char *end)
 {
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     if (p < end && *p == '=')
         ++p;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     if (p >= end) {
         prepro_report(MSG_WARNING, 0, "SYNTAXERR", "empty pragma orlim incl_std");
         return;
@@ -2769,15 +2767,13 @@ static void pragma_incl_std(const char *p, const char *end)
 
 static void pragma_type_modifier(const char *p, const char *end)
 {
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     if (p >= end || *p != '=') {
         prepro_report(MSG_WARNING, 0, "TYPMODINC", "");
         return;
     }
     ++p;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     const char *s = p;
     while (p < end && is_id(*p))
         ++p;
@@ -2818,8 +2814,7 @@ static void pragma_alias_define(const char *p, const char *end)
 static void do_pragma(const char *text, const char *end, prepro_level *, prepro_output *, const directive_entry *)
 {
     const char *p = text;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     const char *word = p;
     while (p < end && is_id(*p))
         ++p;
@@ -2829,8 +2824,7 @@ static void do_pragma(const char *text, const char *end, prepro_level *, prepro_
         return;
     }
     const char after_orlim = p < end ? *p : '\0';
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     const char *kw = p;
     while (p < end && is_id(*p))
         ++p;
@@ -2857,28 +2851,24 @@ static void do_pragma(const char *text, const char *end, prepro_level *, prepro_
 static bool is_start_pragma(const char *line, const char *end)
 {
     const char *p = line;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     if (p >= end || *p != '#')
         return false;
     ++p;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     const char *w = p;
     while (p < end && is_id(*p))
         ++p;
     const size_t n = size_t(p - w);
     if (n == 0 || n > 6 || memcmp("pragma", w, n) != 0)
         return false;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     w = p;
     while (p < end && is_id(*p))
         ++p;
     if (p - w != 5 || memcmp(w, "orlim", 5) != 0)
         return false;
-    while (p < end && is_hspace(*p))
-        ++p;
+    p = skip_hspace(p, end);
     w = p;
     while (p < end && is_id(*p))
         ++p;
