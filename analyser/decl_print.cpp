@@ -664,8 +664,11 @@ void printer::print_function(type_node *type, std::string &P, std::string &S, in
     func_payload *payload = CPP_func_of(type);
     if (!payload)
         return; // a namespace or block scope
+    // A constructor or destructor has no result type: nothing is written
+    // for it (an absent type elsewhere reads as "int").
     std::string rp, rm, rs;
-    print(payload->result, rp, rm, rs, 0, depth, 0, mode, context, with_chain, level + 1);
+    if (payload->result)
+        print(payload->result, rp, rm, rs, 0, depth, 0, mode, context, with_chain, level + 1);
     P += rp;
     P += rm;
     S += '(';
