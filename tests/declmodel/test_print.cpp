@@ -405,4 +405,49 @@ TEST_F(print_fixture, QualificationByEnclosingScopes)
     CPP_pop_scope();
 }
 
+// Texts grow with what they print: no part is cut at a working size.
+TEST_F(print_fixture, LongTextsAreNotCut)
+{
+    std::string long_name(10000, 'n');
+    std::string out;
+    CPP_qualified_name(out, A(long_name.c_str()), nullptr, "_", 0);
+    EXPECT_EQ(out.size(), 10000u);
+
+    param_cell *first = nullptr;
+    param_cell *last = nullptr;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name = "parameter_" + std::to_string(i);
+        symbol_rec *symbol = CPP_make_symbol(A(name.c_str()), int_type(), 0, nullptr, nullptr);
+        param_cell *cell = CPP_make_member_entry(symbol, nullptr, last);
+        if (last)
+            last->next = cell;
+        else
+            first = cell;
+        last = cell;
+    }
+    signature_rec *signature = CPP_make_signature(3000, first, last, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                                                  nullptr);
+    type_node *f = CPP_make_type(TYPE_FUNCTION, CPP_make_func_payload(int_type(), signature), 0, nullptr);
+    std::string suffix = print_parts(f).suffix;
+    EXPECT_GT(suffix.size(), 40000u);
+    EXPECT_EQ(suffix.substr(suffix.size() - 19), "int parameter_2999)");
+}
+
+// A model nested beyond the walks' bound (only a corrupt one is) is
+// reported once as an internal error, without overflowing the stack.
+TEST_F(print_fixture, OverlyDeepTypesAreReportedOnce)
+{
+    type_node *type = int_type();
+    for (int i = 0; i < 2000; ++i)
+        type = ptr(type);
+    printed_parts out = print_parts(type);
+    ASSERT_EQ(reported().size(), 1u);
+    EXPECT_EQ(reported()[0].code, "ERRINTERN");
+    EXPECT_EQ(reported()[0].level, 0);
+    reported().clear();
+    EXPECT_EQ(CPP_copy_type(nullptr, type, &table, 0, nullptr, nullptr) != nullptr, true);
+    ASSERT_EQ(reported().size(), 1u);
+    EXPECT_EQ(reported()[0].code, "ERRINTERN");
+}
+
 } // namespace
