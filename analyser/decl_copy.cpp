@@ -300,7 +300,7 @@ type_node *copier::copy(type_node *target, type_node *source, int deep, type_nod
     default:
         break;
     }
-    if (source->next_spec && kind != TYPE_ELLIPSIS && kind != TYPE_INSTANCE)
+    if (source->next_spec && kind != TYPE_INSTANCE)
         node->next_spec = copy(nullptr, source->next_spec, 0, nullptr, nullptr, level + 1);
     return node;
 }

@@ -64,8 +64,9 @@ TEST_F(declare_fixture, RepeatedObjectsByStorage)
         decl_entry *second = enter(entry_of("x", base("long", -64), c.second, c.second_file), c.second_file);
         EXPECT_EQ(entries(REGION_ORDINARY, "x").size(), c.entries) << c.what;
         EXPECT_EQ(codes(), c.messages) << c.what;
-        if (c.entries == 1)
+        if (c.entries == 1) {
             EXPECT_EQ(second, first) << c.what;
+        }
     }
 }
 
