@@ -1,0 +1,106 @@
+// Shared state of the declaration scanner, grammar and actions: the value
+// that goes with each token and each grammar symbol, the context of one
+// analysis and the operations the three parts call on each other.
+#pragma once
+
+#include "analyser_text.h"
+#include "decl_analysis.h"
+#include "decl_model.h"
+
+#include <cstdint>
+#include <string>
+
+// The semantic value of a token or a grammar symbol.
+struct decl_value {
+    atom name;        // identifier, literal, normalised or captured text
+    type_node *type;  // what a classified name or a specifier denotes
+    uint32_t found;   // 1 when a classified name came from the symbol table
+    void *word;       // rule-specific: a symbol, a list head, a key, a tree
+};
+
+// Start conditions of the scanner (also the values kept in a saved state).
+enum : int32_t { SCAN_INITIAL = 0, SCAN_HEADER = 1, SCAN_ARGUMENTS = 2, SCAN_TAIL = 3 };
+
+// The scanner half of one analysis.
+struct scan_context {
+    void *scanner;              // the generated scanner of this analysis
+    void *buffer;               // its current buffer over text
+    char *text;                 // the scanner's buffer over the text, two NULs after it
+    char *original;             // an untouched copy that captures and messages read
+    size_t length;
+    size_t pos;                 // offset of the next character the scanner reads
+    size_t token_start;         // offset where the last token began
+    size_t line_start;          // offset just after the last newline read
+    int has_line_start;
+    uint32_t previous_token;
+    uint32_t after_scope;
+    type_node *pending_type;
+    type_node *binding_type;
+    atom binding_name;
+    uint32_t template_declaration;
+    uint32_t angle_depth;
+    lex_level *level;           // the lexer input level: line and file name
+    int32_t condition;          // kept while the scanner is suspended
+};
+
+// The scanner of the running analysis (none between analyses).
+extern scan_context *CPP_scan;
+
+// The current file name of the running analysis (none for none).
+extern atom CPP_analysis_file;
+extern atom CPP_analysis_scope_name;
+
+// ---- Scanner ----
+// A context over text (copied); the condition is the initial one.
+scan_context *CPP_scan_open(const char *text);
+void CPP_scan_close(scan_context *ctx);
+// The next token for the parser.
+int CPP_analyse_lex(decl_value *value, void *scanner);
+void CPP_analyse_set_pending(type_node *type);
+// The parser's error routine: "SYNTAXERR" with the text of the line read so far.
+void CPP_analyse_error(const char *message);
+// Current line and file of the lexer input level.
+int32_t CPP_scan_line();
+const char *CPP_scan_file();
+// Captures of the grammar's actions. from is the offset where the capture
+// starts (the start of the parser's look-ahead token when it holds one, else
+// the scanner's position). Each moves the scanner past what it took.
+// The text between a body's braces, the "}" left for the grammar; none at
+// the end of the text (reported as "UNEXP_EOF").
+atom CPP_scan_capture_body(size_t from);
+// The text up to (without) the ")" closing the current parentheses; the ")"
+// stays in the input.
+atom CPP_scan_capture_paren(size_t from);
+// Same for a "]".
+atom CPP_scan_capture_bracket(size_t from);
+// Offset of the next unread character.
+size_t CPP_scan_position();
+// Moves the scanner to offset (the parser drops its look-ahead when it does).
+void CPP_scan_seek(size_t offset);
+// The offset where the last token the scanner returned began.
+size_t CPP_scan_token_start();
+
+// ---- Parser ----
+int CPP_analyse_parse();
+// The parser's registers, shared with the actions.
+struct parse_registers {
+    type_node *specifier;       // the declaration specifier of the list being read
+    atom captured;              // text a capturing action took
+    atom linkage;               // the linkage string of the enclosing extern "C" block
+};
+extern parse_registers CPP_registers;
+// Parser state save and restore for nested analyses.
+void *CPP_analyse_save_parser();
+void CPP_analyse_restore_parser(void *state);
+void *CPP_analyse_save_scanner();
+void CPP_analyse_restore_scanner(void *state);
+
+// ---- Analysis ----
+void CPP_analyse_begin(symbol_table *table, const char *file, int32_t line, uint32_t keep_all,
+                       uint32_t with_definitions);
+void CPP_analyse_end();
+// The nesting depth of template instantiations (limited).
+extern int32_t CPP_instantiation_depth;
+constexpr int32_t CPP_MAX_INSTANTIATION_DEPTH = 64;
+// Depth limit of the parser stacks.
+constexpr int32_t CPP_PARSE_STACK_LIMIT = 150;

@@ -1,0 +1,198 @@
+// Test program: preprocesses its inputs the way the scenario compiler does
+// and analyses each preprocessed text into one symbol table, then prints
+// the table's entries in the order they were declared; messages go to the
+// standard error stream, the exit status is that of the end of run.
+//
+//   decl_run [-DTEXT] [-IDIR] [-pedantic] [-traditional] [-defs=FILE]
+//            [-scope=NAME] [-tokens] [-bodies] INPUT...
+//
+// A file name is wrapped as an include directive; -text=FILE passes the
+// file's contents as the text itself. -tokens prints the scanner's tokens
+// (number and value) of the last input; the inputs before it are analysed. -bodies keeps every body.
+#include "analysis_state.h"
+#include "catalogues.h"
+#include "decl_services.h"
+#include "messages.h"
+#include "prepro.h"
+#include "sysio.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+static void diagnostics(int32_t level, const char *code, const QString &argument, const char *file, int32_t line)
+{
+    fflush(stdout);
+    msg_emit(level, code, argument, file, line);
+}
+
+static std::string read_whole(const char *path)
+{
+    std::string text;
+    FILE *f = fopen(path, "rb");
+    if (!f) {
+        fprintf(stderr, "decl_run: cannot read %s\n", path);
+        exit(2);
+    }
+    char chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, n);
+    fclose(f);
+    return text;
+}
+
+static void print_tokens(const char *text, symbol_table *table)
+{
+    current_symbol_table = table;
+    CPP_scan = CPP_scan_open(text);
+    CPP_analyse_begin(table, "", 1, 0, 0);
+    for (;;) {
+        decl_value value{};
+        const int token = CPP_analyse_lex(&value, CPP_scan->scanner);
+        if (token <= 0)
+            break;
+        printf("%d %s\n", token, value.name ? value.name : "(none)");
+    }
+    CPP_analyse_end();
+    CPP_scan_close(CPP_scan);
+    CPP_scan = nullptr;
+}
+
+static const char *region_name(int32_t region)
+{
+    return region == REGION_ORDINARY ? "ordinary" : region == REGION_TAGS ? "tag" : "enumerator";
+}
+
+static void print_table(symbol_table *table)
+{
+    struct row {
+        uint64_t seq;
+        int32_t region;
+        decl_entry *entry;
+    };
+    std::vector<row> rows;
+    for (int32_t region = 0; region < 3; ++region) {
+        decl_bucket *buckets = CPP_region(table, region);
+        for (int b = 0; b < CPP_BUCKETS; ++b)
+            for (decl_entry *e = buckets[b].head; e; e = e->next)
+                rows.push_back({e->declared_seq && (!e->defined_seq || e->declared_seq < e->defined_seq)
+                                    ? e->declared_seq
+                                    : e->defined_seq,
+                                region, e});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const row &a, const row &b) { return a.seq < b.seq; });
+    for (const row &r : rows) {
+        symbol_rec *symbol = r.entry->symbol;
+        if (!symbol)
+            continue;
+        std::string line;
+        if (r.region == REGION_TAGS || !symbol->name) {
+            std::string prefix, middle, suffix;
+            CPP_print_decl(symbol->type, prefix, middle, suffix, 1, "", 1, 1, PRINT_STUB, nullptr);
+            line = prefix + middle + suffix;
+        } else {
+            CPP_print_var_decl(symbol, line, nullptr, PRINT_PROTOTYPE, 0, 1, "", nullptr);
+        }
+        while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+            line.pop_back();
+        printf("%s: %s", region_name(r.region), line.c_str());
+        if (symbol->linkage)
+            printf(" [linkage %s]", symbol->linkage);
+        if (symbol->init) {
+            std::string init;
+            init_value_text(symbol->init, init);
+            printf(" [init %s]", init.c_str());
+        }
+        if (array_payload *array = CPP_array_of(symbol->type))
+            printf(" [dimension %s]", array->dimension ? array->dimension : "(none)");
+        if (func_payload *function = CPP_func_of(symbol->type))
+            if (function->signature && function->signature->body)
+                printf(" [body %s]", function->signature->body);
+        if (enum_payload *e = CPP_enum_of(symbol->type))
+            for (enumerator_rec *item = e->first; item; item = item->next) {
+                std::string value;
+                init_value_text(item->value_text, value);
+                printf(" [%s=%s]", item->name ? item->name : "", item->value_text ? value.c_str() : "(none)");
+            }
+        if (template_payload *t = CPP_template_of(symbol->type))
+            printf(" [template %s%s%s]", t->name ? t->name : "", t->defined ? " defined" : "",
+                   t->body_text ? " with body" : "");
+        printf("\n");
+    }
+    for (alias_cell *a = CPP_global_aliases; a; a = a->next)
+        printf("alias: %s -> %s\n", a->alias_name ? a->alias_name : "", CPP_payload_name(a->target));
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    velkan_startup(&application);
+    std::vector<std::string> defines, dirs, inputs;
+    std::string defs_file, scope;
+    uint32_t pedantic = 0, traditional = 0, keep = 0;
+    bool tokens = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("-D", 0) == 0)
+            defines.push_back(a.substr(2));
+        else if (a.rfind("-I", 0) == 0)
+            dirs.push_back(a.substr(2));
+        else if (a == "-pedantic")
+            pedantic = 1;
+        else if (a == "-traditional")
+            traditional = 1;
+        else if (a == "-tokens")
+            tokens = true;
+        else if (a == "-bodies")
+            keep = 1;
+        else if (a.rfind("-defs=", 0) == 0)
+            defs_file = a.substr(6);
+        else if (a.rfind("-scope=", 0) == 0)
+            scope = a.substr(7);
+        else
+            inputs.push_back(a);
+    }
+    std::vector<const char *> define_list, dir_list;
+    for (const std::string &d : defines)
+        define_list.push_back(d.c_str());
+    define_list.push_back(nullptr);
+    for (const std::string &d : dirs)
+        dir_list.push_back(d.c_str());
+    dir_list.push_back(nullptr);
+
+    static macro_table macros = {};
+    static symbol_table table;
+    CPP_table_init(&table, "decl_run");
+    C_CPP_current_callback = diagnostics;
+    prepro_file(pedantic, traditional, 2, define_list.data(), dir_list.data(),
+                defs_file.empty() ? nullptr : defs_file.c_str(), macros, 1);
+    for (size_t index = 0; index < inputs.size(); ++index) {
+        const std::string &input = inputs[index];
+        std::string text, name;
+        if (input.rfind("-text=", 0) == 0) {
+            name = input.substr(6);
+            text = read_whole(name.c_str());
+        } else {
+            name = "decl_run";
+            text = "#include \"" + input + "\"";
+        }
+        char *output = nullptr;
+        prepro_text(text.c_str(), 1, name.c_str(), 1, &output, macros, diagnostics);
+        if (tokens && index + 1 == inputs.size())
+            print_tokens(output, &table);
+        else
+            CPP_analyse_text(output, &table, scope.c_str(), name.c_str(), 1, diagnostics, keep, 0);
+        mem_free(output);
+    }
+    if (!tokens)
+        print_table(&table);
+    fflush(stdout);
+    prepro_reset(macros, 1);
+    CPP_table_free(&table);
+    end_of_run(0);
+}

@@ -1,0 +1,90 @@
+// Tokens of the declaration scanner through decl_run -tokens: template
+// brackets, captured texts, literals and their suffixes, line markers.
+#include "decl_run_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string tokens(const std::string &text, const std::string &first = "")
+{
+    return decl_run_text(text, {"-tokens"}, first).out;
+}
+
+TEST(DeclTokens, FunctionTemplateBodyIsOneCapturedText)
+{
+    EXPECT_EQ(tokens("template<class T> int f(T x) { return x; }"),
+              "387 template\n392 <\n317 class\n336 T\n393 >\n283 int\n336 f\n40 (\n336 T\n336 x\n41 )\n"
+              "394 { return x; }\n");
+}
+
+TEST(DeclTokens, ClassTemplateBodyThenSemicolon)
+{
+    EXPECT_EQ(tokens("template<class T> class A { int m; };"),
+              "387 template\n392 <\n317 class\n336 T\n393 >\n317 class\n336 A\n394 { int m; }\n59 ;\n");
+}
+
+TEST(DeclTokens, InitialiserListWithBodyAndInitialiserText)
+{
+    const std::string ctor = tokens("template<class T> X<T>::X() : m(0) { }");
+    EXPECT_TRUE(contains(ctor, "395 : m(0) { }\n")) << ctor;
+    const std::string member = tokens("template<class T> const int C<T>::n = 3;");
+    EXPECT_TRUE(contains(member, "396 = 3\n59 ;\n")) << member;
+    // After "operator" the "=" is the character itself.
+    const std::string op = tokens("template<class T> T &T::operator = (const T &);");
+    EXPECT_TRUE(contains(op, "316 operator\n61 =\n")) << op;
+}
+
+TEST(DeclTokens, NestedArgumentListsCloseWithTwoTokens)
+{
+    const std::string out = tokens("A<B<int>> x; a >> b;", "template <class T> class A; template <class T> class B;");
+    EXPECT_TRUE(contains(out, "390 A\n392 <\n390 B\n392 <\n283 int\n393 >\n393 >\n336 x\n")) << out;
+    EXPECT_TRUE(contains(out, "336 a\n348 >>\n336 b\n")) << out;
+}
+
+TEST(DeclTokens, IntegerSuffixesAreOneToken)
+{
+    struct row {
+        const char *text;
+        const char *token;
+    };
+    const std::vector<row> rows = {
+        {"1", "339 1"},       {"1u", "339 1u"},     {"1L", "339 1L"},     {"1ul", "339 1ul"},
+        {"1LU", "339 1LU"},   {"1ll", "339 1ll"},   {"1ULL", "339 1ULL"}, {"1llu", "339 1llu"},
+        {"017UL", "341 017UL"}, {"0x1fLL", "342 0x1fLL"}, {"1.5f", "338 1.5f"}, {".5", "338 .5"},
+        {"1e3", "338 1e3"},   {"'a'", "340 'a'"},   {"L'x'", "340 L'x'"}, {"\"s\\\"t\"", "337 \"s\\\"t\""},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(tokens(std::string("x = ") + r.text + ";"), std::string("336 x\n61 =\n") + r.token + "\n59 ;\n");
+    }
+    // "08" is "0" then "8".
+    EXPECT_EQ(tokens("08"), "341 0\n339 8\n");
+}
+
+TEST(DeclTokens, KeywordsBooleansAndSkippedTexts)
+{
+    EXPECT_EQ(tokens("true false wchar_t reinterpret_cast"), "333 true\n334 false\n335 wchar_t\n400 reinterpret_cast\n");
+    EXPECT_EQ(tokens("using ::exception; using ::type_info; int"), "283 int\n");
+    // Characters that start no rule are dropped.
+    EXPECT_EQ(tokens("` \\ int"), "283 int\n");
+}
+
+TEST(DeclTokens, ClassifiedNames)
+{
+    const std::string out =
+        tokens("T S V max q", "typedef int T; struct S; template <class U> class V; template <class U> U max(U);");
+    EXPECT_EQ(out, "343 T\n384 S\n390 V\n391 max\n336 q\n");
+    // Without declarations the same names are identifiers.
+    EXPECT_EQ(tokens("T S"), "336 T\n336 S\n");
+}
+
+TEST(DeclTokens, LineMarkers)
+{
+    // "#line" sets line and file; the marker without the word is ignored.
+    const decl_result r = decl_run_text("#line 12 \"a.h\"\nint b c;\n# 40 \"z.h\"\nint d e;\n");
+    EXPECT_EQ(r.messages, "Veldra-W-SYNTAXERR,  [a.h:12] Syntax error: int b c\n"
+                          "Veldra-W-SYNTAXERR,  [a.h:13] Syntax error: int d e\n");
+}
+
+} // namespace
