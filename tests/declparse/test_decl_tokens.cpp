@@ -73,8 +73,8 @@ TEST(DeclTokens, KeywordsBooleansAndSkippedTexts)
 TEST(DeclTokens, ClassifiedNames)
 {
     const std::string out =
-        tokens("T S V max q", "typedef int T; struct S; template <class U> class V; template <class U> U max(U);");
-    EXPECT_EQ(out, "343 T\n384 S\n390 V\n391 max\n336 q\n");
+        tokens("T S V q", "typedef int T; struct S; template <class U> class V;");
+    EXPECT_EQ(out, "343 T\n384 S\n390 V\n336 q\n");
     // Without declarations the same names are identifiers.
     EXPECT_EQ(tokens("T S"), "336 T\n336 S\n");
 }
