@@ -2419,13 +2419,12 @@ static include_dir *append_directory(const char *text)
     return node;
 }
 
-// Opens a regular file for reading.
+// Opens a file for reading when it is a regular file. Anything else (a
+// directory, a device such as /dev/zero, a pipe) is never read: for the
+// search it is a file that is not there.
 static FILE *open_regular(const std::string &path)
 {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
-        return nullptr;
-    return fopen(path.c_str(), "r");
+    return sys_fopen_regular(path.c_str());
 }
 
 static void include_file(FILE *file, const char *path, prepro_output *out, include_dir *directory)
@@ -3081,7 +3080,7 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
         define_option(*d);
     if (path) {
         ++defs_only;
-        FILE *file = fopen(path, "r");
+        FILE *file = open_regular(path);
         if (!file) {
             prepro_report(MSG_FATAL, 0, "IMPOUVFIC", path);
         } else {

@@ -2,6 +2,7 @@
 #include "cab_argfile.h"
 
 #include "cab.h"
+#include "sysio.h"
 
 #include <climits>
 #include <cstdio>
@@ -128,7 +129,9 @@ int32_t cab_expand_env(char *text, int32_t *count, char ***array)
 
 int32_t cab_read_option_file(const char *path, int32_t *count, char ***array)
 {
-    FILE *file = fopen(path, "r");
+    // Only a regular file is read: a directory or a device is refused like
+    // a file that is not there.
+    FILE *file = sys_fopen_regular(path);
     if (!file) {
         cab_error(CAB_FILE_NOT_FOUND, path);
         return -1;
