@@ -2018,8 +2018,13 @@ static void handle_directive(prepro_level *level, prepro_output *out)
             angle_open = false;
             continue;
         }
-        text += c;
-        ++p;
+        // a run of ordinary characters is copied in one piece
+        const char *run = p + 1;
+        while (*run && *run != '\n' && *run != '\\' && *run != '/' && *run != '"' && *run != '\'' &&
+               !(*run == '<' && angle_open))
+            ++run;
+        text.append(p, size_t(run - p));
+        p = const_cast<char *>(run);
     }
     if (dropped) {
         while (*p && *p != '\n')
@@ -2435,17 +2440,20 @@ static void include_file(FILE *file, const char *path, prepro_output *out, inclu
             fclose(file);
         return;
     }
-    int64_t size = 8192;
+    // The buffer is the size of the file (every open level holds one, so a
+    // file included into itself costs its size once per level, no more);
+    // it grows by doubling only when the file is longer than its status said.
+    int64_t size = 1;
     if (file) {
         struct stat info;
         if (fstat(fileno(file), &info) == 0 && info.st_size > 0)
-            size = int64_t(info.st_size) * 2 + 8192;
+            size = int64_t(info.st_size) + 1;
     }
     char *buffer = static_cast<char *>(mem_malloc(uint64_t(size) + 2));
     int64_t used = 0;
     if (file) {
         for (;;) {
-            if (size - used < 1024) {
+            if (used == size) {
                 size *= 2;
                 buffer = static_cast<char *>(mem_realloc(buffer, uint64_t(size) + 2));
             }
