@@ -85,13 +85,19 @@ void install_segv_handler(void (*handler)(int))
 void run_on_large_stack(void (*body)(void *), void *data, std::size_t stack_size)
 {
     thread_task task{body, data};
-    pthread_attr_t attributes;
     pthread_t thread;
     bool started = false;
-    if (pthread_attr_init(&attributes) == 0) {
-        started = pthread_attr_setstacksize(&attributes, stack_size) == 0 &&
+    // Where the system refuses to reserve that much (a strict memory
+    // accounting), a quarter of it is asked for, down to 64 MiB.
+    for (std::size_t size = stack_size;; size /= 4) {
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0)
+            break;
+        started = pthread_attr_setstacksize(&attributes, size) == 0 &&
                   pthread_create(&thread, &attributes, thread_start, &task) == 0;
         pthread_attr_destroy(&attributes);
+        if (started || size / 4 < (std::size_t(64) << 20))
+            break;
     }
     if (started)
         pthread_join(thread, nullptr);

@@ -13,8 +13,9 @@ constexpr std::size_t analysis_stack_size = std::size_t(4) << 30;
 
 // Runs body(data) on a new thread with a stack of stack_size bytes
 // and waits for it. The thread has its own alternate signal stack and the
-// segmentation-fault handler installed. When the thread cannot be created,
-// the body runs on the calling thread.
+// segmentation-fault handler installed. A system that refuses so large a
+// stack is asked for smaller ones; when no thread can be created, the body
+// runs on the calling thread.
 void run_on_large_stack(void (*body)(void *), void *data, std::size_t stack_size = analysis_stack_size);
 
 // Installs the handler for the segmentation-fault signal, run on the calling
