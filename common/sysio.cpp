@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,6 +200,27 @@ int sys_fopen(const char *path, const char *mode, FILE **out)
 {
     *out = fopen(path, mode);
     return *out ? 1 : 0;
+}
+
+FILE *sys_fopen_regular(const char *path)
+{
+    // Opened without blocking, so that a pipe cannot hang the open; the
+    // type is checked on the opened file itself.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE *file = fdopen(fd, "r");
+    if (!file)
+        close(fd);
+    return file;
 }
 
 int sys_feof(FILE *stream) { return feof(stream) ? 1 : 0; }

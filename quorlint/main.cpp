@@ -1,10 +1,10 @@
 // quorlint: checks one C or C++ source file against the rule catalogue.
 #include "analysis.h"
 #include "checker_messages.h"
+#include "large_stack.h"
 #include "program_options.h"
 #include "rule_catalogue.h"
 
-#include <csignal>
 #include <cstdlib>
 
 int main(int argc, char **argv)
@@ -12,7 +12,7 @@ int main(int argc, char **argv)
     set_display_names("Veldra", "quorlint");
     load_translations(argc, argv, {"ccp_", "edgcppfe_", "common_", "cc1_", "cab_", "zarnident_"});
     check_rule_table("Default mnemonic", 0);
-    signal(SIGSEGV, segv_handler);
+    install_segv_handler(segv_handler);
 
     program_options options;
     if (!read_program_options(argc, argv, &options)) {
