@@ -155,6 +155,18 @@ int next_raw(source_file &source)
     return -1;
 }
 
+// The character `ahead` places on (0: the next one), or -1.
+int peek_raw(const source_file &source, size_t ahead)
+{
+    if (source.given_back >= 0) {
+        if (ahead == 0)
+            return source.given_back;
+        --ahead;
+    }
+    const size_t at = source.position + ahead;
+    return at < source.data.size() ? static_cast<unsigned char>(source.data[at]) : -1;
+}
+
 bool same_file(const source_file &a, const source_file &b)
 {
     return a.device == b.device && a.inode == b.inode;
@@ -178,6 +190,23 @@ int scr_read_char()
         current->given_back = next;
     }
     return c;
+}
+
+size_t scr_read_block(char *buffer, size_t size)
+{
+    size_t n = 0;
+    while (current && n < size) {
+        const int next = peek_raw(*current, 0);
+        if (next < 0)
+            break;
+        if (next == '\n' && n > 0 && peek_raw(*current, 1) == '&')
+            break;
+        const int c = scr_read_char();
+        if (c < 0)
+            break;
+        buffer[n++] = char(c);
+    }
+    return n;
 }
 
 const char *scr_current_name() { return current && current->record ? current->record->name : ""; }

@@ -66,6 +66,9 @@ extern int scr_last_token;
 // Next character of the current file, with '&' continuation lines joined;
 // -1 at its end.
 int scr_read_char();
+// Up to `size` characters of the current file, joined the same way; the
+// block ends before a line end that a '&' line follows. 0 at its end.
+size_t scr_read_block(char *buffer, size_t size);
 // No joining of the next line end (set by INCLUDE, cleared by EOL).
 extern bool scr_no_continuation;
 

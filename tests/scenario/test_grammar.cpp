@@ -193,3 +193,17 @@ TEST(ScriptGrammar, LongListsParseWithoutDeepRecursion)
         }
     }
 }
+
+TEST(ScriptGrammar, FormatAfterAFormatWordWithoutEquals)
+{
+    // The script holds no '=' after its word FORMATX; its include still
+    // has a FORMAT statement, and the script goes on after the include.
+    temp_dir dir;
+    dir.write("f.pts", "FORMAT v = 1\n");
+    dir.write("s.pts", "HEADER \"a\",\"b\",\"c\"\nTIMER FORMATX\nINCLUDE \"f.pts\"\nFORMAT\n"
+                       "INITIALIZATION\nEXIT\nEND INITIALIZATION\n");
+    const program_result r = run_dump(dir.path(), {"s.pts"});
+    EXPECT_EQ(r.status, 5);   // the second FORMAT is a word, where no word may stand
+    EXPECT_NE(r.out.find("108 @1 #2 \"v \""), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "Veldra-E-UNEXPIDNT,  [s.pts:4] Unexpected identifier\n");
+}
