@@ -280,6 +280,7 @@ void scr_begin_reading(const char *script_name, opt_name_list *dirs, int32_t kee
         msg_fatal("FICNOTOPN", QString::fromLocal8Bit(name.c_str()), QString());
     include_dirs = dirs;
     include_stack.clear();
+    identity_table.clear();
     scr_no_continuation = false;
 
     script_file *record = new_record(name);
