@@ -242,7 +242,7 @@ int scr_pop_include()
     return 0;
 }
 
-script_result scr_parse_script(const char *script_name, opt_name_list *dirs, int32_t keep)
+void scr_begin_reading(const char *script_name, opt_name_list *dirs, int32_t keep)
 {
     keep_comments = keep;
     const std::string name = script_name ? script_name : "";
@@ -261,27 +261,36 @@ script_result scr_parse_script(const char *script_name, opt_name_list *dirs, int
 
     scr_scan_start();
     scr_scan_push_buffer();
-    (void)scr_yacc_parse();
-    scr_scan_finish();
+}
 
+script_result scr_end_reading(script_node *root)
+{
+    scr_scan_finish();
     script_result result;
     result.style = scr_scan_style();
-    result.root = scr_root;
-    if (result.root && result.root->child3) {
+    result.root = root;
+    if (root && root->child3) {
         // Everything outside a named scenario becomes the body of one
         // unnamed outermost scenario.
-        script_node *items = result.root->child3;
+        script_node *items = root->child3;
         script_node *name_node = scr_new_node(22, nullptr, nullptr, nullptr, "");
         script_node *empty = scr_new_node(11, nullptr, nullptr, nullptr, nullptr);
         script_node *rest = scr_new_node(134, nullptr, empty, items, nullptr);
         script_node *outer = scr_new_node(44, name_node, rest, nullptr, nullptr);
-        result.root->child3 = scr_new_node(45, outer, nullptr, nullptr, nullptr);
+        root->child3 = scr_new_node(45, outer, nullptr, nullptr, nullptr);
     }
     // The parse may end inside an include (a syntax error at its end).
     include_stack.clear();
     current.reset();
     result.files = file_table;
     return result;
+}
+
+script_result scr_parse_script(const char *script_name, opt_name_list *dirs, int32_t keep)
+{
+    scr_begin_reading(script_name, dirs, keep);
+    (void)scr_yacc_parse();
+    return scr_end_reading(scr_root);
 }
 
 void scr_free_file_table(script_file *head)
