@@ -135,7 +135,13 @@ int checked_printf(const char *format, ...)
 
 int checked_fclose(FILE *stream)
 {
+    // A write that failed earlier (a full disk while the buffer was flushed)
+    // leaves the stream's error mark set even when the final flush succeeds:
+    // the file is then incomplete, which must not pass for a good close.
+    const bool failed_before = ferror(stream) != 0;
     int r = fclose(stream);
+    if (failed_before)
+        checked_failure(QStringLiteral("fwrite"));
     if (r == -1)
         checked_failure(QStringLiteral("fclose"));
     return r;

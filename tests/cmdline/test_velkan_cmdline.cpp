@@ -128,6 +128,19 @@ TEST(CmdlineVelkan, ListingThatCannotBeOpenedIsFatal)
     EXPECT_EQ(r.status, 7);
 }
 
+TEST(CmdlineVelkan, ListingThatCannotBeWrittenIsFatal)
+{
+    // The listing lands on a full device: the run must not end as a clean one.
+    temp_dir dir;
+    dir.write("s.pts", "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n");
+    std::filesystem::create_symlink("/dev/full", dir.file("s.lis"));
+    for (const char *program : {"velkan_cpp", "velkan"}) {
+        auto r = run_in(program, dir.path(), {"s.pts", "a.h", "out", "-NOLOG"});
+        EXPECT_EQ(r.status, 7) << program;
+        EXPECT_NE(r.err.find("FATAL ERROR on '"), std::string::npos) << program;
+    }
+}
+
 TEST(CmdlineVelkan, BufsizeThatIsNotANumberIsFatal)
 {
     temp_dir dir;
