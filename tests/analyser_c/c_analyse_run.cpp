@@ -16,7 +16,10 @@
 // and whether the table holds the probe; -parts=NAME prints the three
 // parts of the engine for a symbol's type in context -ctx=N; -listing=LANG
 // (0 French, 1 French with accents, 2 English) writes the symbol listing.
+// -expr=TEXT analyses an expression after the inputs and prints its image,
+// kind, constant fields and type; -range accepts the range forms.
 #include "c_analyser.h"
+#include "c_expr.h"
 #include "c_listing.h"
 #include "c_print.h"
 
@@ -140,6 +143,8 @@ int main(int argc, char **argv)
             keep = 1;
         else if (a == "-expand")
             expand = 1;
+        else if (a == "-range")
+            CPP_exp_set_mode(1);
         else if (a == "-quiet")
             quiet = 1;
         else if (a.rfind("-form=", 0) == 0)
@@ -195,6 +200,9 @@ int main(int argc, char **argv)
             C_print_decl(cell->symbol->type, spec, prefix, suffix, expand, "", 0, context);
         printf("parts %s | \"%s\" \"%s\" \"%s\"\n", name.c_str(), spec.c_str(), prefix.c_str(), suffix.c_str());
     }
+
+    for (const std::string &e : exprs)
+        C_expr_report(e.c_str(), &table, owner.empty() ? nullptr : owner.c_str(), diagnostics);
 
     if (!quiet) {
         std::vector<c_symbol_rec *> symbols;
