@@ -78,7 +78,13 @@ struct listing {
                 rest = rest.size() > room - 2 ? rest.substr(room - 2) : "";
             }
             first = false;
-            piece.append(room - piece.size(), pad);
+            // padded by characters, not bytes: accented words take two bytes
+            size_t shown = 0;
+            for (unsigned char c : piece)
+                if ((c & 0xc0) != 0x80)
+                    ++shown;
+            if (shown < room)
+                piece.append(room - shown, pad);
             line("/*" + piece + "*/");
         } while (!rest.empty());
     }
