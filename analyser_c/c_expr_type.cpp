@@ -544,11 +544,13 @@ void C_expand_struct_values(expr_node **tree, const c_type_node *structure, cons
             const bool others = element->a && element->a->kind == EXPR_NAME && element->a->name &&
                                 (std::strcmp(element->a->name, "others") == 0 ||
                                  std::strcmp(element->a->name, "autres") == 0);
+            // "others" stands for every member not given yet
+            const int32_t first = others ? 1 : low;
             const int32_t last = others ? members : high;
-            if (low < 1 || low > members || last < 1 || last > members) {
+            if (!others && (low < 1 || low > members || last < 1 || last > members)) {
                 C_report(3, "NUMCHAINC", std::to_string(low < 1 || low > members ? low : last).c_str());
             } else {
-                for (int32_t m = low; m <= last; ++m) {
+                for (int32_t m = first; m <= last; ++m) {
                     const size_t idx = size_t(m - 1);
                     if (others && member_values[idx])
                         continue;
