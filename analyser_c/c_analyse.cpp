@@ -62,9 +62,55 @@ void roll_back(c_symbol_table *table, const table_mark &mark)
 
 } // namespace
 
+// The balanced-text scan of the skips, iterative so that deep nesting in a
+// skipped body cannot exhaust the stack: stop characters count only at
+// nesting level 0, quoted texts are stepped over with their escapes, angle
+// brackets nest only when ">" is a stop character (and only at level 0).
 const char *C_skip_to(const char *text, const char *stops, int32_t after, int32_t *line_counter)
 {
-    return C_CPP_skip_to(text, stops, after, 0, line_counter);
+    if (!text || !*text || !stops)
+        return nullptr;
+    auto in_stops = [stops](char c) { return c && std::strchr(stops, c) != nullptr; };
+    const bool angle = in_stops('>');
+    std::vector<char> closers;
+    for (const char *p = text; *p; ++p) {
+        const char c = *p;
+        if (c == '"' || c == '\'') {
+            ++p;
+            while (*p && *p != c) {
+                if (*p == '\\' && p[1])
+                    ++p;
+                if (*p == '\n' && line_counter)
+                    ++*line_counter;
+                ++p;
+            }
+            if (!*p)
+                return nullptr;
+            continue;
+        }
+        if (c == '\n') {
+            if (closers.empty() && in_stops('\n'))
+                return after ? p + 1 : p;
+            if (line_counter)
+                ++*line_counter;
+            continue;
+        }
+        const char closer = c == '(' ? ')' : c == '[' ? ']' : c == '{' ? '}' : 0;
+        if (!closers.empty()) {
+            if (c == closers.back())
+                closers.pop_back();
+            else if (closer)
+                closers.push_back(closer);
+            continue;
+        }
+        if (closer || (c == '<' && angle)) {
+            closers.push_back(closer ? closer : '>');
+            continue;
+        }
+        if (std::strchr("),;>]}", c) && in_stops(c))
+            return after ? p + 1 : p;
+    }
+    return nullptr;
 }
 
 void C_analyse_text(const char *text, c_symbol_table *table, const char *owner, const char *file,

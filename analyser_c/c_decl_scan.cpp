@@ -4,6 +4,7 @@
 #include "c_parse.h"
 
 #include "analyser_text.h"
+#include "c_analyser.h"
 #include "c_decl_gram.tab.hpp"
 #include "prepro.h"
 
@@ -236,7 +237,7 @@ std::string C_skip(const char *stops, int32_t *start_line)
     if (s.ended)
         return std::string();
     int32_t lines = 0;
-    const char *stop = C_CPP_skip_to(s.pos, stops, 0, 0, &lines);
+    const char *stop = C_skip_to(s.pos, stops, 0, &lines);
     if (!stop) {
         C_report_at(2, "UNEXP_EOF", "", start_line ? *start_line : C_state.line);
         s.pos += std::strlen(s.pos);

@@ -184,3 +184,72 @@ TEST_F(CTypeOps, CopiesAndNormalImages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CRobustness, DeepNestingInSkippedText)
+{
+    atom_init();
+    c_symbol_table table;
+    C_table_init(&table);
+    messages.clear();
+    const std::string body = "int f() {" + std::string(200000, '(') + std::string(200000, ')') + "} int y;\n";
+    C_analyse_text(body.c_str(), &table, nullptr, "t.c", 1, record, 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_NE(C_find_symbol("y", &table, ""), nullptr);
+    const std::string init = "int a = " + std::string(100000, '{') + std::string(100000, '}') + "; int z;\n";
+    C_analyse_text(init.c_str(), &table, nullptr, "t.c", 1, record, 0);
+    EXPECT_NE(C_find_symbol("z", &table, ""), nullptr);
+    C_table_free(&table);
+}
+
+// Mutations of a small interface text and of expressions: every one is
+// analysed, typed and printed without a crash or a memory fault.
+TEST(CRobustness, MutatedTexts)
+{
+    atom_init();
+    const std::string seed =
+        "typedef struct S { int a : 3; char *n; struct S *next; union { int i; float f; } u; } S;\n"
+        "enum E { A, B = 5, C = B + 1 }; extern int f(int x, char *s, ...); static int g(void) { return '}'; }\n"
+        "int (*fp)(int); int arr[] = {1, 2}; const volatile int cv; f2(a) int a; { }\n";
+    const std::string exprs[] = {"s.a + 1", "f(1, \"x\")", "arr[2]", "(S *)0", "A ? B : C", "'\\x41' + 0x1FUL"};
+    const char alphabet[] = "(){}[];,*=:'\"\\#@%.0aZ_ \n";
+    uint32_t state = 12345;
+    auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string text = seed;
+        const int edits = 1 + int(next() % 6);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = next() % text.size();
+            switch (next() % 3) {
+            case 0: text.erase(at, 1); break;
+            case 1: text.insert(at, 1, alphabet[next() % (sizeof alphabet - 1)]); break;
+            default: text[at] = alphabet[next() % (sizeof alphabet - 1)]; break;
+            }
+        }
+        c_symbol_table table;
+        C_table_init(&table);
+        C_analyse_text(text.c_str(), &table, nullptr, "m.c", 1, record, round % 2);
+        for (int b = 0; b < C_BUCKETS; ++b)
+            for (c_decl_entry *cell = table.regions[C_REGION_IDENT][b].head; cell; cell = cell->next) {
+                std::string out;
+                C_print_declaration(cell->symbol, out, nullptr, 1 + round % 4, round % 2, 1, nullptr);
+            }
+        std::string expr = exprs[round % 6];
+        expr.insert(next() % (expr.size() + 1), 1, alphabet[next() % (sizeof alphabet - 1)]);
+        C_select_table(&table);
+        expr_node *tree = C_exp_analyse(expr.c_str(), "e", 1, record);
+        C_exp_type(tree, "e", 1, nullptr, record);
+        expr_node *folded = C_fold_expr(tree, nullptr, "e", 1);
+        C_CPP_expr_free(&folded);
+        C_CPP_expr_free(&tree);
+        C_level_free_all(1);
+        C_table_free(&table);
+        messages.clear();
+    }
+}
+
+} // namespace
