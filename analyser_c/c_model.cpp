@@ -17,9 +17,35 @@ c_enum_constant *C_enum_constants = nullptr;
 
 namespace {
 
+// Records are carved out of chunks of 64 KiB (a larger record gets a
+// chunk of its own); the chunks go with the table.
+constexpr size_t CHUNK_SIZE = 65536;
+
 struct c_arena {
     std::vector<void *> blocks;
     std::vector<init_value_tree *> trees;
+    char *chunk = nullptr;
+    size_t used = CHUNK_SIZE;
+    uint64_t records = 0;
+
+    void *allocate(size_t size)
+    {
+        size = (size + 15) & ~size_t(15);
+        ++records;
+        if (size > CHUNK_SIZE / 4) {
+            void *block = mem_calloc(1, size);
+            blocks.push_back(block);
+            return block;
+        }
+        if (used + size > CHUNK_SIZE) {
+            chunk = static_cast<char *>(mem_calloc(1, CHUNK_SIZE));
+            blocks.push_back(chunk);
+            used = 0;
+        }
+        void *record = chunk + used;
+        used += size;
+        return record;
+    }
     void release()
     {
         for (void *b : blocks)
@@ -28,6 +54,9 @@ struct c_arena {
             init_value_free(&t);
         blocks.clear();
         trees.clear();
+        chunk = nullptr;
+        used = CHUNK_SIZE;
+        records = 0;
     }
     ~c_arena() { release(); }
 };
@@ -75,12 +104,7 @@ void C_report_at(int32_t level, const char *code, const char *argument, int32_t 
     C_CPP_report(level, code, argument ? argument : "", str_or_empty(C_state.file), line);
 }
 
-void *C_alloc(size_t size)
-{
-    void *block = mem_calloc(1, size ? size : 1);
-    current_arena()->blocks.push_back(block);
-    return block;
-}
+void *C_alloc(size_t size) { return current_arena()->allocate(size ? size : 1); }
 
 char *C_alloc_text(const char *text, size_t length)
 {
@@ -101,7 +125,7 @@ uint64_t C_table_record_count(const c_symbol_table *table)
 {
     auto &tables = registry().tables;
     auto found = tables.find(table);
-    return found == tables.end() ? 0 : found->second.blocks.size();
+    return found == tables.end() ? 0 : found->second.records;
 }
 
 template <typename T> static T *alloc_record() { return static_cast<T *>(C_alloc(sizeof(T))); }
