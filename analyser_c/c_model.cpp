@@ -447,6 +447,9 @@ void C_table_free(c_symbol_table *table)
     memset(table->regions, 0, sizeof table->regions);
     for (auto &list : level_lists)
         list.clear();
+    // records made afterwards go to the process arena, not to a freed table's
+    if (C_state.table == table)
+        C_state.table = nullptr;
 }
 
 void C_select_table(c_symbol_table *table) { C_state.table = table; }
