@@ -15,7 +15,8 @@
 // -type=TEXT prints the type of a type-name text as "type | declaration"
 // and whether the table holds the probe; -parts=NAME prints the three
 // parts of the engine for a symbol's type in context -ctx=N; -listing=LANG
-// (0 French, 1 French with accents, 2 English) writes the symbol listing.
+// (0 French, 1 French with accents, 2 English) writes the symbol listing,
+// with the local variables of each -service=NAME.
 // -expr=TEXT analyses an expression after the inputs and prints its image,
 // kind, constant fields and type; -range accepts the range forms.
 #include "c_analyser.h"
@@ -127,7 +128,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     velkan_startup(&application);
-    std::vector<std::string> defines, dirs, inputs, input_owners, shows, types, parts, exprs;
+    std::vector<std::string> defines, dirs, inputs, input_owners, shows, types, parts, exprs, services;
     std::string defs_file, owner;
     uint32_t ansi = 0;
     int keep = 0, form = 3, expand = 0, quiet = 0, context = 0, listing = -1;
@@ -161,6 +162,8 @@ int main(int argc, char **argv)
             parts.push_back(a.substr(7));
         else if (a.rfind("-expr=", 0) == 0)
             exprs.push_back(a.substr(6));
+        else if (a.rfind("-service=", 0) == 0)
+            services.push_back(a.substr(9));
         else if (a.rfind("-listing=", 0) == 0)
             listing = atoi(a.c_str() + 9);
         else if (a.rfind("-defs=", 0) == 0)
@@ -230,7 +233,7 @@ int main(int argc, char **argv)
                 }
     }
     if (listing >= 0) {
-        if (!C_write_symbol_listing("listing.c", &table, nullptr, "c_analyse_run", "1.0", "c_analyse_run",
+        if (!C_write_symbol_listing("listing.c", &table, &services, "c_analyse_run", "1.0", "c_analyse_run",
                                     "DATE", listing, write_line, nullptr))
             fprintf(stderr, "c_analyse_run: listing not written\n");
     }

@@ -94,6 +94,9 @@ const expr_case expr_cases[] = {
     {"i & 1.5", "| kind 9 |", "Veldra-W-OPERENTIE,  [expr:1] \"&\" operation only allowed on integer types\n"},
     {"i ? s : 1", "| kind 13 |", "Veldra-W-TYPESDIFF,  [expr:1] Different types in list (i?s:1)\n"},
     {"(T)3", "| kind 17 | (T)3 | type T", ""},
+    // the cast probes leave the expression's own state: the message keeps its place
+    {"(T)3 + u", "| kind 9 |", "Veldra-W-IDENTIINC,  [expr:1] Unknown ident u\n"},
+    {"(u) + 1", "| kind 9 | u+1 |", "Veldra-W-IDENTIINC,  [expr:1] Unknown ident u\n"},
     {"N + 1", "| kind 9 | N+1 | type int | fold 9", ""},
     {"Q", "| fold X+1", ""},
     {"R", "| fold X+2", ""},

@@ -125,6 +125,23 @@ TEST(CListing, EnglishAndFrench)
         << accents.out;
 }
 
+TEST(CListing, ServiceVariables)
+{
+    temp_dir dir;
+    dir.write("g.c", "int g;\n");
+    dir.write("s.c", "int count; char name[8]; int helper(int);\nstruct { int a; } anon;\n");
+    const c_run_result r =
+        c_run(dir, {"-quiet", "-listing=2", "-service=SVC", "-text=g.c", "-owner=SVC", "-text=s.c"});
+    EXPECT_NE(r.out.find("/*        Variables for SVC's service                                 */\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("count :                  integer\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("name :                   array [8] of character\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("g :                      integer\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.messages.find("Veldra-E-PROCIMBRI,"), std::string::npos) << r.messages;
+    EXPECT_NE(r.messages.find("Imbricated procedures not allowed in C language helper"), std::string::npos)
+        << r.messages;
+}
+
 TEST(CBuildPreprocessor, PredefinitionsAndPragmas)
 {
     const std::string text = "#if XVL_CPLUSPLUS_LANGUAGE\nint cpp;\n#endif\n#ifdef XVL_LINUX\nint lin;\n#endif\n"
