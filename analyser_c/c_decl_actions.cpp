@@ -6,6 +6,7 @@
 
 #include "c_decl_gram.tab.hpp"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -85,16 +86,18 @@ void C_list_add_enumerator(c_list *list, c_enumerator *item)
         append(list, item);
 }
 
-// Joins two lists of the same kind; every record kind begins with its
-// symbol or name, then next and previous links at the same offsets as a
-// declaration cell's, except enumerators, which are joined through their own links.
+// Joins two lists of declaration cells or of field entries: both records
+// begin with {symbol, next, previous}, so the links sit at the same offsets.
+static_assert(offsetof(c_field_entry, symbol) == offsetof(c_decl_entry, symbol) &&
+              offsetof(c_field_entry, next) == offsetof(c_decl_entry, next) &&
+              offsetof(c_field_entry, prev) == offsetof(c_decl_entry, prev));
+
 c_list *C_list_join(c_list *a, c_list *b)
 {
     if (!b || !b->head)
         return a;
     if (!a || !a->head)
         return b;
-    // field entries and declaration cells share the {symbol, next, prev} head
     auto *tail = static_cast<c_decl_entry *>(a->tail);
     auto *head = static_cast<c_decl_entry *>(b->head);
     tail->next = head;
