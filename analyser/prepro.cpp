@@ -190,6 +190,7 @@ static pragma_alias *alias_head = nullptr, *alias_tail = nullptr;
 static sizeof_entry *sizeof_list = nullptr;
 static named_item *modifier_head = nullptr, *modifier_tail = nullptr;
 static prepro_base_type_hook base_type_hook = nullptr;
+static int32_t c_build = 0; // the C build's predefinitions and argument limit
 
 static bool time_read = false;
 static struct tm run_time;
@@ -1761,7 +1762,7 @@ static void expand_macro(macro_node *node, prepro_output *out, char opener, int3
             joined += args[i];
         }
     }
-    if (joined.size() > 9999)
+    if (joined.size() > (c_build ? 999u : 9999u))
         prepro_report(MSG_FATAL, 0, "TOMANYARG", name.c_str());
 
     std::vector<std::string> expanded(args.size());
@@ -3053,6 +3054,9 @@ void prepro_pragma_signof(const char *text, const char *end)
 void prepro_set_base_type_hook(prepro_base_type_hook hook) { base_type_hook = hook; }
 named_item *prepro_type_modifiers() { return modifier_head; }
 uint32_t prepro_language() { return language_index; }
+uint32_t prepro_dialect() { return pedantic; }
+void prepro_set_c_build(int32_t on) { c_build = on ? 1 : 0; }
+int32_t prepro_c_build() { return c_build; }
 
 // ---------------------------------------------------------------------------
 // #if support
@@ -3129,8 +3133,10 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     }
     in_temporary_level("*Initialization*", [] {
         static const char *const builtins[] = {"XVL_LINUX 1", "USE_XVS 1", "XVL_CPLUSPLUS_LANGUAGE 1"};
-        for (const char *b : builtins)
-            define_text(b, b + strlen(b));
+        static const char *const c_builtins[] = {"XVL_LINUX 1", "USE_XVS 1", "XVL_CPLUSPLUS_LANGUAGE 0"};
+        const char *const *list = c_build ? c_builtins : builtins;
+        for (int i = 0; i < 3; ++i)
+            define_text(list[i], list[i] + strlen(list[i]));
     });
     pedantic = pedantic_flag;
     traditional = traditional_flag;
