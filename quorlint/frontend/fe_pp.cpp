@@ -340,7 +340,7 @@ std::string fe_event_text(const fe_event &e)
     case fe_ev_sizeof_begin:
     case fe_ev_sizeof_end:
     case fe_ev_full_expression:
-        detail = fe_expr_operator_spelling(e.expr);
+        detail = fe_expr_operator_spelling(fe_expr_skip_implicit(e.expr));
         break;
     default:
         break;
