@@ -19,6 +19,10 @@ struct kept_file {
     struct timespec mtime = {};
     std::string text;
     std::vector<uint32_t> starts;   // offset of each line's first byte
+    // Each line's class (bits 0-1) as the whole file classes it from its
+    // first line, and (bit 2) whether the state at the line's start is the
+    // fresh state: a range starting at such a line has the same classes.
+    std::vector<uint8_t> classes;
 };
 
 std::unordered_map<std::string, std::unique_ptr<kept_file>> kept_files;
@@ -30,7 +34,7 @@ bool same_stamp(const kept_file &k, const struct stat &sb)
 
 // The kept text of a regular file, read when first asked for; null when the
 // file cannot be read.
-const kept_file *file_text(const char *path)
+kept_file *file_text(const char *path)
 {
     struct stat sb;
     if (stat(path, &sb) != 0 || !S_ISREG(sb.st_mode))
@@ -58,7 +62,7 @@ const kept_file *file_text(const char *path)
             k->starts.push_back(uint32_t(i + 1));
     if (k->text.empty())
         k->starts.clear();
-    const kept_file *out = k.get();
+    kept_file *out = k.get();
     kept_files[path] = std::move(k);
     return out;
 }
@@ -173,6 +177,28 @@ line_class classify_line(const char *b, const char *e, lex_state &s)
     return lc_code;
 }
 
+bool is_fresh(const lex_state &s) { return !s.in_block && !s.in_line && !s.in_literal; }
+
+const char *line_end(const kept_file &k, size_t index, size_t lines)
+{
+    const char *e = index + 1 < lines ? k.text.data() + k.starts[index + 1] : k.text.data() + k.text.size();
+    if (e > k.text.data() + k.starts[index] && e[-1] == '\n')
+        --e;
+    return e;
+}
+
+void classify_file(kept_file &k)
+{
+    size_t lines = k.starts.size();
+    k.classes.resize(lines);
+    lex_state s;
+    for (size_t l = 0; l < lines; ++l) {
+        bool fresh = is_fresh(s);
+        line_class c = classify_line(k.text.data() + k.starts[l], line_end(k, l, lines), s);
+        k.classes[l] = uint8_t(c | (fresh ? 4 : 0));
+    }
+}
+
 } // namespace
 
 void count_source_lines(const char *path, int32_t first, int32_t unused, int32_t last, int32_t *total,
@@ -182,9 +208,11 @@ void count_source_lines(const char *path, int32_t first, int32_t unused, int32_t
     *total = *non_empty = *non_comment = *code = 0;
     if (!fe_definition_file_done() || !path || !*path)
         return;
-    const kept_file *k = file_text(path);
+    kept_file *k = file_text(path);
     if (!k)
         return;
+    if (k->classes.size() != k->starts.size())
+        classify_file(*k);
     int64_t lines = int64_t(k->starts.size());
     if (first < 1)
         first = 1;
@@ -192,21 +220,24 @@ void count_source_lines(const char *path, int32_t first, int32_t unused, int32_t
     int64_t end = (last == -1 || last > lines) ? lines : last;
     if (end < first)
         return;
-    // each range is classed from a fresh state at its first line
-    lex_state s;
+    // each range is classed from a fresh state at its first line: when the
+    // whole file's classing has that state there, its classes serve
     int32_t empty = 0, comment = 0, brace = 0;
-    const char *text = k->text.data();
-    for (int64_t l = first; l <= end; ++l) {
-        const char *b = text + k->starts[size_t(l - 1)];
-        const char *e = l < lines ? text + k->starts[size_t(l)] : text + k->text.size();
-        if (e > b && e[-1] == '\n')
-            --e;
-        switch (classify_line(b, e, s)) {
+    auto add = [&](line_class c) {
+        switch (c) {
         case lc_empty: ++empty; break;
         case lc_comment: ++comment; break;
         case lc_bracket: ++brace; break;
         case lc_code: break;
         }
+    };
+    if (k->classes[size_t(first - 1)] & 4) {
+        for (int64_t l = first; l <= end; ++l)
+            add(line_class(k->classes[size_t(l - 1)] & 3));
+    } else {
+        lex_state s;
+        for (int64_t l = first; l <= end; ++l)
+            add(classify_line(k->text.data() + k->starts[size_t(l - 1)], line_end(*k, size_t(l - 1), size_t(lines)), s));
     }
     int32_t t = int32_t(end - first + 1);
     *total = t;

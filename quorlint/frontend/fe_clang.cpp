@@ -102,17 +102,28 @@ source_position fe_position_of(SourceLocation loc)
     source_position p;
     if (!fe_st || loc.isInvalid())
         return p;
-    SourceLocation e = fe_st->sm->getExpansionLoc(loc);
-    FileID fid = fe_st->sm->getFileID(e);
-    if (is_hidden_fid(fid))
+    SourceManager &sm = *fe_st->sm;
+    SourceLocation e = sm.getExpansionLoc(loc);
+    std::pair<FileID, unsigned> d = sm.getDecomposedLoc(e);
+    FileID fid = d.first;
+    // the file of the position before is mostly the file of this one
+    static FileID last_fid;
+    static bool last_hidden = true;
+    static unsigned last_unit = 0;
+    if (fid != last_fid || last_unit != fe_st->unit_number || fid == fe_st->predefines) {
+        last_fid = fid;
+        last_unit = fe_st->unit_number;
+        last_hidden = is_hidden_fid(fid);
+    }
+    if (last_hidden)
         return p;
-    unsigned offset = fe_st->sm->getFileOffset(e);
-    uint32_t line = fe_st->sm->getLineNumber(fid, offset);
+    unsigned offset = d.second;
+    uint32_t line = sm.getLineNumber(fid, offset);
     fe_segment *s = segment_for(fid, line);
     if (!s)
         return p;
     p.sequence = s->seq_start + (line - s->first_line);
-    unsigned col = fe_st->sm->getColumnNumber(fid, offset);
+    unsigned col = sm.getColumnNumber(fid, offset);
     p.column = uint16_t(col > 65535 ? 65535 : col);
     return p;
 }
@@ -194,7 +205,7 @@ fe_source_file *record_for(FileID fid, const std::string &written, bool system)
 
 fe_pp_t &add_pp(fe_event_kind kind, SourceLocation loc)
 {
-    fe_st->pp.emplace_back();
+    fe_st->pp.push_back(fe_pp_t());
     fe_pp_t &e = fe_st->pp.back();
     e.kind = kind;
     e.loc = loc;
@@ -854,7 +865,9 @@ source_position fe_unit_position()
 int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
 {
     fe_terminate();
+    static unsigned units = 0;
     fe_st = new fe_front_end_state;
+    fe_st->unit_number = ++units;
     fe_st->settings = settings;
 
     std::string triple = llvm::sys::getDefaultTargetTriple();

@@ -206,7 +206,7 @@ struct replay {
                 need.push_back({walk[k].loc.getRawEncoding(), k});
         std::sort(need.begin(), need.end());
         std::vector<uint32_t> found(walk.size(), UINT32_MAX);
-        const std::vector<fe_tok_rec> &toks = fe_st->tokens;
+        const fe_blocks<fe_tok_rec> &toks = fe_st->tokens;
         uint32_t end_raw = u.end.getRawEncoding();
         uint32_t last = first;
         for (uint32_t j = first; j < toks.size(); ++j) {
@@ -302,7 +302,7 @@ struct replay {
         std::stable_sort(units.begin(), units.end(),
                          [](const fe_unit &a, const fe_unit &b) { return a.begin_key < b.begin_key; });
 
-        std::vector<fe_pp_t> &pp = fe_st->pp;
+        fe_blocks<fe_pp_t, 12> &pp = fe_st->pp;
         const uint32_t ntok = uint32_t(fe_st->tokens.size());
         size_t pi = 0, ui = 0;
         for (uint32_t i = 0;; ++i) {

@@ -42,6 +42,29 @@ enum fe_tok_flag : uint8_t {
     fe_tf_identifier = 2,        // an identifier or keyword
 };
 
+// A growing array in fixed blocks: appending never moves what is stored
+// (no copies as it grows, element addresses stay valid).
+template <typename T, unsigned BlockBits = 14> class fe_blocks {
+public:
+    void push_back(const T &v)
+    {
+        if ((size_ & mask) == 0)
+            blocks_.emplace_back(new T[size_t(1) << BlockBits]);
+        blocks_.back()[size_ & mask] = v;
+        ++size_;
+    }
+    T &back() { return (*this)[size_ - 1]; }
+    T &operator[](size_t i) { return blocks_[i >> BlockBits][i & mask]; }
+    const T &operator[](size_t i) const { return blocks_[i >> BlockBits][i & mask]; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    static constexpr size_t mask = (size_t(1) << BlockBits) - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+};
+
 struct fe_recorded_diag {
     uint64_t key = 0;
     fe_diagnostic diag;
@@ -70,6 +93,7 @@ struct fe_front_end_state {
     clang::SourceManager *sm = nullptr;
     clang::ASTContext *ast = nullptr;
     fe_settings settings;
+    unsigned unit_number = 0;                 // counts the units of the process
 
     std::vector<fe_segment> segments;                              // in sequence order
     std::unordered_map<unsigned, std::vector<size_t>> fid_segments;  // FileID hash -> segments
@@ -86,9 +110,9 @@ struct fe_front_end_state {
     uint32_t last_direct_include_seq = 0;   // last sequence of the last file the primary included
     bool parse_done = false;                // the parser's last token was recorded
 
-    std::vector<fe_tok_rec> tokens;
+    fe_blocks<fe_tok_rec> tokens;
     std::unordered_map<uint32_t, std::string> cleaned;   // token index -> spelling
-    std::vector<fe_pp_t> pp;
+    fe_blocks<fe_pp_t, 12> pp;
     std::vector<std::string> texts{std::string()};
     std::vector<fe_unit> units;                          // in source order
     std::vector<fe_unit> instantiations;                 // in Clang's order
