@@ -275,4 +275,113 @@ TEST(ReplayDump, EventsComeInSourceOrder)
     }
 }
 
+std::vector<std::string> names_of(const std::vector<fe_decl> &decls)
+{
+    std::vector<std::string> out;
+    for (fe_decl d : decls)
+        out.push_back(fe_decl_name(d));
+    return out;
+}
+
+TEST(FrontEndDeclarations, EveryContextReachesTheChecks)
+{
+    dump_run r;
+    r.sink.skip = {};
+    for (int k = 0; k < fe_ev_count; ++k)
+        if (k != fe_ev_declaration && k != fe_ev_function_begin && k != fe_ev_source_push)
+            r.sink.skip.insert(fe_event_kind(k));
+    std::vector<std::string> events =
+        r.run("extern \"C\" { int lv; int lf(void) { return 0; } }\n"
+              "namespace { int hidden(void) { return 1; } }\n"
+              "namespace named { int nv; int nf(void) { return 2; } namespace deeper { int df(void) { return 3; } } }\n"
+              "template <typename T> T tf(T x) { return x; }\n",
+              "t.cpp");
+    std::vector<std::string> expected = {
+        "declaration t.cpp:1:18 lv",       "function-begin t.cpp:1:35 lf", "declaration t.cpp:1:47 lf",
+        "function-begin t.cpp:2:30 hidden", "declaration t.cpp:2:42 hidden", "declaration t.cpp:3:23 nv",
+        "function-begin t.cpp:3:40 nf",    "declaration t.cpp:3:52 nf",    "function-begin t.cpp:3:86 df",
+        "declaration t.cpp:3:98 df",       "function-begin t.cpp:4:33 tf", "declaration t.cpp:4:45 tf",
+    };
+    EXPECT_EQ(expected, events);
+    // the file scope's lists: through linkage specifications and the
+    // unnamed namespace, not into named namespaces
+    std::vector<std::string> routines = {"lf", "hidden", "tf"};
+    EXPECT_EQ(routines, names_of(fe_file_scope_entities(fe_dk_routine)));
+    EXPECT_EQ(std::vector<std::string>{"lv"}, names_of(fe_file_scope_entities(fe_dk_variable)));
+    std::vector<fe_decl> top = fe_scope_declarations(fe_outermost_scope());
+    ASSERT_EQ(5u, top.size());
+    EXPECT_EQ("lv", fe_decl_name(top[0]));
+    EXPECT_EQ("lf", fe_decl_name(top[1]));
+    EXPECT_EQ(fe_dk_namespace, fe_decl_kind_of(top[3]));
+    std::vector<std::string> inner = {"nv", "nf", "deeper"};
+    EXPECT_EQ(inner, names_of(fe_scope_declarations(fe_decl_scope(top[3]))));
+    EXPECT_EQ(nullptr, fe_decl_scope(top[0]));
+    fe_terminate();
+}
+
+TEST(FrontEndTypes, AnInvalidRecordHasNoSize)
+{
+    dump_run r;
+    r.run("struct bad { int a; unknown_type b; };\nstruct bad v;\nstruct good { int a; } w;\n");
+    std::vector<fe_decl> vars = fe_file_scope_entities(fe_dk_variable);
+    ASSERT_EQ(2u, vars.size());
+    EXPECT_EQ(0, fe_type_size(fe_decl_type(vars[0])));
+    EXPECT_EQ(4, fe_type_size(fe_decl_type(vars[1])));
+    fe_terminate();
+}
+
+// Collects the expression views of the operators of a source.
+class operator_sink : public fe_event_sink {
+public:
+    std::vector<fe_expr> operators;
+    bool wants(fe_event_kind k) const override { return k == fe_ev_operator; }
+    void event(const fe_event &e) override { operators.push_back(e.expr); }
+};
+
+TEST(FrontEndExpressions, ViewsOfOperatorsCastsConstantsLiteralsAndMacros)
+{
+    temp_dir dir;
+    dir.write("def.h", "");
+    dir.write("t.c", "#define ONE 1u\n"
+                     "unsigned char c;\n"
+                     "long f(void) { return (long)(c + ONE) << 2L; }\n");
+    fe_settings settings;
+    settings.preincludes = {dir.file("def.h")};
+    settings.primary_source = dir.file("t.c");
+    operator_sink sink;
+    fe_hooks hooks;
+    fe_set_event_sink(&sink);
+    fe_compile_translation_unit(settings, hooks);
+    fe_set_event_sink(nullptr);
+    ASSERT_EQ(3u, sink.operators.size());
+    fe_expr cast = sink.operators[0], plus = sink.operators[1], shift = sink.operators[2];
+    bool written = false;
+    EXPECT_EQ(fe_op_cast, fe_expr_operator(cast));
+    EXPECT_EQ(fe_cast_integral, fe_expr_cast(cast, &written));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(fe_op_add, fe_expr_operator(plus));
+    EXPECT_EQ("+", fe_expr_operator_spelling(plus));
+    std::vector<fe_expr> ops = fe_expr_operands(plus);
+    ASSERT_EQ(2u, ops.size());
+    // the operand as written (unsigned char) and after its conversion (unsigned int)
+    EXPECT_EQ(2, fe_integer_kind(fe_expr_type_before_promotion(ops[0])));
+    EXPECT_EQ(6, fe_integer_kind(fe_expr_type(ops[0])));
+    fe_expr one = fe_expr_skip_implicit(ops[1]);
+    std::string suffix;
+    EXPECT_EQ(fe_lit_integer, fe_expr_literal(one, &suffix));
+    EXPECT_EQ("u", suffix);
+    EXPECT_EQ("ONE", fe_expr_macro(one));
+    int64_t value = 0;
+    bool is_unsigned = false;
+    EXPECT_TRUE(fe_expr_constant(one, &value, &is_unsigned));
+    EXPECT_EQ(1, value);
+    EXPECT_TRUE(is_unsigned);
+    EXPECT_FALSE(fe_expr_constant(plus, &value, &is_unsigned));
+    EXPECT_EQ(fe_op_shift_left, fe_expr_operator(shift));
+    EXPECT_EQ(39, fe_expr_operator_position(shift).column);
+    EXPECT_EQ(23, fe_expr_position(cast).column);
+    EXPECT_EQ("", fe_expr_macro(shift));
+    fe_terminate();
+}
+
 } // namespace
