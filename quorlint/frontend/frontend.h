@@ -147,7 +147,9 @@ public:
     virtual void pragma(source_position pos, const std::string &word, const std::string &line)
     { (void)pos; (void)word; (void)line; }
     virtual void token(const fe_token &tok) { (void)tok; }
-    // A top-level declaration, once it is complete.
+    // A declaration of file or namespace scope (also inside extern "C"
+    // blocks), once it is complete; namespaces and linkage specifications
+    // themselves are not delivered, their declarations are.
     virtual void declaration(fe_decl decl) { (void)decl; }
     // A diagnostic. Returns true when the front end issued it (it then
     // counts towards the error limit), false when the checker took it over
