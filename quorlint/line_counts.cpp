@@ -17,7 +17,9 @@ namespace {
 struct kept_file {
     off_t size = 0;
     struct timespec mtime = {};
-    std::string text;
+    unsigned unit = 0;              // the unit whose front-end buffer `text` shows; 0: own copy
+    std::string own;
+    std::string_view text;
     std::vector<uint32_t> starts;   // offset of each line's first byte
     // Each line's class (bits 0-1) as the whole file classes it from its
     // first line, and (bit 2) whether the state at the line's start is the
@@ -40,21 +42,39 @@ kept_file *file_text(const char *path)
     if (stat(path, &sb) != 0 || !S_ISREG(sb.st_mode))
         return nullptr;
     auto it = kept_files.find(path);
-    if (it != kept_files.end() && same_stamp(*it->second, sb))
+    if (it != kept_files.end() && same_stamp(*it->second, sb) &&
+        (it->second->unit == 0 || it->second->unit == fe_unit_number()))
         return it->second.get();
-    FILE *f = std::fopen(path, "rb");
-    if (!f)
-        return nullptr;
     auto k = std::make_unique<kept_file>();
     k->size = sb.st_size;
     k->mtime = sb.st_mtim;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        k->text.append(buf, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed || k->text.size() > UINT32_MAX)
+    // the front end's own buffer of the file when it read it whole, else a
+    // copy read here
+    std::string_view buffer;
+    unsigned unit = 0;
+    if (fe_source_buffer(path, &buffer, &unit) && off_t(buffer.size()) == sb.st_size) {
+        k->text = buffer;
+        k->unit = unit;
+    } else {
+        FILE *f = std::fopen(path, "rb");
+        if (!f)
+            return nullptr;
+        // one read of the size the file has; a file that grew meanwhile is
+        // read to its end all the same
+        k->own.resize(size_t(sb.st_size));
+        size_t got = std::fread(k->own.data(), 1, k->own.size(), f);
+        k->own.resize(got);
+        char buf[65536];
+        size_t n;
+        while (got == size_t(sb.st_size) && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            k->own.append(buf, n);
+        bool failed = std::ferror(f) != 0;
+        std::fclose(f);
+        if (failed)
+            return nullptr;
+        k->text = k->own;
+    }
+    if (k->text.size() > UINT32_MAX)
         return nullptr;
     k->starts.push_back(0);
     for (size_t i = 0; i < k->text.size(); ++i)

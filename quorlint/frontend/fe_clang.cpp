@@ -198,6 +198,7 @@ fe_source_file *record_for(FileID fid, const std::string &written, bool system)
         rec->path = path;
         rec->system_header = system;
         fe_st->file_by_path[identity] = rec;
+        fe_st->fid_of_path.emplace(path, fid);
     }
     fe_st->file_of_fid[fid.getHashValue()] = rec;
     return rec;
@@ -825,6 +826,24 @@ const char *fe_resource_dir() { return QUORLINT_CLANG_RESOURCE_DIR; }
 source_position fe_current_position() { return fe_st ? fe_st->current : source_position{}; }
 
 bool fe_definition_file_done() { return fe_st && fe_st->defdone; }
+
+bool fe_source_buffer(const char *path, std::string_view *text, unsigned *unit)
+{
+    if (!fe_st || !path || fe_st->settings.at_sign)
+        return false;
+    auto it = fe_st->fid_of_path.find(path);
+    if (it == fe_st->fid_of_path.end())
+        return false;
+    bool invalid = false;
+    llvm::StringRef data = fe_st->sm->getBufferData(it->second, &invalid);
+    if (invalid)
+        return false;
+    *text = std::string_view(data.data(), data.size());
+    *unit = fe_st->unit_number;
+    return true;
+}
+
+unsigned fe_unit_number() { return fe_st ? fe_st->unit_number : 0; }
 
 const fe_source_file *fe_primary_file()
 {

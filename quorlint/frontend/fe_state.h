@@ -101,6 +101,7 @@ struct fe_front_end_state {
     std::deque<fe_source_file> files;
     std::map<std::string, fe_source_file *> file_by_path;
     std::unordered_map<unsigned, fe_source_file *> file_of_fid;
+    std::unordered_map<std::string, clang::FileID> fid_of_path;   // the first reading of each file
     clang::FileID predefines;
     clang::FileID main_fid;
     bool main_pushed = false;

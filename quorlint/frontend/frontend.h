@@ -216,6 +216,15 @@ const fe_source_file *fe_primary_file();
 // column 1; without one, the primary file's first line.
 source_position fe_unit_position();
 
+// The text of a source file of the unit as the front end read it (its own
+// buffer, valid until fe_terminate) and the number of the unit; false for a
+// file the unit did not read, or when the front end changed what it read
+// (the at-sign option).
+bool fe_source_buffer(const char *path, std::string_view *text, unsigned *unit);
+// The number of the translation unit being analysed (each unit of the
+// process has its own, from 1); 0 when none is.
+unsigned fe_unit_number();
+
 // Releases the analysed unit (positions, records and views are gone
 // afterwards).
 void fe_terminate();
