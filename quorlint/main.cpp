@@ -4,6 +4,9 @@
 #include "large_stack.h"
 #include "program_options.h"
 #include "rule_catalogue.h"
+#ifdef QUORLINT_RULE_CHECKS
+#include "check_groups.h"
+#endif
 
 #include <cstdlib>
 
@@ -13,6 +16,9 @@ int main(int argc, char **argv)
     load_translations(argc, argv, {"ccp_", "edgcppfe_", "common_", "cc1_", "cab_", "zarnident_"});
     check_rule_table("Default mnemonic", 0);
     install_segv_handler(segv_handler);
+#ifdef QUORLINT_RULE_CHECKS
+    install_rule_checks();
+#endif
 
     program_options options;
     if (!read_program_options(argc, argv, &options)) {
