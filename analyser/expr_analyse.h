@@ -50,3 +50,17 @@ type_node *CPP_exp_type(expr_node *node, const char *file, int32_t line, const c
 // analysed and folded; an enumerator without text counts on from the last
 // value, or from the last text that did not fold (its text plus one).
 void CPP_eval_enumerators(type_node *enum_type, const char *scope, const char *file, int32_t line);
+
+// The type search of a tree in a context type (a type whose members the
+// names are, none for an ordinary lookup) under the qualifier.
+type_node *CPP_exp_type_search(expr_node *node, type_node *context, const char *file, int32_t line,
+                               const class_qualifier &qualifier);
+
+// Call resolution: the function type whose parameters are the types of the
+// arguments (the chain of argument cells from arguments), and the function
+// symbol a call designates among the visible functions of the callee's name:
+// an exact match at once, else the compatible one of lowest conversion cost.
+type_node *CPP_call_signature(expr_node *arguments, const char *file, int32_t line,
+                              const class_qualifier *qualifier);
+symbol_rec *CPP_resolve_call(const expr_node *callee, symbol_table *table, expr_node *arguments, const char *file,
+                             int32_t line, const class_qualifier *qualifier);

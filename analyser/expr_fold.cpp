@@ -234,8 +234,12 @@ bool exp_is_char_string_operand(const expr_node *operand)
         return true;
     if (!current_symbol_table || !exp_current)
         return false;
+    // A probe: its messages would only repeat those of the caller's own
+    // typing of the expression, so it runs silently.
+    const analyser_callback callback = C_CPP_current_callback;
     type_node *type = CPP_exp_type(const_cast<expr_node *>(operand), exp_current->file, exp_current->line,
-                                   exp_current->scope_name, C_CPP_current_callback);
+                                   exp_current->scope_name, nullptr);
+    C_CPP_current_callback = callback;
     return CPP_is_char_string(type) != 0;
 }
 
@@ -259,9 +263,11 @@ expr_node *exp_sizeof_expr(expr_node *operand)
         C_CPP_expr_free(&operand);
         return C_CPP_expr_int_value((magnitude + 7) / 8, -exp_int_bits());
     }
-    if (operand && current_symbol_table && exp_current)
-        type = CPP_exp_type(operand, exp_current->file, exp_current->line, exp_current->scope_name,
-                            C_CPP_current_callback);
+    if (operand && current_symbol_table && exp_current) {
+        const analyser_callback callback = C_CPP_current_callback;
+        type = CPP_exp_type(operand, exp_current->file, exp_current->line, exp_current->scope_name, nullptr);
+        C_CPP_current_callback = callback;
+    }
     for (int depth = 0; type && type->kind == TYPE_TYPEDEF && depth < 1000; ++depth)
         type = CPP_typedef_of(type) ? CPP_typedef_of(type)->aliased : nullptr;
     if (type && type->kind == TYPE_BASE && CPP_base_of(type)) {
