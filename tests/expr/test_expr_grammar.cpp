@@ -482,3 +482,44 @@ TEST_F(grammar, TemplateNamesScanTheirArguments)
 }
 
 } // namespace
+
+namespace {
+
+// A type-text hook that, as the declaration analyser does for a dimension,
+// runs an analysis of its own while the outer one is in the middle of its
+// text.
+int nested_runs = 0;
+type_node *nested_hook(const char *text, symbol_table *, const char *, int32_t)
+{
+    ++nested_runs;
+    expr_node *inner = CPP_exp_analyse("{1, (2+3)*4, [x]}", nullptr, "inner.h", 3, record_message);
+    EXPECT_EQ(image_of(inner), "{1,20,{x}}");
+    C_CPP_expr_free(&inner);
+    if (std::string(text) == "unknown")
+        return nullptr;
+    return int_type();
+}
+
+TEST_F(grammar, AnalysesNestedInAnotherLeaveItUntouched)
+{
+    declare(&table, REGION_ORDINARY, "T_t", tdef("T_t", int_type()), {0, nullptr}, STORAGE_TYPEDEF);
+    CPP_exp_set_type_of_text(nested_hook);
+    nested_runs = 0;
+    tree_owner tree(analyse("(T_t)y + f((int [2])z, 7*6)"));
+    CPP_exp_set_type_of_text(nullptr);
+    EXPECT_GE(nested_runs, 2); // the casts, and again when "+" types its operands
+    EXPECT_EQ(image_of(tree.node), "(T_t)y+f((int [2])z,42)");
+    EXPECT_EQ(codes(), "");
+}
+
+TEST_F(grammar, ATypeTextThatDoesNotResolveIsASyntaxError)
+{
+    declare(&table, REGION_ORDINARY, "unknown", tdef("unknown", int_type()), {0, nullptr}, STORAGE_TYPEDEF);
+    CPP_exp_set_type_of_text(nested_hook);
+    tree_owner tree(analyse("(unknown)y"));
+    CPP_exp_set_type_of_text(nullptr);
+    EXPECT_EQ(tree->kind, EXPR_EMPTY);
+    EXPECT_EQ(codes(), "EXPERRONE");
+}
+
+} // namespace

@@ -305,3 +305,67 @@ TEST_F(typing, EnumeratorValues)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(typing, TheGrammarAsksTheTypeSearch)
+{
+    declare(&table, REGION_ORDINARY, "text", ptr(char_type()));
+    tree_owner concat(analyse("text + x"));
+    ASSERT_EQ(concat->kind, EXPR_BINARY);
+    EXPECT_EQ(concat->op, BOP_CONCAT);
+    tree_owner literal(analyse("\"ab\" + i"));
+    EXPECT_EQ(literal->op, BOP_CONCAT);
+    tree_owner sum(analyse("i + j"));
+    EXPECT_EQ(sum->op, BOP_ADD);
+    tree_owner size(analyse("sizeof(i)"));
+    EXPECT_EQ(value_of(size.node), "4");
+    tree_owner size_c(analyse("sizeof c"));
+    EXPECT_EQ(value_of(size_c.node), "1");
+    tree_owner aggregate_size(analyse("sizeof(x)"));
+    ASSERT_EQ(aggregate_size->kind, EXPR_UNARY);
+    EXPECT_EQ(aggregate_size->op, UOP_SIZEOF);
+    // The probes report nothing of their own.
+    EXPECT_EQ(codes(), "");
+}
+
+TEST_F(typing, EnumerationsAreIntegral)
+{
+    enumerator_rec *red = CPP_make_enumerator(A("RED"), nullptr, nullptr, nullptr);
+    type_node *colour = CPP_make_type(TYPE_ENUM, CPP_make_enum_payload(A("colour"), 1, red, red), 0, nullptr);
+    declare(&table, REGION_ENUMERATORS, "RED", colour);
+    declare(&table, REGION_ORDINARY, "paint", colour);
+    const type_case cases[] = {
+        {"~paint", "kind 5", "", nullptr},
+        {"paint | 1", "base -32", "", nullptr},
+        {"paint + 1", "base -32", "", nullptr},
+        {"RED", "base -32", "", nullptr},
+        // An enumerator visible from the member scope has the int type.
+        {"x.RED", "base -32", "", nullptr},
+    };
+    for (const type_case &c : cases) {
+        tree_owner tree(analyse(c.text));
+        reported().clear();
+        EXPECT_EQ(describe(type_of(tree.node)), c.type) << c.text;
+        EXPECT_EQ(codes(), c.messages) << c.text;
+    }
+}
+
+TEST_F(typing, NamespaceMembersThroughTheQualifiedName)
+{
+    // A namespace as a class type of key 3 whose members the table holds.
+    type_node *ns = aggregate(&table, TYPE_CLASS, "N", {});
+    CPP_class_of(ns)->key = 3;
+    declare(&table, REGION_ORDINARY, "n", floating("double"), {1, ns});
+    tree_owner tree(analyse("N::n"));
+    ASSERT_EQ(tree->kind, EXPR_QUALIFIED);
+    EXPECT_EQ(describe(type_of(tree.node)), "float");
+    tree_owner member(analyse("S::a"));
+    EXPECT_EQ(describe(type_of(member.node)), "base -32");
+    tree_owner missing(analyse("S::zz"));
+    reported().clear();
+    EXPECT_EQ(describe(type_of(missing.node)), "none");
+    EXPECT_EQ(codes(), "CHAMPINCO");
+}
+
+} // namespace
