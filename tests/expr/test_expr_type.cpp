@@ -300,6 +300,16 @@ TEST_F(typing, EnumeratorValues)
     type_node *negative = enumeration(&table, {{"N0", "-2"}, {"N1", nullptr}, {"N2", nullptr}});
     CPP_eval_enumerators(negative, nullptr, "t.h", 1);
     EXPECT_EQ(values(negative), "-2, -1, 0");
+    // Values that refer to each other end without a value, and without
+    // an endless walk.
+    type_node *one = enumeration(&table, {{"C1", "C2+1"}});
+    type_node *two = enumeration(&table, {{"C2", "C1+1"}});
+    CPP_eval_enumerators(one, nullptr, "t.h", 1);
+    EXPECT_EQ(values(one), "'C2+1'");
+    EXPECT_EQ(values(two), "'C1+1'");
+    type_node *self = enumeration(&table, {{"S0", "S0"}, {"S1", nullptr}});
+    CPP_eval_enumerators(self, nullptr, "t.h", 1);
+    EXPECT_EQ(values(self), "'S0', 'S0+1'");
     CPP_eval_enumerators(nullptr, nullptr, "t.h", 1);
     CPP_eval_enumerators(int_type(), nullptr, "t.h", 1);
 }
