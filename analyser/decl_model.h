@@ -533,8 +533,6 @@ int CPP_compare_with_mode(const type_node *t, const type_node *u, int mode_class
 int CPP_compare_call(const type_node *f, const type_node *c);
 symbol_rec *CPP_find_method(const char *name, symbol_table *table, const type_node *f,
                             const class_qualifier *qualifier, int with_modes);
-// The "::" qualified name of a name declared in the given owner scope.
-void CPP_qualified_text(std::string &out, atom name, const class_qualifier *qualifier);
 
 // ---- Type queries ----
 extern atom CPP_param_mode_words[10];
@@ -548,6 +546,8 @@ member_cell *CPP_field_path(const type_node *type, int32_t n, int32_t *counter, 
 type_node *CPP_nested_aggregate_of(const type_node *type, const type_node *scope_type);
 int CPP_aggregate_is(const type_node *type, const type_node *aggregate);
 int CPP_same_innermost(const type_node *a, const type_node *b);
+// The node reached by removing pointer, typedef, array and function-result levels.
+const type_node *CPP_innermost_type(const type_node *type);
 member_cell *CPP_first_member_of(const type_node *type);
 int CPP_uses_template_param(const type_node *type);
 int CPP_template_args_concrete(const param_cell *params, const param_cell *args);

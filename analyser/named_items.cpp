@@ -175,6 +175,11 @@ int32_t init_value_image(const init_value_tree *tree, char *buffer, size_t size)
     return 1;
 }
 
+void init_value_text(const init_value_tree *tree, std::string &out)
+{
+    image_into(tree, out, std::string::npos);
+}
+
 int32_t init_value_free(init_value_tree **slot)
 {
     if (slot == nullptr || *slot == nullptr)

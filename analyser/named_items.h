@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct named_item {
     atom name;
@@ -46,6 +47,8 @@ init_value_tree *init_value_copy(const init_value_tree *tree);
 // Writes the tree's text into buffer (of size bytes; a longer image is cut,
 // always terminated) and answers 1.
 int32_t init_value_image(const init_value_tree *tree, char *buffer, size_t size = 61440);
+// Appends the whole image of the tree to out.
+void init_value_text(const init_value_tree *tree, std::string &out);
 int32_t init_value_free(init_value_tree **slot);
 uint32_t init_value_count(const init_value_tree *tree);
 

@@ -1,6 +1,7 @@
 // Type comparison with conversion grades, signature comparison, call
 // matching and the search of the function that best matches a signature.
 #include "decl_model.h"
+#include "decl_services.h"
 #include "model_internal.h"
 
 #include <string>
@@ -46,26 +47,6 @@ bool is_unnamed_void(const param_cell *cell)
 
 int compare(const type_node *a, const type_node *b, int depth);
 
-void qualified_text(std::string &out, atom name, const class_qualifier *qualifier, int depth)
-{
-    if (depth < MAX_DEPTH && qualifier && qualifier->in_class == 1 && qualifier->scope_type) {
-        const type_node *scope = qualifier->scope_type;
-        atom scope_name = nullptr;
-        if (CPP_open_scope_name(scope, &scope_name) || CPP_instance_name_of(scope, &scope_name)) {
-            qualified_text(out, scope_name, &scope->owner, depth + 1);
-            if (name)
-                out += "::";
-        } else if ((scope->kind == TYPE_CLASS || scope->kind == TYPE_UNION) && scope->payload) {
-            qualified_text(out, CPP_payload_name(scope), &scope->owner, depth + 1);
-            out += "::";
-        } else if (scope->kind == TYPE_TEMPLATE) {
-            qualified_text(out, nullptr, &scope->owner, depth + 1);
-        }
-    }
-    if (name)
-        out += name;
-}
-
 // Member lists of two unnamed aggregates: the same names pairwise and member
 // types that compare as the same.
 int same_members(const member_cell *a, const member_cell *b, int depth)
@@ -90,8 +71,8 @@ int qualified_name_test(const type_node *a, const type_node *b, int depth)
 {
     std::string qa;
     std::string qb;
-    qualified_text(qa, CPP_payload_name(a), &a->owner, 0);
-    qualified_text(qb, CPP_payload_name(b), &b->owner, 0);
+    CPP_qualified_name(qa, CPP_payload_name(a), &a->owner, "::", 1);
+    CPP_qualified_name(qb, CPP_payload_name(b), &b->owner, "::", 1);
     if (!qa.empty() && !qb.empty())
         return qa == qb ? 0 : 2;
     if (!qa.empty() || !qb.empty())
@@ -190,8 +171,8 @@ int compare_enums(const type_node *a, const type_node *b)
         return 2;
     std::string qa;
     std::string qb;
-    qualified_text(qa, ea->name, &a->owner, 0);
-    qualified_text(qb, eb->name, &b->owner, 0);
+    CPP_qualified_name(qa, ea->name, &a->owner, "::", 1);
+    CPP_qualified_name(qb, eb->name, &b->owner, "::", 1);
     return !qa.empty() && qa == qb ? 0 : 2;
 }
 
@@ -421,11 +402,6 @@ int compare(const type_node *a, const type_node *b, int depth)
 }
 
 } // namespace
-
-void CPP_qualified_text(std::string &out, atom name, const class_qualifier *qualifier)
-{
-    qualified_text(out, name, qualifier, 0);
-}
 
 int CPP_compare_types(const type_node *a, const type_node *b)
 {

@@ -454,6 +454,11 @@ int CPP_aggregate_is(const type_node *type, const type_node *aggregate)
     return found && found == aggregate ? 1 : 0;
 }
 
+const type_node *CPP_innermost_type(const type_node *type)
+{
+    return innermost(type);
+}
+
 int CPP_same_innermost(const type_node *a, const type_node *b)
 {
     const type_node *x = innermost(a);

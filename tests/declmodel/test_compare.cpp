@@ -1,5 +1,6 @@
 // Type comparison with conversion grades, signatures, calls and the search
 // of the best matching function.
+#include "decl_services.h"
 #include "model_builders.h"
 
 namespace {
@@ -156,7 +157,7 @@ TEST_F(compare_fixture, ClassesOfTheSameNameCompareByQualifiedName)
     type_node *deep1 = aggregate(&table, TYPE_CLASS, "Deep", {}, {1, scope});
     type_node *deep2 = aggregate(&table, TYPE_CLASS, "Deep", {}, {1, scope});
     std::string text;
-    CPP_qualified_text(text, A("Deep"), &deep1->owner);
+    CPP_qualified_name(text, A("Deep"), &deep1->owner, "::", 1);
     EXPECT_GT(text.size(), 6000u);
     EXPECT_EQ(text.substr(text.size() - 6), "::Deep");
     EXPECT_EQ(CPP_compare_types(deep1, deep2), 0);
