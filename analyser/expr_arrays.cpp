@@ -3,6 +3,8 @@
 // folding does the arithmetic.
 #include "expr_arrays.h"
 
+#include "decl_services.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -539,3 +541,36 @@ void CPP_expand_struct_values(expr_node **slot, const type_node *type, const cha
     C_CPP_expr_free(slot);
     *slot = expanded;
 }
+
+// ---- The dimension of an array from its initial value ----
+
+// The print engine's dimension of an array declared without one: the
+// initial value's image is analysed; a brace list gives its element count,
+// a string its length and the terminating NUL, any other value 1, an
+// omitted value nothing.
+static void analysed_dimension(const init_value_tree *value, std::string &out)
+{
+    if (!value)
+        return;
+    std::string buffer(61440, '\0');
+    init_value_image(value, buffer.data(), buffer.size());
+    const analyser_callback callback = C_CPP_current_callback;
+    expr_node *tree = CPP_exp_analyse(buffer.c_str(), nullptr, nullptr, 0, callback);
+    C_CPP_current_callback = callback;
+    if (tree && tree->kind == EXPR_LIST)
+        out += std::to_string(tree->count);
+    else if (tree && tree->kind == EXPR_STRING)
+        out += std::to_string(std::strlen(str_or_empty(tree->name)) + 1);
+    else if (tree && tree->kind != EXPR_OMITTED)
+        out += '1';
+    C_CPP_expr_free(&tree);
+}
+
+void CPP_exp_install_services() { CPP_set_dimension_function(analysed_dimension); }
+
+namespace {
+// Installed as soon as the analyser is part of the program.
+struct services_installer {
+    services_installer() { CPP_exp_install_services(); }
+} installer;
+} // namespace

@@ -42,3 +42,8 @@ void CPP_check_subscript(const expr_node *index, const type_node *array_type, co
 // Replaces a struct or class value in the slot by a brace list of one
 // element per field, in field order.
 void CPP_expand_struct_values(expr_node **slot, const type_node *type, const char *file, int32_t line);
+
+// Installs the analyser's services in the declaration model: the dimension
+// an array without dimension text takes from its initial value. Done at
+// start-up; callers may install them again after replacing them.
+void CPP_exp_install_services();

@@ -3,6 +3,8 @@
 // finally among the file-level functions.
 #include "expr_internal.h"
 
+#include "decl_services.h"
+
 #include <cstring>
 
 namespace {
@@ -48,8 +50,11 @@ type_node *CPP_call_signature(expr_node *arguments, const char *file, int32_t li
     param_cell *last = nullptr;
     uint32_t count = 0;
     for (expr_node *cell = arguments; cell && cell->kind == EXPR_ARGUMENT; cell = cell->next) {
-        type_node *type = CPP_exp_type(cell->a, file, line, exp_current ? exp_current->scope_name : nullptr,
-                                       C_CPP_current_callback);
+        type_node *found = CPP_exp_type(cell->a, file, line, exp_current ? exp_current->scope_name : nullptr,
+                                        C_CPP_current_callback);
+        type_node *type = found ? CPP_copy_type(nullptr, found, current_symbol_table, 0, nullptr, nullptr) : nullptr;
+        if (found && !type)
+            type = found;
         symbol_rec *symbol = CPP_make_symbol(nullptr, type, owner.in_class, owner.scope_type, file_name);
         param_cell *param = CPP_make_member_entry(symbol, nullptr, last);
         if (last)
@@ -70,9 +75,8 @@ symbol_rec *CPP_resolve_call(const expr_node *callee, symbol_table *table, expr_
     const atom name = C_CPP_expr_root_name(callee);
     if (!name || !table)
         return nullptr;
-    // The call type lives in the table's arena; it is not released on its
-    // own because its parameters share the argument types with the model.
-    const type_node *call = CPP_call_signature(arguments, file, line, qualifier);
+    type_node *call = CPP_call_signature(arguments, file, line, qualifier);
+    symbol_rec *chosen = nullptr;
     class_qualifier q = qualifier ? *qualifier : class_qualifier{0, nullptr};
     for (int32_t level = 0; level < ENCLOSING_LIMIT; ++level) {
         resolution r{call};
@@ -96,15 +100,18 @@ symbol_rec *CPP_resolve_call(const expr_node *callee, symbol_table *table, expr_
                     break;
             }
         }
-        if (r.candidate)
-            return r.candidate;
+        if (r.candidate) {
+            chosen = r.candidate;
+            break;
+        }
         if (q.in_class != 1)
-            return nullptr;
+            break;
         type_node *scope = q.scope_type;
         if (!scope || scope->owner.scope_type == scope)
             q = class_qualifier{0, nullptr};
         else
             q = scope->owner;
     }
-    return nullptr;
+    CPP_free_type(&call, table, 0, 0, 0);
+    return chosen;
 }

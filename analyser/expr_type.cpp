@@ -3,6 +3,8 @@
 // node is linked to the entry of the symbol it denotes.
 #include "expr_internal.h"
 
+#include "decl_services.h"
+
 #include "messages.h"
 
 #include <cstring>
@@ -582,7 +584,8 @@ type_node *searcher::search(expr_node *node, type_node *context, const class_qua
             return nullptr;
         if (operand->kind == TYPE_REFERENCE)
             return CPP_ref_of(operand) ? CPP_ref_of(operand)->referenced : nullptr;
-        return made_pointer(operand, q);
+        type_node *copy = CPP_copy_type(nullptr, operand, current_symbol_table, 0, nullptr, nullptr);
+        return made_pointer(copy ? copy : operand, q);
     }
     case EXPR_INDIRECT: {
         type_node *operand = strip(search(node->a, context, q, depth + 1), true, true, false);

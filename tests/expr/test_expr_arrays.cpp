@@ -253,3 +253,34 @@ TEST_F(arrays, FieldsThatCountNoFieldCannotBeTested)
 }
 
 } // namespace
+
+#include "decl_services.h"
+
+namespace {
+
+TEST_F(arrays, ThePrintEngineTakesDimensionsFromTheAnalysedInitialValue)
+{
+    struct dimension_case {
+        init_value_tree *value;
+        const char *suffix;
+    };
+    init_value_tree *list = init_value_make(1, "1");
+    init_value_append(list, init_value_make(0, "2"));
+    init_value_append(list, init_value_make(0, "3"));
+    const dimension_case cases[] = {
+        {init_value_make(0, "\"abc\""), "[4]"},
+        {init_value_make(0, "\"\""), "[1]"},
+        {list, "[3]"},
+        {init_value_make(0, "7"), "[1]"},
+        {nullptr, "[]"},
+    };
+    for (const dimension_case &c : cases) {
+        type_node *type = arr(char_type());
+        CPP_array_of(type)->dimension_value = c.value;
+        std::string prefix, middle, suffix;
+        CPP_print_type(type, prefix, middle, suffix, 0, "", 1, 0, PRINT_PLAIN, nullptr, 1);
+        EXPECT_EQ(suffix, c.suffix) << c.suffix;
+    }
+}
+
+} // namespace
