@@ -12,6 +12,7 @@
 
 #include "atoms.h"
 #include "decl_model.h"
+#include "expr_arrays.h"
 #include "messages.h"
 #include "named_items.h"
 #include "prepro_internal.h"
@@ -3112,6 +3113,8 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
                  const char *const *directories, const char *path, macro_node **table, int32_t dir_init)
 {
     language_index = language;
+    // The word of designated array values that stands for the remaining elements.
+    CPP_set_others_language(language);
     macros = table;
     note_stack_base();
     build_classes();
