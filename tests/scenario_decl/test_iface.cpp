@@ -171,6 +171,11 @@ TEST_F(Lookups, ContextKeepsFileScopeAndLine)
     EXPECT_EQ(diag_current_line(), 42u);
     decl_set_scope(nullptr);
     EXPECT_STREQ(decl_current_scope(), "");
+    decl_declare("int x;", "K", "f.h", 5);
+    EXPECT_STREQ(decl_current_file(), "f.h");
+    EXPECT_STREQ(decl_current_scope(), "K");
+    EXPECT_EQ(decl_current_line(), 5u);
+    EXPECT_EQ(diag_current_line(), 5u);
 }
 
 using Diagnostics = decl_fixture;
@@ -292,6 +297,57 @@ TEST_F(MessageStruct, ShapesOfTypes)
     EXPECT_EQ(out, "");
     declare(table, REGION_ORDINARY, "PLAIN", tdef("PLAIN", plain));
     EXPECT_EQ(decl_analyse_message_decl("PLAIN", "", 0, out), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Reads the headers as interface files the way the compiler does and
+// answers the number of messages they raised.
+int messages_of_headers(const std::string &listing)
+{
+    atom_init();
+    init_messages_compiler();
+    init_messages_bibli();
+    init_messages_modbas();
+    init_messages_ana_c_cpp();
+    open_listing(listing.c_str(), 0);
+    static const char *const dirs[] = {"/usr/include/x86_64-linux-gnu", "/usr/include",
+                                       "/usr/lib/gcc/x86_64-linux-gnu/12/include"};
+    // The preprocessor's #if does not read wide character constants, which
+    // glibc tests when the compiler does not give the wchar_t limits.
+    static const char *const defines[] = {"__x86_64__=1", "__linux__=1", "__CHAR_BIT__=8",
+                                          "__WCHAR_MAX__=0x7fffffff", "__WCHAR_MIN__=(-0x7fffffff-1)"};
+    opt_name_list dir_cells[3], define_cells[5];
+    for (int i = 0; i < 3; ++i)
+        dir_cells[i] = {const_cast<char *>(dirs[i]), i < 2 ? &dir_cells[i + 1] : nullptr};
+    for (int i = 0; i < 5; ++i)
+        define_cells[i] = {const_cast<char *>(defines[i]), i < 4 ? &define_cells[i + 1] : nullptr};
+    decl_init_analyser(2, dir_cells, define_cells, nullptr);
+    static const char *const headers[] = {"stdio.h", "stdlib.h", "string.h", "stdint.h", "signal.h"};
+    opt_name_list files[5];
+    for (int i = 0; i < 5; ++i)
+        files[i] = {const_cast<char *>(headers[i]), i < 4 ? &files[i + 1] : nullptr};
+    decl_read_interface_files(files);
+    decl_prepro_reset();
+    const int raised = msg_error_count() + msg_warning_count() > 0 ? 1 : 0;
+    close_listing();
+    return raised;
+}
+
+TEST(RealHeaders, SystemHeadersReadAsInterfaceFilesRaiseNoMessage)
+{
+    if (access("/usr/lib/gcc/x86_64-linux-gnu/12/include/stddef.h", R_OK) != 0)
+        GTEST_SKIP() << "no compiler include directory";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string listing = testing::TempDir() + "scenario_decl_headers.lis";
+    EXPECT_EXIT(_exit(messages_of_headers(listing)), testing::ExitedWithCode(0), "");
+    std::ifstream in(listing);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "");
+    std::remove(listing.c_str());
 }
 
 } // namespace
