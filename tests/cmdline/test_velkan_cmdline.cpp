@@ -102,9 +102,6 @@ TEST(CmdlineVelkan, GoodLineOpensTheListingNamedAfterTheScript)
     for (const row &r : rows) {
         temp_dir dir;
         std::filesystem::create_directory(dir.file("sub"));
-        // The interface files named on the line are read: they must exist.
-        dir.write("a.h", "\n");
-        dir.write("b.h", "\n");
         auto result = run_in("velkan_cpp", dir.path(), r.args, r.env);
         EXPECT_EQ(result.status, 0) << r.listing;
         EXPECT_EQ(result.err, r.echo ? end_line() : "") << r.listing;
