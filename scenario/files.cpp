@@ -155,6 +155,18 @@ int next_raw(source_file &source)
     return -1;
 }
 
+// The character `ahead` places on (0: the next one), or -1.
+int peek_raw(const source_file &source, size_t ahead)
+{
+    if (source.given_back >= 0) {
+        if (ahead == 0)
+            return source.given_back;
+        --ahead;
+    }
+    const size_t at = source.position + ahead;
+    return at < source.data.size() ? static_cast<unsigned char>(source.data[at]) : -1;
+}
+
 bool same_file(const source_file &a, const source_file &b)
 {
     return a.device == b.device && a.inode == b.inode;
@@ -178,6 +190,23 @@ int scr_read_char()
         current->given_back = next;
     }
     return c;
+}
+
+size_t scr_read_block(char *buffer, size_t size)
+{
+    size_t n = 0;
+    while (current && n < size) {
+        const int next = peek_raw(*current, 0);
+        if (next < 0)
+            break;
+        if (next == '\n' && n > 0 && peek_raw(*current, 1) == '&')
+            break;
+        const int c = scr_read_char();
+        if (c < 0)
+            break;
+        buffer[n++] = char(c);
+    }
+    return n;
 }
 
 const char *scr_current_name() { return current && current->record ? current->record->name : ""; }
@@ -242,7 +271,7 @@ int scr_pop_include()
     return 0;
 }
 
-script_result scr_parse_script(const char *script_name, opt_name_list *dirs, int32_t keep)
+void scr_begin_reading(const char *script_name, opt_name_list *dirs, int32_t keep)
 {
     keep_comments = keep;
     const std::string name = script_name ? script_name : "";
@@ -251,6 +280,7 @@ script_result scr_parse_script(const char *script_name, opt_name_list *dirs, int
         msg_fatal("FICNOTOPN", QString::fromLocal8Bit(name.c_str()), QString());
     include_dirs = dirs;
     include_stack.clear();
+    identity_table.clear();
     scr_no_continuation = false;
 
     script_file *record = new_record(name);
@@ -261,27 +291,36 @@ script_result scr_parse_script(const char *script_name, opt_name_list *dirs, int
 
     scr_scan_start();
     scr_scan_push_buffer();
-    (void)scr_yacc_parse();
-    scr_scan_finish();
+}
 
+script_result scr_end_reading(script_node *root)
+{
+    scr_scan_finish();
     script_result result;
     result.style = scr_scan_style();
-    result.root = scr_root;
-    if (result.root && result.root->child3) {
+    result.root = root;
+    if (root && root->child3) {
         // Everything outside a named scenario becomes the body of one
         // unnamed outermost scenario.
-        script_node *items = result.root->child3;
+        script_node *items = root->child3;
         script_node *name_node = scr_new_node(22, nullptr, nullptr, nullptr, "");
         script_node *empty = scr_new_node(11, nullptr, nullptr, nullptr, nullptr);
         script_node *rest = scr_new_node(134, nullptr, empty, items, nullptr);
         script_node *outer = scr_new_node(44, name_node, rest, nullptr, nullptr);
-        result.root->child3 = scr_new_node(45, outer, nullptr, nullptr, nullptr);
+        root->child3 = scr_new_node(45, outer, nullptr, nullptr, nullptr);
     }
     // The parse may end inside an include (a syntax error at its end).
     include_stack.clear();
     current.reset();
     result.files = file_table;
     return result;
+}
+
+script_result scr_parse_script(const char *script_name, opt_name_list *dirs, int32_t keep)
+{
+    scr_begin_reading(script_name, dirs, keep);
+    (void)scr_yacc_parse();
+    return scr_end_reading(scr_root);
 }
 
 void scr_free_file_table(script_file *head)

@@ -9,6 +9,7 @@
 #include "filenames.h"
 #include "messages.h"
 #include "options.h"
+#include "reader.h"
 #include "script.h"
 #include "sem.h"
 #include "sysio.h"
@@ -19,11 +20,8 @@
 
 namespace {
 
-// Messages of the compiler's own flow and syntax errors without a row in
-// the shared catalogues.
+// Messages of the compiler's own flow without a row in the shared catalogues.
 const message_entry flow_rows[] = {
-    {"UNEXPVCLB", "Syntax analysis", "%1Unexpected keyword VIRTUAL CALLBACK", "Error code is \"UNEXPVCLB\""},
-    {"UNEXPVPSD", "Syntax analysis", "%1Unexpected keyword VIRTUAL PROCSEND", "Error code is \"UNEXPVPSD\""},
     {"BADINCNAM", "File error", "File name %1 cannot be written in an #include line",
      "Error code is \"BADINCNAM\""},
 };
@@ -107,6 +105,7 @@ void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
     static velkan_run run;
     velkan_begin_run(application, argc, argv, run);
     msg_register_entries(flow_rows, std::size(flow_rows));
+    scr_register_messages();
     show_banner();
 
     opt_name_list *interface_files = opt_interface_files();

@@ -52,6 +52,8 @@ script_node *scr_text_node(uint32_t kind, const char *token, size_t from, size_t
 script_node *scr_expression_node(const char *token);
 // Node 6 of a COMMENT line when comments are kept, else none.
 script_node *scr_comment_node(const char *token);
+// Registers the syntax-error texts of the reader's own codes.
+void scr_register_messages();
 // Reports the syntax error of a token number (see syntax_errors.cpp).
 void scr_syntax_error(int token);
 // The error of the current lookahead, for the parser's own stops.
@@ -64,8 +66,17 @@ extern int scr_last_token;
 // Next character of the current file, with '&' continuation lines joined;
 // -1 at its end.
 int scr_read_char();
+// Up to `size` characters of the current file, joined the same way; the
+// block ends before a line end that a '&' line follows. 0 at its end.
+size_t scr_read_block(char *buffer, size_t size);
 // No joining of the next line end (set by INCLUDE, cleared by EOL).
 extern bool scr_no_continuation;
+
+// scr_parse_script in two halves, so that a test can read the tokens of a
+// script without parsing: the script opened and made current, then the end
+// of reading (the outermost-scenario wrap of the root, when there is one).
+void scr_begin_reading(const char *script_name, opt_name_list *include_dirs, int32_t keep_comments);
+script_result scr_end_reading(script_node *root);
 
 void scr_push_include(script_node *string_node);
 // 1 when no including file remains, else 0 after resuming the includer.

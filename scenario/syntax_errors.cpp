@@ -4,6 +4,7 @@
 #include "messages.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -34,7 +35,15 @@ const char *const token_codes[LAST_TOKEN - FIRST_TOKEN + 1] = {
     "UNEXPISND", "UNEXPIRCV",                                          // 352, 353
 };
 
+// Syntax errors without a row in the shared catalogues.
+const message_entry syntax_rows[] = {
+    {"UNEXPVCLB", "Syntax analysis", "%1Unexpected keyword VIRTUAL CALLBACK", "Error code is \"UNEXPVCLB\""},
+    {"UNEXPVPSD", "Syntax analysis", "%1Unexpected keyword VIRTUAL PROCSEND", "Error code is \"UNEXPVPSD\""},
+};
+
 } // namespace
+
+void scr_register_messages() { msg_register_entries(syntax_rows, std::size(syntax_rows)); }
 
 void scr_syntax_error(int token)
 {
