@@ -49,17 +49,6 @@ std::vector<const char *> name_array(opt_name_list *list)
     return names;
 }
 
-// Preprocesses the include line of a file and declares what results.
-void read_through_include(const char *name, const char *analysis_file)
-{
-    char *text = nullptr;
-    decl_prepro(include_line(name).c_str(), "", 0, &text);
-    if (text) {
-        decl_declare(text, "", analysis_file, 0);
-        mem_free(text);
-    }
-}
-
 bool is_member(const symbol_rec *symbol) { return symbol->owner.in_class == 1; }
 
 } // namespace
@@ -119,14 +108,26 @@ void decl_init_analyser(int32_t restriction, opt_name_list *include_dirs, opt_na
     C_CPP_current_callback = decl_diag_callback;
     prepro_file(restriction == 1 ? 1 : 0, restriction == 0 ? 1 : 0, uint32_t(language_index), definitions.data(),
                 directories.data(), nullptr, macro_storage, 1);
-    if (definition_file)
-        read_through_include(definition_file, definition_file);
+    if (definition_file && decl_reads_interface_files())
+        decl_read_through_include(definition_file, definition_file);
 }
 
 void decl_read_interface_files(opt_name_list *interface_files)
 {
+    if (!decl_reads_interface_files())
+        return;
     for (opt_name_list *file = interface_files; file; file = file->next)
-        read_through_include(file->name, "");
+        decl_read_through_include(file->name, "");
+}
+
+void decl_read_through_include(const char *name, const char *analysis_file)
+{
+    char *text = nullptr;
+    decl_prepro(include_line(name).c_str(), "", 0, &text);
+    if (text) {
+        decl_declare(text, "", analysis_file, 0);
+        mem_free(text);
+    }
 }
 
 void decl_declare(const char *text, const char *scope, const char *file, uint32_t line)

@@ -1,13 +1,15 @@
 // Stand-ins for the parts of the declaration interface that call analyser
 // entries not built yet: the declaration parser, the expression analyser and
-// type-name texts, and the declaration printer. The main flow reaches only the
-// declaration step, which for now analyses nothing; every other stand-in that
-// would have to produce a result ends the run with an internal error, except
-// the two lookups below, which find nothing.
+// type-name texts, and the declaration printer. The main flow reaches none of
+// them: it sets the analyser up but reads no definition or interface file.
+// Every stand-in that would have to produce a result ends the run with an
+// internal error, except the lookups below, which find nothing.
 #include "decl_internal.h"
 
-// The preprocessed text of a definition or interface file is not analysed.
+// Declarations are not analysed; the compiler does not read its definition
+// and interface files, whose declarations would be lost.
 void decl_analyse_declaration(const char *, const char *) {}
+bool decl_reads_interface_files() { return false; }
 
 // No name is known as an expression and no text names a type.
 decl_entry *decl_symbol_of_expression(const char *) { return nullptr; }

@@ -22,6 +22,13 @@ type_node *decl_type_of_text_here(const char *text);
 // is gone).
 void decl_clear_block_levels();
 
+// Preprocesses the include line of a file and declares what results, with
+// analysis_file as the file name of the analysis.
+void decl_read_through_include(const char *name, const char *analysis_file);
+// Whether the compiler reads its definition and interface files: not while
+// their declarations cannot be analysed.
+bool decl_reads_interface_files();
+
 // Reports the internal error ERRINTERN with the text and ends the run.
 [[noreturn]] void decl_internal_error(const char *where);
 

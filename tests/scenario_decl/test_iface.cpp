@@ -2,6 +2,7 @@
 // file and the message structures for the driver generator.
 #include "decl_fixture.h"
 
+#include "decl_internal.h"
 #include "prepro.h"
 
 #include <algorithm>
@@ -56,6 +57,9 @@ TEST_F(AnalyserSetup, DefinitionFileDefinesAndIncludeDirectoriesAreSearched)
     opt_name_list incl{const_cast<char *>(dir.c_str()), nullptr};
     decl_prepro_reset();
     decl_init_analyser(2, &incl, &define, defs.c_str());
+    // Until declarations are analysed the compiler reads no file.
+    EXPECT_EQ(prepro_macro_text("FROM_DEFS"), nullptr);
+    decl_read_through_include(defs.c_str(), defs.c_str());
     EXPECT_STREQ(prepro_macro_text("FROM_DEFS"), "3");
     EXPECT_STREQ(prepro_macro_text("FROM_INCLUDE_DIR"), "5");
     EXPECT_STREQ(prepro_macro_text("FROM_OPTION"), "7");
@@ -64,6 +68,8 @@ TEST_F(AnalyserSetup, DefinitionFileDefinesAndIncludeDirectoriesAreSearched)
     const std::string iface = write_file("scenario_decl_iface.h", "#define FROM_INTERFACE 9\n");
     opt_name_list files{const_cast<char *>(iface.c_str()), nullptr};
     decl_read_interface_files(&files);
+    EXPECT_EQ(prepro_macro_text("FROM_INTERFACE"), nullptr);
+    decl_read_through_include(iface.c_str(), "");
     EXPECT_STREQ(prepro_macro_text("FROM_INTERFACE"), "9");
     EXPECT_TRUE(codes().empty());
     decl_prepro_reset();
@@ -75,16 +81,13 @@ TEST_F(AnalyserSetup, DefinitionFileDefinesAndIncludeDirectoriesAreSearched)
 
 TEST_F(AnalyserSetup, MissingInterfaceFileEndsTheRunThroughThePreprocessor)
 {
-    opt_name_list files{const_cast<char *>("/nonexistent/scenario_decl_missing.h"), nullptr};
-    EXPECT_EXIT(decl_read_interface_files(&files), testing::ExitedWithCode(7), "");
+    EXPECT_EXIT(decl_read_through_include("/nonexistent/scenario_decl_missing.h", ""), testing::ExitedWithCode(7), "");
 }
 
 TEST_F(AnalyserSetup, IncludeLineIsNeverBuiltFromABreakingName)
 {
-    for (const char *name : {"a\".h", "a\n.h", "a\r.h"}) {
-        opt_name_list files{const_cast<char *>(name), nullptr};
-        EXPECT_EXIT(decl_read_interface_files(&files), testing::ExitedWithCode(9), "") << name;
-    }
+    for (const char *name : {"a\".h", "a\n.h", "a\r.h"})
+        EXPECT_EXIT(decl_read_through_include(name, ""), testing::ExitedWithCode(9), "") << name;
 }
 
 TEST_F(AnalyserSetup, PreprocessingAText)
@@ -326,10 +329,8 @@ int messages_of_headers(const std::string &listing)
         define_cells[i] = {const_cast<char *>(defines[i]), i < 4 ? &define_cells[i + 1] : nullptr};
     decl_init_analyser(2, dir_cells, define_cells, nullptr);
     static const char *const headers[] = {"stdio.h", "stdlib.h", "string.h", "stdint.h", "signal.h"};
-    opt_name_list files[5];
-    for (int i = 0; i < 5; ++i)
-        files[i] = {const_cast<char *>(headers[i]), i < 4 ? &files[i + 1] : nullptr};
-    decl_read_interface_files(files);
+    for (const char *header : headers)
+        decl_read_through_include(header, "");
     decl_prepro_reset();
     const int raised = msg_error_count() + msg_warning_count() > 0 ? 1 : 0;
     close_listing();
