@@ -344,19 +344,26 @@ void decl_collect_declarations(const char *file, std::vector<decl_item> &list)
 namespace {
 
 // The texts of the fields of a union or struct that hold a union, joined.
+// The fields are visited in the analyser's field order (that of
+// CPP_field_path): every member of a union; the visible fields of a class,
+// its own members first, then the inherited ones.
 std::string field_texts(const type_node *type, int32_t depth)
 {
     std::string joined;
-    for (int32_t k = 1;; ++k) {
-        std::string path;
-        const member_cell *cell = CPP_field_path(type, k, nullptr, path, 0);
-        if (!cell)
-            break;
-        if (!cell->symbol)
-            continue;
+    auto visit = [&](const member_cell *cell) {
         std::string text;
-        if (decl_message_struct_text(cell->symbol->type, decl_atom_text(cell->symbol->name), text, depth + 1))
+        if (cell->symbol
+            && decl_message_struct_text(cell->symbol->type, decl_atom_text(cell->symbol->name), text, depth + 1))
             joined += text;
+    };
+    if (const union_payload *payload = CPP_union_of(type)) {
+        for (const member_cell *cell = payload->first_member; cell; cell = cell->next)
+            visit(cell);
+    } else if (const class_payload *payload = CPP_class_of(type)) {
+        for (const member_cell *list : {payload->first_member, payload->first_inherited})
+            for (const member_cell *cell = list; cell; cell = cell->next)
+                if (CPP_member_is_visible(cell, 1, int(payload->befriends_unit)))
+                    visit(cell);
     }
     return joined;
 }

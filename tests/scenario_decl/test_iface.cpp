@@ -352,3 +352,53 @@ TEST(RealHeaders, SystemHeadersReadAsInterfaceFilesRaiseNoMessage)
 }
 
 } // namespace
+
+namespace {
+
+using MessageStructOrder = decl_fixture;
+
+TEST_F(MessageStructOrder, FieldsInTheOrderOfTheAnalysersFieldPath)
+{
+    // Fields visited must be those CPP_field_path gives, one by one.
+    type_node *w = aggregate(table, TYPE_UNION, "W", {{"i", int_type()}});
+    type_node *k = aggregate(table, TYPE_CLASS, "K",
+                             {{"a", w}, {"hidden", w, ACCESS_PRIVATE}, {"f", func(void_type(), {})}, {"b", w}});
+    symbol_rec *inherited = CPP_make_symbol(A("c"), w, 1, k, A("x.h"));
+    CPP_class_of(k)->first_inherited = CPP_make_member_cell(inherited, ACCESS_PUBLIC, 0, nullptr, nullptr);
+    std::string expected;
+    for (int32_t n = 1;; ++n) {
+        std::string path;
+        const member_cell *cell = CPP_field_path(k, n, nullptr, path, 0);
+        if (!cell)
+            break;
+        if (cell->symbol && cell->symbol->type == w)
+            expected += std::string("struct {\nint select;\n\n}") + cell->symbol->name + ";\n";
+    }
+    ASSERT_FALSE(expected.empty());
+    std::string out;
+    EXPECT_EQ(decl_message_struct_text(k, "", out, 0), 1);
+    EXPECT_EQ(out, "struct {\n" + expected + "\n}XVL_K;\n");
+}
+
+TEST_F(MessageStructOrder, WideStructIsWalkedOnce)
+{
+    type_node *w = aggregate(table, TYPE_UNION, "W", {{"i", int_type()}});
+    type_node *s = aggregate(table, TYPE_CLASS, "Wide", {});
+    class_payload *payload = CPP_class_of(s);
+    member_cell *last = nullptr;
+    for (int i = 0; i < 50000; ++i) {
+        symbol_rec *member = CPP_make_symbol(A(("m" + std::to_string(i)).c_str()), i == 49999 ? w : int_type(), 1, s,
+                                             A("x.h"));
+        member_cell *cell = CPP_make_member_cell(member, ACCESS_PUBLIC, 0, nullptr, last);
+        if (last)
+            last->next = cell;
+        else
+            payload->first_member = cell;
+        last = cell;
+    }
+    std::string out;
+    EXPECT_EQ(decl_message_struct_text(s, "", out, 0), 1);
+    EXPECT_EQ(out, "struct {\nstruct {\nint select;\n\n}m49999;\n\n}XVL_Wide;\n");
+}
+
+} // namespace
