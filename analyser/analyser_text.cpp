@@ -44,11 +44,22 @@ lex_level *C_CPP_pop_lex(lex_level *level)
 
 static bool in_set(const char *set, char c) { return c && set && strchr(set, c); }
 
-// Scans text for a stop character; *ok becomes false when the scan gives none.
+// Scans text for a stop character at nesting depth 0; *ok becomes false when
+// the scan gives none. Brackets opened on the way are kept on an explicit
+// stack (never by recursion), so deeply nested text cannot exhaust the stack:
+// inside a bracket only its own closer ends it, and a closer that is the
+// text's last character counts as no stop.
 static const char *scan_to(const char *p, const char *stop_set, bool include, int32_t *line_counter,
                            bool *ok)
 {
+    std::string open;   // the closers still awaited, innermost last
+    char inner_set[2] = {0, 0};
     for (;;) {
+        const char *set = stop_set;
+        if (!open.empty()) {
+            inner_set[0] = open.back();
+            set = inner_set;
+        }
         const char c = *p;
         if (!c) {
             *ok = false;
@@ -69,31 +80,36 @@ static const char *scan_to(const char *p, const char *stop_set, bool include, in
             ++p;
             continue;
         }
-        const char *closer = nullptr;
+        char closer = 0;
         if (c == '(')
-            closer = ")";
+            closer = ')';
         else if (c == '[')
-            closer = "]";
+            closer = ']';
         else if (c == '{')
-            closer = "}";
-        else if (c == '<' && in_set(stop_set, '>'))
-            closer = ">";
+            closer = '}';
+        else if (c == '<' && in_set(set, '>'))
+            closer = '>';
         if (closer) {
-            const char *end = scan_to(p + 1, closer, false, line_counter, ok);
-            if (!*ok || !end || !end[1]) {
+            open.push_back(closer);
+            ++p;
+            continue;
+        }
+        if (strchr("),;>]}", c) && in_set(set, c)) {
+            if (open.empty())
+                return include ? p + 1 : p;
+            if (!p[1]) {
                 *ok = false;
                 return nullptr;
             }
-            p = end + 1;
+            open.pop_back();
+            ++p;
             continue;
         }
-        if (strchr("),;>]}", c) && in_set(stop_set, c))
-            return include ? p + 1 : p;
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             const char *run = p;
             while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') {
                 if (*p == '\n') {
-                    if (in_set(stop_set, '\n'))
+                    if (open.empty() && in_set(set, '\n'))
                         return include ? p : run;
                     if (line_counter)
                         ++*line_counter;

@@ -12,6 +12,7 @@
 
 #include "atoms.h"
 #include "decl_model.h"
+#include "expr_arrays.h"
 #include "messages.h"
 #include "named_items.h"
 #include "prepro_internal.h"
@@ -190,6 +191,7 @@ static pragma_alias *alias_head = nullptr, *alias_tail = nullptr;
 static sizeof_entry *sizeof_list = nullptr;
 static named_item *modifier_head = nullptr, *modifier_tail = nullptr;
 static prepro_base_type_hook base_type_hook = nullptr;
+static int32_t c_build = 0; // the C build's predefinitions and argument limit
 
 static bool time_read = false;
 static struct tm run_time;
@@ -1761,7 +1763,7 @@ static void expand_macro(macro_node *node, prepro_output *out, char opener, int3
             joined += args[i];
         }
     }
-    if (joined.size() > 9999)
+    if (joined.size() > (c_build ? 999u : 9999u))
         prepro_report(MSG_FATAL, 0, "TOMANYARG", name.c_str());
 
     std::vector<std::string> expanded(args.size());
@@ -1954,6 +1956,12 @@ static void handle_directive(prepro_level *level, prepro_output *out)
         angle_open = entry->angle && *q == '<';
     }
     const bool keep_comments = traditional && entry->keep_comments;
+    // room for the rest of the physical line at once, so that a long line is
+    // copied without growing the copy step by step
+    {
+        const char *eol = strchr(p, '\n');
+        text.reserve(eol ? size_t(eol - p) : strlen(p));
+    }
     while (*p && *p != '\n') {
         const char c = *p;
         if (is_continuation(p)) {
@@ -1997,12 +2005,20 @@ static void handle_directive(prepro_level *level, prepro_output *out)
             p = skip_literal(p, &in_lines, &open);
             level->line = before;
             lines += in_lines;
-            for (char *r = start; r < p; ++r) {
-                if (is_continuation(r)) {
-                    r += continuation_length(r) - 1;
-                    continue;
+            // copied in pieces between the continuations it holds
+            for (char *r = start; r < p;) {
+                const char *next = static_cast<const char *>(memchr(r, '\\', size_t(p - r)));
+                const char *stop = next ? next : p;
+                text.append(r, size_t(stop - r));
+                r = const_cast<char *>(stop);
+                if (r < p) {
+                    if (is_continuation(r)) {
+                        r += continuation_length(r);
+                    } else {
+                        text += *r;
+                        ++r;
+                    }
                 }
-                text += *r;
             }
             if (open && !traditional) {
                 dropped = true;
@@ -2018,8 +2034,13 @@ static void handle_directive(prepro_level *level, prepro_output *out)
             angle_open = false;
             continue;
         }
-        text += c;
-        ++p;
+        // a run of ordinary characters is copied in one piece
+        const char *run = p + 1;
+        while (*run && *run != '\n' && *run != '\\' && *run != '/' && *run != '"' && *run != '\'' &&
+               !(*run == '<' && angle_open))
+            ++run;
+        text.append(p, size_t(run - p));
+        p = const_cast<char *>(run);
     }
     if (dropped) {
         while (*p && *p != '\n')
@@ -2172,10 +2193,11 @@ static void rescan(prepro_output *out)
                 const char *q = after_continuations(p + 1, &moved);
                 if (*q == '*' || *q == '/') {
                     level->line += level->name ? moved : 0;
-                    char *start = const_cast<char *>(q) - 1;
-                    // the comment runs from the '/' with its continuations moved behind it
-                    char *body = start;
-                    body[0] = '/';
+                    // the comment runs from the '/' with its continuations
+                    // moved behind it: it is read from just before its second
+                    // character (the text itself is never written to, so that
+                    // a file's text can serve every level that reads it)
+                    char *body = const_cast<char *>(q) - 1;
                     if (*q == '*') {
                         bool open = false;
                         uint32_t lines = 0;
@@ -2190,7 +2212,7 @@ static void rescan(prepro_output *out)
                     } else {
                         uint32_t lines = 0;
                         out_char(out, ' ');
-                        level->position = skip_line_comment(body, &lines);
+                        level->position = skip_line_comment(const_cast<char *>(q), &lines);
                         if (level->name)
                             level->line += lines;
                     }
@@ -2419,13 +2441,38 @@ static include_dir *append_directory(const char *text)
     return node;
 }
 
-// Opens a regular file for reading.
+// Opens a file for reading when it is a regular file. Anything else (a
+// directory, a device such as /dev/zero, a pipe) is never read: for the
+// search it is a file that is not there.
 static FILE *open_regular(const std::string &path)
 {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
-        return nullptr;
-    return fopen(path.c_str(), "r");
+    return sys_fopen_regular(path.c_str());
+}
+
+// The prepared texts (read, trigraphs and digraphs replaced) of the files
+// open on the input stack, innermost last. The scan never writes to a text,
+// so a file included again while it is open (a file that includes itself,
+// directly or not) reads the text of its open level: its lines are read and
+// prepared once, however deep the recursion goes.
+struct open_file_text {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    struct timespec modified;
+    struct timespec changed;
+    char *buffer;
+    int64_t length;
+};
+static std::vector<open_file_text> open_file_texts;
+
+static const open_file_text *find_open_text(const struct stat &info)
+{
+    for (const open_file_text &t : open_file_texts)
+        if (t.device == info.st_dev && t.inode == info.st_ino && t.size == info.st_size &&
+            t.modified.tv_sec == info.st_mtim.tv_sec && t.modified.tv_nsec == info.st_mtim.tv_nsec &&
+            t.changed.tv_sec == info.st_ctim.tv_sec && t.changed.tv_nsec == info.st_ctim.tv_nsec)
+            return &t;
+    return nullptr;
 }
 
 static void include_file(FILE *file, const char *path, prepro_output *out, include_dir *directory)
@@ -2436,17 +2483,37 @@ static void include_file(FILE *file, const char *path, prepro_output *out, inclu
             fclose(file);
         return;
     }
-    int64_t size = 8192;
-    if (file) {
-        struct stat info;
-        if (fstat(fileno(file), &info) == 0 && info.st_size > 0)
-            size = int64_t(info.st_size) * 2 + 8192;
+    struct stat info;
+    const bool known = file && fstat(fileno(file), &info) == 0;
+    if (known) {
+        if (const open_file_text *open = find_open_text(info)) {
+            fclose(file);
+            char *shared = open->buffer;
+            prepro_level *level = push_level(atom_intern(path), 1, shared, open->length, LEVEL_FILE);
+            if (!level)
+                return;
+            level->directory = directory;
+            open_file_texts.push_back({info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, shared,
+                                       open->length});
+            line_marker(level, out, false);
+            rescan(out);
+            pop_level();
+            open_file_texts.pop_back();
+            if (level_top >= 0)
+                line_marker(&levels[level_top], out, false);
+            return;
+        }
     }
+    // The buffer is the size of the file; it grows by doubling only when the
+    // file is longer than its status said.
+    int64_t size = 1;
+    if (known && info.st_size > 0)
+        size = int64_t(info.st_size) + 1;
     char *buffer = static_cast<char *>(mem_malloc(uint64_t(size) + 2));
     int64_t used = 0;
     if (file) {
         for (;;) {
-            if (size - used < 1024) {
+            if (used == size) {
                 size *= 2;
                 buffer = static_cast<char *>(mem_realloc(buffer, uint64_t(size) + 2));
             }
@@ -2471,8 +2538,12 @@ static void include_file(FILE *file, const char *path, prepro_output *out, inclu
     }
     level->free_buffer = buffer;
     level->directory = directory;
+    if (known)
+        open_file_texts.push_back({info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, buffer, used});
     line_marker(level, out, false);
     rescan(out);
+    if (known)
+        open_file_texts.pop_back();
     pop_level();
     if (level_top >= 0)
         line_marker(&levels[level_top], out, false);
@@ -2984,6 +3055,9 @@ void prepro_pragma_signof(const char *text, const char *end)
 void prepro_set_base_type_hook(prepro_base_type_hook hook) { base_type_hook = hook; }
 named_item *prepro_type_modifiers() { return modifier_head; }
 uint32_t prepro_language() { return language_index; }
+uint32_t prepro_dialect() { return pedantic; }
+void prepro_set_c_build(int32_t on) { c_build = on ? 1 : 0; }
+int32_t prepro_c_build() { return c_build; }
 
 // ---------------------------------------------------------------------------
 // #if support
@@ -3039,6 +3113,8 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
                  const char *const *directories, const char *path, macro_node **table, int32_t dir_init)
 {
     language_index = language;
+    // The word of designated array values that stands for the remaining elements.
+    CPP_set_others_language(language);
     macros = table;
     note_stack_base();
     build_classes();
@@ -3060,8 +3136,10 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     }
     in_temporary_level("*Initialization*", [] {
         static const char *const builtins[] = {"XVL_LINUX 1", "USE_XVS 1", "XVL_CPLUSPLUS_LANGUAGE 1"};
-        for (const char *b : builtins)
-            define_text(b, b + strlen(b));
+        static const char *const c_builtins[] = {"XVL_LINUX 1", "USE_XVS 1", "XVL_CPLUSPLUS_LANGUAGE 0"};
+        const char *const *list = c_build ? c_builtins : builtins;
+        for (int i = 0; i < 3; ++i)
+            define_text(list[i], list[i] + strlen(list[i]));
     });
     pedantic = pedantic_flag;
     traditional = traditional_flag;
@@ -3081,7 +3159,7 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
         define_option(*d);
     if (path) {
         ++defs_only;
-        FILE *file = fopen(path, "r");
+        FILE *file = open_regular(path);
         if (!file) {
             prepro_report(MSG_FATAL, 0, "IMPOUVFIC", path);
         } else {

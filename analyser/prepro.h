@@ -56,3 +56,11 @@ named_item *prepro_type_modifiers();
 
 // The analyser's word-language index given to prepro_file.
 uint32_t prepro_language();
+// The dialect flag given to prepro_file (1: ANSI).
+uint32_t prepro_dialect();
+
+// The C build of the preprocessor (velkan): predefines XVL_CPLUSPLUS_LANGUAGE
+// as 0 in place of 1 and joins the variable arguments of a macro call into
+// at most 999 characters in place of 9,999. Set before prepro_file.
+void prepro_set_c_build(int32_t on);
+int32_t prepro_c_build();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -131,6 +132,14 @@ int32_t cab_read_option_file(const char *path, int32_t *count, char ***array)
     FILE *file = fopen(path, "r");
     if (!file) {
         cab_error(CAB_FILE_NOT_FOUND, path);
+        return -1;
+    }
+    // Only a regular file is read: a directory, a device (an endless one
+    // such as /dev/zero) or a pipe is a file that cannot be read.
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        fclose(file);
+        cab_error(CAB_FILE_NOT_READABLE, path);
         return -1;
     }
     word_buffer word;

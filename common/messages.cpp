@@ -267,6 +267,7 @@ void init_messages_modbas()
         {"ENDERRNWR", "Error-modbas", "End of execution with %1 error(s)", nullptr},
         {"EROPFICMD", "Error-modbas", "Incorrect option in option file: %1", nullptr},
         {"MORERWALI", "Error-modbas", "more detailed Errors/Warnings can be found in file %1", nullptr},
+        {"COPYRIGHT", nullptr, "%1%2", nullptr},
     };
     msg_register_entries(rows, std::size(rows));
 }

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,7 +135,13 @@ int checked_printf(const char *format, ...)
 
 int checked_fclose(FILE *stream)
 {
+    // A write that failed earlier (a full disk while the buffer was flushed)
+    // leaves the stream's error mark set even when the final flush succeeds:
+    // the file is then incomplete, which must not pass for a good close.
+    const bool failed_before = ferror(stream) != 0;
     int r = fclose(stream);
+    if (failed_before)
+        checked_failure(QStringLiteral("fwrite"));
     if (r == -1)
         checked_failure(QStringLiteral("fclose"));
     return r;
@@ -199,6 +206,27 @@ int sys_fopen(const char *path, const char *mode, FILE **out)
 {
     *out = fopen(path, mode);
     return *out ? 1 : 0;
+}
+
+FILE *sys_fopen_regular(const char *path)
+{
+    // Opened without blocking, so that a pipe cannot hang the open; the
+    // type is checked on the opened file itself.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE *file = fdopen(fd, "r");
+    if (!file)
+        close(fd);
+    return file;
 }
 
 int sys_feof(FILE *stream) { return feof(stream) ? 1 : 0; }

@@ -48,6 +48,9 @@ int sys_strcmp(const char *first, const char *second);
 int sys_strncmp(const char *first, const char *second, int32_t count);
 void *sys_memset(void *block, int byte, int32_t count);
 int sys_fopen(const char *path, const char *mode, FILE **out);
+// Opens a path for reading when it is a regular file; none otherwise (a
+// directory, a device or a pipe is never read as a text).
+FILE *sys_fopen_regular(const char *path);
 int sys_feof(FILE *stream);
 int sys_unlink(const char *path);
 void sys_free(void *block);

@@ -108,10 +108,48 @@ void leave(int kind, int64_t line)
     --nesting_level;
 }
 
-char *join_names(const char *left, const char *right)
+/* The buffer size of a dotted name joined in place: a power of two, so that
+ * appending the parts one at a time copies each byte a bounded number of
+ * times on average. */
+size_t joined_capacity(size_t length)
 {
-    std::string text = std::string(left ? left : "") + "." + (right ? right : "");
-    return xstrdup(text.c_str());
+    size_t capacity = 64;
+    while (capacity < length + 1)
+        capacity *= 2;
+    return capacity;
+}
+
+/* A dotted name: the left part, ".", the right part. The left part's text is
+ * taken over and extended in place (nothing else refers to it once the
+ * reduction is done), and the right part's text, copied, is freed: a name of
+ * n parts costs time and memory in proportion to its length, not to n times
+ * its length. */
+void join_names(token_value &result, const token_value &left, const token_value &right)
+{
+    const size_t right_length = right.text ? strlen(right.text) : 0;
+    char *text;
+    size_t length;
+    if (left.text && left.joined_length > 0) {
+        text = left.text;
+        length = size_t(left.joined_length);
+        const size_t needed = joined_capacity(length + 1 + right_length);
+        if (needed != joined_capacity(length))
+            text = static_cast<char *>(xrealloc(text, needed));
+    } else {
+        length = left.text ? strlen(left.text) : 0;
+        text = static_cast<char *>(xmalloc(joined_capacity(length + 1 + right_length)));
+        if (length)
+            memcpy(text, left.text, length);
+        xfree(left.text);
+    }
+    text[length++] = '.';
+    if (right_length)
+        memcpy(text + length, right.text, right_length);
+    length += right_length;
+    text[length] = '\0';
+    xfree(right.text);
+    result.text = text;
+    result.joined_length = int64_t(length);
 }
 
 } // namespace
@@ -240,7 +278,7 @@ identifier
 
 compound_name
     : identifier
-    | compound_name '.' identifier { $$ = $1; $$.text = join_names($1.text, $3.text); }
+    | compound_name '.' identifier { $$ = $1; join_names($$, $1, $3); }
     ;
 
 designator
@@ -728,8 +766,8 @@ component_clauses
 name
     : identifier
     | T_STRING
-    | name '.' identifier { $$ = $1; $$.text = join_names($1.text, $3.text); }
-    | name '.' T_STRING { $$ = $1; $$.text = join_names($1.text, $3.text); }
+    | name '.' identifier { $$ = $1; join_names($$, $1, $3); }
+    | name '.' T_STRING { $$ = $1; join_names($$, $1, $3); }
     | name '.' T_CHARACTER { $$ = $1; $$.text = nullptr; }
     | name '.' K_ALL { $$ = $1; $$.text = nullptr; }
     | name '(' association_list ')' { $$ = $1; $$.text = nullptr; }
@@ -993,7 +1031,7 @@ void ac_yyerror(const char *)
 
 ada_unit *parse_ada_file(const char *file_name)
 {
-    FILE *file = fopen(file_name, "r");
+    FILE *file = open_regular_file(file_name);
     if (!file) {
         print_message(stderr, "Error", "Error : can't open file \"%1\"\n", "%1 is a file name",
                       {std::string(file_name)});

@@ -22,6 +22,8 @@ void *xmalloc(size_t size);
 void xfree(void *pointer);
 char *xstrdup(const char *text);
 char *xstrndup(const char *text, size_t length);
+// Resizes a block; exhaustion ends the program with status 9.
+void *xrealloc(void *pointer, size_t size);
 
 // ---- messages ---------------------------------------------------------------
 // Translates a text in a context (with its translator comment).
@@ -69,6 +71,9 @@ struct token_value {
     int64_t column;
     char *text;
     name_item *names;
+    // Length of a dotted name that the parser joined in place (its buffer
+    // holds joined_capacity(length) bytes); 0 for every other text.
+    int64_t joined_length;
 };
 
 // ---- previous link file -------------------------------------------------------
@@ -108,6 +113,9 @@ extern source_file_entry *source_files;
 extension_item *find_matching_extension(extension_item *list, const char *name);
 bool is_directory(const char *path);
 bool is_regular_file(const char *path);
+// Opens a path for reading when it is a regular file; none otherwise (also
+// for a directory, a device or a pipe, which are never read).
+FILE *open_regular_file(const char *path);
 std::string relative_text(const std::string &start, const std::string &current);
 
 // ---- scanner and parser --------------------------------------------------------

@@ -51,7 +51,7 @@ std::string entry_path(const char *directory, const char *file_name)
 
 link_file_entry *read_previous_link_file(const char *path)
 {
-    FILE *file = fopen(path, "r");
+    FILE *file = open_regular_file(path);
     if (!file)
         return nullptr;
     link_file_entry *head = nullptr, *tail = nullptr;
@@ -164,15 +164,36 @@ void write_failed(const char *link_name)
 // link file is never left truncated or half written.
 bool write_link_file(source_file_entry *files, const char *link_name)
 {
+    auto open_failed = [&]() {
+        print_message(stderr, "Error", "Error : Can't open link file \"%1\" for writting.\n", "%1 is a file name",
+                      {std::string(link_name)});
+        return false;
+    };
     // A link file reached through a symbolic link is replaced at its target.
+    // A link that leads nowhere (dangling, or part of a loop) is opened for
+    // writing the way any named path is: the file it leads to is created
+    // when that can be done, and otherwise the open fails; the link itself
+    // is never replaced by a file.
     std::string target = link_name;
     struct stat status;
     const bool exists = lstat(link_name, &status) == 0;
+    bool created = false;
     if (exists && S_ISLNK(status.st_mode)) {
-        if (char *resolved = realpath(link_name, nullptr)) {
-            target = resolved;
-            free(resolved);
+        char *resolved = realpath(link_name, nullptr);
+        if (!resolved) {
+            const mode_t mask = umask(0);
+            umask(mask);
+            const int fd = open(link_name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666 & ~mask);
+            if (fd < 0)
+                return open_failed();
+            close(fd);
+            created = true;
+            resolved = realpath(link_name, nullptr);
         }
+        if (!resolved)
+            return open_failed();
+        target = resolved;
+        free(resolved);
     }
     const bool target_exists = stat(target.c_str(), &status) == 0;
     mode_t mode;
@@ -183,14 +204,18 @@ bool write_link_file(source_file_entry *files, const char *link_name)
         umask(mask);
         mode = 0666 & ~mask;
     }
-    auto open_failed = [&]() {
-        print_message(stderr, "Error", "Error : Can't open link file \"%1\" for writting.\n", "%1 is a file name",
-                      {std::string(link_name)});
+    // A failed run leaves no file behind that it made itself.
+    auto give_up = [&](bool opening) {
+        if (created)
+            unlink(target.c_str());
+        if (opening)
+            return open_failed();
+        write_failed(link_name);
         return false;
     };
     // An existing file that may not be written stays as it is.
     if (target_exists && access(target.c_str(), W_OK) != 0)
-        return open_failed();
+        return give_up(true);
 
     const std::string text = link_file_text(files);
     std::string temp = target + ".XXXXXX";
@@ -200,21 +225,19 @@ bool write_link_file(source_file_entry *files, const char *link_name)
         // that may be written: the file is rewritten in place, each write
         // still checked.
         if (!target_exists)
-            return open_failed();
+            return give_up(true);
         FILE *out = fopen(target.c_str(), "w");
         if (!out)
-            return open_failed();
+            return give_up(true);
         bool ok = fwrite(text.data(), 1, text.size(), out) == text.size();
         ok = fclose(out) == 0 && ok;
-        if (!ok)
-            write_failed(link_name);
-        return ok;
+        return ok || give_up(false);
     }
     FILE *out = fdopen(fd, "w");
     if (!out) {
         close(fd);
         unlink(temp.c_str());
-        return open_failed();
+        return give_up(true);
     }
     bool ok = fchmod(fd, mode) == 0;
     ok = fwrite(text.data(), 1, text.size(), out) == text.size() && ok;
@@ -226,8 +249,7 @@ bool write_link_file(source_file_entry *files, const char *link_name)
         ok = rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         unlink(temp.c_str());
-        write_failed(link_name);
-        return false;
+        return give_up(false);
     }
     return true;
 }

@@ -54,6 +54,17 @@ void *xmalloc(size_t size)
     return block;
 }
 
+void *xrealloc(void *pointer, size_t size)
+{
+    void *block = realloc(pointer, size ? size : 1);
+    if (!block) {
+        print_message(stderr, "Fatal Error", "\nFatal Error: cannot allocate %1 bytes\n",
+                      "%1 is the unallocatable size (a number)", {std::to_string(size)});
+        exit_program(9);
+    }
+    return block;
+}
+
 void xfree(void *pointer)
 {
     if (pointer)
@@ -374,7 +385,9 @@ int main(int argc, char **argv)
 
     const char *first_directory = argv[first + 1];
     if (first_directory[0] == '@') {
-        FILE *list = fopen(first_directory + 1, "r");
+        // Only a regular file is read as a list: a directory, a device or a
+        // pipe is refused like a file that cannot be opened.
+        FILE *list = open_regular_file(first_directory + 1);
         if (!list) {
             print_message(stderr, "Error", "Problem when attempting to read the dir list file \"%1\"\n",
                           "%1 is a file name", {std::string(first_directory + 1)});

@@ -6,6 +6,7 @@
 #include "report.h"
 #include "rule_catalogue.h"
 #include "cab.h"
+#include "large_stack.h"
 #include "std_library.h"
 #include "xob.h"
 
@@ -83,7 +84,7 @@ bool checker_hooks::diagnostic(const fe_diagnostic &d)
 
 void checker_hooks::before_front_end_exit() { xob_abort_close(); }
 
-void checker_hooks::front_end_ready() { signal(SIGSEGV, segv_handler); }
+void checker_hooks::front_end_ready() { install_segv_handler(segv_handler); }
 
 void build_front_end_command_line(const program_options *options, fe_command_line *out)
 {
@@ -151,13 +152,25 @@ int run_analysis(const program_options *options)
     init_rule_params();
 
     xob_open(options->xob, options);
-    checker_hooks hooks;
-    int errors = fe_compile_translation_unit(command.settings, hooks);
-    if (end_of_unit_walk)
-        end_of_unit_walk(fe_outermost_scope());
-    xob_close();
-    if (errors > 0)
-        return 1;
-    fe_terminate();
-    return 0;
+    // The front end recurses once per level of nesting of the source (a sum
+    // of many terms, deeply nested parentheses or conditionals), deeper than
+    // an ordinary stack allows: the compilation and everything that walks
+    // its results run on a thread with a large stack.
+    struct compilation {
+        fe_command_line *command;
+        int errors;
+    } run{&command, 0};
+    run_on_large_stack(
+        [](void *data) {
+            auto *run = static_cast<compilation *>(data);
+            checker_hooks hooks;
+            run->errors = fe_compile_translation_unit(run->command->settings, hooks);
+            if (end_of_unit_walk)
+                end_of_unit_walk(fe_outermost_scope());
+            xob_close();
+            if (run->errors <= 0)
+                fe_terminate();
+        },
+        &run);
+    return run.errors > 0 ? 1 : 0;
 }

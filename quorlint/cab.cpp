@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 
 const char *const cab_error_texts[CAB_ERROR_KIND_COUNT] = {
     "Arg value too small,",
@@ -42,12 +46,25 @@ struct tracked_block {
 };
 
 tracked_block *tracked = nullptr;
+// The tracking node of each tracked block, so that a resize finds its node
+// at once however many blocks are tracked.
+std::unordered_map<void *, tracked_block *> tracked_index;
 cab_descriptor *descriptor = nullptr;
 const char *usage_text = nullptr;
 
-// The argument list under construction by expand_arguments.
+// The argument list under construction by expand_arguments; its room grows
+// by doubling.
 char **building = nullptr;
 int building_count = 0;
+int building_capacity = 0;
+
+// The last node of each value list appended to, with the first node it was
+// seen with (a list emptied by its owner no longer matches).
+struct value_list_end {
+    cab_value *first;
+    cab_value *last;
+};
+std::unordered_map<cab_value **, value_list_end> value_list_ends;
 
 QString tr_cab(const char *text)
 {
@@ -78,13 +95,39 @@ char *tracked_copy(const char *text, std::size_t n)
 
 bool add_to_list(char *text)
 {
-    void *grown = cab_realloc(building, sizeof(char *) * static_cast<std::size_t>(building_count + 2));
-    if (!grown)
-        return false;
-    building = static_cast<char **>(grown);
+    if (building_count + 2 > building_capacity) {
+        const int capacity = building_capacity < 16 ? 16 : building_capacity * 2;
+        void *grown = cab_realloc(building, sizeof(char *) * static_cast<std::size_t>(capacity));
+        if (!grown)
+            return false;
+        building = static_cast<char **>(grown);
+        building_capacity = capacity;
+    }
     building[building_count++] = text;
     building[building_count] = nullptr;
     return true;
+}
+
+// Opens an argument file when it is a regular file; a directory, a device
+// or a pipe is never read (it is refused like a missing file). The open does
+// not block, so that a pipe cannot hang it.
+FILE *open_regular_file(const char *path)
+{
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE *file = fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return file;
 }
 
 bool is_name_char(char c)
@@ -124,10 +167,16 @@ cab_value *append_value(cab_value **first)
     node->text = nullptr;
     node->number = 0;
     node->next = nullptr;
+    // Appended after the remembered last node while the list still starts
+    // where it did; otherwise the end is looked for from the start.
     cab_value **at = first;
+    auto known = value_list_ends.find(first);
+    if (known != value_list_ends.end() && *first && known->second.first == *first)
+        at = &known->second.last->next;
     while (*at)
         at = &(*at)->next;
     *at = node;
+    value_list_ends[first] = {*first, node};
     return node;
 }
 
@@ -475,7 +524,7 @@ char *cab_expand_env(const char *text)
 
 int cab_read_option_file(const char *path)
 {
-    FILE *file = fopen(path, "rb");
+    FILE *file = open_regular_file(path);
     if (!file) {
         cab_error(CAB_FILE_NOT_FOUND, path);
         return -1;
@@ -561,6 +610,7 @@ int expand_arguments(int *argc, char ***argv)
 {
     building = nullptr;
     building_count = 0;
+    building_capacity = 0;
     if (*argc < 1)
         return 0;
     if (!cab_expand_env((*argv)[0]))
@@ -706,6 +756,7 @@ void *cab_malloc(std::size_t size)
     node->block = block;
     node->next = tracked;
     tracked = node;
+    tracked_index[block] = node;
     return block;
 }
 
@@ -715,16 +766,17 @@ void *cab_realloc(void *block, std::size_t size)
         return nullptr;
     if (!block)
         return cab_malloc(size);
-    tracked_block *node = tracked;
-    while (node && node->block != block)
-        node = node->next;
+    auto found = tracked_index.find(block);
+    tracked_block *node = found == tracked_index.end() ? nullptr : found->second;
     void *resized = realloc(block, size);
     if (!resized) {
         cab_no_memory();
         return nullptr;
     }
     if (node) {
+        tracked_index.erase(found);
         node->block = resized;
+        tracked_index[resized] = node;
     } else {
         auto *fresh = static_cast<tracked_block *>(malloc(sizeof(tracked_block)));
         if (!fresh) {
@@ -734,6 +786,7 @@ void *cab_realloc(void *block, std::size_t size)
         fresh->block = resized;
         fresh->next = tracked;
         tracked = fresh;
+        tracked_index[resized] = fresh;
     }
     return resized;
 }
@@ -746,6 +799,9 @@ void cab_free_all()
         free(tracked);
         tracked = next;
     }
+    tracked_index.clear();
+    value_list_ends.clear();
     building = nullptr;
     building_count = 0;
+    building_capacity = 0;
 }

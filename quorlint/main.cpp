@@ -1,10 +1,13 @@
 // quorlint: checks one C or C++ source file against the rule catalogue.
 #include "analysis.h"
 #include "checker_messages.h"
+#include "large_stack.h"
 #include "program_options.h"
 #include "rule_catalogue.h"
+#ifdef QUORLINT_RULE_CHECKS
+#include "check_groups.h"
+#endif
 
-#include <csignal>
 #include <cstdlib>
 
 int main(int argc, char **argv)
@@ -12,7 +15,10 @@ int main(int argc, char **argv)
     set_display_names("Veldra", "quorlint");
     load_translations(argc, argv, {"ccp_", "edgcppfe_", "common_", "cc1_", "cab_", "zarnident_"});
     check_rule_table("Default mnemonic", 0);
-    signal(SIGSEGV, segv_handler);
+    install_segv_handler(segv_handler);
+#ifdef QUORLINT_RULE_CHECKS
+    install_rule_checks();
+#endif
 
     program_options options;
     if (!read_program_options(argc, argv, &options)) {

@@ -73,10 +73,8 @@ void append_names(option_name_node **list, const char *option)
     option_name_node **at = list;
     while (*at)
         at = &(*at)->next;
-    for (int i = 1;; ++i) {
-        cab_value *v = cab_option_value(number, i);
-        if (!v)
-            break;
+    // The values are walked in order, each once.
+    for (cab_value *v = cab_option_value(number, 1); v; v = v->next) {
         const std::size_t n = strlen(v->text);
         auto *node = static_cast<option_name_node *>(xmalloc_zero(sizeof(option_name_node) + n + 1));
         memcpy(reinterpret_cast<char *>(node + 1), v->text, n);

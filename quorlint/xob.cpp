@@ -7,6 +7,7 @@
 #include "std_library.h"
 
 #include <climits>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -23,16 +24,54 @@ uint32_t default_sequence = 1;
 int last_user_file = 0;
 int last_system_file = 100000;
 const program_options *xob_options = nullptr;
+std::string result_name;               // the computed file name, for messages
+
+// A failed write, flush or close of the result file ends the run with a
+// fatal message: a result file cut short never passes for a complete one.
+// The stream is set aside first, so that nothing writes to it any more.
+[[noreturn]] void write_failed()
+{
+    FILE *f = result_stream;
+    result_stream = nullptr;
+    element_stack.clear();
+    pending_source_close = false;
+    if (f)
+        std::fclose(f);
+    display_fatal("Fatal Error", "Cannot write xob file %1", "", result_name.c_str());
+}
+
+// The result file's writes, each checked.
+void xob_puts(const char *text, FILE *f)
+{
+    if (std::fputs(text, f) == EOF)
+        write_failed();
+}
+
+void xob_putc(char c, FILE *f)
+{
+    if (std::fputc(c, f) == EOF)
+        write_failed();
+}
+
+__attribute__((format(printf, 2, 3))) void xob_printf(FILE *f, const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int written = std::vfprintf(f, format, arguments);
+    va_end(arguments);
+    if (written < 0)
+        write_failed();
+}
 
 void write_list(FILE *f, const char *switch_text, const option_name_node *list)
 {
     if (!list)
         return;
-    std::fputs(switch_text, f);
+    xob_puts(switch_text, f);
     for (const option_name_node *n = list; n; n = n->next) {
         xob_write_escaped(f, n->text());
         if (n->next)
-            std::fputc(',', f);
+            xob_putc(',', f);
     }
 }
 
@@ -48,12 +87,12 @@ void xob_write_escaped(FILE *stream, const char *text)
     const char *utf8 = local8bit_to_utf8_ring(text);
     for (const char *p = utf8 ? utf8 : text; *p; ++p) {
         switch (*p) {
-        case '"': std::fputs("&quot;", stream); break;
-        case '&': std::fputs("&amp;", stream); break;
-        case '\'': std::fputs("&apos;", stream); break;
-        case '<': std::fputs("&lt;", stream); break;
-        case '>': std::fputs("&gt;", stream); break;
-        default: std::fputc(*p, stream); break;
+        case '"': xob_puts("&quot;", stream); break;
+        case '&': xob_puts("&amp;", stream); break;
+        case '\'': xob_puts("&apos;", stream); break;
+        case '<': xob_puts("&lt;", stream); break;
+        case '>': xob_puts("&gt;", stream); break;
+        default: xob_putc(*p, stream); break;
         }
     }
 }
@@ -77,35 +116,36 @@ int xob_open(const char *argument, const program_options *options)
     FILE *f = std::fopen(name.c_str(), "w");
     if (!f)
         display_fatal("Fatal Error", "Cannot open xob file %1", "", name.c_str());
+    result_name = name;
     result_stream = f;
     element_stack.clear();
     pending_source_close = false;
     xob_options = options;
-    std::fputs("<?xml version=\"1.0\" encoding=\"utf-8\"?> \n", f);
-    std::fputs("<XOBJ  filename=\"", f);
+    xob_puts("<?xml version=\"1.0\" encoding=\"utf-8\"?> \n", f);
+    xob_puts("<XOBJ  filename=\"", f);
     xob_write_escaped(f, argument);
-    std::fprintf(f, "\" date=\"%ld\" ", (long)std::time(nullptr));
-    std::fputs(" command=\"quorlint ", f);
+    xob_printf(f, "\" date=\"%ld\" ", (long)std::time(nullptr));
+    xob_puts(" command=\"quorlint ", f);
     const char *parts[4] = {options ? options->src : nullptr, argument, options ? options->def : nullptr,
                             options ? options->opp : nullptr};
     for (const char *part : parts) {
         if (part)
             xob_write_escaped(f, part);
-        std::fputc(' ', f);
+        xob_putc(' ', f);
     }
     if (options) {
         if (options->rule) {
-            std::fputs(" -rule=", f);
+            xob_puts(" -rule=", f);
             xob_write_escaped(f, options->rule);
         }
         if (system_header_switch)
-            std::fputs(" -checksysinclude", f);
+            xob_puts(" -checksysinclude", f);
         write_list(f, " -incl=", options->incl);
         write_list(f, " -define=", options->define);
         write_list(f, " -undef=", options->undef);
         write_list(f, " -std_incl=", options->std_incl);
     }
-    std::fprintf(f, "\"  liblevel=\"%s\">\n", std_library_level_name());
+    xob_printf(f, "\"  liblevel=\"%s\">\n", std_library_level_name());
     return 1;
 }
 
@@ -114,7 +154,7 @@ void xob_end_source_file_element()
     if (!element_stack.empty())
         element_stack.pop_back();
     if (result_stream)
-        std::fputs("</sourcefile>\n", result_stream);
+        xob_puts("</sourcefile>\n", result_stream);
     pending_source_close = false;
 }
 
@@ -124,9 +164,13 @@ void xob_close()
         return;
     if (pending_source_close)
         xob_end_source_file_element();
-    std::fputs("</XOBJ>\n", result_stream);
-    std::fclose(result_stream);
+    xob_puts("</XOBJ>\n", result_stream);
+    if (std::fflush(result_stream) != 0 || std::ferror(result_stream))
+        write_failed();
+    FILE *f = result_stream;
     result_stream = nullptr;
+    if (std::fclose(f) != 0)
+        write_failed();
 }
 
 void xob_function_close(const source_position *pos)
@@ -136,7 +180,7 @@ void xob_function_close(const source_position *pos)
     if (!result_stream)
         return;
     xob_position(pos);
-    std::fputs("</function>\n", result_stream);
+    xob_puts("</function>\n", result_stream);
 }
 
 void xob_abort_close()
@@ -176,20 +220,20 @@ int xob_enter_source_file(const char *name, const char *path, int file_system_fl
         size = (long long)sb.st_size;
     }
     FILE *f = result_stream;
-    std::fputs("<sourcefile filename = \"", f);
+    xob_puts("<sourcefile filename = \"", f);
     xob_write_escaped(f, name ? name : "");
-    std::fputs("\" fullname = \"", f);
+    xob_puts("\" fullname = \"", f);
     xob_write_escaped(f, full);
-    std::fprintf(f, "\" date=\"%ld\" cle=\"%llx\"  ", date, size);
+    xob_printf(f, "\" date=\"%ld\" cle=\"%llx\"  ", date, size);
     if (system_flag || (file_system_flag && !system_header_switch))
-        std::fputs(" sysinclude=\"1\" ", f);
-    std::fprintf(f, " filenum=\"%d\" ", number);
+        xob_puts(" sysinclude=\"1\" ", f);
+    xob_printf(f, " filenum=\"%d\" ", number);
     if (!no_version && xob_options && xob_options->file_version) {
-        std::fputs(" version=\"", f);
+        xob_puts(" version=\"", f);
         xob_write_escaped(f, xob_options->file_version);
-        std::fputs("\" ", f);
+        xob_puts("\" ", f);
     }
-    std::fputs(" >\n", f);
+    xob_puts(" >\n", f);
     return number;
 }
 
@@ -199,7 +243,7 @@ void xob_leave_source_file(uint32_t sequence)
     if (element_stack.size() > 1) {
         element_stack.pop_back();
         if (result_stream)
-            std::fputs("</sourcefile>\n", result_stream);
+            xob_puts("</sourcefile>\n", result_stream);
     } else {
         pending_source_close = true;
     }
@@ -217,7 +261,7 @@ void xob_position(const source_position *pos)
         filenum = li.file->result_number;
         line = li.line;
     }
-    std::fprintf(result_stream, "<position filenum=\"%d\"  line=\"%u\"  row=\"%d\" />\n", filenum, line,
+    xob_printf(result_stream, "<position filenum=\"%d\"  line=\"%u\"  row=\"%d\" />\n", filenum, line,
                  pos ? int(pos->column) : 0);
 }
 
@@ -227,19 +271,19 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
     FILE *f = result_stream;
     if (!f)
         return;
-    std::fputs("<trap name = \"", f);
+    xob_puts("<trap name = \"", f);
     xob_write_escaped(f, identifier ? identifier : "");
-    std::fputs("\" ", f);
+    xob_puts("\" ", f);
     if (names) {
-        std::fputs("param = \"", f);
+        xob_puts("param = \"", f);
         xob_write_escaped(f, names);
-        std::fputs("\" ", f);
+        xob_puts("\" ", f);
     }
-    std::fputs(" >\n", f);
+    xob_puts(" >\n", f);
     xob_position(pos);
     if (second)
         xob_position(second);
-    std::fputs("</trap>\n", f);
+    xob_puts("</trap>\n", f);
 }
 
 void xob_justify(const char *name, const source_position *pos, const char *nbline, int all,
@@ -248,18 +292,18 @@ void xob_justify(const char *name, const source_position *pos, const char *nblin
     FILE *f = result_stream;
     if (!f)
         return;
-    std::fputs("<justify name = \"", f);
+    xob_puts("<justify name = \"", f);
     xob_write_escaped(f, name ? name : "");
-    std::fputs("\" nbline=\"", f);
+    xob_puts("\" nbline=\"", f);
     xob_write_escaped(f, nbline ? nbline : "");
-    std::fputs("\" comment = \"", f);
+    xob_puts("\" comment = \"", f);
     xob_write_escaped(f, comment ? comment : "");
-    std::fputs("\" ", f);
+    xob_puts("\" ", f);
     if (all)
-        std::fputs("ALL = \"1\" ", f);
-    std::fputs(" >\n", f);
+        xob_puts("ALL = \"1\" ", f);
+    xob_puts(" >\n", f);
     xob_position(pos);
-    std::fputs("</justify>\n", f);
+    xob_puts("</justify>\n", f);
 }
 
 namespace {
@@ -353,19 +397,19 @@ void xob_function_begin(const char *name, const char *fulldef, int storage_class
         return;
     check_variable_length_array(return_type, pos);
     element_stack.push_back('P');
-    std::fputs("<function name=\"", f);
+    xob_puts("<function name=\"", f);
     xob_write_escaped(f, name ? name : "");
-    std::fputs("\" fulldef=\"", f);
+    xob_puts("\" fulldef=\"", f);
     xob_write_escaped(f, fulldef ? fulldef : "");
-    std::fprintf(f, "\" storageclass =\"%s\" ", xob_storage_class_name(storage_class));
+    xob_printf(f, "\" storageclass =\"%s\" ", xob_storage_class_name(storage_class));
     if (entry_point)
-        std::fprintf(f, "isentrypoint=\"%d\" ", entry_point);
+        xob_printf(f, "isentrypoint=\"%d\" ", entry_point);
     if (return_type) {
         std::string ind;
         int code = xob_type_code(return_type, &ind);
-        std::fprintf(f, "type =\"%d\" indirection=\"%s\" ", code, ind.c_str());
+        xob_printf(f, "type =\"%d\" indirection=\"%s\" ", code, ind.c_str());
     }
-    std::fputs(">\n", f);
+    xob_puts(">\n", f);
     xob_position(pos);
 }
 
@@ -401,14 +445,14 @@ void xob_define(const char *name, int is_definition, int level, int storage_clas
         return;
     std::string ind;
     int code = xob_type_code(type, &ind);
-    std::fputs(is_definition ? "<define name = \"" : "<declare name = \"", f);
-    std::fputs(name ? name : "", f);
-    std::fprintf(f, "\" level =\"%d\" storageclass =\"%s\" type =\"%d\" indirection=\"%s\"", level,
+    xob_puts(is_definition ? "<define name = \"" : "<declare name = \"", f);
+    xob_puts(name ? name : "", f);
+    xob_printf(f, "\" level =\"%d\" storageclass =\"%s\" type =\"%d\" indirection=\"%s\"", level,
                  xob_storage_class_name(storage_class), code, ind.c_str());
     if (is_definition)
-        std::fprintf(f, " scope=\"%d\" scopepath=\"%s\" >\n", scope, path.c_str());
+        xob_printf(f, " scope=\"%d\" scopepath=\"%s\" >\n", scope, path.c_str());
     else
-        std::fputs(">\n", f);
+        xob_puts(">\n", f);
     xob_position(pos);
-    std::fputs(is_definition ? "</define>\n" : "</declare>\n", f);
+    xob_puts(is_definition ? "</define>\n" : "</declare>\n", f);
 }

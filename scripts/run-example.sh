@@ -13,7 +13,8 @@ echo "(exit status $?)"
 cat "$out/ada.lnk"
 
 echo
-echo "== velkan_cpp: command-line analysis and listing (script compilation is not built yet)"
+echo "== velkan_cpp: reading examples/scenario/demo.pts (checking and generation are not built yet)"
+cp "$here/examples/scenario/demo.pts" "$out/demo.pts"
 (cd "$out" && "$prefix/bin/velkan_cpp" demo.pts demo.h demo -TRACE=time 2>&1)
 echo "(exit status $?)"
 echo "-- listing demo.lis:"

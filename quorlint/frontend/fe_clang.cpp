@@ -3,6 +3,7 @@
 // diagnostics) and replays it in source order.
 #include "frontend.h"
 #include "fe_internal.h"
+#include "fe_state.h"
 
 #include <clang/AST/ASTConsumer.h>
 #include <clang/AST/ASTContext.h>
@@ -40,137 +41,58 @@
 
 using namespace clang;
 
+fe_front_end_state *fe_st = nullptr;
+
 namespace {
-
-// A run of consecutive lines of one file that was read without interruption;
-// sequence numbers are handed out line by line across the runs, in reading
-// order.
-struct segment {
-    uint32_t seq_start = 0;
-    FileID fid;
-    uint32_t first_line = 1;
-};
-
-enum event_kind { ev_push, ev_pop, ev_defdone, ev_mdef, ev_mundef, ev_mexp, ev_pragma, ev_token, ev_decl,
-                  ev_fbegin, ev_fend };
-
-struct event {
-    explicit event(event_kind k) : kind(k) {}
-    event_kind kind;
-    uint64_t key = 0;
-    fe_source_file *file = nullptr;
-    bool included = false;
-    uint32_t last_seq = 0;
-    std::string name;
-    std::string text;
-    bool has_params = false;
-    std::vector<std::string> params;
-    source_position pos;
-    fe_token tok;
-    const Decl *decl = nullptr;
-};
-
-struct recorded_diag {
-    uint64_t key = 0;
-    fe_diagnostic diag;
-};
-
-// Ordering key of a position: the sequence number, then the column; the
-// lowest bit above the column marks "after every column of the line".
-uint64_t key_of(source_position p) { return (uint64_t(p.sequence) << 17) | p.column; }
-uint64_t end_key_of(uint32_t seq) { return (uint64_t(seq) << 17) | 0x1FFFF; }
-
-// Something whose place in the replay is decided by its position only:
-// diagnostics and declarations, which Clang hands over late.
-struct late_item {
-    uint64_t key = 0;
-    bool is_diag = false;
-    size_t index = 0;
-};
-
-struct front_end_state {
-    std::unique_ptr<CompilerInstance> ci;
-    std::unique_ptr<ASTFrontendAction> action;
-    SourceManager *sm = nullptr;
-    ASTContext *ast = nullptr;
-    fe_settings settings;
-
-    std::vector<segment> segments;                        // in sequence order
-    std::unordered_map<unsigned, std::vector<size_t>> fid_segments;   // FileID hash -> segments
-    uint32_t next_seq = 1;
-    std::deque<fe_source_file> files;
-    std::map<std::string, fe_source_file *> file_by_path;
-    std::unordered_map<unsigned, fe_source_file *> file_of_fid;
-    FileID predefines;
-    FileID main_fid;
-    bool main_pushed = false;
-    bool first_preinclude_seen = false;
-    FileID first_preinclude;
-    std::string pending_include_name;
-    uint32_t last_direct_include_seq = 0;   // last sequence of the last file the primary included
-
-    std::vector<event> events;
-    std::vector<event> decls;
-    std::vector<recorded_diag> diags;
-    std::unordered_map<const TagDecl *, int> type_ids;
-
-    // replay state
-    source_position current;
-    bool defdone = false;
-    int errors = 0;
-    std::map<int, int> once_seen;
-};
-
-front_end_state *st = nullptr;
 
 bool is_hidden_fid(FileID fid)
 {
-    return fid.isInvalid() || fid == st->predefines || !st->sm->getFileEntryRefForID(fid);
+    return fid.isInvalid() || fid == fe_st->predefines || !fe_st->sm->getFileEntryRefForID(fid);
 }
 
-segment *segment_for(FileID fid, uint32_t line)
+fe_segment *segment_for(FileID fid, uint32_t line)
 {
-    auto it = st->fid_segments.find(fid.getHashValue());
-    if (it == st->fid_segments.end())
+    auto it = fe_st->fid_segments.find(fid.getHashValue());
+    if (it == fe_st->fid_segments.end())
         return nullptr;
     // a file's runs are recorded in line order: the last one starting at or
     // before the line holds it
     const std::vector<size_t> &runs = it->second;
     auto after = std::upper_bound(runs.begin(), runs.end(), line,
-                                  [](uint32_t l, size_t idx) { return l < st->segments[idx].first_line; });
+                                  [](uint32_t l, size_t idx) { return l < fe_st->segments[idx].first_line; });
     if (after == runs.begin())
         return nullptr;
-    return &st->segments[*(after - 1)];
+    return &fe_st->segments[*(after - 1)];
 }
 
 void start_segment(FileID fid, uint32_t first_line)
 {
-    segment s;
-    s.seq_start = st->next_seq;
+    fe_segment s;
+    s.seq_start = fe_st->next_seq;
     s.fid = fid;
     s.first_line = first_line;
-    st->fid_segments[fid.getHashValue()].push_back(st->segments.size());
-    st->segments.push_back(s);
+    fe_st->fid_segments[fid.getHashValue()].push_back(fe_st->segments.size());
+    fe_st->segments.push_back(s);
 }
 
 // Ends the current segment at the given line of its file.
 void end_segment_at(uint32_t line)
 {
-    if (st->segments.empty())
+    if (fe_st->segments.empty())
         return;
-    segment &s = st->segments.back();
+    fe_segment &s = fe_st->segments.back();
     uint32_t last = s.seq_start + (line >= s.first_line ? line - s.first_line : 0);
-    if (last + 1 > st->next_seq)
-        st->next_seq = last + 1;
+    if (last + 1 > fe_st->next_seq)
+        fe_st->next_seq = last + 1;
 }
 
 uint32_t last_line_of(FileID fid)
 {
     bool invalid = false;
-    llvm::StringRef data = st->sm->getBufferData(fid, &invalid);
+    llvm::StringRef data = fe_st->sm->getBufferData(fid, &invalid);
     if (invalid)
         return 1;
-    return st->sm->getLineNumber(fid, data.size());
+    return fe_st->sm->getLineNumber(fid, data.size());
 }
 
 } // namespace
@@ -178,65 +100,76 @@ uint32_t last_line_of(FileID fid)
 source_position fe_position_of(SourceLocation loc)
 {
     source_position p;
-    if (!st || loc.isInvalid())
+    if (!fe_st || loc.isInvalid())
         return p;
-    SourceLocation e = st->sm->getExpansionLoc(loc);
-    FileID fid = st->sm->getFileID(e);
-    if (is_hidden_fid(fid))
+    SourceManager &sm = *fe_st->sm;
+    SourceLocation e = sm.getExpansionLoc(loc);
+    std::pair<FileID, unsigned> d = sm.getDecomposedLoc(e);
+    FileID fid = d.first;
+    // the file of the position before is mostly the file of this one
+    static FileID last_fid;
+    static bool last_hidden = true;
+    static unsigned last_unit = 0;
+    if (fid != last_fid || last_unit != fe_st->unit_number || fid == fe_st->predefines) {
+        last_fid = fid;
+        last_unit = fe_st->unit_number;
+        last_hidden = is_hidden_fid(fid);
+    }
+    if (last_hidden)
         return p;
-    unsigned offset = st->sm->getFileOffset(e);
-    uint32_t line = st->sm->getLineNumber(fid, offset);
-    segment *s = segment_for(fid, line);
+    unsigned offset = d.second;
+    uint32_t line = sm.getLineNumber(fid, offset);
+    fe_segment *s = segment_for(fid, line);
     if (!s)
         return p;
     p.sequence = s->seq_start + (line - s->first_line);
-    unsigned col = st->sm->getColumnNumber(fid, offset);
+    unsigned col = sm.getColumnNumber(fid, offset);
     p.column = uint16_t(col > 65535 ? 65535 : col);
     return p;
 }
 
 std::string fe_location_text(SourceLocation loc)
 {
-    if (!st || loc.isInvalid())
+    if (!fe_st || loc.isInvalid())
         return {};
-    PresumedLoc pl = st->sm->getPresumedLoc(st->sm->getExpansionLoc(loc));
+    PresumedLoc pl = fe_st->sm->getPresumedLoc(fe_st->sm->getExpansionLoc(loc));
     if (pl.isInvalid())
         return {};
     return std::string(pl.getFilename()) + ":" + std::to_string(pl.getLine()) + ":" + std::to_string(pl.getColumn());
 }
 
-ASTContext *fe_ast_context() { return st ? st->ast : nullptr; }
+ASTContext *fe_ast_context() { return fe_st ? fe_st->ast : nullptr; }
 
 int *fe_tag_result_id(const TagDecl *d)
 {
     d = d->getCanonicalDecl();
-    return &st->type_ids[d];
+    return &fe_st->type_ids[d];
 }
 
 bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
 {
-    if (!st || sequence == 0 || st->segments.empty())
+    if (!fe_st || sequence == 0 || fe_st->segments.empty())
         return false;
-    auto it = std::upper_bound(st->segments.begin(), st->segments.end(), sequence,
-                               [](uint32_t v, const segment &s) { return v < s.seq_start; });
-    if (it == st->segments.begin())
+    auto it = std::upper_bound(fe_st->segments.begin(), fe_st->segments.end(), sequence,
+                               [](uint32_t v, const fe_segment &s) { return v < s.seq_start; });
+    if (it == fe_st->segments.begin())
         return false;
-    const segment &s = *(it - 1);
+    const fe_segment &s = *(it - 1);
     uint32_t phys = s.first_line + (sequence - s.seq_start);
-    auto f = st->file_of_fid.find(s.fid.getHashValue());
-    if (f == st->file_of_fid.end())
+    auto f = fe_st->file_of_fid.find(s.fid.getHashValue());
+    if (f == fe_st->file_of_fid.end())
         return false;
     out->file = f->second;
     out->line = phys;
     out->physical_line = phys;
     out->presumed_name = f->second->path;
-    SourceLocation loc = st->sm->translateLineCol(s.fid, phys, 1);
+    SourceLocation loc = fe_st->sm->translateLineCol(s.fid, phys, 1);
     if (loc.isValid()) {
-        PresumedLoc pl = st->sm->getPresumedLoc(loc);
+        PresumedLoc pl = fe_st->sm->getPresumedLoc(loc);
         if (pl.isValid()) {
             out->line = pl.getLine();
             // a name given by #line, else the record's own
-            OptionalFileEntryRef fe = st->sm->getFileEntryRefForID(s.fid);
+            OptionalFileEntryRef fe = fe_st->sm->getFileEntryRefForID(s.fid);
             if (!fe || llvm::StringRef(pl.getFilename()) != fe->getName())
                 out->presumed_name = pl.getFilename();
         }
@@ -248,81 +181,95 @@ namespace {
 
 fe_source_file *record_for(FileID fid, const std::string &written, bool system)
 {
-    OptionalFileEntryRef fe = st->sm->getFileEntryRefForID(fid);
+    OptionalFileEntryRef fe = fe_st->sm->getFileEntryRefForID(fid);
     std::string path = fe ? std::string(fe->getName()) : std::string();
     // a header found beside an includer of the working directory
     while (path.size() > 2 && path[0] == '.' && path[1] == '/')
         path.erase(0, 2);
     std::string identity = fe ? std::to_string(fe->getUID()) : path;
     fe_source_file *rec;
-    auto it = st->file_by_path.find(identity);
-    if (it != st->file_by_path.end()) {
+    auto it = fe_st->file_by_path.find(identity);
+    if (it != fe_st->file_by_path.end()) {
         rec = it->second;
     } else {
-        st->files.emplace_back();
-        rec = &st->files.back();
+        fe_st->files.emplace_back();
+        rec = &fe_st->files.back();
         rec->written_name = written.empty() ? path : written;
         rec->path = path;
         rec->system_header = system;
-        st->file_by_path[identity] = rec;
+        fe_st->file_by_path[identity] = rec;
+        fe_st->fid_of_path.emplace(path, fid);
     }
-    st->file_of_fid[fid.getHashValue()] = rec;
+    fe_st->file_of_fid[fid.getHashValue()] = rec;
     return rec;
 }
 
-void add_event(event &&e) { st->events.push_back(std::move(e)); }
+fe_pp_t &add_pp(fe_event_kind kind, SourceLocation loc)
+{
+    fe_st->pp.push_back(fe_pp_t());
+    fe_pp_t &e = fe_st->pp.back();
+    e.kind = kind;
+    e.loc = loc;
+    e.before_token = uint32_t(fe_st->tokens.size());
+    return e;
+}
+
+uint32_t add_text(std::string text)
+{
+    if (text.empty())
+        return 0;
+    fe_st->texts.push_back(std::move(text));
+    return uint32_t(fe_st->texts.size() - 1);
+}
 
 void push_file(FileID fid, const std::string &written, bool system, bool preinclude, bool included)
 {
     fe_source_file *rec = record_for(fid, written, system);
     if (preinclude)
         rec->preinclude = true;
-    if (fid == st->main_fid)
+    if (fid == fe_st->main_fid)
         rec->primary = true;
-    if (fid == st->first_preinclude)
+    if (fid == fe_st->first_preinclude)
         rec->definition = true;
     start_segment(fid, 1);
-    event e(ev_push);
-    e.file = rec;
+    fe_pp_t &e = add_pp(fe_ev_source_push, SourceLocation());
+    e.ptr = rec;
     e.included = included;
-    e.key = key_of({st->segments.back().seq_start, 0});
-    add_event(std::move(e));
+    e.key = fe_key_of({fe_st->segments.back().seq_start, 0});
 }
 
 void pop_file(FileID fid)
 {
     uint32_t last = last_line_of(fid);
-    segment *s = segment_for(fid, last);
-    uint32_t last_seq = s ? s->seq_start + (last - s->first_line) : st->next_seq;
+    fe_segment *s = segment_for(fid, last);
+    uint32_t last_seq = s ? s->seq_start + (last - s->first_line) : fe_st->next_seq;
     end_segment_at(last);
-    event e(ev_pop);
-    e.file = st->file_of_fid[fid.getHashValue()];
-    e.last_seq = last_seq;
-    e.key = end_key_of(last_seq);
-    uint64_t k = e.key;
+    uint64_t k = fe_end_key_of(last_seq);
     // a file included by the primary file itself or forced before it
-    if (fid != st->main_fid) {
-        FileID includer = st->sm->getFileID(st->sm->getIncludeLoc(fid));
-        if (includer == st->main_fid || includer == st->predefines)
-            st->last_direct_include_seq = last_seq;
+    if (fid != fe_st->main_fid) {
+        FileID includer = fe_st->sm->getFileID(fe_st->sm->getIncludeLoc(fid));
+        if (includer == fe_st->main_fid || includer == fe_st->predefines)
+            fe_st->last_direct_include_seq = last_seq;
     }
-    add_event(std::move(e));
-    if (fid == st->first_preinclude) {
-        event d(ev_defdone);
+    fe_pp_t &e = add_pp(fe_ev_source_pop, SourceLocation());
+    e.ptr = fe_st->file_of_fid[fid.getHashValue()];
+    e.last_seq = last_seq;
+    e.key = k;
+    if (fid == fe_st->first_preinclude) {
+        fe_pp_t &d = add_pp(fe_ev_definition_file_done, SourceLocation());
         d.key = k;
-        add_event(std::move(d));
     }
 }
 
 std::string line_text_from(SourceLocation loc)
 {
     bool invalid = false;
-    SourceLocation e = st->sm->getExpansionLoc(loc);
-    const char *p = st->sm->getCharacterData(e, &invalid);
+    SourceLocation e = fe_st->sm->getExpansionLoc(loc);
+    const char *p = fe_st->sm->getCharacterData(e, &invalid);
     if (invalid || !p)
         return {};
-    FileID fid = st->sm->getFileID(e);
-    llvm::StringRef buf = st->sm->getBufferData(fid, &invalid);
+    FileID fid = fe_st->sm->getFileID(e);
+    llvm::StringRef buf = fe_st->sm->getBufferData(fid, &invalid);
     const char *end = buf.data() + buf.size();
     // back to the start of the line, so that the text begins with the '#'
     const char *b = p;
@@ -345,50 +292,43 @@ class recorder : public PPCallbacks {
 public:
     explicit recorder(Preprocessor &pp) : pp_(pp) {}
 
-    void InclusionDirective(SourceLocation, const Token &, StringRef name, bool, CharSourceRange,
-                            OptionalFileEntryRef, StringRef, StringRef, const Module *, bool,
-                            SrcMgr::CharacteristicKind) override
-    {
-        st->pending_include_name = name.str();
-    }
-
     void FileChanged(SourceLocation loc, FileChangeReason reason, SrcMgr::CharacteristicKind kind,
                      FileID prev) override
     {
-        SourceManager &sm = *st->sm;
+        SourceManager &sm = *fe_st->sm;
         FileID fid = sm.getFileID(loc);
         if (reason == EnterFile) {
             if (fid == sm.getMainFileID()) {
-                st->main_fid = fid;   // pushed once the predefined text is done
+                fe_st->main_fid = fid;   // pushed once the predefined text is done
                 return;
             }
             if (!sm.getFileEntryRefForID(fid)) {
-                if (st->predefines.isInvalid())
-                    st->predefines = fid;
+                if (fe_st->predefines.isInvalid())
+                    fe_st->predefines = fid;
                 return;
             }
             FileID includer = sm.getFileID(sm.getIncludeLoc(fid));
-            bool preinclude = includer == st->predefines;
+            bool preinclude = includer == fe_st->predefines;
             if (!preinclude) {
                 SourceLocation inc = sm.getExpansionLoc(sm.getIncludeLoc(fid));
                 end_segment_at(sm.getLineNumber(sm.getFileID(inc), sm.getFileOffset(inc)));
             }
-            if (preinclude && !st->first_preinclude_seen) {
-                st->first_preinclude_seen = true;
-                st->first_preinclude = fid;
+            if (preinclude && !fe_st->first_preinclude_seen) {
+                fe_st->first_preinclude_seen = true;
+                fe_st->first_preinclude = fid;
             }
-            std::string written = st->pending_include_name;
-            st->pending_include_name.clear();
+            std::string written = fe_st->pending_include_name;
+            fe_st->pending_include_name.clear();
             push_file(fid, written, SrcMgr::isSystem(kind), preinclude, !preinclude);
         } else if (reason == ExitFile) {
-            if (prev.isValid() && prev == st->predefines) {
-                if (!st->main_pushed && st->main_fid.isValid()) {
-                    st->main_pushed = true;
-                    push_file(st->main_fid, st->settings.primary_source, false, false, false);
+            if (prev.isValid() && prev == fe_st->predefines) {
+                if (!fe_st->main_pushed && fe_st->main_fid.isValid()) {
+                    fe_st->main_pushed = true;
+                    push_file(fe_st->main_fid, fe_st->settings.primary_source, false, false, false);
                 }
                 return;
             }
-            if (prev.isValid() && st->sm->getFileEntryRefForID(prev)) {
+            if (prev.isValid() && fe_st->sm->getFileEntryRefForID(prev)) {
                 pop_file(prev);
                 if (!is_hidden_fid(fid)) {
                     SourceLocation inc = sm.getExpansionLoc(sm.getIncludeLoc(prev));
@@ -401,44 +341,99 @@ public:
 
     void MacroDefined(const Token &name, const MacroDirective *md) override
     {
-        source_position p = fe_position_of(name.getLocation());
-        if (p.sequence == 0)
+        if (fe_position_of(name.getLocation()).sequence == 0)
             return;
-        event e(ev_mdef);
-        e.name = pp_.getSpelling(name);
-        e.pos = p;
-        e.key = key_of(p);
-        const MacroInfo *mi = md ? md->getMacroInfo() : nullptr;
-        if (mi && mi->isFunctionLike()) {
-            e.has_params = true;
-            for (const IdentifierInfo *ii : mi->params())
-                e.params.push_back(ii->getName().str());
-        }
-        add_event(std::move(e));
+        fe_pp_t &e = add_pp(fe_ev_macro_defined, name.getLocation());
+        e.name = name.getIdentifierInfo();
+        e.ptr = md ? md->getMacroInfo() : nullptr;
     }
 
     void MacroUndefined(const Token &name, const MacroDefinition &, const MacroDirective *) override
     {
-        source_position p = fe_position_of(name.getLocation());
-        if (p.sequence == 0)
+        if (fe_position_of(name.getLocation()).sequence == 0)
             return;
-        event e(ev_mundef);
-        e.name = pp_.getSpelling(name);
-        e.pos = p;
-        e.key = key_of(p);
-        add_event(std::move(e));
+        fe_pp_t &e = add_pp(fe_ev_macro_undefined, name.getLocation());
+        e.name = name.getIdentifierInfo();
     }
 
-    void MacroExpands(const Token &name, const MacroDefinition &, SourceRange, const MacroArgs *) override
+    void MacroExpands(const Token &name, const MacroDefinition &md, SourceRange range, const MacroArgs *) override
     {
-        source_position p = fe_position_of(name.getLocation());
-        if (p.sequence == 0)
+        if (fe_position_of(name.getLocation()).sequence == 0)
             return;
-        event e(ev_mexp);
-        e.name = pp_.getSpelling(name);
-        e.pos = p;
-        e.key = key_of(p);
-        add_event(std::move(e));
+        fe_pp_t &e = add_pp(fe_ev_macro_expanded, name.getLocation());
+        e.name = name.getIdentifierInfo();
+        e.ptr = md.getMacroInfo();
+        e.start = range.getBegin();
+        e.end = range.getEnd();
+    }
+
+    void InclusionDirective(SourceLocation hash, const Token &, StringRef name, bool angled, CharSourceRange,
+                            OptionalFileEntryRef file, StringRef, StringRef, const Module *, bool,
+                            SrcMgr::CharacteristicKind) override
+    {
+        fe_st->pending_include_name = name.str();
+        if (fe_position_of(hash).sequence == 0)
+            return;
+        fe_pp_t &e = add_pp(fe_ev_include, hash);
+        e.text = add_text(name.str());
+        e.angled = angled;
+        if (file)
+            e.text2 = add_text(file->getName().str());
+    }
+
+    void conditional(fe_directive_kind kind, SourceLocation loc, SourceRange cond, int value)
+    {
+        if (fe_position_of(loc).sequence == 0)
+            return;
+        fe_pp_t &e = add_pp(fe_ev_conditional, loc);
+        e.detail = kind;
+        e.value = int8_t(value);
+        e.start = cond.getBegin();
+        e.end = cond.getEnd();
+    }
+    static int value_of(ConditionValueKind v) { return v == CVK_True ? 1 : v == CVK_False ? 0 : -1; }
+    void If(SourceLocation loc, SourceRange cond, ConditionValueKind v) override
+    {
+        conditional(fe_dir_if, loc, cond, value_of(v));
+    }
+    void Elif(SourceLocation loc, SourceRange cond, ConditionValueKind v, SourceLocation) override
+    {
+        conditional(fe_dir_elif, loc, cond, value_of(v));
+    }
+    void Ifdef(SourceLocation loc, const Token &name, const MacroDefinition &md) override
+    {
+        conditional(fe_dir_ifdef, loc, SourceRange(name.getLocation(), name.getLocation()), md ? 1 : 0);
+    }
+    void Ifndef(SourceLocation loc, const Token &name, const MacroDefinition &md) override
+    {
+        conditional(fe_dir_ifndef, loc, SourceRange(name.getLocation(), name.getLocation()), md ? 0 : 1);
+    }
+    void Elifdef(SourceLocation loc, const Token &name, const MacroDefinition &md) override
+    {
+        conditional(fe_dir_elifdef, loc, SourceRange(name.getLocation(), name.getLocation()), md ? 1 : 0);
+    }
+    void Elifndef(SourceLocation loc, const Token &name, const MacroDefinition &md) override
+    {
+        conditional(fe_dir_elifndef, loc, SourceRange(name.getLocation(), name.getLocation()), md ? 0 : 1);
+    }
+    void Else(SourceLocation loc, SourceLocation) override { conditional(fe_dir_else, loc, SourceRange(), -1); }
+    void Endif(SourceLocation loc, SourceLocation) override { conditional(fe_dir_endif, loc, SourceRange(), -1); }
+
+    void Defined(const Token &name, const MacroDefinition &md, SourceRange) override
+    {
+        if (fe_position_of(name.getLocation()).sequence == 0)
+            return;
+        fe_pp_t &e = add_pp(fe_ev_defined_use, name.getLocation());
+        e.name = name.getIdentifierInfo();
+        e.value = md ? 1 : 0;
+    }
+
+    void SourceRangeSkipped(SourceRange range, SourceLocation) override
+    {
+        if (fe_position_of(range.getBegin()).sequence == 0)
+            return;
+        fe_pp_t &e = add_pp(fe_ev_skipped_range, range.getBegin());
+        e.end = range.getEnd();
     }
 
     void PragmaDirective(SourceLocation loc, PragmaIntroducerKind intro) override
@@ -463,31 +458,29 @@ public:
             word = line.substr(i, j - i);
             col = uint16_t(std::min<size_t>(i + 1, 65535));
         }
-        event e(ev_pragma);
-        e.pos = {p.sequence, col};
-        e.name = word;
-        e.text = line;
-        e.key = key_of(p);
-        add_event(std::move(e));
+        fe_pp_t &e = add_pp(fe_ev_pragma, loc);
+        e.text = add_text(line);
+        e.text2 = add_text(word);
+        e.last_seq = col;   // the word's column
     }
 
 private:
     Preprocessor &pp_;
 };
 
-int token_code(const Token &t)
-{
-    switch (t.getKind()) {
-    case tok::identifier: return fe_tok_identifier;
-    case tok::eof: return fe_tok_end_of_source;
-    case tok::semi: return fe_tok_semicolon;
-    case tok::hash: return fe_tok_hash;
-    default:
-        if (t.getIdentifierInfo())
-            return fe_tok_identifier;
-        return fe_tok_other;
+// Comments, as the preprocessor skips them (kept as ranges: their text is
+// read from the source buffer when asked for).
+class comment_recorder : public CommentHandler {
+public:
+    bool HandleComment(Preprocessor &, SourceRange range) override
+    {
+        if (fe_position_of(range.getBegin()).sequence == 0)
+            return false;
+        fe_pp_t &e = add_pp(fe_ev_comment, range.getBegin());
+        e.end = range.getEnd();
+        return false;
     }
-}
+};
 
 // With the anonymous-union option a declaration of a class, struct or union
 // type without a declarator is accepted: Clang's "declaration does not
@@ -499,8 +492,8 @@ bool names_record_without_declarator(const Diagnostic &info)
     if (!info.hasSourceManager() || info.getLocation().isInvalid())
         return false;
     Token tok;
-    SourceLocation loc = st->sm->getExpansionLoc(info.getLocation());
-    if (Lexer::getRawToken(loc, tok, *st->sm, st->ci->getLangOpts(), true))
+    SourceLocation loc = fe_st->sm->getExpansionLoc(info.getLocation());
+    if (Lexer::getRawToken(loc, tok, *fe_st->sm, fe_st->ci->getLangOpts(), true))
         return false;
     if (!tok.is(tok::raw_identifier))
         return false;
@@ -515,13 +508,13 @@ public:
         DiagnosticConsumer::HandleDiagnostic(level, info);
         if (level == DiagnosticsEngine::Ignored)
             return;
-        if (st && st->settings.anonymous_unions && names_record_without_declarator(info))
+        if (fe_st && fe_st->settings.anonymous_unions && names_record_without_declarator(info))
             return;
         llvm::SmallString<256> text;
         info.FormatDiagnostic(text);
         fe_message m;
         m.text = std::string(text);
-        bool has_sm = info.hasSourceManager() && st && st->sm;
+        bool has_sm = info.hasSourceManager() && fe_st && fe_st->sm;
         if (has_sm) {
             m.pos = fe_position_of(info.getLocation());
             m.location = fe_location_text(info.getLocation());
@@ -533,14 +526,14 @@ public:
         }
         if (level == DiagnosticsEngine::Note) {
             // a note belongs to the diagnostic before it
-            if (!st->diags.empty()) {
-                fe_message &main = st->diags.back().diag.main;
+            if (!fe_st->diags.empty()) {
+                fe_message &main = fe_st->diags.back().diag.main;
                 m.pos = main.pos;
-                st->diags.back().diag.attached.push_back(std::move(m));
+                fe_st->diags.back().diag.attached.push_back(std::move(m));
             }
             return;
         }
-        recorded_diag r;
+        fe_recorded_diag r;
         r.diag.main = std::move(m);
         switch (level) {
         case DiagnosticsEngine::Remark: r.diag.severity = fe_sev_remark; break;
@@ -549,56 +542,120 @@ public:
         case DiagnosticsEngine::Fatal: r.diag.severity = fe_sev_catastrophic; break;
         default: r.diag.severity = fe_sev_note; break;
         }
-        r.key = key_of(r.diag.main.pos);
-        st->diags.push_back(std::move(r));
+        r.key = fe_key_of(r.diag.main.pos);
+        fe_st->diags.push_back(std::move(r));
     }
 };
 
-// The begin and end events of a function definition, placed after the
-// body's opening and closing tokens. The end never precedes the begin, so a
-// body cut short still closes what its begin opened.
-void record_function_definition(const FunctionDecl *f)
+// A definition instantiated from a template (its parse-time events come
+// after the last token).
+bool is_instantiation(const Decl *d)
 {
-    if (!f || !f->doesThisDeclarationHaveABody() || !f->getBody())
+    if (const auto *f = dyn_cast<FunctionDecl>(d))
+        return f->isTemplateInstantiation();
+    if (const auto *v = dyn_cast<VarDecl>(d))
+        return isTemplateInstantiation(v->getTemplateSpecializationKind());
+    if (const auto *r = dyn_cast<CXXRecordDecl>(d))
+        return isTemplateInstantiation(r->getTemplateSpecializationKind());
+    return false;
+}
+
+bool is_container(const Decl *d) { return isa<NamespaceDecl>(d) || isa<LinkageSpecDecl>(d) || isa<ExportDecl>(d); }
+
+void add_unit(std::vector<const Decl *> decls, int mode, SourceLocation begin, SourceLocation end, bool late)
+{
+    if (decls.empty())
         return;
-    const Stmt *body = f->getBody();
-    source_position b = fe_position_of(body->getBeginLoc());
-    if (b.sequence == 0)
-        b = fe_position_of(f->getLocation());
-    if (b.sequence == 0)
+    fe_unit u;
+    u.decls = std::move(decls);
+    u.mode = mode;
+    u.begin = begin;
+    u.end = end.isValid() ? end : begin;
+    u.begin_key = fe_key_of(fe_position_of(u.begin));
+    u.end_key = fe_key_of(fe_position_of(u.end));
+    if (u.end_key < u.begin_key)
+        u.end_key = u.begin_key;
+    (late ? fe_st->instantiations : fe_st->units).push_back(std::move(u));
+}
+
+// A completed declaration, delivered once everything up to its end was.
+void add_declaration_item(const Decl *d)
+{
+    source_position p = fe_position_of(d->getEndLoc());
+    if (p.sequence == 0)
+        p = fe_position_of(d->getLocation());
+    if (p.sequence == 0)
         return;
-    source_position e = fe_position_of(body->getEndLoc());
-    event begin(ev_fbegin);
-    begin.decl = f;
-    begin.pos = b;
-    begin.key = key_of(b);
-    event end(ev_fend);
-    end.decl = f;
-    end.pos = e;
-    end.key = std::max(key_of(e), begin.key);
-    st->decls.push_back(std::move(begin));
-    st->decls.push_back(std::move(end));
+    fe_st->decl_items.push_back({fe_key_of(p), false, fe_st->decls.size()});
+    fe_st->decls.push_back(d);
+}
+
+// Splits a declaration group into units: the declarations of namespaces and
+// linkage specifications are units of their own, like those of file scope,
+// and a namespace's opening and closing are units of their own too.
+void record_group(DeclGroupRef group)
+{
+    struct item {
+        const Decl *decl;
+        bool closing;
+    };
+    std::vector<item> work;
+    for (auto it = group.end(); it != group.begin();)
+        work.push_back({*--it, false});
+    std::vector<const Decl *> run;
+    auto flush = [&run]() {
+        if (run.empty())
+            return;
+        SourceLocation begin = run.front()->getBeginLoc(), end = run.front()->getEndLoc();
+        for (const Decl *d : run)
+            if (d->getEndLoc().isValid())
+                end = d->getEndLoc();
+        add_unit(std::move(run), 0, begin, end, false);
+        run.clear();
+    };
+    while (!work.empty()) {
+        item w = work.back();
+        work.pop_back();
+        const Decl *d = w.decl;
+        if (w.closing) {
+            flush();
+            const auto *ns = cast<NamespaceDecl>(d);
+            add_unit({d}, 2, ns->getRBraceLoc(), ns->getRBraceLoc(), false);
+            continue;
+        }
+        if (d->isImplicit() && !is_container(d))
+            continue;
+        if (is_instantiation(d)) {
+            flush();
+            add_unit({d}, 0, d->getBeginLoc(), d->getEndLoc(), true);
+            continue;
+        }
+        if (!is_container(d)) {
+            // a group's declarations share their first token: one unit
+            if (!run.empty() && d->getBeginLoc() != run.front()->getBeginLoc())
+                flush();
+            run.push_back(d);
+            add_declaration_item(d);
+            continue;
+        }
+        flush();
+        const auto *dc = cast<DeclContext>(d);
+        if (const auto *ns = dyn_cast<NamespaceDecl>(d)) {
+            add_unit({d}, 1, ns->getBeginLoc(), ns->getLocation(), false);
+            work.push_back({d, true});
+        }
+        std::vector<const Decl *> members(dc->decls_begin(), dc->decls_end());
+        for (auto it = members.rbegin(); it != members.rend(); ++it)
+            work.push_back({*it, false});
+    }
+    flush();
 }
 
 class decl_consumer : public ASTConsumer {
 public:
-    void HandleInlineFunctionDefinition(FunctionDecl *d) override { record_function_definition(d); }
     bool HandleTopLevelDecl(DeclGroupRef group) override
     {
-        for (Decl *d : group) {
-            if (const auto *f = dyn_cast<FunctionDecl>(d))
-                record_function_definition(f);
-            source_position p = fe_position_of(d->getEndLoc());
-            if (p.sequence == 0)
-                p = fe_position_of(d->getLocation());
-            if (p.sequence == 0)
-                continue;
-            event e(ev_decl);
-            e.decl = d;
-            e.pos = p;
-            e.key = key_of(p);
-            st->decls.push_back(std::move(e));
-        }
+        record_group(group);
         return true;
     }
 };
@@ -683,30 +740,35 @@ protected:
     bool BeginSourceFileAction(CompilerInstance &ci) override
     {
         Preprocessor &pp = ci.getPreprocessor();
-        st->sm = &ci.getSourceManager();
+        fe_st->sm = &ci.getSourceManager();
         pp.addPPCallbacks(std::make_unique<recorder>(pp));
         pp.AddPragmaHandler(new EmptyPragmaHandler("orlim"));
+        pp.addCommentHandler(&comments_);
+        // Tokens are recorded as small fixed records; annotation tokens
+        // (made by pragma handlers and the parser) are not tokens of the
+        // source.
         pp.setTokenWatcher([](const Token &t) {
-            source_position p = fe_position_of(t.getLocation());
-            if (p.sequence == 0)
+            if (t.isAnnotation() || fe_st->parse_done)
                 return;
-            event e(ev_token);
-            e.tok.code = token_code(t);
-            e.tok.pos = p;
-            e.tok.from_macro = t.getLocation().isMacroID();
-            if (t.is(tok::eof)) {
-                e.tok.text.clear();
-            } else {
-                e.tok.text = st->ci->getPreprocessor().getSpelling(t);
+            fe_tok_rec r;
+            r.loc = t.getLocation();
+            r.length = t.getLength();
+            r.kind = uint16_t(t.getKind());
+            if (t.getIdentifierInfo() || t.is(tok::identifier))
+                r.flags |= fe_tf_identifier;
+            if (t.needsCleaning() && !t.is(tok::eof)) {
+                r.flags |= fe_tf_cleaned;
+                fe_st->cleaned[uint32_t(fe_st->tokens.size())] = fe_st->ci->getPreprocessor().getSpelling(t);
             }
-            e.key = key_of(p);
-            add_event(std::move(e));
+            fe_st->tokens.push_back(r);
+            if (t.is(tok::eof))
+                fe_st->parse_done = true;
         });
         // One search list in the order of the options, each directory with
         // its own system mark, then Clang's built-in headers.
         FileManager &fm = ci.getFileManager();
         std::vector<DirectoryLookup> dirs;
-        for (const fe_include_dir &d : st->settings.include_dirs) {
+        for (const fe_include_dir &d : fe_st->settings.include_dirs) {
             if (d.path.empty() || d.path == "-")
                 continue;
             if (auto de = fm.getOptionalDirectoryRef(d.path))
@@ -719,6 +781,9 @@ protected:
         pp.getHeaderSearchInfo().SetSearchPaths(std::move(dirs), 0, system_idx, llvm::DenseMap<unsigned, unsigned>());
         return true;
     }
+
+private:
+    comment_recorder comments_;
 };
 
 std::string std_flag(const fe_settings &s)
@@ -738,15 +803,15 @@ std::string std_flag(const fe_settings &s)
 [[noreturn]] void summary_and_exit(int severity)
 {
     std::string parts;
-    if (st && st->errors > 0)
-        parts = std::to_string(st->errors) + (st->errors == 1 ? " error" : " errors");
+    if (fe_st && fe_st->errors > 0)
+        parts = std::to_string(fe_st->errors) + (fe_st->errors == 1 ? " error" : " errors");
     if (severity >= fe_sev_catastrophic) {
         if (!parts.empty())
             parts += " and ";
         parts += "1 catastrophic error";
     }
     if (!parts.empty()) {
-        std::string where = st ? st->settings.primary_source : std::string();
+        std::string where = fe_st ? fe_st->settings.primary_source : std::string();
         std::fprintf(stderr, "%s detected in the compilation of \"%s\".\n", parts.c_str(), where.c_str());
     }
     std::fputs(severity == fe_sev_internal ? "Compilation aborted.\n" : "Compilation terminated.\n", stderr);
@@ -758,28 +823,44 @@ std::string std_flag(const fe_settings &s)
 
 const char *fe_resource_dir() { return QUORLINT_CLANG_RESOURCE_DIR; }
 
-source_position fe_current_position() { return st ? st->current : source_position{}; }
+source_position fe_current_position() { return fe_st ? fe_st->current : source_position{}; }
 
-bool fe_definition_file_done() { return st && st->defdone; }
+bool fe_definition_file_done() { return fe_st && fe_st->defdone; }
 
-fe_check_hooks fe_checks;
+bool fe_source_buffer(const char *path, std::string_view *text, unsigned *unit)
+{
+    if (!fe_st || !path || fe_st->settings.at_sign)
+        return false;
+    auto it = fe_st->fid_of_path.find(path);
+    if (it == fe_st->fid_of_path.end())
+        return false;
+    bool invalid = false;
+    llvm::StringRef data = fe_st->sm->getBufferData(it->second, &invalid);
+    if (invalid)
+        return false;
+    *text = std::string_view(data.data(), data.size());
+    *unit = fe_st->unit_number;
+    return true;
+}
+
+unsigned fe_unit_number() { return fe_st ? fe_st->unit_number : 0; }
 
 const fe_source_file *fe_primary_file()
 {
-    if (!st || !st->main_fid.isValid())
+    if (!fe_st || !fe_st->main_fid.isValid())
         return nullptr;
-    auto it = st->file_of_fid.find(st->main_fid.getHashValue());
-    return it == st->file_of_fid.end() ? nullptr : it->second;
+    auto it = fe_st->file_of_fid.find(fe_st->main_fid.getHashValue());
+    return it == fe_st->file_of_fid.end() ? nullptr : it->second;
 }
 
 source_position fe_unit_position()
 {
     source_position p;
-    if (!st)
+    if (!fe_st)
         return p;
-    if (st->last_direct_include_seq != 0) {
-        p.sequence = st->last_direct_include_seq + 1;
-    } else if (const segment *s = segment_for(st->main_fid, 1)) {
+    if (fe_st->last_direct_include_seq != 0) {
+        p.sequence = fe_st->last_direct_include_seq + 1;
+    } else if (const fe_segment *s = segment_for(fe_st->main_fid, 1)) {
         p.sequence = s->seq_start;
     }
     if (p.sequence != 0)
@@ -800,94 +881,13 @@ source_position fe_unit_position()
     fe_stop(hooks, fe_sev_cmdline_error);
 }
 
-namespace {
-
-// Applies the severity changes of the options; false when the diagnostic
-// is not to be issued at all.
-bool apply_severity_change(fe_diagnostic &d)
-{
-    if (d.severity >= fe_sev_catastrophic || d.main.clang_number)
-        return true;
-    const auto &changes = st->settings.severity_changes;
-    int sev = -1;
-    for (const fe_severity_change &c : changes)
-        if (c.number == d.main.number)
-            sev = c.severity;
-    if (sev < 0 || sev == 0)
-        return true;
-    if (sev == 1) {
-        if (st->once_seen[d.main.number]++ > 0)
-            return false;
-        return true;
-    }
-    d.severity = sev;
-    return true;
-}
-
-void deliver_diag(fe_hooks &hooks, recorded_diag &r)
-{
-    fe_diagnostic &d = r.diag;
-    if (!apply_severity_change(d))
-        return;
-    bool issued = hooks.diagnostic(d);
-    if (d.severity >= fe_sev_catastrophic) {
-        // the front end's own text of a fatal diagnostic
-        std::string where = d.main.location.empty() ? std::string("quorlint") : d.main.location;
-        const char *label = d.severity == fe_sev_internal ? "internal error" : "fatal error";
-        std::fprintf(stderr, "%s: %s: %s\n", where.c_str(), label, d.main.text.c_str());
-        for (const fe_message &m : d.attached)
-            std::fprintf(stderr, "%s: note: %s\n", where.c_str(), m.text.c_str());
-        std::fflush(stderr);
-        fe_stop(hooks, d.severity);
-    }
-    if (!issued)
-        return;
-    if (d.severity == fe_sev_error || d.severity == 8) {
-        ++st->errors;
-        if (st->settings.error_limit > 0 && st->errors >= st->settings.error_limit) {
-            std::fputs("Error limit reached.\n", stderr);
-            std::fflush(stderr);
-            fe_stop(hooks, fe_sev_catastrophic);
-        }
-    }
-}
-
-void deliver_event(fe_hooks &hooks, event &e)
-{
-    switch (e.kind) {
-    case ev_push: hooks.source_file_push(*e.file, e.included); break;
-    case ev_pop: hooks.source_file_pop(*e.file, e.last_seq); break;
-    case ev_defdone:
-        st->defdone = true;
-        hooks.definition_file_done();
-        break;
-    case ev_mdef: hooks.macro_defined(e.name, e.has_params ? &e.params : nullptr, e.pos); break;
-    case ev_mundef: hooks.macro_undefined(e.name, e.pos); break;
-    case ev_mexp: hooks.macro_expanded(e.name, e.pos); break;
-    case ev_pragma: hooks.pragma(e.pos, e.name, e.text); break;
-    case ev_token:
-        st->current = e.tok.pos;
-        hooks.token(e.tok);
-        break;
-    case ev_decl: hooks.declaration(reinterpret_cast<fe_decl>(e.decl)); break;
-    case ev_fbegin:
-        if (fe_checks.function_begin)
-            fe_checks.function_begin(reinterpret_cast<fe_decl>(e.decl));
-        break;
-    case ev_fend:
-        if (fe_checks.function_end)
-            fe_checks.function_end(reinterpret_cast<fe_decl>(e.decl));
-        break;
-    }
-}
-
-} // namespace
-
 int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
 {
     fe_terminate();
-    st = new front_end_state;
-    st->settings = settings;
+    static unsigned units = 0;
+    fe_st = new fe_front_end_state;
+    fe_st->unit_number = ++units;
+    fe_st->settings = settings;
 
     std::string triple = llvm::sys::getDefaultTargetTriple();
     std::vector<std::string> args = {
@@ -921,88 +921,61 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
         argv.push_back(a.c_str());
 
     auto *diag_client = new collector;
-    st->ci = std::make_unique<CompilerInstance>();
+    fe_st->ci = std::make_unique<CompilerInstance>();
     auto inv = std::make_shared<CompilerInvocation>();
     {
         IntrusiveRefCntPtr<DiagnosticIDs> ids(new DiagnosticIDs);
         IntrusiveRefCntPtr<DiagnosticOptions> opts(new DiagnosticOptions);
         DiagnosticsEngine tmp(ids, opts, diag_client, false);
         if (!CompilerInvocation::CreateFromArgs(*inv, argv, tmp, "quorlint")) {
-            std::string text = st->diags.empty() ? std::string("invalid front-end settings")
-                                                 : st->diags.front().diag.main.text;
+            std::string text = fe_st->diags.empty() ? std::string("invalid front-end settings")
+                                                 : fe_st->diags.front().diag.main.text;
             fe_command_line_error(hooks, text);
         }
-        st->diags.clear();
+        fe_st->diags.clear();
     }
     inv->getFrontendOpts().DisableFree = true;
-    st->ci->setInvocation(inv);
-    st->ci->createDiagnostics(diag_client, true);
+    fe_st->ci->setInvocation(inv);
+    fe_st->ci->createDiagnostics(diag_client, true);
     if (settings.at_sign)
-        st->ci->createFileManager(llvm::makeIntrusiveRefCnt<at_sign_fs>(llvm::vfs::getRealFileSystem()));
-    st->ci->getDiagnostics().setErrorLimit(0);
+        fe_st->ci->createFileManager(llvm::makeIntrusiveRefCnt<at_sign_fs>(llvm::vfs::getRealFileSystem()));
+    fe_st->ci->getDiagnostics().setErrorLimit(0);
     // diagnostics inside system headers are raised like any other; the
     // checker decides whether a system header's violations are reported
-    st->ci->getDiagnostics().setSuppressSystemWarnings(false);
-    if (!st->ci->createTarget())
+    fe_st->ci->getDiagnostics().setSuppressSystemWarnings(false);
+    if (!fe_st->ci->createTarget())
         fe_command_line_error(hooks, "the target of the analysis cannot be set up");
 
-    st->action = std::make_unique<action>();
-    const FrontendInputFile &input = st->ci->getFrontendOpts().Inputs[0];
-    if (!st->action->BeginSourceFile(*st->ci, input)) {
+    fe_st->action = std::make_unique<action>();
+    const FrontendInputFile &input = fe_st->ci->getFrontendOpts().Inputs[0];
+    if (!fe_st->action->BeginSourceFile(*fe_st->ci, input)) {
         // the primary source cannot be read: a fatal diagnostic was recorded
-        for (recorded_diag &r : st->diags) {
+        for (fe_recorded_diag &r : fe_st->diags) {
             r.diag.severity = fe_sev_catastrophic;
-            deliver_diag(hooks, r);
+            fe_deliver_diag(hooks, r);
         }
         fe_command_line_error(hooks, "cannot open source file \"" + settings.primary_source + "\"");
     }
     hooks.front_end_ready();
-    if (llvm::Error err = st->action->Execute())
+    if (llvm::Error err = fe_st->action->Execute())
         llvm::consumeError(std::move(err));
     // the primary source is left once everything in it was read
-    if (st->main_pushed)
-        pop_file(st->main_fid);
-    st->ast = &st->ci->getASTContext();
+    if (fe_st->main_pushed)
+        pop_file(fe_st->main_fid);
+    fe_st->ast = &fe_st->ci->getASTContext();
 
-    // Replay: the preprocessor's events in their order (which is the source
-    // order), diagnostics and declarations merged in by position: each one
-    // follows every event at or before its position.
-    std::vector<late_item> late;
-    late.reserve(st->diags.size() + st->decls.size());
-    for (size_t i = 0; i < st->diags.size(); ++i)
-        late.push_back({st->diags[i].key, true, i});
-    for (size_t i = 0; i < st->decls.size(); ++i)
-        late.push_back({st->decls[i].key, false, i});
-    std::stable_sort(late.begin(), late.end(),
-                     [](const late_item &a, const late_item &b) { return a.key < b.key; });
-    auto deliver_late = [&](const late_item &l) {
-        if (l.is_diag)
-            deliver_diag(hooks, st->diags[l.index]);
-        else
-            deliver_event(hooks, st->decls[l.index]);
-    };
-    size_t j = 0;
-    for (size_t i = 0; i < st->events.size(); ++i) {
-        event &e = st->events[i];
-        while (j < late.size() && late[j].key < e.key)
-            deliver_late(late[j++]);
-        deliver_event(hooks, e);
-    }
-    while (j < late.size())
-        deliver_late(late[j++]);
-    if (fe_checks.unit_end)
-        fe_checks.unit_end();
-    return st->errors;
+    fe_replay(hooks);
+    return fe_st->errors;
 }
 
 void fe_terminate()
 {
-    if (!st)
+    if (!fe_st)
         return;
-    if (st->action && st->ci && st->ci->hasSourceManager()) {
-        st->ci->getFrontendOpts().DisableFree = false;
-        st->action->EndSourceFile();
+    if (fe_st->action && fe_st->ci && fe_st->ci->hasSourceManager()) {
+        fe_st->ci->getFrontendOpts().DisableFree = false;
+        fe_st->action->EndSourceFile();
     }
-    delete st;
-    st = nullptr;
+    delete fe_st;
+    fe_st = nullptr;
 }

@@ -6,9 +6,13 @@
 
 #include <clang/Basic/SourceLocation.h>
 #include <string>
+#include <vector>
 
 namespace clang {
 class ASTContext;
+class Decl;
+class IdentifierInfo;
+class Stmt;
 class TagDecl;
 }
 
@@ -23,3 +27,54 @@ int fe_message_number(unsigned clang_id);
 // Ends the process the way the front end does after a fatal diagnostic.
 [[noreturn]] void fe_stop(fe_hooks &hooks, int severity);
 [[noreturn]] void fe_command_line_error(fe_hooks &hooks, const std::string &text);
+
+// One preprocessor event of the side table (the handle behind fe_pp).
+struct fe_pp_t {
+    fe_event_kind kind = fe_ev_count;
+    uint8_t detail = 0;
+    int8_t value = -1;
+    bool angled = false;
+    bool included = false;
+    uint32_t before_token = 0;   // the number of tokens recorded before it
+    uint32_t last_seq = 0;       // a pop's last sequence; a pragma's word column
+    uint32_t text = 0;           // index into the text table (0: none)
+    uint32_t text2 = 0;
+    uint64_t key = 0;            // ordering key; 0: from loc
+    clang::SourceLocation loc;   // its position: name token, '#' of a directive, range start
+    clang::SourceLocation start; // a range: a condition, a macro invocation's arguments
+    clang::SourceLocation end;   // the range's end (a skipped range's and a comment's too)
+    const void *ptr = nullptr;   // MacroInfo of a definition, fe_source_file of a push or pop
+    const clang::IdentifierInfo *name = nullptr;
+};
+
+// The text table of the preprocessor events (index 0 is the empty text).
+const std::string &fe_pp_text_at(uint32_t index);
+
+// Where a walk event is delivered: just after the token at loc, just after
+// the token that follows the one at loc, or after the token at loc taken as
+// the end of a range (which, when it cannot be found, falls on the last
+// token of the declaration rather than the first).
+enum fe_anchor : uint8_t { fe_at_token, fe_after_token, fe_at_end };
+
+// A parse-time event as the walk over one declaration makes it.
+struct fe_walk_event {
+    fe_event_kind kind;
+    uint8_t detail;
+    fe_anchor anchor;
+    clang::SourceLocation loc;
+    const clang::Decl *decl;
+    const clang::Stmt *stmt;     // the statement or expression
+};
+
+// The kinds of events the receiver wants (indexed by fe_event_kind).
+struct fe_wanted {
+    bool kind[fe_ev_count] = {};
+    bool body = false;           // anything inside function bodies
+};
+
+// Walks the declarations of one unit of the replay (a top-level declaration
+// group, or a namespace's opening or closing) and appends their parse-time
+// events in parser order. mode: 0 the declarations, 1 a namespace's
+// opening, 2 its closing. Iterative: the depth of the tree costs no stack.
+void fe_walk_declarations(const std::vector<const clang::Decl *> &decls, int mode, const fe_wanted &wanted,
+                          std::vector<fe_walk_event> &out);

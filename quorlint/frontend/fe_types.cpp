@@ -5,6 +5,7 @@
 #include <clang/AST/ASTContext.h>
 #include <clang/AST/Decl.h>
 #include <clang/AST/DeclCXX.h>
+#include <clang/AST/DeclTemplate.h>
 #include <clang/AST/Stmt.h>
 #include <clang/AST/Type.h>
 
@@ -256,6 +257,13 @@ long long fe_type_size(fe_type t)
     QualType q = qt(t);
     if (q->isIncompleteType() || q->isDependentType() || q->isFunctionType() || q->isVoidType())
         return 0;
+    // no layout of an invalid declaration (or of a type holding one)
+    QualType base = ctx->getBaseElementType(q);
+    if (const TagDecl *tag = base->getAsTagDecl())
+        if (tag->isInvalidDecl())
+            return 0;
+    if (q->containsErrors())
+        return 0;
     return (long long)ctx->getTypeSizeInChars(q).getQuantity();
 }
 
@@ -268,16 +276,55 @@ fe_scope fe_outermost_scope()
                : nullptr;
 }
 
+namespace {
+
+// The declarations of a context and of the linkage specifications in it, in
+// order (a work list: nesting costs no stack).
+template <typename F> void for_each_through_linkage(const DeclContext *dc, bool unnamed_namespaces, F f)
+{
+    std::vector<std::pair<DeclContext::decl_iterator, DeclContext::decl_iterator>> work;
+    work.push_back({dc->decls_begin(), dc->decls_end()});
+    while (!work.empty()) {
+        auto &top = work.back();
+        if (top.first == top.second) {
+            work.pop_back();
+            continue;
+        }
+        const Decl *d = *top.first;
+        ++top.first;
+        const auto *ns = dyn_cast<NamespaceDecl>(d);
+        if (isa<LinkageSpecDecl>(d) || isa<ExportDecl>(d) || (unnamed_namespaces && ns && ns->isAnonymousNamespace())) {
+            const auto *inner = cast<DeclContext>(d);
+            work.push_back({inner->decls_begin(), inner->decls_end()});
+            continue;
+        }
+        f(d);
+    }
+}
+
+} // namespace
+
 std::vector<fe_decl> fe_scope_declarations(fe_scope s)
 {
     std::vector<fe_decl> out;
     if (!s)
         return out;
     const auto *dc = reinterpret_cast<const DeclContext *>(s);
-    for (const Decl *d : dc->decls())
+    for_each_through_linkage(dc, false, [&out](const Decl *d) {
         if (!d->isImplicit())
             out.push_back(handle(d));
+    });
     return out;
+}
+
+fe_scope fe_decl_scope(fe_decl d)
+{
+    const Decl *x = decl(d);
+    if (const auto *t = dyn_cast_or_null<ClassTemplateDecl>(x))
+        x = t->getTemplatedDecl();
+    if (x && (isa<NamespaceDecl>(x) || isa<RecordDecl>(x)))
+        return reinterpret_cast<fe_scope>(static_cast<const DeclContext *>(cast<DeclContext>(x)));
+    return nullptr;
 }
 
 fe_decl_kind fe_decl_kind_of(fe_decl d)
@@ -301,6 +348,8 @@ fe_decl_kind fe_decl_kind_of(fe_decl d)
         return fe_dk_enumerator;
     if (isa<LabelDecl>(x))
         return fe_dk_label;
+    if (isa<NamespaceDecl>(x))
+        return fe_dk_namespace;
     return fe_dk_other;
 }
 
@@ -395,7 +444,37 @@ source_position fe_stmt_end_position(fe_stmt s)
     return stmt(s) ? fe_position_of(stmt(s)->getEndLoc()) : source_position{};
 }
 
-std::string fe_stmt_kind_name(fe_stmt s) { return stmt(s) ? stmt(s)->getStmtClassName() : ""; }
+fe_stmt_kind fe_stmt_kind_of(fe_stmt s)
+{
+    const Stmt *x = stmt(s);
+    if (!x)
+        return fe_sk_other;
+    if (isa<Expr>(x))
+        return fe_sk_expression;
+    switch (x->getStmtClass()) {
+    case Stmt::CompoundStmtClass: return fe_sk_compound;
+    case Stmt::DeclStmtClass: return fe_sk_declaration;
+    case Stmt::NullStmtClass: return fe_sk_null;
+    case Stmt::IfStmtClass: return cast<IfStmt>(x)->isConstexpr() ? fe_sk_if_constexpr : fe_sk_if;
+    case Stmt::SwitchStmtClass: return fe_sk_switch;
+    case Stmt::WhileStmtClass: return fe_sk_while;
+    case Stmt::DoStmtClass: return fe_sk_do;
+    case Stmt::ForStmtClass: return fe_sk_for;
+    case Stmt::CXXForRangeStmtClass: return fe_sk_range_for;
+    case Stmt::CaseStmtClass: return fe_sk_case;
+    case Stmt::DefaultStmtClass: return fe_sk_default;
+    case Stmt::LabelStmtClass: return fe_sk_label;
+    case Stmt::GotoStmtClass:
+    case Stmt::IndirectGotoStmtClass: return fe_sk_goto;
+    case Stmt::BreakStmtClass: return fe_sk_break;
+    case Stmt::ContinueStmtClass: return fe_sk_continue;
+    case Stmt::ReturnStmtClass: return fe_sk_return;
+    case Stmt::CXXTryStmtClass: return fe_sk_try;
+    case Stmt::GCCAsmStmtClass:
+    case Stmt::MSAsmStmtClass: return fe_sk_asm;
+    default: return fe_sk_other;
+    }
+}
 
 std::vector<fe_stmt> fe_stmt_children(fe_stmt s)
 {
@@ -442,24 +521,20 @@ std::vector<fe_decl> fe_file_scope_entities(fe_decl_kind kind)
     ASTContext *ctx = fe_ast_context();
     if (!ctx)
         return out;
-    for (const Decl *d : ctx->getTranslationUnitDecl()->decls()) {
+    for_each_through_linkage(ctx->getTranslationUnitDecl(), true, [&out, kind](const Decl *d) {
+        if (const auto *t = dyn_cast<FunctionTemplateDecl>(d))
+            d = t->getTemplatedDecl();
         // an entity counts once: at its first declaration
         if (d->getCanonicalDecl() != d)
-            continue;
+            return;
         if (kind == fe_dk_variable && isa<VarDecl>(d) && !isa<ParmVarDecl>(d))
             out.push_back(handle(d));
         else if (kind == fe_dk_routine && isa<FunctionDecl>(d))
             out.push_back(handle(d));
-    }
+    });
     return out;
 }
 
-std::string fe_stmt_operator(fe_stmt s)
-{
-    if (const auto *b = dyn_cast_or_null<BinaryOperator>(stmt(s)))
-        return std::string(BinaryOperator::getOpcodeStr(b->getOpcode()));
-    return {};
-}
 
 bool fe_routine_defined_apart(fe_decl d)
 {

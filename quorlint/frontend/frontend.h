@@ -10,11 +10,13 @@
 //
 // Clang analyses with look-ahead, so nothing is delivered while it parses:
 // the events are recorded as they happen and replayed afterwards, ordered by
-// their source position, through an fe_hooks object.
+// their source position, through an fe_hooks object and to the rule checks'
+// event sink (fe_events.h describes the order).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A token position: sequence number of the source line (0 means "no
@@ -75,12 +77,29 @@ struct fe_diagnostic {
     std::vector<fe_message> attached;
 };
 
-// A token as the parser received it (after macro expansion).
+// Literal kinds of tokens (the kind of literal a token spells).
+enum fe_literal_kind : uint8_t {
+    fe_lit_none = 0,      // not a literal
+    fe_lit_integer,       // an integer constant
+    fe_lit_floating,      // a floating constant
+    fe_lit_character,     // 'c'
+    fe_lit_wide_character, // L'c', u'c', U'c', u8'c'
+    fe_lit_string,        // "s"
+    fe_lit_wide_string,   // L"s", u"s", U"s", u8"s"
+    fe_lit_boolean,       // false, true (C++, C23)
+};
+
+// A token as the parser received it (after macro expansion). The front end
+// keeps a small fixed record per token; this view is made when the token is
+// replayed. Its text points into the front end's source buffers and stays
+// valid until fe_terminate.
 struct fe_token {
     int code = 0;            // token code (fe_token_code)
-    std::string text;        // its spelling
+    std::string_view text;   // its spelling
     source_position pos;     // expansion position
     bool from_macro = false; // produced by a macro expansion
+    fe_literal_kind literal = fe_lit_none;
+    uint32_t index = 0;      // its number in the unit's token sequence, from 0
 };
 
 // Token codes for the kinds the checks name; everything else is
@@ -128,7 +147,9 @@ public:
     virtual void pragma(source_position pos, const std::string &word, const std::string &line)
     { (void)pos; (void)word; (void)line; }
     virtual void token(const fe_token &tok) { (void)tok; }
-    // A top-level declaration, once it is complete.
+    // A declaration of file or namespace scope (also inside extern "C"
+    // blocks), once it is complete; namespaces and linkage specifications
+    // themselves are not delivered, their declarations are.
     virtual void declaration(fe_decl decl) { (void)decl; }
     // A diagnostic. Returns true when the front end issued it (it then
     // counts towards the error limit), false when the checker took it over
@@ -139,19 +160,6 @@ public:
     // limit, command-line error).
     virtual void before_front_end_exit() {}
 };
-
-// The rule checks that run at the front end's own steps, besides the hooks
-// object; a null member runs nothing. function_begin runs for each function
-// definition once its parameters are made, just after the body's opening
-// token is replayed; function_end after the body's closing token (always
-// paired with function_begin, also when the body was cut short by an error);
-// unit_end once everything of the unit was replayed.
-struct fe_check_hooks {
-    void (*function_begin)(fe_decl routine) = nullptr;
-    void (*function_end)(fe_decl routine) = nullptr;
-    void (*unit_end)() = nullptr;
-};
-extern fe_check_hooks fe_checks;
 
 // --- settings (filled by the command-line processing) ---------------------
 
@@ -208,6 +216,15 @@ const fe_source_file *fe_primary_file();
 // column 1; without one, the primary file's first line.
 source_position fe_unit_position();
 
+// The text of a source file of the unit as the front end read it (its own
+// buffer, valid until fe_terminate) and the number of the unit; false for a
+// file the unit did not read, or when the front end changed what it read
+// (the at-sign option).
+bool fe_source_buffer(const char *path, std::string_view *text, unsigned *unit);
+// The number of the translation unit being analysed (each unit of the
+// process has its own, from 1); 0 when none is.
+unsigned fe_unit_number();
+
 // Releases the analysed unit (positions, records and views are gone
 // afterwards).
 void fe_terminate();
@@ -236,15 +253,24 @@ std::string fe_type_name(fe_type t);       // typedef name or tag; empty when un
 int *fe_type_result_id(fe_type t);         // the result-file id slot of a class/struct/union/enum
 bool fe_is_variable_length_array(fe_type t);
 bool fe_is_static_array_parameter(fe_type t);
-long long fe_type_size(fe_type t);         // size in bytes, 0 when unknown
+long long fe_type_size(fe_type t);         // size in bytes, 0 when unknown or invalid
 
 // --- scopes, declarations, statements ----------------------------------------
 
+#include "fe_events.h"
+#include "fe_expr.h"
+
+
 enum fe_decl_kind { fe_dk_other, fe_dk_variable, fe_dk_routine, fe_dk_typedef, fe_dk_tag,
-                    fe_dk_field, fe_dk_enumerator, fe_dk_label, fe_dk_parameter };
+                    fe_dk_field, fe_dk_enumerator, fe_dk_label, fe_dk_parameter, fe_dk_namespace };
 
 fe_scope fe_outermost_scope();
+// The declarations of a scope in order; those of linkage specifications
+// (extern "C" { }) inside it count as its own.
 std::vector<fe_decl> fe_scope_declarations(fe_scope s);
+// The scope a namespace, class, struct or union declaration opens; null for
+// other declarations.
+fe_scope fe_decl_scope(fe_decl d);
 fe_decl_kind fe_decl_kind_of(fe_decl d);
 std::string fe_decl_name(fe_decl d);
 source_position fe_decl_position(fe_decl d);
@@ -269,10 +295,12 @@ source_position fe_decl_start_position(fe_decl d);
 fe_type fe_parameter_declared_type(fe_decl d);
 // The variables (fe_dk_variable) or routines (fe_dk_routine) of the file
 // scope, each entity once (its first declaration), whichever file declared it.
+// Those of linkage specifications and unnamed namespaces belong to the file
+// scope; those of named namespaces and classes do not.
 std::vector<fe_decl> fe_file_scope_entities(fe_decl_kind kind);
 source_position fe_stmt_position(fe_stmt s);
 source_position fe_stmt_end_position(fe_stmt s);
-std::string fe_stmt_kind_name(fe_stmt s);
+fe_stmt_kind fe_stmt_kind_of(fe_stmt s);    // fe_sk_expression for every expression
+// The direct sub-statements and sub-expressions in source order (a lambda's:
+// its capture initializers, then its body).
 std::vector<fe_stmt> fe_stmt_children(fe_stmt s);
-// The operator spelling of a binary operation ("&&", "+=", ...); empty otherwise.
-std::string fe_stmt_operator(fe_stmt s);

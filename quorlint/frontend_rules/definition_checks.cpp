@@ -1,6 +1,7 @@
 // The checks of function definitions and of the compilation-unit metrics.
 #include "definition_checks.h"
 
+#include "check_registry.h"
 #include "registries.h"
 #include "report.h"
 #include "rule_catalogue.h"
@@ -23,33 +24,8 @@ void report_metric(rule_id rule, const source_position *pos, int32_t count)
 
 bool is_case_label(fe_stmt s)
 {
-    std::string k = fe_stmt_kind_name(s);
-    return k == "CaseStmt" || k == "DefaultStmt";
-}
-
-int32_t complexity_of(fe_stmt s, int depth)
-{
-    if (!s || depth > 100000)
-        return 0;
-    int32_t v = 0;
-    std::string k = fe_stmt_kind_name(s);
-    std::vector<fe_stmt> children = fe_stmt_children(s);
-    if (k == "IfStmt" || k == "WhileStmt" || k == "DoStmt" || k == "ForStmt" || k == "ConditionalOperator" ||
-        k == "BinaryConditionalOperator") {
-        v = 1;
-    } else if (k == "CaseStmt" || k == "DefaultStmt") {
-        // a label directly followed by another label shares its branch
-        fe_stmt sub = children.empty() ? nullptr : children.back();
-        if (!is_case_label(sub))
-            v = 1;
-    } else if (k == "BinaryOperator") {
-        std::string op = fe_stmt_operator(s);
-        if (op == "&&" || op == "||")
-            v = 1;
-    }
-    for (fe_stmt c : children)
-        v += complexity_of(c, depth + 1);
-    return v;
+    fe_stmt_kind k = fe_stmt_kind_of(s);
+    return k == fe_sk_case || k == fe_sk_default;
 }
 
 int storage_class_of(fe_decl routine)
@@ -75,8 +51,9 @@ bool in_included_file(const source_position &pos)
     return !li.file->primary;
 }
 
-void function_begin(fe_decl routine)
+void function_begin(const fe_event &e)
 {
+    fe_decl routine = e.decl;
     std::string name = fe_decl_name(routine);
     source_position name_pos = fe_decl_position(routine);
 
@@ -111,8 +88,9 @@ void function_begin(fe_decl routine)
     }
 }
 
-void function_end(fe_decl routine)
+void function_end(const fe_event &e)
 {
+    fe_decl routine = e.decl;
     fe_stmt body = fe_routine_body(routine);
     source_position start = body ? fe_stmt_position(body) : source_position{};
     source_position end = body ? fe_stmt_end_position(body) : fe_current_position();
@@ -147,7 +125,7 @@ bool counted_position(fe_decl d, bool leave_out_definition_and_system)
     return !li.file->definition && !li.file->system_header;
 }
 
-void unit_end()
+void unit_end(const fe_event &)
 {
     const fe_source_file *primary = fe_primary_file();
     if (!primary)
@@ -175,20 +153,59 @@ void unit_end()
 
 int32_t compute_complexity(fe_stmt body)
 {
-    return 1 + complexity_of(body, 0);
+    if (!body)
+        return 1;
+    int32_t v = 1;
+    // a work list: a deep tree (a long chain of "&&") costs no stack
+    std::vector<fe_stmt> work{body};
+    while (!work.empty()) {
+        fe_stmt s = work.back();
+        work.pop_back();
+        std::vector<fe_stmt> children = fe_stmt_children(s);
+        switch (fe_stmt_kind_of(s)) {
+        case fe_sk_if:
+        case fe_sk_while:
+        case fe_sk_do:
+        case fe_sk_for:
+            ++v;
+            break;
+        case fe_sk_case:
+        case fe_sk_default:
+            // a label directly followed by another label shares its branch
+            if (children.empty() || !is_case_label(children.back()))
+                ++v;
+            break;
+        case fe_sk_expression:
+            switch (fe_expr_operator(fe_stmt_as_expr(s))) {
+            case fe_op_logical_and:
+            case fe_op_logical_or:
+            case fe_op_conditional:
+            case fe_op_binary_conditional:
+                ++v;
+                break;
+            case fe_op_lambda:
+                // a lambda's body is a function of its own: only its
+                // captures' initializers belong to the enclosing one
+                if (!children.empty())
+                    children.pop_back();
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+        work.insert(work.end(), children.begin(), children.end());
+    }
+    return v;
 }
 
 bool is_entry_point_routine(fe_decl routine) { return entry_point_routines.count(routine) != 0; }
 
-void install_definition_checks()
+void register_definition_checks(check_registry &r)
 {
-    fe_checks.function_begin = function_begin;
-    fe_checks.function_end = function_end;
-    fe_checks.unit_end = unit_end;
+    r.on(fe_ev_function_begin, function_begin);
+    r.on(fe_ev_function_end, function_end);
+    r.on(fe_ev_unit_end, unit_end);
 }
-
-// Kept by the linker (see CMakeLists.txt): installs the checks at start-up.
-extern "C" const int quorlint_rules_anchor = [] {
-    install_definition_checks();
-    return 1;
-}();

@@ -9,11 +9,14 @@
 
 // V(g) of a body: 1, plus one for each if, while, do and for statement, each
 // case or default label not directly followed by another label, and each
-// "&&", "||" and "?:" operation; a null body gives 1.
+// "&&", "||" and "?:" operation; a null body gives 1. A lambda's body does
+// not count (it is a function of its own).
 int32_t compute_complexity(fe_stmt body);
 
 // The entry-point mark the definition check set on a routine.
 bool is_entry_point_routine(fe_decl routine);
 
-// Installs the checks at the front end's hook points (done at start-up).
-void install_definition_checks();
+class check_registry;
+
+// Registers the checks at the function begin and end and the unit end.
+void register_definition_checks(check_registry &r);

@@ -116,6 +116,7 @@ TEST_F(CmdlineArgfile, FilesThatCannotBeReadAreReported)
         {dir.file("missing"), "File not found " + dir.file("missing")},
         {"", "File not found "},
         {dir.file("sub"), "File not readable " + dir.file("sub")},
+        {"/dev/zero", "File not readable /dev/zero"},
     };
     if (geteuid() != 0) {
         dir.write("locked", "-SIZE=1\n");

@@ -82,30 +82,41 @@ TEST(CmdlineVelkan, CCompilerSharesTheCommandLine)
     EXPECT_EQ(read_file(dir.file("s.lis")), end_line());
 }
 
+// What velkan_cpp shows for a script read without errors: the start banner,
+// the line saying that checking and generation are not built yet, the end.
+std::string good_run_lines()
+{
+    return message_line('I', "STARTEXEC", "Quenby Veldra System C++ Test Compiler(Deprecated) 8.3.1.0.277.021")
+           + message_line('I', "COPYRIGHT", "Copyright (C) Quenby. All rights reserved.")
+           + message_line('I', "NOCHECKGN", "Checking and generation are not in this build yet") + end_line();
+}
+
 TEST(CmdlineVelkan, GoodLineOpensTheListingNamedAfterTheScript)
 {
     struct row {
         std::vector<std::string> args;
         std::map<std::string, std::string> env;
+        std::string script;   // the file the compiler reads
         std::string listing;
         bool echo;
     };
     const row rows[] = {
-        {{"s.pts", "a.h,b.h", "out", "-TRACE=ti", "-NOLOG"}, {}, "s.lis", false},
-        {{"s.pts", "a.h", "out"}, {}, "s.lis", true},
-        {{"demo", "a.h", "out", "-LOG"}, {}, "demo.lis", true},
-        {{"sub/demo.scn", "a.h", "out", "-nol"}, {}, "sub/demo.lis", false},
-        {{"demo.pts", "a.h", "out"}, {{"XVS_LIS", "lst"}}, "demo.lst", true},
-        {{"demo.pts", "a.h", "out"}, {{"XVS_LIS", ""}}, "demo.lis", true},
-        {{"sub/demo.pts", "a.h", "out", "-NOPATH"}, {}, "demo.lis", true},
+        {{"s.pts", "a.h,b.h", "out", "-TRACE=ti", "-NOLOG"}, {}, "s.pts", "s.lis", false},
+        {{"s.pts", "a.h", "out"}, {}, "s.pts", "s.lis", true},
+        {{"demo", "a.h", "out", "-LOG"}, {}, "demo.pts", "demo.lis", true},
+        {{"sub/demo.scn", "a.h", "out", "-nol"}, {}, "sub/demo.scn", "sub/demo.lis", false},
+        {{"demo.pts", "a.h", "out"}, {{"XVS_LIS", "lst"}}, "demo.pts", "demo.lst", true},
+        {{"demo.pts", "a.h", "out"}, {{"XVS_LIS", ""}}, "demo.pts", "demo.lis", true},
+        {{"sub/demo.pts", "a.h", "out", "-NOPATH"}, {}, "demo.pts", "demo.lis", true},
     };
     for (const row &r : rows) {
         temp_dir dir;
         std::filesystem::create_directory(dir.file("sub"));
+        dir.write(r.script, "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n");
         auto result = run_in("velkan_cpp", dir.path(), r.args, r.env);
         EXPECT_EQ(result.status, 0) << r.listing;
-        EXPECT_EQ(result.err, r.echo ? end_line() : "") << r.listing;
-        EXPECT_EQ(read_file(dir.file(r.listing)), end_line()) << r.listing;
+        EXPECT_EQ(result.err, r.echo ? good_run_lines() : "") << r.listing;
+        EXPECT_EQ(read_file(dir.file(r.listing)), good_run_lines()) << r.listing;
     }
 }
 
@@ -115,6 +126,19 @@ TEST(CmdlineVelkan, ListingThatCannotBeOpenedIsFatal)
     auto r = run_in("velkan_cpp", dir.path(), {"missing/s.pts", "a.h", "out"});
     EXPECT_EQ(r.err, message_line('F', "FICERROPN", "File missing/s.lis opening problem"));
     EXPECT_EQ(r.status, 7);
+}
+
+TEST(CmdlineVelkan, ListingThatCannotBeWrittenIsFatal)
+{
+    // The listing lands on a full device: the run must not end as a clean one.
+    temp_dir dir;
+    dir.write("s.pts", "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n");
+    std::filesystem::create_symlink("/dev/full", dir.file("s.lis"));
+    for (const char *program : {"velkan_cpp", "velkan"}) {
+        auto r = run_in(program, dir.path(), {"s.pts", "a.h", "out", "-NOLOG"});
+        EXPECT_EQ(r.status, 7) << program;
+        EXPECT_NE(r.err.find("FATAL ERROR on '"), std::string::npos) << program;
+    }
 }
 
 TEST(CmdlineVelkan, BufsizeThatIsNotANumberIsFatal)

@@ -4,14 +4,15 @@
 // end of run (5 after errors, 3 after warnings, 7 after a fatal message).
 //
 //   prepro_run [-DTEXT] [-IDIR] [-pedantic] [-traditional] [-defs=FILE]
-//              [-apply] [-stop] INPUT...
+//              [-apply] [-stop] [-cbuild] INPUT...
 //
 // Each INPUT is preprocessed by its own call: a file name is wrapped as an
 // include directive (the text "#include \"NAME\"", named "prepro_run"), and
 // -text=FILE passes the file's contents as the text itself, named FILE.
 // -apply hands the passed-through "#pragma orlim sizeof/signof" lines of each
 // output to the pragma handlers, as the declaration scanner does; -stop
-// passes the ignore-stop flag 0, so that the stop pragmas skip text.
+// passes the ignore-stop flag 0, so that the stop pragmas skip text;
+// -cbuild runs the C build of the preprocessor (velkan's).
 #include "catalogues.h"
 #include "messages.h"
 #include "prepro.h"
@@ -97,6 +98,8 @@ int main(int argc, char **argv)
             apply = true;
         else if (a == "-stop")
             ignore_stop = 0;
+        else if (a == "-cbuild")
+            prepro_set_c_build(1);
         else if (a.rfind("-defs=", 0) == 0)
             defs_file = a.substr(6);
         else

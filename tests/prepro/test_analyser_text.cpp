@@ -27,6 +27,10 @@ TEST(AnalyserSkipTo, StopsAtDepthZero)
         {"\"a\\\"b\",c", ",", 0, 6},   // an escaped quote stays inside the literal
         {"a[1,2]{3;4};", ";", 0, 11},
         {"", ",", 0, -1},
+        {"a<b<c,d>,e>,f", ",>", 0, 11},  // angles nest inside angles
+        {"(a<b),c", ",>", 0, 5},         // but not inside parentheses
+        {"((a)]),b", ",", 0, 6},         // a foreign closer inside a bracket is text
+        {"{a\n(b;c)};", ";", 0, 9},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.text);
@@ -34,6 +38,29 @@ TEST(AnalyserSkipTo, StopsAtDepthZero)
         EXPECT_EQ(at ? int(at - r.text) : -1, r.where);
     }
     EXPECT_EQ(C_CPP_skip_to(nullptr, ",", 0, 0, nullptr), nullptr);
+}
+
+TEST(AnalyserSkipTo, DeepNestingNeedsNoStack)
+{
+    // 200,000 nested brackets of three kinds, balanced, then the stop.
+    std::string text;
+    const int depth = 200000;
+    const char *open = "([{";
+    const char *close = ")]}";
+    for (int k = 0; k < depth; ++k)
+        text += open[k % 3];
+    text += "x\n";
+    for (int k = depth - 1; k >= 0; --k)
+        text += close[k % 3];
+    const size_t stop = text.size();
+    text += ";y";
+    int32_t lines = 0;
+    const char *at = C_CPP_skip_to(text.c_str(), ";", 0, 0, &lines);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(size_t(at - text.c_str()), stop);
+    EXPECT_EQ(lines, 1);
+    text.resize(stop - 1);  // one closer short: no stop
+    EXPECT_EQ(C_CPP_skip_to((text + ";").c_str(), ";", 0, 0, nullptr), nullptr);
 }
 
 TEST(AnalyserSkipTo, NewlinesCountOrStop)

@@ -495,3 +495,18 @@ TEST(PreproModes, TraditionalAndPedantic)
          "Veldra-W-UNTERSTRI,  [t.c:3] A string or character constant unterminated\n", 3},
     });
 }
+
+TEST(PreproBuilds, CBuildPredefinitionsAndArgumentLimit)
+{
+    const std::string text = "#if XVL_CPLUSPLUS_LANGUAGE\ncpp\n#else\nc\n#endif\n#ifdef XVL_LINUX\nlinux\n#endif\n";
+    check_cases({
+        {"C++ build", text.c_str(), {}, "cpp\nlinux\n", "", 0},
+        {"C build", text.c_str(), {"-cbuild"}, "c\nlinux\n", "", 0},
+    });
+    const std::string joined(1000, 'a');
+    const std::string call = "#define F(x, ...) x\nF(y," + joined + ")\n";
+    EXPECT_EQ(run_text(call).status, 0);
+    const pp_result c = run_text(call, {"-cbuild"});
+    EXPECT_EQ(c.status, 7);
+    EXPECT_NE(c.messages.find("TOMANYARG"), std::string::npos) << c.messages;
+}

@@ -61,7 +61,7 @@ public:
     void token(const fe_token &t) override
     {
         token_positions.push_back(t.pos);
-        token_texts.push_back(t.text);
+        token_texts.push_back(std::string(t.text));
         if (t.text == "MARK")
             lines.push_back("token MARK " + where(t.pos));
     }

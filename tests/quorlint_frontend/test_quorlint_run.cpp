@@ -402,6 +402,28 @@ TEST(QuorlintRun, PreincludesAreSiblingsAndOnlyThePrimaryCarriesTheVersion)
     EXPECT_EQ(1u, lines_of(r.out).size());
 }
 
+TEST(QuorlintRun, LongOperatorChainsAreWalkedWholeAndDeepNestingEndsWithAMessage)
+{
+    // 10,000 operands of "&&": V(g) counts every operator (1 + 9,999)
+    std::string chain = "a";
+    for (int i = 1; i < 10000; ++i)
+        chain += " && a";
+    checker_run c;
+    program_result r = c.run("a.c", "int f(int a);\nint f(int a) { return " + chain + "; }\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("QVR_20_510:")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("(current value : 10000)")) << r.out;
+    EXPECT_EQ("", xml_error(read_file(c.result_file())));
+    // 10,000 nested parentheses: the front end stops at its nesting bound
+    // with a message of its own, nothing is cut silently
+    checker_run d;
+    program_result n = d.run("a.c", "int g(int a);\nint g(int a) { return " + std::string(10000, '(') + "a" +
+                                        std::string(10000, ')') + "; }\n");
+    EXPECT_EQ(4, n.status);
+    EXPECT_NE(std::string::npos, n.err.find("bracket nesting level exceeded")) << n.err;
+    EXPECT_EQ("", xml_error(read_file(d.result_file())));
+}
+
 TEST(QuorlintRun, ChecksARealSystemHeaderHeavyFile)
 {
     const std::string example = "/usr/share/doc/zlib1g-dev/examples/gzlog.c";

@@ -275,6 +275,17 @@ TEST_F(Reporting, CountSourceLines)
         {"{\n" + std::string(3000, 'x') + ";\n}\n", 1, -1, 3, 3, 3, 1},
         {"/* " + std::string(2500, 'c') + " */\n", 1, -1, 1, 1, 0, 0},
         {"a;\n\nb;\n{\n", 2, 3, 2, 1, 1, 1},
+        // a character literal holding a double quote opens no string
+        {"c = '\"';\n/* x */\n", 1, -1, 2, 2, 1, 1},
+        // nor does a digit separator open a character literal
+        {"x = 1'000'000;\n/* x */\n", 1, -1, 2, 2, 1, 1},
+        // a string left open ends with its line, unless a backslash continues it
+        {"s = \"abc\n/* x */\n", 1, -1, 2, 2, 1, 1},
+        {"s = \"a\\\n/* x */\";\n", 1, -1, 2, 2, 2, 2},
+        // a range is classed from a fresh state at its first line, also
+        // where the whole file is inside a comment there
+        {"/* a\n b */ x;\n}\n", 2, 3, 2, 2, 2, 1},
+        {"x;\n/* a\n\n b */\n", 3, 4, 2, 1, 1, 1},
     };
     for (const row &r : rows) {
         int32_t t = -1, ne = -1, nc = -1, c = -1;

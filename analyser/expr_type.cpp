@@ -1,0 +1,666 @@
+// The type search of expression trees: names through scopes, classes and
+// using-directives, member access, subscripts, calls, operators; each name
+// node is linked to the entry of the symbol it denotes.
+#include "expr_internal.h"
+
+#include "decl_services.h"
+
+#include "messages.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Trees are bounded by the parser's stack; the search stops at this depth.
+constexpr int32_t SEARCH_DEPTH_LIMIT = 1000;
+
+struct search_place {
+    const char *file;
+    int32_t line;
+};
+
+void warn(const search_place &at, const char *code, const char *argument)
+{
+    C_CPP_report(3, code, argument ? argument : "", at.file, at.line);
+}
+
+type_node *made(type_node *type)
+{
+    CPP_level_push(type, 1);
+    return type;
+}
+
+// Made integer types carry the name of the C type they stand for when there
+// is one, so that the comparison of call arguments with parameters tells
+// an int argument from a long parameter.
+atom integer_name(int32_t bits, int32_t char_flag, uint16_t long_count)
+{
+    const char *name = nullptr;
+    const bool is_unsigned = bits > 0;
+    const int32_t magnitude = is_unsigned ? bits : -bits;
+    if (char_flag && magnitude == exp_char_bits())
+        name = is_unsigned ? "unsigned char" : "char";
+    else if (long_count == 2)
+        name = is_unsigned ? "unsigned long long" : "long long";
+    else if (long_count == 1)
+        name = is_unsigned ? "unsigned long" : "long";
+    else if (magnitude == exp_int_bits())
+        name = is_unsigned ? "unsigned int" : "int";
+    return name ? atom_intern(name) : nullptr;
+}
+
+type_node *made_base(int32_t bits, int32_t char_flag, const class_qualifier &owner, atom name = nullptr)
+{
+    if (!name)
+        name = integer_name(bits, char_flag, 0);
+    return made(CPP_make_type(TYPE_BASE, CPP_make_base_payload(name, bits, char_flag), owner.in_class,
+                              owner.scope_type));
+}
+
+type_node *made_float(const class_qualifier &owner)
+{
+    return made(CPP_make_type(TYPE_FLOAT, CPP_make_float_payload(nullptr), owner.in_class, owner.scope_type));
+}
+
+type_node *made_pointer(type_node *pointee, const class_qualifier &owner)
+{
+    return made(CPP_make_type(TYPE_POINTER, CPP_make_ptr_payload(pointee, nullptr), owner.in_class,
+                              owner.scope_type));
+}
+
+type_node *int_type(const class_qualifier &owner) { return made_base(-exp_int_bits(), 0, owner); }
+
+// Typedef, qualifier and (with references) reference levels removed.
+type_node *strip(type_node *type, bool typedefs, bool qualifiers, bool references)
+{
+    for (int depth = 0; type && depth < SEARCH_DEPTH_LIMIT; ++depth) {
+        if (typedefs && type->kind == TYPE_TYPEDEF)
+            type = CPP_typedef_of(type) ? CPP_typedef_of(type)->aliased : nullptr;
+        else if (qualifiers && type->kind == TYPE_QUALIFIED)
+            type = CPP_qual_of(type) ? CPP_qual_of(type)->type : nullptr;
+        else if (references && type->kind == TYPE_REFERENCE)
+            type = CPP_ref_of(type) ? CPP_ref_of(type)->referenced : nullptr;
+        else
+            return type;
+    }
+    return nullptr;
+}
+
+type_node *stripped(type_node *type) { return strip(type, true, true, true); }
+
+// Integral in the sense of the operators: base types and enumerations.
+bool integral(const type_node *type) { return type && (type->kind == TYPE_BASE || type->kind == TYPE_ENUM); }
+
+int32_t bits_of(const type_node *type)
+{
+    if (const base_payload *b = CPP_base_of(type))
+        return b->bits;
+    return -exp_int_bits(); // an enumeration has the int type
+}
+
+// The usual arithmetic conversions of two integral types.
+type_node *converted(const type_node *l, const type_node *r, const class_qualifier &owner)
+{
+    const int32_t lb = bits_of(l);
+    const int32_t rb = bits_of(r);
+    int32_t lm = lb < 0 ? -lb : lb;
+    int32_t rm = rb < 0 ? -rb : rb;
+    bool lu = lb > 0;
+    bool ru = rb > 0;
+    const int32_t w = exp_int_bits();
+    if (lm < w) {
+        lm = w;
+        lu = false;
+    }
+    if (rm < w) {
+        rm = w;
+        ru = false;
+    }
+    int32_t bits;
+    if (lm != rm)
+        bits = lm > rm ? (lu ? lm : -lm) : (ru ? rm : -rm);
+    else
+        bits = (lu || ru) ? lm : -lm;
+    const base_payload *lp = CPP_base_of(l);
+    const base_payload *rp = CPP_base_of(r);
+    const int32_t magnitude = bits < 0 ? -bits : bits;
+    const bool chars = lp && rp && lp->char_flag && rp->char_flag && magnitude == (lb < 0 ? -lb : lb) &&
+                       magnitude == (rb < 0 ? -rb : rb);
+    return made_base(bits, chars ? 1 : 0, owner);
+}
+
+struct searcher {
+    search_place at;
+
+    type_node *search(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
+    type_node *name_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
+    type_node *member_type(atom name, type_node *context, const class_qualifier &q, int32_t depth);
+    type_node *call_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
+    type_node *access_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
+    type_node *unary_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
+    type_node *binary_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
+    type_node *qualified_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
+    type_node *member_pointer_type(expr_node *node, type_node *context, const class_qualifier &q,
+                                   int32_t depth);
+};
+
+// The members a class (its own, then the inherited ones) or a union offers.
+template <class F>
+bool for_each_member(type_node *type, F &&f)
+{
+    if (class_payload *c = CPP_class_of(type)) {
+        for (member_cell *cell = c->first_member; cell; cell = cell->next) {
+            if (f(cell))
+                return true;
+            if (cell == c->last_member)
+                break;
+        }
+        for (member_cell *cell = c->first_inherited; cell; cell = cell->next) {
+            if (f(cell))
+                return true;
+            if (cell == c->last_inherited)
+                break;
+        }
+        return false;
+    }
+    if (union_payload *u = CPP_union_of(type)) {
+        for (member_cell *cell = u->first_member; cell; cell = cell->next)
+            if (f(cell))
+                return true;
+    }
+    return false;
+}
+
+type_node *searcher::member_type(atom name, type_node *context, const class_qualifier &q, int32_t depth)
+{
+    type_node *ctx = stripped(context);
+    if (!ctx || (ctx->kind != TYPE_CLASS && ctx->kind != TYPE_UNION) || depth > SEARCH_DEPTH_LIMIT)
+        return nullptr;
+    type_node *result = nullptr;
+    for_each_member(ctx, [&](member_cell *cell) {
+        const symbol_rec *symbol = cell->symbol;
+        if (!symbol)
+            return false;
+        type_node *type = symbol->type;
+        if (!symbol->name && type && type->kind == TYPE_UNION) {
+            result = member_type(name, type, q, depth + 1);
+            return result != nullptr;
+        }
+        if (symbol->name && std::strcmp(symbol->name, name) == 0) {
+            result = type ? type : int_type(q);
+            return true;
+        }
+        if (type && type->kind == TYPE_CLASS && CPP_payload_name(type) &&
+            std::strcmp(CPP_payload_name(type), name) == 0) {
+            result = type;
+            return true;
+        }
+        return false;
+    });
+    if (result)
+        return result;
+    const class_qualifier inside{1, ctx};
+    type_node *enum_type = nullptr;
+    decl_entry *entry = nullptr;
+    if (current_symbol_table &&
+        CPP_find_enumerator(name, current_symbol_table, &enum_type, &entry, &inside, 0))
+        return int_type(q);
+    // A namespace holds its members in the table, owned by its scope type.
+    const class_payload *c = CPP_class_of(ctx);
+    if (c && c->key == 3 && current_symbol_table) {
+        if (decl_entry *found = CPP_find_symbol(name, current_symbol_table, &inside))
+            if (found->symbol && found->symbol->owner.scope_type == ctx)
+                return found->symbol->type ? found->symbol->type : int_type(q);
+    }
+    return nullptr;
+}
+
+type_node *searcher::name_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
+{
+    const atom name = node->name;
+    if (!name)
+        return nullptr;
+    if (std::strcmp(name, "true") == 0 || std::strcmp(name, "false") == 0)
+        return made_base(-exp_char_bits(), 0, q, atom_intern("bool"));
+    if (context)
+        return member_type(name, context, q, depth);
+    symbol_table *table = current_symbol_table;
+    if (q.scope_type) {
+        for (using_cell *cell = q.scope_type->using_list; cell; cell = cell->next)
+            if (cell->target)
+                if (type_node *type = member_type(name, cell->target, q, depth + 1))
+                    return type;
+    }
+    for (using_cell *cell = CPP_global_using; cell; cell = cell->next)
+        if (cell->target)
+            if (type_node *type = member_type(name, cell->target, q, depth + 1))
+                return type;
+    if (table) {
+        if (decl_entry *entry = CPP_find_symbol(name, table, &q)) {
+            node->symbol_entry = entry;
+            return entry->symbol && entry->symbol->type ? entry->symbol->type : int_type(q);
+        }
+        type_node *enum_type = nullptr;
+        decl_entry *entry = nullptr;
+        if (CPP_find_enumerator(name, table, &enum_type, &entry, &q, 0))
+            return int_type(q);
+        if (decl_entry *tag = CPP_find_tag(name, table, TYPE_CLASS, &q))
+            return tag->symbol ? tag->symbol->type : nullptr;
+        if (decl_entry *tag = CPP_find_tag(name, table, TYPE_TEMPLATE, &q))
+            return tag->symbol ? tag->symbol->type : nullptr;
+    }
+    warn(at, "IDENTIINC", name);
+    return nullptr;
+}
+
+type_node *searcher::call_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
+{
+    const analyser_callback callback = C_CPP_current_callback;
+    C_CPP_current_callback = nullptr;
+    type_node *callee = search(node->a, context, q, depth + 1);
+    C_CPP_current_callback = callback;
+    node->symbol_entry = node->a ? node->a->symbol_entry : nullptr;
+    class_qualifier call_q{0, nullptr};
+    if (callee && (callee->owner.in_class || callee->owner.scope_type))
+        call_q = callee->owner;
+    else if (context)
+        call_q = class_qualifier{1, context};
+    if (symbol_rec *symbol = CPP_resolve_call(node->a, current_symbol_table, node->first_arg, at.file, at.line,
+                                              &call_q)) {
+        type_node *type = symbol->type;
+        if (type && type->kind == TYPE_FUNCTION && CPP_func_of(type) && CPP_func_of(type)->result) {
+            last_called_function = type;
+            return CPP_func_of(type)->result;
+        }
+        last_called_function = nullptr;
+        return int_type(q);
+    }
+    if (!callee)
+        return int_type(q); // an undeclared function returns int
+    type_node *type = stripped(callee);
+    if (type && type->kind == TYPE_POINTER)
+        type = stripped(CPP_ptr_of(type) ? CPP_ptr_of(type)->pointee : nullptr);
+    if (type && type->kind == TYPE_FUNCTION && CPP_func_of(type) && CPP_func_of(type)->result)
+        return CPP_func_of(type)->result;
+    if (type && type->kind == TYPE_CLASS) {
+        type_node *op = stripped(member_type(atom_intern("operator ()"), type, q, depth + 1));
+        if (op && op->kind == TYPE_FUNCTION && CPP_func_of(op) && CPP_func_of(op)->result)
+            return CPP_func_of(op)->result;
+        if (op)
+            return op;
+    }
+    warn(at, "NONFONCTI", "");
+    return nullptr;
+}
+
+type_node *searcher::access_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
+{
+    type_node *object = stripped(search(node->a, context, q, depth + 1));
+    if (!object)
+        return nullptr;
+    type_node *scope = nullptr;
+    if (object->kind == TYPE_CLASS || object->kind == TYPE_UNION) {
+        if (node->arrow) {
+            type_node *op = object->kind == TYPE_CLASS
+                                ? stripped(member_type(atom_intern("operator ->"), object, q, depth + 1))
+                                : nullptr;
+            type_node *result = op && CPP_func_of(op) ? stripped(CPP_func_of(op)->result) : nullptr;
+            if (!result || result->kind != TYPE_POINTER) {
+                warn(at, "NOPOSTRUC", "");
+                return nullptr;
+            }
+            scope = stripped(CPP_ptr_of(result)->pointee);
+        } else {
+            scope = object;
+        }
+    } else if (object->kind == TYPE_POINTER) {
+        type_node *pointee = stripped(CPP_ptr_of(object) ? CPP_ptr_of(object)->pointee : nullptr);
+        if (!pointee || (pointee->kind != TYPE_CLASS && pointee->kind != TYPE_UNION) || !node->arrow) {
+            warn(at, "POINSTRUC", "");
+            return nullptr;
+        }
+        scope = pointee;
+    } else {
+        warn(at, "INVCHASTR", "");
+        return nullptr;
+    }
+    type_node *member = nullptr;
+    if (node->b && node->b->kind == EXPR_NAME) {
+        node->b->symbol_entry = nullptr;
+        member = member_type(node->b->name, scope, q, depth + 1);
+        if (!member)
+            warn(at, "CHAMPINCO", node->b->name);
+    } else {
+        member = search(node->b, scope, q, depth + 1);
+    }
+    node->symbol_entry = node->b ? node->b->symbol_entry : nullptr;
+    return member;
+}
+
+type_node *searcher::unary_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
+{
+    if (node->op == UOP_SIZEOF)
+        return int_type(q);
+    type_node *operand = strip(search(node->a, context, q, depth + 1), true, false, false);
+    if (!operand)
+        return nullptr;
+    switch (node->op) {
+    case UOP_NOT:
+        if (!integral(operand) && operand->kind != TYPE_FLOAT && operand->kind != TYPE_POINTER)
+            warn(at, "OPERSCALA", "\"!\"");
+        return int_type(q);
+    case UOP_COMPLEMENT:
+        if (!integral(operand))
+            warn(at, "OPERENTIE", "\"~\"");
+        return operand;
+    case UOP_MINUS:
+        if (!integral(operand) && operand->kind != TYPE_FLOAT)
+            warn(at, "OPERARITH", " \"-\" ");
+        return operand;
+    default: {
+        const QString argument = msg_translate("Error Parameter", "expression syntax analysis",
+                                               "Used as a paramter for 'ERRINTERN' error message");
+        C_CPP_callback(0, "ERRINTERN", argument, at.file, at.line);
+        return nullptr;
+    }
+    }
+}
+
+type_node *searcher::binary_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
+{
+    type_node *left = search(node->a, context, q, depth + 1);
+    type_node *right = search(node->b, context, q, depth + 1);
+    switch (node->op) {
+    case BOP_ADD:
+    case BOP_SUB:
+    case BOP_MUL:
+    case BOP_DIV: {
+        type_node *l = strip(left, true, true, true);
+        type_node *r = strip(right, true, true, true);
+        if (!l || !r)
+            return nullptr;
+        if (integral(l) && integral(r))
+            return converted(l, r, q);
+        // Pointer arithmetic: pointer plus or minus an integer is the pointer.
+        if (node->op == BOP_ADD || node->op == BOP_SUB) {
+            const bool lp = l->kind == TYPE_POINTER || l->kind == TYPE_ARRAY;
+            const bool rp = r->kind == TYPE_POINTER || r->kind == TYPE_ARRAY;
+            if (lp && integral(r))
+                return left;
+            if (rp && integral(l) && node->op == BOP_ADD)
+                return right;
+            if (lp && rp && node->op == BOP_SUB)
+                return int_type(q);
+        }
+        return made_float(q);
+    }
+    case BOP_MOD:
+    case BOP_LT:
+    case BOP_GT:
+    case BOP_LE:
+    case BOP_GE:
+    case BOP_NE:
+    case BOP_EQ:
+    case BOP_AND_AND:
+    case BOP_OR_OR:
+    case BOP_SHL:
+    case BOP_SHR:
+        return int_type(q);
+    case BOP_OR:
+    case BOP_AND:
+    case BOP_XOR: {
+        const char *spelling = node->op == BOP_OR ? "\"|\"" : node->op == BOP_AND ? "\"&\"" : "\"^\"";
+        type_node *l = strip(left, true, true, false);
+        type_node *r = strip(right, true, true, false);
+        if (l && !integral(l)) {
+            warn(at, "OPERENTIE", spelling);
+            return nullptr;
+        }
+        if (r && !integral(r)) {
+            warn(at, "OPERENTIE", spelling);
+            return nullptr;
+        }
+        if (!r) {
+            if (!l)
+                return int_type(q);
+            return made_base(bits_of(l), CPP_base_of(l) ? CPP_base_of(l)->char_flag : 0, q);
+        }
+        if (!l)
+            return made_base(bits_of(r), CPP_base_of(r) ? CPP_base_of(r)->char_flag : 0, q);
+        return converted(l, r, q);
+    }
+    case BOP_CONCAT: {
+        const bool wide = node->a && node->b && node->a->kind == EXPR_STRING && node->b->kind == EXPR_STRING &&
+                          node->a->wide && node->b->wide;
+        return made_pointer(wide ? made_base(-exp_int_bits(), 0, q) : made_base(-exp_char_bits(), 1, q), q);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+type_node *searcher::qualified_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
+{
+    type_node *outer = nullptr;
+    type_node *ctx = stripped(context);
+    const expr_node *a = node->a;
+    const expr_node *spelled = a && a->kind == EXPR_TEMPLATE ? a->a : a;
+    if (ctx && ctx->kind == TYPE_CLASS && spelled && spelled->kind == EXPR_NAME) {
+        for (nested_cell *cell = CPP_class_of(ctx) ? CPP_class_of(ctx)->nested_list : nullptr; cell; cell = cell->next)
+            if (cell->type && cell->type->kind == TYPE_CLASS && CPP_payload_name(cell->type) && spelled->name &&
+                std::strcmp(CPP_payload_name(cell->type), spelled->name) == 0) {
+                outer = cell->type;
+                break;
+            }
+    }
+    if (!outer) {
+        // A namespace name qualifies through its scope type.
+        if (!ctx && spelled && spelled->kind == EXPR_NAME && current_symbol_table)
+            if (type_node *scope = CPP_find_scope_type(spelled->name, current_symbol_table))
+                if (!CPP_find_type_name(spelled->name, current_symbol_table, &q))
+                    outer = scope;
+        if (!outer) {
+            const analyser_callback callback = C_CPP_current_callback;
+            outer = search(node->a, ctx, q, depth + 1);
+            C_CPP_current_callback = callback;
+        }
+    }
+    if (!outer)
+        return nullptr;
+    type_node *cls = stripped(outer);
+    if (!cls || cls->kind != TYPE_CLASS) {
+        warn(at, "INVCHASTR", "");
+        return nullptr;
+    }
+    type_node *member = nullptr;
+    if (node->b && node->b->kind == EXPR_NAME) {
+        member = member_type(node->b->name, cls, q, depth + 1);
+        if (!member)
+            warn(at, "CHAMPINCO", node->b->name);
+    } else {
+        member = search(node->b, cls, q, depth + 1);
+    }
+    return member;
+}
+
+type_node *searcher::member_pointer_type(expr_node *node, type_node *context, const class_qualifier &q,
+                                         int32_t depth)
+{
+    type_node *object = strip(search(node->a, context, q, depth + 1), true, true, false);
+    type_node *member = stripped(search(node->b, context, q, depth + 1));
+    type_node *pointee = member && member->kind == TYPE_POINTER && CPP_ptr_of(member)
+                             ? stripped(CPP_ptr_of(member)->pointee)
+                             : nullptr;
+    type_node *target = object;
+    if (node->arrow)
+        target = object && object->kind == TYPE_POINTER && CPP_ptr_of(object) ? stripped(CPP_ptr_of(object)->pointee)
+                                                                               : nullptr;
+    else
+        target = stripped(object);
+    if (!pointee || !target || pointee != target) {
+        warn(at, "INCPOIMEM", "");
+        return nullptr;
+    }
+    return CPP_ptr_of(member)->pointee;
+}
+
+type_node *searcher::search(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
+{
+    if (!node)
+        return nullptr;
+    node->symbol_entry = nullptr;
+    if (depth > SEARCH_DEPTH_LIMIT)
+        return nullptr;
+    switch (node->kind) {
+    case EXPR_EMPTY:
+    case EXPR_OMITTED:
+    case EXPR_THIS:
+        return nullptr;
+    case EXPR_INT:
+        return made_base(node->width, int32_t(node->is_char), q,
+                         integer_name(node->width, int32_t(node->is_char), node->long_count));
+    case EXPR_FLOAT:
+        return made_float(q);
+    case EXPR_NAME:
+        return name_type(node, context, q, depth);
+    case EXPR_PAREN: {
+        type_node *type = search(node->a, context, q, depth + 1);
+        node->symbol_entry = node->a ? node->a->symbol_entry : nullptr;
+        return type;
+    }
+    case EXPR_SUBSCRIPT:
+    case EXPR_SLICE: {
+        type_node *array = stripped(search(node->a, context, q, depth + 1));
+        node->symbol_entry = node->a ? node->a->symbol_entry : nullptr;
+        if (array && array->kind == TYPE_ARRAY) {
+            type_node *element = CPP_array_of(array) ? CPP_array_of(array)->element : nullptr;
+            return element ? element : int_type(q);
+        }
+        if (array && array->kind == TYPE_POINTER) {
+            type_node *pointee = CPP_ptr_of(array) ? CPP_ptr_of(array)->pointee : nullptr;
+            return pointee ? pointee : int_type(q);
+        }
+        if (array && array->kind == TYPE_CLASS && node->kind == EXPR_SUBSCRIPT) {
+            type_node *op = stripped(member_type(atom_intern("operator []"), array, q, depth + 1));
+            if (op && op->kind == TYPE_FUNCTION && CPP_func_of(op) && CPP_func_of(op)->result)
+                return CPP_func_of(op)->result;
+            if (op)
+                return op;
+        }
+        if (array)
+            warn(at, "NONTABLEA", "");
+        return nullptr;
+    }
+    case EXPR_CALL:
+        return call_type(node, context, q, depth);
+    case EXPR_MEMBER:
+        return access_type(node, context, q, depth);
+    case EXPR_UNARY:
+        return unary_type(node, context, q, depth);
+    case EXPR_BINARY:
+        return binary_type(node, context, q, depth);
+    case EXPR_DESIGNATED: {
+        type_node *type = search(node->c, context, q, depth + 1);
+        node->symbol_entry = node->c ? node->c->symbol_entry : nullptr;
+        return type;
+    }
+    case EXPR_LIST: {
+        static class_payload empty_payload{};
+        static type_node brace_list_type{TYPE_CLASS, 6, 0, -1, &empty_payload, {0, nullptr}, nullptr, nullptr,
+                                         0, nullptr, nullptr, nullptr, 0};
+        return &brace_list_type;
+    }
+    case EXPR_CONDITIONAL: {
+        type_node *second = search(node->b, context, q, depth + 1);
+        type_node *third = search(node->c, context, q, depth + 1);
+        if (second && third && CPP_compare_types(second, third) == 2)
+            warn(at, "TYPESDIFF", "");
+        return second;
+    }
+    case EXPR_ADDRESS: {
+        type_node *operand = strip(search(node->a, context, q, depth + 1), true, true, false);
+        if (!operand)
+            return nullptr;
+        if (operand->kind == TYPE_REFERENCE)
+            return CPP_ref_of(operand) ? CPP_ref_of(operand)->referenced : nullptr;
+        type_node *copy = CPP_copy_type(nullptr, operand, current_symbol_table, 0, nullptr, nullptr);
+        return made_pointer(copy ? copy : operand, q);
+    }
+    case EXPR_INDIRECT: {
+        type_node *operand = strip(search(node->a, context, q, depth + 1), true, true, false);
+        if (operand && operand->kind == TYPE_POINTER && CPP_ptr_of(operand))
+            return CPP_ptr_of(operand)->pointee;
+        if (operand && operand->kind == TYPE_ARRAY && CPP_array_of(operand))
+            return CPP_array_of(operand)->element;
+        warn(at, "NONPOINTE", "");
+        return nullptr;
+    }
+    case EXPR_STRING:
+        return made_pointer(node->wide ? made_base(-exp_int_bits(), 0, q) : made_base(-exp_char_bits(), 1, q), q);
+    case EXPR_CAST: {
+        std::string text;
+        C_CPP_expr_image_cat(node->a, text, at.file, at.line);
+        search(node->b, context, q, depth + 1);
+        type_node *type = CPP_exp_type_of_text(text.c_str(), at.file, at.line);
+        return type ? made(type) : nullptr;
+    }
+    case EXPR_ARGUMENT: {
+        type_node *type = search(node->a, context, q, depth + 1);
+        node->symbol_entry = node->a ? node->a->symbol_entry : nullptr;
+        return type;
+    }
+    case EXPR_CONSTRUCT: {
+        const expr_node *spelled = node->a && node->a->kind == EXPR_TEMPLATE ? node->a->a : node->a;
+        const atom name = spelled && spelled->kind == EXPR_NAME ? spelled->name : nullptr;
+        decl_entry *tag = current_symbol_table && name ? CPP_find_tag(name, current_symbol_table, TYPE_CLASS, &q)
+                                                       : nullptr;
+        if (!tag || !tag->symbol) {
+            warn(at, "CONSTRINC", name);
+            return nullptr;
+        }
+        return tag->symbol->type;
+    }
+    case EXPR_NEW: {
+        const char *text = node->b && node->b->kind == EXPR_NAME ? node->b->name : nullptr;
+        type_node *type = CPP_exp_type_of_text(text, at.file, at.line);
+        return type ? made_pointer(made(type), q) : nullptr;
+    }
+    case EXPR_QUALIFIED:
+        return qualified_type(node, context, q, depth);
+    case EXPR_GLOBAL:
+        return search(node->a, nullptr, class_qualifier{0, nullptr}, depth + 1);
+    case EXPR_MEMBER_PTR:
+        return member_pointer_type(node, context, q, depth);
+    case EXPR_TEMPLATE: {
+        const char *text = node->a && node->a->kind == EXPR_NAME ? node->a->name : nullptr;
+        type_node *type = CPP_exp_type_of_text(text, at.file, at.line);
+        return type ? made(type) : nullptr;
+    }
+    default: {
+        const QString argument = msg_translate("Internal Error Parameter", "expression type search",
+                                               "Used as a parameter in 'ERRINTERN' error message");
+        C_CPP_callback(0, "ERRINTERN", argument, at.file, at.line);
+        return nullptr;
+    }
+    }
+}
+
+} // namespace
+
+type_node *CPP_exp_type_search(expr_node *node, type_node *context, const char *file, int32_t line,
+                               const class_qualifier &qualifier)
+{
+    searcher s{{file, line}};
+    return s.search(node, context, qualifier, 0);
+}
+
+type_node *CPP_exp_type(expr_node *node, const char *file, int32_t line, const char *scope,
+                        analyser_callback callback)
+{
+    C_CPP_current_callback = callback;
+    class_qualifier qualifier{0, nullptr};
+    if (scope && *scope)
+        qualifier = class_qualifier{1, CPP_find_scope_type(atom_intern(scope), current_symbol_table)};
+    return CPP_exp_type_search(node, nullptr, file && *file ? atom_intern(file) : nullptr, line, qualifier);
+}

@@ -1,0 +1,611 @@
+// Type search of C expression trees, and the unit-test operations built on
+// the expression analysis: normal images, subscript checks, folding,
+// structure value lists and enumerator values.
+#include "c_expr.h"
+
+#include "c_analyser.h"
+#include "c_print.h"
+
+#include "analyser_text.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int EXPR_DEPTH_LIMIT = 2000;
+
+std::string image_of(const expr_node *node)
+{
+    std::string out;
+    C_CPP_expr_image_cat(node, out, str_or_empty(C_state.file), C_state.line);
+    return out;
+}
+
+c_type_node *made(c_type_node *type)
+{
+    C_level_push(type, 1);
+    return type;
+}
+
+c_type_node *integral_type(int32_t bits, int32_t char_flag)
+{
+    const int32_t m = bits < 0 ? -bits : bits;
+    std::string name = char_flag ? "char" : m == -C_int_bits() ? "int" : m == -C_long_bits() ? "long" : "long long";
+    if (bits > 0)
+        name = "unsigned " + name;
+    return made(C_make_type(C_INTEGRAL, C_make_base_payload(atom_intern(name.c_str()), bits, char_flag)));
+}
+
+struct searcher {
+    const char *owner;
+    bool too_deep = false;
+
+    void warn(const char *code, const std::string &argument) { C_report(3, code, argument.c_str()); }
+
+    c_type_node *member(expr_node *node, c_type_node *aggregate)
+    {
+        expr_node *name = node->b;
+        const atom wanted = name ? name->name : nullptr;
+        for (c_field_entry *f = C_fields_of(aggregate); f; f = f->next)
+            if (f->symbol && wanted && f->symbol->name && std::strcmp(f->symbol->name, wanted) == 0) {
+                if (name)
+                    name->symbol_entry = reinterpret_cast<decl_entry *>(f);
+                return f->symbol->type;
+            }
+        warn("CHAMPINCO", str_or_empty(wanted));
+        return nullptr;
+    }
+
+    c_type_node *search(expr_node *node, int depth)
+    {
+        if (!node)
+            return nullptr;
+        if (depth > EXPR_DEPTH_LIMIT) {
+            if (!too_deep)
+                warn("EXPERRONE", "...");
+            too_deep = true;
+            return nullptr;
+        }
+        switch (node->kind) {
+        case EXPR_INT:
+            return integral_type(node->width, node->is_char ? 1 : 0);
+        case EXPR_FLOAT: {
+            const char *name = node->suffix == 'f' || node->suffix == 'F'   ? "float"
+                               : node->suffix == 'l' || node->suffix == 'L' ? "long double"
+                                                                            : "double";
+            return made(C_make_type(C_FLOATING, C_make_float_payload(atom_intern(name))));
+        }
+        case EXPR_STRING: {
+            c_type_node *c = node->wide ? integral_type(C_int_bits(), 1) : integral_type(C_char_bits(), 1);
+            return made(C_make_type(C_POINTER, C_make_pointer_payload(c)));
+        }
+        case EXPR_NAME: {
+            c_decl_entry *cell = C_find_symbol(node->name, C_state.table, owner ? owner : "");
+            if (cell && cell->symbol) {
+                node->symbol_entry = reinterpret_cast<decl_entry *>(cell);
+                return cell->symbol->type ? cell->symbol->type : integral_type(C_int_bits(), 0);
+            }
+            c_type_node *enum_type = nullptr;
+            if (C_find_enumerator(node->name, C_state.table, &enum_type))
+                return enum_type;
+            warn("IDENTIINC", str_or_empty(node->name));
+            return nullptr;
+        }
+        case EXPR_PAREN:
+            return search(node->a, depth + 1);
+        case EXPR_SUBSCRIPT:
+        case EXPR_SLICE: {
+            c_type_node *base = search(node->a, depth + 1);
+            search(node->b, depth + 1);
+            search(node->c, depth + 1);
+            c_type_node *t = C_strip(base);
+            if (c_array_payload *a = C_array_of(t))
+                return a->element;
+            if (c_pointer_payload *p = C_pointer_of(t))
+                return p->pointee;
+            warn("NONTABLEA", image_of(node->a));
+            return nullptr;
+        }
+        case EXPR_CALL: {
+            const analyser_callback callback = C_CPP_current_callback;
+            C_CPP_current_callback = C_CPP_silent_callback;
+            const uint32_t raised = C_CPP_message_raised;
+            c_type_node *callee = search(node->a, depth + 1);
+            C_CPP_message_raised = raised;
+            C_CPP_current_callback = callback;
+            for (expr_node *arg = node->first_arg; arg; arg = arg->next)
+                search(arg->a, depth + 1);
+            c_type_node *t = C_strip(callee);
+            if (c_pointer_payload *p = C_pointer_of(t))
+                t = C_strip(p->pointee);
+            if (c_function_payload *f = C_function_of(t))
+                return f->result;
+            warn("NONFONCTI", image_of(node->a));
+            return nullptr;
+        }
+        case EXPR_MEMBER: {
+            c_type_node *t = C_strip(search(node->a, depth + 1));
+            if (!node->arrow) {
+                if (t && (t->kind == C_STRUCT || t->kind == C_UNION))
+                    return member(node, t);
+                warn(C_pointer_of(t) ? "NOPOSTRUC" : "INVCHASTR", image_of(node));
+                return nullptr;
+            }
+            if (c_pointer_payload *p = C_pointer_of(t)) {
+                c_type_node *target = C_strip(p->pointee);
+                if (target && (target->kind == C_STRUCT || target->kind == C_UNION))
+                    return member(node, target);
+            }
+            warn(t && (t->kind == C_STRUCT || t->kind == C_UNION) ? "POINSTRUC" : "INVCHASTR", image_of(node));
+            return nullptr;
+        }
+        case EXPR_UNARY: {
+            // the operand of sizeof may be a type text: it is not searched
+            if (node->op == UOP_SIZEOF || node->op == 305)
+                return integral_type(-C_long_bits(), 0);
+            c_type_node *t = search(node->a, depth + 1);
+            const c_type_node *s = C_strip(t);
+            const uint32_t k = s ? s->kind : 99;
+            switch (node->op) {
+            case UOP_NOT:
+                if (k != C_INTEGRAL && k != C_FLOATING && k != C_POINTER && k != C_ENUM)
+                    warn("OPERSCALA", "\"!\"");
+                return t;
+            case UOP_MINUS:
+                if (k != C_INTEGRAL && k != C_FLOATING)
+                    warn("OPERARITH", " \"-\" ");
+                return t;
+            case UOP_COMPLEMENT:
+                if (k != C_INTEGRAL)
+                    warn("OPERENTIE", "\"~\"");
+                return t;
+            case UOP_SIZEOF:
+            case 305:
+                return integral_type(-C_long_bits(), 0);
+            default:
+                C_report(0, "ERRINTERN", "expression syntax analysis");
+                return nullptr;
+            }
+        }
+        case EXPR_BINARY: {
+            c_type_node *l = search(node->a, depth + 1);
+            c_type_node *r = search(node->b, depth + 1);
+            const c_type_node *ls = C_strip(l);
+            const c_type_node *rs = C_strip(r);
+            // enumerations count as int in arithmetic
+            static base_payload enum_as_int{nullptr, 0, 0};
+            enum_as_int.bits = C_int_bits();
+            const base_payload *lb = ls && ls->kind == C_ENUM ? &enum_as_int : C_base_of(ls);
+            const base_payload *rb = rs && rs->kind == C_ENUM ? &enum_as_int : C_base_of(rs);
+            auto larger = [&]() {
+                const int32_t lm = lb->bits < 0 ? -lb->bits : lb->bits;
+                const int32_t rm = rb->bits < 0 ? -rb->bits : rb->bits;
+                const base_payload *w = lm >= rm ? lb : rb;
+                return integral_type(w->bits, lb->char_flag && rb->char_flag ? 1 : 0);
+            };
+            switch (node->op) {
+            case BOP_ADD:
+            case BOP_SUB:
+            case BOP_MUL:
+            case BOP_DIV:
+            case BOP_MOD:
+                if (lb && rb)
+                    return larger();
+                if ((node->op == BOP_ADD || node->op == BOP_SUB) && (C_pointer_of(ls) || C_array_of(ls)) && rb)
+                    return l;
+                if (node->op == BOP_ADD && lb && (C_pointer_of(rs) || C_array_of(rs)))
+                    return r;
+                if ((ls && ls->kind == C_FLOATING) || (rs && rs->kind == C_FLOATING))
+                    return made(C_make_type(C_FLOATING, C_make_float_payload(atom_intern("double"))));
+                return nullptr;
+            case BOP_AND:
+            case BOP_XOR:
+            case BOP_OR: {
+                const char *op = node->op == BOP_AND ? "\"&\"" : node->op == BOP_XOR ? "\"^\"" : "\"|\"";
+                if (!lb || !rb) {
+                    warn("OPERENTIE", op);
+                    return nullptr;
+                }
+                return larger();
+            }
+            case BOP_SHL:
+            case BOP_SHR:
+                return l;
+            default:
+                return nullptr;
+            }
+        }
+        case EXPR_CONDITIONAL: {
+            search(node->a, depth + 1);
+            c_type_node *b = search(node->b, depth + 1);
+            c_type_node *c = search(node->c, depth + 1);
+            if (C_compare_types(b, c) == 2)
+                warn("TYPESDIFF", image_of(node));
+            return b;
+        }
+        case EXPR_ADDRESS: {
+            c_type_node *t = search(node->a, depth + 1);
+            return made(C_make_type(C_POINTER, C_make_pointer_payload(
+                                                   C_copy_type(nullptr, t, C_state.table, 0, nullptr, nullptr))));
+        }
+        case EXPR_INDIRECT: {
+            c_type_node *t = C_strip(search(node->a, depth + 1));
+            if (c_pointer_payload *p = C_pointer_of(t))
+                return p->pointee;
+            if (c_array_payload *a = C_array_of(t))
+                return a->element;
+            warn("NONPOINTE", image_of(node->a));
+            return nullptr;
+        }
+        case EXPR_CAST: {
+            search(node->b, depth + 1);
+            const char *text = node->a ? node->a->name : nullptr;
+            return text ? C_type_of_text(text, C_state.table, owner, C_state.file, C_state.line) : nullptr;
+        }
+        case EXPR_LIST:
+            return made(C_make_type(C_STRUCT, C_make_struct_payload(nullptr, 0, nullptr, nullptr)));
+        case EXPR_OMITTED:
+        case EXPR_EMPTY:
+        case EXPR_DESIGNATED:
+        case EXPR_RANGE:
+            // value-list forms have no type of their own
+            return nullptr;
+        default:
+            C_report(0, "ERRINTERN", "expression type search");
+            return nullptr;
+        }
+    }
+};
+
+} // namespace
+
+c_type_node *C_exp_type(expr_node *node, const char *file, int32_t line, const char *owner,
+                        analyser_callback callback)
+{
+    C_CPP_current_callback = callback;
+    C_state.callback = callback;
+    if (file)
+        C_state.file = *file ? atom_intern(file) : nullptr;
+    C_state.line = line;
+    if (!node || !C_state.table)
+        return nullptr;
+    searcher s{owner && *owner ? owner : nullptr};
+    return s.search(node, 0);
+}
+
+c_decl_entry *C_expr_symbol(const expr_node *node)
+{
+    return node ? reinterpret_cast<c_decl_entry *>(node->symbol_entry) : nullptr;
+}
+
+void C_normalise_expr(const char *text, std::string &out, int32_t line)
+{
+    out.clear();
+    expr_node *tree = C_exp_analyse(text, str_or_empty(C_state.file), line, C_CPP_current_callback);
+    if (tree)
+        C_CPP_expr_image_cat(tree, out, str_or_empty(C_state.file), line);
+    C_CPP_expr_free(&tree);
+}
+
+namespace {
+
+// Whether the text evaluates to a constant of at most 0.
+bool not_positive(const std::string &text)
+{
+    const analyser_callback callback = C_CPP_current_callback;
+    const c_analysis_state state = C_state;
+    const uint32_t raised = C_CPP_message_raised;
+    expr_node *tree = C_exp_analyse(text.c_str(), str_or_empty(C_state.file), C_state.line, C_CPP_silent_callback);
+    const bool result = tree && tree->kind == EXPR_INT && pint_compare(tree->value, pint_zero) <= 0;
+    C_CPP_expr_free(&tree);
+    C_CPP_message_raised = raised;
+    C_CPP_current_callback = callback;
+    C_state = state;
+    return result;
+}
+
+void check_subscript(const expr_node *index, const c_type_node *array)
+{
+    if (!index || index->kind != EXPR_INT)
+        return;
+    const std::string image = image_of(index);
+    if (pint_compare(index->value, pint_zero) < 0) {
+        C_report(3, "INDICEINC", image.c_str());
+        return;
+    }
+    const c_array_payload *a = C_array_of(C_strip(array));
+    if (!a || !a->dimension)
+        return;
+    if (not_positive(std::string("(") + a->dimension + ")-(" + image + ")"))
+        C_report(3, "INDICEINC", image.c_str());
+}
+
+void check_tree(expr_node *node, const char *owner, int depth)
+{
+    if (!node || depth > EXPR_DEPTH_LIMIT)
+        return;
+    if (node->kind == EXPR_SUBSCRIPT || node->kind == EXPR_SLICE) {
+        const analyser_callback callback = C_CPP_current_callback;
+        const uint32_t raised = C_CPP_message_raised;
+        c_type_node *type = C_exp_type(node->a, C_state.file, C_state.line, owner, C_CPP_silent_callback);
+        C_CPP_message_raised = raised;
+        C_CPP_current_callback = callback;
+        check_subscript(node->b, type);
+        if (node->kind == EXPR_SLICE)
+            check_subscript(node->c, type);
+    }
+    check_tree(node->a, owner, depth + 1);
+    check_tree(node->b, owner, depth + 1);
+    check_tree(node->c, owner, depth + 1);
+    for (expr_node *arg = node->first_arg; arg; arg = arg->next)
+        check_tree(arg->a, owner, depth + 1);
+    for (int32_t i = 0; node->kind == EXPR_LIST && i < node->count; ++i)
+        check_tree(node->elements[i], owner, depth + 1);
+}
+
+const char *operator_text(uint32_t op)
+{
+    switch (op) {
+    case BOP_ADD: return "+";
+    case BOP_SUB: return "-";
+    case BOP_MUL: return "*";
+    case BOP_DIV: return "/";
+    case BOP_MOD: return "%";
+    case BOP_LT: return "<";
+    case BOP_GT: return ">";
+    case BOP_LE: return "<=";
+    case BOP_GE: return ">=";
+    case BOP_NE: return "!=";
+    case BOP_EQ: return "==";
+    case BOP_AND_AND: return "&&";
+    case BOP_OR_OR: return "||";
+    case BOP_OR: return "|";
+    case BOP_AND: return "&";
+    case BOP_XOR: return "^";
+    case BOP_SHL: return "<<";
+    case BOP_SHR: return ">>";
+    default: return "+";
+    }
+}
+
+expr_node *reanalyse(const std::string &text, const char *file, int32_t line)
+{
+    return C_exp_analyse(text.c_str(), file, line, C_CPP_current_callback);
+}
+
+expr_node *fold(const expr_node *node, const char *scope, const char *file, int32_t line, int depth)
+{
+    if (!node || depth > EXPR_DEPTH_LIMIT)
+        return nullptr;
+    switch (node->kind) {
+    case EXPR_INT:
+    case EXPR_FLOAT:
+    case EXPR_STRING: {
+        expr_node *copy = nullptr;
+        C_CPP_expr_copy(&copy, node);
+        return copy;
+    }
+    case EXPR_NAME: {
+        c_type_node *enum_type = nullptr;
+        c_enumerator *e = C_find_enumerator(node->name, C_state.table, &enum_type);
+        if (!e) {
+            expr_node *copy = nullptr;
+            C_CPP_expr_copy(&copy, node);
+            return copy;
+        }
+        c_enum_payload *p = C_enum_of(enum_type);
+        if (p && !p->computed)
+            C_eval_enumerators(enum_type, scope, file, line);
+        std::string text;
+        if (e->computed) {
+            char buffer[PINT_IMAGE_SIZE];
+            pint_image(e->value, 1, 32, buffer);
+            text = buffer;
+        } else if (e->value_tree) {
+            char image[4096];
+            init_value_image(e->value_tree, image, sizeof image);
+            text = image;
+        }
+        return text.empty() ? nullptr : reanalyse(text, file, line);
+    }
+    case EXPR_PAREN:
+        return fold(node->a, scope, file, line, depth + 1);
+    case EXPR_UNARY: {
+        expr_node *operand = fold(node->a, scope, file, line, depth + 1);
+        if (!operand)
+            return nullptr;
+        const char *op = node->op == UOP_MINUS ? "-" : node->op == UOP_NOT ? "!" : node->op == UOP_COMPLEMENT ? "~"
+                                                                                                             : "sizeof ";
+        const std::string text = op + std::string("(") + image_of(operand) + ")";
+        C_CPP_expr_free(&operand);
+        return reanalyse(text, file, line);
+    }
+    case EXPR_BINARY: {
+        expr_node *l = fold(node->a, scope, file, line, depth + 1);
+        expr_node *r = l ? fold(node->b, scope, file, line, depth + 1) : nullptr;
+        if (!l || !r) {
+            C_CPP_expr_free(&l);
+            C_CPP_expr_free(&r);
+            return nullptr;
+        }
+        // operand images go in parentheses, so that a negative one keeps its sign
+        const std::string text = "(" + image_of(l) + ")" + operator_text(node->op) + "(" + image_of(r) + ")";
+        C_CPP_expr_free(&l);
+        C_CPP_expr_free(&r);
+        return reanalyse(text, file, line);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void C_check_indexes(expr_node *node, const char *file, int32_t line, const char *owner, analyser_callback callback)
+{
+    C_CPP_current_callback = callback;
+    if (file)
+        C_state.file = *file ? atom_intern(file) : nullptr;
+    C_state.line = line;
+    if (C_state.table)
+        check_tree(node, owner && *owner ? owner : nullptr, 0);
+}
+
+expr_node *C_fold_expr(const expr_node *node, const char *scope, const char *file, int32_t line)
+{
+    return fold(node, scope, file, line, 0);
+}
+
+void C_eval_enumerators(c_type_node *enum_type, const char *scope, const char *file, int32_t line)
+{
+    c_enum_payload *p = C_enum_of(enum_type);
+    if (!p)
+        return;
+    p->computed = 1;
+    pint running;
+    pint_from_int(running, -1);
+    std::string pending;
+    int32_t k = 0;
+    for (c_enumerator *e = p->first; e; e = e->next) {
+        if (e->value_tree) {
+            char image[4096];
+            init_value_image(e->value_tree, image, sizeof image);
+            expr_node *tree = C_exp_analyse(image, file, line, C_CPP_current_callback);
+            expr_node *folded = C_fold_expr(tree, scope, file, line);
+            C_CPP_expr_free(&tree);
+            if (folded && folded->kind == EXPR_INT) {
+                e->value = folded->value;
+                running = folded->value;
+                e->computed = 1;
+                pending.clear();
+                k = 0;
+            } else {
+                e->computed = 0;
+                pending = image;
+                k = 0;
+            }
+            C_CPP_expr_free(&folded);
+            continue;
+        }
+        if (!pending.empty()) {
+            ++k;
+            const std::string text = pending + "+" + std::to_string(k);
+            e->value_tree = C_own_tree(init_value_make(0, text.c_str()));
+            e->computed = 0;
+            continue;
+        }
+        pint_add_small(running, running, 1);
+        e->value = running;
+        e->computed = 1;
+    }
+}
+
+void C_expand_struct_values(expr_node **tree, const c_type_node *structure, const char *file, int32_t line)
+{
+    if (!tree || !*tree || (*tree)->kind != EXPR_LIST)
+        return;
+    if (file)
+        C_state.file = *file ? atom_intern(file) : nullptr;
+    C_state.line = line;
+    const c_type_node *s = C_strip(structure);
+    int32_t members = 0;
+    for (const c_field_entry *f = C_fields_of(s); f; f = f->next)
+        ++members;
+    expr_node *list = *tree;
+    expr_node *out = C_CPP_expr_new(EXPR_LIST);
+    std::vector<expr_node *> member_values(size_t(members), nullptr);
+    if (list->count > members)
+        C_report(2, "NBVALINCO", image_of(list).c_str());
+    int32_t position = 1;
+    auto bound = [&](const expr_node *b, int32_t current) -> int32_t {
+        if (!b)
+            return current;
+        if (b->kind == EXPR_INT) {
+            int32_t v = 0;
+            pint_to_int_clamped(v, b->value);
+            return v;
+        }
+        if (b->kind == EXPR_NAME && b->name) {
+            if (std::strcmp(b->name, "others") == 0 || std::strcmp(b->name, "autres") == 0)
+                return current;
+            return C_field_index(s, b->name);
+        }
+        return 0;
+    };
+    for (int32_t i = 0; i < list->count; ++i) {
+        expr_node *element = list->elements[i];
+        list->elements[i] = nullptr;
+        if (element && element->kind == EXPR_DESIGNATED) {
+            const int32_t low = bound(element->a, position);
+            const int32_t high = element->b ? bound(element->b, position) : low;
+            const bool others = element->a && element->a->kind == EXPR_NAME && element->a->name &&
+                                (std::strcmp(element->a->name, "others") == 0 ||
+                                 std::strcmp(element->a->name, "autres") == 0);
+            // "others" stands for every member not given yet
+            const int32_t first = others ? 1 : low;
+            const int32_t last = others ? members : high;
+            if (!others && (low < 1 || low > members || last < 1 || last > members)) {
+                C_report(3, "NUMCHAINC", std::to_string(low < 1 || low > members ? low : last).c_str());
+            } else {
+                for (int32_t m = first; m <= last; ++m) {
+                    const size_t idx = size_t(m - 1);
+                    if (others && member_values[idx])
+                        continue;
+                    expr_node *copy = nullptr;
+                    C_CPP_expr_copy(&copy, element->c);
+                    C_CPP_expr_free(&member_values[idx]);
+                    member_values[idx] = copy;
+                }
+            }
+            C_CPP_expr_free(&element);
+            ++position;
+            continue;
+        }
+        if (position >= 1 && position <= members) {
+            const size_t pidx = size_t(position - 1);
+            C_CPP_expr_free(&member_values[pidx]);
+            member_values[pidx] = element;
+        } else {
+            C_CPP_expr_free(&element);
+        }
+        ++position;
+    }
+    for (expr_node *value_slot : member_values)
+        C_CPP_expr_list_append(out, value_slot);
+    C_CPP_expr_free(tree);
+    *tree = out;
+}
+
+void C_expr_report(const char *text, c_symbol_table *table, const char *owner, analyser_callback callback)
+{
+    C_select_table(table);
+    C_state.owner = owner && *owner ? atom_intern(owner) : nullptr;
+    expr_node *tree = C_exp_analyse(text, "expr", 1, callback);
+    std::string image;
+    if (tree)
+        C_CPP_expr_image(tree, image, "expr", 1, callback);
+    std::printf("expr %s | kind %d | %s", text, tree ? tree->kind : -2, image.c_str());
+    if (tree && tree->kind == EXPR_INT)
+        std::printf(" | width %d char %u", tree->width, tree->is_char);
+    std::fflush(stdout);
+    c_type_node *type = C_exp_type(tree, "expr", 1, owner, callback);
+    std::string spec, prefix, suffix;
+    if (type)
+        C_print_decl(type, spec, prefix, suffix, 0, "", 0, 0);
+    std::printf(" | type %s", type ? C_join_declaration(spec, prefix, nullptr, suffix).c_str() : "none");
+    std::fflush(stdout);
+    expr_node *folded = C_fold_expr(tree, owner, "expr", 1);
+    std::string folded_image;
+    if (folded)
+        C_CPP_expr_image(folded, folded_image, "expr", 1, callback);
+    std::printf(" | fold %s\n", folded ? folded_image.c_str() : "none");
+    std::fflush(stdout);
+    C_CPP_expr_free(&folded);
+    C_check_indexes(tree, "expr", 1, owner, callback);
+    std::fflush(stdout);
+    C_CPP_expr_free(&tree);
+    C_level_free_all(1);
+}

@@ -1,0 +1,553 @@
+// Records of the C model: the arena of each table, constructors, payload
+// access, the table's regions, the deferred-release lists and the base-type
+// sizes read from the preprocessor's size table.
+#include "c_model.h"
+#include "c_typeops.h"
+
+#include "prepro.h"
+#include "prepro_internal.h"
+#include "sysio.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+c_analysis_state C_state;
+c_enum_constant *C_enum_constants = nullptr;
+
+namespace {
+
+// Records are carved out of chunks of 64 KiB (a larger record gets a
+// chunk of its own); the chunks go with the table.
+constexpr size_t CHUNK_SIZE = 65536;
+
+struct c_arena {
+    std::vector<void *> blocks;
+    std::vector<init_value_tree *> trees;
+    char *chunk = nullptr;
+    size_t used = CHUNK_SIZE;
+    uint64_t records = 0;
+
+    void *allocate(size_t size)
+    {
+        size = (size + 15) & ~size_t(15);
+        ++records;
+        if (size > CHUNK_SIZE / 4) {
+            void *block = mem_calloc(1, size);
+            blocks.push_back(block);
+            return block;
+        }
+        if (used + size > CHUNK_SIZE) {
+            chunk = static_cast<char *>(mem_calloc(1, CHUNK_SIZE));
+            blocks.push_back(chunk);
+            used = 0;
+        }
+        void *record = chunk + used;
+        used += size;
+        return record;
+    }
+    void release()
+    {
+        for (void *b : blocks)
+            mem_free(b);
+        for (init_value_tree *&t : trees)
+            init_value_free(&t);
+        blocks.clear();
+        trees.clear();
+        chunk = nullptr;
+        used = CHUNK_SIZE;
+        records = 0;
+    }
+    ~c_arena() { release(); }
+};
+
+// The arenas live until the end of the run at the latest; the registry's
+// destructor releases what tables still hold then.
+struct arena_registry {
+    std::unordered_map<const c_symbol_table *, c_arena> tables;
+    c_arena process;
+    ~arena_registry()
+    {
+        while (C_enum_constants) {
+            c_enum_constant *next = C_enum_constants->next;
+            init_value_free(&C_enum_constants->value);
+            mem_free(C_enum_constants);
+            C_enum_constants = next;
+        }
+    }
+};
+
+arena_registry &registry()
+{
+    static arena_registry r;
+    return r;
+}
+
+c_arena *current_arena()
+{
+    if (!C_state.table)
+        return &registry().process;
+    return &registry().tables[C_state.table];
+}
+
+std::vector<c_type_node *> level_lists[4];
+
+} // namespace
+
+void C_report(int32_t level, const char *code, const char *argument)
+{
+    C_CPP_report(level, code, argument ? argument : "", str_or_empty(C_state.file), C_state.line);
+}
+
+void C_report_at(int32_t level, const char *code, const char *argument, int32_t line)
+{
+    C_CPP_report(level, code, argument ? argument : "", str_or_empty(C_state.file), line);
+}
+
+void *C_alloc(size_t size) { return current_arena()->allocate(size ? size : 1); }
+
+char *C_alloc_text(const char *text, size_t length)
+{
+    char *copy = static_cast<char *>(C_alloc(length + 1));
+    if (text && length)
+        memcpy(copy, text, length);
+    return copy;
+}
+
+init_value_tree *C_own_tree(init_value_tree *tree)
+{
+    if (tree)
+        current_arena()->trees.push_back(tree);
+    return tree;
+}
+
+uint64_t C_table_record_count(const c_symbol_table *table)
+{
+    auto &tables = registry().tables;
+    auto found = tables.find(table);
+    return found == tables.end() ? 0 : found->second.records;
+}
+
+template <typename T> static T *alloc_record() { return static_cast<T *>(C_alloc(sizeof(T))); }
+
+// ---- Constructors ----
+
+c_type_node *C_make_type(uint32_t kind, void *payload)
+{
+    auto *node = alloc_record<c_type_node>();
+    node->kind = kind;
+    node->word1 = -1;
+    node->word2 = 6;
+    node->word3 = 0;
+    node->payload = payload;
+    return node;
+}
+
+c_symbol_rec *C_make_symbol(atom name, c_type_node *type, atom owner)
+{
+    auto *symbol = alloc_record<c_symbol_rec>();
+    symbol->name = name;
+    symbol->type = type;
+    symbol->owner = owner;
+    symbol->file = C_state.file;
+    return symbol;
+}
+
+c_decl_entry *C_make_decl_cell(c_symbol_rec *symbol, c_decl_entry *next, c_decl_entry *prev)
+{
+    auto *cell = alloc_record<c_decl_entry>();
+    cell->symbol = symbol;
+    cell->next = next;
+    cell->prev = prev;
+    return cell;
+}
+
+c_field_entry *C_make_field_entry(c_symbol_rec *symbol, c_field_entry *next, c_field_entry *prev)
+{
+    auto *entry = alloc_record<c_field_entry>();
+    entry->symbol = symbol;
+    entry->next = next;
+    entry->prev = prev;
+    return entry;
+}
+
+c_param_entry *C_make_member_entry(c_symbol_rec *symbol, c_param_entry *next, c_param_entry *prev)
+{
+    auto *entry = alloc_record<c_param_entry>();
+    entry->symbol = symbol;
+    entry->next = next;
+    entry->prev = prev;
+    return entry;
+}
+
+c_qualifier_payload *C_make_qualifier_payload(atom word)
+{
+    auto *payload = alloc_record<c_qualifier_payload>();
+    payload->word = word;
+    return payload;
+}
+
+base_payload *C_make_base_payload(atom name, int32_t bits, int32_t char_flag)
+{
+    auto *payload = alloc_record<base_payload>();
+    payload->name = name;
+    payload->bits = bits;
+    payload->char_flag = char_flag;
+    return payload;
+}
+
+float_payload *C_make_float_payload(atom name)
+{
+    auto *payload = alloc_record<float_payload>();
+    payload->name = name;
+    return payload;
+}
+
+c_pointer_payload *C_make_pointer_payload(c_type_node *pointee)
+{
+    auto *payload = alloc_record<c_pointer_payload>();
+    payload->pointee = pointee;
+    return payload;
+}
+
+c_typedef_payload *C_make_typedef_payload(atom name, c_type_node *aliased)
+{
+    auto *payload = alloc_record<c_typedef_payload>();
+    payload->name = name;
+    payload->aliased = aliased;
+    return payload;
+}
+
+c_struct_payload *C_make_struct_payload(atom tag, int32_t count, c_field_entry *first, c_field_entry *last)
+{
+    auto *payload = alloc_record<c_struct_payload>();
+    payload->tag = tag;
+    payload->count = count;
+    payload->first = first;
+    payload->last = last;
+    return payload;
+}
+
+c_union_payload *C_make_union_payload(atom tag, int32_t count, c_field_entry *first, c_field_entry *last)
+{
+    auto *payload = alloc_record<c_union_payload>();
+    payload->tag = tag;
+    payload->count = count;
+    payload->first = first;
+    payload->last = last;
+    return payload;
+}
+
+c_function_payload *C_make_function_payload(c_type_node *result, int32_t count, c_param_entry *first,
+                                            c_param_entry *last)
+{
+    auto *payload = alloc_record<c_function_payload>();
+    payload->result = result;
+    payload->count = count;
+    payload->first = first;
+    payload->last = last;
+    return payload;
+}
+
+c_array_payload *C_make_array_payload(c_type_node *element, const char *dimension, init_value_tree *value)
+{
+    auto *payload = alloc_record<c_array_payload>();
+    payload->element = element;
+    payload->value = value;
+    if (dimension && *dimension) {
+        std::string text = dimension;
+        C_expand_constants(text);
+        if (text.size() > 59989) {
+            // too long to keep as written: its value stands for it
+            const int32_t value_of = prepro_if_eval(text.c_str());
+            if (value_of > 0)
+                text = std::to_string(value_of);
+        }
+        payload->dimension = atom_intern(text.c_str());
+    }
+    return payload;
+}
+
+c_enumerator *C_make_enumerator(atom name, init_value_tree *value)
+{
+    auto *enumerator = alloc_record<c_enumerator>();
+    enumerator->name = name;
+    enumerator->value_tree = C_own_tree(value);
+    return enumerator;
+}
+
+namespace {
+
+std::unordered_map<atom, c_enum_constant *> &constant_index()
+{
+    static std::unordered_map<atom, c_enum_constant *> index;
+    return index;
+}
+
+void register_constant(atom name, init_value_tree *value)
+{
+    if (!name)
+        return;
+    auto *entry = static_cast<c_enum_constant *>(mem_calloc(1, sizeof(c_enum_constant)));
+    entry->name = name;
+    entry->value = value;
+    entry->next = C_enum_constants;
+    C_enum_constants = entry;
+    constant_index()[name] = entry;
+}
+
+std::string trimmed(const char *text)
+{
+    std::string s = text ? text : "";
+    size_t b = 0;
+    while (b < s.size() && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    size_t e = s.size();
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+} // namespace
+
+c_enum_constant *C_find_enum_constant(atom name)
+{
+    auto &index = constant_index();
+    auto found = index.find(name);
+    return found == index.end() ? nullptr : found->second;
+}
+
+void C_forget_enum_constants(c_enum_constant *keep)
+{
+    auto &index = constant_index();
+    std::vector<atom> names;
+    while (C_enum_constants && C_enum_constants != keep) {
+        c_enum_constant *next = C_enum_constants->next;
+        names.push_back(C_enum_constants->name);
+        init_value_free(&C_enum_constants->value);
+        mem_free(C_enum_constants);
+        C_enum_constants = next;
+    }
+    for (atom name : names) {
+        index.erase(name);
+        for (c_enum_constant *e = C_enum_constants; e; e = e->next)
+            if (e->name == name) {
+                index[name] = e;
+                break;
+            }
+    }
+}
+
+c_enum_payload *C_make_enum_payload(atom tag, int32_t count, c_enumerator *first, c_enumerator *last)
+{
+    auto *payload = alloc_record<c_enum_payload>();
+    payload->tag = tag;
+    payload->count = count;
+    payload->first = first;
+    payload->last = last;
+    std::string last_explicit;
+    bool seen_explicit = false;
+    int64_t counter = 0;
+    int32_t guard = 0;
+    for (c_enumerator *e = first; e && guard <= count + 1; e = e->next, ++guard) {
+        if (e->value_tree) {
+            register_constant(e->name, init_value_copy(e->value_tree));
+            char image[4096];
+            init_value_image(e->value_tree, image, sizeof image);
+            last_explicit = trimmed(image);
+            seen_explicit = true;
+            counter = 1;
+            continue;
+        }
+        std::string text = seen_explicit ? last_explicit + "+" + std::to_string(counter) : std::to_string(counter);
+        register_constant(e->name, init_value_make(0, text.c_str()));
+        ++counter;
+    }
+    return payload;
+}
+
+// ---- Payload access ----
+
+namespace {
+template <typename T> T *payload_as(const c_type_node *type, uint32_t kind)
+{
+    return type && type->kind == kind ? static_cast<T *>(type->payload) : nullptr;
+}
+} // namespace
+
+base_payload *C_base_of(const c_type_node *t) { return payload_as<base_payload>(t, C_INTEGRAL); }
+float_payload *C_float_of(const c_type_node *t) { return payload_as<float_payload>(t, C_FLOATING); }
+c_struct_payload *C_struct_of(const c_type_node *t) { return payload_as<c_struct_payload>(t, C_STRUCT); }
+c_pointer_payload *C_pointer_of(const c_type_node *t) { return payload_as<c_pointer_payload>(t, C_POINTER); }
+c_array_payload *C_array_of(const c_type_node *t) { return payload_as<c_array_payload>(t, C_ARRAY); }
+c_enum_payload *C_enum_of(const c_type_node *t) { return payload_as<c_enum_payload>(t, C_ENUM); }
+c_union_payload *C_union_of(const c_type_node *t) { return payload_as<c_union_payload>(t, C_UNION); }
+c_typedef_payload *C_typedef_of(const c_type_node *t) { return payload_as<c_typedef_payload>(t, C_TYPEDEF); }
+c_function_payload *C_function_of(const c_type_node *t) { return payload_as<c_function_payload>(t, C_FUNCTION); }
+c_qualifier_payload *C_qualifier_of(const c_type_node *t)
+{
+    return payload_as<c_qualifier_payload>(t, C_QUALIFIER);
+}
+
+atom C_tag_of(const c_type_node *type)
+{
+    if (auto *s = C_struct_of(type))
+        return s->tag;
+    if (auto *u = C_union_of(type))
+        return u->tag;
+    if (auto *e = C_enum_of(type))
+        return e->tag;
+    return nullptr;
+}
+
+c_field_entry *C_fields_of(const c_type_node *type)
+{
+    if (auto *s = C_struct_of(type))
+        return s->first;
+    if (auto *u = C_union_of(type))
+        return u->first;
+    return nullptr;
+}
+
+const c_type_node *C_strip(const c_type_node *type)
+{
+    for (int depth = 0; type && depth < 1000; ++depth) {
+        if (auto *t = C_typedef_of(type))
+            type = t->aliased;
+        else if (auto *q = C_qualifier_of(type))
+            type = q->type;
+        else
+            break;
+    }
+    return type;
+}
+
+c_type_node *C_strip(c_type_node *type) { return const_cast<c_type_node *>(C_strip(static_cast<const c_type_node *>(type))); }
+
+// ---- Table ----
+
+int32_t C_name_bucket(const char *name) { return CPP_name_bucket(name); }
+
+void C_table_init(c_symbol_table *table)
+{
+    if (table)
+        memset(table->regions, 0, sizeof table->regions);
+}
+
+void C_table_free(c_symbol_table *table)
+{
+    if (!table)
+        return;
+    auto &tables = registry().tables;
+    auto found = tables.find(table);
+    if (found != tables.end()) {
+        found->second.release();
+        tables.erase(found);
+    }
+    memset(table->regions, 0, sizeof table->regions);
+    for (auto &list : level_lists)
+        list.clear();
+    // records made afterwards go to the process arena, not to a freed table's
+    if (C_state.table == table)
+        C_state.table = nullptr;
+}
+
+void C_select_table(c_symbol_table *table) { C_state.table = table; }
+
+c_decl_entry *C_table_append(c_symbol_table *table, int32_t region, c_symbol_rec *symbol)
+{
+    const atom key = !symbol ? nullptr : region == C_REGION_TAG ? C_tag_of(symbol->type) : symbol->name;
+    const int32_t b = key ? C_name_bucket(key) : 0;
+    c_bucket &bucket = table->regions[region][b];
+    c_decl_entry *cell = C_make_decl_cell(symbol, nullptr, bucket.tail);
+    if (bucket.tail)
+        bucket.tail->next = cell;
+    else
+        bucket.head = cell;
+    bucket.tail = cell;
+    return cell;
+}
+
+// ---- Release ----
+
+void C_free_type(c_type_node **slot, c_symbol_table *, int, int, int)
+{
+    if (slot)
+        *slot = nullptr;
+}
+
+// ---- Level lists ----
+
+void C_level_push(c_type_node *type, uint32_t level)
+{
+    if (type && level < 4)
+        level_lists[level].push_back(type);
+}
+
+void C_level_pop_free(uint32_t level, int, c_symbol_table *)
+{
+    if (level < 4 && !level_lists[level].empty())
+        level_lists[level].pop_back();
+}
+
+void C_level_free_all(uint32_t level)
+{
+    if (level < 4)
+        level_lists[level].clear();
+}
+
+bool C_level_contains(const c_type_node *type, uint32_t level)
+{
+    if (level >= 4)
+        return false;
+    for (const c_type_node *t : level_lists[level])
+        if (t == type)
+            return true;
+    return false;
+}
+
+// ---- Sizes ----
+
+int32_t C_char_bits()
+{
+    const int32_t bits = CPP_type_sizes.char_bits < 0 ? -CPP_type_sizes.char_bits : CPP_type_sizes.char_bits;
+    return CPP_type_sizes.char_unsigned ? bits : -bits;
+}
+
+static int32_t negative(int32_t bits) { return bits > 0 ? -bits : bits; }
+
+int32_t C_short_bits() { return negative(CPP_type_sizes.short_bits); }
+int32_t C_int_bits() { return negative(CPP_type_sizes.int_bits); }
+int32_t C_long_bits() { return negative(CPP_type_sizes.long_bits); }
+int32_t C_long_long_bits() { return negative(CPP_type_sizes.long_long_bits); }
+
+// The pragmas name a typedef: its aliased chain is followed to an integral
+// base type, whose size or sign changes.
+static int32_t pragma_hook(const char *name, int32_t what, int32_t value)
+{
+    if (!C_state.table)
+        return 0;
+    c_decl_entry *cell = C_find_symbol(name, C_state.table, "");
+    if (!cell || !cell->symbol || !C_typedef_of(cell->symbol->type))
+        return 0;
+    c_type_node *type = cell->symbol->type;
+    for (int depth = 0; type && depth < 1000; ++depth) {
+        if (auto *t = C_typedef_of(type))
+            type = t->aliased;
+        else if (auto *q = C_qualifier_of(type))
+            type = q->type;
+        else
+            break;
+    }
+    base_payload *base = C_base_of(type);
+    if (!base)
+        return 0;
+    const int32_t magnitude = base->bits < 0 ? -base->bits : base->bits;
+    if (what == 0)
+        base->bits = value < 0 ? -value : value;
+    else
+        base->bits = value ? -magnitude : magnitude;
+    return 1;
+}
+
+void C_install_pragma_hook() { prepro_set_base_type_hook(pragma_hook); }

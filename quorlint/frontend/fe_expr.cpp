@@ -1,0 +1,452 @@
+// The expression views: Clang's expression nodes seen through the front
+// end's own kinds.
+#include "fe_internal.h"
+
+#include <clang/AST/ASTContext.h>
+#include <clang/AST/Expr.h>
+#include <clang/AST/ExprCXX.h>
+#include <clang/Basic/SourceManager.h>
+#include <clang/Lex/Lexer.h>
+
+using namespace clang;
+
+namespace {
+
+const Expr *ex(fe_expr e) { return reinterpret_cast<const Expr *>(e); }
+fe_expr handle(const Expr *e) { return reinterpret_cast<fe_expr>(e); }
+fe_type type_handle(QualType q) { return q.isNull() ? nullptr : reinterpret_cast<fe_type>(q.getAsOpaquePtr()); }
+
+fe_operator_kind binary_kind(BinaryOperatorKind k)
+{
+    switch (k) {
+    case BO_PtrMemD: return fe_op_pointer_to_member;
+    case BO_PtrMemI: return fe_op_pointer_to_member_arrow;
+    case BO_Mul: return fe_op_multiply;
+    case BO_Div: return fe_op_divide;
+    case BO_Rem: return fe_op_remainder;
+    case BO_Add: return fe_op_add;
+    case BO_Sub: return fe_op_subtract;
+    case BO_Shl: return fe_op_shift_left;
+    case BO_Shr: return fe_op_shift_right;
+    case BO_Cmp: return fe_op_spaceship;
+    case BO_LT: return fe_op_less;
+    case BO_GT: return fe_op_greater;
+    case BO_LE: return fe_op_less_equal;
+    case BO_GE: return fe_op_greater_equal;
+    case BO_EQ: return fe_op_equal;
+    case BO_NE: return fe_op_not_equal;
+    case BO_And: return fe_op_bit_and;
+    case BO_Xor: return fe_op_bit_xor;
+    case BO_Or: return fe_op_bit_or;
+    case BO_LAnd: return fe_op_logical_and;
+    case BO_LOr: return fe_op_logical_or;
+    case BO_Assign: return fe_op_assign;
+    case BO_MulAssign: return fe_op_multiply_assign;
+    case BO_DivAssign: return fe_op_divide_assign;
+    case BO_RemAssign: return fe_op_remainder_assign;
+    case BO_AddAssign: return fe_op_add_assign;
+    case BO_SubAssign: return fe_op_subtract_assign;
+    case BO_ShlAssign: return fe_op_shift_left_assign;
+    case BO_ShrAssign: return fe_op_shift_right_assign;
+    case BO_AndAssign: return fe_op_and_assign;
+    case BO_XorAssign: return fe_op_xor_assign;
+    case BO_OrAssign: return fe_op_or_assign;
+    case BO_Comma: return fe_op_comma;
+    }
+    return fe_op_other;
+}
+
+fe_operator_kind unary_kind(UnaryOperatorKind k)
+{
+    switch (k) {
+    case UO_PostInc: return fe_op_post_increment;
+    case UO_PostDec: return fe_op_post_decrement;
+    case UO_PreInc: return fe_op_pre_increment;
+    case UO_PreDec: return fe_op_pre_decrement;
+    case UO_AddrOf: return fe_op_address;
+    case UO_Deref: return fe_op_indirection;
+    case UO_Plus: return fe_op_plus;
+    case UO_Minus: return fe_op_minus;
+    case UO_Not: return fe_op_complement;
+    case UO_LNot: return fe_op_not;
+    case UO_Real: return fe_op_real;
+    case UO_Imag: return fe_op_imag;
+    case UO_Extension: return fe_op_extension;
+    default: return fe_op_other;
+    }
+}
+
+} // namespace
+
+fe_operator_kind fe_expr_operator(fe_expr h)
+{
+    const Expr *e = ex(h);
+    if (!e)
+        return fe_op_none;
+    if (const auto *b = dyn_cast<BinaryOperator>(e))
+        return binary_kind(b->getOpcode());
+    if (const auto *u = dyn_cast<UnaryOperator>(e))
+        return unary_kind(u->getOpcode());
+    if (const auto *u = dyn_cast<UnaryExprOrTypeTraitExpr>(e)) {
+        if (u->getKind() == UETT_SizeOf)
+            return fe_op_sizeof;
+        if (u->getKind() == UETT_AlignOf || u->getKind() == UETT_PreferredAlignOf)
+            return fe_op_alignof;
+        return fe_op_other;
+    }
+    if (const auto *o = dyn_cast<CXXOperatorCallExpr>(e)) {
+        // an operator resolved to an operator function keeps its operator
+        switch (o->getOperator()) {
+        case OO_Plus: return o->getNumArgs() == 1 ? fe_op_plus : fe_op_add;
+        case OO_Minus: return o->getNumArgs() == 1 ? fe_op_minus : fe_op_subtract;
+        case OO_Star: return o->getNumArgs() == 1 ? fe_op_indirection : fe_op_multiply;
+        case OO_Amp: return o->getNumArgs() == 1 ? fe_op_address : fe_op_bit_and;
+        case OO_Slash: return fe_op_divide;
+        case OO_Percent: return fe_op_remainder;
+        case OO_Caret: return fe_op_bit_xor;
+        case OO_Pipe: return fe_op_bit_or;
+        case OO_Tilde: return fe_op_complement;
+        case OO_Exclaim: return fe_op_not;
+        case OO_Equal: return fe_op_assign;
+        case OO_Less: return fe_op_less;
+        case OO_Greater: return fe_op_greater;
+        case OO_LessEqual: return fe_op_less_equal;
+        case OO_GreaterEqual: return fe_op_greater_equal;
+        case OO_EqualEqual: return fe_op_equal;
+        case OO_ExclaimEqual: return fe_op_not_equal;
+        case OO_Spaceship: return fe_op_spaceship;
+        case OO_AmpAmp: return fe_op_logical_and;
+        case OO_PipePipe: return fe_op_logical_or;
+        case OO_LessLess: return fe_op_shift_left;
+        case OO_GreaterGreater: return fe_op_shift_right;
+        case OO_PlusEqual: return fe_op_add_assign;
+        case OO_MinusEqual: return fe_op_subtract_assign;
+        case OO_StarEqual: return fe_op_multiply_assign;
+        case OO_SlashEqual: return fe_op_divide_assign;
+        case OO_PercentEqual: return fe_op_remainder_assign;
+        case OO_CaretEqual: return fe_op_xor_assign;
+        case OO_AmpEqual: return fe_op_and_assign;
+        case OO_PipeEqual: return fe_op_or_assign;
+        case OO_LessLessEqual: return fe_op_shift_left_assign;
+        case OO_GreaterGreaterEqual: return fe_op_shift_right_assign;
+        case OO_PlusPlus:
+            return o->getNumArgs() == 2 ? fe_op_post_increment : fe_op_pre_increment;
+        case OO_MinusMinus:
+            return o->getNumArgs() == 2 ? fe_op_post_decrement : fe_op_pre_decrement;
+        case OO_Comma: return fe_op_comma;
+        case OO_ArrowStar: return fe_op_pointer_to_member_arrow;
+        case OO_Arrow: return fe_op_member_arrow;
+        case OO_Call: return fe_op_call;
+        case OO_Subscript: return fe_op_subscript;
+        default: return fe_op_other;
+        }
+    }
+    if (isa<ConditionalOperator>(e))
+        return fe_op_conditional;
+    if (isa<BinaryConditionalOperator>(e))
+        return fe_op_binary_conditional;
+    if (isa<CallExpr>(e))
+        return fe_op_call;
+    if (isa<ArraySubscriptExpr>(e))
+        return fe_op_subscript;
+    if (const auto *m = dyn_cast<MemberExpr>(e))
+        return m->isArrow() ? fe_op_member_arrow : fe_op_member;
+    if (isa<CastExpr>(e))
+        return fe_op_cast;
+    if (isa<ParenExpr>(e))
+        return fe_op_paren;
+    if (isa<InitListExpr>(e))
+        return fe_op_initializer_list;
+    if (isa<CompoundLiteralExpr>(e))
+        return fe_op_compound_literal;
+    if (isa<StmtExpr>(e))
+        return fe_op_statement_expression;
+    if (isa<LambdaExpr>(e))
+        return fe_op_lambda;
+    if (isa<VAArgExpr>(e))
+        return fe_op_va_arg;
+    if (isa<DeclRefExpr>(e) || isa<IntegerLiteral>(e) || isa<FloatingLiteral>(e) || isa<CharacterLiteral>(e) ||
+        isa<StringLiteral>(e) || isa<CXXBoolLiteralExpr>(e) || isa<CXXNullPtrLiteralExpr>(e) ||
+        isa<ImaginaryLiteral>(e) || isa<PredefinedExpr>(e) || isa<CXXThisExpr>(e) || isa<FixedPointLiteral>(e))
+        return fe_op_none;
+    return fe_op_other;
+}
+
+std::string fe_expr_operator_spelling(fe_expr h)
+{
+    const Expr *e = ex(h);
+    if (!e)
+        return {};
+    if (const auto *b = dyn_cast<BinaryOperator>(e))
+        return BinaryOperator::getOpcodeStr(b->getOpcode()).str();
+    if (const auto *u = dyn_cast<UnaryOperator>(e))
+        return UnaryOperator::getOpcodeStr(u->getOpcode()).str();
+    if (const auto *o = dyn_cast<CXXOperatorCallExpr>(e))
+        return getOperatorSpelling(o->getOperator());
+    switch (fe_expr_operator(h)) {
+    case fe_op_sizeof: return "sizeof";
+    case fe_op_alignof: return "_Alignof";
+    case fe_op_conditional: return "?";
+    case fe_op_binary_conditional: return "?:";
+    case fe_op_call: return "(";
+    case fe_op_subscript: return "[";
+    case fe_op_member: return ".";
+    case fe_op_member_arrow: return "->";
+    case fe_op_cast: return "cast";
+    case fe_op_paren: return "()";
+    case fe_op_initializer_list: return "{}";
+    case fe_op_compound_literal: return "(){}";
+    case fe_op_statement_expression: return "({})";
+    case fe_op_lambda: return "lambda";
+    case fe_op_va_arg: return "va_arg";
+    case fe_op_none: return {};
+    default: return "?op";
+    }
+}
+
+fe_cast_kind fe_expr_cast(fe_expr h, bool *written)
+{
+    const auto *c = dyn_cast_or_null<CastExpr>(ex(h));
+    if (written)
+        *written = c && isa<ExplicitCastExpr>(c);
+    if (!c)
+        return fe_cast_none;
+    switch (c->getCastKind()) {
+    case CK_LValueToRValue: return fe_cast_lvalue_to_rvalue;
+    case CK_NoOp:
+    case CK_AtomicToNonAtomic:
+    case CK_NonAtomicToAtomic: return fe_cast_no_op;
+    case CK_ArrayToPointerDecay: return fe_cast_array_to_pointer;
+    case CK_FunctionToPointerDecay: return fe_cast_function_to_pointer;
+    case CK_NullToPointer:
+    case CK_NullToMemberPointer: return fe_cast_null_to_pointer;
+    case CK_IntegralCast: return fe_cast_integral;
+    case CK_IntegralToBoolean: return fe_cast_integral_to_boolean;
+    case CK_IntegralToFloating: return fe_cast_integral_to_floating;
+    case CK_IntegralToPointer: return fe_cast_integral_to_pointer;
+    case CK_FloatingCast: return fe_cast_floating;
+    case CK_FloatingToIntegral: return fe_cast_floating_to_integral;
+    case CK_FloatingToBoolean: return fe_cast_floating_to_boolean;
+    case CK_PointerToIntegral: return fe_cast_pointer_to_integral;
+    case CK_PointerToBoolean:
+    case CK_MemberPointerToBoolean: return fe_cast_pointer_to_boolean;
+    case CK_BitCast:
+    case CK_LValueBitCast:
+    case CK_LValueToRValueBitCast:
+    case CK_AddressSpaceConversion: return fe_cast_bit_cast;
+    case CK_ToVoid: return fe_cast_to_void;
+    case CK_BaseToDerived:
+    case CK_DerivedToBase:
+    case CK_UncheckedDerivedToBase:
+    case CK_Dynamic:
+    case CK_BaseToDerivedMemberPointer:
+    case CK_DerivedToBaseMemberPointer: return fe_cast_base_or_derived;
+    case CK_ConstructorConversion:
+    case CK_UserDefinedConversion: return fe_cast_user_defined;
+    case CK_FloatingRealToComplex:
+    case CK_FloatingComplexToReal:
+    case CK_FloatingComplexToBoolean:
+    case CK_FloatingComplexCast:
+    case CK_FloatingComplexToIntegralComplex:
+    case CK_IntegralRealToComplex:
+    case CK_IntegralComplexToReal:
+    case CK_IntegralComplexToBoolean:
+    case CK_IntegralComplexCast:
+    case CK_IntegralComplexToFloatingComplex: return fe_cast_complex;
+    default: return fe_cast_other;
+    }
+}
+
+fe_type fe_expr_type(fe_expr h)
+{
+    const Expr *e = ex(h);
+    return e ? type_handle(e->getType()) : nullptr;
+}
+
+fe_expr fe_expr_skip_implicit(fe_expr h)
+{
+    const Expr *e = ex(h);
+    // a bounded number of steps: each step goes one node down
+    while (e) {
+        if (const auto *c = dyn_cast<ImplicitCastExpr>(e))
+            e = c->getSubExpr();
+        else if (const auto *f = dyn_cast<FullExpr>(e))
+            e = f->getSubExpr();
+        else if (const auto *m = dyn_cast<MaterializeTemporaryExpr>(e))
+            e = m->getSubExpr();
+        else
+            break;
+    }
+    return handle(e);
+}
+
+fe_type fe_expr_type_before_promotion(fe_expr h) { return fe_expr_type(fe_expr_skip_implicit(h)); }
+
+bool fe_expr_constant(fe_expr h, int64_t *value, bool *is_unsigned)
+{
+    const Expr *e = ex(h);
+    ASTContext *ctx = fe_ast_context();
+    if (!e || !ctx || e->isValueDependent() || e->isTypeDependent() || e->containsErrors() ||
+        !e->getType()->isIntegralOrEnumerationType())
+        return false;
+    Expr::EvalResult r;
+    if (!e->EvaluateAsInt(r, *ctx, Expr::SE_NoSideEffects) || !r.Val.isInt())
+        return false;
+    const llvm::APSInt &v = r.Val.getInt();
+    if (is_unsigned)
+        *is_unsigned = v.isUnsigned();
+    if (value)
+        *value = v.isUnsigned() ? int64_t(v.getLimitedValue()) : v.getExtValue();
+    return v.getSignificantBits() <= 64 || v.isUnsigned();
+}
+
+fe_literal_kind fe_expr_literal(fe_expr h, std::string *suffix)
+{
+    const Expr *e = ex(h);
+    if (suffix)
+        suffix->clear();
+    if (!e)
+        return fe_lit_none;
+    auto read_suffix = [&](SourceLocation loc, bool floating) {
+        if (!suffix || !fe_ast_context())
+            return;
+        SourceManager &sm = fe_ast_context()->getSourceManager();
+        SourceLocation sp = sm.getSpellingLoc(loc);
+        unsigned len = Lexer::MeasureTokenLength(sp, sm, fe_ast_context()->getLangOpts());
+        bool invalid = false;
+        const char *p = sm.getCharacterData(sp, &invalid);
+        if (invalid || !p)
+            return;
+        std::string text(p, len);
+        // the suffix: the letters after the digits (hexadecimal digits of
+        // an integer excepted)
+        size_t i = text.size();
+        bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        while (i > 0) {
+            char c = text[i - 1];
+            bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            bool digit_letter = hex && !floating && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+            if (!letter || digit_letter)
+                break;
+            --i;
+        }
+        *suffix = text.substr(i);
+    };
+    if (const auto *i = dyn_cast<IntegerLiteral>(e)) {
+        read_suffix(i->getLocation(), false);
+        return fe_lit_integer;
+    }
+    if (const auto *f = dyn_cast<FloatingLiteral>(e)) {
+        read_suffix(f->getLocation(), true);
+        return fe_lit_floating;
+    }
+    if (const auto *c = dyn_cast<CharacterLiteral>(e))
+        return c->getKind() == CharacterLiteralKind::Ascii ? fe_lit_character : fe_lit_wide_character;
+    if (const auto *s = dyn_cast<StringLiteral>(e))
+        return s->isOrdinary() ? fe_lit_string : fe_lit_wide_string;
+    if (isa<CXXBoolLiteralExpr>(e))
+        return fe_lit_boolean;
+    return fe_lit_none;
+}
+
+std::string fe_expr_macro(fe_expr h)
+{
+    const Expr *e = ex(h);
+    ASTContext *ctx = fe_ast_context();
+    if (!e || !ctx)
+        return {};
+    SourceLocation loc = e->getBeginLoc();
+    if (!loc.isMacroID())
+        return {};
+    SourceManager &sm = ctx->getSourceManager();
+    // the macro whose expansion wrote the token (an argument's token belongs
+    // to the macro it was passed to only when it is not the argument's own)
+    while (loc.isMacroID() && sm.isMacroArgExpansion(loc))
+        loc = sm.getImmediateSpellingLoc(loc);
+    if (!loc.isMacroID())
+        return {};
+    return Lexer::getImmediateMacroName(loc, sm, ctx->getLangOpts()).str();
+}
+
+std::vector<fe_expr> fe_expr_operands(fe_expr h)
+{
+    std::vector<fe_expr> out;
+    const Expr *e = ex(h);
+    if (!e)
+        return out;
+    if (const auto *l = dyn_cast<InitListExpr>(e)) {
+        if (l->getSyntacticForm())
+            l = l->getSyntacticForm();
+        for (const Expr *i : l->inits())
+            out.push_back(handle(i));
+        return out;
+    }
+    if (const auto *u = dyn_cast<UnaryExprOrTypeTraitExpr>(e)) {
+        if (!u->isArgumentType())
+            out.push_back(handle(u->getArgumentExpr()));
+        return out;
+    }
+    if (const auto *p = dyn_cast<PseudoObjectExpr>(e)) {
+        out.push_back(handle(p->getSyntacticForm()));
+        return out;
+    }
+    if (isa<LambdaExpr>(e) || isa<StmtExpr>(e))
+        return out;
+    if (const auto *c = dyn_cast<BinaryConditionalOperator>(e)) {
+        out.push_back(handle(c->getCommon()));
+        out.push_back(handle(c->getFalseExpr()));
+        return out;
+    }
+    for (const Stmt *c : e->children())
+        if (const auto *ce = dyn_cast_or_null<Expr>(c))
+            out.push_back(handle(ce));
+    return out;
+}
+
+source_position fe_expr_position(fe_expr h)
+{
+    const Expr *e = ex(h);
+    return e ? fe_position_of(e->getBeginLoc()) : source_position{};
+}
+
+source_position fe_expr_operator_position(fe_expr h)
+{
+    const Expr *e = ex(h);
+    if (!e)
+        return {};
+    if (const auto *b = dyn_cast<BinaryOperator>(e))
+        return fe_position_of(b->getOperatorLoc());
+    if (const auto *u = dyn_cast<UnaryOperator>(e))
+        return fe_position_of(u->getOperatorLoc());
+    if (const auto *o = dyn_cast<CXXOperatorCallExpr>(e))
+        return fe_position_of(o->getOperatorLoc());
+    if (const auto *c = dyn_cast<ConditionalOperator>(e))
+        return fe_position_of(c->getQuestionLoc());
+    if (const auto *c = dyn_cast<BinaryConditionalOperator>(e))
+        return fe_position_of(c->getQuestionLoc());
+    if (const auto *m = dyn_cast<MemberExpr>(e))
+        if (m->getOperatorLoc().isValid())
+            return fe_position_of(m->getOperatorLoc());
+    if (const auto *c = dyn_cast<CStyleCastExpr>(e))
+        return fe_position_of(c->getLParenLoc());
+    if (const auto *u = dyn_cast<UnaryExprOrTypeTraitExpr>(e))
+        return fe_position_of(u->getOperatorLoc());
+    return fe_position_of(e->getExprLoc());
+}
+
+const fe_decl_t *fe_expr_referenced_decl(fe_expr h)
+{
+    const Expr *e = ex(h);
+    if (const auto *d = dyn_cast_or_null<DeclRefExpr>(e))
+        return reinterpret_cast<fe_decl>(static_cast<const Decl *>(d->getDecl()));
+    if (const auto *m = dyn_cast_or_null<MemberExpr>(e))
+        return reinterpret_cast<fe_decl>(static_cast<const Decl *>(m->getMemberDecl()));
+    return nullptr;
+}
+
+const fe_stmt_t *fe_expr_as_stmt(fe_expr h) { return reinterpret_cast<fe_stmt>(static_cast<const Stmt *>(ex(h))); }
+
+fe_expr fe_stmt_as_expr(const fe_stmt_t *s)
+{
+    return handle(dyn_cast_or_null<Expr>(reinterpret_cast<const Stmt *>(s)));
+}

@@ -1,0 +1,102 @@
+// Read-only views of expressions (included by frontend.h). The kinds are the
+// front end's own; nothing of Clang shows through.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What an expression node does.
+enum fe_operator_kind : uint8_t {
+    fe_op_none = 0,          // not an operation (a name, a literal, ...)
+    // unary
+    fe_op_post_increment, fe_op_post_decrement, fe_op_pre_increment, fe_op_pre_decrement,
+    fe_op_address, fe_op_indirection, fe_op_plus, fe_op_minus, fe_op_complement, fe_op_not,
+    fe_op_real, fe_op_imag, fe_op_extension,
+    fe_op_sizeof, fe_op_alignof,
+    // binary
+    fe_op_multiply, fe_op_divide, fe_op_remainder, fe_op_add, fe_op_subtract,
+    fe_op_shift_left, fe_op_shift_right, fe_op_spaceship,
+    fe_op_less, fe_op_greater, fe_op_less_equal, fe_op_greater_equal, fe_op_equal, fe_op_not_equal,
+    fe_op_bit_and, fe_op_bit_xor, fe_op_bit_or, fe_op_logical_and, fe_op_logical_or,
+    fe_op_assign, fe_op_multiply_assign, fe_op_divide_assign, fe_op_remainder_assign, fe_op_add_assign,
+    fe_op_subtract_assign, fe_op_shift_left_assign, fe_op_shift_right_assign, fe_op_and_assign,
+    fe_op_xor_assign, fe_op_or_assign, fe_op_comma, fe_op_pointer_to_member, fe_op_pointer_to_member_arrow,
+    // others
+    fe_op_conditional,       // a ? b : c
+    fe_op_binary_conditional, // a ?: c (GNU)
+    fe_op_call,
+    fe_op_subscript,
+    fe_op_member,            // a.b
+    fe_op_member_arrow,      // a->b
+    fe_op_cast,              // a conversion, written or implicit (fe_expr_cast)
+    fe_op_paren,             // (a)
+    fe_op_initializer_list,  // { ... }
+    fe_op_compound_literal,
+    fe_op_statement_expression, // ({ ... }) (GNU)
+    fe_op_lambda,
+    fe_op_va_arg,
+    fe_op_other,             // any other operation
+};
+
+// Kinds of conversions.
+enum fe_cast_kind : uint8_t {
+    fe_cast_none = 0,
+    fe_cast_lvalue_to_rvalue,
+    fe_cast_no_op,              // qualification and the like
+    fe_cast_array_to_pointer,
+    fe_cast_function_to_pointer,
+    fe_cast_null_to_pointer,
+    fe_cast_integral,
+    fe_cast_integral_to_boolean,
+    fe_cast_integral_to_floating,
+    fe_cast_integral_to_pointer,
+    fe_cast_floating,
+    fe_cast_floating_to_integral,
+    fe_cast_floating_to_boolean,
+    fe_cast_pointer_to_integral,
+    fe_cast_pointer_to_boolean,
+    fe_cast_bit_cast,           // pointer to pointer and other reinterpretations
+    fe_cast_to_void,
+    fe_cast_base_or_derived,    // C++ class hierarchy
+    fe_cast_user_defined,       // constructor or conversion function
+    fe_cast_complex,            // to, from or between complex types
+    fe_cast_other,
+};
+
+struct fe_type_t;
+struct fe_decl_t;
+struct fe_stmt_t;
+
+fe_operator_kind fe_expr_operator(fe_expr e);
+// The operator's spelling ("+", "&&", "?", "sizeof", "(" of a call, ...);
+// empty for fe_op_none.
+std::string fe_expr_operator_spelling(fe_expr e);
+// The conversion of a cast node; written is true for a cast in the source.
+fe_cast_kind fe_expr_cast(fe_expr e, bool *written);
+// The type of the expression's value (after the conversions it holds).
+const fe_type_t *fe_expr_type(fe_expr e);
+// The type of the expression before the implicit conversions around it,
+// integer promotion among them: the type as written.
+const fe_type_t *fe_expr_type_before_promotion(fe_expr e);
+// The expression with the implicit conversions around it stepped over.
+fe_expr fe_expr_skip_implicit(fe_expr e);
+// True when the expression is an integer constant expression; its value
+// (its bits for an unsigned type) goes to *value.
+bool fe_expr_constant(fe_expr e, int64_t *value, bool *is_unsigned);
+// The literal kind of a literal node; its suffix ("u", "UL", "f", ...).
+fe_literal_kind fe_expr_literal(fe_expr e, std::string *suffix);
+// The macro the expression's first token comes from; empty when none.
+std::string fe_expr_macro(fe_expr e);
+// The direct sub-expressions in source order (for a call the callee then the
+// arguments; for ?: the three operands).
+std::vector<fe_expr> fe_expr_operands(fe_expr e);
+// The first token's position and the operator token's position.
+source_position fe_expr_position(fe_expr e);
+source_position fe_expr_operator_position(fe_expr e);
+// The declaration a name refers to (variable, function, enumerator), else null.
+const fe_decl_t *fe_expr_referenced_decl(fe_expr e);
+// The statement view of an expression and the expression view of a
+// statement (null when the statement is not an expression).
+const fe_stmt_t *fe_expr_as_stmt(fe_expr e);
+fe_expr fe_stmt_as_expr(const fe_stmt_t *s);

@@ -1,0 +1,409 @@
+// The replay: what Clang's run recorded, delivered in source order through
+// the hooks object and the event sink (the order is described in
+// fe_events.h).
+#include "fe_state.h"
+
+#include <clang/AST/Decl.h>
+#include <clang/AST/Expr.h>
+#include <clang/AST/Stmt.h>
+#include <clang/Basic/SourceManager.h>
+#include <clang/Basic/TokenKinds.h>
+#include <clang/Lex/MacroInfo.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace clang;
+
+namespace {
+
+fe_event_sink *installed_sink = nullptr;
+
+// Applies the severity changes of the options; false when the diagnostic
+// is not to be issued at all.
+bool apply_severity_change(fe_diagnostic &d)
+{
+    if (d.severity >= fe_sev_catastrophic || d.main.clang_number)
+        return true;
+    const auto &changes = fe_st->settings.severity_changes;
+    int sev = -1;
+    for (const fe_severity_change &c : changes)
+        if (c.number == d.main.number)
+            sev = c.severity;
+    if (sev < 0 || sev == 0)
+        return true;
+    if (sev == 1) {
+        if (fe_st->once_seen[d.main.number]++ > 0)
+            return false;
+        return true;
+    }
+    d.severity = sev;
+    return true;
+}
+
+int token_code(const fe_tok_rec &r)
+{
+    switch (tok::TokenKind(r.kind)) {
+    case tok::identifier: return fe_tok_identifier;
+    case tok::eof: return fe_tok_end_of_source;
+    case tok::semi: return fe_tok_semicolon;
+    case tok::hash: return fe_tok_hash;
+    default:
+        return (r.flags & fe_tf_identifier) ? fe_tok_identifier : fe_tok_other;
+    }
+}
+
+fe_literal_kind literal_of(tok::TokenKind kind, std::string_view text)
+{
+    switch (kind) {
+    case tok::numeric_constant: {
+        bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        for (char c : text) {
+            if (c == '.' || (hex ? (c == 'p' || c == 'P') : (c == 'e' || c == 'E')))
+                return fe_lit_floating;
+        }
+        return fe_lit_integer;
+    }
+    case tok::char_constant: return fe_lit_character;
+    case tok::wide_char_constant:
+    case tok::utf8_char_constant:
+    case tok::utf16_char_constant:
+    case tok::utf32_char_constant: return fe_lit_wide_character;
+    case tok::string_literal: return fe_lit_string;
+    case tok::wide_string_literal:
+    case tok::utf8_string_literal:
+    case tok::utf16_string_literal:
+    case tok::utf32_string_literal: return fe_lit_wide_string;
+    case tok::kw_true:
+    case tok::kw_false: return fe_lit_boolean;
+    default: return fe_lit_none;
+    }
+}
+
+fe_token token_view(uint32_t index, source_position pos)
+{
+    const fe_tok_rec &r = fe_st->tokens[index];
+    fe_token t;
+    t.index = index;
+    t.pos = pos;
+    t.code = token_code(r);
+    t.from_macro = r.loc.isMacroID();
+    if (tok::TokenKind(r.kind) != tok::eof) {
+        if (r.flags & fe_tf_cleaned) {
+            t.text = fe_st->cleaned[index];
+        } else {
+            bool invalid = false;
+            const char *p = fe_st->sm->getCharacterData(fe_st->sm->getSpellingLoc(r.loc), &invalid);
+            if (!invalid && p)
+                t.text = std::string_view(p, r.length);
+        }
+    }
+    t.literal = literal_of(tok::TokenKind(r.kind), t.text);
+    return t;
+}
+
+// --- the parse-time events of the units ----------------------------------------
+
+struct parse_event {
+    uint32_t token;          // delivered just after this token
+    fe_walk_event w;
+};
+
+struct replay {
+    fe_hooks &hooks;
+    fe_event_sink *sink;
+    fe_wanted wanted;
+    bool any_parse_kind = false;
+    std::vector<fe_late_item> late;
+    size_t late_next = 0;
+    std::vector<parse_event> pending;
+    size_t pending_next = 0;
+    uint32_t last_token = 0;           // the last token delivered
+
+    explicit replay(fe_hooks &h) : hooks(h), sink(fe_st->sink) {}
+
+    void to_sink(const fe_event &e)
+    {
+        if (sink && wanted.kind[e.kind])
+            sink->event(e);
+    }
+
+    void deliver_late(const fe_late_item &l)
+    {
+        if (l.is_diag) {
+            fe_deliver_diag(hooks, fe_st->diags[l.index]);
+            return;
+        }
+        fe_decl d = reinterpret_cast<fe_decl>(fe_st->decls[l.index]);
+        hooks.declaration(d);
+        fe_event e;
+        e.kind = fe_ev_declaration;
+        e.pos = fe_current_position();
+        e.decl = d;
+        to_sink(e);
+    }
+
+    void late_before(uint64_t key)
+    {
+        while (late_next < late.size() && late[late_next].key < key)
+            deliver_late(late[late_next++]);
+    }
+
+    void deliver_pp(fe_pp_t &p)
+    {
+        fe_event e;
+        e.kind = p.kind;
+        e.detail = p.detail;
+        e.pp = &p;
+        if (p.loc.isValid())
+            e.pos = fe_position_of(p.loc);
+        switch (p.kind) {
+        case fe_ev_source_push:
+            e.file = static_cast<fe_source_file *>(const_cast<void *>(p.ptr));
+            e.included = p.included;
+            hooks.source_file_push(*e.file, p.included);
+            break;
+        case fe_ev_source_pop:
+            e.file = static_cast<fe_source_file *>(const_cast<void *>(p.ptr));
+            e.last_sequence = p.last_seq;
+            hooks.source_file_pop(*e.file, p.last_seq);
+            break;
+        case fe_ev_definition_file_done:
+            fe_st->defdone = true;
+            hooks.definition_file_done();
+            break;
+        case fe_ev_macro_defined: {
+            std::vector<std::string> params = fe_pp_parameters(&p);
+            bool function_like = fe_pp_function_like(&p);
+            hooks.macro_defined(fe_pp_name(&p), function_like ? &params : nullptr, e.pos);
+            break;
+        }
+        case fe_ev_macro_undefined: hooks.macro_undefined(fe_pp_name(&p), e.pos); break;
+        case fe_ev_macro_expanded: hooks.macro_expanded(fe_pp_name(&p), e.pos); break;
+        case fe_ev_pragma:
+            e.pos.column = uint16_t(p.last_seq);
+            hooks.pragma(e.pos, fe_pp_text_at(p.text2), fe_pp_text_at(p.text));
+            break;
+        default:
+            break;
+        }
+        to_sink(e);
+    }
+
+    // Builds the parse-time events of a unit whose first token is the one
+    // at index first: each event is keyed by the token it belongs to.
+    void start_unit(const fe_unit &u, uint32_t first)
+    {
+        std::vector<fe_walk_event> walk;
+        fe_walk_declarations(u.decls, u.mode, wanted, walk);
+        if (walk.empty())
+            return;
+        // the tokens the events name, found in one pass over the unit's tokens
+        std::vector<std::pair<uint32_t, uint32_t>> need;   // raw location, event
+        need.reserve(walk.size());
+        for (uint32_t k = 0; k < walk.size(); ++k)
+            if (walk[k].loc.isValid())
+                need.push_back({walk[k].loc.getRawEncoding(), k});
+        std::sort(need.begin(), need.end());
+        std::vector<uint32_t> found(walk.size(), UINT32_MAX);
+        const fe_blocks<fe_tok_rec> &toks = fe_st->tokens;
+        uint32_t end_raw = u.end.getRawEncoding();
+        uint32_t last = first;
+        for (uint32_t j = first; j < toks.size(); ++j) {
+            last = j;
+            uint32_t raw = toks[j].loc.getRawEncoding();
+            auto it = std::lower_bound(need.begin(), need.end(), std::make_pair(raw, uint32_t(0)));
+            for (; it != need.end() && it->first == raw; ++it)
+                if (found[it->second] == UINT32_MAX)
+                    found[it->second] = j;
+            if (raw == end_raw || tok::TokenKind(toks[j].kind) == tok::eof)
+                break;
+            // an end that is no token of the stream: stop past its position
+            if ((j - first) % 32 == 31 && fe_key_of(fe_position_of(toks[j].loc)) > u.end_key)
+                break;
+        }
+        std::vector<parse_event> events;
+        events.reserve(walk.size());
+        uint32_t prev = first, prev_raw = first;
+        for (uint32_t k = 0; k < walk.size(); ++k) {
+            uint32_t t = found[k];
+            if (t != UINT32_MAX) {
+                if (walk[k].anchor == fe_after_token && t + 1 <= last)
+                    ++t;
+                if (t < prev_raw)
+                    ++fe_st->order_faults;
+                prev_raw = t;
+            } else {
+                t = walk[k].anchor == fe_at_end ? last : prev;
+            }
+            // never behind the event before it
+            t = std::max(t, prev);
+            prev = t;
+            events.push_back({t, walk[k]});
+        }
+        if (pending_next >= pending.size()) {
+            pending = std::move(events);
+            pending_next = 0;
+            return;
+        }
+        // a unit that starts before the one before it has ended
+        size_t mid = pending.size();
+        pending.insert(pending.end(), events.begin(), events.end());
+        std::inplace_merge(pending.begin() + long(pending_next), pending.begin() + long(mid), pending.end(),
+                           [](const parse_event &a, const parse_event &b) { return a.token < b.token; });
+    }
+
+    void deliver_parse(const fe_walk_event &w, bool own_position)
+    {
+        fe_event e;
+        e.kind = w.kind;
+        e.detail = w.detail;
+        if (own_position) {
+            source_position p = fe_position_of(w.loc);
+            if (p.sequence != 0)
+                fe_st->current = p;
+        }
+        e.pos = fe_st->current;
+        e.decl = reinterpret_cast<fe_decl>(w.decl);
+        e.stmt = reinterpret_cast<fe_stmt>(w.stmt);
+        if (w.stmt && isa<Expr>(w.stmt))
+            e.expr = reinterpret_cast<fe_expr>(static_cast<const Expr *>(w.stmt));
+        to_sink(e);
+    }
+
+    void deliver_pending(uint32_t upto)
+    {
+        while (pending_next < pending.size() && pending[pending_next].token <= upto)
+            deliver_parse(pending[pending_next++].w, false);
+        if (pending_next >= pending.size()) {
+            pending.clear();
+            pending_next = 0;
+        }
+    }
+
+    void run()
+    {
+        if (sink) {
+            for (int k = 0; k < fe_ev_count; ++k)
+                wanted.kind[k] = sink->wants(fe_event_kind(k));
+            for (int k = fe_ev_declarator; k <= fe_ev_full_expression; ++k)
+                any_parse_kind = any_parse_kind || wanted.kind[k];
+            for (int k = fe_ev_declarator; k <= fe_ev_full_expression; ++k)
+                if (k != fe_ev_function_begin && k != fe_ev_function_end)
+                    wanted.body = wanted.body || wanted.kind[k];
+        }
+        late.reserve(fe_st->diags.size() + fe_st->decl_items.size());
+        for (size_t i = 0; i < fe_st->diags.size(); ++i)
+            late.push_back({fe_st->diags[i].key, true, i});
+        late.insert(late.end(), fe_st->decl_items.begin(), fe_st->decl_items.end());
+        std::stable_sort(late.begin(), late.end(),
+                         [](const fe_late_item &a, const fe_late_item &b) { return a.key < b.key; });
+        std::vector<fe_unit> &units = fe_st->units;
+        std::stable_sort(units.begin(), units.end(),
+                         [](const fe_unit &a, const fe_unit &b) { return a.begin_key < b.begin_key; });
+
+        fe_blocks<fe_pp_t, 12> &pp = fe_st->pp;
+        const uint32_t ntok = uint32_t(fe_st->tokens.size());
+        size_t pi = 0, ui = 0;
+        for (uint32_t i = 0;; ++i) {
+            while (pi < pp.size() && pp[pi].before_token <= i) {
+                fe_pp_t &p = pp[pi++];
+                uint64_t key = p.key ? p.key : fe_key_of(fe_position_of(p.loc));
+                late_before(key);
+                deliver_pp(p);
+            }
+            if (i >= ntok)
+                break;
+            source_position pos = fe_position_of(fe_st->tokens[i].loc);
+            if (pos.sequence == 0)
+                continue;
+            uint64_t key = fe_key_of(pos);
+            late_before(key);
+            while (ui < units.size() && units[ui].begin_key <= key) {
+                if (any_parse_kind)
+                    start_unit(units[ui], i);
+                ++ui;
+            }
+            fe_st->current = pos;
+            fe_token t = token_view(i, pos);
+            hooks.token(t);
+            fe_event e;
+            e.kind = fe_ev_token;
+            e.pos = pos;
+            e.token = &t;
+            to_sink(e);
+            last_token = i;
+            deliver_pending(i);
+        }
+        // what is left has no token after it
+        deliver_pending(UINT32_MAX);
+        for (; ui < units.size(); ++ui) {
+            if (any_parse_kind)
+                start_unit(units[ui], ntok ? ntok - 1 : 0);
+            deliver_pending(UINT32_MAX);
+        }
+        while (late_next < late.size())
+            deliver_late(late[late_next++]);
+        // definitions instantiated from templates, as Clang made them at the
+        // end of the unit
+        if (any_parse_kind) {
+            for (const fe_unit &u : fe_st->instantiations) {
+                std::vector<fe_walk_event> walk;
+                fe_walk_declarations(u.decls, u.mode, wanted, walk);
+                for (const fe_walk_event &w : walk)
+                    deliver_parse(w, true);
+            }
+        }
+        fe_event end;
+        end.kind = fe_ev_unit_end;
+        end.pos = fe_st->current;
+        to_sink(end);
+    }
+};
+
+} // namespace
+
+void fe_set_event_sink(fe_event_sink *sink) { installed_sink = sink; }
+
+unsigned fe_replay_order_faults() { return fe_st ? fe_st->order_faults : 0; }
+
+fe_token fe_token_view(uint32_t index) { return token_view(index, fe_position_of(fe_st->tokens[index].loc)); }
+
+void fe_deliver_diag(fe_hooks &hooks, fe_recorded_diag &r)
+{
+    fe_diagnostic &d = r.diag;
+    if (!apply_severity_change(d))
+        return;
+    bool issued = hooks.diagnostic(d);
+    if (d.severity >= fe_sev_catastrophic) {
+        // the front end's own text of a fatal diagnostic
+        std::string where = d.main.location.empty() ? std::string("quorlint") : d.main.location;
+        const char *label = d.severity == fe_sev_internal ? "internal error" : "fatal error";
+        std::fprintf(stderr, "%s: %s: %s\n", where.c_str(), label, d.main.text.c_str());
+        for (const fe_message &m : d.attached)
+            std::fprintf(stderr, "%s: note: %s\n", where.c_str(), m.text.c_str());
+        std::fflush(stderr);
+        fe_stop(hooks, d.severity);
+    }
+    if (!issued)
+        return;
+    if (d.severity == fe_sev_error || d.severity == 8) {
+        ++fe_st->errors;
+        if (fe_st->settings.error_limit > 0 && fe_st->errors >= fe_st->settings.error_limit) {
+            std::fputs("Error limit reached.\n", stderr);
+            std::fflush(stderr);
+            fe_stop(hooks, fe_sev_catastrophic);
+        }
+    }
+}
+
+void fe_replay(fe_hooks &hooks)
+{
+    fe_st->sink = installed_sink;
+    replay r(hooks);
+    r.run();
+#ifndef NDEBUG
+    if (fe_st->order_faults)
+        std::fprintf(stderr, "quorlint: %u parse-time events out of source order\n", fe_st->order_faults);
+#endif
+}

@@ -1,0 +1,146 @@
+// The front end's state during one translation unit: what Clang's run
+// recorded and what the replay needs. Shared by the recording side
+// (fe_clang.cpp) and the replay (fe_replay.cpp) only.
+#pragma once
+
+#include "fe_internal.h"
+
+#include <clang/Basic/SourceLocation.h>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace clang {
+class CompilerInstance;
+class ASTFrontendAction;
+class SourceManager;
+}
+
+// A run of consecutive lines of one file that was read without interruption;
+// sequence numbers are handed out line by line across the runs, in reading
+// order.
+struct fe_segment {
+    uint32_t seq_start = 0;
+    clang::FileID fid;
+    uint32_t first_line = 1;
+};
+
+// A token as recorded: 12 bytes. Its spelling, position and sequence number
+// are computed when asked.
+struct fe_tok_rec {
+    clang::SourceLocation loc;
+    uint32_t length = 0;
+    uint16_t kind = 0;           // Clang's token kind
+    uint8_t flags = 0;           // fe_tok_flag
+    uint8_t unused = 0;
+};
+enum fe_tok_flag : uint8_t {
+    fe_tf_cleaned = 1,           // its spelling differs from its text (line splices): in the side table
+    fe_tf_identifier = 2,        // an identifier or keyword
+};
+
+// A growing array in fixed blocks: appending never moves what is stored
+// (no copies as it grows, element addresses stay valid).
+template <typename T, unsigned BlockBits = 14> class fe_blocks {
+public:
+    void push_back(const T &v)
+    {
+        if ((size_ & mask) == 0)
+            blocks_.emplace_back(new T[size_t(1) << BlockBits]);
+        blocks_.back()[size_ & mask] = v;
+        ++size_;
+    }
+    T &back() { return (*this)[size_ - 1]; }
+    T &operator[](size_t i) { return blocks_[i >> BlockBits][i & mask]; }
+    const T &operator[](size_t i) const { return blocks_[i >> BlockBits][i & mask]; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    static constexpr size_t mask = (size_t(1) << BlockBits) - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+};
+
+struct fe_recorded_diag {
+    uint64_t key = 0;
+    fe_diagnostic diag;
+};
+
+// What is placed in the replay by its position only: diagnostics and
+// completed declarations.
+struct fe_late_item {
+    uint64_t key = 0;
+    bool is_diag = false;
+    size_t index = 0;
+};
+
+// One unit of the parse-time events: a declaration group of file or
+// namespace scope, or a namespace's opening or closing.
+struct fe_unit {
+    std::vector<const clang::Decl *> decls;
+    int mode = 0;                // fe_walk_declarations's mode
+    clang::SourceLocation begin, end;
+    uint64_t begin_key = 0, end_key = 0;
+};
+
+struct fe_front_end_state {
+    std::unique_ptr<clang::CompilerInstance> ci;
+    std::unique_ptr<clang::ASTFrontendAction> action;
+    clang::SourceManager *sm = nullptr;
+    clang::ASTContext *ast = nullptr;
+    fe_settings settings;
+    unsigned unit_number = 0;                 // counts the units of the process
+
+    std::vector<fe_segment> segments;                              // in sequence order
+    std::unordered_map<unsigned, std::vector<size_t>> fid_segments;  // FileID hash -> segments
+    uint32_t next_seq = 1;
+    std::deque<fe_source_file> files;
+    std::map<std::string, fe_source_file *> file_by_path;
+    std::unordered_map<unsigned, fe_source_file *> file_of_fid;
+    std::unordered_map<std::string, clang::FileID> fid_of_path;   // the first reading of each file
+    clang::FileID predefines;
+    clang::FileID main_fid;
+    bool main_pushed = false;
+    bool first_preinclude_seen = false;
+    clang::FileID first_preinclude;
+    std::string pending_include_name;
+    uint32_t last_direct_include_seq = 0;   // last sequence of the last file the primary included
+    bool parse_done = false;                // the parser's last token was recorded
+
+    fe_blocks<fe_tok_rec> tokens;
+    std::unordered_map<uint32_t, std::string> cleaned;   // token index -> spelling
+    fe_blocks<fe_pp_t, 12> pp;
+    std::vector<std::string> texts{std::string()};
+    std::vector<fe_unit> units;                          // in source order
+    std::vector<fe_unit> instantiations;                 // in Clang's order
+    std::vector<fe_late_item> decl_items;                // completed declarations
+    std::vector<const clang::Decl *> decls;              // of decl_items
+    std::vector<fe_recorded_diag> diags;
+    std::unordered_map<const clang::TagDecl *, int> type_ids;
+
+    // replay state
+    source_position current;
+    bool defdone = false;
+    int errors = 0;
+    std::map<int, int> once_seen;
+    unsigned order_faults = 0;
+    fe_event_sink *sink = nullptr;
+};
+
+extern fe_front_end_state *fe_st;
+
+// Ordering key of a position: the sequence number, then the column; the
+// lowest bit above the column marks "after every column of the line".
+inline uint64_t fe_key_of(source_position p) { return (uint64_t(p.sequence) << 17) | p.column; }
+inline uint64_t fe_end_key_of(uint32_t seq) { return (uint64_t(seq) << 17) | 0x1FFFF; }
+
+// The replay of everything recorded, through the hooks and the sink.
+void fe_replay(fe_hooks &hooks);
+// Delivers a recorded diagnostic (the fatal ones end the process).
+void fe_deliver_diag(fe_hooks &hooks, fe_recorded_diag &r);
+// The view of a recorded token.
+fe_token fe_token_view(uint32_t index);

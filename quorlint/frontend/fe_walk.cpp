@@ -1,0 +1,560 @@
+// The parse-time events of one unit of the replay, made from Clang's tree
+// in the order in which a parser meets them. The walk keeps its own stack of
+// work items, so that a deeply nested tree (a long chain of operators) costs
+// heap, not call stack.
+#include "fe_internal.h"
+
+#include <clang/AST/Decl.h>
+#include <clang/AST/DeclCXX.h>
+#include <clang/AST/DeclFriend.h>
+#include <clang/AST/DeclTemplate.h>
+#include <clang/AST/Expr.h>
+#include <clang/AST/ExprCXX.h>
+#include <clang/AST/Stmt.h>
+#include <clang/AST/StmtCXX.h>
+#include <clang/AST/TypeLoc.h>
+
+using namespace clang;
+
+namespace {
+
+struct task {
+    enum kind_t : uint8_t { visit_decl, visit_stmt, visit_expr, visit_body, emit } kind;
+    const Decl *decl = nullptr;
+    const Stmt *stmt = nullptr;
+    fe_walk_event ev{};
+};
+
+class walker {
+public:
+    walker(const fe_wanted &w, std::vector<fe_walk_event> &out) : wanted_(w), out_(out) {}
+
+    void run(const std::vector<const Decl *> &decls, int mode)
+    {
+        if (mode == 1 || mode == 2) {
+            const auto *ns = dyn_cast<NamespaceDecl>(decls.front());
+            if (ns && mode == 1)
+                event(fe_ev_scope_enter, fe_scope_namespace, ns->getLocation(), fe_at_token, ns, nullptr);
+            else if (ns)
+                event(fe_ev_scope_leave, fe_scope_namespace, ns->getRBraceLoc(), fe_at_end, ns, nullptr);
+            return;
+        }
+        for (auto it = decls.rbegin(); it != decls.rend(); ++it)
+            push_decl(*it);
+        while (!stack_.empty()) {
+            task t = stack_.back();
+            stack_.pop_back();
+            switch (t.kind) {
+            case task::visit_decl: decl(t.decl); break;
+            case task::visit_stmt: stmt(t.stmt, false); break;
+            case task::visit_body: stmt(t.stmt, true); break;
+            case task::visit_expr: expr(cast<Expr>(t.stmt)); break;
+            case task::emit: out_.push_back(t.ev); break;
+            }
+        }
+    }
+
+private:
+    const fe_wanted &wanted_;
+    std::vector<fe_walk_event> &out_;
+    std::vector<task> stack_;
+    std::vector<task> seq_;   // the work of the node at hand, in order
+
+    bool wants(fe_event_kind k) const { return wanted_.kind[k]; }
+
+    static fe_walk_event make(fe_event_kind k, uint8_t detail, SourceLocation loc, fe_anchor a, const Decl *d,
+                              const Stmt *s)
+    {
+        fe_walk_event e;
+        e.kind = k;
+        e.detail = detail;
+        e.anchor = a;
+        e.loc = loc;
+        e.decl = d;
+        e.stmt = s;
+        return e;
+    }
+    // an event now
+    void event(fe_event_kind k, uint8_t detail, SourceLocation loc, fe_anchor a, const Decl *d, const Stmt *s)
+    {
+        if (wants(k))
+            out_.push_back(make(k, detail, loc, a, d, s));
+    }
+    // an event after what was added to the sequence before it
+    void later(fe_event_kind k, uint8_t detail, SourceLocation loc, fe_anchor a, const Decl *d, const Stmt *s)
+    {
+        if (!wants(k))
+            return;
+        task t{task::emit};
+        t.ev = make(k, detail, loc, a, d, s);
+        seq_.push_back(t);
+    }
+    void then_decl(const Decl *d)
+    {
+        if (!d)
+            return;
+        task t{task::visit_decl};
+        t.decl = d;
+        seq_.push_back(t);
+    }
+    void then_stmt(const Stmt *s, bool body = false)
+    {
+        if (!s)
+            return;
+        task t{body ? task::visit_body : task::visit_stmt};
+        t.stmt = s;
+        seq_.push_back(t);
+    }
+    void then_expr(const Expr *e)
+    {
+        if (!e)
+            return;
+        task t{task::visit_expr};
+        t.stmt = e;
+        seq_.push_back(t);
+    }
+    // a full expression: its operations, then its end
+    void then_full(const Expr *e)
+    {
+        if (!e)
+            return;
+        then_expr(e);
+        later(fe_ev_full_expression, 0, e->getEndLoc(), fe_at_end, nullptr, e);
+    }
+    // the sequence goes on the stack, its first item on top
+    void flush()
+    {
+        for (auto it = seq_.rbegin(); it != seq_.rend(); ++it)
+            stack_.push_back(*it);
+        seq_.clear();
+    }
+    void push_decl(const Decl *d)
+    {
+        task t{task::visit_decl};
+        t.decl = d;
+        stack_.push_back(t);
+    }
+
+    void condition(fe_condition_kind kind, const Expr *cond, SourceLocation begin, fe_anchor begin_anchor,
+                   SourceLocation end)
+    {
+        if (!cond)
+            return;
+        later(fe_ev_condition_begin, kind, begin.isValid() ? begin : cond->getBeginLoc(), begin_anchor, nullptr, cond);
+        then_full(cond);
+        later(fe_ev_condition_end, kind, end.isValid() ? end : cond->getEndLoc(), fe_at_end, nullptr, cond);
+    }
+
+    void initializer(const Decl *d, const Expr *init)
+    {
+        if (!init || init->getBeginLoc().isInvalid())
+            return;
+        // an implicit construction has no tokens of its own
+        if (const auto *c = dyn_cast<CXXConstructExpr>(init))
+            if (c->getParenOrBraceRange().isInvalid() && c->getNumArgs() == 0)
+                return;
+        later(fe_ev_initializer_begin, 0, init->getBeginLoc(), fe_at_token, d, init);
+        then_full(init);
+        later(fe_ev_initializer_end, 0, init->getEndLoc(), fe_at_end, d, init);
+    }
+
+    void function(const FunctionDecl *f)
+    {
+        event(fe_ev_declarator, 0, f->getLocation(), fe_at_token, f, nullptr);
+        bool body = f->doesThisDeclarationHaveABody() && f->getBody() && !f->isExplicitlyDefaulted() &&
+                    !f->isDeleted() && !f->isImplicit();
+        const Stmt *b = body ? f->getBody() : nullptr;
+        if (b && wanted_.body) {
+            SourceLocation lparen;
+            if (FunctionTypeLoc ftl = f->getFunctionTypeLoc())
+                lparen = ftl.getLParenLoc();
+            later(fe_ev_scope_enter, fe_scope_function, lparen.isValid() ? lparen : b->getBeginLoc(), fe_at_token,
+                  f, nullptr);
+        }
+        if (wanted_.body) {
+            for (const ParmVarDecl *p : f->parameters()) {
+                later(fe_ev_declarator, 0, p->getLocation(), fe_at_token, p, nullptr);
+                if (p->hasDefaultArg() && !p->hasUninstantiatedDefaultArg() && !p->hasUnparsedDefaultArg())
+                    initializer(p, p->getDefaultArg());
+            }
+            if (b)
+                if (const auto *ctor = dyn_cast<CXXConstructorDecl>(f))
+                    for (const CXXCtorInitializer *i : ctor->inits())
+                        if (i->isWritten())
+                            then_full(i->getInit());
+        }
+        if (!b)
+            return;
+        later(fe_ev_function_begin, 0, b->getBeginLoc(), fe_at_token, f, nullptr);
+        if (wanted_.body)
+            then_stmt(b, true);
+        later(fe_ev_function_end, 0, b->getEndLoc(), fe_at_end, f, nullptr);
+        if (wanted_.body)
+            later(fe_ev_scope_leave, fe_scope_function, b->getEndLoc(), fe_at_end, f, nullptr);
+    }
+
+    void decl(const Decl *d)
+    {
+        if (!d)
+            return;
+        if (const auto *t = dyn_cast<FunctionTemplateDecl>(d)) {
+            then_decl(t->getTemplatedDecl());
+        } else if (const auto *t = dyn_cast<ClassTemplateDecl>(d)) {
+            then_decl(t->getTemplatedDecl());
+        } else if (const auto *t = dyn_cast<VarTemplateDecl>(d)) {
+            then_decl(t->getTemplatedDecl());
+        } else if (const auto *f = dyn_cast<FunctionDecl>(d)) {
+            function(f);
+        } else if (const auto *v = dyn_cast<VarDecl>(d)) {
+            event(fe_ev_declarator, 0, v->getLocation(), fe_at_token, v, nullptr);
+            if (wanted_.body)
+                initializer(v, v->getInit());
+        } else if (const auto *fd = dyn_cast<FieldDecl>(d)) {
+            event(fe_ev_declarator, 0, fd->getLocation(), fe_at_token, fd, nullptr);
+            if (wanted_.body) {
+                if (fd->isBitField())
+                    then_full(fd->getBitWidth());
+                if (fd->hasInClassInitializer())
+                    initializer(fd, fd->getInClassInitializer());
+            }
+        } else if (isa<TypedefNameDecl>(d)) {
+            event(fe_ev_declarator, 0, cast<NamedDecl>(d)->getLocation(), fe_at_token, d, nullptr);
+        } else if (const auto *e = dyn_cast<EnumDecl>(d)) {
+            if (wanted_.body && e->isThisDeclarationADefinition())
+                for (const EnumConstantDecl *c : e->enumerators())
+                    if (c->getInitExpr())
+                        then_full(c->getInitExpr());
+        } else if (const auto *r = dyn_cast<RecordDecl>(d)) {
+            if (!r->isThisDeclarationADefinition())
+                return;
+            SourceRange braces = r->getBraceRange();
+            event(fe_ev_scope_enter, fe_scope_class, braces.getBegin(), fe_at_token, r, nullptr);
+            for (const Decl *m : r->decls()) {
+                if (m->isImplicit())
+                    continue;
+                if (const auto *fr = dyn_cast<FriendDecl>(m)) {
+                    then_decl(fr->getFriendDecl());
+                    continue;
+                }
+                then_decl(m);
+            }
+            later(fe_ev_scope_leave, fe_scope_class, braces.getEnd(), fe_at_end, r, nullptr);
+        } else if (const auto *sa = dyn_cast<StaticAssertDecl>(d)) {
+            if (wanted_.body)
+                then_full(sa->getAssertExpr());
+        }
+        flush();
+    }
+
+    void stmt(const Stmt *s, bool function_body)
+    {
+        if (!s)
+            return;
+        if (const auto *e = dyn_cast<Expr>(s)) {
+            event(fe_ev_statement_begin, fe_sk_expression, e->getBeginLoc(), fe_at_token, nullptr, s);
+            then_full(e);
+            later(fe_ev_statement_end, fe_sk_expression, e->getEndLoc(), fe_at_end, nullptr, s);
+            flush();
+            return;
+        }
+        fe_stmt_kind k = fe_stmt_kind_of(reinterpret_cast<fe_stmt>(s));
+        SourceLocation begin = s->getBeginLoc();
+        event(fe_ev_statement_begin, k, begin, fe_at_token, nullptr, s);
+        switch (s->getStmtClass()) {
+        case Stmt::CompoundStmtClass: {
+            const auto *c = cast<CompoundStmt>(s);
+            if (!function_body)
+                event(fe_ev_scope_enter, fe_scope_block, c->getLBracLoc(), fe_at_token, nullptr, s);
+            for (const Stmt *child : c->body())
+                then_stmt(child);
+            if (!function_body)
+                later(fe_ev_scope_leave, fe_scope_block, c->getRBracLoc(), fe_at_end, nullptr, s);
+            break;
+        }
+        case Stmt::IfStmtClass: {
+            const auto *i = cast<IfStmt>(s);
+            then_stmt(i->getInit());
+            if (i->getConditionVariable())
+                then_decl(i->getConditionVariable());
+            else
+                condition(fe_cond_if, i->getCond(), i->getLParenLoc(), fe_at_token, i->getRParenLoc());
+            then_stmt(i->getThen());
+            then_stmt(i->getElse());
+            break;
+        }
+        case Stmt::WhileStmtClass: {
+            const auto *w = cast<WhileStmt>(s);
+            if (w->getConditionVariable())
+                then_decl(w->getConditionVariable());
+            else
+                condition(fe_cond_while, w->getCond(), w->getLParenLoc(), fe_at_token, w->getRParenLoc());
+            then_stmt(w->getBody());
+            break;
+        }
+        case Stmt::DoStmtClass: {
+            const auto *d = cast<DoStmt>(s);
+            then_stmt(d->getBody());
+            condition(fe_cond_do, d->getCond(), d->getWhileLoc(), fe_after_token, d->getRParenLoc());
+            break;
+        }
+        case Stmt::ForStmtClass: {
+            const auto *f = cast<ForStmt>(s);
+            then_stmt(f->getInit());
+            if (f->getConditionVariable())
+                then_decl(f->getConditionVariable());
+            else if (f->getCond())
+                condition(fe_cond_for, f->getCond(), f->getCond()->getBeginLoc(), fe_at_token,
+                          f->getCond()->getEndLoc());
+            then_full(f->getInc());
+            then_stmt(f->getBody());
+            break;
+        }
+        case Stmt::SwitchStmtClass: {
+            const auto *w = cast<SwitchStmt>(s);
+            then_stmt(w->getInit());
+            if (w->getConditionVariable())
+                then_decl(w->getConditionVariable());
+            else
+                condition(fe_cond_switch, w->getCond(), w->getLParenLoc(), fe_at_token, w->getRParenLoc());
+            then_stmt(w->getBody());
+            break;
+        }
+        case Stmt::CaseStmtClass: {
+            const auto *c = cast<CaseStmt>(s);
+            then_full(c->getLHS());
+            then_full(c->getRHS());
+            then_stmt(c->getSubStmt());
+            break;
+        }
+        case Stmt::DefaultStmtClass: then_stmt(cast<DefaultStmt>(s)->getSubStmt()); break;
+        case Stmt::LabelStmtClass: then_stmt(cast<LabelStmt>(s)->getSubStmt()); break;
+        case Stmt::AttributedStmtClass: then_stmt(cast<AttributedStmt>(s)->getSubStmt()); break;
+        case Stmt::ReturnStmtClass: then_full(cast<ReturnStmt>(s)->getRetValue()); break;
+        case Stmt::DeclStmtClass:
+            for (const Decl *d : cast<DeclStmt>(s)->decls())
+                then_decl(d);
+            break;
+        case Stmt::CXXForRangeStmtClass: {
+            const auto *r = cast<CXXForRangeStmt>(s);
+            then_stmt(r->getInit());
+            if (r->getLoopVariable())
+                later(fe_ev_declarator, 0, r->getLoopVariable()->getLocation(), fe_at_token, r->getLoopVariable(),
+                      nullptr);
+            then_full(r->getRangeInit());
+            then_stmt(r->getBody());
+            break;
+        }
+        case Stmt::CXXTryStmtClass: {
+            const auto *t = cast<CXXTryStmt>(s);
+            then_stmt(t->getTryBlock());
+            for (unsigned i = 0; i < t->getNumHandlers(); ++i)
+                then_stmt(t->getHandler(i));
+            break;
+        }
+        case Stmt::CXXCatchStmtClass: {
+            const auto *c = cast<CXXCatchStmt>(s);
+            then_decl(c->getExceptionDecl());
+            then_stmt(c->getHandlerBlock());
+            break;
+        }
+        case Stmt::NullStmtClass:
+        case Stmt::BreakStmtClass:
+        case Stmt::ContinueStmtClass:
+        case Stmt::GotoStmtClass:
+        case Stmt::GCCAsmStmtClass:
+        case Stmt::MSAsmStmtClass:
+            break;
+        default:
+            for (const Stmt *child : s->children())
+                if (child)
+                    then_stmt(child);
+            break;
+        }
+        later(fe_ev_statement_end, k, s->getEndLoc(), fe_at_end, nullptr, s);
+        flush();
+    }
+
+    void expr(const Expr *e)
+    {
+        if (!e)
+            return;
+        switch (e->getStmtClass()) {
+        case Stmt::ImplicitCastExprClass:
+        case Stmt::ExprWithCleanupsClass:
+        case Stmt::ConstantExprClass:
+        case Stmt::MaterializeTemporaryExprClass:
+        case Stmt::CXXBindTemporaryExprClass:
+            for (const Stmt *c : e->children())
+                if (const auto *ce = dyn_cast_or_null<Expr>(c))
+                    then_expr(ce);
+            break;
+        case Stmt::CXXDefaultArgExprClass:
+        case Stmt::CXXDefaultInitExprClass:
+        case Stmt::OpaqueValueExprClass:
+        case Stmt::ImplicitValueInitExprClass:
+            break;   // no tokens of their own here
+        case Stmt::ParenExprClass: {
+            const auto *p = cast<ParenExpr>(e);
+            event(fe_ev_paren_begin, 0, p->getLParen(), fe_at_token, nullptr, e);
+            then_expr(p->getSubExpr());
+            later(fe_ev_paren_end, 0, p->getRParen(), fe_at_end, nullptr, e);
+            break;
+        }
+        case Stmt::BinaryOperatorClass:
+        case Stmt::CompoundAssignOperatorClass: {
+            const auto *b = cast<BinaryOperator>(e);
+            then_expr(b->getLHS());
+            later(fe_ev_operator, 0, b->getOperatorLoc(), fe_at_token, nullptr, e);
+            then_expr(b->getRHS());
+            break;
+        }
+        case Stmt::UnaryOperatorClass: {
+            const auto *u = cast<UnaryOperator>(e);
+            if (u->isPostfix()) {
+                then_expr(u->getSubExpr());
+                later(fe_ev_operator, 0, u->getOperatorLoc(), fe_at_token, nullptr, e);
+            } else {
+                event(fe_ev_operator, 0, u->getOperatorLoc(), fe_at_token, nullptr, e);
+                then_expr(u->getSubExpr());
+            }
+            break;
+        }
+        case Stmt::UnaryExprOrTypeTraitExprClass: {
+            const auto *u = cast<UnaryExprOrTypeTraitExpr>(e);
+            bool sz = u->getKind() == UETT_SizeOf || u->getKind() == UETT_AlignOf ||
+                      u->getKind() == UETT_PreferredAlignOf;
+            if (sz)
+                event(fe_ev_sizeof_begin, 0, u->getOperatorLoc(), fe_at_token, nullptr, e);
+            if (!u->isArgumentType())
+                then_expr(u->getArgumentExpr());
+            if (sz)
+                later(fe_ev_sizeof_end, 0, u->getEndLoc(), fe_at_end, nullptr, e);
+            break;
+        }
+        case Stmt::ConditionalOperatorClass: {
+            const auto *c = cast<ConditionalOperator>(e);
+            condition(fe_cond_conditional_operator, c->getCond(), c->getCond()->getBeginLoc(), fe_at_token,
+                      c->getCond()->getEndLoc());
+            later(fe_ev_operator, 0, c->getQuestionLoc(), fe_at_token, nullptr, e);
+            then_expr(c->getTrueExpr());
+            then_expr(c->getFalseExpr());
+            break;
+        }
+        case Stmt::BinaryConditionalOperatorClass: {
+            const auto *c = cast<BinaryConditionalOperator>(e);
+            then_expr(c->getCommon());
+            later(fe_ev_operator, 0, c->getQuestionLoc(), fe_at_token, nullptr, e);
+            then_expr(c->getFalseExpr());
+            break;
+        }
+        case Stmt::CXXOperatorCallExprClass: {
+            const auto *c = cast<CXXOperatorCallExpr>(e);
+            bool prefix = c->getNumArgs() == 1 && c->getOperatorLoc() == c->getBeginLoc();
+            if (prefix)
+                event(fe_ev_operator, 0, c->getOperatorLoc(), fe_at_token, nullptr, e);
+            for (unsigned i = 0; i < c->getNumArgs(); ++i) {
+                then_expr(c->getArg(i));
+                if (i == 0 && !prefix)
+                    later(fe_ev_operator, 0, c->getOperatorLoc(), fe_at_token, nullptr, e);
+            }
+            break;
+        }
+        case Stmt::CallExprClass:
+        case Stmt::CXXMemberCallExprClass:
+        case Stmt::UserDefinedLiteralClass:
+        case Stmt::CUDAKernelCallExprClass: {
+            const auto *c = cast<CallExpr>(e);
+            const Expr *callee = c->getCallee();
+            then_expr(callee);
+            if (callee && callee->getEndLoc().isValid())
+                later(fe_ev_operator, 0, callee->getEndLoc(), fe_after_token, nullptr, e);
+            for (const Expr *a : c->arguments())
+                then_expr(a);
+            break;
+        }
+        case Stmt::ArraySubscriptExprClass: {
+            const auto *a = cast<ArraySubscriptExpr>(e);
+            then_expr(a->getLHS());
+            later(fe_ev_operator, 0, a->getLHS()->getEndLoc(), fe_after_token, nullptr, e);
+            then_expr(a->getRHS());
+            break;
+        }
+        case Stmt::MemberExprClass: {
+            const auto *m = cast<MemberExpr>(e);
+            then_expr(m->getBase());
+            if (m->getOperatorLoc().isValid())
+                later(fe_ev_operator, 0, m->getOperatorLoc(), fe_at_token, nullptr, e);
+            break;
+        }
+        case Stmt::CStyleCastExprClass: {
+            const auto *c = cast<CStyleCastExpr>(e);
+            event(fe_ev_operator, 0, c->getLParenLoc(), fe_at_token, nullptr, e);
+            then_expr(c->getSubExpr());
+            break;
+        }
+        case Stmt::CompoundLiteralExprClass: {
+            const auto *c = cast<CompoundLiteralExpr>(e);
+            event(fe_ev_operator, 0, c->getLParenLoc(), fe_at_token, nullptr, e);
+            then_expr(c->getInitializer());
+            break;
+        }
+        case Stmt::InitListExprClass: {
+            const auto *l = cast<InitListExpr>(e);
+            if (l->getSyntacticForm())
+                l = l->getSyntacticForm();
+            for (const Expr *i : l->inits())
+                then_expr(i);
+            break;
+        }
+        case Stmt::StmtExprClass: {
+            const auto *s = cast<StmtExpr>(e);
+            event(fe_ev_operator, 0, s->getLParenLoc(), fe_at_token, nullptr, e);
+            then_stmt(s->getSubStmt());
+            break;
+        }
+        case Stmt::LambdaExprClass: {
+            const auto *l = cast<LambdaExpr>(e);
+            for (const Expr *i : l->capture_inits())
+                then_expr(i);
+            const Stmt *body = l->getBody();
+            if (body) {
+                later(fe_ev_scope_enter, fe_scope_function, body->getBeginLoc(), fe_at_token, nullptr, e);
+                then_stmt(body, true);
+                later(fe_ev_scope_leave, fe_scope_function, body->getEndLoc(), fe_at_end, nullptr, e);
+            }
+            break;
+        }
+        case Stmt::PseudoObjectExprClass:
+            then_expr(cast<PseudoObjectExpr>(e)->getSyntacticForm());
+            break;
+        default:
+            if (const auto *c = dyn_cast<ExplicitCastExpr>(e)) {
+                // the C++ casts and functional casts: at their first token
+                event(fe_ev_operator, 0, c->getBeginLoc(), fe_at_token, nullptr, e);
+                then_expr(c->getSubExpr());
+                break;
+            }
+            for (const Stmt *c : e->children()) {
+                if (!c)
+                    continue;
+                if (const auto *ce = dyn_cast<Expr>(c))
+                    then_expr(ce);
+                else
+                    then_stmt(c);
+            }
+            break;
+        }
+        flush();
+    }
+};
+
+} // namespace
+
+void fe_walk_declarations(const std::vector<const Decl *> &decls, int mode, const fe_wanted &wanted,
+                          std::vector<fe_walk_event> &out)
+{
+    if (decls.empty())
+        return;
+    walker w(wanted, out);
+    w.run(decls, mode);
+}

@@ -1,0 +1,267 @@
+// The line counter of the size metrics. Each source file is read once: its
+// text and the offsets of its line starts are kept, so that the counts of
+// every function body and of the whole unit come from memory. A kept text is
+// used again only while the file's size and modification time are those it
+// was read with.
+#include "report.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct kept_file {
+    off_t size = 0;
+    struct timespec mtime = {};
+    unsigned unit = 0;              // the unit whose front-end buffer `text` shows; 0: own copy
+    std::string own;
+    std::string_view text;
+    std::vector<uint32_t> starts;   // offset of each line's first byte
+    // Each line's class (bits 0-1) as the whole file classes it from its
+    // first line, and (bit 2) whether the state at the line's start is the
+    // fresh state: a range starting at such a line has the same classes.
+    std::vector<uint8_t> classes;
+};
+
+std::unordered_map<std::string, std::unique_ptr<kept_file>> kept_files;
+
+bool same_stamp(const kept_file &k, const struct stat &sb)
+{
+    return k.size == sb.st_size && k.mtime.tv_sec == sb.st_mtim.tv_sec && k.mtime.tv_nsec == sb.st_mtim.tv_nsec;
+}
+
+// The kept text of a regular file, read when first asked for; null when the
+// file cannot be read.
+kept_file *file_text(const char *path)
+{
+    struct stat sb;
+    if (stat(path, &sb) != 0 || !S_ISREG(sb.st_mode))
+        return nullptr;
+    auto it = kept_files.find(path);
+    if (it != kept_files.end() && same_stamp(*it->second, sb) &&
+        (it->second->unit == 0 || it->second->unit == fe_unit_number()))
+        return it->second.get();
+    auto k = std::make_unique<kept_file>();
+    k->size = sb.st_size;
+    k->mtime = sb.st_mtim;
+    // the front end's own buffer of the file when it read it whole, else a
+    // copy read here
+    std::string_view buffer;
+    unsigned unit = 0;
+    if (fe_source_buffer(path, &buffer, &unit) && off_t(buffer.size()) == sb.st_size) {
+        k->text = buffer;
+        k->unit = unit;
+    } else {
+        FILE *f = std::fopen(path, "rb");
+        if (!f)
+            return nullptr;
+        // one read of the size the file has; a file that grew meanwhile is
+        // read to its end all the same
+        k->own.resize(size_t(sb.st_size));
+        size_t got = std::fread(k->own.data(), 1, k->own.size(), f);
+        k->own.resize(got);
+        char buf[65536];
+        size_t n;
+        while (got == size_t(sb.st_size) && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            k->own.append(buf, n);
+        bool failed = std::ferror(f) != 0;
+        std::fclose(f);
+        if (failed)
+            return nullptr;
+        k->text = k->own;
+    }
+    if (k->text.size() > UINT32_MAX)
+        return nullptr;
+    k->starts.push_back(0);
+    for (size_t i = 0; i < k->text.size(); ++i)
+        if (k->text[i] == '\n' && i + 1 < k->text.size())
+            k->starts.push_back(uint32_t(i + 1));
+    if (k->text.empty())
+        k->starts.clear();
+    kept_file *out = k.get();
+    kept_files[path] = std::move(k);
+    return out;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_ident_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The lexical state carried from one line to the next.
+struct lex_state {
+    bool in_block = false;
+    bool in_line = false;
+    char in_literal = 0;     // '"' or '\'' while a literal is open
+};
+
+enum line_class { lc_empty, lc_comment, lc_bracket, lc_code };
+
+// Classes the line text [b, e) (without its line feed) and moves the state
+// past it.
+line_class classify_line(const char *b, const char *e, lex_state &s)
+{
+    bool starts_in_comment = s.in_block || s.in_line;
+    bool any = false, has_code = false, has_brace = false, has_comment = false, first_is_comment = false;
+    bool in_number = false;
+    bool continued = e > b && e[-1] == '\\';   // a backslash right before the line feed
+    if (!continued && e - b >= 2 && e[-1] == '\r' && e[-2] == '\\')
+        continued = true;
+    char prev = 0;
+    for (const char *p = b; p < e; ++p) {
+        char c = *p;
+        char next = p + 1 < e ? p[1] : '\0';
+        if (is_blank(c)) {
+            in_number = false;
+            prev = c;
+            continue;
+        }
+        bool was_any = any;
+        any = true;
+        if (s.in_block) {
+            has_comment = true;
+            if (c == '*' && next == '/') {
+                s.in_block = false;
+                ++p;
+            }
+            continue;
+        }
+        if (s.in_line) {
+            has_comment = true;
+            continue;
+        }
+        if (s.in_literal) {
+            has_code = true;
+            if (c == '\\')
+                ++p;   // the escaped character (a line splice at the end)
+            else if (c == s.in_literal)
+                s.in_literal = 0;
+            prev = c;
+            continue;
+        }
+        if (c == '/' && next == '*') {
+            s.in_block = true;
+            has_comment = true;
+            first_is_comment = first_is_comment || !was_any;
+            ++p;
+            in_number = false;
+            continue;
+        }
+        if (c == '/' && next == '/') {
+            s.in_line = true;
+            has_comment = true;
+            first_is_comment = first_is_comment || !was_any;
+            ++p;
+            continue;
+        }
+        // a pp-number starts with a digit (or '.' and a digit) that follows
+        // no identifier character; a quote between its characters is a
+        // digit separator, not a character literal
+        if (!in_number && !is_ident_char(prev) &&
+            ((c >= '0' && c <= '9') || (c == '.' && next >= '0' && next <= '9')))
+            in_number = true;
+        else if (in_number && !(is_ident_char(c) || c == '.' || (c == '\'' && is_ident_char(next)) ||
+                                ((c == '+' || c == '-') && (prev == 'e' || prev == 'E' || prev == 'p' || prev == 'P'))))
+            in_number = false;
+        if ((c == '"' || c == '\'') && !in_number) {
+            s.in_literal = c;
+            has_code = true;
+            prev = c;
+            continue;
+        }
+        if ((c == '{' || c == '}') && !has_code) {
+            has_brace = true;
+            prev = c;
+            continue;
+        }
+        has_code = true;
+        prev = c;
+    }
+    // a line comment, a string or a character literal ends with its line
+    // unless a backslash continues it
+    if (!continued) {
+        s.in_line = false;
+        s.in_literal = 0;
+    }
+    if (!any)
+        return lc_empty;
+    if (!has_code && !has_brace && has_comment && (starts_in_comment || first_is_comment))
+        return lc_comment;
+    if (has_brace && !has_code)
+        return lc_bracket;
+    return lc_code;
+}
+
+bool is_fresh(const lex_state &s) { return !s.in_block && !s.in_line && !s.in_literal; }
+
+const char *line_end(const kept_file &k, size_t index, size_t lines)
+{
+    const char *e = index + 1 < lines ? k.text.data() + k.starts[index + 1] : k.text.data() + k.text.size();
+    if (e > k.text.data() + k.starts[index] && e[-1] == '\n')
+        --e;
+    return e;
+}
+
+void classify_file(kept_file &k)
+{
+    size_t lines = k.starts.size();
+    k.classes.resize(lines);
+    lex_state s;
+    for (size_t l = 0; l < lines; ++l) {
+        bool fresh = is_fresh(s);
+        line_class c = classify_line(k.text.data() + k.starts[l], line_end(k, l, lines), s);
+        k.classes[l] = uint8_t(c | (fresh ? 4 : 0));
+    }
+}
+
+} // namespace
+
+void count_source_lines(const char *path, int32_t first, int32_t unused, int32_t last, int32_t *total,
+                        int32_t *non_empty, int32_t *non_comment, int32_t *code)
+{
+    (void)unused;
+    *total = *non_empty = *non_comment = *code = 0;
+    if (!fe_definition_file_done() || !path || !*path)
+        return;
+    kept_file *k = file_text(path);
+    if (!k)
+        return;
+    if (k->classes.size() != k->starts.size())
+        classify_file(*k);
+    int64_t lines = int64_t(k->starts.size());
+    if (first < 1)
+        first = 1;
+    // lines past the end of the file are not counted
+    int64_t end = (last == -1 || last > lines) ? lines : last;
+    if (end < first)
+        return;
+    // each range is classed from a fresh state at its first line: when the
+    // whole file's classing has that state there, its classes serve
+    int32_t empty = 0, comment = 0, brace = 0;
+    auto add = [&](line_class c) {
+        switch (c) {
+        case lc_empty: ++empty; break;
+        case lc_comment: ++comment; break;
+        case lc_bracket: ++brace; break;
+        case lc_code: break;
+        }
+    };
+    if (k->classes[size_t(first - 1)] & 4) {
+        for (int64_t l = first; l <= end; ++l)
+            add(line_class(k->classes[size_t(l - 1)] & 3));
+    } else {
+        lex_state s;
+        for (int64_t l = first; l <= end; ++l)
+            add(classify_line(k->text.data() + k->starts[size_t(l - 1)], line_end(*k, size_t(l - 1), size_t(lines)), s));
+    }
+    int32_t t = int32_t(end - first + 1);
+    *total = t;
+    *non_empty = t - empty;
+    *non_comment = t - empty - comment;
+    *code = t - empty - comment - brace;
+}

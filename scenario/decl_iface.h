@@ -1,0 +1,275 @@
+// The compiler's side of the C/C++ declaration analyser. This module owns the
+// run's only symbol table, macro table and analyser context and is the only
+// code that calls the analyser: the checker and the driver generator see C/C++
+// types only through the operations below.
+//
+// Texts handed back are built in growing strings; none of them has a length
+// limit of its own.
+#pragma once
+
+#include "analyser_callback.h"
+#include "decl_model.h"
+#include "options.h"
+#include "pint.h" // value_format
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct expr_node;
+
+// How the driver must store, compare, print and trace a value:
+//   -1 unknown or not representable, 0 enumeration, 1 character, 2 integer,
+//    3 long integer, 4 floating other than double, 5 double, 6 character
+//    string pointer, 7 character array, 8 the null-pointer word NONIL,
+//    9 other pointer, 10 class or struct, 11 other array, 12 union,
+//   13 function, 14 void, 15 ellipsis, 17 unchecked parameter.
+using scenario_type_class = int32_t;
+
+enum : scenario_type_class {
+    CLASS_UNKNOWN = -1,
+    CLASS_ENUM = 0,
+    CLASS_CHAR = 1,
+    CLASS_INT = 2,
+    CLASS_LONG = 3,
+    CLASS_REAL = 4,
+    CLASS_DOUBLE = 5,
+    CLASS_STRING_PTR = 6,
+    CLASS_CHAR_ARRAY = 7,
+    CLASS_NONIL = 8,
+    CLASS_POINTER = 9,
+    CLASS_STRUCT = 10,
+    CLASS_ARRAY = 11,
+    CLASS_UNION = 12,
+    CLASS_FUNCTION = 13,
+    CLASS_VOID = 14,
+    CLASS_ELLIPSIS = 15,
+    CLASS_UNCHECKED = 17,
+};
+
+// ======================= Set-up, context and declarations =================
+
+// restriction: 0 KR, 1 ANSI, 2 not given; definition_file: none when absent.
+void decl_init_analyser(int32_t restriction, opt_name_list *include_dirs, opt_name_list *defines,
+                        const char *definition_file);
+void decl_read_interface_files(opt_name_list *interface_files);
+// Analyses a declaration text into the global table at that file and line.
+void decl_declare(const char *text, const char *scope, const char *file, uint32_t line);
+// The analysis step of decl_declare, with the current file and line.
+void decl_analyse_declaration(const char *text, const char *scope);
+// Preprocess an in-memory text; *out receives a new text (mem_free) or none.
+// The result is the number of error-level messages of the preprocessor.
+int32_t decl_prepro(const char *text, const char *file, uint32_t line, char **out);
+int32_t decl_prepro_text(const char *text, uint32_t mode, const char *file, uint32_t line, char **out);
+// Drops "#line" directives, turns the other line ends into blanks and trims
+// blanks and tabs at both ends. out may be the text's own string.
+void strip_line_directives(const char *text, std::string &out);
+void decl_strip_lines(const char *text, std::string &out); // nothing for none
+// End the preprocessing of the run (conditionals left open are reported).
+void decl_prepro_reset();
+void decl_reset();
+// Empties the global table and names the analysed unit.
+void decl_analyser_restart(const char *unit_name);
+
+// The restriction given to decl_init_analyser (2 before it).
+int32_t decl_restriction();
+// The global symbol table every lookup uses.
+symbol_table *decl_symbol_table();
+
+// The analyser context: scope in which names are looked up, the file name
+// and line passed with every analysis (the line also becomes the message
+// module's current line).
+void decl_set_context(const char *file, const char *scope, uint32_t line);
+void decl_set_scope(const char *scope);
+void decl_set_file(const char *file);
+void decl_set_line(uint32_t line);
+const char *decl_current_scope();
+// None while no file name was ever stored.
+const char *decl_current_file();
+uint32_t decl_current_line();
+// {1, type of the scope name} for a non-empty scope, else {0, none}.
+class_qualifier decl_scope_qualifier(const char *scope);
+
+// ======================= Expressions ======================================
+
+expr_node *decl_analyse_expr(const char *text, const char *scope);
+type_node *decl_expr_type(expr_node *node);
+type_node *decl_expr_type_silent(expr_node *node);
+void decl_free_expr(expr_node **node);
+void decl_expr_image(const expr_node *node, std::string &out);
+// An ordinary identifier seen through the qualifier, else the symbol that the
+// name denotes as an expression; none when nothing is found.
+decl_entry *decl_find_variable(const char *name, const class_qualifier *qualifier);
+
+// ======================= Lookups (empty or none scope: global) ============
+
+decl_entry *decl_find_type(const char *name, const char *scope);
+decl_entry *decl_find_symbol(const char *name, const char *scope);
+decl_entry *decl_find_symbol_in(const char *name, const char *scope);
+// A new type for a type-name text, none when the text names no type.
+type_node *decl_type_of_type_text(const char *text);
+void decl_free_type(type_node **type);
+// 0 typedef or function (or a symbol with a type and no name), 2 static,
+// 1 any other.
+int32_t decl_symbol_class(const symbol_rec *symbol);
+
+// ======================= Diagnostics ======================================
+
+// The analyser callback of every analysis of this module: levels 0 to 4 to
+// an internal error, a fatal error, an error, a warning, an information, at
+// the message's own file and line.
+void decl_diag_callback(int32_t level, const char *code, const QString &argument, const char *file,
+                        int32_t line);
+void decl_silent_callback(int32_t level, const char *code, const QString &argument, const char *file,
+                          int32_t line);
+uint32_t diag_current_line();
+void diag_set_current_line(uint32_t line);
+void diag_error_text(const char *code, const char *argument);
+void diag_warning_text(const char *code, const char *argument);
+
+// ======================= Texts for the driver generator ===================
+
+// Mode 0: the declaration with its storage-class word; other modes without.
+void decl_declaration_text(const char *name, int32_t mode, std::string &out);
+
+struct decl_item {
+    std::string name;
+    uint32_t storage; // 1 ordinary, 2 static, 0 typedef or function
+    uint32_t word;
+};
+// Appends one item per named symbol of the file.
+void decl_collect_declarations(const char *file, std::vector<decl_item> &list);
+// Appends every non-member symbol defined in the file, by bucket, then
+// ordinary identifiers, tags and enumerators.
+void decl_symbols_of_file(const char *file, std::vector<decl_entry *> &list);
+// The structure with one "select" field for every union the type holds;
+// 1 and the text, or 0 and an empty text.
+int32_t decl_message_struct_text(const type_node *type, const char *name, std::string &out, int32_t depth);
+int32_t decl_analyse_message_decl(const char *type_name, const char *file, uint32_t line, std::string &out);
+
+// ======================= Type texts and classes ===========================
+
+// Writes the C++ type text, appends the array dimensions to suffix (the
+// caller empties it first) and sets the class.
+void decl_type_text(const type_node *type, scenario_type_class &cls, std::string &text, std::string &suffix);
+int32_t decl_type_classes_compatible(scenario_type_class a, scenario_type_class b);
+int32_t decl_types_compatible(const type_node *a, const type_node *b);
+int32_t decl_types_equal_names(const type_node *a, const type_node *b);
+void decl_base_type_info(const type_node *type, value_format &format, int32_t &size, int32_t &third);
+
+// The predefined type words of the variable-format statement.
+struct ut_predefined_type_row {
+    const char *name;
+    const char *c_type;
+    const char *library_name;
+    int32_t kind; // 0 integer, 1 Boolean, 2 character, 3 floating, 4 string, 6 pointer, 9 string pointer
+    int32_t argument_required;
+    int32_t default_size; // negative: signed of that many bits
+};
+constexpr int UT_PREDEFINED_TYPE_COUNT = 12;
+extern const ut_predefined_type_row ut_predefined_types[UT_PREDEFINED_TYPE_COUNT];
+// 0 when the word is not in the table; see the word's row otherwise.
+int32_t ut_predefined_type(std::string &type_text, std::string &library_name, int32_t &kind, value_format &format,
+                           int32_t check, int32_t &size);
+
+// The first array dimension of a suffix ("[10]" 10, "[3][4]" 3); 0 when the
+// suffix holds no decimal number within 32 bits there.
+int32_t decl_suffix_size(const std::string &suffix);
+// Return type (index 0) or parameter k of a function type: its name, class,
+// text and size; class -1 and empty texts when there is none.
+void decl_function_slot(const type_node *function, int32_t index, std::string &param_name, scenario_type_class &cls,
+                        std::string &text, int32_t &size);
+
+// ---- Questions on names ----
+int32_t decl_is_type_name(const char *name);
+int32_t decl_is_class_type(const char *name);
+type_node *decl_class_pointer_type(const char *name);
+atom decl_class_name_of(const char *name);
+int32_t decl_is_virtual_class(const char *name);
+int32_t decl_inheritance_distance(const char *class_name, const char *base_name);
+int32_t decl_is_static_variable(const char *name, const char *scope);
+int32_t decl_symbol_storage(const char *name, const char *scope);
+int32_t decl_symbol_in_scope(const char *name, const char *scope);
+
+// ---- Questions on expression texts ----
+void decl_type_of_name(const char *function_name, const char *scope, int32_t index, std::string &param_name,
+                       scenario_type_class &cls, std::string &text, int32_t &size);
+void decl_expr_type_class(const char *text, const char *scope, const char *file, uint32_t line,
+                          scenario_type_class &cls, int32_t &size);
+void decl_type_class_of_text(const char *text, const char *scope, const char *file, uint32_t line,
+                             scenario_type_class &cls);
+int32_t decl_compare_decl_types(const char *expression, const char *type_text, const char *scope, uint32_t line);
+int32_t decl_expr_is_not_variable(const char *text, const char *scope);
+
+// ======================= VAR value lists ==================================
+
+enum : uint32_t {
+    VALUE_HEAD = 0,
+    VALUE_ARRAY_BEGIN = 1,
+    VALUE_ARRAY_END = 2,
+    VALUE_ELEMENT_BEGIN = 3,
+    VALUE_ELEMENT_END = 4,
+    VALUE_STRUCT_BEGIN = 5,
+    VALUE_STRUCT_END = 6,
+    VALUE_LEAF = 7,
+    VALUE_UNCHECKED_LEAF = 9,
+    VALUE_UNION_BEGIN = 10,
+    VALUE_UNION_END = 11,
+    VALUE_RANGE_LEAF = 12,
+};
+
+struct value_item {
+    uint32_t kind;
+    char *name;            // owned copy or none
+    scenario_type_class cls; // -1 when not set
+    int32_t low_index;
+    int32_t high_index;    // -1 for a value designated by name
+    char *value_text;      // owned copies or none
+    char *range_low_text;
+    char *range_high_text;
+    value_item *next;
+    uint32_t unchecked;
+    value_format format;   // 0 when not set
+    int32_t member_index;
+};
+
+int32_t decl_check_var_argument(const char *variable, const char *value_text, const char *scope, const char *file,
+                                uint32_t line, value_item **out);
+int32_t decl_value_list_kind(const expr_node *value);
+void decl_check_value_list(int32_t index, const char *name, const type_node *type, const expr_node *value,
+                           uint32_t unchecked);
+void decl_check_value_leaf(int32_t index, const char *name, const type_node *type, const expr_node *value,
+                           uint32_t unchecked);
+void decl_check_value_range(int32_t index, const char *name, const type_node *type, const expr_node *range,
+                            uint32_t unchecked);
+// A new item linked behind the tail of the current check's list.
+value_item *decl_new_value_item();
+void decl_free_value_items(value_item *head);
+// Starts a new list of the current check with its head item, which it returns.
+value_item *decl_value_list_start();
+void decl_eval_const_expr(const expr_node *node, int32_t *value);
+
+// The arithmetic of the constant evaluator on 32-bit values, wrapping as
+// unsigned 32-bit arithmetic does; the operator codes are those of the
+// expression trees (unary 1 "-", 13 "!", 17 "~"; binary 0 "+" to 20 ">>").
+// Answer 0 for an operator they do not know. A division or remainder by
+// zero reports DIVBYZERO and gives 0.
+int32_t decl_eval_unary(uint32_t op, int32_t operand, int32_t *value);
+int32_t decl_eval_binary(uint32_t op, int32_t left, int32_t right, int32_t *value);
+
+// ======================= Re-typing by block level =========================
+
+constexpr int32_t DECL_BLOCK_LEVELS = 4;
+
+void decl_check_variable(int32_t level, const char *scope, const char *variable, const char *type_text,
+                         const char *file, uint32_t line);
+void decl_check_variable_ref(int32_t level, const char *scope, const char *variable, const char *type_text);
+void decl_pop_block_declarations(int32_t level);
+void decl_end_block(int32_t level);
+// 0 no member operator (head is the text), 1 '.', 2 "->"; 0 and nothing
+// written when an argument is missing.
+int32_t split_member_access(const char *text, std::string *head, std::string *rest);
+// Number of records held by a level's list (0 for a level outside 0..3).
+int32_t decl_block_record_count(int32_t level);

@@ -1,0 +1,345 @@
+// Re-typing of variables by block level: a FORMAT statement (or the checker,
+// for the received message) stores another type at a place of the
+// declaration model for the rest of a block; each level remembers what it
+// replaced and popping the level puts it back.
+#include "decl_internal.h"
+
+#include "messages.h"
+#include "numtext.h"
+#include "sysio.h"
+#include "textutil.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct override_record {
+    type_node *new_type;
+    type_node *old_type; // what the place held before the level's first re-typing
+    type_node **place;
+};
+
+// One list per block level, in the order of the re-typings, with an index by
+// place so that a level finds its record for a place at once.
+struct level_list {
+    std::vector<override_record> records;
+    std::unordered_map<type_node **, size_t> by_place;
+};
+
+level_list levels[DECL_BLOCK_LEVELS];
+
+constexpr int32_t MAX_TYPE_DEPTH = 1000;
+
+void check_level(int32_t level)
+{
+    if (level < 0 || level >= DECL_BLOCK_LEVELS)
+        decl_internal_error("block level");
+}
+
+void warn(const char *code, const std::string &argument)
+{
+    msg_emit(MSG_WARNING, code, QString::fromLocal8Bit(argument.c_str()), decl_current_file(),
+             int32_t(decl_current_line()));
+}
+
+std::string trimmed(const std::string &text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Preprocesses a text of the script and strips its line directives; false
+// when nothing is left.
+bool expanded(const char *text, std::string &out)
+{
+    char *result = nullptr;
+    decl_prepro_text(text, 1, "", 0, &result);
+    if (!result)
+        return false;
+    strip_line_directives(result, out);
+    mem_free(result);
+    return !out.empty();
+}
+
+// The member cell of a named field of a class or union, anonymous unions
+// searched too.
+member_cell *find_member(const type_node *type, const char *name, int32_t depth)
+{
+    type = decl_skip_typedefs_qualifiers(type);
+    if (!type || depth > MAX_TYPE_DEPTH)
+        return nullptr;
+    member_cell *lists[2] = {nullptr, nullptr};
+    if (const class_payload *payload = CPP_class_of(type)) {
+        lists[0] = payload->first_member;
+        lists[1] = payload->first_inherited;
+    } else if (const union_payload *payload = CPP_union_of(type)) {
+        lists[0] = payload->first_member;
+    } else {
+        return nullptr;
+    }
+    for (member_cell *list : lists)
+        for (member_cell *cell = list; cell; cell = cell->next) {
+            const symbol_rec *symbol = cell->symbol;
+            if (!symbol)
+                continue;
+            if (symbol->name && std::strcmp(symbol->name, name) == 0)
+                return cell;
+            if (!symbol->name && symbol->type && symbol->type->kind == TYPE_UNION)
+                if (member_cell *inner = find_member(symbol->type, name, depth + 1))
+                    return inner;
+        }
+    return nullptr;
+}
+
+const type_node *pointee_of(const type_node *type)
+{
+    const ptr_payload *pointer = CPP_ptr_of(type);
+    return type && type->kind == TYPE_POINTER && pointer ? pointer->pointee : nullptr;
+}
+
+// The place of a member path "head.a.b" or "head->a"; none after a message.
+type_node **member_place(const std::string &work, const std::string &head, int32_t op, const std::string &rest,
+                         const class_qualifier &qualifier)
+{
+    const type_node *current = nullptr;
+    if (const decl_entry *entry = decl_find_variable(head.c_str(), &qualifier); entry && entry->symbol) {
+        current = decl_skip_typedefs(entry->symbol->type);
+        if (op == 2 && current && current->kind == TYPE_POINTER)
+            current = decl_skip_typedefs(pointee_of(current));
+    } else {
+        std::string type_name;
+        if (expanded(head.c_str(), type_name))
+            current = decl_type_of_text_here(type_name.c_str());
+    }
+    const type_node *reached = decl_skip_typedefs_qualifiers(current);
+    if (!reached || (reached->kind != TYPE_CLASS && reached->kind != TYPE_UNION)) {
+        warn("NOMVARINC", work);
+        return nullptr;
+    }
+    std::string path = rest;
+    for (int32_t n = 0;; ++n) {
+        if (n > MAX_TYPE_DEPTH)
+            decl_internal_error("member path depth");
+        std::string name, remaining;
+        const int32_t next_op = split_member_access(path.c_str(), &name, &remaining);
+        name = trimmed(name);
+        member_cell *member = CPP_field_index(current, name.c_str(), 1) > 0 ? find_member(current, name.c_str(), 0)
+                                                                            : nullptr;
+        if (!member) {
+            warn("CHAMPINCO", path);
+            return nullptr;
+        }
+        if (next_op == 0)
+            return &member->symbol->type;
+        current = member->symbol->type;
+        if (next_op == 2) {
+            const type_node *plain = decl_skip_typedefs(current);
+            if (plain && plain->kind == TYPE_POINTER)
+                current = pointee_of(plain);
+        }
+        path = remaining;
+    }
+}
+
+// A new node of the target's kind and payload with the display words given.
+type_node *copy_of(const type_node *target)
+{
+    CPP_select_table(decl_symbol_table());
+    auto *copy = static_cast<type_node *>(CPP_model_alloc(sizeof(type_node)));
+    *copy = *target;
+    return copy;
+}
+
+} // namespace
+
+int32_t split_member_access(const char *text, std::string *head, std::string *rest)
+{
+    if (!text || !head || !rest)
+        return 0;
+    head->clear();
+    rest->clear();
+    const char *dot = std::strchr(text, '.');
+    const char *arrow = std::strstr(text, "->");
+    if (!dot && !arrow) {
+        *head = text;
+        return 0;
+    }
+    if (dot && (!arrow || dot < arrow)) {
+        head->assign(text, size_t(dot - text));
+        *rest = dot + 1;
+        return 1;
+    }
+    head->assign(text, size_t(arrow - text));
+    *rest = arrow + 2;
+    return 2;
+}
+
+void decl_check_variable(int32_t level, const char *scope, const char *variable, const char *type_text,
+                         const char *file, uint32_t line)
+{
+    decl_set_context(file, scope, line);
+    decl_check_variable_ref(level, scope, variable, type_text);
+}
+
+void decl_check_variable_ref(int32_t level, const char *scope, const char *variable, const char *type_text)
+{
+    check_level(level);
+    value_format format = 6;
+    int32_t size = 0;
+    std::string type_name = "int";
+    if (type_text && *type_text) {
+        if (!parse_format_suffix(type_text, format, size)) {
+            format = 6;
+            size = 0;
+        }
+        const char *hash = std::strchr(type_text, '#');
+        type_name = hash ? trimmed(std::string(type_text, size_t(hash - type_text))) : std::string(type_text);
+    }
+
+    std::string work;
+    if (!expanded(variable ? variable : "", work))
+        return;
+    const class_qualifier qualifier = decl_scope_qualifier(scope);
+    const std::string variable_text = variable ? variable : "";
+
+    // Element marks: "v[]" (any number of empty pairs) re-types the elements.
+    bool element_mark = false;
+    work = trimmed(work);
+    while (!work.empty() && work.back() == ']') {
+        work = trimmed(work.substr(0, work.size() - 1));
+        if (work.empty() || work.back() != '[') {
+            warn("NOMVARINC", variable_text);
+            break;
+        }
+        work = trimmed(work.substr(0, work.size() - 1));
+        element_mark = true;
+    }
+
+    std::string head, rest;
+    const int32_t op = split_member_access(work.c_str(), &head, &rest);
+    type_node **place = nullptr;
+    if (op == 0) {
+        decl_entry *entry = decl_find_variable(work.c_str(), &qualifier);
+        if (!entry || !entry->symbol) {
+            warn("IDENTINCO", work);
+            return;
+        }
+        place = &entry->symbol->type;
+    } else {
+        place = member_place(work, trimmed(head), op, rest, qualifier);
+        if (!place)
+            return;
+    }
+
+    // The target: through typedef names (re-typing the typedef itself), to
+    // the elements with the mark, and to the result of a function.
+    type_node *target = *place;
+    for (int32_t n = 0; target && target->kind == TYPE_TYPEDEF; ++n) {
+        if (n > MAX_TYPE_DEPTH)
+            decl_internal_error("typedef chain");
+        typedef_payload *alias = CPP_typedef_of(target);
+        if (!alias)
+            break;
+        place = &alias->aliased;
+        target = *place;
+    }
+    if (element_mark) {
+        if (target && target->kind == TYPE_POINTER && CPP_ptr_of(target)) {
+            place = &CPP_ptr_of(target)->pointee;
+            target = *place;
+        } else if (target && target->kind == TYPE_ARRAY && CPP_array_of(target)) {
+            for (int32_t n = 0; target && target->kind == TYPE_ARRAY && CPP_array_of(target); ++n) {
+                if (n > MAX_TYPE_DEPTH)
+                    decl_internal_error("array depth");
+                place = &CPP_array_of(target)->element;
+                target = *place;
+            }
+        } else {
+            warn("NOMVARINC", variable_text);
+        }
+    }
+    for (int32_t n = 0; target && target->kind == TYPE_FUNCTION && CPP_func_of(target); ++n) {
+        if (n > MAX_TYPE_DEPTH)
+            decl_internal_error("function result depth");
+        place = &CPP_func_of(target)->result;
+        target = *place;
+    }
+
+    std::string new_name;
+    if (!expanded(type_name.c_str(), new_name))
+        new_name.clear();
+    type_node *new_type = nullptr;
+    if (new_name.empty()) {
+        if (!target) {
+            warn("TYPEINCON", type_name);
+            return;
+        }
+        new_type = copy_of(target);
+    } else {
+        new_type = decl_type_of_text_here(new_name.c_str());
+        if (!new_type) {
+            std::string word = type_text ? type_text : "";
+            std::string library_name;
+            int32_t kind = 0;
+            if (target && ut_predefined_type(word, library_name, kind, format, 0, size) != 0) {
+                new_type = copy_of(target);
+            } else {
+                warn("TYPEINCON", type_name);
+                return;
+            }
+        }
+    }
+    new_type->word1 = format;
+    new_type->word2 = size;
+    new_type->word3 = -1;
+
+    level_list &list = levels[level];
+    if (auto found = list.by_place.find(place); found != list.by_place.end()) {
+        warn("FORMREDEF", variable_text);
+        list.records[found->second].new_type = new_type;
+    } else {
+        list.by_place.emplace(place, list.records.size());
+        list.records.push_back({new_type, target, place});
+    }
+    *place = new_type;
+}
+
+void decl_pop_block_declarations(int32_t level)
+{
+    check_level(level);
+    level_list &list = levels[level];
+    for (size_t i = list.records.size(); i-- > 0;) {
+        const override_record &record = list.records[i];
+        type_node *restored = record.old_type;
+        // The nearest enclosing level that re-typed the place gives its type back.
+        for (int32_t lower = level - 1; lower >= 0; --lower)
+            if (auto found = levels[lower].by_place.find(record.place); found != levels[lower].by_place.end()) {
+                restored = levels[lower].records[found->second].new_type;
+                break;
+            }
+        *record.place = restored;
+    }
+    list.records.clear();
+    list.by_place.clear();
+}
+
+void decl_clear_block_levels()
+{
+    for (level_list &list : levels) {
+        list.records.clear();
+        list.by_place.clear();
+    }
+}
+
+void decl_end_block(int32_t level) { decl_pop_block_declarations(level); }
+
+int32_t decl_block_record_count(int32_t level)
+{
+    if (level < 0 || level >= DECL_BLOCK_LEVELS)
+        return 0;
+    return int32_t(levels[level].records.size());
+}

@@ -1,0 +1,192 @@
+// One run of velkan_cpp: start-up, the banner, the option values, the
+// declaration analyser, the script reader, the checker and the writers, in
+// this order, then the end of the run with its exit status.
+#include "flow.h"
+
+#include "cab.h"
+#include "compiler_start.h"
+#include "decl_iface.h"
+#include "filenames.h"
+#include "messages.h"
+#include "options.h"
+#include "reader.h"
+#include "script.h"
+#include "sem.h"
+#include "sysio.h"
+#include "writers.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Messages of the compiler's own flow without a row in the shared catalogues.
+const message_entry flow_rows[] = {
+    {"BADINCNAM", "File error", "File name %1 cannot be written in an #include line",
+     "Error code is \"BADINCNAM\""},
+};
+
+// Texts of the product's start banner.
+const char *const ZARN_CONTEXT = "ZarnIdent";
+const char *const PRODUCT_NAME = "Quenby Veldra";
+const char *const PRODUCT_RIGHTS = "Copyright (C) Quenby. All rights reserved.";
+const char *const PROGRAM_DESCRIPTION = "System C++ Test Compiler(Deprecated)";
+const char *const PROGRAM_VERSION = "8.3.1.0.277.021";
+
+std::string cut_extension(const char *name, std::string *extension = nullptr)
+{
+    std::vector<char> path(FILE_NAME_SIZE);
+    std::vector<char> cut(FILE_NAME_SIZE);
+    snprintf(path.data(), path.size(), "%s", name ? name : "");
+    split_extension(path.data(), cut.data(), cut.size());
+    if (extension)
+        *extension = cut.data();
+    return path.data();
+}
+
+std::string with_extension(const std::string &stem, const char *default_extension, const char *variable)
+{
+    std::vector<char> name(FILE_NAME_SIZE);
+    snprintf(name.data(), name.size(), "%s", stem.c_str());
+    append_extension_env(name.data(), default_extension, variable, name.size());
+    return name.data();
+}
+
+void show_banner()
+{
+    const QString text = QStringLiteral(" %1 %2").arg(
+        msg_translate(ZARN_CONTEXT, PROGRAM_DESCRIPTION, nullptr),
+        msg_translate(ZARN_CONTEXT, PROGRAM_VERSION, nullptr));
+    msg_info("STARTEXEC", msg_translate(ZARN_CONTEXT, PRODUCT_NAME, nullptr), text);
+    msg_info("COPYRIGHT", msg_translate(ZARN_CONTEXT, PRODUCT_RIGHTS, nullptr), QString());
+}
+
+// Names that the analyser and the writers put between the quotes of an
+// #include line cannot hold a quote or a line end.
+void check_include_name(const char *name)
+{
+    if (name && strpbrk(name, "\"\n\r"))
+        msg_fatal("BADINCNAM", QString::fromLocal8Bit(name), QString());
+}
+
+} // namespace
+
+run_names compute_run_names(const char *script, const char *root, const char *std_define,
+                            const char *thread)
+{
+    run_names names;
+    if (std_define) {
+        std::string extension;
+        const std::string stem = cut_extension(std_define, &extension);
+        names.definition = extension.empty() ? with_extension(stem, "def", "XVS_DEF") : std::string(std_define);
+    }
+    names.test_plan = cut_extension(script) + ".spg";
+
+    std::string root_extension;
+    names.root_cut = cut_extension(root, &root_extension);
+    names.correspondence = with_extension(names.root_cut, "tdc", "XVS_TDC");
+    names.probe_header = with_extension(names.root_cut, "h", "XVS_H");
+    names.trace = with_extension(names.root_cut + "_dyn", "tsf", "XVS_TSF");
+    names.report = with_extension(names.root_cut, "rio", "XVS_RIO");
+    names.driver = root_extension.empty() ? with_extension(names.root_cut, "cc", "XVS_SRC")
+                                          : std::string(root ? root : "");
+
+    if (thread && strcmp(thread, "<start>") == 0) {
+        const char *slash = strrchr(names.root_cut.c_str(), '/');
+        names.thread_routine = std::string(slash ? slash + 1 : names.root_cut.c_str()) + "_start";
+    } else {
+        names.thread_routine = thread ? thread : "<main>";
+    }
+    return names;
+}
+
+void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
+{
+    static velkan_run run;
+    velkan_begin_run(application, argc, argv, run);
+    msg_register_entries(flow_rows, std::size(flow_rows));
+    scr_register_messages();
+    show_banner();
+
+    opt_name_list *interface_files = opt_interface_files();
+    const char *root = opt_root();
+    const int32_t fast = opt_fast();
+    const int32_t restriction = opt_restriction();
+    opt_name_list *incl = opt_incl();
+    opt_name_list *defines = opt_define();
+    const char *std_define = opt_std_define();
+    const char *set_letters = opt_set();
+    opt_name_list *family = opt_family();
+    opt_name_list *exfamily = opt_exfamily();
+    opt_name_list *scn = opt_scn();
+    const char *instance = opt_instance();
+    opt_name_list *exscn = opt_exscn();
+    const int32_t allocation = opt_allocation();
+    const char *thread = opt_thread();
+
+    const int32_t notshared = opt_notshared();
+    const int32_t keep_comments = opt_keep_comments();
+    const int32_t trace = opt_trace();
+    const int32_t bufsize = opt_bufsize();
+    const int32_t probe = opt_probe();
+    const int32_t spvgen = opt_spvgen();
+    (void)opt_kestrun_log();
+
+    const run_names names = compute_run_names(run.script, root, std_define, thread);
+    for (opt_name_list *file = interface_files; file; file = file->next)
+        check_include_name(file->name);
+    if (std_define)
+        check_include_name(names.definition.c_str());
+    if (probe != 0)
+        check_include_name(names.probe_header.c_str());
+
+    decl_init_analyser(restriction, incl, defines, std_define ? names.definition.c_str() : nullptr);
+    decl_read_interface_files(interface_files);
+
+    const script_result script = scr_parse_script(run.script, incl, keep_comments);
+
+    if (msg_error_count() == 0) {
+        const sem_result checked = sem_check_script(script.root, script.files, family, exfamily, scn, exscn,
+                                                    fast, trace, script.style, instance);
+        if (spvgen)
+            spg_write(names.test_plan.c_str(), script.files, family, checked.model);
+
+        const char *writer_instance = checked.instance_mode == 3 ? nullptr : instance;
+        decl_prepro_reset();
+
+        if (msg_error_count() == 0 && !spvgen) {
+            // One date text for every writer of the run.
+            const std::string date = current_date_text();
+            tdc_write(run.script, names.correspondence.c_str(), names.probe_header.c_str(), script.files,
+                      run.echo, date.c_str(), writer_instance, checked.instance_mode, trace, probe,
+                      checked.model);
+            tsf_write(names.trace.c_str(), script.files, writer_instance, checked.instance_mode,
+                      checked.model, date.c_str());
+            driver_request request{};
+            request.driver_name = names.driver.c_str();
+            request.report_name = names.report.c_str();
+            request.probe_header_name = names.probe_header.c_str();
+            request.set_letters = set_letters;
+            request.model = checked.model;
+            request.date = date.c_str();
+            request.instance = writer_instance;
+            request.instance_mode = checked.instance_mode;
+            request.fixed_instance = checked.fixed_instance;
+            request.timer_count = checked.timer_count;
+            request.allocation = allocation;
+            request.thread_routine = names.thread_routine.c_str();
+            request.notshared = notshared;
+            request.trace = trace;
+            request.bufsize = bufsize;
+            request.probe = probe;
+            request.files = script.files;
+            request.interface_files = interface_files;
+            gen_write_driver(request);
+            scr_free_file_table(script.files);
+        }
+        sem_free_model(checked.model);
+    }
+
+    cab_free_all();
+    end_of_run(0);
+}

@@ -1,0 +1,355 @@
+/* Grammar of scenario scripts. Every token carries its text; the actions
+ * build the syntax tree through the reader's node constructors. Lists are
+ * right-recursive: a list node holds one element and the rest of the list.
+ * Syntax errors are reported from the lookahead's token number; recovery is
+ * the yacc one, at the line end that ends a declaration or a statement. */
+%code requires {
+#include "reader.h"
+}
+
+%code provides {
+void scr_yyerror(const char *message);
+}
+
+%{
+#include "reader.h"
+
+/* The value is a plain pointer, so the stacks may move when they grow. */
+#define SCR_YYSTYPE_IS_TRIVIAL 1
+#define YYINITDEPTH 1000
+#define YYMAXDEPTH 102400
+
+script_node *scr_root = nullptr;
+
+#define N(kind, a, b, c) scr_new_node((kind), (a), (b), (c), nullptr)
+%}
+
+%define api.prefix {scr_yy}
+%union {
+    const char *text;
+    script_node *node;
+}
+%define parse.error custom
+/* A line of native text after another, and an INCLUDE after a declaration,
+   are read as the longer construct (shift). */
+%expect 4
+
+%token <text> EOL 257 LPAREN 258 RPAREN 259 LBRACKET 260 RBRACKET 261 ARROW 262 COMMA 263
+%token <text> AT 264 CALL 265 CASE 266 CHARCONST 267 DEF_TRIGGER 268 DISABLE_CLEANUP 269
+%token <text> ELSE 270 ENABLE_CLEANUP 271 END 272 ENVVAR 273 ERROR 274 EXCEPTION 275
+%token <text> NATIVE_EXPR 276 EXIT 277 FAMILY 278 FD_ADD 279 FD_DEL 280 FORMAT_HEAD 281
+%token <text> HEADER 282 IF 283 INCLUDE 284 INITIALIZATION 285 IS 286 OTHERS 287 ELLIPSIS 288
+%token <text> PROC 289 RENDEZVOUS 290 REF 291 SCENARIO 292 SEMICOLON 293 SET 294 SHARE 295
+%token <text> TERMINATION 296 THEN 297 TRIGGER 298 UNSET 299 VAR 300 INIT_VALUE 301
+%token <text> EV_VALUE 302 EV_EQUAL 303 WAITTIL 304 WHILE 305 NUMBER 306 STRING 307
+%token <text> IDENT 308 SCOPED_IDENT 309 FILTER 310 DOUBLE_FILTER 311 COMMENT_LINE 312
+%token <text> HASH_LINE 313 AT_LINE 314 WHEN 315 ADD_ID 316 CALLBACK 317 VIRTUAL_CALLBACK 318
+%token <text> CHANNEL 319 CLEAR_ID 320 COLON 321 COMMTYPE 322 DEF_MESSAGE 323 MESSAGE 324
+%token <text> MESSAGE_DATE 325 MULTIPLEXING 326 NO_MESSAGE 327 ON 328 TIMEOUT 329 WITH 330
+%token <text> MATCHING 331 MATCHED 332 NOTMATCHING 333 NOTMATCHED 334 MATCH_COMMA 335
+%token <text> MATCH_CLOSE 336 TIMER 337 RESET 338 PAUSE 339 PRINT 340 LEXSEQUNK 341 LOOP 342
+%token <text> CATCH 343 SEND 344 PROCSEND 345 VIRTUAL_PROCSEND 346 DECLARE_INSTANCE 347
+%token <text> INSTANCE 348 FLUSH_TRACE 349 TRACE_ON 350 TRACE_OFF 351 INTERSEND 352 INTERRECV 353
+
+%nterm <node> script header header_text_1 header_text_2 header_text_3
+%nterm <node> declarations declaration_list declare_instance instance_declarations
+%nterm <node> declaration commtype_declaration properties property
+%nterm <node> channel_declaration channel_names message_declaration message_variables
+%nterm <node> procsend virtual_procsend procsend_message procsend_channel
+%nterm <node> callback virtual_callback no_message message_date callback_message
+%nterm <node> callback_channel instance_names hash_line at_line share_declaration
+%nterm <node> trigger_declaration trigger_variables procedure parameters parameter
+%nterm <node> scenario scenario_rest family_clause scenario_body scenario_items
+%nterm <node> scenario_item include body statement_list instance_begin instance_end
+%nterm <node> statements native_block statement filter instruction initialization
+%nterm <node> termination exception_block block_start timer reset pause print
+%nterm <node> rendezvous catch_handler call call_options flush_trace trace_on
+%nterm <node> trace_off intersend intersend_arguments interrecv interrecv_arguments
+%nterm <node> send send_arguments arguments argument argument_value case when_list
+%nterm <node> when_branch when_labels when_label when_value comment_statement
+%nterm <node> def_trigger trigger_events disable_cleanup enable_cleanup
+%nterm <node> error_statement family family_names format_statement format_head
+%nterm <node> exit_statement if_statement else_part native_statement native_line
+%nterm <node> set_statement unset_statement def_message ev_value var_statement
+%nterm <node> var_value waittil while_statement add_id clear_id fd_add fd_del
+%nterm <node> number character others empty expression expression_part
+%nterm <node> matching matched notmatching notmatched identifier
+%nterm <node> scoped_identifier text environment_variable string
+
+%start script
+
+%%
+
+script: header declarations scenario_items   { $$ = N(43, $1, $2, $3); scr_root = $$; } ;
+
+header: HEADER header_text_1 COMMA header_text_2 COMMA header_text_3 EOL
+                                             { $$ = N(36, $2, $4, $6); }
+      | EOL header                           { $$ = $2; } ;
+header_text_1: text                          { $$ = $1; } ;
+header_text_2: text                          { $$ = $1; } ;
+header_text_3: text                          { $$ = $1; } ;
+
+declarations: declaration                    { $$ = N(148, $1, nullptr, nullptr); }
+            | declare_instance               { $$ = N(148, nullptr, $1, nullptr); }
+            | instance_declarations          { $$ = N(148, nullptr, $1, nullptr); }
+            | declaration declarations       { $$ = N(148, $1, nullptr, $2); }
+            | declare_instance declarations  { $$ = N(148, nullptr, $1, $2); }
+            | instance_declarations declarations { $$ = N(148, nullptr, $1, $2); }
+            | error EOL                      { $$ = nullptr; } ;
+
+declaration_list: declaration                { $$ = N(33, $1, nullptr, nullptr); }
+                | declaration declaration_list { $$ = N(33, $1, nullptr, $2); }
+                | error EOL                  { $$ = nullptr; } ;
+
+declare_instance: DECLARE_INSTANCE instance_names EOL { $$ = N(142, $2, nullptr, nullptr); } ;
+instance_declarations: INSTANCE instance_names COLON EOL declaration_list END INSTANCE EOL
+                                             { $$ = N(141, $2, $5, nullptr); } ;
+
+declaration: hash_line EOL                   { $$ = $1; }
+           | at_line EOL                     { $$ = $1; }
+           | trigger_declaration EOL         { $$ = $1; }
+           | share_declaration EOL           { $$ = $1; }
+           | procedure EOL                   { $$ = $1; }
+           | include                         { $$ = $1; }
+           | format_statement EOL            { $$ = $1; }
+           | catch_handler EOL               { $$ = $1; }
+           | commtype_declaration EOL        { $$ = $1; }
+           | channel_declaration EOL         { $$ = $1; }
+           | message_declaration EOL         { $$ = $1; }
+           | callback EOL                    { $$ = $1; }
+           | virtual_callback EOL            { $$ = $1; }
+           | procsend EOL                    { $$ = $1; }
+           | virtual_procsend EOL            { $$ = $1; }
+           | timer EOL                       { $$ = $1; }
+           | empty EOL                       { $$ = $1; } ;
+
+commtype_declaration: COMMTYPE identifier IS identifier { $$ = N(115, $2, $4, nullptr); }
+                    | COMMTYPE identifier IS identifier WITH properties { $$ = N(115, $2, $4, $6); } ;
+properties: property                         { $$ = N(118, $1, nullptr, nullptr); }
+          | property COMMA properties        { $$ = N(118, $1, $3, nullptr); } ;
+property: MULTIPLEXING                       { $$ = N(124, nullptr, nullptr, nullptr); } ;
+
+channel_declaration: CHANNEL identifier COLON channel_names { $$ = N(113, $2, $4, nullptr); } ;
+channel_names: identifier                    { $$ = N(114, $1, nullptr, nullptr); }
+             | identifier COMMA channel_names { $$ = N(114, $1, $3, nullptr); } ;
+
+message_declaration: MESSAGE identifier COLON message_variables { $$ = N(116, $2, $4, nullptr); } ;
+message_variables: identifier                { $$ = N(117, $1, nullptr, nullptr); }
+                 | identifier COMMA message_variables { $$ = N(117, $1, $3, nullptr); } ;
+
+procsend: PROCSEND procsend_message ON procsend_channel EOL body END PROCSEND
+                                             { $$ = N(137, $2, $4, $6); } ;
+virtual_procsend: VIRTUAL_PROCSEND procsend_message ON procsend_channel EOL body END PROCSEND
+                                             { $$ = N(165, $2, $4, $6); } ;
+procsend_message: identifier COLON identifier { $$ = N(139, $1, $3, nullptr); } ;
+procsend_channel: identifier COLON identifier { $$ = N(138, $1, $3, nullptr); } ;
+
+callback: CALLBACK callback_message ON callback_channel EOL body END CALLBACK
+                                             { $$ = N(110, $2, $4, $6); } ;
+virtual_callback: VIRTUAL_CALLBACK callback_message ON callback_channel EOL body END CALLBACK
+                                             { $$ = N(164, $2, $4, $6); } ;
+no_message: NO_MESSAGE                       { $$ = N(119, nullptr, nullptr, nullptr); } ;
+message_date: MESSAGE_DATE                   { $$ = N(120, nullptr, nullptr, nullptr); } ;
+callback_message: identifier COLON identifier { $$ = N(112, $1, $3, nullptr); } ;
+callback_channel: identifier COLON identifier { $$ = N(111, $1, $3, nullptr); }
+                | identifier COLON identifier LBRACKET identifier RBRACKET { $$ = N(111, $1, $3, $5); } ;
+
+instance_names: identifier                   { $$ = N(143, $1, nullptr, nullptr); }
+              | identifier COMMA instance_names { $$ = N(143, $1, $3, nullptr); } ;
+
+hash_line: HASH_LINE                         { $$ = scr_text_node(39, $1, 1, 0); } ;
+at_line: AT_LINE                             { $$ = scr_text_node(40, $1, 1, 0); } ;
+share_declaration: SHARE identifier          { $$ = N(104, $2, nullptr, nullptr); } ;
+trigger_declaration: TRIGGER identifier trigger_variables { $$ = N(46, $2, $3, nullptr); } ;
+trigger_variables: identifier                { $$ = N(47, $1, nullptr, nullptr); }
+                 | identifier COMMA trigger_variables { $$ = N(47, $1, $3, nullptr); } ;
+
+procedure: PROC identifier LPAREN RPAREN EOL body END PROC { $$ = N(42, $2, nullptr, $6); }
+         | PROC identifier LPAREN parameters RPAREN EOL body END PROC { $$ = N(42, $2, $4, $7); } ;
+parameters: parameter                        { $$ = N(97, $1, nullptr, nullptr); }
+          | parameter COMMA parameters       { $$ = N(97, $1, $3, nullptr); } ;
+parameter: identifier identifier             { $$ = N(98, $1, $2, nullptr); } ;
+
+scenario: SCENARIO identifier scenario_rest  { $$ = N(44, $2, $3, nullptr); } ;
+scenario_rest: LOOP number EOL family_clause scenario_body END SCENARIO EOL
+                                             { $$ = N(134, $2, $4, $5); }
+             | EOL family_clause scenario_body END SCENARIO EOL
+                                             { $$ = N(134, nullptr, $2, $3); } ;
+family_clause: empty                         { $$ = $1; }
+             | family EOL                    { $$ = $1; } ;
+scenario_body: scenario_items                { $$ = $1; }
+             | body                          { $$ = $1; } ;
+scenario_items: scenario_item                { $$ = N(45, $1, nullptr, nullptr); }
+              | scenario_item scenario_items { $$ = N(45, $1, $2, nullptr); } ;
+scenario_item: scenario                      { $$ = $1; }
+             | initialization EOL            { $$ = $1; }
+             | termination EOL               { $$ = $1; }
+             | exception_block EOL           { $$ = $1; }
+             | include                       { $$ = $1; } ;
+include: INCLUDE string EOL                  { scr_push_include($2); $$ = N(24, nullptr, nullptr, nullptr); } ;
+
+body: native_block                           { $$ = N(100, $1, nullptr, nullptr); }
+    | native_block body                      { $$ = N(100, $1, nullptr, $2); }
+    | instance_begin native_block instance_end { $$ = N(100, $1, $2, nullptr); }
+    | instance_begin native_block instance_end body { $$ = N(100, $1, $2, $4); }
+    | statement                              { $$ = N(99, $1, nullptr, nullptr); }
+    | statement body                         { $$ = N(99, $1, nullptr, $2); }
+    | instance_begin statements instance_end { $$ = N(99, $1, $2, nullptr); }
+    | instance_begin statements instance_end body { $$ = N(99, $1, $2, $4); } ;
+statement_list: statement                    { $$ = N(146, $1, nullptr, nullptr); }
+              | statement statement_list     { $$ = N(146, $1, nullptr, $2); }
+              | instance_begin statements instance_end { $$ = N(146, $1, $2, nullptr); }
+              | instance_begin statements instance_end statement_list { $$ = N(146, $1, $2, $4); } ;
+instance_begin: INSTANCE instance_names COLON EOL { $$ = N(150, $2, nullptr, nullptr); } ;
+instance_end: END INSTANCE EOL               { $$ = N(151, nullptr, nullptr, nullptr); } ;
+statements: statement                        { $$ = N(38, $1, nullptr, nullptr); }
+          | statement statements             { $$ = N(38, $1, $2, nullptr); } ;
+native_block: native_line EOL                { $$ = N(101, $1, nullptr, nullptr); }
+            | native_line EOL native_block   { $$ = N(101, $1, $3, nullptr); } ;
+statement: filter instruction EOL            { $$ = N(37, $1, $2, nullptr); }
+         | instruction EOL                   { $$ = N(37, nullptr, $1, nullptr); }
+         | error EOL                         { $$ = nullptr; } ;
+filter: FILTER                               { $$ = scr_text_node(35, $1, 1, 0); }
+      | DOUBLE_FILTER                        { $$ = scr_text_node(41, $1, 1, 0); } ;
+
+instruction: call | send | catch_handler | case | comment_statement | def_trigger
+           | disable_cleanup | enable_cleanup | error_statement | exit_statement
+           | if_statement | native_statement | set_statement | unset_statement
+           | var_statement | waittil | while_statement | fd_add | fd_del | rendezvous
+           | format_statement | def_message | add_id | clear_id | no_message
+           | message_date | timer | reset | pause | print | flush_trace | trace_on
+           | trace_off | intersend | interrecv ;
+
+initialization: INITIALIZATION identifier LPAREN arguments RPAREN { $$ = N(27, $2, nullptr, $4); }
+              | INITIALIZATION block_start body END INITIALIZATION { $$ = N(27, nullptr, $3, $2); } ;
+termination: TERMINATION identifier LPAREN arguments RPAREN { $$ = N(62, $2, nullptr, $4); }
+           | TERMINATION block_start body END TERMINATION { $$ = N(62, nullptr, $3, $2); } ;
+exception_block: EXCEPTION identifier LPAREN arguments RPAREN { $$ = N(93, $2, nullptr, $4); }
+               | EXCEPTION block_start body END EXCEPTION { $$ = N(93, nullptr, $3, $2); } ;
+block_start: EOL                             { $$ = N(163, nullptr, nullptr, nullptr); } ;
+
+timer: TIMER identifier                      { $$ = N(130, $2, nullptr, nullptr); } ;
+reset: RESET identifier                      { $$ = N(131, $2, nullptr, nullptr); } ;
+pause: PAUSE expression                      { $$ = N(132, $2, nullptr, nullptr); } ;
+print: PRINT identifier COMMA expression     { $$ = N(133, $2, $4, nullptr); } ;
+rendezvous: RENDEZVOUS identifier            { $$ = N(105, $2, nullptr, nullptr); } ;
+catch_handler: CATCH identifier WITH identifier { $$ = N(135, $2, $4, nullptr); }
+             | CATCH ELLIPSIS WITH identifier { $$ = N(135, nullptr, $4, nullptr); } ;
+call: CALL identifier LPAREN arguments RPAREN { $$ = N(2, $2, $4, nullptr); }
+    | CALL identifier LPAREN arguments RPAREN AT call_options { $$ = N(2, $2, $4, $7); } ;
+call_options: expression                     { $$ = N(94, $1, nullptr, nullptr); }
+            | expression AT expression       { $$ = N(94, $1, $3, nullptr); } ;
+flush_trace: FLUSH_TRACE                     { $$ = N(153, nullptr, nullptr, nullptr); } ;
+trace_on: TRACE_ON                           { $$ = N(154, nullptr, nullptr, nullptr); } ;
+trace_off: TRACE_OFF                         { $$ = N(155, nullptr, nullptr, nullptr); } ;
+intersend: INTERSEND LPAREN intersend_arguments RPAREN { $$ = N(156, $3, nullptr, nullptr); } ;
+intersend_arguments: expression COMMA expression { $$ = N(157, $1, $3, nullptr); } ;
+interrecv: INTERRECV LPAREN interrecv_arguments RPAREN { $$ = N(158, $3, nullptr, nullptr); } ;
+interrecv_arguments: expression              { $$ = N(159, $1, nullptr, nullptr); }
+                   | expression COMMA expression { $$ = N(159, $1, $3, nullptr); } ;
+send: SEND LPAREN send_arguments RPAREN      { $$ = N(136, $3, nullptr, nullptr); } ;
+send_arguments: identifier COMMA identifier  { $$ = N(140, $1, $3, nullptr); } ;
+arguments: argument                          { $$ = N(1, $1, nullptr, nullptr); }
+         | argument COMMA arguments          { $$ = N(1, $1, $3, nullptr); } ;
+argument: REF LPAREN argument_value RPAREN   { $$ = N(55, $3, nullptr, nullptr); }
+        | argument_value                     { $$ = N(63, $1, nullptr, nullptr); } ;
+argument_value: expression                   { $$ = N(18, $1, nullptr, nullptr); }
+              | expression AT expression     { $$ = N(18, $1, $3, nullptr); }
+              | expression AT expression AT expression { $$ = N(18, $1, $3, $5); } ;
+case: CASE LPAREN expression RPAREN IS EOL when_list END CASE { $$ = N(4, $3, $7, nullptr); } ;
+when_list: when_branch                       { $$ = N(5, $1, nullptr, nullptr); }
+         | when_branch when_list             { $$ = N(5, $1, $2, nullptr); } ;
+when_branch: when_labels statement_list      { $$ = N(3, $1, $2, nullptr); } ;
+when_labels: when_label                      { $$ = N(79, $1, nullptr, nullptr); }
+           | when_label when_labels          { $$ = N(79, $1, $2, nullptr); } ;
+when_label: WHEN when_value ARROW            { $$ = $2; }
+          | WHEN when_value ARROW EOL        { $$ = $2; } ;
+when_value: number | others | character | identifier | scoped_identifier ;
+comment_statement: COMMENT_LINE              { $$ = scr_comment_node($1); } ;
+def_trigger: DEF_TRIGGER LPAREN expression COMMA trigger_events RPAREN { $$ = N(8, $3, $5, nullptr); } ;
+trigger_events: expression                   { $$ = N(0, $1, nullptr, nullptr); }
+              | expression COMMA trigger_events { $$ = N(0, $1, $3, nullptr); } ;
+disable_cleanup: DISABLE_CLEANUP identifier LPAREN RPAREN { $$ = N(9, $2, nullptr, nullptr); } ;
+enable_cleanup: ENABLE_CLEANUP identifier LPAREN RPAREN { $$ = N(12, $2, nullptr, nullptr); } ;
+error_statement: ERROR                       { $$ = N(14, nullptr, nullptr, nullptr); } ;
+family: FAMILY family_names                  { $$ = N(21, $2, nullptr, nullptr); } ;
+family_names: identifier                     { $$ = N(20, $1, nullptr, nullptr); }
+            | identifier COMMA family_names  { $$ = N(20, $1, $3, nullptr); } ;
+format_statement: format_head expression     { $$ = N(107, $1, $2, nullptr); } ;
+format_head: FORMAT_HEAD                     { $$ = scr_text_node(108, $1, 7, 1); } ;
+exit_statement: EXIT                         { $$ = N(17, nullptr, nullptr, nullptr); } ;
+if_statement: IF LPAREN expression RPAREN THEN EOL statement_list else_part END IF
+                                             { $$ = N(23, $3, $7, $8); } ;
+else_part: empty                             { $$ = $1; }
+         | ELSE EOL statement_list           { $$ = N(10, $3, nullptr, nullptr); } ;
+native_statement: at_line                    { $$ = $1; } ;
+native_line: hash_line                       { $$ = $1; } ;
+set_statement: SET LPAREN string RPAREN      { $$ = N(56, $3, nullptr, nullptr); } ;
+unset_statement: UNSET LPAREN string RPAREN  { $$ = N(68, $3, nullptr, nullptr); } ;
+def_message: DEF_MESSAGE expression COMMA ev_value { $$ = N(109, $2, $4, nullptr); } ;
+ev_value: EV_VALUE                           { $$ = scr_text_node(103, $1, 0, 0); } ;
+var_statement: VAR expression COMMA var_value { $$ = N(77, $2, $4, nullptr); } ;
+var_value: INIT_VALUE                        { $$ = scr_text_node(102, $1, 0, 0); }
+         | EV_VALUE                          { $$ = scr_text_node(103, $1, 0, 0); }
+         | EV_EQUAL                          { $$ = N(106, nullptr, nullptr, nullptr); } ;
+waittil: WAITTIL LPAREN expression COMMA expression RPAREN { $$ = N(78, $3, $5, nullptr); } ;
+while_statement: WHILE LPAREN expression RPAREN EOL statement_list END WHILE
+                                             { $$ = N(80, $3, $6, nullptr); } ;
+add_id: ADD_ID LPAREN expression COMMA expression RPAREN { $$ = N(121, $3, $5, nullptr); } ;
+clear_id: CLEAR_ID LPAREN expression RPAREN  { $$ = N(122, $3, nullptr, nullptr); } ;
+fd_add: FD_ADD LPAREN expression COMMA expression RPAREN { $$ = N(81, $3, $5, nullptr); } ;
+fd_del: FD_DEL LPAREN expression RPAREN      { $$ = N(82, $3, nullptr, nullptr); } ;
+number: NUMBER                               { $$ = scr_text_node(7, $1, 0, 0); } ;
+character: CHARCONST                         { $$ = scr_text_node(7, $1, 0, 0); } ;
+others: OTHERS                               { $$ = N(48, nullptr, nullptr, nullptr); } ;
+empty: %empty                                { $$ = N(11, nullptr, nullptr, nullptr); } ;
+expression: expression_part expression       { $$ = N(125, $1, $2, nullptr); }
+          | expression_part                  { $$ = N(125, $1, nullptr, nullptr); } ;
+expression_part: NATIVE_EXPR                 { $$ = scr_expression_node($1); }
+               | matching | notmatching | matched | notmatched ;
+matching: MATCHING identifier MATCH_CLOSE    { $$ = N(126, $2, nullptr, nullptr); }
+        | MATCHING identifier MATCH_COMMA identifier MATCH_CLOSE { $$ = N(126, $2, $4, nullptr); } ;
+matched: MATCHED identifier MATCH_CLOSE      { $$ = N(127, $2, nullptr, nullptr); }
+       | MATCHED identifier MATCH_COMMA identifier MATCH_CLOSE { $$ = N(127, $2, $4, nullptr); } ;
+notmatching: NOTMATCHING identifier MATCH_CLOSE { $$ = N(128, $2, nullptr, nullptr); }
+           | NOTMATCHING identifier MATCH_COMMA identifier MATCH_CLOSE { $$ = N(128, $2, $4, nullptr); } ;
+notmatched: NOTMATCHED identifier MATCH_CLOSE { $$ = N(129, $2, nullptr, nullptr); }
+          | NOTMATCHED identifier MATCH_COMMA identifier MATCH_CLOSE { $$ = N(129, $2, $4, nullptr); } ;
+identifier: IDENT                            { $$ = scr_text_node(22, $1, 0, 0); } ;
+scoped_identifier: SCOPED_IDENT              { $$ = scr_text_node(22, $1, 0, 0); } ;
+text: string | environment_variable ;
+environment_variable: ENVVAR                 { $$ = scr_text_node(96, $1, 0, 0); } ;
+string: STRING                               { $$ = scr_text_node(59, $1, 0, 0); } ;
+
+%%
+
+int scr_yacc_parse()
+{
+    scr_root = nullptr;
+    return scr_yyparse();
+}
+
+/* The token number of the lookahead's kind, 0 at the end of the input. */
+static int token_number(yysymbol_kind_t kind)
+{
+    if (kind == YYSYMBOL_YYEOF)
+        return 0;
+    for (int number = 256; number <= 353; ++number)
+        if (YYTRANSLATE(number) == kind)
+            return number;
+    return scr_last_token;
+}
+
+static int yyreport_syntax_error(const yypcontext_t *context)
+{
+    const yysymbol_kind_t kind = yypcontext_token(context);
+    scr_syntax_error(kind == YYSYMBOL_YYEMPTY ? scr_last_token : token_number(kind));
+    return 0;
+}
+
+/* Only the parser's own stops come here (a full stack): they are the
+   syntax error of the current token. */
+void scr_yyerror(const char *)
+{
+    scr_syntax_error_current();
+}

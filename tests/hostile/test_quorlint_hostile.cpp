@@ -1,0 +1,149 @@
+// quorlint on hostile input: deeply nested expressions, a result file that
+// cannot be written, very long command lines and argument files that are not
+// regular files.
+#include "run_program.h"
+
+#include <QByteArray>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct checker_run {
+    temp_dir dir;
+
+    program_result run(const std::string &source_name, const std::string &source, const std::string &result = "out.res",
+                       std::vector<std::string> extra = {})
+    {
+        dir.write("tgt/ana/def.h", "");
+        dir.write("tgt/ana/opp.opp", "--gcc\n");
+        dir.write("src/" + source_name, source);
+        program_run r;
+        r.program = stage_program("quorlint");
+        r.cwd = dir.file("src");
+        r.args = {source_name, result, "def.h", "opp.opp"};
+        r.args.insert(r.args.end(), extra.begin(), extra.end());
+        r.env["XVLTGT"] = dir.file("tgt");
+        r.env["RAREZIZED"] = stage_dir();
+        return run_program(r);
+    }
+};
+
+std::string xml_error(const std::string &text)
+{
+    QXmlStreamReader reader(QByteArray::fromStdString(text));
+    while (!reader.atEnd())
+        reader.readNext();
+    return reader.hasError() ? reader.errorString().toStdString() : std::string();
+}
+
+std::string repeated(const std::string &piece, int count)
+{
+    std::string text;
+    text.reserve(piece.size() * size_t(count));
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+struct nesting_case {
+    const char *what;
+    std::string source;
+};
+
+} // namespace
+
+// The front end recurses once per nesting level; these inputs overflowed an
+// ordinary stack (signal 11, nothing printed, an empty result file).
+TEST(QuorlintHostile, DeepNestingGivesACompleteResultFile)
+{
+    const nesting_case cases[] = {
+        {"a sum of 100,000 terms", "int x = 1" + repeated("+1", 99999) + ";\n"},
+        {"15,000 nested parentheses in #if",
+         "#if " + repeated("(", 15000) + "1" + repeated(")", 15000) + "\nint y;\n#endif\n"},
+        {"50,000 conditionals in #if", "#if " + repeated("1?1:", 50000) + "1\nint z;\n#endif\n"},
+        {"50,000 conditionals in an initialiser", "int w = " + repeated("1?1:", 50000) + "1;\n"},
+    };
+    for (const nesting_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        checker_run run;
+        program_result r = run.run("deep.c", c.source);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("Internal error"), std::string::npos) << r.err;
+        const std::string result = read_file(run.dir.file("src/out.xob"));
+        EXPECT_NE(result.find("</XOBJ>"), std::string::npos);
+        EXPECT_EQ(xml_error(result), "");
+    }
+}
+
+// A result file on a device that is always full: the failure is found at a
+// write (a large file) or at the final flush and close (a small one), and is
+// a fatal error naming the file, never a clean run.
+TEST(QuorlintHostile, ResultFileWriteFailuresAreFatal)
+{
+    std::string many_files;
+    for (int i = 0; i < 60; ++i)
+        many_files += "#include \"header_with_a_rather_long_name_" + std::to_string(i) + ".h\"\n";
+    const struct {
+        const char *what;
+        std::string source;
+        int headers;
+    } cases[] = {
+        {"small result, failure at the close", "int a;\n", 0},
+        {"large result, failure at a write", many_files + "int a;\n", 60},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        checker_run run;
+        for (int i = 0; i < c.headers; ++i)
+            run.dir.write("src/header_with_a_rather_long_name_" + std::to_string(i) + ".h", "/* header */\n");
+        run.dir.write("src/placeholder", "");
+        ASSERT_EQ(symlink("/dev/full", run.dir.file("src/full.xob").c_str()), 0);
+        program_result r = run.run("full.c", c.source, "full.res");
+        EXPECT_EQ(r.status, 7) << r.err;
+        EXPECT_NE(r.err.find("FATAL ERROR: Cannot write xob file full.xob"), std::string::npos) << r.err;
+    }
+}
+
+// Command-line words and argument-file words cost the same each, however
+// many there are (time once grew with the square of their number).
+TEST(QuorlintHostile, TwoHundredThousandIncludeDirectoriesInAnArgumentFile)
+{
+    checker_run run;
+    std::string words;
+    for (int i = 0; i < 200000; ++i)
+        words += "-INCL=/nonexistent/d" + std::to_string(i) + "\n";
+    run.dir.write("src/many.args", words);
+    program_result r = run.run("a.c", "int a;\n", "out.res", {"@many.args"});
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    const std::string result = read_file(run.dir.file("src/out.xob"));
+    EXPECT_NE(result.find("-incl=/nonexistent/d0,/nonexistent/d1,"), std::string::npos);
+    EXPECT_NE(result.find(",/nonexistent/d199999\""), std::string::npos);
+}
+
+// An argument file that is not a regular file is refused like a missing one.
+TEST(QuorlintHostile, ArgumentFilesMustBeRegularFiles)
+{
+    const struct {
+        const char *word;
+        const char *shown;
+    } cases[] = {
+        {"@adir", "File not found adir"},
+        {"@/dev/null", "File not found /dev/null"},
+        {"-OPTION=adir", "File not found adir"},
+        {"@missing", "File not found missing"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        checker_run run;
+        run.dir.write("src/adir/x", "");
+        program_result r = run.run("a.c", "int a;\n", "out.res", {c.word});
+        EXPECT_EQ(r.status, 7);
+        EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+        EXPECT_FALSE(file_exists(run.dir.file("src/out.xob")));
+    }
+}

@@ -1,0 +1,405 @@
+// The replay's events in order: a dump of the events (one line each, with
+// kind and position) for small sources, checked against a table; the
+// preprocessor's event details; the order check; deep trees.
+#include "frontend.h"
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Writes every event of the wanted kinds as one line.
+class dump_sink : public fe_event_sink {
+public:
+    std::set<fe_event_kind> skip = {fe_ev_token, fe_ev_definition_file_done, fe_ev_unit_end};
+    std::vector<std::string> lines;
+    bool started = false;   // the primary file was entered
+    bool wants(fe_event_kind k) const override { return !skip.count(k); }
+    void event(const fe_event &e) override
+    {
+        if (e.kind == fe_ev_source_push && e.file && e.file->primary)
+            started = true;
+        if (started && e.kind != fe_ev_source_push && e.kind != fe_ev_source_pop)
+            lines.push_back(fe_event_text(e));
+    }
+};
+
+struct dump_run {
+    temp_dir dir;
+    fe_settings settings;
+    dump_sink sink;
+    std::vector<std::string> run(const std::string &source, const std::string &name = "t.c")
+    {
+        dir.write("def.h", "");
+        dir.write(name, source);
+        settings.preincludes = {dir.file("def.h")};
+        settings.include_dirs = {{dir.path(), false}};
+        settings.primary_source = dir.file(name);
+        settings.cplusplus = name.ends_with(".cpp");
+        fe_hooks hooks;
+        fe_set_event_sink(&sink);
+        fe_compile_translation_unit(settings, hooks);
+        fe_set_event_sink(nullptr);
+        return sink.lines;
+    }
+};
+
+std::string joined(const std::vector<std::string> &lines)
+{
+    std::string s;
+    for (const std::string &l : lines)
+        s += l + "\n";
+    return s;
+}
+
+struct dump_case {
+    const char *name;
+    const char *source;
+    const char *expected;
+};
+
+// Each row: a small source and the events it gives, in order.
+const dump_case dump_cases[] = {
+    {"operators and parentheses",
+     "int a, b, c;\n"
+     "int f(void) { return a + b * (c - 1); }\n",
+     "declarator t.c:1:5 a\n"
+     "declaration t.c:1:5 a\n"
+     "declarator t.c:1:8 b\n"
+     "declaration t.c:1:8 b\n"
+     "declarator t.c:1:11 c\n"
+     "declaration t.c:1:11 c\n"
+     "declarator t.c:2:5 f\n"
+     "scope-enter t.c:2:6 function\n"
+     "function-begin t.c:2:13 f\n"
+     "statement-begin t.c:2:13 compound\n"
+     "statement-begin t.c:2:15 return\n"
+     "operator t.c:2:24 +\n"
+     "operator t.c:2:28 *\n"
+     "paren-begin t.c:2:30 ()\n"
+     "operator t.c:2:33 -\n"
+     "paren-end t.c:2:36 ()\n"
+     "full-expression t.c:2:36 +\n"
+     "statement-end t.c:2:36 return\n"
+     "statement-end t.c:2:39 compound\n"
+     "function-end t.c:2:39 f\n"
+     "scope-leave t.c:2:39 function\n"
+     "declaration t.c:2:39 f\n"},
+    {"conditions of every kind",
+     "void g(int x)\n"
+     "{\n"
+     "    if (x) x--;\n"
+     "    while (x > 0) --x;\n"
+     "    do x++; while (x < 3);\n"
+     "    for (x = 0; x < 2; x++) ;\n"
+     "    switch (x) { case 1: break; default: break; }\n"
+     "    x = x ? 1 : 2;\n"
+     "}\n",
+     "declarator t.c:1:6 g\n"
+     "scope-enter t.c:1:7 function\n"
+     "declarator t.c:1:12 x\n"
+     "function-begin t.c:2:1 g\n"
+     "statement-begin t.c:2:1 compound\n"
+     "statement-begin t.c:3:5 if\n"
+     "condition-begin t.c:3:8 if\n"
+     "full-expression t.c:3:9\n"
+     "condition-end t.c:3:10 if\n"
+     "statement-begin t.c:3:12 expression\n"
+     "operator t.c:3:13 --\n"
+     "full-expression t.c:3:13 --\n"
+     "statement-end t.c:3:13 expression\n"
+     "statement-end t.c:3:13 if\n"
+     "statement-begin t.c:4:5 while\n"
+     "condition-begin t.c:4:11 while\n"
+     "operator t.c:4:14 >\n"
+     "full-expression t.c:4:16 >\n"
+     "condition-end t.c:4:17 while\n"
+     "statement-begin t.c:4:19 expression\n"
+     "operator t.c:4:19 --\n"
+     "full-expression t.c:4:21 --\n"
+     "statement-end t.c:4:21 expression\n"
+     "statement-end t.c:4:21 while\n"
+     "statement-begin t.c:5:5 do\n"
+     "statement-begin t.c:5:8 expression\n"
+     "operator t.c:5:9 ++\n"
+     "full-expression t.c:5:9 ++\n"
+     "statement-end t.c:5:9 expression\n"
+     "condition-begin t.c:5:19 do\n"
+     "operator t.c:5:22 <\n"
+     "full-expression t.c:5:24 <\n"
+     "condition-end t.c:5:25 do\n"
+     "statement-end t.c:5:25 do\n"
+     "statement-begin t.c:6:5 for\n"
+     "statement-begin t.c:6:10 expression\n"
+     "operator t.c:6:12 =\n"
+     "full-expression t.c:6:14 =\n"
+     "statement-end t.c:6:14 expression\n"
+     "condition-begin t.c:6:17 for\n"
+     "operator t.c:6:19 <\n"
+     "full-expression t.c:6:21 <\n"
+     "condition-end t.c:6:21 for\n"
+     "operator t.c:6:25 ++\n"
+     "full-expression t.c:6:25 ++\n"
+     "statement-begin t.c:6:29 null\n"
+     "statement-end t.c:6:29 null\n"
+     "statement-end t.c:6:29 for\n"
+     "statement-begin t.c:7:5 switch\n"
+     "condition-begin t.c:7:12 switch\n"
+     "full-expression t.c:7:13\n"
+     "condition-end t.c:7:14 switch\n"
+     "statement-begin t.c:7:16 compound\n"
+     "scope-enter t.c:7:16 block\n"
+     "statement-begin t.c:7:18 case\n"
+     "full-expression t.c:7:23\n"
+     "statement-begin t.c:7:26 break\n"
+     "statement-end t.c:7:26 break\n"
+     "statement-end t.c:7:26 case\n"
+     "statement-begin t.c:7:33 default\n"
+     "statement-begin t.c:7:42 break\n"
+     "statement-end t.c:7:42 break\n"
+     "statement-end t.c:7:42 default\n"
+     "scope-leave t.c:7:49 block\n"
+     "statement-end t.c:7:49 compound\n"
+     "statement-end t.c:7:49 switch\n"
+     "statement-begin t.c:8:5 expression\n"
+     "operator t.c:8:7 =\n"
+     "condition-begin t.c:8:9 ?:\n"
+     "full-expression t.c:8:9\n"
+     "condition-end t.c:8:9 ?:\n"
+     "operator t.c:8:11 ?\n"
+     "full-expression t.c:8:17 =\n"
+     "statement-end t.c:8:17 expression\n"
+     "statement-end t.c:9:1 compound\n"
+     "function-end t.c:9:1 g\n"
+     "scope-leave t.c:9:1 function\n"
+     "declaration t.c:9:1 g\n"},
+    {"declarators, initializers, sizeof, calls and block scopes",
+     "struct S { int m; };\n"
+     "int h(int);\n"
+     "int k(void)\n"
+     "{\n"
+     "    int v = sizeof(struct S), w[2] = { 1, 2 };\n"
+     "    { v = h(w[1]); }\n"
+     "    return v;\n"
+     "}\n",
+     "scope-enter t.c:1:10 class\n"
+     "declarator t.c:1:16 m\n"
+     "scope-leave t.c:1:19 class\n"
+     "declaration t.c:1:19 S\n"
+     "declarator t.c:2:5 h\n"
+     "declarator t.c:2:10\n"
+     "declaration t.c:2:10 h\n"
+     "declarator t.c:3:5 k\n"
+     "scope-enter t.c:3:6 function\n"
+     "function-begin t.c:4:1 k\n"
+     "statement-begin t.c:4:1 compound\n"
+     "statement-begin t.c:5:5 declaration\n"
+     "declarator t.c:5:9 v\n"
+     "initializer-begin t.c:5:13 v\n"
+     "sizeof-begin t.c:5:13 sizeof\n"
+     "sizeof-end t.c:5:28 sizeof\n"
+     "full-expression t.c:5:28 sizeof\n"
+     "initializer-end t.c:5:28 v\n"
+     "declarator t.c:5:31 w\n"
+     "initializer-begin t.c:5:38 w\n"
+     "full-expression t.c:5:45 {}\n"
+     "initializer-end t.c:5:45 w\n"
+     "statement-end t.c:5:46 declaration\n"
+     "statement-begin t.c:6:5 compound\n"
+     "scope-enter t.c:6:5 block\n"
+     "statement-begin t.c:6:7 expression\n"
+     "operator t.c:6:9 =\n"
+     "operator t.c:6:12 (\n"
+     "operator t.c:6:14 [\n"
+     "full-expression t.c:6:17 =\n"
+     "statement-end t.c:6:17 expression\n"
+     "scope-leave t.c:6:20 block\n"
+     "statement-end t.c:6:20 compound\n"
+     "statement-begin t.c:7:5 return\n"
+     "full-expression t.c:7:12\n"
+     "statement-end t.c:7:12 return\n"
+     "statement-end t.c:8:1 compound\n"
+     "function-end t.c:8:1 k\n"
+     "scope-leave t.c:8:1 function\n"
+     "declaration t.c:8:1 k\n"},
+    {"preprocessor events",
+     "/* lead */\n"
+     "#include \"inc.h\"\n"
+     "#define TWICE(a, b) ((a) + (b))\n"
+     "#if defined(TWICE) && 1\n"
+     "int y = TWICE(1, 2);\n"
+     "#else\n"
+     "int y;\n"
+     "#endif\n"
+     "#ifndef NOTHING\n"
+     "#endif // done\n",
+     "comment t.c:1:1 /* lead */\n"
+     "include t.c:2:1 \"inc.h\" inc.h\n"
+     "define t.c:3:9 TWICE(a,b) ( ( a ) + ( b ) )\n"
+     "defined t.c:4:13 TWICE =1\n"
+     "conditional t.c:4:2 #if defined(TWICE) && 1 =1\n"
+     "declarator t.c:5:5 y\n"
+     "expand t.c:5:9 TWICE(1,2)\n"
+     "initializer-begin t.c:5:9 y\n"
+     "paren-begin t.c:5:9 ()\n"
+     "paren-begin t.c:5:9 ()\n"
+     "paren-end t.c:5:9 ()\n"
+     "operator t.c:5:9 +\n"
+     "paren-begin t.c:5:9 ()\n"
+     "paren-end t.c:5:9 ()\n"
+     "paren-end t.c:5:9 ()\n"
+     "full-expression t.c:5:9 ()\n"
+     "initializer-end t.c:5:9 y\n"
+     "declaration t.c:5:9 y\n"
+     "conditional t.c:6:2 #else\n"
+     "conditional t.c:8:2 #endif\n"
+     "skipped t.c:6:1 to t.c:8:7\n"
+     "conditional t.c:9:2 #ifndef NOTHING =1\n"
+     "comment t.c:10:8 // done\n"
+     "conditional t.c:10:2 #endif\n"},
+};
+
+TEST(ReplayDump, EventsComeInSourceOrder)
+{
+    for (const dump_case &c : dump_cases) {
+        dump_run r;
+        r.dir.write("inc.h", "");
+        std::vector<std::string> got = r.run(c.source);
+        EXPECT_EQ(c.expected, joined(got)) << c.name;
+        EXPECT_EQ(0u, fe_replay_order_faults()) << c.name;
+        fe_terminate();
+    }
+}
+
+TEST(ReplayDump, AnnotationTokensAreNoTokensOfTheSource)
+{
+    dump_run r;
+    r.sink.skip = {};
+    for (int k = 0; k < fe_ev_count; ++k)
+        if (k != fe_ev_token && k != fe_ev_pragma && k != fe_ev_source_push)
+            r.sink.skip.insert(fe_event_kind(k));
+    std::vector<std::string> got = r.run("#pragma pack(push, 1)\nstruct s { char c; int i; } v;\n#pragma pack(pop)\n");
+    std::vector<std::string> expected = {
+        "pragma t.c:1:9 pack(push,", "token t.c:2:1 struct", "token t.c:2:8 s", "token t.c:2:10 {",
+        "token t.c:2:12 char", "token t.c:2:17 c",      "token t.c:2:18 ;", "token t.c:2:20 int",
+        "token t.c:2:24 i",    "token t.c:2:25 ;",      "token t.c:2:27 }", "token t.c:2:29 v",
+        "token t.c:2:30 ;",    "pragma t.c:3:9 pack(pop)", "token t.c:3:18",
+    };
+    EXPECT_EQ(expected, got);
+    fe_terminate();
+}
+
+std::vector<std::string> names_of(const std::vector<fe_decl> &decls)
+{
+    std::vector<std::string> out;
+    for (fe_decl d : decls)
+        out.push_back(fe_decl_name(d));
+    return out;
+}
+
+TEST(FrontEndDeclarations, EveryContextReachesTheChecks)
+{
+    dump_run r;
+    r.sink.skip = {};
+    for (int k = 0; k < fe_ev_count; ++k)
+        if (k != fe_ev_declaration && k != fe_ev_function_begin && k != fe_ev_source_push)
+            r.sink.skip.insert(fe_event_kind(k));
+    std::vector<std::string> events =
+        r.run("extern \"C\" { int lv; int lf(void) { return 0; } }\n"
+              "namespace { int hidden(void) { return 1; } }\n"
+              "namespace named { int nv; int nf(void) { return 2; } namespace deeper { int df(void) { return 3; } } }\n"
+              "template <typename T> T tf(T x) { return x; }\n",
+              "t.cpp");
+    std::vector<std::string> expected = {
+        "declaration t.cpp:1:18 lv",       "function-begin t.cpp:1:35 lf", "declaration t.cpp:1:47 lf",
+        "function-begin t.cpp:2:30 hidden", "declaration t.cpp:2:42 hidden", "declaration t.cpp:3:23 nv",
+        "function-begin t.cpp:3:40 nf",    "declaration t.cpp:3:52 nf",    "function-begin t.cpp:3:86 df",
+        "declaration t.cpp:3:98 df",       "function-begin t.cpp:4:33 tf", "declaration t.cpp:4:45 tf",
+    };
+    EXPECT_EQ(expected, events);
+    // the file scope's lists: through linkage specifications and the
+    // unnamed namespace, not into named namespaces
+    std::vector<std::string> routines = {"lf", "hidden", "tf"};
+    EXPECT_EQ(routines, names_of(fe_file_scope_entities(fe_dk_routine)));
+    EXPECT_EQ(std::vector<std::string>{"lv"}, names_of(fe_file_scope_entities(fe_dk_variable)));
+    std::vector<fe_decl> top = fe_scope_declarations(fe_outermost_scope());
+    ASSERT_EQ(5u, top.size());
+    EXPECT_EQ("lv", fe_decl_name(top[0]));
+    EXPECT_EQ("lf", fe_decl_name(top[1]));
+    EXPECT_EQ(fe_dk_namespace, fe_decl_kind_of(top[3]));
+    std::vector<std::string> inner = {"nv", "nf", "deeper"};
+    EXPECT_EQ(inner, names_of(fe_scope_declarations(fe_decl_scope(top[3]))));
+    EXPECT_EQ(nullptr, fe_decl_scope(top[0]));
+    fe_terminate();
+}
+
+TEST(FrontEndTypes, AnInvalidRecordHasNoSize)
+{
+    dump_run r;
+    r.run("struct bad { int a; unknown_type b; };\nstruct bad v;\nstruct good { int a; } w;\n");
+    std::vector<fe_decl> vars = fe_file_scope_entities(fe_dk_variable);
+    ASSERT_EQ(2u, vars.size());
+    EXPECT_EQ(0, fe_type_size(fe_decl_type(vars[0])));
+    EXPECT_EQ(4, fe_type_size(fe_decl_type(vars[1])));
+    fe_terminate();
+}
+
+// Collects the expression views of the operators of a source.
+class operator_sink : public fe_event_sink {
+public:
+    std::vector<fe_expr> operators;
+    bool wants(fe_event_kind k) const override { return k == fe_ev_operator; }
+    void event(const fe_event &e) override { operators.push_back(e.expr); }
+};
+
+TEST(FrontEndExpressions, ViewsOfOperatorsCastsConstantsLiteralsAndMacros)
+{
+    temp_dir dir;
+    dir.write("def.h", "");
+    dir.write("t.c", "#define ONE 1u\n"
+                     "unsigned char c;\n"
+                     "long f(void) { return (long)(c + ONE) << 2L; }\n");
+    fe_settings settings;
+    settings.preincludes = {dir.file("def.h")};
+    settings.primary_source = dir.file("t.c");
+    operator_sink sink;
+    fe_hooks hooks;
+    fe_set_event_sink(&sink);
+    fe_compile_translation_unit(settings, hooks);
+    fe_set_event_sink(nullptr);
+    ASSERT_EQ(3u, sink.operators.size());
+    fe_expr cast = sink.operators[0], plus = sink.operators[1], shift = sink.operators[2];
+    bool written = false;
+    EXPECT_EQ(fe_op_cast, fe_expr_operator(cast));
+    EXPECT_EQ(fe_cast_integral, fe_expr_cast(cast, &written));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(fe_op_add, fe_expr_operator(plus));
+    EXPECT_EQ("+", fe_expr_operator_spelling(plus));
+    std::vector<fe_expr> ops = fe_expr_operands(plus);
+    ASSERT_EQ(2u, ops.size());
+    // the operand as written (unsigned char) and after its conversion (unsigned int)
+    EXPECT_EQ(2, fe_integer_kind(fe_expr_type_before_promotion(ops[0])));
+    EXPECT_EQ(6, fe_integer_kind(fe_expr_type(ops[0])));
+    fe_expr one = fe_expr_skip_implicit(ops[1]);
+    std::string suffix;
+    EXPECT_EQ(fe_lit_integer, fe_expr_literal(one, &suffix));
+    EXPECT_EQ("u", suffix);
+    EXPECT_EQ("ONE", fe_expr_macro(one));
+    int64_t value = 0;
+    bool is_unsigned = false;
+    EXPECT_TRUE(fe_expr_constant(one, &value, &is_unsigned));
+    EXPECT_EQ(1, value);
+    EXPECT_TRUE(is_unsigned);
+    EXPECT_FALSE(fe_expr_constant(plus, &value, &is_unsigned));
+    EXPECT_EQ(fe_op_shift_left, fe_expr_operator(shift));
+    EXPECT_EQ(39, fe_expr_operator_position(shift).column);
+    EXPECT_EQ(23, fe_expr_position(cast).column);
+    EXPECT_EQ("", fe_expr_macro(shift));
+    fe_terminate();
+}
+
+} // namespace
