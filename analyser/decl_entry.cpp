@@ -6,13 +6,13 @@
 
 #include "analyser_callback.h"
 #include "decl_services.h"
+#include "expr_analyse.h"
 #include "prepro.h"
 #include "sysio.h"
 
 #include <cstring>
 #include <string>
 
-symbol_table *current_symbol_table = nullptr;
 uint32_t keep_bodies = 0;
 atom CPP_analysis_file = nullptr;
 atom CPP_analysis_scope_name = nullptr;
@@ -113,6 +113,7 @@ void CPP_analyse_begin(symbol_table *table, const char *file, int32_t line, uint
 {
     install_hooks();
     prepro_set_base_type_hook(base_type_hook);
+    CPP_exp_set_type_of_text(CPP_type_of_text);
     current_symbol_table = table;
     CPP_select_table(table);
     keep_bodies = keep_all;
