@@ -25,6 +25,7 @@
 #include "c_print.h"
 
 #include "catalogues.h"
+#include "analyser_run.h"
 #include "messages.h"
 #include "prepro.h"
 #include "sysio.h"
@@ -37,28 +38,6 @@
 #include <string>
 #include <vector>
 
-static void diagnostics(int32_t level, const char *code, const QString &argument, const char *file, int32_t line)
-{
-    fflush(stdout);
-    msg_emit(level, code, argument, file, line);
-}
-
-static std::string read_whole(const char *path)
-{
-    std::string text;
-    FILE *f = fopen(path, "rb");
-    if (!f) {
-        fprintf(stderr, "c_analyse_run: cannot read %s\n", path);
-        exit(2);
-    }
-    char chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-        text.append(chunk, n);
-    fclose(f);
-    return text;
-}
-
 static c_symbol_table table;
 static macro_table macros = {};
 
@@ -67,14 +46,14 @@ static void analyse_input(const std::string &input, const char *owner, int keep)
     std::string text, name;
     if (input.rfind("-text=", 0) == 0) {
         name = input.substr(6);
-        text = read_whole(name.c_str());
+        text = run_read_whole("c_analyse_run", name.c_str());
     } else {
         name = "c_analyse_run";
         text = "#include \"" + input + "\"";
     }
     char *output = nullptr;
-    prepro_text(text.c_str(), 1, name.c_str(), 1, &output, macros, diagnostics);
-    C_analyse_text(output, &table, owner, name.c_str(), 1, diagnostics, keep);
+    prepro_text(text.c_str(), 1, name.c_str(), 1, &output, macros, run_diagnostics);
+    C_analyse_text(output, &table, owner, name.c_str(), 1, run_diagnostics, keep);
     mem_free(output);
 }
 
@@ -179,7 +158,7 @@ int main(int argc, char **argv)
         dir_list.push_back(d.c_str());
     dir_list.push_back(nullptr);
 
-    C_CPP_current_callback = diagnostics;
+    C_CPP_current_callback = run_diagnostics;
     prepro_set_c_build(1);
     prepro_file(ansi, 0, 2, define_list.data(), dir_list.data(), nullptr, macros, 1);
     C_table_init(&table);
@@ -205,7 +184,7 @@ int main(int argc, char **argv)
     }
 
     for (const std::string &e : exprs)
-        C_expr_report(e.c_str(), &table, owner.empty() ? nullptr : owner.c_str(), diagnostics);
+        C_expr_report(e.c_str(), &table, owner.empty() ? nullptr : owner.c_str(), run_diagnostics);
 
     if (!quiet) {
         std::vector<c_symbol_rec *> symbols;

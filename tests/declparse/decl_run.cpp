@@ -12,6 +12,7 @@
 #include "analysis_state.h"
 #include "catalogues.h"
 #include "decl_services.h"
+#include "analyser_run.h"
 #include "messages.h"
 #include "prepro.h"
 #include "sysio.h"
@@ -23,28 +24,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-static void diagnostics(int32_t level, const char *code, const QString &argument, const char *file, int32_t line)
-{
-    fflush(stdout);
-    msg_emit(level, code, argument, file, line);
-}
-
-static std::string read_whole(const char *path)
-{
-    std::string text;
-    FILE *f = fopen(path, "rb");
-    if (!f) {
-        fprintf(stderr, "decl_run: cannot read %s\n", path);
-        exit(2);
-    }
-    char chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-        text.append(chunk, n);
-    fclose(f);
-    return text;
-}
 
 static void print_tokens(const char *text, symbol_table *table)
 {
@@ -168,7 +147,7 @@ int main(int argc, char **argv)
     static macro_table macros = {};
     static symbol_table table;
     CPP_table_init(&table, "decl_run");
-    C_CPP_current_callback = diagnostics;
+    C_CPP_current_callback = run_diagnostics;
     prepro_file(pedantic, traditional, 2, define_list.data(), dir_list.data(),
                 defs_file.empty() ? nullptr : defs_file.c_str(), macros, 1);
     for (size_t index = 0; index < inputs.size(); ++index) {
@@ -176,17 +155,17 @@ int main(int argc, char **argv)
         std::string text, name;
         if (input.rfind("-text=", 0) == 0) {
             name = input.substr(6);
-            text = read_whole(name.c_str());
+            text = run_read_whole("decl_run", name.c_str());
         } else {
             name = "decl_run";
             text = "#include \"" + input + "\"";
         }
         char *output = nullptr;
-        prepro_text(text.c_str(), 1, name.c_str(), 1, &output, macros, diagnostics);
+        prepro_text(text.c_str(), 1, name.c_str(), 1, &output, macros, run_diagnostics);
         if (tokens && index + 1 == inputs.size())
             print_tokens(output, &table);
         else
-            CPP_analyse_text(output, &table, scope.c_str(), name.c_str(), 1, diagnostics, keep, 0);
+            CPP_analyse_text(output, &table, scope.c_str(), name.c_str(), 1, run_diagnostics, keep, 0);
         mem_free(output);
     }
     if (!tokens)

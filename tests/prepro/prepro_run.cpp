@@ -14,6 +14,7 @@
 // passes the ignore-stop flag 0, so that the stop pragmas skip text;
 // -cbuild runs the C build of the preprocessor (velkan's).
 #include "catalogues.h"
+#include "analyser_run.h"
 #include "messages.h"
 #include "prepro.h"
 #include "sysio.h"
@@ -24,28 +25,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-static void diagnostics(int32_t level, const char *code, const QString &argument, const char *file, int32_t line)
-{
-    fflush(stdout);
-    msg_emit(level, code, argument, file, line);
-}
-
-static std::string read_whole(const char *path)
-{
-    std::string text;
-    FILE *f = fopen(path, "rb");
-    if (!f) {
-        fprintf(stderr, "prepro_run: cannot read %s\n", path);
-        exit(2);
-    }
-    char chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
-        text.append(chunk, n);
-    fclose(f);
-    return text;
-}
 
 static void apply_pragmas(const char *output)
 {
@@ -115,20 +94,20 @@ int main(int argc, char **argv)
 
     static macro_table table = {};
     // Messages of the initialisation (a malformed -D) go to our callback.
-    C_CPP_current_callback = diagnostics;
+    C_CPP_current_callback = run_diagnostics;
     prepro_file(pedantic, traditional, 2, define_list.data(), dir_list.data(),
                 defs_file.empty() ? nullptr : defs_file.c_str(), table, 1);
     for (const std::string &input : inputs) {
         std::string text, name;
         if (input.rfind("-text=", 0) == 0) {
             name = input.substr(6);
-            text = read_whole(name.c_str());
+            text = run_read_whole("prepro_run", name.c_str());
         } else {
             name = "prepro_run";
             text = "#include \"" + input + "\"";
         }
         char *output = nullptr;
-        prepro_text(text.c_str(), ignore_stop, name.c_str(), 1, &output, table, diagnostics);
+        prepro_text(text.c_str(), ignore_stop, name.c_str(), 1, &output, table, run_diagnostics);
         fputs(output, stdout);
         fflush(stdout);
         if (apply)
