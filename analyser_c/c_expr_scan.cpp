@@ -124,13 +124,13 @@ int scan_number(C_EXP_STYPE *value)
     const char *p = start;
     // the extent: letters, digits, dots (not "..") and signs after exponents
     bool hex_prefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
-    // In range mode, decimal digits followed by a single "." and a blank, "]"
-    // or "," were meant as a range: the "." stands for "..".
-    if (exp_range_mode && start[0] != '.') {
+    // In range mode, right after "[", digits followed by a single "." and a
+    // blank or "]" were meant as the start of a range: the "." stands for "..".
+    if (exp_range_mode && s.previous == '[' && start[0] != '.') {
         const char *q = start;
         while (*q >= '0' && *q <= '9')
             ++q;
-        if (q[0] == '.' && (q[1] == ' ' || q[1] == '\t' || q[1] == ']' || q[1] == ',')) {
+        if (q[0] == '.' && (q[1] == ' ' || q[1] == '\t' || q[1] == ']')) {
             warn("SYNTAXERR", "\"..\"");
             s.pending_range = true;
             p = q;

@@ -15,6 +15,7 @@
 #
 # Controls, in the same rounds, show what process start-up alone costs:
 #   start-up     c_analyse_run on a one-line file (no header);
+#   gcc-start    gcc -fsyntax-only on the same one-line file;
 #   qt-app       a main that only constructs a QCoreApplication;
 #   qt-linked    a main linked with Qt Core that calls nothing of it;
 #   plain        an empty C++ main.
@@ -41,7 +42,8 @@ cc -O2 -o "$work/timer" "$here/benchmarks/interleave_timer.c" || exit 2
 commands=(ours -- "$run" -I"$gcc_include" -I/usr/include/x86_64-linux-gnu -I/usr/include -defs="$defs" -quiet
           -text="$work/five.c"
           -- gcc -- "$gcc_path" -fsyntax-only -x c "$work/five.c"
-          -- start-up -- "$run" -quiet -text="$work/one.c")
+          -- start-up -- "$run" -quiet -text="$work/one.c"
+          -- gcc-start -- "$gcc_path" -fsyntax-only -x c "$work/one.c")
 if qt_flags=$(pkg-config --cflags --libs Qt6Core 2>/dev/null); then
     printf 'int main() { return 0; }\n' >"$work/plain.cpp"
     printf '#include <QString>\nint main(int argc, char **) { return argc > 9 ? int(QString::number(argc).size()) : 0; }\n' \
@@ -62,6 +64,10 @@ awk '{ printf "%-10s wall %7.1f (%5.1f..%5.1f)  cpu %7.1f (%5.1f..%5.1f)  task c
               $1, $2, $5, $8, $3, $6, $9, $4, $7, $10 }' "$work/times"
 awk '$1 == "ours" { w = $2; c = $3; t = $4 } $1 == "gcc" { gw = $2; gc = $3; gt = $4 }
      END { printf "ratio ours/gcc  wall %.2f  cpu %.2f  task clock %.2f\n", w / gw, c / gc, (gt ? t / gt : 0) }' \
+    "$work/times"
+awk '{ w[$1] = $2 } END { if (("start-up" in w) && ("gcc-start" in w) && w["gcc"] > w["gcc-start"])
+     printf "beyond start-up (five headers minus one line): ours %.1f ms, gcc %.1f ms, ratio %.2f\n",
+            w["ours"] - w["start-up"], w["gcc"] - w["gcc-start"], (w["ours"] - w["start-up"]) / (w["gcc"] - w["gcc-start"]) }' \
     "$work/times"
 awk '$1 == "gcc" { g = $2 } { n[NR] = $1; w[NR] = $2 }
      END { for (i = 1; i <= NR; ++i) if (n[i] != "ours" && n[i] != "gcc") printf "%s/gcc wall %.2f  ", n[i], w[i] / g; print "" }' \

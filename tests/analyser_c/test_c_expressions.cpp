@@ -191,9 +191,9 @@ TEST(CExpressions, NumberMessages)
     }
 }
 
-// In range mode a single "." after digits, before a blank, "]" or ",",
-// stands for ".." with SYNTAXERR ".."; elsewhere "1." stays a floating
-// constant.
+// In range mode, right after "[", a single "." after digits, before a blank
+// or "]", stands for ".." with SYNTAXERR ".."; elsewhere "1." stays a
+// floating constant.
 TEST(CExpressions, SingleDotWhereRangeExpected)
 {
     const std::string syntax = "Veldra-W-SYNTAXERR,  [expr:1] Syntax error: \"..\"\n";
@@ -202,6 +202,8 @@ TEST(CExpressions, SingleDotWhereRangeExpected)
         {"[1.]", "| kind 26 | [1..] |", syntax},
         {"[1..5]", "| kind 26 | [1..5] |", ""},
         {"[1.5]", "| kind 1", ""},
+        {"{1., 2.}", "| kind 11 | {0.1E1,0.2E1} |", ""},
+        {"[0, 1. ]", "| kind 11 | {0,0.1E1} |", ""},
     };
     for (const auto &c : cases) {
         const c_run_result r = c_run_text("int i;\n", {"-quiet", "-range", std::string("-expr=") + std::get<0>(c)});
