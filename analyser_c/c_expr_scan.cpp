@@ -99,16 +99,18 @@ size_t floating_end(const std::string &text)
 }
 
 // The characters text[from..to) of a number that is not hexadecimal, which
-// are neither its digits nor its suffixes: letters there are "CARNONNUM",
-// any other character (a digit after a suffix, "_", "$") an invalid end
-// ("INVFINNUM"). Each is reported once.
+// are neither its digits nor its suffixes: letters there are "CARNONNUM"
+// (digits after such a letter belong to the same fault); "_", "$" and
+// digits right after the suffixes are an invalid end ("INVFINNUM"). Each is
+// reported once.
 void bad_tail(const std::string &text, size_t from, size_t to, const std::string &written)
 {
     bool letter = false, other = false;
     for (size_t k = from; k < to && k < text.size(); ++k) {
-        if (std::isalpha(static_cast<unsigned char>(text[k])))
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        if (std::isalpha(c))
             letter = true;
-        else
+        else if (!std::isdigit(c) || !letter)
             other = true;
     }
     if (letter)

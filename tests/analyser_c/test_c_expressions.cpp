@@ -164,6 +164,9 @@ TEST(CExpressions, NumberMessages)
         {"1ul", ""},
         {"12z", line("CARNONNUM", "Nondigits in  number and not hexadecimal")},
         {"12uz", line("CARNONNUM", "Nondigits in  number and not hexadecimal")},
+        {"1x5", line("CARNONNUM", "Nondigits in  number and not hexadecimal")},
+        {"12u3z", line("CARNONNUM", "Nondigits in  number and not hexadecimal") +
+                      line("INVFINNUM", "Invalid end of number: 12u3z")},
         {"1.5x", line("CARNONNUM", "Nondigits in  number and not hexadecimal")},
         {"1e5q", line("CARNONNUM", "Nondigits in  number and not hexadecimal")},
         {"12_", line("INVFINNUM", "Invalid end of number: 12_")},
