@@ -348,6 +348,9 @@ static char trigraph_char(char c)
 
 static void replace_trigraphs(char *text)
 {
+    // most texts hold no "??" at all: one quick search spares the rewrite
+    if (!strstr(text, "??"))
+        return;
     char *line = text;
     while (*line) {
         char *eol = line;
@@ -393,8 +396,22 @@ static void replace_trigraphs(char *text)
 
 // Digraphs are tokens: string and character literals and comments are left
 // as they are.
+// Whether the text holds one of the five digraph pairs anywhere (in a literal
+// or comment too): without one the rewrite below changes nothing.
+static bool has_digraph_pair(const char *text)
+{
+    for (const char *p = strpbrk(text, "<:%"); p; p = strpbrk(p + 1, "<:%")) {
+        const char c = *p, n = p[1];
+        if ((c == '<' && (n == ':' || n == '%')) || (c == ':' && n == '>') || (c == '%' && (n == '>' || n == ':')))
+            return true;
+    }
+    return false;
+}
+
 static void replace_digraphs(char *text)
 {
+    if (!has_digraph_pair(text))
+        return;
     char *line = text;
     bool in_comment = false;
     while (*line) {

@@ -57,6 +57,11 @@ template <typename T> void append(c_list *list, T *item)
 
 // ---- Lists ----
 
+// The table's arena places records at multiples of 8 bytes.
+static_assert(alignof(c_list) <= 8 && alignof(c_specs) <= 8 && alignof(c_spec_cell) <= 8 &&
+                  alignof(c_declarator) <= 8 && alignof(c_abstract) <= 8,
+              "a parser record needs a wider alignment than the arena gives");
+
 c_list *C_list_new() { return static_cast<c_list *>(C_alloc(sizeof(c_list))); }
 
 void C_list_add_decl(c_list *list, c_symbol_rec *symbol)

@@ -11,6 +11,7 @@ struct c_expr_state {
     const char *pos = nullptr;
     const char *token_start = nullptr;
     int previous = 0;       // the token before the current one
+    bool pending_range = false; // a single "." after digits stands for ".." (range mode)
     atom owner = nullptr;   // owner text of the cast probes
     expr_node *result = nullptr;
 };

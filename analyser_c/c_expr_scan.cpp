@@ -82,6 +82,43 @@ bool integer_type(const pint &value, bool decimal, int u_count, int l_count, int
     return false;
 }
 
+// Where the mantissa and exponent of a decimal floating text end.
+size_t floating_end(const std::string &text)
+{
+    size_t i = 0;
+    while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+        ++i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
+    }
+    return i;
+}
+
+// The characters text[from..to) of a number that is not hexadecimal, which
+// are neither its digits nor its suffixes: letters there are "CARNONNUM"
+// (digits after such a letter belong to the same fault); "_", "$" and
+// digits right after the suffixes are an invalid end ("INVFINNUM"). Each is
+// reported once.
+void bad_tail(const std::string &text, size_t from, size_t to, const std::string &written)
+{
+    bool letter = false, other = false;
+    for (size_t k = from; k < to && k < text.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        if (std::isalpha(c))
+            letter = true;
+        else if (!std::isdigit(c) || !letter)
+            other = true;
+    }
+    if (letter)
+        warn("CARNONNUM", "");
+    if (other)
+        warn("INVFINNUM", written);
+}
+
 int scan_number(C_EXP_STYPE *value)
 {
     c_expr_state &s = *C_exp;
@@ -89,7 +126,19 @@ int scan_number(C_EXP_STYPE *value)
     const char *p = start;
     // the extent: letters, digits, dots (not "..") and signs after exponents
     bool hex_prefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
-    while (*p) {
+    // In range mode, right after "[", digits followed by a single "." and a
+    // blank or "]" were meant as the start of a range: the "." stands for "..".
+    if (exp_range_mode && s.previous == '[' && start[0] != '.') {
+        const char *q = start;
+        while (*q >= '0' && *q <= '9')
+            ++q;
+        if (q[0] == '.' && (q[1] == ' ' || q[1] == '\t' || q[1] == ']')) {
+            warn("SYNTAXERR", "\"..\"");
+            s.pending_range = true;
+            p = q;
+        }
+    }
+    while (*p && !s.pending_range) {
         if (word_char(*p)) {
             const char c = *p++;
             if ((c == 'e' || c == 'E') && !hex_prefix && (*p == '+' || *p == '-'))
@@ -104,25 +153,25 @@ int scan_number(C_EXP_STYPE *value)
         }
         break;
     }
-    s.pos = p;
+    s.pos = s.pending_range ? p + 1 : p;
     std::string text(start, size_t(p - start));
     const std::string written = text;
     int radix = 10;
     std::string digits;
     size_t at = 0;
+    // a trailing H or B (after the digits and letters) selects hexadecimal or binary
+    size_t last = text.size();
+    while (last > 0 && !std::isalnum(static_cast<unsigned char>(text[last - 1])))
+        --last;
+    const char tail = last ? text[last - 1] : 0;
     if (hex_prefix) {
         radix = 16;
         at = 2;
-    } else if (text.size() > 1 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B') &&
-               text.find_first_not_of("01", 2) == std::string::npos) {
+    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B') &&
+               std::isdigit(static_cast<unsigned char>(text[2])) && tail != 'h' && tail != 'H') {
         radix = 2;
         at = 2;
     } else {
-        // a trailing H or B (after the digits and letters) selects hexadecimal or binary
-        size_t last = text.size();
-        while (last > 0 && !std::isalnum(static_cast<unsigned char>(text[last - 1])))
-            --last;
-        const char tail = last ? text[last - 1] : 0;
         if ((tail == 'h' || tail == 'H') && text.find('.') == std::string::npos) {
             text = "0x" + text.substr(0, last - 1);
             radix = 16;
@@ -163,6 +212,8 @@ int scan_number(C_EXP_STYPE *value)
         }
         if (f_count > 1 || l_count > 1)
             warn("CARDOUFLO", "");
+        if (radix == 10)
+            bad_tail(text, floating_end(text), text.size() - size_t(f_count + l_count), written);
         preal real;
         preal_from_c_text(real, text.c_str());
         value->node = C_CPP_expr_float(real, suffix);
@@ -189,15 +240,15 @@ int scan_number(C_EXP_STYPE *value)
         pint_add_small(v, v, uint32_t(d));
     }
     int u_count = 0, l_count = 0;
-    bool other = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
+    size_t suffix_end = i;
+    for (; suffix_end < text.size(); ++suffix_end) {
+        const char c = text[suffix_end];
         if (c == 'u' || c == 'U')
             ++u_count;
         else if (c == 'l' || c == 'L')
             ++l_count;
         else
-            other = true;
+            break;
     }
     if (!any_digit)
         warn("CSTNUMERI", "");
@@ -207,8 +258,13 @@ int scan_number(C_EXP_STYPE *value)
         warn("CARTRIINT", "");
     if (u_count > 1)
         warn("CARDOUINT", "");
-    if (other)
-        warn(radix == 16 ? "INVFINNUM" : "CARNONNUM", radix == 16 ? written : "");
+    if (radix == 16) {
+        // in a hexadecimal number every letter may be a digit: anything else ends it wrongly
+        if (suffix_end < text.size())
+            warn("INVFINNUM", written);
+    } else {
+        bad_tail(text, suffix_end, text.size(), written);
+    }
     int32_t width = 0;
     if (!integer_type(v, radix == 10, u_count, l_count > 2 ? 2 : l_count, width)) {
         warn("ENTOUTRAN", written);
@@ -377,6 +433,10 @@ bool cast_test(C_EXP_STYPE *value)
 int next_token(C_EXP_STYPE *value)
 {
     c_expr_state &s = *C_exp;
+    if (s.pending_range) {
+        s.pending_range = false;
+        return CE_DOTDOT;
+    }
     for (;;) {
         s.token_start = s.pos;
         const char c = *s.pos;

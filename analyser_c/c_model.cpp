@@ -21,6 +21,20 @@ namespace {
 // chunk of its own); the chunks go with the table.
 constexpr size_t CHUNK_SIZE = 65536;
 
+// Every record holds pointers and integers of at most 8 bytes: records are
+// placed at multiples of 8, which keeps the pages a table touches fewer.
+constexpr size_t RECORD_ALIGN = 8;
+static_assert(alignof(c_type_node) <= RECORD_ALIGN && alignof(c_symbol_rec) <= RECORD_ALIGN &&
+              alignof(c_decl_entry) <= RECORD_ALIGN && alignof(c_field_entry) <= RECORD_ALIGN &&
+              alignof(c_param_entry) <= RECORD_ALIGN && alignof(c_enumerator) <= RECORD_ALIGN &&
+              alignof(c_struct_payload) <= RECORD_ALIGN && alignof(c_union_payload) <= RECORD_ALIGN &&
+              alignof(c_enum_payload) <= RECORD_ALIGN && alignof(c_array_payload) <= RECORD_ALIGN &&
+              alignof(c_function_payload) <= RECORD_ALIGN && alignof(c_qualifier_payload) <= RECORD_ALIGN &&
+              alignof(c_typedef_payload) <= RECORD_ALIGN && alignof(c_pointer_payload) <= RECORD_ALIGN &&
+              alignof(c_extern_cell) <= RECORD_ALIGN && alignof(base_payload) <= RECORD_ALIGN &&
+              alignof(float_payload) <= RECORD_ALIGN,
+              "a record type needs a wider alignment than the arena gives");
+
 struct c_arena {
     std::vector<void *> blocks;
     std::vector<init_value_tree *> trees;
@@ -30,7 +44,7 @@ struct c_arena {
 
     void *allocate(size_t size)
     {
-        size = (size + 15) & ~size_t(15);
+        size = (size + RECORD_ALIGN - 1) & ~(RECORD_ALIGN - 1);
         ++records;
         if (size > CHUNK_SIZE / 4) {
             void *block = mem_calloc(1, size);

@@ -206,7 +206,8 @@ void C_report(int32_t level, const char *code, const char *argument);
 void C_report_at(int32_t level, const char *code, const char *argument, int32_t line);
 
 // ---- Arena ----
-// Zeroed storage in the arena of the current table.
+// Zeroed storage in the arena of the current table, aligned for any record
+// of the model (8 bytes: no record needs more).
 void *C_alloc(size_t size);
 // Copies a text into the current arena.
 char *C_alloc_text(const char *text, size_t length);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 const char *const declarations =
@@ -146,18 +148,74 @@ TEST(CExpressions, CharacterEscapes)
     EXPECT_NE(c_run_text("int i;\n", {"-quiet", "-expr=L''"}).messages.find("CSTCARVID"), std::string::npos);
 }
 
+// Every message of the number rules, with the exact lines: letters in a
+// number that is not hexadecimal are CARNONNUM, any other bad character
+// (and any bad letter of a hexadecimal number) an invalid end, INVFINNUM.
 TEST(CExpressions, NumberMessages)
 {
-    for (const auto &c : std::vector<std::pair<const char *, const char *>>{{"1lll", "CARTRIINT"},
-                                                                           {"1uu", "CARDOUINT"},
-                                                                           {"12z", "CARNONNUM"},
-                                                                           {"0x", "CSTNUMERI"},
-                                                                           {"1.2.3", "CSTINCORR"},
-                                                                           {"1e", "ERREXPOSA"},
-                                                                           {"1.5ff", "CARDOUFLO"}}) {
+    const char *const W = "Veldra-W-";
+    const auto line = [&](const char *code, const std::string &rest) {
+        return std::string(W) + code + ",  [expr:1] " + rest + "\n";
+    };
+    const std::vector<std::pair<const char *, std::string>> cases = {
+        {"1lll", line("CARTRIINT", "Three `l' characters in integer constant")},
+        {"1ll", ""},
+        {"1uu", line("CARDOUINT", "Two identical characters (f or l) in integer constant")},
+        {"1ul", ""},
+        {"12z", line("CARNONNUM", "Nondigits in  number and not hexadecimal")},
+        {"12uz", line("CARNONNUM", "Nondigits in  number and not hexadecimal")},
+        {"1x5", line("CARNONNUM", "Nondigits in  number and not hexadecimal")},
+        {"12u3z", line("CARNONNUM", "Nondigits in  number and not hexadecimal") +
+                      line("INVFINNUM", "Invalid end of number: 12u3z")},
+        {"1.5x", line("CARNONNUM", "Nondigits in  number and not hexadecimal")},
+        {"1e5q", line("CARNONNUM", "Nondigits in  number and not hexadecimal")},
+        {"12_", line("INVFINNUM", "Invalid end of number: 12_")},
+        {"12u3", line("INVFINNUM", "Invalid end of number: 12u3")},
+        {"1.5_", line("INVFINNUM", "Invalid end of number: 1.5_")},
+        {"12z_", line("CARNONNUM", "Nondigits in  number and not hexadecimal") +
+                     line("INVFINNUM", "Invalid end of number: 12z_")},
+        {"0x1g", line("INVFINNUM", "Invalid end of number: 0x1g")},
+        {"0x1_", line("INVFINNUM", "Invalid end of number: 0x1_")},
+        {"0x1fUL", ""},
+        {"0x", line("CSTNUMERI", "Numeric constant with no digits")},
+        {"08", line("CARNUMERI", "Numeric constant constains digits beyond the radix: 08")},
+        {"0b102", line("CARNUMERI", "Numeric constant constains digits beyond the radix: 0b102")},
+        {"1.2.3", line("CSTINCORR", "Malformed constant")},
+        {"1e", line("ERREXPOSA", "Floating constant exponent has no digits")},
+        {"1e+", line("ERREXPOSA", "Floating constant exponent has no digits")},
+        {"1e+5", ""},
+        {"1.5ff", line("CARDOUFLO", "Two identical characters (f or l) in floating constant")},
+        {"1.5f", ""},
+        {"0x1.8p3", line("CSTBASE16", "Constant may not be in radix 16")},
+    };
+    for (const auto &c : cases) {
         const c_run_result r = c_run_text("int i;\n", {"-quiet", std::string("-expr=") + c.first});
-        EXPECT_NE(r.messages.find(c.second), std::string::npos) << c.first << "\n" << r.messages;
+        EXPECT_EQ(r.messages, c.second) << c.first;
     }
+}
+
+// In range mode, right after "[", a single "." after digits, before a blank
+// or "]", stands for ".." with SYNTAXERR ".."; elsewhere "1." stays a
+// floating constant.
+TEST(CExpressions, SingleDotWhereRangeExpected)
+{
+    const std::string syntax = "Veldra-W-SYNTAXERR,  [expr:1] Syntax error: \"..\"\n";
+    const std::vector<std::tuple<const char *, const char *, std::string>> cases = {
+        {"[1. 5]", "| kind 26 | [1..5] |", syntax},
+        {"[1.]", "| kind 26 | [1..] |", syntax},
+        {"[1..5]", "| kind 26 | [1..5] |", ""},
+        {"[1.5]", "| kind 1", ""},
+        {"{1., 2.}", "| kind 11 | {0.1E1,0.2E1} |", ""},
+        {"[0, 1. ]", "| kind 11 | {0,0.1E1} |", ""},
+    };
+    for (const auto &c : cases) {
+        const c_run_result r = c_run_text("int i;\n", {"-quiet", "-range", std::string("-expr=") + std::get<0>(c)});
+        EXPECT_NE(r.out.find(std::get<1>(c)), std::string::npos) << std::get<0>(c) << "\n" << r.out;
+        EXPECT_EQ(r.messages, std::get<2>(c)) << std::get<0>(c);
+    }
+    const c_run_result plain = c_run_text("int i;\n", {"-quiet", "-expr=1. "});
+    EXPECT_NE(plain.out.find("| kind 1 |"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.messages, "");
 }
 
 TEST(CExpressions, DeepExpressionIsBounded)
