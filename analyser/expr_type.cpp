@@ -345,10 +345,15 @@ type_node *searcher::alias_type(expr_node *node, const alias_cell *cells, const 
         expr_node *tree = CPP_exp_analyse(cell->alias_name, at.scope, at.file, at.line, nullptr);
         type = tree ? search(tree, nullptr, q, depth + 1) : nullptr;
         C_CPP_current_callback = callback;
-        if (type && tree->symbol_entry)
-            node->symbol_entry = tree->symbol_entry;
-        else if (type && tree->kind == EXPR_QUALIFIED && tree->b)
-            node->symbol_entry = tree->b->symbol_entry;
+        // The name is linked to the entry its text designates: that of the
+        // text's last name («:: x», «N :: x», «(x)»).
+        const expr_node *named = tree;
+        for (int32_t step = 0; named && !named->symbol_entry && step < SEARCH_DEPTH_LIMIT; ++step)
+            named = named->kind == EXPR_QUALIFIED ? named->b
+                  : named->kind == EXPR_GLOBAL || named->kind == EXPR_PAREN ? named->a
+                                                                             : nullptr;
+        if (type && named)
+            node->symbol_entry = named->symbol_entry;
         C_CPP_expr_free(&tree);
     }
     active_aliases.pop_back();
@@ -624,6 +629,13 @@ type_node *searcher::search(expr_node *node, type_node *context, const class_qua
     case EXPR_OMITTED:
     case EXPR_THIS:
         return nullptr;
+    case EXPR_RANGE: {
+        // A range of values ([a..b], [a..], [..b]) has the type of its
+        // bounds: the first one's, or the last one's when it has none.
+        type_node *first = search(node->a, context, q, depth + 1);
+        type_node *last = search(node->b, context, q, depth + 1);
+        return first ? first : last;
+    }
     case EXPR_INT:
         // A character constant is a char, whatever the sign its value has.
         return made_base(node->width, int32_t(node->is_char), q,
