@@ -30,18 +30,28 @@ const char *const declarations =
     "class K { public: int k; K(); int h(int); };\n"
     "K kk;\n";
 
-symbol_table *fuzz_table()
-{
-    static symbol_table table;
-    static bool ready = false;
-    if (!ready) {
-        atom_init();
+// Each input gets a table of its own, read afresh: the model keeps what an
+// analysis makes until its table is released, and no input sees the
+// traces of another.
+struct fuzz_table {
+    symbol_table table{};
+    fuzz_table()
+    {
+        static bool atoms_ready = false;
+        if (!atoms_ready) {
+            atom_init();
+            atoms_ready = true;
+        }
         CPP_table_init(&table, "fuzz");
         CPP_analyse_text(declarations, &table, "", "fuzz.h", 1, nullptr, 0, 0);
-        ready = true;
     }
-    return &table;
-}
+    ~fuzz_table()
+    {
+        CPP_level_free_all(1, &table, 0);
+        current_symbol_table = nullptr;
+        CPP_table_free(&table);
+    }
+};
 
 } // namespace
 
@@ -49,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    symbol_table *table = fuzz_table();
+    fuzz_table own;
+    symbol_table *table = &own.table;
     const uint8_t flags = data[0];
     const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
     const char *scope = (flags & 4) ? "N" : (flags & 8) ? "K" : nullptr;
@@ -73,7 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     C_CPP_expr_free(&again);
     C_CPP_expr_free(&folded);
     C_CPP_expr_free(&tree);
-    CPP_level_free_all(1, table, 0);
     CPP_exp_set_mode(0);
     expr_comma_mode = 0;
     return 0;

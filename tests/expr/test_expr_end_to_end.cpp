@@ -255,6 +255,16 @@ TEST(EndToEnd, SubscriptsAreCheckedAgainstParsedDimensions)
     }
 }
 
+TEST(EndToEnd, ArraysWithoutDimensionTakeItFromTheirInitialValue)
+{
+    const decl_result r = decl_run_text("int v[] = {1, 2, 3};\nchar s[] = \"abc\";\nchar e[] = \"\";\nint w[] = 5;\n");
+    EXPECT_TRUE(contains(r.out, "ordinary: int v[3];")) << r.out;
+    EXPECT_TRUE(contains(r.out, "ordinary: char s[4];")) << r.out;
+    EXPECT_TRUE(contains(r.out, "ordinary: char e[1];")) << r.out;
+    EXPECT_TRUE(contains(r.out, "ordinary: int w[1];")) << r.out;
+    EXPECT_EQ(r.messages, "");
+}
+
 // ---- Namespace aliases (using-declarations) ----
 
 TEST(EndToEnd, UsingDeclarationsResolveToTheNamesTheyDeclare)
