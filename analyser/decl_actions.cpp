@@ -1237,6 +1237,60 @@ void act_template_key(uint32_t key)
         t.name = nullptr;
 }
 
+namespace {
+// One out-of-class member definition of a class template.
+struct member_definition {
+    decl_node *tree;
+    member_definition *next;
+};
+} // namespace
+
+// «template <class T> int V<T>::f() ...»: the words name a member of a class
+// template through a "::" path before any parameter list; the tree joins
+// the template's list of out-of-class member definitions. A path that
+// reaches no class template declares nothing.
+static bool attach_member_definition(template_context &t)
+{
+    atom owner = nullptr;
+    bool qualified = false;
+    int depth = 0;
+    for (decl_node *n = t.tree->child; n; n = n->next) {
+        if (n->kind == DECL_PARAMS)
+            break;
+        if (n->kind != DECL_NAME || !n->text)
+            continue;
+        if (strcmp(n->text, "<") == 0)
+            ++depth;
+        else if (strcmp(n->text, ">") == 0)
+            depth = depth > 0 ? depth - 1 : 0;
+        else if (depth == 0 && strcmp(n->text, "::") == 0) {
+            qualified = true;
+            break;
+        } else if (depth == 0)
+            owner = n->text;
+    }
+    if (!qualified)
+        return false;
+    CPP_pop_scope();
+    t.scope_type = nullptr;
+    if (!owner || !current_symbol_table)
+        return true;
+    class_qualifier qualifier = owner_now();
+    decl_entry *entry = CPP_find_tag(owner, current_symbol_table, TYPE_TEMPLATE, &qualifier);
+    template_payload *payload = entry && entry->symbol ? CPP_template_of(entry->symbol->type) : nullptr;
+    if (!payload || payload->declarator)
+        return true;
+    auto *cell = static_cast<member_definition *>(CPP_model_alloc(sizeof(member_definition)));
+    cell->tree = t.tree;
+    // word2 holds the first definition, word3 the last
+    if (auto *last = static_cast<member_definition *>(payload->word3))
+        last->next = cell;
+    else
+        payload->word2 = cell;
+    payload->word3 = cell;
+    return true;
+}
+
 void act_template_tail(atom text, int kind)
 {
     if (state->templates.empty())
@@ -1267,6 +1321,8 @@ void act_template_tail(atom text, int kind)
             CPP_declare(CPP_make_decl_entry(symbol, nullptr, nullptr), current_symbol_table, file_now(), line_now(), 0);
         return;
     }
+    if (attach_member_definition(t))
+        return;
     if (t.has_params) {
         // A function template: its name is the word before the parameter list.
         atom name = nullptr;
@@ -1280,7 +1336,6 @@ void act_template_tail(atom text, int kind)
             C_CPP_report(3, "TEMPLADEC", "", file_now(), line_now());
             return;
         }
-        const class_qualifier owner = owner_now();
         if (current_symbol_table)
             if (decl_entry *existing = CPP_find_template_instance(name, t.tree, current_symbol_table)) {
                 if (kind && existing->symbol && CPP_template_of(existing->symbol->type))
@@ -1298,6 +1353,7 @@ void act_template_tail(atom text, int kind)
         }
         CPP_pop_scope();
         state->templates.back().scope_type = nullptr;
+        const class_qualifier owner = owner_now();
         scope_type->owner = owner;
         symbol_rec *symbol = CPP_make_symbol(nullptr, scope_type, owner.in_class, owner.scope_type, CPP_analysis_file);
         if (current_symbol_table)
@@ -1326,6 +1382,33 @@ void act_template_abort()
 void act_explicit_instance(type_node *template_type, atom name, void *arguments)
 {
     act_template_id(template_type, name, arguments);
+}
+
+void act_instantiate_function(type_node *specifier, void *declarator)
+{
+    symbol_rec *d = as_symbol(declarator);
+    CPP_registers.specifier = nullptr;
+    if (!d || !d->name || !current_symbol_table)
+        return;
+    class_qualifier qualifier = owner_now();
+    decl_entry *entry = CPP_find_tag(d->name, current_symbol_table, TYPE_TEMPLATE, &qualifier);
+    type_node *template_type = entry && entry->symbol ? entry->symbol->type : nullptr;
+    const template_payload *payload = CPP_template_of(template_type);
+    if (!payload || !payload->declarator) {
+        C_CPP_report(3, "TEMINSINC", d->name, file_now(), line_now());
+        return;
+    }
+    type_node *type = composed_type(specifier, d);
+    if (!type || type->kind != TYPE_FUNCTION)
+        return;
+    if (CPP_find_method(d->name, current_symbol_table, type, &qualifier, 0)) {
+        CPP_free_type(&type, current_symbol_table, 0, 0, 0);
+        return;
+    }
+    type->template_of = template_type;
+    symbol_rec *symbol = CPP_make_symbol(d->name, type, qualifier.in_class, qualifier.scope_type, CPP_analysis_file);
+    symbol->linkage = linkage_now();
+    declare_now(symbol);
 }
 
 void *act_template_argument(type_node *type, atom text)

@@ -96,6 +96,8 @@ void act_template_tail(atom text, int kind);
 void act_template_end();
 void act_template_abort();
 void act_explicit_instance(type_node *template_type, atom name, void *arguments);
+// «template int max<int>(int, int);»: the function of a function template.
+void act_instantiate_function(type_node *specifier, void *declarator);
 void *act_template_argument(type_node *type, atom text);
 
 // Texts.

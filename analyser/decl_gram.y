@@ -748,6 +748,22 @@ template_instantiation
                                                      { act_explicit_instance($3.type, $3.name, $5.word); }
     | TEMPLATE TEMPLATE_NAME TEMPLATE_OPEN template_argument_list TEMPLATE_CLOSE ';'
                                                      { act_explicit_instance($2.type, $2.name, $4.word); }
+    | TEMPLATE specs_typed instantiation_declarator ';'
+                                                     { act_instantiate_function($2.type, $3.word); }
+    ;
+
+instantiation_declarator
+    : instantiation_name parameter_clause            { $$.word = act_postfix(act_name($1.name, nullptr), $2.type); }
+    | instantiation_name parameter_clause type_qualifier_list
+                                                     { $$.word = act_postfix(act_name($1.name, nullptr), act_trailing($2.type, $3.type)); }
+    | pointer instantiation_declarator               { $$.word = act_pointer_declarator($1.type, $2.word); }
+    ;
+
+instantiation_name
+    : FUNCTION_TEMPLATE_NAME                         { $$ = $1; }
+    | IDENTIFIER                                     { $$ = $1; }
+    | FUNCTION_TEMPLATE_NAME TEMPLATE_OPEN template_argument_list TEMPLATE_CLOSE
+                                                     { $$ = $1; }
     ;
 
 template_argument_list
