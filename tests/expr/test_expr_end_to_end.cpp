@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -363,6 +366,59 @@ TEST(EndToEnd, PrintfAndStdoutOverStdio)
     EXPECT_EQ(r[3].field["type"], "int");
     EXPECT_EQ(r[3].field["linked"], "fgetc stdin");
     EXPECT_EQ(r[0].messages, "");
+}
+
+// Every enumerator of real headers folds to a constant without a message:
+// their names are read from the table decl_run prints, then each is
+// analysed and folded over the same header.
+TEST(EndToEnd, EveryEnumeratorOfSystemHeadersFolds)
+{
+    if (!headers_present())
+        GTEST_SKIP() << "the system headers are not installed";
+    struct known {
+        const char *name;
+        const char *value;
+    };
+    const std::map<std::string, std::vector<known>> headers = {
+        {"/usr/include/ctype.h", {{"_ISpunct", "4"}, {"_ISxdigit", "4096"}}},
+        {"/usr/include/signal.h", {}},
+        {"/usr/include/unistd.h", {{"_SC_PAGESIZE", "30"}, {"_SC_NPROCESSORS_ONLN", "84"}}},
+        {"/usr/include/pthread.h", {{"PTHREAD_CANCEL_ASYNCHRONOUS", "1"}}},
+        {"/usr/include/netinet/in.h", {{"IPPROTO_TCP", "6"}, {"IPPROTO_UDP", "17"}}},
+    };
+    size_t total = 0;
+    for (const auto &[header, values] : headers) {
+        std::vector<std::string> args = header_options();
+        args.push_back(header);
+        temp_dir dir;
+        const decl_result table = decl_run_in(dir, args);
+        std::set<std::string> names;
+        for (size_t at = table.out.find('['); at != std::string::npos; at = table.out.find('[', at + 1)) {
+            size_t end = at + 1;
+            while (end < table.out.size() && (std::isalnum(static_cast<unsigned char>(table.out[end])) ||
+                                              table.out[end] == '_'))
+                ++end;
+            if (end > at + 1 && end < table.out.size() && table.out[end] == '=')
+                names.insert(table.out.substr(at + 1, end - at - 1));
+        }
+        ASSERT_FALSE(names.empty()) << header;
+        const std::vector<std::string> list(names.begin(), names.end());
+        const std::vector<expr_result> r = run_over_header(header.c_str(), list);
+        ASSERT_EQ(r.size(), list.size()) << header;
+        std::map<std::string, std::string> folded;
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_FALSE(r[i].field["fold value"].empty()) << header << ": " << list[i] << " folds to "
+                                                            << r[i].field["fold"];
+            EXPECT_EQ(r[i].field["type"], "int") << header << ": " << list[i];
+            folded[list[i]] = r[i].field["fold"];
+        }
+        for (const known &k : values)
+            EXPECT_EQ(folded[k.name], k.value) << header << ": " << k.name;
+        EXPECT_EQ(r[0].messages, "") << header;
+        total += list.size();
+    }
+    std::printf("real headers: %zu enumerators folded\n", total);
+    RecordProperty("enumerators", int(total));
 }
 
 } // namespace
