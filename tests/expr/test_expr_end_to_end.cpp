@@ -230,6 +230,28 @@ TEST(EndToEnd, FoldsThroughEnumeratorsAndCasts)
     EXPECT_EQ(cast.field["type"], "signed char");
     EXPECT_EQ(cast.field["fold value"], "3 width -8 is_char 1 long_count 0");
     EXPECT_EQ(cast.codes, "");
+    // A cast converts its constant as C does: reduced to the type's width.
+    struct cast_case {
+        const char *text;
+        const char *fold;
+    };
+    const cast_case casts[] = {
+        {"(unsigned char)300", "44 width 8 is_char 1 long_count 0"},
+        {"(signed char)200", "-56 width -8 is_char 1 long_count 0"},
+        {"(signed char)300.7", "44 width -8 is_char 1 long_count 0"},
+        {"(unsigned)-1", "4294967295 width 32 is_char 0 long_count 0"},
+        {"(size_t)3", "3 width 32 is_char 0 long_count 1"},
+        {"(long)7", "7 width -32 is_char 0 long_count 1"},
+        {"(char)65", "65 width -8 is_char 1 long_count 0"},
+        {"(bool)5", "1 width -8 is_char 0 long_count 0"},
+        {"(bool)0.0", "0 width -8 is_char 0 long_count 0"},
+        {"(short)65537", "1 width -16 is_char 0 long_count 0"},
+    };
+    for (const cast_case &c : casts) {
+        const expr_result r = run_expr("typedef unsigned long size_t;", c.text);
+        EXPECT_EQ(r.field["fold value"], c.fold) << c.text;
+        EXPECT_EQ(r.codes, "") << c.text << "\n" << r.messages;
+    }
 }
 
 TEST(EndToEnd, SubscriptsAreCheckedAgainstParsedDimensions)
