@@ -240,10 +240,11 @@ void CPP_eval_enumerators(type_node *enum_type, const char *scope, const char *f
     pint_sub(running, pint_zero, pint_small_values[0]);
     payload->values_done = 1;
     const init_value_tree *pending = nullptr;
-    std::string buffer(61440, '\0');
+    std::string buffer;
     for (enumerator_rec *e = payload->first; e; e = e->next) {
         if (e->value_text) {
-            init_value_image(e->value_text, buffer.data(), buffer.size());
+            buffer.clear();
+            init_value_text(e->value_text, buffer);
             expr_node *tree = CPP_exp_analyse(buffer.c_str(), nullptr, file, line, C_CPP_current_callback);
             expr_node *folded = CPP_fold_expr(tree, scope, file, line);
             if (C_CPP_expr_is_int(folded)) {
@@ -258,8 +259,9 @@ void CPP_eval_enumerators(type_node *enum_type, const char *scope, const char *f
             C_CPP_expr_free(&tree);
             C_CPP_expr_free(&folded);
         } else if (pending) {
-            init_value_image(pending, buffer.data(), buffer.size());
-            std::string text = buffer.c_str();
+            buffer.clear();
+            init_value_text(pending, buffer);
+            std::string text = buffer;
             if (needs_parentheses(text.c_str()))
                 text = "(" + text + ")";
             text += "+1";

@@ -363,9 +363,7 @@ static expr_node *fold_name(const expr_node *node, const char *scope, const char
         pint_image(e->value, 1, 32, image);
         text = image;
     } else if (e->value_text) {
-        std::string buffer(61440, '\0');
-        init_value_image(e->value_text, buffer.data(), buffer.size());
-        text = buffer.c_str();
+        init_value_text(e->value_text, text);
     }
     return reanalyse(text, scope, file, line);
 }

@@ -288,6 +288,19 @@ TEST(EndToEnd, ArraysWithoutDimensionTakeItFromTheirInitialValue)
     EXPECT_TRUE(contains(r.out, "ordinary: char e[1];")) << r.out;
     EXPECT_TRUE(contains(r.out, "ordinary: int w[1];")) << r.out;
     EXPECT_EQ(r.messages, "");
+    // An initial value whose text runs past 60 kB counts whole, and the
+    // subscript check reads the same count.
+    std::string big = "int big[] = {0";
+    for (int k = 1; k < 11000; ++k)
+        big += ", " + std::to_string(k);
+    big += "};\n";
+    const decl_result counted = decl_run_text(big);
+    EXPECT_TRUE(contains(counted.out, "ordinary: int big[11000];")) << counted.out.substr(0, 200);
+    EXPECT_EQ(counted.messages, "");
+    const expr_result last = run_expr(big, "big[10999]");
+    EXPECT_EQ(last.codes, "") << last.messages.substr(0, 300);
+    const expr_result past = run_expr(big, "big[11000]");
+    EXPECT_EQ(past.codes, "INDICEINC") << past.messages.substr(0, 300);
 }
 
 // ---- Namespace aliases (using-declarations) ----
