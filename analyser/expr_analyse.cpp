@@ -168,8 +168,15 @@ static type_node *fallback_type_of_text(const char *text)
         } else {
             return nullptr;
         }
-        type = CPP_make_type(TYPE_BASE, CPP_make_base_payload(nullptr, is_plain_unsigned ? bits : -bits, char_flag), 0,
-                             nullptr);
+        // The type is named by its words as written, so that it prints.
+        std::string spelled;
+        for (const std::string &w : words)
+            if (w != "const" && w != "volatile")
+                spelled += (spelled.empty() ? "" : " ") + w;
+        type = CPP_make_type(TYPE_BASE,
+                             CPP_make_base_payload(atom_intern(spelled.c_str()), is_plain_unsigned ? bits : -bits,
+                                                   char_flag),
+                             0, nullptr);
     } else {
         return nullptr;
     }
@@ -233,10 +240,11 @@ void CPP_eval_enumerators(type_node *enum_type, const char *scope, const char *f
     pint_sub(running, pint_zero, pint_small_values[0]);
     payload->values_done = 1;
     const init_value_tree *pending = nullptr;
-    std::string buffer(61440, '\0');
+    std::string buffer;
     for (enumerator_rec *e = payload->first; e; e = e->next) {
         if (e->value_text) {
-            init_value_image(e->value_text, buffer.data(), buffer.size());
+            buffer.clear();
+            init_value_text(e->value_text, buffer);
             expr_node *tree = CPP_exp_analyse(buffer.c_str(), nullptr, file, line, C_CPP_current_callback);
             expr_node *folded = CPP_fold_expr(tree, scope, file, line);
             if (C_CPP_expr_is_int(folded)) {
@@ -251,8 +259,9 @@ void CPP_eval_enumerators(type_node *enum_type, const char *scope, const char *f
             C_CPP_expr_free(&tree);
             C_CPP_expr_free(&folded);
         } else if (pending) {
-            init_value_image(pending, buffer.data(), buffer.size());
-            std::string text = buffer.c_str();
+            buffer.clear();
+            init_value_text(pending, buffer);
+            std::string text = buffer;
             if (needs_parentheses(text.c_str()))
                 text = "(" + text + ")";
             text += "+1";

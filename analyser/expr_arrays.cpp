@@ -372,8 +372,8 @@ void CPP_check_subscript(const expr_node *index, const type_node *array_type, co
     if (payload->dimension) {
         dimension = payload->dimension;
     } else if (payload->dimension_value) {
-        std::string buffer(61440, '\0');
-        init_value_image(payload->dimension_value, buffer.data(), buffer.size());
+        std::string buffer;
+        init_value_text(payload->dimension_value, buffer);
         expr_node *initial = CPP_exp_analyse(buffer.c_str(), scope, file, line, callback);
         if (initial && initial->kind == EXPR_LIST)
             dimension = std::to_string(initial->count);
@@ -552,8 +552,8 @@ static void analysed_dimension(const init_value_tree *value, std::string &out)
 {
     if (!value)
         return;
-    std::string buffer(61440, '\0');
-    init_value_image(value, buffer.data(), buffer.size());
+    std::string buffer;
+    init_value_text(value, buffer);
     const analyser_callback callback = C_CPP_current_callback;
     expr_node *tree = CPP_exp_analyse(buffer.c_str(), nullptr, nullptr, 0, callback);
     C_CPP_current_callback = callback;

@@ -3,6 +3,8 @@
 // folds a whole tree by imaging its parts and analysing the texts again.
 #include "expr_internal.h"
 
+#include <cstring>
+
 #include <string>
 
 // ---- Integer conversions ----
@@ -361,9 +363,7 @@ static expr_node *fold_name(const expr_node *node, const char *scope, const char
         pint_image(e->value, 1, 32, image);
         text = image;
     } else if (e->value_text) {
-        std::string buffer(61440, '\0');
-        init_value_image(e->value_text, buffer.data(), buffer.size());
-        text = buffer.c_str();
+        init_value_text(e->value_text, text);
     }
     return reanalyse(text, scope, file, line);
 }
@@ -378,6 +378,27 @@ static void integer_part(pint &out, const preal &r)
         if (preal_compare(back, r) != 0)
             pint_add_small(out, out, 1);
     }
+}
+
+// An integer constant converted to a base type as C converts it: the value
+// reduced to the type's width (unsigned: modulo, signed: the low bits read
+// as two's complement; bool: 0 or 1), with the type's width and char flag
+// and the long count its name spells.
+static void convert_to_base(expr_node *constant, const base_payload *target)
+{
+    const char *name = str_or_empty(target->name);
+    if (std::strcmp(name, "bool") == 0 || std::strcmp(name, "_Bool") == 0) {
+        const bool set = pint_compare(constant->value, pint_zero) != 0;
+        pint_from_int(constant->value, set ? 1 : 0);
+    } else if (target->bits > 0) {
+        pint_truncate_bits(constant->value, target->bits);
+    } else if (target->bits < 0) {
+        pint_sign_extend(constant->value, -target->bits);
+    }
+    if (target->bits != 0)
+        constant->width = target->bits;
+    constant->is_char = target->char_flag ? 1 : 0;
+    constant->long_count = std::strstr(name, "long long") ? 2 : std::strstr(name, "long") ? 1 : 0;
 }
 
 static expr_node *fold_cast(const expr_node *node, const char *scope, const char *file, int32_t line)
@@ -397,13 +418,16 @@ static expr_node *fold_cast(const expr_node *node, const char *scope, const char
     expr_node *operand = CPP_fold_expr(node->b, scope, file, line);
     expr_node *result = nullptr;
     if (stripped && stripped->kind == TYPE_BASE && CPP_base_of(stripped)) {
+        const base_payload *target = CPP_base_of(stripped);
         if (operand && operand->kind == EXPR_FLOAT) {
             pint value;
             integer_part(value, operand->real);
-            result = C_CPP_expr_int(value, CPP_base_of(stripped)->bits, CPP_base_of(stripped)->char_flag ? 1 : 0, 0);
+            result = C_CPP_expr_int(value, target->bits, target->char_flag ? 1 : 0, 0);
+            convert_to_base(result, target);
             C_CPP_expr_free(&operand);
         } else if (operand && operand->kind == EXPR_INT) {
             result = operand;
+            convert_to_base(result, target);
         } else if (operand) {
             C_CPP_expr_free(&operand);
             C_CPP_expr_copy(&result, node);
