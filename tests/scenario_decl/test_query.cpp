@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -354,6 +355,67 @@ TEST(Query, TextsForTheDriver)
     const query_answers unknown = run_queries({fixture("types.h")}, {"decltext 0 nosuch"});
     EXPECT_EQ(unknown.status, 9);
     EXPECT_EQ(problem_messages(unknown.err), lines{"Veldra-S-ERRINTERN,  [1] Internal error in declaration text"});
+}
+
+} // namespace
+
+namespace {
+
+// The system's C library headers read as interface files, with what the
+// preprocessor needs to stand in for the compiler these headers were
+// written for: the target's predefined macros, wchar_t as the analyser's
+// own keyword (its typedef skipped) and the compiler's built-in va_list.
+const std::vector<std::string> system_header_args = {
+    "-INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include",
+    "-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8,__WCHAR_MAX__=0x7fffffff,__WCHAR_MIN__=(-0x7fffffff-1)",
+    "-DEFINE=_WCHAR_T_,__builtin_va_list=void *",
+    "stdio.h,stdlib.h,string.h,stdint.h,signal.h,time.h",
+};
+
+bool system_headers_present()
+{
+    return access("/usr/lib/gcc/x86_64-linux-gnu/12/include/stddef.h", R_OK) == 0
+           && access("/usr/include/x86_64-linux-gnu/bits/types.h", R_OK) == 0;
+}
+
+TEST(QuerySystemHeaders, TypesOfTheCLibrary)
+{
+    if (!system_headers_present())
+        GTEST_SKIP() << "no system headers of this layout";
+    struct row {
+        std::string query;
+        std::string answer;
+    };
+    const row rows[] = {
+        {"type size_t", type_line("size_t", "", 3)},
+        {"typeof FILE *", type_line("FILE *", "", 9, 0)},
+        {"param 1 fgets(0, 1, 0)", "name \"__s\" class 6 text \"char *\" size 0"},
+        {"param 2 fgets(0, 1, 0)", "name \"__n\" class 2 text \"int\" size 0"},
+        {"param 3 fgets(0, 1, 0)", "name \"__stream\" class 9 text \"FILE *\" size 0"},
+        {"param 2 printf(\"%d\", 1)", "name \"\" class 15 text \"\" size 0"},
+        {"param 0 strlen(\"x\")", "name \"\" class 3 text \"size_t\" size 0"},
+        {"type int8_t", type_line("int8_t", "", 1)},
+        {"type uint8_t", type_line("uint8_t", "", 1)},
+        {"type int64_t", type_line("int64_t", "", 3)},
+        {"type sig_atomic_t", type_line("sig_atomic_t", "", 2)},
+        {"type tm", type_line("tm", "", 10)},
+        {"param 0 signal(2, 0)", "name \"\" class 9 text \"__sighandler_t\" size 0"},
+        {"message tm", "result 0 text \"\""},
+    };
+    std::vector<std::string> queries;
+    for (const row &r : rows)
+        queries.push_back(r.query);
+    queries.push_back("message siginfo_t");
+    const query_answers answers = run_queries(system_header_args, queries);
+    EXPECT_EQ(answers.status, 0);
+    EXPECT_EQ(problem_messages(answers.err), lines{});
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(answers.line(i), rows[i].answer) << rows[i].query;
+    // A struct holding a union of signal.h: a select structure of its own.
+    const std::string siginfo = answers.line(std::size(rows));
+    EXPECT_EQ(siginfo.rfind("result 1 text \"struct {\\n", 0), 0u) << siginfo;
+    EXPECT_NE(siginfo.find("int select;"), std::string::npos) << siginfo;
+    EXPECT_NE(siginfo.find("}XVL_siginfo_t;"), std::string::npos) << siginfo;
 }
 
 } // namespace
