@@ -200,6 +200,28 @@ TEST(Query, ValueItemsOfStructsAndUnions)
                      "item 6 class -1 low 0 high 0 format 0 member 0 unchecked 0"}));
 }
 
+TEST(Query, TypeDefinedInAMemberDeclarationIsNoFieldOfItsOwn)
+{
+    // "struct { ... } body;" also leaves the struct as a member without a
+    // name; an anonymous union is a field.
+    const query_answers answers = run_queries({fixture("values.h")}, {"var m EV=3", "var an EV={1, 2}"});
+    EXPECT_EQ(answers.lines(0),
+              (lines{"result 1", head,
+                     "item 10 name \"m\" class -1 low 0 high 0 value \"3\" format 0 member 0 unchecked 0",
+                     "item 5 name \"body\" class -1 low 0 high 0 value \"3\" format 0 member 0 unchecked 0",
+                     "item 7 name \"kind\" class 2 low 0 high -1 value \"3\" format 6 member 0 unchecked 0",
+                     "item 6 class -1 low 0 high 0 format 0 member 0 unchecked 0",
+                     "item 11 class -1 low 0 high 0 format 0 member 0 unchecked 0"}));
+    EXPECT_EQ(answers.lines(1),
+              (lines{"result 1", head,
+                     "item 5 name \"an\" class -1 low 0 high 0 value \"{1,2}\" format 0 member 0 unchecked 0",
+                     "item 7 name \"k\" class 2 low 0 high -1 value \"1\" format 6 member 0 unchecked 0",
+                     "item 10 name \"\" class -1 low 0 high 0 value \"2\" format 0 member 0 unchecked 0",
+                     "item 7 name \"s\" class 2 low 0 high -1 value \"2\" format 6 member 0 unchecked 0",
+                     "item 11 class -1 low 0 high 0 format 0 member 0 unchecked 0",
+                     "item 6 class -1 low 0 high 0 format 0 member 0 unchecked 0"}));
+}
+
 TEST(Query, ValuesThatAreRefused)
 {
     struct row {
