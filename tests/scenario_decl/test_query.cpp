@@ -441,3 +441,40 @@ TEST(QuerySystemHeaders, TypesOfTheCLibrary)
 }
 
 } // namespace
+
+namespace {
+
+// velkan_cpp itself reading interface files before its script.
+program_result compile(const temp_dir &dir, const std::string &interfaces)
+{
+    dir.write("s.pts", "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n");
+    program_run run;
+    run.program = "velkan_cpp";
+    run.args = {"s.pts", interfaces, "out", "-NOLOG"};
+    run.env = {{"LANG", "C"}, {"LC_ALL", "C"}, {"LC_MESSAGES", "\x01unset"}};
+    run.cwd = dir.path();
+    return run_program(run);
+}
+
+TEST(CompilerInterfaceFiles, MessagesAtTheHeadersOwnFileAndLine)
+{
+    temp_dir dir;
+    dir.write("good.h", "typedef struct { int a; } S;\nS s;\n");
+    dir.write("bad.h", "int ok;\n\nint broken broken;\n");
+    // Clean files: the run goes on to the script.
+    EXPECT_EQ(compile(dir, "good.h").status, 0);
+    // A finding of the analyser stands at the line of the header it is in.
+    const program_result warned = compile(dir, "good.h,bad.h");
+    EXPECT_EQ(warned.status, 3);
+    const lines found = problem_messages(read_file(dir.file("s.lis")));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].rfind("Veldra-W-SYNTAXERR,  [", 0), 0u) << found[0];
+    EXPECT_NE(found[0].find("bad.h:3] "), std::string::npos) << found[0];
+    // A file that is not there is the preprocessor's fatal message.
+    const program_result missing = compile(dir, "good.h,missing.h");
+    EXPECT_EQ(missing.status, 7);
+    EXPECT_EQ(problem_messages(read_file(dir.file("s.lis"))),
+              lines{"Veldra-F-IMPOUVFIC,   Cannot open the file missing.h"});
+}
+
+} // namespace
