@@ -173,6 +173,10 @@ void declare_now(symbol_rec *symbol)
 
 } // namespace
 
+// The arguments of the last constructed declarator, until a declarator takes them.
+static atom constructed_arguments = nullptr;
+static void constructed_arguments_clear() { constructed_arguments = nullptr; }
+
 // ---- Declarations and linkage ----
 
 void act_end_external()
@@ -184,6 +188,7 @@ void act_end_external()
 
 void act_recover()
 {
+    constructed_arguments_clear();
     state->pending_first = state->pending_last = nullptr;
     state->pending_linkage = nullptr;
     CPP_clear_specifiers();
@@ -213,9 +218,14 @@ void act_end_declaration() { flush_pending(); }
 
 void act_set_specifier(type_node *type) { CPP_registers.specifier = type; }
 
+void act_constructed(atom arguments) { constructed_arguments = arguments ? arguments : atom_intern(""); }
+
 void act_declarator(type_node *specifier, void *declarator, void *init, int typed)
 {
     (void)typed;
+    if (constructed_arguments && !init)
+        init = init_value_make(0, atom_intern((std::string("(") + constructed_arguments + ")").c_str()));
+    constructed_arguments = nullptr;
     symbol_rec *d = as_symbol(declarator);
     if (!d || !d->name)
         return;

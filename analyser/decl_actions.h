@@ -15,6 +15,9 @@ void act_specifier_only();
 void act_end_declaration();
 void act_set_specifier(type_node *type);
 void act_declarator(type_node *specifier, void *declarator, void *init, int typed);
+// The arguments of a constructed declarator «T x(1, 2)»: the initial value
+// of the declarator they follow.
+void act_constructed(atom arguments);
 void act_function_def(type_node *specifier, void *declarator, atom body);
 // A definition with a constructor initialiser list.
 void act_initialised_def(type_node *specifier, void *declarator, void *inits, atom body);

@@ -6,7 +6,7 @@
 %define api.prefix {CPP_analyse_}
 %define api.value.type {decl_value}
 %param {void *scanner}
-%expect 71
+%expect 76
 
 
 %code requires {
@@ -117,7 +117,6 @@ init_declarator_list
 
 init_declarator
     : declarator initialiser_opt                     { act_declarator(CPP_registers.specifier, $1.word, $2.word, 1); }
-    | declarator '(' expression_list ')'             { act_declarator(CPP_registers.specifier, $1.word, nullptr, 1); }
     ;
 
 initialiser_opt
@@ -587,8 +586,39 @@ operator_symbol
     | DELETE { $$.name = "delete"; } | DELETE '[' ']' { $$.name = "delete[]"; }
     ;
 
+/* «T x(1, 2)»: arguments of a constructed declarator. The first one starts
+   with a literal or an operator, so that «int f(a)» stays a parameter list. */
+constructed_arguments
+    : constructed_first                              { $$ = $1; }
+    | constructed_arguments ',' conditional_expression
+                                                     { $$.name = act_join3($1.name, ", ", $3.name); }
+    ;
+
+constructed_first
+    : constructed_operand                            { $$ = $1; }
+    | constructed_first '+' shift_expression         { $$.name = act_join3($1.name, "+", $3.name); }
+    | constructed_first '-' shift_expression         { $$.name = act_join3($1.name, "-", $3.name); }
+    | constructed_first '*' shift_expression         { $$.name = act_join3($1.name, "*", $3.name); }
+    | constructed_first '/' shift_expression         { $$.name = act_join3($1.name, "/", $3.name); }
+    | constructed_first '|' shift_expression         { $$.name = act_join3($1.name, "|", $3.name); }
+    | constructed_first SHIFT_LEFT shift_expression  { $$.name = act_join3($1.name, "<<", $3.name); }
+    ;
+
+constructed_operand
+    : INTEGER_CONSTANT | OCTAL_CONSTANT | HEX_CONSTANT | FLOAT_CONSTANT | CHARACTER_CONSTANT
+    | TRUE | FALSE | THIS
+    | string_literals                                { $$ = $1; }
+    | '-' unary_expression %prec UNARY               { $$.name = act_join3(nullptr, "-", $2.name); }
+    | '+' unary_expression %prec UNARY               { $$.name = act_join3(nullptr, "+", $2.name); }
+    | '!' unary_expression %prec UNARY               { $$.name = act_join3(nullptr, "!", $2.name); }
+    | '~' unary_expression %prec UNARY               { $$.name = act_join3(nullptr, "~", $2.name); }
+    | '&' unary_expression %prec UNARY               { $$.name = act_join3(nullptr, "&", $2.name); }
+    | SIZEOF unary_expression %prec UNARY            { $$.name = act_join3(nullptr, "sizeof ", $2.name); }
+    ;
+
 postfix
     : '[' ']'                                        { $$.type = act_array(nullptr); }
+    | '(' constructed_arguments ')'                  { $$.type = nullptr; act_constructed($2.name); }
     | '[' constant_expression ']'                    { $$.type = act_array($2.name); }
     | parameter_clause                               { $$.type = $1.type; }
     | parameter_clause type_qualifier_list           { $$.type = act_trailing($1.type, $2.type); }
