@@ -107,6 +107,17 @@ static void print_table(symbol_table *table, const std::string &scope)
                 init_value_text(item->value_text, value);
                 printf(" [%s=%s]", item->name ? item->name : "", item->value_text ? value.c_str() : "(none)");
             }
+        if (class_payload *c = r.region == REGION_TAGS ? CPP_class_of(symbol->type) : nullptr)
+            if (c->first_inherited) {
+                printf(" [inherited");
+                const char *separator = " ";
+                for (member_cell *m = c->first_inherited; m; m = m->next)
+                    if (m->symbol && m->symbol->name) {
+                        printf("%s%s", separator, m->symbol->name);
+                        separator = ", ";
+                    }
+                printf("]");
+            }
         if (template_payload *t = CPP_template_of(symbol->type))
             printf(" [template %s%s%s]", t->name ? t->name : "", t->defined ? " defined" : "",
                    t->body_text ? " with body" : "");
