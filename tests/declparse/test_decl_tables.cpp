@@ -114,6 +114,19 @@ TEST(DeclModel, DeclarationsIntoTheTable)
     });
 }
 
+TEST(DeclModel, LargeInitialiserKeepsEveryValueInOrder)
+{
+    std::string text = "int big[] = {";
+    for (int i = 0; i < 8000; ++i)
+        text += (i ? ", " : "") + std::to_string(i);
+    text += "};";
+    const decl_result d = decl_run_text(text);
+    EXPECT_EQ(d.messages, "");
+    const size_t init = d.out.find("[init {0, 1, 2, ");
+    ASSERT_NE(init, std::string::npos) << d.out.substr(0, 300);
+    EXPECT_TRUE(contains(d.out, ", 7998, 7999}]"));
+}
+
 TEST(DeclTemplates, ClassAndFunctionTemplates)
 {
     run_rows({
