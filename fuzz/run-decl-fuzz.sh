@@ -2,11 +2,14 @@
 # Runs the declaration-parser fuzz target for SECONDS (default 600), seeded
 # with the declaration test tables' texts and real interface files.
 #
-#   fuzz/run-decl-fuzz.sh BUILD_DIR [SECONDS]
+#   fuzz/run-decl-fuzz.sh BUILD_DIR [SECONDS] [SEED_DIR...]
+#
+# Further seed folders (for example preprocessed headers) may follow.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?build folder with fuzz-bin/decl_fuzz}" && pwd) || exit 2
 seconds=${2:-600}
+shift 2 2>/dev/null || shift $#
 target=$build/fuzz-bin/decl_fuzz
 [ -x "$target" ] || { echo "no $target" >&2; exit 2; }
 corpus=$(mktemp -d)
@@ -27,4 +30,4 @@ if [ -x "$build/tests-bin/prepro_run" ]; then
 fi
 export RAREZIZED=$build/stage
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
-"$target" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 "$corpus"
+"$target" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 "$corpus" "$@"
