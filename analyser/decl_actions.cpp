@@ -1493,5 +1493,13 @@ void act_restore_state(void *saved)
     state = static_cast<action_state *>(saved);
 }
 
+void act_reset_state()
+{
+    delete state;
+    state = new action_state;
+    pending_inits = nullptr;
+    constructed_arguments_clear();
+}
+
 // Set by the instantiation before it analyses an instance text.
 void act_set_instance_target(type_node *type) { state->instance_target = type; }

@@ -113,3 +113,7 @@ atom act_scope_text(type_node *type);
 // The whole action state of one analysis, saved for nested analyses.
 void *act_save_state();
 void act_restore_state(void *state);
+// A top-level analysis starts from a clean action state: nothing an
+// abandoned parse left (pending declarations, open classes) points into a
+// table that may be gone.
+void act_reset_state();

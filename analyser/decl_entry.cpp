@@ -158,6 +158,8 @@ int32_t CPP_analyse_text(const char *text, symbol_table *table, const char *scop
     const bool nested = CPP_scan != nullptr;
     if (nested)
         CPP_push_analysis_state();
+    else
+        act_reset_state();
     CPP_registers.specifier = nullptr;
     CPP_select_table(table);
     current_symbol_table = table;

@@ -134,10 +134,12 @@ init_value_tree *init_value_append(init_value_tree *tree, init_value_tree *item)
         tree->first_child = item;
         mem_free(cell);
     } else {
-        init_value_cell **end = &tree->next_cell;
+        // Appends start at the last cell, so a list is built in linear time.
+        init_value_cell **end = tree->last_cell ? &tree->last_cell->next : &tree->next_cell;
         while (*end)
             end = &(*end)->next;
         *end = cell;
+        tree->last_cell = cell;
     }
     ++tree->count;
     return tree;
@@ -159,6 +161,7 @@ init_value_tree *init_value_copy(const init_value_tree *tree)
         c->next = nullptr;
         *end = c;
         end = &c->next;
+        copy->last_cell = c;
     }
     return copy;
 }

@@ -30,6 +30,7 @@ struct init_value_tree {
     init_value_tree *first_child;   // list: the first element
     uint32_t count;                 // list: number of elements
     init_value_cell *next_cell;     // list: the second and later elements
+    init_value_cell *last_cell;     // list: the last of them, where appends go
 };
 
 struct init_value_cell {

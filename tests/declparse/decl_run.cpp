@@ -4,7 +4,8 @@
 // standard error stream, the exit status is that of the end of run.
 //
 //   decl_run [-DTEXT] [-IDIR] [-pedantic] [-traditional] [-defs=FILE]
-//            [-scope=NAME] [-tokens] [-bodies] [-range] [-expr=TEXT]... INPUT...
+//            [-scope=NAME] [-tokens] [-bodies] [-type=TEXT] [-range] [-expr=TEXT]...
+//            INPUT...
 //
 // A file name is wrapped as an include directive; -text=FILE passes the
 // file's contents as the text itself. -tokens prints the scanner's tokens
@@ -12,8 +13,11 @@
 // -expr=TEXT analyses the expression against the table once the inputs are
 // read, and prints its results in place of the table (decl_run_expr.h);
 // -range accepts the range forms in them.
+// -type=TEXT asks the type of TEXT once the inputs are analysed and prints
+// it ("type: none" when it is no type; a base type with its signed size).
 #include "analysis_state.h"
 #include "catalogues.h"
+#include "decl_analysis.h"
 #include "decl_run_expr.h"
 #include "decl_services.h"
 #include "analyser_run.h"
@@ -51,7 +55,7 @@ static const char *region_name(int32_t region)
     return region == REGION_ORDINARY ? "ordinary" : region == REGION_TAGS ? "tag" : "enumerator";
 }
 
-static void print_table(symbol_table *table)
+static void print_table(symbol_table *table, const std::string &scope)
 {
     struct row {
         uint64_t seq;
@@ -86,6 +90,12 @@ static void print_table(symbol_table *table)
         printf("%s: %s", region_name(r.region), line.c_str());
         if (symbol->linkage)
             printf(" [linkage %s]", symbol->linkage);
+        if (r.region == REGION_ORDINARY && symbol->owner.in_class == 1 && symbol->owner.scope_type) {
+            if (CPP_payload_name(symbol->owner.scope_type))
+                printf(" [owner %s]", CPP_payload_name(symbol->owner.scope_type));
+            else if (!scope.empty() && symbol->owner.scope_type == CPP_find_scope_type(atom_intern(scope.c_str()), table))
+                printf(" [owner scope %s]", scope.c_str());
+        }
         if (symbol->init) {
             std::string init;
             init_value_text(symbol->init, init);
@@ -102,6 +112,17 @@ static void print_table(symbol_table *table)
                 init_value_text(item->value_text, value);
                 printf(" [%s=%s]", item->name ? item->name : "", item->value_text ? value.c_str() : "(none)");
             }
+        if (class_payload *c = r.region == REGION_TAGS ? CPP_class_of(symbol->type) : nullptr)
+            if (c->first_inherited) {
+                printf(" [inherited");
+                const char *separator = " ";
+                for (member_cell *m = c->first_inherited; m; m = m->next)
+                    if (m->symbol && m->symbol->name) {
+                        printf("%s%s", separator, m->symbol->name);
+                        separator = ", ";
+                    }
+                printf("]");
+            }
         if (template_payload *t = CPP_template_of(symbol->type))
             printf(" [template %s%s%s]", t->name ? t->name : "", t->defined ? " defined" : "",
                    t->body_text ? " with body" : "");
@@ -111,12 +132,35 @@ static void print_table(symbol_table *table)
         printf("alias: %s -> %s\n", a->alias_name ? a->alias_name : "", CPP_payload_name(a->target));
 }
 
+static void print_type_of(const std::string &text, symbol_table *table)
+{
+    type_node *type = CPP_type_of_text(text.c_str(), table, "decl_run", 1);
+    if (!type) {
+        printf("type: none\n");
+        return;
+    }
+    std::string prefix, middle, suffix;
+    CPP_print_decl(type, prefix, middle, suffix, 0, "", 1, 0, PRINT_TEMPLATE_ARG, nullptr);
+    std::string line = prefix + middle + suffix;
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    printf("type: %s", line.c_str());
+    const type_node *inner = type;
+    for (int guard = 0; inner && inner->kind == TYPE_TYPEDEF && guard < 1000; ++guard)
+        inner = CPP_typedef_of(inner) ? CPP_typedef_of(inner)->aliased : nullptr;
+    if (const base_payload *base = inner ? CPP_base_of(inner) : nullptr)
+        printf(" [bits %d]", base->bits);
+    printf("\n");
+    CPP_free_type(&type, table, 0, 0, 1);
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     velkan_startup(&application);
     std::vector<std::string> defines, dirs, inputs, expressions;
-    std::string defs_file, scope;
+    std::string defs_file, scope, type_text;
+    bool type_asked = false;
     uint32_t pedantic = 0, traditional = 0, keep = 0;
     bool tokens = false;
     for (int i = 1; i < argc; ++i) {
@@ -141,6 +185,10 @@ int main(int argc, char **argv)
             defs_file = a.substr(6);
         else if (a.rfind("-scope=", 0) == 0)
             scope = a.substr(7);
+        else if (a.rfind("-type=", 0) == 0) {
+            type_text = a.substr(6);
+            type_asked = true;
+        }
         else
             inputs.push_back(a);
     }
@@ -178,8 +226,10 @@ int main(int argc, char **argv)
     }
     for (const std::string &expression : expressions)
         decl_run_expression(expression.c_str(), scope.c_str(), &table);
+    if (type_asked)
+        print_type_of(type_text, &table);
     if (!tokens && expressions.empty())
-        print_table(&table);
+        print_table(&table, scope);
     fflush(stdout);
     prepro_reset(macros, 1);
     CPP_table_free(&table);

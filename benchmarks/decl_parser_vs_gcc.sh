@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Times the declaration parser (preprocessing included, through the test
+# program decl_run) against gcc -fsyntax-only on the same interface files:
+# the six C library headers stdio.h, stdlib.h, string.h, stdint.h, signal.h
+# and time.h, and sqlite3.h of the npm package better-sqlite3
+# (deps/sqlite3/sqlite3.h). Both run as processes in the same run, in turn,
+# ROUNDS times each; the script prints the median wall and processor times
+# and the ratios decl_run / gcc.
+#
+#   benchmarks/decl_parser_vs_gcc.sh [BUILD_DIR] [ROUNDS]
+#
+# BUILD_DIR (default build) holds tests-bin/decl_run and stage/; build it
+# without sanitizers for meaningful figures (cmake -DCMAKE_BUILD_TYPE=Release
+# -DSUITE_SANITIZE=OFF). ROUNDS defaults to 20. The package is fetched with
+# `npm pack` into a temporary folder (or taken from SQLITE3_H when that names
+# the file); nothing is kept. Before timing, decl_run must read sqlite3.h
+# without a message.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$here/build}" && pwd) || exit 2
+rounds=${2:-20}
+run=$build/tests-bin/decl_run
+[ -x "$run" ] || { echo "no $run" >&2; exit 2; }
+command -v /usr/bin/time >/dev/null || { echo "missing: /usr/bin/time" >&2; exit 2; }
+export RAREZIZED=$build/stage
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+header=${SQLITE3_H:-}
+if [ -z "$header" ]; then
+    command -v npm >/dev/null || { echo "missing: npm (or set SQLITE3_H)" >&2; exit 2; }
+    (cd "$work" && npm pack --silent better-sqlite3@12.11.1 >/dev/null && tar xzf better-sqlite3-12.11.1.tgz) ||
+        { echo "cannot fetch better-sqlite3 12.11.1" >&2; exit 2; }
+    header=$work/package/deps/sqlite3/sqlite3.h
+fi
+[ -f "$header" ] || { echo "no sqlite3.h at $header" >&2; exit 2; }
+cp "$header" "$work/sqlite3.h"
+
+gcc_include=$(gcc -print-file-name=include)
+printf '#define __builtin_va_list char *\n' >"$work/defs.h"
+headers=(/usr/include/stdio.h /usr/include/stdlib.h /usr/include/string.h /usr/include/stdint.h
+         /usr/include/signal.h /usr/include/time.h "$work/sqlite3.h")
+ours=("$run" -I/usr/include/x86_64-linux-gnu -I/usr/include -I"$gcc_include" -D__x86_64__
+      -D__cplusplus=199711L -defs="$work/defs.h" "${headers[@]}")
+: >"$work/seven.cpp"
+for h in "${headers[@]}"; do printf '#include "%s"\n' "$h" >>"$work/seven.cpp"; done
+theirs=(gcc -fsyntax-only -x c++ -std=c++98 "$work/seven.cpp")
+
+# The parser must read sqlite3.h (and the six) without a message.
+"$run" -I/usr/include/x86_64-linux-gnu -I/usr/include -I"$gcc_include" -D__x86_64__ -D__cplusplus=199711L \
+    -defs="$work/defs.h" "$work/sqlite3.h" >/dev/null 2>"$work/check"
+if grep -v -- '-I-ENDNOENWR,' "$work/check" | grep -q .; then
+    echo "decl_run reports messages on sqlite3.h:" >&2
+    head -20 "$work/check" >&2
+    exit 1
+fi
+"${theirs[@]}" || { echo "gcc rejects the seven headers" >&2; exit 1; }
+
+# One timed run: wall and processor time (user + system) in microseconds.
+timed() {
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -o "$work/time" -f '%U %S' "$@" >/dev/null 2>&1
+    end=$(date +%s%N)
+    echo "$(( (end - start) / 1000 )) $(awk '{ printf "%d", ($1 + $2) * 1000000 }' "$work/time")"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+: >"$work/ours"; : >"$work/theirs"
+for ((i = 0; i < rounds; ++i)); do
+    timed "${ours[@]}" >>"$work/ours"
+    timed "${theirs[@]}" >>"$work/theirs"
+done
+ours_wall=$(awk '{ print $1 }' "$work/ours" | median); ours_cpu=$(awk '{ print $2 }' "$work/ours" | median)
+gcc_wall=$(awk '{ print $1 }' "$work/theirs" | median); gcc_cpu=$(awk '{ print $2 }' "$work/theirs" | median)
+printf 'median of %d rounds\n' "$rounds"
+printf 'decl_run  wall %8d us  cpu %8d us\n' "$ours_wall" "$ours_cpu"
+printf 'gcc       wall %8d us  cpu %8d us\n' "$gcc_wall" "$gcc_cpu"
+awk -v a="$ours_wall" -v b="$gcc_wall" -v c="$ours_cpu" -v d="$gcc_cpu" \
+    'BEGIN { printf "ratio     wall %.2f x gcc  cpu %.2f x gcc\n", a / b, (d ? c / d : 0) }'

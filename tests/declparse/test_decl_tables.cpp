@@ -1,0 +1,189 @@
+// The declaration parser through decl_run: accepted language and recovery,
+// the model it builds, templates and their instances, type-of-text probes.
+#include "decl_run_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+struct table_row {
+    const char *name;
+    const char *text;
+    const char *messages;                // exact message lines ("" for none)
+    std::vector<std::string> present;    // pieces of the printed table
+    std::vector<std::string> absent;     // pieces that must not be printed
+    const char *first = "";              // a text analysed before
+    std::vector<std::string> args = {};
+};
+
+void run_rows(const std::vector<table_row> &rows)
+{
+    for (const table_row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const decl_result d = decl_run_text(r.text, r.args, r.first);
+        EXPECT_EQ(d.messages, r.messages);
+        for (const std::string &piece : r.present)
+            EXPECT_TRUE(contains(d.out, piece)) << "missing «" << piece << "» in\n" << d.out;
+        for (const std::string &piece : r.absent)
+            EXPECT_FALSE(contains(d.out, piece)) << "unexpected «" << piece << "» in\n" << d.out;
+    }
+}
+
+TEST(DeclGrammar, AcceptedLanguageAndRecovery)
+{
+    run_rows({
+        {"one error, the declarations around it stay", "int a; int b c; int d;",
+         "Veldra-W-SYNTAXERR,  [t.h:1] Syntax error: int a; int b c\n",
+         {"ordinary: int a;\n", "ordinary: int d;\n"}, {"int b"}},
+        {"a linkage block only opened", "extern \"C\" {\nint f(void);\n", "", {"int f(); [linkage \"C\"]"}, {}},
+        {"a linkage block only closed", "}\n", "", {}, {}},
+        {"trailing comma of an enumeration", "enum E { A, B, };", "", {"[A=(none)] [B=(none)]"}, {}},
+        {"explicit class instantiation", "template class A<int>;", "", {"class A<int>"}, {},
+         "template <class T> class A;"},
+        {"old-style definition", "int f(a, b) int a; char b; { }", "", {"ordinary: int f(int a, char b);"}, {}},
+        {"empty text", "", "", {}, {"ordinary:"}},
+        {"constructors, destructors, conversions, operators, pure virtual",
+         "class A {\npublic:\n A();\n A(int x);\n A(const A &o);\n virtual ~A();\n explicit A(long v) : m(v) { }\n"
+         " operator int() const;\n operator const char *() const;\n A &operator=(const A &o);\n"
+         " int operator[](int i);\n virtual void f() = 0;\n int m;\n};\n"
+         "A::A() : m(0) { }\nA::~A() { }\nA::operator int() const { return m; }\n",
+         "",
+         {" A();", " A(int x);", " A(const A& o);", "virtual  ~A();", "explicit  A(long v);", " operator int() const;",
+          " operator const char *() const;", "A& operator =(const A& o);", "int operator [](int i);",
+          "virtual void f()\t= 0;"},
+         {}},
+        {"an undeclared constructor definition", "class B { };\nB::B() { }\n",
+         "Veldra-W-FUNCT_DEF,  [t.h:2] Incorrect function definition: B::B\n", {}, {}},
+        {"a second body for a constructor with initialisers",
+         "class C { public: C() : m(1) { } int m; };\nC::C() : m(2) { }\n",
+         "Veldra-W-REDEFSYMB,  [t.h:2] Symbol C redefined\n", {}, {}},
+        {"casts in initialisers",
+         "int x = (int) 3.5; int y = static_cast<int>(2); long z = long(4); int s = sizeof (int) - 4;", "",
+         {"[init (int)3.5]", "[init static_cast <int> (2)]", "[init long(4)]", "[init sizeof(int)-4]"}, {}},
+        {"qualified class heads",
+         "class N { public: class In; struct S { int z; }; };\nclass N::In { int q; };\nstruct N::S *ps;\n", "",
+         {"tag: N::In {\n\tint q;\n\t}", "ordinary: N::S *ps;"}, {"class N In"}},
+        {"a qualified head the scope does not declare", "class N { };\nclass N::Q { int q; };\n",
+         "Veldra-W-CHAMPINCO,  [t.h:2] Unknown field N::Q\n", {}, {}},
+        {"friends", "class A { friend class B; friend int g(A &); };\n", "",
+         {"tag: class B\n", "friend class B;", "friend int g(A&);", "ordinary: int g(class A&);"}, {"A::B"}},
+        {"namespace members defined outside", "namespace ns { int f(int); class K { public: K(); }; }\n"
+         "int ns::f(int x) { return x; }\nns::K::K() { }\n", "", {"ordinary: int f(int x); [owner ns] [body  return x; ]"}, {}},
+        {"constructed declarators", "struct P { P(int, int); }; const P origin(0, 0), *q; int f(a);", "",
+         {"ordinary: const struct P origin; [init (0, 0)]", "ordinary: const struct P *q;", "ordinary: int f(int a);"},
+         {}},
+        {"a class member type of another typedef keeps that typedef visible",
+         "typedef int T; struct F; struct F { T p; }; T y;", "", {"ordinary: T y;"}, {}},
+    });
+}
+
+TEST(DeclGrammar, StackOverflowIsOneSyntaxError)
+{
+    const std::string deep = "int a[" + std::string(160, '(') + "1" + std::string(160, ')') + "]; int b;";
+    const decl_result d = decl_run_text(deep);
+    EXPECT_EQ(std::count(d.messages.begin(), d.messages.end(), '\n'), 1) << d.messages;
+    EXPECT_TRUE(contains(d.messages, "SYNTAXERR")) << d.messages;
+    EXPECT_EQ(d.status, 3);
+    // Within the limit the same nesting is accepted.
+    const std::string fits = "int a[" + std::string(40, '(') + "1" + std::string(40, ')') + "];";
+    EXPECT_EQ(decl_run_text(fits).messages, "");
+}
+
+TEST(DeclModel, DeclarationsIntoTheTable)
+{
+    run_rows({
+        {"a typedef is a type at once", "typedef int T; T x;", "", {"ordinary: typedef int T;\n", "ordinary: T x;\n"},
+         {}},
+        {"unnamed namespaces", "namespace { int a; } namespace { int b; } int c = a + b;", "",
+         {"orlim_unnamed_namespace_1", "orlim_unnamed_namespace_2", "[init a+b]"}, {}},
+        {"a reopened namespace", "namespace N { int a; } namespace N { int b; }", "",
+         {"ordinary: int a;", "ordinary: int b;"}, {}},
+        {"an undeclared member definition", "int B::g() { }",
+         "Veldra-W-FUNCT_DEF,  [t.h:1] Incorrect function definition: B::g\n", {}, {"g()"}},
+        {"array dimension and value", "int a[3] = { 1, 2, 3 };", "",
+         {"ordinary: int a[3]; [init {1, 2, 3}] [dimension 3]"}, {}},
+        {"enumerator value texts", "enum { A = 1 << 2, B };", "", {"[A=1<<2] [B=(none)]"}, {}},
+        {"a using-declaration", "using std::size_t;", "", {"alias: std :: size_t -> size_t"}, {}},
+        {"linkage of one declaration", "extern \"C\" int f(void);", "", {"int f(); [linkage \"C\"]"}, {}},
+        {"a struct tag and a variable", "struct S { int a; } s; struct R;", "",
+         {"tag: struct S {\n\tint a;\n\t}", "ordinary: struct S s;", "tag: struct R"}, {}},
+        {"an analysis inside a class scope", "int m;", "", {"ordinary: int m; [owner scope C]"}, {},
+         "class C { public: int k; };", {"-scope=C"}},
+    });
+}
+
+TEST(DeclModel, LargeInitialiserKeepsEveryValueInOrder)
+{
+    std::string text = "int big[] = {";
+    for (int i = 0; i < 8000; ++i)
+        text += (i ? ", " : "") + std::to_string(i);
+    text += "};";
+    const decl_result d = decl_run_text(text);
+    EXPECT_EQ(d.messages, "");
+    const size_t init = d.out.find("[init {0, 1, 2, ");
+    ASSERT_NE(init, std::string::npos) << d.out.substr(0, 300);
+    EXPECT_TRUE(contains(d.out, ", 7998, 7999}]"));
+}
+
+TEST(DeclTemplates, ClassAndFunctionTemplates)
+{
+    run_rows({
+        {"one instance for two uses", "template <class T> class V { public: T v; }; V<int> a; V<int> b;", "",
+         {"tag: class V<int> {\n\t\n  public:\n\tint v;\n\t}", "ordinary: V<int>  a;", "ordinary: V<int>  b;"}, {}},
+        {"too few arguments", "template <class T, class U> class W { T t; U u; }; W<int> w;",
+         "Veldra-W-TEMINSINC,  Incorrect template instantiation: [t.h:1]\n", {"tag: class W<int>\n"}, {"int t;"}},
+        {"nested argument lists", "A<B<int>> x;", "", {"class A<B<int> > "}, {},
+         "template <class T> class A { T m; }; template <class T> class B { T n; };"},
+        {"an instance inside a declarator list", "template <class T> class V { T v; }; V<int> a, b;", "",
+         {"ordinary: V<int>  a;", "ordinary: V<int>  b;"}, {}},
+        {"a defined function template has no body text", "template <class T> T max(T a, T b) { return a; }", "",
+         {"[template max defined]"}, {"with body"}},
+        {"nested instantiation stops", "template <class T> struct R { R<R<T> > *p; }; R<int> r;",
+         "Veldra-W-TEMINSINC,  Incorrect template instantiation: [t.h:1]\n", {"ordinary: R<int>  r;"}, {}},
+        {"out-of-class members of a class template",
+         "template <class T> class V { public: T v; V(); T get() const; };\n"
+         "template <class T> V<T>::V() { }\ntemplate <class T> T V<T>::get() const { return v; }\n"
+         "template <class T> const int V<T>::n = 3;\n",
+         "", {"[template V with body]"}, {"[template get", "template V defined"}},
+        {"explicit instantiation of a function template",
+         "template <class T> T max(T a, T b);\ntemplate int max<int>(int, int);\ntemplate long max(long, long);\n"
+         "template int nomax(int);\n",
+         "Veldra-W-TEMINSINC,  Incorrect template instantiation: [t.h:4]\n",
+         {"ordinary: int max(int, int);", "ordinary: long max(long, long);"}, {"nomax"}},
+        {"a function template name is classified across analyses", "template long max(long, long);", "",
+         {"ordinary: long max(long, long);"}, {}, "template <class T> T max(T a, T b);"},
+    });
+}
+
+TEST(DeclTypeOfText, ProbesLeaveNothing)
+{
+    struct row {
+        const char *text;
+        const char *type;
+    };
+    const std::vector<row> rows = {
+        {"int *", "type: int*\n"},
+        {"no_such_type", "type: none\n"},
+        {"struct S *", "type: struct S*\n"},
+        {"unsigned long", "type: unsigned long [bits 32]\n"},
+        {"int (", "type: none\n"},
+        {"s16", "type: s16 [bits -32]\n"},
+        {"S", "type: struct S\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        const decl_result d = decl_run_text("typedef short s16;\n#pragma orlim sizeof s16 32\nstruct S { int a; };\n",
+                                            {std::string("-type=") + r.text, "-Dunused"});
+        EXPECT_EQ(d.messages, "");
+        EXPECT_EQ(d.out.substr(0, d.out.find('\n') + 1), r.type);
+        EXPECT_FALSE(contains(d.out, "__orlim_var")) << d.out;
+    }
+    // A long type text has no length limit.
+    std::string long_name(3000, 'q');
+    const decl_result d = decl_run_text("typedef int " + long_name + ";", {"-type=" + long_name});
+    EXPECT_EQ(d.out.substr(0, d.out.find('\n') + 1), "type: " + long_name + " [bits -32]\n");
+}
+
+} // namespace
