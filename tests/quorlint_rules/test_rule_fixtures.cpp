@@ -10,6 +10,7 @@
 //   // message: TEXT       a console line of that line (of the line above,
 //                          when the marker stands alone) ends with TEXT
 //   // result: TEXT       the result file holds TEXT
+//   // result-in: F: TEXT  the function element of the definition of F holds TEXT
 //   // definition-file: TEXT   a line of the definition file (forced first
 //                          before the fixture)
 //   // at-line N: RULE@C   a rule expected on line N (for lines that cannot
@@ -80,6 +81,7 @@ struct expectations {
     std::multiset<hit> hits;
     std::vector<std::pair<int, std::string>> messages;
     std::vector<std::string> results;
+    std::vector<std::pair<std::string, std::string>> function_results;   // function, text
     std::string definition_file;
     std::string edition;               // "", "2004" or "2012"
     std::string options;               // extra analysis-configuration lines
@@ -121,6 +123,12 @@ expectations read_expectations(const std::string &text)
                 e.definition_file += rest.substr(17) + "\n";
             } else if (rest.starts_with("result: ")) {
                 e.results.push_back(rest.substr(8));
+            } else if (rest.starts_with("result-in: ")) {
+                size_t colon = rest.find(": ", 11);
+                if (colon == std::string::npos)
+                    e.errors.push_back("line " + std::to_string(line) + ": bad result-in marker");
+                else
+                    e.function_results.push_back({rest.substr(11, colon - 11), rest.substr(colon + 2)});
             } else if (rest.starts_with("edition: ")) {
                 std::string ed = rest.substr(9);
                 ed.erase(ed.find_last_not_of(" \t\r") + 1);
@@ -261,6 +269,13 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
     }
     for (const std::string &text : want.results)
         EXPECT_NE(result.find(text), std::string::npos) << name << ": result file lacks " << text << "\n" << result;
+    for (const auto &[function, text] : want.function_results) {
+        // functions do not nest: the element ends at the next end tag
+        size_t begin = result.find("<function name=\"" + function + "\" fulldef=");
+        size_t end = begin == std::string::npos ? begin : result.find("</function>", begin);
+        bool found = end != std::string::npos && result.substr(begin, end - begin).find(text) != std::string::npos;
+        EXPECT_TRUE(found) << name << ": the function element of " << function << " lacks " << text << "\n" << result;
+    }
 }
 
 std::string test_name(const testing::TestParamInfo<std::string> &info)
