@@ -378,8 +378,11 @@ int xob_type_code(fe_type type, std::string *indirection)
             return k >= 0 && k <= 10 ? -(k + 5) : 0;
         }
         case tk_float: {
+            // float, double, long double give -16 to -18; __float80 and
+            // __float128 would take -19 and -20, the imaginary and complex
+            // codes, and have no code of their own
             int k = fe_float_kind(type);
-            return k >= 0 ? -(k + 16) : 0;
+            return k >= 0 && k <= 2 ? -(k + 16) : 0;
         }
         case tk_imaginary: return -19;
         case tk_complex: return -20;
