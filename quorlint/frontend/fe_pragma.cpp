@@ -133,6 +133,8 @@ void skip_to_start_marker(Preprocessor &pp, bool (*is_start_marker)(const char *
         return;
     Lexer raw(sm.getLocForStartOfFile(fid), pp.getLangOpts(), buf.begin(), from, buf.end());
     std::vector<PPConditionalInfo> levels(lexer->conditional_begin(), lexer->conditional_end());
+    // the levels opened in the skipped text and still open
+    size_t opened = 0;
     size_t resume = buf.size();
     Token t;
     bool have = false;
@@ -158,9 +160,12 @@ void skip_to_start_marker(Preprocessor &pp, bool (*is_start_marker)(const char *
         std::string name = spelling(t);
         if (name == "if" || name == "ifdef" || name == "ifndef") {
             levels.push_back({hash, false, true, false});
+            ++opened;
         } else if (name == "endif") {
             if (!levels.empty())
                 levels.pop_back();
+            if (opened)
+                --opened;
         } else if (name == "else") {
             if (!levels.empty())
                 levels.back().FoundElse = true;
@@ -184,10 +189,14 @@ void skip_to_start_marker(Preprocessor &pp, bool (*is_start_marker)(const char *
             std::string word = spelling(t);
             if (is_start_marker(word.data(), word.size())) {
                 resume = end_of_directive_line(raw, buf.begin(), buf.end());
+                opened = 0;
                 break;
             }
         }
     }
+    // at the end of the file, what the skipped text left open is dropped
+    // with it: nothing of that text is reported
+    levels.resize(levels.size() - opened);
     lexer->setConditionalLevels(levels);
     lexer->seek(unsigned(resume), true);
 }
