@@ -146,6 +146,11 @@ int *fe_tag_result_id(const TagDecl *d)
     return &fe_st->type_ids[d];
 }
 
+int *fe_typedef_result_id(const TypedefNameDecl *d)
+{
+    return &fe_st->typedef_ids[d->getCanonicalDecl()];
+}
+
 bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
 {
     if (!fe_st || sequence == 0 || fe_st->segments.empty())
@@ -321,12 +326,13 @@ public:
         e.ptr = md ? md->getMacroInfo() : nullptr;
     }
 
-    void MacroUndefined(const Token &name, const MacroDefinition &, const MacroDirective *) override
+    void MacroUndefined(const Token &name, const MacroDefinition &md, const MacroDirective *) override
     {
         if (fe_position_of(name.getLocation()).sequence == 0)
             return;
         fe_pp_t &e = add_pp(fe_ev_macro_undefined, name.getLocation());
         e.name = name.getIdentifierInfo();
+        e.value = md ? 1 : 0;   // the name was a macro
     }
 
     void MacroExpands(const Token &name, const MacroDefinition &md, SourceRange range, const MacroArgs *) override

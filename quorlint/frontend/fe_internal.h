@@ -15,12 +15,14 @@ class IdentifierInfo;
 class Preprocessor;
 class Stmt;
 class TagDecl;
+class TypedefNameDecl;
 }
 
 source_position fe_position_of(clang::SourceLocation loc);
 std::string fe_location_text(clang::SourceLocation loc);
 clang::ASTContext *fe_ast_context();
 int *fe_tag_result_id(const clang::TagDecl *d);
+int *fe_typedef_result_id(const clang::TypedefNameDecl *d);
 
 // The front end's message number of a Clang diagnostic.
 int fe_message_number(unsigned clang_id);

@@ -277,7 +277,13 @@ struct replay {
         e.stmt = reinterpret_cast<fe_stmt>(w.stmt);
         if (w.stmt && isa<Expr>(w.stmt))
             e.expr = reinterpret_cast<fe_expr>(static_cast<const Expr *>(w.stmt));
+        // the scope stack of the levels: functions and blocks open one
+        bool level_scope = w.detail == fe_scope_block || w.detail == fe_scope_function;
+        if (w.kind == fe_ev_scope_enter && level_scope)
+            fe_st->scope_numbers.push_back(++fe_st->scopes_opened);
         to_sink(e);
+        if (w.kind == fe_ev_scope_leave && level_scope && fe_st->scope_numbers.size() > 1)
+            fe_st->scope_numbers.pop_back();
     }
 
     void deliver_pending(uint32_t upto)
@@ -300,6 +306,9 @@ struct replay {
             for (int k = fe_ev_declarator; k <= fe_ev_full_expression; ++k)
                 if (k != fe_ev_function_begin && k != fe_ev_function_end)
                     wanted.body = wanted.body || wanted.kind[k];
+            // whoever sees inside bodies sees the scope levels too
+            if (wanted.body)
+                wanted.kind[fe_ev_scope_enter] = wanted.kind[fe_ev_scope_leave] = true;
         }
         late.reserve(fe_st->diags.size() + fe_st->decl_items.size());
         for (size_t i = 0; i < fe_st->diags.size(); ++i)
@@ -373,6 +382,15 @@ struct replay {
 } // namespace
 
 void fe_set_event_sink(fe_event_sink *sink) { installed_sink = sink; }
+
+int fe_scope_level() { return fe_st ? int(fe_st->scope_numbers.size()) - 1 : 0; }
+
+int fe_scope_number(int level)
+{
+    if (!fe_st || level < 0 || size_t(level) >= fe_st->scope_numbers.size())
+        return -1;
+    return fe_st->scope_numbers[size_t(level)];
+}
 
 unsigned fe_replay_order_faults() { return fe_st ? fe_st->order_faults : 0; }
 

@@ -122,6 +122,7 @@ struct fe_front_end_state {
     std::vector<const clang::Decl *> decls;              // of decl_items
     std::vector<fe_recorded_diag> diags;
     std::unordered_map<const clang::TagDecl *, int> type_ids;
+    std::unordered_map<const void *, int> typedef_ids;   // typedef names' result-file ids
 
     // replay state
     source_position current;
@@ -130,6 +131,8 @@ struct fe_front_end_state {
     std::map<int, int> once_seen;
     unsigned order_faults = 0;
     fe_event_sink *sink = nullptr;
+    std::vector<int> scope_numbers{0};      // the open scopes' numbers, file scope first
+    int scopes_opened = 0;
 };
 
 extern fe_front_end_state *fe_st;

@@ -332,3 +332,42 @@ fe_stmt_kind fe_stmt_kind_of(fe_stmt s);    // fe_sk_expression for every expres
 // The direct sub-statements and sub-expressions in source order (a lambda's:
 // its capture initializers, then its body).
 std::vector<fe_stmt> fe_stmt_children(fe_stmt s);
+
+// --- what the result-file records and the name checks read --------------------
+
+// The replay's scope stack: level 0 is file scope, 1 a function's outermost
+// block (its parameters too), one more per nested block. Scopes are numbered
+// in the order in which they are opened, file scope 0; the number of a level
+// not on the stack is -1.
+int fe_scope_level();
+int fe_scope_number(int level);
+// The type a typedef declaration declares (its name's own type, which
+// carries the result-file id of the typedef name).
+fe_type fe_typedef_type(fe_decl d);
+// The declarations of a declaration statement, in order.
+std::vector<fe_decl> fe_stmt_declarations(fe_stmt s);
+// The storage class after the linkage determination: a block-scope object
+// without a specifier is auto, an object or function of internal linkage
+// static (indices as fe_decl_storage_class).
+int fe_decl_effective_storage_class(fe_decl d);
+// True for the parameters, members and other declarations that Clang made
+// itself, without a declarator in the source.
+bool fe_decl_is_implicit(fe_decl d);
+// A field that is a bit-field without a name.
+bool fe_field_is_unnamed_bit_field(fe_decl d);
+// The enumerators of an enumeration type's definition, in order.
+std::vector<fe_decl> fe_enumerators(fe_type t);
+// An enumerator whose value was not written (it follows from the one before).
+bool fe_enumerator_is_implicit(fe_decl e);
+// The two enumerators have the same value (signedness taken into account).
+bool fe_enumerator_values_equal(fe_decl a, fe_decl b);
+// A class, struct, union or enumeration type that is not complete.
+bool fe_type_is_incomplete(fe_type t);
+// The position of the name of a tag type's first declaration (of its
+// keyword when unnamed); none for other types.
+source_position fe_type_position(fe_type t);
+// The member scope of a class, struct or union type's definition; null when
+// it has none.
+fe_scope fe_type_member_scope(fe_type t);
+// A class, struct, union or enumeration type, typedefs not stripped.
+bool fe_is_tag_type(fe_type t);
