@@ -180,10 +180,19 @@ struct replay {
         }
         case fe_ev_macro_undefined: hooks.macro_undefined(fe_pp_name(&p), e.pos); break;
         case fe_ev_macro_expanded: hooks.macro_expanded(fe_pp_name(&p), e.pos); break;
-        case fe_ev_pragma:
-            e.pos.column = uint16_t(p.last_seq);
-            hooks.pragma(e.pos, fe_pp_text_at(p.text2), fe_pp_text_at(p.text));
+        case fe_ev_pragma: {
+            // the position of the pragma's first word
+            source_position word = p.start.isValid() ? fe_position_of(p.start) : source_position{};
+            if (word.sequence != 0)
+                e.pos = word;
+            else
+                e.pos.column = uint16_t(p.last_seq);
+            const std::string &name = fe_pp_text_at(p.text2);
+            hooks.pragma(e.pos, name, fe_pp_text_at(p.text));
+            if (name == "orlim")
+                hooks.orlim_pragma(e.pos, fe_pp_text_at(p.text3));
             break;
+        }
         default:
             break;
         }

@@ -93,6 +93,7 @@ struct fe_front_end_state {
     clang::SourceManager *sm = nullptr;
     clang::ASTContext *ast = nullptr;
     fe_settings settings;
+    fe_hooks *hooks = nullptr;                // the receiver of the run (also while Clang reads)
     unsigned unit_number = 0;                 // counts the units of the process
 
     std::vector<fe_segment> segments;                              // in sequence order

@@ -14,6 +14,7 @@
 // event sink (fe_events.h describes the order).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -146,6 +147,17 @@ public:
     // text of the directive line from its '#'.
     virtual void pragma(source_position pos, const std::string &word, const std::string &line)
     { (void)pos; (void)word; (void)line; }
+    // A "#pragma orlim" line, at its place (after pragma): the position of
+    // the word "orlim" and the directive's text from that word on.
+    virtual void orlim_pragma(source_position pos, const std::string &text) { (void)pos; (void)text; }
+    // While the front end reads a "#pragma orlim" line, before anything
+    // after it is read: the position of "orlim" and the directive's text
+    // from that word on. The pragma services below are available.
+    virtual void orlim_pragma_read(source_position pos, const std::string &text) { (void)pos; (void)text; }
+    // While the front end reads a pragma whose first token is an identifier
+    // that names none of its own pragmas: that identifier. The pragma
+    // services below are available.
+    virtual void unknown_pragma_read(source_position pos, const std::string &word) { (void)pos; (void)word; }
     virtual void token(const fe_token &tok) { (void)tok; }
     // A declaration of file or namespace scope (also inside extern "C"
     // blocks), once it is complete; namespaces and linkage specifications
@@ -224,6 +236,22 @@ bool fe_source_buffer(const char *path, std::string_view *text, unsigned *unit);
 // The number of the translation unit being analysed (each unit of the
 // process has its own, from 1); 0 when none is.
 unsigned fe_unit_number();
+
+// --- services of the checker's pragmas ---------------------------------------
+// They act only while the front end reads a pragma (inside the hooks
+// orlim_pragma_read and unknown_pragma_read); elsewhere they do nothing.
+
+// Defines the name as a macro with an empty replacement.
+void fe_define_empty_macro(const std::string &name);
+// Makes the name a keyword that reads like "asm".
+void fe_make_asm_keyword(const std::string &name);
+// Appends a system include directory to the search list.
+void fe_add_system_include_directory(const std::string &path);
+// Once the pragma's line is read, the rest of the current file is passed
+// over without being preprocessed or parsed, up to and including a line
+// "#pragma WORD" or "#pragma orlim WORD" whose WORD the test calls a start
+// marker; without such a line, up to the end of the file.
+void fe_skip_to_start_marker(bool (*is_start_marker)(const char *word, size_t length));
 
 // Releases the analysed unit (positions, records and views are gone
 // afterwards).

@@ -10,11 +10,13 @@
 #include "expr_context.h"
 #include "macro_records.h"
 #include "name_checks.h"
+#include "pragma_state.h"
 
 void install_rule_checks()
 {
     check_registry &r = rule_check_registry();
     r.clear();
+    register_pragma_state(r);
     register_expression_context(r);
     register_definition_checks(r);
     register_declaration_records(r);
