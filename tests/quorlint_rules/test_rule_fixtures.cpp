@@ -11,6 +11,7 @@
 //                          when the marker stands alone) ends with TEXT
 //   // result: TEXT       the result file holds TEXT
 //   // result-in: F: TEXT  the function element of the definition of F holds TEXT
+//   // result-absent: TEXT  the result file does not hold TEXT
 //   // definition-file: TEXT   a line of the definition file (forced first
 //                          before the fixture)
 //   // at-line N: RULE@C   a rule expected on line N (for lines that cannot
@@ -81,6 +82,7 @@ struct expectations {
     std::multiset<hit> hits;
     std::vector<std::pair<int, std::string>> messages;
     std::vector<std::string> results;
+    std::vector<std::string> absent_results;
     std::vector<std::pair<std::string, std::string>> function_results;   // function, text
     std::string definition_file;
     std::string edition;               // "", "2004" or "2012"
@@ -123,6 +125,8 @@ expectations read_expectations(const std::string &text)
                 e.definition_file += rest.substr(17) + "\n";
             } else if (rest.starts_with("result: ")) {
                 e.results.push_back(rest.substr(8));
+            } else if (rest.starts_with("result-absent: ")) {
+                e.absent_results.push_back(rest.substr(15));
             } else if (rest.starts_with("result-in: ")) {
                 size_t colon = rest.find(": ", 11);
                 if (colon == std::string::npos)
@@ -269,6 +273,8 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
     }
     for (const std::string &text : want.results)
         EXPECT_NE(result.find(text), std::string::npos) << name << ": result file lacks " << text << "\n" << result;
+    for (const std::string &text : want.absent_results)
+        EXPECT_EQ(result.find(text), std::string::npos) << name << ": result file holds " << text << "\n" << result;
     for (const auto &[function, text] : want.function_results) {
         // functions do not nest: the element ends at the next end tag
         size_t begin = result.find("<function name=\"" + function + "\" fulldef=");
