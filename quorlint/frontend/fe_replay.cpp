@@ -112,7 +112,8 @@ struct parse_event {
 struct replay {
     fe_hooks &hooks;
     fe_event_sink *sink;
-    fe_wanted wanted;
+    fe_wanted wanted;                   // the events the walk makes
+    bool delivered[fe_ev_count] = {};   // the events the sink receives
     bool any_parse_kind = false;
     std::vector<fe_late_item> late;
     size_t late_next = 0;
@@ -124,7 +125,7 @@ struct replay {
 
     void to_sink(const fe_event &e)
     {
-        if (sink && wanted.kind[e.kind])
+        if (sink && delivered[e.kind])
             sink->event(e);
     }
 
@@ -300,13 +301,14 @@ struct replay {
     {
         if (sink) {
             for (int k = 0; k < fe_ev_count; ++k)
-                wanted.kind[k] = sink->wants(fe_event_kind(k));
+                delivered[k] = wanted.kind[k] = sink->wants(fe_event_kind(k));
             for (int k = fe_ev_declarator; k <= fe_ev_full_expression; ++k)
                 any_parse_kind = any_parse_kind || wanted.kind[k];
             for (int k = fe_ev_declarator; k <= fe_ev_full_expression; ++k)
                 if (k != fe_ev_function_begin && k != fe_ev_function_end)
                     wanted.body = wanted.body || wanted.kind[k];
-            // whoever sees inside bodies sees the scope levels too
+            // the scope levels are kept for whoever sees inside bodies,
+            // whether or not the sink receives the scopes' events
             if (wanted.body)
                 wanted.kind[fe_ev_scope_enter] = wanted.kind[fe_ev_scope_leave] = true;
         }
