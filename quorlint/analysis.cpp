@@ -2,6 +2,7 @@
 #include "analysis.h"
 
 #include "checker_messages.h"
+#include "pragmas.h"
 #include "registries.h"
 #include "report.h"
 #include "rule_catalogue.h"
@@ -85,6 +86,18 @@ bool checker_hooks::diagnostic(const fe_diagnostic &d)
 void checker_hooks::before_front_end_exit() { xob_abort_close(); }
 
 void checker_hooks::front_end_ready() { install_segv_handler(segv_handler); }
+
+void checker_hooks::orlim_pragma_read(source_position, const std::string &text) { checker_pragma_read(text.c_str()); }
+
+void checker_hooks::unknown_pragma_read(source_position pos, const std::string &word)
+{
+    test_stop_pragma(&pos, word.c_str(), word.size());
+}
+
+void checker_hooks::orlim_pragma(source_position pos, const std::string &text)
+{
+    handle_checker_pragma(&pos, text.c_str());
+}
 
 void build_front_end_command_line(const program_options *options, fe_command_line *out)
 {

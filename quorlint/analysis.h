@@ -27,6 +27,11 @@ public:
     bool diagnostic(const fe_diagnostic &diag) override;
     void before_front_end_exit() override;
     void front_end_ready() override;
+    // The checker's pragmas: the half carried out while the front end reads
+    // them, and the half at their place in the replay.
+    void orlim_pragma_read(source_position pos, const std::string &text) override;
+    void unknown_pragma_read(source_position pos, const std::string &word) override;
+    void orlim_pragma(source_position pos, const std::string &text) override;
 };
 
 // Prints the note given when a request would lower the given message.

@@ -1056,19 +1056,19 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Reserved identifier or standard macro '%name%' is defined, redefined or undefined.",\
      "identifier name", "Standard libraries", nullptr, rule_empty_text, rule_empty_text, 2},\
     {254, "QVR_200_20", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Standard library name '%name%' is reused.",\
+     "Standard library name '%name%' of the header %name% is defined as a macro.",\
      "identifier name", "Standard libraries", nullptr, rule_empty_text, rule_empty_text, 4},\
     {255, "QVR_200_21", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Standard library macro '%name%' is redefined.",\
+     "Macro name '%name%' is reserved: it begins with '_' or is 'defined'.",\
      "identifier name", "Standard libraries", nullptr, rule_empty_text, rule_empty_text, 4},\
     {256, "QVR_200_22", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Standard library object or function '%name%' is redeclared.",\
+     "Standard library name '%name%' of the header %name% is declared again.",\
      "identifier name", "Standard libraries", nullptr, rule_empty_text, rule_empty_text, 4},\
     {257, "QVR_200_23", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Standard library type '%name%' is redeclared.",\
+     "Identifier '%name%' is reserved: it begins with '_' or is 'defined'.",\
      "identifier name", "Standard libraries", nullptr, rule_empty_text, rule_empty_text, 4},\
     {258, "QVR_200_24", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Reserved identifier '%name%' is declared.",\
+     "Keyword '%name%' is defined as a macro or declared as an identifier.",\
      "identifier name", "Standard libraries", nullptr, rule_empty_text, rule_empty_text, 4},\
     {259, "QVR_200_30", 0, 0, 0, RULE_SEVERITY_UNPLUGGED, rule_empty_text, rule_empty_text, nullptr,\
      "Not yet implemented: the validity of values passed to library functions must be checked.",\

@@ -2,6 +2,7 @@
 #include "xob.h"
 
 #include "checker_messages.h"
+#include "name_checks.h"
 #include "registries.h"
 #include "report.h"
 #include "std_library.h"
@@ -23,6 +24,8 @@ bool pending_source_close = false;
 uint32_t default_sequence = 1;
 int last_user_file = 0;
 int last_system_file = 100000;
+int last_user_type_id = 0;
+int last_system_type_id = 1000000;
 const program_options *xob_options = nullptr;
 std::string result_name;               // the computed file name, for messages
 
@@ -356,18 +359,31 @@ int xob_type_code(fe_type type, std::string *indirection)
     // a typedef chain or pointer cycle cannot be endless, but a bound keeps
     // a malformed type from holding the writer
     for (int steps = 0; type && steps < 10000; ++steps) {
-        fe_type_kind kind = fe_kind_of(type);
-        int *id = (kind == tk_class || kind == tk_struct || kind == tk_union || fe_is_enum_type(type))
-                      ? fe_type_result_id(type) : nullptr;
-        if (id && *id != 0)
+        // tags and typedef names carry their result-file id once given
+        if (int *id = fe_type_result_id(type); id && *id != 0)
             return *id;
-        if (fe_is_bool_type(type) || is_boolean_type_name(fe_type_name(type).c_str()) ||
-            fe_is_bool_type(fe_skip_typerefs(type)))
+        if (fe_is_boolean_type(type))
             return -21;
+        fe_type_kind kind = fe_kind_of(type);
         switch (kind) {
         case tk_void: return -22;
-        case tk_integer: return fe_is_enum_type(type) ? -4 : -(fe_integer_kind(type) + 5);
-        case tk_float: return -(fe_float_kind(type) + 16);
+        case tk_integer: {
+            if (fe_is_enum_type(type))
+                return -4;
+            // char, signed char, unsigned char, short, unsigned short, int,
+            // unsigned int, long, unsigned long, long long, unsigned long
+            // long give -5 to -15; the wider kinds (__int128) have no code
+            // of their own (-16 would read as float)
+            int k = fe_integer_kind(type);
+            return k >= 0 && k <= 10 ? -(k + 5) : 0;
+        }
+        case tk_float: {
+            // float, double, long double give -16 to -18; __float80 and
+            // __float128 would take -19 and -20, the imaginary and complex
+            // codes, and have no code of their own
+            int k = fe_float_kind(type);
+            return k >= 0 && k <= 2 ? -(k + 16) : 0;
+        }
         case tk_imaginary: return -19;
         case tk_complex: return -20;
         case tk_pointer:
@@ -389,6 +405,17 @@ int xob_type_code(fe_type type, std::string *indirection)
     return 0;
 }
 
+void xob_scope_path(int level, std::string *out)
+{
+    out->clear();
+    for (int l = 0; l <= level; ++l) {
+        if (l)
+            out->push_back('|');
+        int n = fe_scope_number(l);
+        *out += std::to_string(n < 0 ? 0 : n);
+    }
+}
+
 void xob_function_begin(const char *name, const char *fulldef, int storage_class, const source_position *pos,
                         int entry_point, fe_type return_type)
 {
@@ -396,6 +423,7 @@ void xob_function_begin(const char *name, const char *fulldef, int storage_class
     if (!f)
         return;
     check_variable_length_array(return_type, pos);
+    check_identifier_reserved(name, pos);
     element_stack.push_back('P');
     xob_puts("<function name=\"", f);
     xob_write_escaped(f, name ? name : "");
@@ -431,28 +459,177 @@ void xob_define(const char *name, int is_definition, int level, int storage_clas
         default: scope = 0; break;
         }
     }
-    // the scope path: file scope is number 0, the given level carries the
-    // scope number; levels between are the routine scopes above it
     std::string path;
-    for (int l = 0; l <= level; ++l) {
-        if (l)
-            path += '|';
-        path += std::to_string(l == level ? scope : (l == 0 ? 0 : 2 * l));
-    }
+    xob_scope_path(level, &path);
     check_variable_length_array(type, pos);
     FILE *f = result_stream;
     if (!f)
         return;
     std::string ind;
     int code = xob_type_code(type, &ind);
+    check_identifier_reserved(name, pos);
     xob_puts(is_definition ? "<define name = \"" : "<declare name = \"", f);
-    xob_puts(name ? name : "", f);
+    xob_write_escaped(f, name ? name : "");
     xob_printf(f, "\" level =\"%d\" storageclass =\"%s\" type =\"%d\" indirection=\"%s\"", level,
-                 xob_storage_class_name(storage_class), code, ind.c_str());
+               xob_storage_class_name(storage_class), code, ind.c_str());
     if (is_definition)
         xob_printf(f, " scope=\"%d\" scopepath=\"%s\" >\n", scope, path.c_str());
     else
         xob_puts(">\n", f);
     xob_position(pos);
     xob_puts(is_definition ? "</define>\n" : "</declare>\n", f);
+}
+
+void xob_function_declaration(const char *name, int storage_class, const source_position *pos)
+{
+    FILE *f = result_stream;
+    if (!f)
+        return;
+    check_identifier_reserved(name, pos);
+    xob_puts("<function name=\"", f);
+    xob_write_escaped(f, name ? name : "");
+    xob_printf(f, "\" storageclass =\"%s\" >\n", xob_storage_class_name(storage_class));
+    xob_position(pos);
+    xob_puts("</function>\n", f);
+}
+
+void xob_typedef_record(const char *name, int level, const source_position *pos, fe_type type, int truetypedef)
+{
+    check_variable_length_array(type, pos);
+    std::string path;
+    xob_scope_path(level, &path);
+    std::string ind;
+    int base = xob_type_code(type, &ind);
+    int *id = fe_type_result_id(type);
+    if (!id || *id != 0)
+        return;   // no slot for an id, or the type has its record already
+    // the file of the position decides between the user and system series
+    uint32_t seq = (pos && pos->sequence) ? pos->sequence : default_sequence;
+    fe_line_info li;
+    int filenum = fe_map_sequence(seq, &li) ? li.file->result_number : 0;
+    *id = filenum <= last_user_file ? ++last_user_type_id : ++last_system_type_id;
+    FILE *f = result_stream;
+    if (!f)
+        return;
+    xob_puts("<typedef name = \"", f);
+    xob_write_escaped(f, name ? name : "");
+    xob_printf(f, "\" level =\"%d\"  type=\"%d\" base=\"%d\" indirection=\"%s\" scope=\"%d\" scopepath=\"%s\"",
+               level, *id, base, ind.c_str(), level, path.c_str());
+    if (truetypedef)
+        xob_puts(" truetypedef=\"1\"", f);
+    xob_puts(" >\n", f);
+    xob_position(pos);
+    xob_puts("</typedef>\n", f);
+}
+
+void xob_typedef(const char *name, int level, const source_position *pos, fe_type type)
+{
+    xob_typedef_record(name, level, pos, type, 1);
+}
+
+void xob_tag_typedef(const char *name, int level, const source_position *pos, fe_type type)
+{
+    xob_typedef_record(name, level, pos, type, 0);
+}
+
+void xob_field(const char *member_name, const source_position *pos, fe_type class_type, fe_type member_type)
+{
+    check_variable_length_array(member_type, pos);
+    std::string ind;
+    int code = xob_type_code(member_type, &ind);
+    FILE *f = result_stream;
+    if (!f)
+        return;
+    int *id = fe_type_result_id(class_type);
+    xob_puts("<field name = \"", f);
+    xob_write_escaped(f, member_name ? member_name : "");
+    xob_printf(f, "\"  struct=\"%d\" type=\"%d\" indirection=\"%s\" >\n", id ? *id : 0, code, ind.c_str());
+    xob_position(pos);
+    xob_puts("</field>\n", f);
+}
+
+void xob_enum(fe_decl enumerator, fe_type enum_type)
+{
+    FILE *f = result_stream;
+    if (!f || !enumerator)
+        return;
+    std::string name = fe_decl_name(enumerator);
+    source_position pos = fe_decl_position(enumerator);
+    check_identifier_reserved(name.c_str(), &pos);
+    int *id = fe_type_result_id(enum_type);
+    xob_puts("<enum name = \"", f);
+    xob_write_escaped(f, name.c_str());
+    xob_printf(f, "\"  enum=\"%d\" >\n", id ? *id : 0);
+    xob_position(&pos);
+    xob_puts("</enum>\n", f);
+}
+
+void xob_label(const char *name, const source_position *pos, int level)
+{
+    FILE *f = result_stream;
+    if (!f)
+        return;
+    xob_puts("<label name = \"", f);
+    xob_write_escaped(f, name ? name : "");
+    xob_printf(f, "\"  level=\"%d\" >\n", level);
+    xob_position(pos);
+    xob_puts("</label>\n", f);
+}
+
+void xob_macro(const char *name, const std::vector<std::string> *params, const source_position *pos, int count,
+               const char *fallback)
+{
+    FILE *f = result_stream;
+    if (!f)
+        return;
+    xob_puts("<macro name = \"", f);
+    xob_write_escaped(f, name && *name ? name : (fallback ? fallback : ""));
+    xob_puts("\"  param=\"", f);
+    if (count != -1) {
+        xob_putc('(', f);
+        if (params) {
+            for (size_t i = 0; i < params->size(); ++i) {
+                if (i)
+                    xob_putc(',', f);
+                xob_write_escaped(f, (*params)[i].c_str());
+            }
+        }
+        xob_putc(')', f);
+    }
+    xob_puts("\" >\n", f);
+    xob_position(pos);
+    xob_puts("</macro>\n", f);
+}
+
+void xob_macro_use(const char *name)
+{
+    FILE *f = result_stream;
+    if (!f)
+        return;
+    xob_puts("<macrouse name = \"", f);
+    xob_write_escaped(f, name ? name : "");
+    xob_puts("\"  />\n", f);
+}
+
+void xob_reference(const char *name, int mode, const source_position *object_pos, const source_position *ref_pos)
+{
+    static const char *const modes[] = {"Read", "Write", "Call"};
+    FILE *f = result_stream;
+    if (f && object_pos && object_pos->sequence != 0 && mode >= 0 && mode <= 2) {
+        xob_printf(f, "<reference mode=\"%s\" >\n", modes[mode]);
+        xob_puts("<object name =\"", f);
+        xob_write_escaped(f, name ? name : "");
+        xob_printf(f, "\" mode=\"%s\">\n", modes[mode]);
+        xob_position(object_pos);
+        xob_puts("</object>\n", f);
+        xob_position(ref_pos);
+        xob_puts("</reference>\n", f);
+    }
+    static const rule_id read_write_rules[] = {QVR_200_50, QVR_last};
+    static const rule_id call_rules[] = {QVR_160_11, QVR_200_40, QVR_200_60, QVR_200_70, QVR_200_100,
+                                         QVR_200_110, QVR_200_111, QVR_200_140, QVR_last};
+    if (mode == XOB_READ || mode == XOB_WRITE)
+        report_if_listed(name, ref_pos, read_write_rules);
+    else if (mode == XOB_CALL)
+        report_if_listed(name, ref_pos, call_rules);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The open result file, or none (writers then write nothing). The front end
 // sets it aside while it declares an undeclared callee implicitly.
@@ -44,6 +45,27 @@ void xob_function_begin(const char *name, const char *fulldef, int storage_class
 void xob_function_end(const char *name, const source_position *pos);
 void xob_define(const char *name, int is_definition, int level, int storage_class, fe_type type,
                 const source_position *pos, int scope);
+// The scope numbers of the front end's scope-stack levels 0 to level joined
+// by '|'; empty for a negative level.
+void xob_scope_path(int level, std::string *out);
+void xob_function_declaration(const char *name, int storage_class, const source_position *pos);
+// The typedef record of a typedef name (truetypedef) and of a class, struct,
+// union or enumeration tag: written once, when the type receives its
+// result-file id.
+void xob_typedef(const char *name, int level, const source_position *pos, fe_type type);
+void xob_tag_typedef(const char *name, int level, const source_position *pos, fe_type type);
+void xob_typedef_record(const char *name, int level, const source_position *pos, fe_type type, int truetypedef);
+void xob_field(const char *member_name, const source_position *pos, fe_type class_type, fe_type member_type);
+void xob_enum(fe_decl enumerator, fe_type enum_type);
+void xob_label(const char *name, const source_position *pos, int level);
+// A macro definition: params is null for an object-like macro (count -1),
+// else its parameter names; the fallback name stands for a missing name.
+void xob_macro(const char *name, const std::vector<std::string> *params, const source_position *pos, int count,
+               const char *fallback);
+void xob_macro_use(const char *name);
+// Reference modes.
+enum { XOB_READ = 0, XOB_WRITE = 1, XOB_CALL = 2 };
+void xob_reference(const char *name, int mode, const source_position *object_pos, const source_position *ref_pos);
 void xob_trap(const char *identifier, const source_position *pos, const char *names,
               const source_position *second);
 void xob_justify(const char *name, const source_position *pos, const char *nbline, int all,

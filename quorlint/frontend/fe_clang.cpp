@@ -146,6 +146,11 @@ int *fe_tag_result_id(const TagDecl *d)
     return &fe_st->type_ids[d];
 }
 
+int *fe_typedef_result_id(const TypedefNameDecl *d)
+{
+    return &fe_st->typedef_ids[d->getCanonicalDecl()];
+}
+
 bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
 {
     if (!fe_st || sequence == 0 || fe_st->segments.empty())
@@ -261,33 +266,6 @@ void pop_file(FileID fid)
     }
 }
 
-std::string line_text_from(SourceLocation loc)
-{
-    bool invalid = false;
-    SourceLocation e = fe_st->sm->getExpansionLoc(loc);
-    const char *p = fe_st->sm->getCharacterData(e, &invalid);
-    if (invalid || !p)
-        return {};
-    FileID fid = fe_st->sm->getFileID(e);
-    llvm::StringRef buf = fe_st->sm->getBufferData(fid, &invalid);
-    const char *end = buf.data() + buf.size();
-    // back to the start of the line, so that the text begins with the '#'
-    const char *b = p;
-    while (b > buf.data() && b[-1] != '\n')
-        --b;
-    std::string out;
-    for (const char *q = b; q < end; ++q) {
-        if (*q == '\\' && q + 1 < end && (q[1] == '\n' || (q[1] == '\r' && q + 2 < end && q[2] == '\n'))) {
-            q += (q[1] == '\r') ? 2 : 1;
-            continue;
-        }
-        if (*q == '\n')
-            break;
-        out += *q;
-    }
-    return out;
-}
-
 class recorder : public PPCallbacks {
 public:
     explicit recorder(Preprocessor &pp) : pp_(pp) {}
@@ -348,12 +326,13 @@ public:
         e.ptr = md ? md->getMacroInfo() : nullptr;
     }
 
-    void MacroUndefined(const Token &name, const MacroDefinition &, const MacroDirective *) override
+    void MacroUndefined(const Token &name, const MacroDefinition &md, const MacroDirective *) override
     {
         if (fe_position_of(name.getLocation()).sequence == 0)
             return;
         fe_pp_t &e = add_pp(fe_ev_macro_undefined, name.getLocation());
         e.name = name.getIdentifierInfo();
+        e.value = md ? 1 : 0;   // the name was a macro
     }
 
     void MacroExpands(const Token &name, const MacroDefinition &md, SourceRange range, const MacroArgs *) override
@@ -440,28 +419,7 @@ public:
     {
         if (intro != PIK_HashPragma)
             return;
-        source_position p = fe_position_of(loc);
-        if (p.sequence == 0)
-            return;
-        std::string line = line_text_from(loc);
-        // the first word after "pragma"
-        size_t at = line.find("pragma");
-        std::string word;
-        uint16_t col = p.column;
-        if (at != std::string::npos) {
-            size_t i = at + 6;
-            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-                ++i;
-            size_t j = i;
-            while (j < line.size() && line[j] != ' ' && line[j] != '\t')
-                ++j;
-            word = line.substr(i, j - i);
-            col = uint16_t(std::min<size_t>(i + 1, 65535));
-        }
-        fe_pp_t &e = add_pp(fe_ev_pragma, loc);
-        e.text = add_text(line);
-        e.text2 = add_text(word);
-        e.last_seq = col;   // the word's column
+        fe_record_pragma(loc);
     }
 
 private:
@@ -742,7 +700,7 @@ protected:
         Preprocessor &pp = ci.getPreprocessor();
         fe_st->sm = &ci.getSourceManager();
         pp.addPPCallbacks(std::make_unique<recorder>(pp));
-        pp.AddPragmaHandler(new EmptyPragmaHandler("orlim"));
+        fe_install_pragma_handlers(pp);
         pp.addCommentHandler(&comments_);
         // Tokens are recorded as small fixed records; annotation tokens
         // (made by pragma handlers and the parser) are not tokens of the
@@ -888,6 +846,7 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
     fe_st = new fe_front_end_state;
     fe_st->unit_number = ++units;
     fe_st->settings = settings;
+    fe_st->hooks = &hooks;
 
     std::string triple = llvm::sys::getDefaultTargetTriple();
     std::vector<std::string> args = {

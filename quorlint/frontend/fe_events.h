@@ -149,7 +149,7 @@ std::vector<fe_pp_token> fe_pp_replacement(fe_pp p);
 std::vector<std::string> fe_pp_arguments(fe_pp p);
 // A conditional directive's value: 1 true, 0 false, -1 not evaluated (in a
 // skipped group, or #else / #endif); for a defined operand, 1 when the macro
-// was defined.
+// was defined; for an #undef, 1 when the name was a macro.
 int fe_pp_value(fe_pp p);
 // An #include written with angle brackets.
 bool fe_pp_angled(fe_pp p);

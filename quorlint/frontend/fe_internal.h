@@ -12,14 +12,17 @@ namespace clang {
 class ASTContext;
 class Decl;
 class IdentifierInfo;
+class Preprocessor;
 class Stmt;
 class TagDecl;
+class TypedefNameDecl;
 }
 
 source_position fe_position_of(clang::SourceLocation loc);
 std::string fe_location_text(clang::SourceLocation loc);
 clang::ASTContext *fe_ast_context();
 int *fe_tag_result_id(const clang::TagDecl *d);
+int *fe_typedef_result_id(const clang::TypedefNameDecl *d);
 
 // The front end's message number of a Clang diagnostic.
 int fe_message_number(unsigned clang_id);
@@ -43,9 +46,17 @@ struct fe_pp_t {
     clang::SourceLocation loc;   // its position: name token, '#' of a directive, range start
     clang::SourceLocation start; // a range: a condition, a macro invocation's arguments
     clang::SourceLocation end;   // the range's end (a skipped range's and a comment's too)
+    uint32_t text3 = 0;          // a pragma's directive text from its first word on
     const void *ptr = nullptr;   // MacroInfo of a definition, fe_source_file of a push or pop
     const clang::IdentifierInfo *name = nullptr;
 };
+
+// The pragma handlers of the checker (the "orlim" pragma and the catch-all
+// for identifiers that name no other pragma), installed once the
+// preprocessor is set up.
+void fe_install_pragma_handlers(clang::Preprocessor &pp);
+// Records the event of a "#pragma" directive whose '#' is at the location.
+void fe_record_pragma(clang::SourceLocation hash);
 
 // The text table of the preprocessor events (index 0 is the empty text).
 const std::string &fe_pp_text_at(uint32_t index);

@@ -112,7 +112,8 @@ struct parse_event {
 struct replay {
     fe_hooks &hooks;
     fe_event_sink *sink;
-    fe_wanted wanted;
+    fe_wanted wanted;                   // the events the walk makes
+    bool delivered[fe_ev_count] = {};   // the events the sink receives
     bool any_parse_kind = false;
     std::vector<fe_late_item> late;
     size_t late_next = 0;
@@ -124,7 +125,7 @@ struct replay {
 
     void to_sink(const fe_event &e)
     {
-        if (sink && wanted.kind[e.kind])
+        if (sink && delivered[e.kind])
             sink->event(e);
     }
 
@@ -180,10 +181,19 @@ struct replay {
         }
         case fe_ev_macro_undefined: hooks.macro_undefined(fe_pp_name(&p), e.pos); break;
         case fe_ev_macro_expanded: hooks.macro_expanded(fe_pp_name(&p), e.pos); break;
-        case fe_ev_pragma:
-            e.pos.column = uint16_t(p.last_seq);
-            hooks.pragma(e.pos, fe_pp_text_at(p.text2), fe_pp_text_at(p.text));
+        case fe_ev_pragma: {
+            // the position of the pragma's first word
+            source_position word = p.start.isValid() ? fe_position_of(p.start) : source_position{};
+            if (word.sequence != 0)
+                e.pos = word;
+            else
+                e.pos.column = uint16_t(p.last_seq);
+            const std::string &name = fe_pp_text_at(p.text2);
+            hooks.pragma(e.pos, name, fe_pp_text_at(p.text));
+            if (name == "orlim")
+                hooks.orlim_pragma(e.pos, fe_pp_text_at(p.text3));
             break;
+        }
         default:
             break;
         }
@@ -268,7 +278,13 @@ struct replay {
         e.stmt = reinterpret_cast<fe_stmt>(w.stmt);
         if (w.stmt && isa<Expr>(w.stmt))
             e.expr = reinterpret_cast<fe_expr>(static_cast<const Expr *>(w.stmt));
+        // the scope stack of the levels: functions and blocks open one
+        bool level_scope = w.detail == fe_scope_block || w.detail == fe_scope_function;
+        if (w.kind == fe_ev_scope_enter && level_scope)
+            fe_st->scope_numbers.push_back(++fe_st->scopes_opened);
         to_sink(e);
+        if (w.kind == fe_ev_scope_leave && level_scope && fe_st->scope_numbers.size() > 1)
+            fe_st->scope_numbers.pop_back();
     }
 
     void deliver_pending(uint32_t upto)
@@ -285,12 +301,16 @@ struct replay {
     {
         if (sink) {
             for (int k = 0; k < fe_ev_count; ++k)
-                wanted.kind[k] = sink->wants(fe_event_kind(k));
+                delivered[k] = wanted.kind[k] = sink->wants(fe_event_kind(k));
             for (int k = fe_ev_declarator; k <= fe_ev_full_expression; ++k)
                 any_parse_kind = any_parse_kind || wanted.kind[k];
             for (int k = fe_ev_declarator; k <= fe_ev_full_expression; ++k)
                 if (k != fe_ev_function_begin && k != fe_ev_function_end)
                     wanted.body = wanted.body || wanted.kind[k];
+            // the scope levels are kept for whoever sees inside bodies,
+            // whether or not the sink receives the scopes' events
+            if (wanted.body)
+                wanted.kind[fe_ev_scope_enter] = wanted.kind[fe_ev_scope_leave] = true;
         }
         late.reserve(fe_st->diags.size() + fe_st->decl_items.size());
         for (size_t i = 0; i < fe_st->diags.size(); ++i)
@@ -364,6 +384,15 @@ struct replay {
 } // namespace
 
 void fe_set_event_sink(fe_event_sink *sink) { installed_sink = sink; }
+
+int fe_scope_level() { return fe_st ? int(fe_st->scope_numbers.size()) - 1 : 0; }
+
+int fe_scope_number(int level)
+{
+    if (!fe_st || level < 0 || size_t(level) >= fe_st->scope_numbers.size())
+        return -1;
+    return fe_st->scope_numbers[size_t(level)];
+}
 
 unsigned fe_replay_order_faults() { return fe_st ? fe_st->order_faults : 0; }
 

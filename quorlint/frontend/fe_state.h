@@ -93,6 +93,7 @@ struct fe_front_end_state {
     clang::SourceManager *sm = nullptr;
     clang::ASTContext *ast = nullptr;
     fe_settings settings;
+    fe_hooks *hooks = nullptr;                // the receiver of the run (also while Clang reads)
     unsigned unit_number = 0;                 // counts the units of the process
 
     std::vector<fe_segment> segments;                              // in sequence order
@@ -121,6 +122,7 @@ struct fe_front_end_state {
     std::vector<const clang::Decl *> decls;              // of decl_items
     std::vector<fe_recorded_diag> diags;
     std::unordered_map<const clang::TagDecl *, int> type_ids;
+    std::unordered_map<const void *, int> typedef_ids;   // typedef names' result-file ids
 
     // replay state
     source_position current;
@@ -129,6 +131,8 @@ struct fe_front_end_state {
     std::map<int, int> once_seen;
     unsigned order_faults = 0;
     fe_event_sink *sink = nullptr;
+    std::vector<int> scope_numbers{0};      // the open scopes' numbers, file scope first
+    int scopes_opened = 0;
 };
 
 extern fe_front_end_state *fe_st;

@@ -208,8 +208,8 @@ int *fe_type_result_id(fe_type t)
     if (!t)
         return nullptr;
     QualType q = plain(qt(t));
-    if (isa<TypedefType>(q.getTypePtr()))
-        return nullptr;
+    if (const auto *td = dyn_cast<TypedefType>(q.getTypePtr()))
+        return fe_typedef_result_id(td->getDecl());
     if (const TagDecl *tag = q->getAsTagDecl())
         return fe_tag_result_id(tag);
     return nullptr;
@@ -540,4 +540,128 @@ bool fe_routine_defined_apart(fe_decl d)
 {
     const auto *f = dyn_cast_or_null<FunctionDecl>(decl(d));
     return f && (f->getLexicalDeclContext()->isRecord() || f->isTemplateInstantiation());
+}
+
+// --- what the result-file records and the name checks read --------------------
+
+fe_type fe_typedef_type(fe_decl d)
+{
+    const auto *td = dyn_cast_or_null<TypedefNameDecl>(decl(d));
+    ASTContext *ctx = fe_ast_context();
+    return td && ctx ? handle(ctx->getTypeDeclType(td)) : nullptr;
+}
+
+std::vector<fe_decl> fe_stmt_declarations(fe_stmt s)
+{
+    std::vector<fe_decl> out;
+    if (const auto *ds = dyn_cast_or_null<DeclStmt>(stmt(s)))
+        for (const Decl *d : ds->decls())
+            out.push_back(handle(d));
+    return out;
+}
+
+int fe_decl_effective_storage_class(fe_decl d)
+{
+    const Decl *x = decl(d);
+    if (const auto *v = dyn_cast_or_null<VarDecl>(x)) {
+        switch (v->getStorageClass()) {
+        case SC_Static: return 2;
+        case SC_Register: return 5;
+        case SC_Auto: return 3;
+        case SC_Extern:
+        case SC_PrivateExtern:
+            return !v->isInvalidDecl() && v->getFormalLinkage() == Linkage::Internal ? 2 : 1;
+        case SC_None:
+            if (v->hasLocalStorage())
+                return 3;
+            return !v->isInvalidDecl() && v->getFormalLinkage() == Linkage::Internal ? 2 : 0;
+        }
+        return 0;
+    }
+    if (const auto *f = dyn_cast_or_null<FunctionDecl>(x)) {
+        if (f->getStorageClass() == SC_Static)
+            return 2;
+        bool internal = !f->isInvalidDecl() && f->getFormalLinkage() == Linkage::Internal;
+        if (internal)
+            return 2;
+        return f->getStorageClass() == SC_Extern || f->getStorageClass() == SC_PrivateExtern ? 1 : 0;
+    }
+    return fe_decl_storage_class(d);
+}
+
+bool fe_decl_is_implicit(fe_decl d) { return decl(d) && decl(d)->isImplicit(); }
+
+bool fe_field_is_unnamed_bit_field(fe_decl d)
+{
+    const auto *f = dyn_cast_or_null<FieldDecl>(decl(d));
+    return f && f->isUnnamedBitField();
+}
+
+namespace {
+
+const TagDecl *tag_of(fe_type t)
+{
+    if (!t)
+        return nullptr;
+    QualType q = plain(qt(t));
+    if (isa<TypedefType>(q.getTypePtr()))
+        return nullptr;
+    return q->getAsTagDecl();
+}
+
+} // namespace
+
+bool fe_is_tag_type(fe_type t) { return tag_of(t) != nullptr; }
+
+std::vector<fe_decl> fe_enumerators(fe_type t)
+{
+    std::vector<fe_decl> out;
+    const auto *e = dyn_cast_or_null<EnumDecl>(tag_of(t));
+    if (e)
+        e = e->getDefinition();
+    if (e)
+        for (const EnumConstantDecl *c : e->enumerators())
+            out.push_back(handle(c));
+    return out;
+}
+
+bool fe_enumerator_is_implicit(fe_decl e)
+{
+    const auto *c = dyn_cast_or_null<EnumConstantDecl>(decl(e));
+    return c && !c->getInitExpr();
+}
+
+bool fe_enumerator_values_equal(fe_decl a, fe_decl b)
+{
+    const auto *x = dyn_cast_or_null<EnumConstantDecl>(decl(a));
+    const auto *y = dyn_cast_or_null<EnumConstantDecl>(decl(b));
+    return x && y && llvm::APSInt::isSameValue(x->getInitVal(), y->getInitVal());
+}
+
+bool fe_type_is_incomplete(fe_type t)
+{
+    const TagDecl *tag = tag_of(t);
+    if (!tag)
+        return false;
+    if (const auto *e = dyn_cast<EnumDecl>(tag))
+        return !e->isComplete();
+    return !tag->getDefinition();
+}
+
+source_position fe_type_position(fe_type t)
+{
+    const TagDecl *tag = tag_of(t);
+    if (!tag)
+        return {};
+    tag = tag->getFirstDecl();
+    source_position p = fe_position_of(tag->getLocation());
+    return p.sequence ? p : fe_position_of(tag->getBeginLoc());
+}
+
+fe_scope fe_type_member_scope(fe_type t)
+{
+    const auto *r = dyn_cast_or_null<RecordDecl>(tag_of(t));
+    if (r)
+        r = r->getDefinition();
+    return r ? reinterpret_cast<fe_scope>(static_cast<const DeclContext *>(r)) : nullptr;
 }

@@ -14,6 +14,7 @@
 // event sink (fe_events.h describes the order).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -146,6 +147,17 @@ public:
     // text of the directive line from its '#'.
     virtual void pragma(source_position pos, const std::string &word, const std::string &line)
     { (void)pos; (void)word; (void)line; }
+    // A "#pragma orlim" line, at its place (after pragma): the position of
+    // the word "orlim" and the directive's text from that word on.
+    virtual void orlim_pragma(source_position pos, const std::string &text) { (void)pos; (void)text; }
+    // While the front end reads a "#pragma orlim" line, before anything
+    // after it is read: the position of "orlim" and the directive's text
+    // from that word on. The pragma services below are available.
+    virtual void orlim_pragma_read(source_position pos, const std::string &text) { (void)pos; (void)text; }
+    // While the front end reads a pragma whose first token is an identifier
+    // that names none of its own pragmas: that identifier. The pragma
+    // services below are available.
+    virtual void unknown_pragma_read(source_position pos, const std::string &word) { (void)pos; (void)word; }
     virtual void token(const fe_token &tok) { (void)tok; }
     // A declaration of file or namespace scope (also inside extern "C"
     // blocks), once it is complete; namespaces and linkage specifications
@@ -224,6 +236,22 @@ bool fe_source_buffer(const char *path, std::string_view *text, unsigned *unit);
 // The number of the translation unit being analysed (each unit of the
 // process has its own, from 1); 0 when none is.
 unsigned fe_unit_number();
+
+// --- services of the checker's pragmas ---------------------------------------
+// They act only while the front end reads a pragma (inside the hooks
+// orlim_pragma_read and unknown_pragma_read); elsewhere they do nothing.
+
+// Defines the name as a macro with an empty replacement.
+void fe_define_empty_macro(const std::string &name);
+// Makes the name a keyword that reads like "asm".
+void fe_make_asm_keyword(const std::string &name);
+// Appends a system include directory to the search list.
+void fe_add_system_include_directory(const std::string &path);
+// Once the pragma's line is read, the rest of the current file is passed
+// over without being preprocessed or parsed, up to and including a line
+// "#pragma WORD" or "#pragma orlim WORD" whose WORD the test calls a start
+// marker; without such a line, up to the end of the file.
+void fe_skip_to_start_marker(bool (*is_start_marker)(const char *word, size_t length));
 
 // Releases the analysed unit (positions, records and views are gone
 // afterwards).
@@ -304,3 +332,42 @@ fe_stmt_kind fe_stmt_kind_of(fe_stmt s);    // fe_sk_expression for every expres
 // The direct sub-statements and sub-expressions in source order (a lambda's:
 // its capture initializers, then its body).
 std::vector<fe_stmt> fe_stmt_children(fe_stmt s);
+
+// --- what the result-file records and the name checks read --------------------
+
+// The replay's scope stack: level 0 is file scope, 1 a function's outermost
+// block (its parameters too), one more per nested block. Scopes are numbered
+// in the order in which they are opened, file scope 0; the number of a level
+// not on the stack is -1.
+int fe_scope_level();
+int fe_scope_number(int level);
+// The type a typedef declaration declares (its name's own type, which
+// carries the result-file id of the typedef name).
+fe_type fe_typedef_type(fe_decl d);
+// The declarations of a declaration statement, in order.
+std::vector<fe_decl> fe_stmt_declarations(fe_stmt s);
+// The storage class after the linkage determination: a block-scope object
+// without a specifier is auto, an object or function of internal linkage
+// static (indices as fe_decl_storage_class).
+int fe_decl_effective_storage_class(fe_decl d);
+// True for the parameters, members and other declarations that Clang made
+// itself, without a declarator in the source.
+bool fe_decl_is_implicit(fe_decl d);
+// A field that is a bit-field without a name.
+bool fe_field_is_unnamed_bit_field(fe_decl d);
+// The enumerators of an enumeration type's definition, in order.
+std::vector<fe_decl> fe_enumerators(fe_type t);
+// An enumerator whose value was not written (it follows from the one before).
+bool fe_enumerator_is_implicit(fe_decl e);
+// The two enumerators have the same value (signedness taken into account).
+bool fe_enumerator_values_equal(fe_decl a, fe_decl b);
+// A class, struct, union or enumeration type that is not complete.
+bool fe_type_is_incomplete(fe_type t);
+// The position of the name of a tag type's first declaration (of its
+// keyword when unnamed); none for other types.
+source_position fe_type_position(fe_type t);
+// The member scope of a class, struct or union type's definition; null when
+// it has none.
+fe_scope fe_type_member_scope(fe_type t);
+// A class, struct, union or enumeration type, typedefs not stripped.
+bool fe_is_tag_type(fe_type t);

@@ -3,15 +3,24 @@
 // one line here.
 #include "check_groups.h"
 
+#include "analysis.h"
 #include "check_registry.h"
+#include "declaration_records.h"
 #include "definition_checks.h"
 #include "expr_context.h"
+#include "macro_records.h"
+#include "name_checks.h"
+#include "pragma_state.h"
 
 void install_rule_checks()
 {
     check_registry &r = rule_check_registry();
     r.clear();
+    register_pragma_state(r);
     register_expression_context(r);
     register_definition_checks(r);
+    register_declaration_records(r);
+    register_macro_records(r);
     fe_set_event_sink(&r);
+    end_of_unit_walk = walk_scope_checks;
 }

@@ -106,6 +106,10 @@ TEST(QuorlintRun, UndeclaredIdentifierIsOneFrontEndErrorViolation)
     EXPECT_EQ(std::string(header_masked) +
                   "<sourcefile filename = \"a.c\" fullname = \"$DIR/src/a.c\" date=\"DATE\" cle=\"34\"  "
                   " filenum=\"1\"  >\n"
+                  // the declaration before the definition has an element of its own
+                  "<function name=\"f\" storageclass =\"unspecified\" >\n"
+                  "<position filenum=\"1\"  line=\"1\"  row=\"5\" />\n"
+                  "</function>\n"
                   "<function name=\"f\" fulldef=\"\" storageclass =\"unspecified\" type =\"-10\" indirection=\"\" >\n"
                   "<position filenum=\"1\"  line=\"1\"  row=\"14\" />\n"
                   "<trap name = \"QVR_10_10\" param = \"use of undeclared identifier &apos;undeclared_x&apos; "
@@ -205,7 +209,10 @@ TEST(QuorlintRun, MissingIncludeIsFatalWithAClosedResultFile)
     std::string xob = c.masked_result();
     EXPECT_EQ("", xml_error(xob));
     // the inner source file, then the primary one, then the root are closed
-    EXPECT_NE(std::string::npos, xob.find("filenum=\"2\"  >\n</sourcefile>\n</sourcefile>\n</XOBJ>\n")) << xob;
+    EXPECT_NE(std::string::npos, xob.find("filenum=\"2\"  >\n<define name = \"inner\"")) << xob;
+    EXPECT_NE(std::string::npos, xob.find("<position filenum=\"2\"  line=\"1\"  row=\"5\" />\n</define>\n"
+                                          "</sourcefile>\n</sourcefile>\n</XOBJ>\n"))
+        << xob;
 }
 
 TEST(QuorlintRun, ErrorsInsideTheDefinitionFileAreNotReported)
@@ -392,12 +399,15 @@ TEST(QuorlintRun, PreincludesAreSiblingsAndOnlyThePrimaryCarriesTheVersion)
     EXPECT_NE(std::string::npos, xob.find(" -incl=/no/such/dir -define=A=1\"  liblevel")) << xob;
     EXPECT_NE(std::string::npos,
               xob.find("</sourcefile>\n<sourcefile filename = \"pre.h\" fullname = \"$DIR/src/pre.h\" date=\"DATE\" "
-                       "cle=\"9\"   sysinclude=\"1\"  filenum=\"100002\"  >\n</sourcefile>\n"
+                       "cle=\"9\"   sysinclude=\"1\"  filenum=\"100002\"  >\n"
+                       "<define name = \"pre\" level =\"0\" storageclass =\"unspecified\" type =\"-10\" "
+                       "indirection=\"\" scope=\"0\" scopepath=\"0\" >\n"
+                       "<position filenum=\"100002\"  line=\"1\"  row=\"5\" />\n</define>\n</sourcefile>\n"
                        "<sourcefile filename = \"a.c\""))
         << xob;
     EXPECT_NE(std::string::npos, xob.find("filenum=\"1\"  version=\"v1.2\"  >")) << xob;
     EXPECT_NE(std::string::npos, xob.find("<sourcefile filename = \"inc.h\" fullname = \"$DIR/src/inc.h\" "
-                                          "date=\"DATE\" cle=\"9\"   filenum=\"2\"  >\n</sourcefile>"))
+                                          "date=\"DATE\" cle=\"9\"   filenum=\"2\"  >\n<define name = \"inc\""))
         << xob;
     EXPECT_EQ(1u, lines_of(r.out).size());
 }

@@ -284,10 +284,10 @@ TEST(ReplayDump, AnnotationTokensAreNoTokensOfTheSource)
             r.sink.skip.insert(fe_event_kind(k));
     std::vector<std::string> got = r.run("#pragma pack(push, 1)\nstruct s { char c; int i; } v;\n#pragma pack(pop)\n");
     std::vector<std::string> expected = {
-        "pragma t.c:1:9 pack(push,", "token t.c:2:1 struct", "token t.c:2:8 s", "token t.c:2:10 {",
+        "pragma t.c:1:9 pack", "token t.c:2:1 struct", "token t.c:2:8 s", "token t.c:2:10 {",
         "token t.c:2:12 char", "token t.c:2:17 c",      "token t.c:2:18 ;", "token t.c:2:20 int",
         "token t.c:2:24 i",    "token t.c:2:25 ;",      "token t.c:2:27 }", "token t.c:2:29 v",
-        "token t.c:2:30 ;",    "pragma t.c:3:9 pack(pop)", "token t.c:3:18",
+        "token t.c:2:30 ;",    "pragma t.c:3:9 pack", "token t.c:3:18",
     };
     EXPECT_EQ(expected, got);
     fe_terminate();

@@ -10,10 +10,18 @@
 //   // message: TEXT       a console line of that line (of the line above,
 //                          when the marker stands alone) ends with TEXT
 //   // result: TEXT       the result file holds TEXT
+//   // result-in: F: TEXT  the function element of the definition of F holds TEXT
+//   // result-absent: TEXT  the result file does not hold TEXT
 //   // definition-file: TEXT   a line of the definition file (forced first
 //                          before the fixture)
 //   // at-line N: RULE@C   a rule expected on line N (for lines that cannot
 //                          carry a comment, such as the end of the file)
+//   // edition: 2004|2012  the run reads a rule configuration file choosing
+//                          that edition of the rule set (-RULE)
+//   // option: TEXT        a line of the analysis-configuration file, after
+//                          the runner's own ones
+//   // rules: ID ...       only these rules are compared (console and result
+//                          file); without the marker, every rule is
 // Every rule identifier named must be one of the catalogue's. Fixtures whose
 // name ends in .cpp are analysed as C++.
 #include "rule_catalogue.h"
@@ -74,7 +82,12 @@ struct expectations {
     std::multiset<hit> hits;
     std::vector<std::pair<int, std::string>> messages;
     std::vector<std::string> results;
+    std::vector<std::string> absent_results;
+    std::vector<std::pair<std::string, std::string>> function_results;   // function, text
     std::string definition_file;
+    std::string edition;               // "", "2004" or "2012"
+    std::string options;               // extra analysis-configuration lines
+    std::set<std::string> rules;       // compared rules; empty: all
     std::vector<std::string> errors;   // malformed markers
 };
 
@@ -112,6 +125,29 @@ expectations read_expectations(const std::string &text)
                 e.definition_file += rest.substr(17) + "\n";
             } else if (rest.starts_with("result: ")) {
                 e.results.push_back(rest.substr(8));
+            } else if (rest.starts_with("result-absent: ")) {
+                e.absent_results.push_back(rest.substr(15));
+            } else if (rest.starts_with("result-in: ")) {
+                size_t colon = rest.find(": ", 11);
+                if (colon == std::string::npos)
+                    e.errors.push_back("line " + std::to_string(line) + ": bad result-in marker");
+                else
+                    e.function_results.push_back({rest.substr(11, colon - 11), rest.substr(colon + 2)});
+            } else if (rest.starts_with("edition: ")) {
+                std::string ed = rest.substr(9);
+                ed.erase(ed.find_last_not_of(" \t\r") + 1);
+                if ((ed != "2004" && ed != "2012") || (!e.edition.empty() && e.edition != ed))
+                    e.errors.push_back("line " + std::to_string(line) + ": bad edition '" + ed + "'");
+                e.edition = ed;
+            } else if (rest.starts_with("option: ")) {
+                e.options += rest.substr(8) + "\n";
+            } else if (rest.starts_with("rules:")) {
+                std::istringstream in(rest.substr(6));
+                for (std::string id; in >> id;) {
+                    if (!known_rule(id))
+                        e.errors.push_back("line " + std::to_string(line) + ": unknown rule '" + id + "'");
+                    e.rules.insert(id);
+                }
             } else if (rest.starts_with("at-line ")) {
                 size_t colon = rest.find(':');
                 read_hits(rest.substr(colon + 1), std::atoi(rest.c_str() + 8), &e);
@@ -171,6 +207,18 @@ std::multiset<hit> result_traps(const std::string &text, std::string *error)
     return hits;
 }
 
+// The hits of the compared rules only (all of them without a rules marker).
+std::multiset<hit> compared(const std::multiset<hit> &hits, const std::set<std::string> &rules)
+{
+    if (rules.empty())
+        return hits;
+    std::multiset<hit> out;
+    for (const hit &h : hits)
+        if (rules.count(std::get<1>(h)))
+            out.insert(h);
+    return out;
+}
+
 std::string describe(const std::multiset<hit> &hits)
 {
     std::string s;
@@ -192,23 +240,28 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
 
     temp_dir dir;
     dir.write("tgt/ana/def.h", want.definition_file);
-    dir.write("tgt/ana/opp.opp", name.ends_with(".cpp") ? "--gcc\n--c++\n" : "--gcc\n");
+    dir.write("tgt/ana/opp.opp", (name.ends_with(".cpp") ? "--gcc\n--c++\n" : "--gcc\n") + want.options);
     dir.write("src/" + name, source);
     program_run run;
     run.program = stage_program("quorlint");
     run.cwd = dir.file("src");
     run.args = {name, "out.res", "def.h", "opp.opp"};
+    if (!want.edition.empty()) {
+        dir.write("rules.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<group LABEL=\"fixture\" version=\"M" +
+                                   want.edition + "\">\n</group>\n");
+        run.args.push_back("-RULE=" + dir.file("rules.xml"));
+    }
     run.env["XVLTGT"] = dir.file("tgt");
     run.env["RAREZIZED"] = stage_dir();
     program_result got = run_program(run);
 
     std::vector<std::pair<int, std::string>> messages;
-    std::multiset<hit> printed = console_hits(got.out, name, &messages);
+    std::multiset<hit> printed = compared(console_hits(got.out, name, &messages), want.rules);
     EXPECT_EQ(describe(printed), describe(want.hits)) << name << ": console lines\n" << got.out << got.err;
 
     std::string result = read_file(dir.file("src/out.xob"));
     std::string xml_error;
-    std::multiset<hit> traps = result_traps(result, &xml_error);
+    std::multiset<hit> traps = compared(result_traps(result, &xml_error), want.rules);
     EXPECT_EQ(xml_error, "") << name << ": result file not well formed";
     EXPECT_EQ(describe(traps), describe(want.hits)) << name << ": result-file traps";
 
@@ -220,6 +273,15 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
     }
     for (const std::string &text : want.results)
         EXPECT_NE(result.find(text), std::string::npos) << name << ": result file lacks " << text << "\n" << result;
+    for (const std::string &text : want.absent_results)
+        EXPECT_EQ(result.find(text), std::string::npos) << name << ": result file holds " << text << "\n" << result;
+    for (const auto &[function, text] : want.function_results) {
+        // functions do not nest: the element ends at the next end tag
+        size_t begin = result.find("<function name=\"" + function + "\" fulldef=");
+        size_t end = begin == std::string::npos ? begin : result.find("</function>", begin);
+        bool found = end != std::string::npos && result.substr(begin, end - begin).find(text) != std::string::npos;
+        EXPECT_TRUE(found) << name << ": the function element of " << function << " lacks " << text << "\n" << result;
+    }
 }
 
 std::string test_name(const testing::TestParamInfo<std::string> &info)

@@ -1,0 +1,132 @@
+// The result-file records of declarations.
+//
+// A declaration of file or namespace scope is recorded once it is complete,
+// one of a block at the end of its declaration statement (so inside the
+// function element of its function), each at the scope level of the front
+// end's scope stack. A tag gets its record before its members and
+// enumerators, so that their records carry its id; objects and typedef names
+// are recorded only once the definition file has been read.
+#include "declaration_records.h"
+
+#include "check_registry.h"
+#include "name_checks.h"
+#include "xob.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The tag record of a class, struct, union or enumeration type that a
+// declared type names (through pointers and arrays), when the tag has none
+// yet (a first "struct S *p;").
+void record_tag_of_use(fe_type t, int level)
+{
+    for (int steps = 0; t && steps < 10000; ++steps) {
+        fe_type_kind k = fe_kind_of(t);
+        if (k == tk_pointer)
+            t = fe_pointed_to(t);
+        else if (k == tk_array)
+            t = fe_element_type(t);
+        else
+            break;
+    }
+    if (!t || !fe_is_tag_type(t))
+        return;
+    int *id = fe_type_result_id(t);
+    if (!id || *id != 0)
+        return;
+    source_position pos = fe_type_position(t);
+    xob_tag_typedef(fe_type_name(t).c_str(), level, &pos, t);
+}
+
+struct work_item {
+    fe_decl decl;
+    fe_type record;   // the enclosing class, struct or union of a member; null outside one
+};
+
+// Records a declaration and, for a class, struct or union definition, its
+// members in order (a work list: nested definitions cost no stack).
+void record_declaration(fe_decl first, int level)
+{
+    std::vector<work_item> work{{first, nullptr}};
+    while (!work.empty()) {
+        work_item w = work.back();
+        work.pop_back();
+        fe_decl d = w.decl;
+        if (!d || fe_decl_is_implicit(d))
+            continue;
+        std::string name = fe_decl_name(d);
+        source_position pos = fe_decl_position(d);
+        switch (fe_decl_kind_of(d)) {
+        case fe_dk_tag: {
+            fe_type type = fe_decl_type(d);
+            xob_tag_typedef(name.c_str(), level, &pos, type);
+            if (!fe_decl_is_definition(d))
+                break;
+            if (fe_is_enum_type(type)) {
+                for (fe_decl e : fe_enumerators(type))
+                    xob_enum(e, type);
+                check_enumerator_values(type);
+                break;
+            }
+            std::vector<fe_decl> members = fe_scope_declarations(fe_decl_scope(d));
+            for (auto it = members.rbegin(); it != members.rend(); ++it)
+                work.push_back({*it, type});
+            break;
+        }
+        case fe_dk_field: {
+            // an unnamed bit-field has no record
+            if (!w.record || fe_field_is_unnamed_bit_field(d) || pos.sequence == 0)
+                break;
+            fe_type type = fe_decl_type(d);
+            record_tag_of_use(type, level);
+            xob_field(name.c_str(), &pos, w.record, type);
+            break;
+        }
+        case fe_dk_variable: {
+            // members of a class (static data members) have no object record here
+            if (w.record || !fe_definition_file_done() || name.empty())
+                break;
+            fe_type type = fe_decl_type(d);
+            record_tag_of_use(type, level);
+            xob_define(name.c_str(), fe_decl_is_definition(d) ? 1 : 0, level, fe_decl_effective_storage_class(d),
+                       type, &pos, 0);
+            break;
+        }
+        case fe_dk_routine:
+            // definitions have their function element from the definition checks
+            if (w.record || fe_decl_is_definition(d) || name.empty())
+                break;
+            xob_function_declaration(name.c_str(), fe_decl_effective_storage_class(d), &pos);
+            break;
+        case fe_dk_typedef:
+            if (w.record || !fe_definition_file_done() || name.empty())
+                break;
+            record_tag_of_use(fe_decl_type(d), level);
+            xob_typedef(name.c_str(), level, &pos, fe_typedef_type(d));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void declaration(const fe_event &e) { record_declaration(e.decl, 0); }
+
+void statement_end(const fe_event &e)
+{
+    if (e.detail != fe_sk_declaration)
+        return;
+    int level = fe_scope_level();
+    for (fe_decl d : fe_stmt_declarations(e.stmt))
+        record_declaration(d, level);
+}
+
+} // namespace
+
+void register_declaration_records(check_registry &r)
+{
+    r.on(fe_ev_declaration, declaration);
+    r.on(fe_ev_statement_end, statement_end);
+}

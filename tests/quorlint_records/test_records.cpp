@@ -1,0 +1,247 @@
+// The result-file writers of declarations, types and macros (their exact
+// elements and the escaping of every text attribute), the type code of every
+// kind of type the front end gives, and the header-name character test.
+#include "analysis.h"
+#include "name_checks.h"
+#include "registries.h"
+#include "run_program.h"
+#include "xob.h"
+
+#include <QByteArray>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A result file written by the calls of the test, read back whole.
+class Writers : public ::testing::Test {
+protected:
+    temp_dir dir;
+    program_options options{};
+    std::string text;
+
+    void SetUp() override { xob_open(dir.file("w.res").c_str(), &options); }
+    std::string close()
+    {
+        xob_close();
+        return read_file(dir.file("w.xob"));
+    }
+};
+
+// The attribute values of every element, in document order, as an XML
+// reader reads them (so escaping is undone); empty on a malformed document.
+std::vector<std::map<std::string, std::string>> elements(const std::string &xml, std::string *error)
+{
+    std::vector<std::map<std::string, std::string>> out;
+    QXmlStreamReader r(QByteArray::fromStdString(xml));
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        std::map<std::string, std::string> e;
+        e["<"] = r.name().toString().toStdString();
+        for (const QXmlStreamAttribute &a : r.attributes())
+            e[a.name().toString().toStdString()] = a.value().toString().toStdString();
+        out.push_back(e);
+    }
+    if (r.hasError())
+        *error = r.errorString().toStdString();
+    return out;
+}
+
+TEST_F(Writers, ElementsAsWritten)
+{
+    std::vector<std::string> params = {"a", "b"}, none;
+    xob_function_declaration("decl", 1, nullptr);
+    xob_macro("OBJ", nullptr, nullptr, -1, "fallback");
+    xob_macro("FN0", &none, nullptr, 0, "fallback");
+    xob_macro("FN2", &params, nullptr, 2, "fallback");
+    xob_macro(nullptr, nullptr, nullptr, -1, "fallback");
+    xob_macro_use("USED");
+    xob_label("here", nullptr, 2);
+    std::string out = close();
+    for (const char *want : {
+             "<function name=\"decl\" storageclass =\"extern\" >\n<position filenum=\"0\"  line=\"0\"  row=\"0\" />\n"
+             "</function>\n",
+             "<macro name = \"OBJ\"  param=\"\" >\n",
+             "<macro name = \"FN0\"  param=\"()\" >\n",
+             "<macro name = \"FN2\"  param=\"(a,b)\" >\n",
+             "<macro name = \"fallback\"  param=\"\" >\n",
+             "<macrouse name = \"USED\"  />\n",
+             "<label name = \"here\"  level=\"2\" >\n",
+         })
+        EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
+}
+
+TEST_F(Writers, EveryTextAttributeIsEscaped)
+{
+    // texts holding each of the five characters XML needs escaped
+    const std::string hostile = "a<b>c&d\"e'f";
+    std::vector<std::string> params = {hostile};
+    xob_function_declaration(hostile.c_str(), 0, nullptr);
+    xob_macro(hostile.c_str(), &params, nullptr, 1, nullptr);
+    xob_macro_use(hostile.c_str());
+    xob_label(hostile.c_str(), nullptr, 0);
+    xob_field(hostile.c_str(), nullptr, nullptr, nullptr);
+    xob_define(hostile.c_str(), 1, 0, 0, nullptr, nullptr, 0);
+    xob_define(hostile.c_str(), 0, 0, 1, nullptr, nullptr, 0);
+    source_position obj{1, 1};
+    xob_reference(hostile.c_str(), XOB_CALL, &obj, &obj);
+    std::string error;
+    auto found = elements(close(), &error);
+    ASSERT_EQ(error, "");
+    std::map<std::string, int> seen;
+    for (const auto &e : found) {
+        auto name = e.find("name");
+        if (name == e.end() || e.at("<") == "XOBJ" || e.at("<") == "trap")
+            continue;
+        EXPECT_EQ(name->second, hostile) << e.at("<");
+        ++seen[e.at("<")];
+        if (e.at("<") == "macro")
+            EXPECT_EQ(e.at("param"), "(" + hostile + ")");
+    }
+    EXPECT_EQ(seen["function"], 1);
+    EXPECT_EQ(seen["macro"], 1);
+    EXPECT_EQ(seen["macrouse"], 1);
+    EXPECT_EQ(seen["label"], 1);
+    EXPECT_EQ(seen["field"], 1);
+    EXPECT_EQ(seen["define"], 1);
+    EXPECT_EQ(seen["declare"], 1);
+    EXPECT_EQ(seen["object"], 1);
+}
+
+TEST_F(Writers, NothingWhileTheFileIsClosed)
+{
+    close();
+    // none of these may write or fail once the stream is gone
+    xob_macro("M", nullptr, nullptr, -1, nullptr);
+    xob_macro_use("M");
+    xob_label("l", nullptr, 0);
+    xob_function_declaration("f", 0, nullptr);
+    note_macro_use("M");
+    EXPECT_EQ(xob_stream(), nullptr);
+}
+
+TEST(NameServices, IncludeNameSpecialCharacters)
+{
+    struct row {
+        const char *text;
+        int want;
+    };
+    const row rows[] = {
+        {"dir/sub/file.h", 0}, {"a\\b.h", 1}, {"a\"b.h", 1}, {"a'b.h", 1}, {"dir//file.h", 1},
+        {"dir/*x*/file.h", 1}, {"ends/", 0}, {"", 0}, {nullptr, 0}, {"/abs/path.h", 0},
+    };
+    for (const row &r : rows)
+        EXPECT_EQ(include_name_has_special_chars(r.text), r.want) << (r.text ? r.text : "(none)");
+}
+
+// The type code of each file-scope variable's type, by name.
+class type_code_hooks : public checker_hooks {
+public:
+    std::map<std::string, std::pair<int, std::string>> codes;
+    void declaration(fe_decl d) override
+    {
+        if (fe_decl_kind_of(d) != fe_dk_variable)
+            return;
+        std::string ind;
+        int code = xob_type_code(fe_decl_type(d), &ind);
+        codes[fe_decl_name(d)] = {code, ind};
+    }
+};
+
+struct code_row {
+    const char *declaration;
+    const char *name;
+    int code;
+    const char *indirection;
+};
+
+void check_codes(const std::vector<code_row> &rows, bool cplusplus)
+{
+    temp_dir dir;
+    std::string source = "typedef int BOOL;\ntypedef BOOL BOOL2;\ntypedef int INT_T;\n";
+    for (const code_row &r : rows)
+        source += std::string(r.declaration) + "\n";
+    dir.write("def.h", "");
+    dir.write(cplusplus ? "t.cpp" : "t.c", source);
+    fe_settings settings;
+    settings.cplusplus = cplusplus;
+    settings.gnu_mode = true;
+    settings.preincludes = {dir.file("def.h")};
+    settings.primary_source = dir.file(cplusplus ? "t.cpp" : "t.c");
+    add_boolean_type_name("BOOL");
+    type_code_hooks hooks;
+    testing::internal::CaptureStdout();
+    fe_compile_translation_unit(settings, hooks);
+    testing::internal::GetCapturedStdout();
+    clear_boolean_type_names();
+    for (const code_row &r : rows) {
+        auto it = hooks.codes.find(r.name);
+        ASSERT_NE(it, hooks.codes.end()) << r.declaration;
+        EXPECT_EQ(it->second.first, r.code) << r.declaration;
+        EXPECT_EQ(it->second.second, r.indirection) << r.declaration;
+    }
+    fe_terminate();
+}
+
+TEST(TypeCodes, EveryKindOfCType)
+{
+    check_codes(
+        {
+            {"char c;", "c", -5, ""},
+            {"signed char sc;", "sc", -6, ""},
+            {"unsigned char uc;", "uc", -7, ""},
+            {"short s;", "s", -8, ""},
+            {"unsigned short us;", "us", -9, ""},
+            {"int i;", "i", -10, ""},
+            {"unsigned u;", "u", -11, ""},
+            {"long l;", "l", -12, ""},
+            {"unsigned long ul;", "ul", -13, ""},
+            {"long long ll;", "ll", -14, ""},
+            {"unsigned long long ull;", "ull", -15, ""},
+            // wider than long long: no code of its own, not float's nor double's
+            {"__int128 i128;", "i128", 0, ""},
+            {"unsigned __int128 u128;", "u128", 0, ""},
+            {"float f;", "f", -16, ""},
+            {"double d;", "d", -17, ""},
+            {"long double ld;", "ld", -18, ""},
+            // not the codes of the imaginary and complex types
+            {"__float128 f128;", "f128", 0, ""},
+            {"_Complex double cd;", "cd", -20, ""},
+            {"_Bool b;", "b", -21, ""},
+            {"BOOL bb;", "bb", -21, ""},
+            {"BOOL2 bb2;", "bb2", -21, ""},
+            {"INT_T it;", "it", -10, ""},
+            {"void *vp;", "vp", -22, "*"},
+            {"enum e { E0 } ev;", "ev", -4, ""},
+            {"struct s { int m; } sv;", "sv", -1, ""},
+            {"union un { int m; } unv;", "unv", -2, ""},
+            {"struct s **spp;", "spp", -1, "**"},
+            {"char *cpa[2];", "cpa", -5, "[*"},
+            {"int (*fnp)(void);", "fnp", 0, "*"},
+            {"const volatile int cvi;", "cvi", -10, ""},
+        },
+        false);
+}
+
+TEST(TypeCodes, CxxKinds)
+{
+    check_codes(
+        {
+            {"bool b;", "b", -21, ""},
+            {"wchar_t w;", "w", -10, ""},
+            {"char16_t c16;", "c16", -9, ""},
+            {"char32_t c32;", "c32", -11, ""},
+            {"class k { int m; } kv;", "kv", -3, ""},
+            {"int &ir = *(int *)0;", "ir", -10, "*"},
+            {"decltype(nullptr) np;", "np", 0, ""},
+        },
+        true);
+}
+
+} // namespace
