@@ -370,7 +370,7 @@ void check_scenario(script_node *node, model_scope *scope)
     d.source_file = node->file_name ? node->file_name : "";
     d.leaf = 1;
     d.loop_count = rest->child1 ? loop_count(rest->child1) : 0;
-    d.end_line = rest->line;
+    d.end_line = rest->line > 0 ? rest->line - 1 : 0; // the node is made after the line end
 
     std::string full;
     if (scope->owner && scope->owner->code == DESC_SCENARIO) {

@@ -11,7 +11,7 @@
 namespace {
 
 const std::string header = "HEADER \"a\",\"b\",\"c\"\n";
-const std::string block = "INITIALIZATION\nEXIT\nEND INITIALIZATION\n";
+const std::string block = "INITIALIZATION\nEXIT\nEND INITIALIZATION\nSCENARIO S\nEXIT\nEND SCENARIO\n";
 
 // The leading fields of a file line: "file <number> <name>".
 std::vector<std::string> numbers_and_names(const std::string &out)
