@@ -60,7 +60,7 @@ instance_step open_block(script_node *header, model_scope *scope, uint32_t begin
         return instance_step::refused; // nested block, reported and not opened
     switch (sem.instance_mode) {
     case 0:
-        sem_error(header, "NODCLISTN", QString());
+        sem_error(header->child1 ? header->child1 : header, "NODCLISTN", QString());
         --sem.instance_depth;
         return instance_step::stop;
     case 1:
@@ -582,7 +582,7 @@ void sem_check_instance_blocks(script_node *body, model_scope *scope)
         if (item->kind == NODE_BODY_NATIVE) {
             if (element && element->kind == NODE_INSTANCE_BEGIN) {
                 if (sem.statements_seen) {
-                    sem_error(element, "BADIBSEQ", QString());
+                    sem_error(element->child1 ? element->child1 : element, "BADIBSEQ", QString());
                     break;
                 }
                 const instance_step step = open_block(element, scope, ENTRY_INSTANCE_NATIVE_BEGIN);

@@ -145,7 +145,7 @@ int32_t sem_open_instance_block(script_node *header, model_scope *scope, uint32_
     if (sem.instance_depth + 1 > 1) {
         // A block within a block (through an IF or a loop): refused, and its
         // contents are not checked.
-        sem_error(header, "ISTBADLVL", QString());
+        sem_error(header->child1 ? header->child1 : header, "ISTBADLVL", QString());
         return -1;
     }
     ++sem.instance_depth;
@@ -153,7 +153,7 @@ int32_t sem_open_instance_block(script_node *header, model_scope *scope, uint32_
     case 1:
         return sem_instance_in_list(header->child1, sem.instance) ? 1 : 0;
     case 0:
-        sem_error(header, "NODCLISTN", QString());
+        sem_error(header->child1 ? header->child1 : header, "NODCLISTN", QString());
         return 0;
     default:
         sem_add_at(scope, begin_kind, nullptr, header, nullptr);

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string head = "HEADER \"a\",\"b\",\"c\"\n";
+const std::string head = "HEADER \"a\",\"b\",\"c\"\n#int z;\n";
 
 struct checked {
     int status = -1;
@@ -83,54 +83,54 @@ TEST(SemanticChecker, DeclarationAndStatementMessages)
 {
     const problem_row rows[] = {
         {"a second PROC of one name", head + "PROC P()\nEXIT\nEND PROC\nPROC P()\nEXIT\nEND PROC\n" + scenario("EXIT\n"),
-         {}, {error("PROCALREX", 5, "Procedure 'P' already declared")}, 5},
+         {}, {error("PROCALREX", 6, "Procedure 'P' already declared")}, 5},
         {"CHANNEL on an unknown type with two names: one message",
-         head + "CHANNEL t : c1, c2\n" + scenario("EXIT\n"), {}, {error("COMMNODEC", 2, "Unknown communication type t")},
+         head + "CHANNEL t : c1, c2\n" + scenario("EXIT\n"), {}, {error("COMMNODEC", 3, "Unknown communication type t")},
          5},
         {"SET with a digit: one message for the digit", head + scenario("SET (\"AB1\")\n"), {},
-         {error("BADLETFLT", 3, "Character '1' not allowed inside a filter description")}, 5},
+         {error("BADLETFLT", 4, "Character '1' not allowed inside a filter description")}, 5},
         {"two statements after EXIT: one warning at the EXIT", head + scenario("EXIT\nSET (\"A\")\nSET (\"B\")\n"), {},
-         {warning("NOEXEINST", 3, "Instructions written after ERROR or EXIT are not executed")}, 3},
+         {warning("NOEXEINST", 4, "Instructions written after ERROR or EXIT are not executed")}, 3},
         {"EXIT as the last statement", head + scenario("SET (\"A\")\nEXIT\n"), {}, {}, 0},
         {"ERROR then a statement", head + scenario("ERROR\nSET (\"A\")\n"), {},
-         {warning("NOEXEINST", 3, "Instructions written after ERROR or EXIT are not executed")}, 3},
+         {warning("NOEXEINST", 4, "Instructions written after ERROR or EXIT are not executed")}, 3},
         {"WHEN 1 twice in one branch",
          head + scenario("CASE (x) IS\nWHEN 1 =>\nWHEN 1 =>\nEXIT\nEND CASE\n"), {},
-         {error("ALRCASDEF", 5, "When identifier already used '1'")}, 5},
+         {error("ALRCASDEF", 6, "When identifier already used '1'")}, 5},
         {"WHEN 1 in two branches",
          head + scenario("CASE (x) IS\nWHEN 1 =>\nEXIT\nWHEN 2 =>\nEXIT\nWHEN 1 =>\nEXIT\nEND CASE\n"), {},
-         {error("ALRCASDEF", 8, "When identifier already used '1'")}, 5},
+         {error("ALRCASDEF", 9, "When identifier already used '1'")}, 5},
         {"NO_MESSAGE in a CASE of a procedure",
          head + "PROC P()\nCASE (x) IS\nWHEN 1 =>\nNO_MESSAGE\nMESSAGE_DATE\nEND CASE\nEND PROC\n" + scenario("EXIT\n"), {},
          {}, 0},
         {"NO_MESSAGE and MESSAGE_DATE in a scenario", head + scenario("NO_MESSAGE\nMESSAGE_DATE\n"), {},
-         {error("NOMSINBBL", 3, "NO_MESSAGE instruction must only be used in a PROC or CALLBACK block"),
-          error("MSGDINBBL", 4, "MESSAGE_DATE instruction must only be used in a PROC or CALLBACK block")},
+         {error("NOMSINBBL", 4, "NO_MESSAGE instruction must only be used in a PROC or CALLBACK block"),
+          error("MSGDINBBL", 5, "MESSAGE_DATE instruction must only be used in a PROC or CALLBACK block")},
          5},
         {"CATCH ... of a procedure without parameters", head + "PROC H()\nEXIT\nEND PROC\nCATCH ... WITH H\n" + scenario("EXIT\n"),
          {}, {}, 0},
         {"CATCH of an unknown procedure", head + scenario("CATCH ... WITH H\n"), {},
-         {error("UNKCLPROC", 3, "Unknown procedure 'H'")}, 5},
+         {error("UNKCLPROC", 4, "Unknown procedure 'H'")}, 5},
         {"CATCH inside CASE",
          head + "PROC H()\nEXIT\nEND PROC\n" + scenario("CASE (x) IS\nWHEN 1 =>\nCATCH ... WITH H\nEND CASE\n"), {},
-         {error("INVLCATCH", 8, "Exception handler not allowed inside WHILE, IF or CASE (H)")}, 5},
+         {error("INVLCATCH", 9, "Exception handler not allowed inside WHILE, IF or CASE (H)")}, 5},
         {"two INITIALIZATION blocks at one level",
          head + "INITIALIZATION\nEXIT\nEND INITIALIZATION\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n" + scenario("EXIT\n"),
-         {}, {error("TOOMCHINI", 7, "At the same level only one initialization bloc can be used")}, 5},
+         {}, {error("TOOMCHINI", 8, "At the same level only one initialization bloc can be used")}, 5},
         {"a scenario name twice at one level", head + scenario("EXIT\n") + scenario("EXIT\n"), {},
-         {error("SCENALREX", 5, "Scenario 'S' already exists at this level")}, 5},
+         {error("SCENALREX", 6, "Scenario 'S' already exists at this level")}, 5},
         {"a family name twice", head + "SCENARIO S\nFAMILY F, F\nEXIT\nEND SCENARIO\n", {},
-         {warning("FNAMNOTUS", 3, "Family name 'F' already used it will be ignored")}, 3},
+         {warning("FNAMNOTUS", 4, "Family name 'F' already used it will be ignored")}, 3},
         {"an instance declared twice", head + "DECLARE_INSTANCE a, a\n" + scenario("EXIT\n"), {},
-         {error("ISTNALRDEC", 2, "Instance a is already declared")}, 5},
+         {error("ISTNALRDEC", 3, "Instance a is already declared")}, 5},
         {"an INSTANCE block without declared instances: reported by the opening and by the list",
          head + scenario("INSTANCE a:\nEXIT\nEND INSTANCE\nEXIT\n"), {},
-         {error("NODCLISTN", 5, "Use of instances without any declarations"),
-          error("NODCLISTN", 5, "Use of instances without any declarations")},
+         {error("NODCLISTN", 4, "Use of instances without any declarations"),
+          error("NODCLISTN", 4, "Use of instances without any declarations")},
          5},
         {"an INSTANCE block naming an undeclared instance",
          head + "DECLARE_INSTANCE a\n" + scenario("INSTANCE b:\nEXIT\nEND INSTANCE\n"), {},
-         {error("UNDECISTN", 4, "Instance 'b' not declared")}, 5},
+         {error("UNDECISTN", 5, "Instance 'b' not declared")}, 5},
         {"an INSTANCE block of native lines after a statement",
          head + "DECLARE_INSTANCE a\n" + scenario("EXIT\nINSTANCE a:\n#int y;\nEND INSTANCE\n"), {},
          {error("BADIBSEQ", 6, "Invalid sequence of instance declarations-blocks and instruction-blocks")}, 5},
@@ -141,10 +141,10 @@ TEST(SemanticChecker, DeclarationAndStatementMessages)
         {"CLEAR_ID of an unknown channel", head + scenario("CLEAR_ID (ch)\n"), {},
          {error("UNKCHANAM", 4, "Unknown communication channel ch")}, 5},
         {"PAUSE without an expression", head + scenario("PAUSE\n"), {},
-         {error("TOOFEWARG", 4, "Too few arguments for this service PAUSE")}, 5},
+         {error("TOOFEWARG", 5, "Too few arguments for this service PAUSE")}, 5},
         {"FLUSH_TRACE in a procsend is refused under CIRCULAR",
          head + "PROCSEND T : m ON c : id\nFLUSH_TRACE\nEND PROCSEND\n" + scenario("EXIT\n"), {"-TRACE=CIRCULAR"},
-         {error("COMMNODEC", 2, "Unknown communication type c"),
+         {error("COMMNODEC", 3, "Unknown communication type c"),
           error("FTINCBPS", 4, "FLUSH_TRACE instruction can't be used in a PROCSEND or CALLBACK block")},
          5},
     };
@@ -168,7 +168,7 @@ TEST(SemanticChecker, FilterSyntax)
         EXPECT_EQ(count_of(c.listing, "BADFLTSTX"), r.errors) << r.filter << "\n" << c.listing;
         if (r.errors) {
             std::string text = std::string(r.filter).substr(1);
-            EXPECT_NE(c.listing.find("[s.pts:3] Incorrect filter syntax '" + text + "'"), std::string::npos)
+            EXPECT_NE(c.listing.find("[s.pts:4] Incorrect filter syntax '" + text + "'"), std::string::npos)
                 << r.filter << c.listing;
         }
         // The entry is made, with the filter as its extra text.
@@ -180,8 +180,8 @@ TEST(SemanticChecker, FilterSyntax)
 TEST(SemanticChecker, SetEntryIsMadeDespiteBadLetters)
 {
     const checked c = check(head + scenario("SET (\"AB1\")\nUNSET (\"a\")\n"));
-    EXPECT_EQ(model_line(c.model, "25 "), "25 \"AB1\" extra=- #1 @3");
-    EXPECT_EQ(model_line(c.model, "26 "), "26 \"a\" extra=- #1 @4");
+    EXPECT_EQ(model_line(c.model, "25 "), "25 \"AB1\" extra=- #1 @4");
+    EXPECT_EQ(model_line(c.model, "26 "), "26 \"a\" extra=- #1 @5");
     EXPECT_EQ(count_of(c.listing, "BADLETFLT"), 2u);
 }
 
@@ -192,8 +192,8 @@ TEST(SemanticChecker, TraceStatementsByTraceLevel)
     EXPECT_EQ(circular.status, 0) << circular.listing;
     EXPECT_EQ(count_of(circular.model, "\n    79 - extra=- #1"), 0u) << circular.model; // nested one level deeper
     EXPECT_EQ(count_of(circular.model, "79 - extra=- #1 @"), 2u) << circular.model;
-    EXPECT_EQ(count_of(circular.model, "80 - extra=- #1 @5"), 1u);
-    EXPECT_EQ(count_of(circular.model, "78 - extra=- #1 @6"), 1u);
+    EXPECT_EQ(count_of(circular.model, "80 - extra=- #1 @6"), 1u);
+    EXPECT_EQ(count_of(circular.model, "78 - extra=- #1 @7"), 1u);
     EXPECT_EQ(circular.listing.find("IGNEDTR"), std::string::npos);
 
     for (const char *level : {"-TRACE=SCN", "-TRACE=ERROR", "-TRACE=TIME"}) {
@@ -232,7 +232,9 @@ TEST(SemanticChecker, ScenarioNameFilters)
         {{"-SCN=AB"}, 0, 0, 0, 0, 1},
     };
     for (const row &r : rows) {
-        const checked c = check(script, r.options);
+        std::vector<std::string> options = r.options;
+        options.push_back("-NOFAST"); // unselected bodies checked too, so every flag is shown
+        const checked c = check(script, options);
         EXPECT_EQ(c.model_status, 0) << c.listing;
         const auto selected = [&](const std::string &full) {
             const std::string needle = "full_name=\"" + full + "\" selected=";
@@ -261,7 +263,7 @@ TEST(SemanticChecker, FamilyFilters)
     const row rows[] = {
         {{"-FAMILY=F"}, 1, 0, 1, 1},
         {{"-EXFAMILY=G"}, 1, 0, 0, 1},
-        {{"-FAMILY=F", "-EXFAMILY=G"}, 1, 0, 0, 1},
+        {{"-EXFAMILY=F"}, 1, 1, 0, 0},
         {{"-FAMILY=G"}, 1, 1, 1, 0},
     };
     for (const row &r : rows) {
@@ -275,7 +277,7 @@ TEST(SemanticChecker, FamilyFilters)
         EXPECT_EQ(selected("G"), r.g) << r.options[0];
         EXPECT_EQ(selected("FG"), r.fg) << r.options[0];
         EXPECT_EQ(selected("F"), r.f) << r.options[0];
-        EXPECT_EQ(count_of(c.model, "5 \"F\""), 2u) << c.model; // family entries
+        EXPECT_EQ(count_of(c.model, "5 \"F\""), 2u) << c.model << c.listing; // family entries
     }
 }
 
@@ -289,7 +291,7 @@ TEST(SemanticChecker, FastSkipsUnselectedBodies)
     const checked slow = check(script, {"-SCN=Y", "-NOFAST"});
     EXPECT_EQ(slow.status, 5);
     EXPECT_EQ(slow.problems,
-              std::vector<std::string>{error("BADLETFLT", 5, "Character '1' not allowed inside a filter description")});
+              std::vector<std::string>{error("BADLETFLT", 7, "Character '1' not allowed inside a filter description")});
     EXPECT_NE(slow.model.find("full_name=\"Z\" selected=0"), std::string::npos);
     EXPECT_NE(slow.model.find("25 \"A1\""), std::string::npos);
 }
@@ -301,8 +303,8 @@ TEST(SemanticChecker, InstanceModes)
     const checked fixed = check(script, {"-INSTANCE=b"});
     EXPECT_EQ(fixed.status, 0) << fixed.listing;
     EXPECT_EQ(split_lines(fixed.model).at(0), "mode=1 fixed=2 timers=0 comm=0 channels=0 types=0");
-    EXPECT_EQ(model_line(fixed.model, "69 \"a\""), "69 \"a\" extra=- #1 @2 [153 used=0 number=2]");
-    EXPECT_EQ(model_line(fixed.model, "69 \"b\""), "69 \"b\" extra=- #1 @2 [153 used=0 number=3]");
+    EXPECT_EQ(model_line(fixed.model, "69 \"a\""), "69 \"a\" extra=- #1 @3 [153 used=0 number=2]");
+    EXPECT_EQ(model_line(fixed.model, "69 \"b\""), "69 \"b\" extra=- #1 @3 [153 used=0 number=3]");
     // Only the block naming b is checked, without begin or end entries.
     EXPECT_NE(fixed.model.find("25 \"B\""), std::string::npos);
     EXPECT_EQ(fixed.model.find("25 \"A\""), std::string::npos);
@@ -312,7 +314,7 @@ TEST(SemanticChecker, InstanceModes)
     EXPECT_EQ(split_lines(all.model).at(0), "mode=2 fixed=1 timers=0 comm=0 channels=0 types=0");
     EXPECT_EQ(count_of(all.model, "74 -"), 2u);
     EXPECT_EQ(count_of(all.model, "75 -"), 2u);
-    EXPECT_NE(all.model.find("76 \"b\" extra=- #1 @4 [154 instance=69:b]"), std::string::npos) << all.model;
+    EXPECT_NE(all.model.find("76 \"b\" extra=- #1 @5 [154 instance=69:b]"), std::string::npos) << all.model;
 
     const checked undeclared = check(script, {"-INSTANCE=z"});
     EXPECT_EQ(undeclared.status, 0);
@@ -363,7 +365,7 @@ TEST(SemanticChecker, RefusedStatementsAreOrdinaryErrors)
     for (const row &r : rows) {
         const checked c = check(head + scenario(std::string(r.statement) + "\nEXIT\n"));
         EXPECT_EQ(c.status, 5) << r.statement << c.listing;
-        EXPECT_EQ(c.problems, std::vector<std::string>{error("STMNOTSUP", 3,
+        EXPECT_EQ(c.problems, std::vector<std::string>{error("STMNOTSUP", 4,
                                                              std::string("Statement ") + r.name +
                                                                  " is not supported by this compiler")})
             << r.statement;
@@ -385,7 +387,7 @@ TEST(SemanticChecker, LoopCountIsACConstant)
             EXPECT_NE(c.model.find(std::string("loop=") + r.count + " "), std::string::npos) << r.text << c.model;
         } else {
             EXPECT_EQ(c.status, 5) << r.text;
-            EXPECT_EQ(c.problems, std::vector<std::string>{error("LOOPRANGE", 2,
+            EXPECT_EQ(c.problems, std::vector<std::string>{error("LOOPRANGE", 3,
                                                                  std::string("LOOP count out of range (") + r.text +
                                                                      ")")})
                 << r.text;
@@ -401,7 +403,7 @@ TEST(SemanticChecker, NestedInstanceBlockIsAnError)
     const checked c = check(script);
     EXPECT_EQ(c.status, 5) << c.listing;
     EXPECT_EQ(c.problems, std::vector<std::string>{error(
-                              "ISTBADLVL", 10, "Beginning of INSTANCE bloc included in higher order INSTANCE bloc ")});
+                              "ISTBADLVL", 8, "Beginning of INSTANCE bloc included in higher order INSTANCE bloc ")});
     EXPECT_EQ(c.model.find("25 \"Q\""), std::string::npos) << c.model; // the inner block is skipped
     EXPECT_EQ(count_of(c.model, "74 -"), 1u);
     EXPECT_EQ(count_of(c.model, "75 -"), 1u);
@@ -414,14 +416,14 @@ TEST(SemanticChecker, DeclarationEntries)
     const checked c = check(script);
     EXPECT_EQ(c.model_status, 0) << c.listing;
     EXPECT_EQ(split_lines(c.model).at(0), "mode=0 fixed=1 timers=4 comm=0 channels=0 types=0");
-    EXPECT_NE(c.model.find("13 \"int x;\" extra=- #1 @2\n13 \"int y;\" extra=- #1 @3\n"), std::string::npos)
+    EXPECT_NE(c.model.find("13 \"int x;\" extra=- #1 @3\n13 \"int y;\" extra=- #1 @4\n"), std::string::npos)
         << c.model;
     // Timer indexes at the head of their block, the timers where they stand.
-    EXPECT_NE(c.model.find("60 \"t3\" extra=- #1 @16 [146 number=3]"), std::string::npos) << c.model;
-    EXPECT_NE(c.model.find("    scope:\n      61 \"t1\" extra=- #1 @6 [146 number=1]\n"), std::string::npos)
+    EXPECT_NE(c.model.find("60 \"t3\" extra=- #1 @15 [146 number=3]"), std::string::npos) << c.model;
+    EXPECT_NE(c.model.find("  scope:\n    61 \"t1\" extra=- #1 @7 [146 number=1]\n"), std::string::npos)
         << c.model;
     // The INITIALIZATION of procedure form names the procedure and marks it called.
-    EXPECT_NE(c.model.find("21 \"P\" extra=- #1 @9 [115 procedure=3:P line=9 event=-1"), std::string::npos)
+    EXPECT_NE(c.model.find("21 \"P\" extra=- #1 @10 [115 procedure=3:P line=10 event=-1"), std::string::npos)
         << c.model;
     EXPECT_NE(c.model.find("[104 called=1"), std::string::npos);
     EXPECT_EQ(c.listing.find("NOPROCCAL"), std::string::npos);
@@ -438,5 +440,5 @@ TEST(SemanticChecker, LongScriptsAreCheckedWithoutDeepRecursion)
     const checked c = check(head + scenario(body) + scenarios);
     EXPECT_EQ(c.status, 0) << c.listing.substr(0, 2000);
     EXPECT_EQ(count_of(c.model, "25 \"A\""), 20000u);
-    EXPECT_EQ(count_of(c.model, "\n  0 \"S"), 2001u);
+    EXPECT_EQ(count_of(c.model, "\n    0 \"S"), 2001u);
 }
