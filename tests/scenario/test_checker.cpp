@@ -442,3 +442,33 @@ TEST(SemanticChecker, LongScriptsAreCheckedWithoutDeepRecursion)
     EXPECT_EQ(count_of(c.model, "25 \"A\""), 20000u);
     EXPECT_EQ(count_of(c.model, "\n    0 \"S"), 2001u);
 }
+
+TEST(SemanticChecker, CommunicationDeclarations)
+{
+    const checked c = check(head +
+                            "COMMTYPE c IS int WITH MULTIPLEXING, MULTIPLEXING\n"
+                            "CHANNEL t : u1, u2\n"
+                            "CHANNEL c : ch1, ch2, ch1, ch3\n"
+                            "CALLBACK T : m ON c : id [n]\nNO_MESSAGE\nEND CALLBACK\n" +
+                            scenario("CLEAR_ID (ch2)\nEXIT\n"));
+    EXPECT_EQ(c.status, 5);
+    const auto has = [&](const std::string &line) {
+        return std::find(c.problems.begin(), c.problems.end(), line) != c.problems.end();
+    };
+    EXPECT_TRUE(has(error("PROPALDEC", 3, "Properties must be specified once (MULTIPLEXING)"))) << c.listing;
+    EXPECT_EQ(count_of(c.listing, "COMMNODEC"), 1u);
+    EXPECT_TRUE(has(error("COMMNODEC", 4, "Unknown communication type t")));
+    EXPECT_TRUE(has(error("CHAALRDEC", 5, "Channel ch1 already declared")));
+    EXPECT_TRUE(has(error("UKNMSGTYP", 6, "Unknown message type T")));
+    // The body holds NO_MESSAGE but no MESSAGE_DATE.
+    EXPECT_TRUE(has(error("NOMSGDCAL", 6, "MESSAGE_DATE instruction must be called at least once in a callback block T_ON_c")));
+    EXPECT_EQ(count_of(c.listing, "NONMSGCAL"), 0u);
+    // No channel of the unknown type, the list of c stops at the second ch1.
+    EXPECT_EQ(c.model.find("\"u1\""), std::string::npos);
+    EXPECT_EQ(c.model.find("\"ch3\""), std::string::npos);
+    EXPECT_NE(c.model.find("49 \"ch1\" extra=- #1 @5 [137 used=0 comm_type=50:c number=0]"), std::string::npos) << c.model;
+    EXPECT_NE(c.model.find("49 \"ch2\" extra=- #1 @5 [137 used=1 comm_type=50:c number=1]"), std::string::npos);
+    EXPECT_EQ(split_lines(c.model).at(0), "mode=0 fixed=1 timers=0 comm=0 channels=1 types=0");
+    EXPECT_NE(c.model.find("56 \"ch2\" extra=- #1 @10 [142 channel=49:ch2"), std::string::npos);
+    EXPECT_NE(c.model.find("51 \"T_ON_c\" extra=- #1 @6 chain [139"), std::string::npos);
+}
