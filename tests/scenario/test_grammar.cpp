@@ -179,15 +179,15 @@ TEST(ScriptGrammar, LongListsParseWithoutDeepRecursion)
         temp_dir dir;
         std::string script = "HEADER \"a\",\"b\",\"c\"\n#int x;\nINITIALIZATION\n";
         for (int i = 0; i < r.statements; ++i)
-            script += "EXIT\n";
-        script += "END INITIALIZATION\n";
+            script += "COMMENT c\n";
+        script += "END INITIALIZATION\nSCENARIO S\nEXIT\nEND SCENARIO\n";
         dir.write("s.pts", script);
         const program_result dump = run_dump(dir.path(), {"-summary", "s.pts"});
         EXPECT_EQ(dump.status, r.status) << r.statements;
         const program_result compiled = run_compiler(dir.path(), {"s.pts", "a.h", "out", "-NOLOG"});
         EXPECT_EQ(compiled.status, r.status) << r.statements;
         if (r.status == 0) {
-            EXPECT_NE(dump.out.find("nodes " + std::to_string(3 * r.statements + 15) + " "), std::string::npos)
+            EXPECT_NE(dump.out.find("nodes " + std::to_string(3 * r.statements + 23) + " "), std::string::npos)
                 << dump.out;
         } else {
             const std::vector<std::string> problems = problem_lines(read_file(dir.file("s.lis")));
