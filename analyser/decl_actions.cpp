@@ -173,6 +173,10 @@ void declare_now(symbol_rec *symbol)
 
 } // namespace
 
+// The arguments of the last constructed declarator, until a declarator takes them.
+static atom constructed_arguments = nullptr;
+static void constructed_arguments_clear() { constructed_arguments = nullptr; }
+
 // ---- Declarations and linkage ----
 
 void act_end_external()
@@ -184,6 +188,7 @@ void act_end_external()
 
 void act_recover()
 {
+    constructed_arguments_clear();
     state->pending_first = state->pending_last = nullptr;
     state->pending_linkage = nullptr;
     CPP_clear_specifiers();
@@ -213,9 +218,14 @@ void act_end_declaration() { flush_pending(); }
 
 void act_set_specifier(type_node *type) { CPP_registers.specifier = type; }
 
+void act_constructed(atom arguments) { constructed_arguments = arguments ? arguments : atom_intern(""); }
+
 void act_declarator(type_node *specifier, void *declarator, void *init, int typed)
 {
     (void)typed;
+    if (constructed_arguments && !init)
+        init = init_value_make(0, atom_intern((std::string("(") + constructed_arguments + ")").c_str()));
+    constructed_arguments = nullptr;
     symbol_rec *d = as_symbol(declarator);
     if (!d || !d->name)
         return;
@@ -263,6 +273,38 @@ static void apply_old_parameters(func_payload *function)
     state->old_parameters.clear();
 }
 
+// A function a namespace declares: its members stand in the table with the
+// namespace as owner, not in a member list.
+static symbol_rec *namespace_function(atom name, const type_node *function, type_node *scope)
+{
+    const class_payload *payload = CPP_class_of(scope);
+    if (!payload || payload->key != 3 || !current_symbol_table || !name)
+        return nullptr;
+    for (decl_entry *e = current_symbol_table->ordinary[CPP_name_bucket(name)].head; e; e = e->next) {
+        symbol_rec *symbol = e->symbol;
+        if (symbol && symbol->name && strcmp(symbol->name, name) == 0 && symbol->owner.scope_type == scope &&
+            symbol->type && symbol->type->kind == TYPE_FUNCTION &&
+            CPP_compare_signatures(symbol->type, function, definitions_mode) == 0)
+            return symbol;
+    }
+    return nullptr;
+}
+
+// The constructor initialiser cells of the definition being entered.
+static init_cell *pending_inits = nullptr;
+
+static void attach_inits(signature_rec *signature)
+{
+    if (!signature || !pending_inits)
+        return;
+    signature->first_init = pending_inits;
+    init_cell *last = pending_inits;
+    for (int guard = 0; last->next && guard < 1000000; ++guard)
+        last = last->next;
+    signature->last_init = last;
+    pending_inits = nullptr;
+}
+
 void act_function_def(type_node *specifier, void *declarator, atom body)
 {
     symbol_rec *d = as_symbol(declarator);
@@ -288,6 +330,8 @@ void act_function_def(type_node *specifier, void *declarator, atom body)
         symbol_rec *found =
             current_symbol_table ? CPP_find_method(d->name, current_symbol_table, type, &qualifier, definitions_mode)
                                  : nullptr;
+        if (!found)
+            found = namespace_function(d->name, type, qualifier.scope_type);
         if (!found) {
             std::string text;
             CPP_qualified_name(text, d->name, &qualifier, "::", 1);
@@ -298,10 +342,15 @@ void act_function_def(type_node *specifier, void *declarator, atom body)
         if (func_payload *existing = CPP_func_of(found->type)) {
             CPP_modify_param_name(found->type, type, file_now(), line_now());
             if (existing->signature) {
+                if (pending_inits && existing->signature->has_body && !collection_name)
+                    C_CPP_report(3, "REDEFSYMB", d->name, file_now(), line_now());
                 existing->signature->has_body = 1;
                 existing->signature->body = body;
+                if (pending_inits && !existing->signature->first_init)
+                    attach_inits(existing->signature);
             }
         }
+        pending_inits = nullptr;
         if (collect_declared)
             CPP_mark_declared(found);
         return;
@@ -309,7 +358,9 @@ void act_function_def(type_node *specifier, void *declarator, atom body)
     if (function->signature) {
         function->signature->has_body = 1;
         function->signature->body = kept_body;
+        attach_inits(function->signature);
     }
+    pending_inits = nullptr;
     const class_qualifier owner = owner_now();
     symbol_rec *symbol = CPP_make_symbol(d->name, type, owner.in_class, owner.scope_type, CPP_analysis_file);
     symbol->storage = CPP_scope_specifiers();
@@ -323,6 +374,106 @@ void act_function_def(type_node *specifier, void *declarator, atom body)
         CPP_collect_function(symbol);
     append_pending(symbol);
     flush_pending();
+}
+
+void act_initialised_def(type_node *specifier, void *declarator, void *inits, atom body)
+{
+    chain *c = static_cast<chain *>(inits);
+    pending_inits = c ? static_cast<init_cell *>(c->first) : nullptr;
+    act_function_def(specifier, declarator, body);
+    pending_inits = nullptr;
+}
+
+void *act_init_cells(void *list, void *cell)
+{
+    chain *c = static_cast<chain *>(list);
+    if (!c)
+        c = new_chain();
+    auto *item = static_cast<init_cell *>(cell);
+    if (!item)
+        return c;
+    if (c->last)
+        static_cast<init_cell *>(c->last)->next = item;
+    else
+        c->first = item;
+    c->last = item;
+    return c;
+}
+
+void *act_init_cell(atom name, type_node *qualifier, atom arguments)
+{
+    std::string text;
+    if (qualifier) {
+        class_qualifier q{1, qualifier};
+        CPP_qualified_name(text, name, &q, "::", 1);
+    } else {
+        text = name ? name : "";
+    }
+    param_cell *argument = nullptr;
+    if (arguments && *arguments)
+        argument = CPP_make_member_entry(CPP_make_symbol(arguments, nullptr, 0, nullptr, CPP_analysis_file), nullptr,
+                                         nullptr);
+    return CPP_make_init_cell(atom_intern(text.c_str()), argument, argument, nullptr, nullptr);
+}
+
+// The class a constructor's leading name stands for, through typedefs and
+// qualifiers; none when it names no class.
+static type_node *constructed_class(type_node *type)
+{
+    for (int guard = 0; type && guard < 1000; ++guard) {
+        if (type->kind == TYPE_CLASS || type->kind == TYPE_UNION)
+            return type;
+        if (type->kind == TYPE_TYPEDEF)
+            type = CPP_typedef_of(type) ? CPP_typedef_of(type)->aliased : nullptr;
+        else if (type->kind == TYPE_QUALIFIED)
+            type = CPP_qual_of(type) ? CPP_qual_of(type)->type : nullptr;
+        else
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void act_constructor(type_node *specifier, type_node *function, void *inits, atom body, int has_body)
+{
+    type_node *cls = constructed_class(specifier);
+    atom name = cls ? CPP_payload_name(cls) : nullptr;
+    if (cls && !name && in_class() && cls == CPP_scope_type())
+        name = state->classes.back().name;
+    if (!cls && in_class() && specifier) {
+        // the class being defined: its scope type is no class yet
+        type_node *inner = specifier;
+        while (inner && inner->kind == TYPE_QUALIFIED && CPP_qual_of(inner))
+            inner = CPP_qual_of(inner)->type;
+        if (inner == CPP_scope_type()) {
+            cls = inner;
+            name = state->classes.back().name;
+        }
+    }
+    CPP_registers.specifier = nullptr;
+    if (!name || !function) {
+        // «T (int);»: a parameter list after a type that names no class
+        // declares nothing
+        return;
+    }
+    const bool own = in_class() && (cls == CPP_scope_type() || (state->classes.back().name && strcmp(name, state->classes.back().name) == 0));
+    void *declarator = act_postfix(act_name(name, own ? nullptr : cls), function);
+    if (!has_body) {
+        act_member(nullptr, declarator, nullptr);
+        return;
+    }
+    act_initialised_def(nullptr, declarator, inits, body);
+}
+
+atom act_operator_conversion(type_node *type, atom pointers)
+{
+    return atom_intern((std::string("operator ") + act_type_text(type) + " " + (pointers ? pointers : "")).c_str());
+}
+
+atom act_cast(atom word, type_node *type, atom operand)
+{
+    if (!operand)
+        return nullptr;
+    return atom_intern((std::string(word) + " <" + act_type_text(type) + "> (" + operand + ")").c_str());
 }
 
 void *act_init_list(void *list, void *item)
@@ -427,6 +578,33 @@ static type_node *close_scope_type(const class_context &cls)
     return type;
 }
 
+// The friend functions of a class (and of the classes nested in it) are
+// declared at namespace level as well: a copy of each function type,
+// without the friend bit and without owner.
+static void declare_friends(type_node *type, int depth)
+{
+    const class_payload *payload = CPP_class_of(type);
+    if (!payload || depth > 64 || !current_symbol_table)
+        return;
+    for (member_cell *cell = payload->first_member; cell; cell = cell->next) {
+        symbol_rec *member = cell->symbol;
+        if (!member || !member->type)
+            continue;
+        if (member->type->kind == TYPE_CLASS && member->type != type && member->type->owner.scope_type == type &&
+            !(member->storage & STORAGE_FRIEND)) {
+            declare_friends(member->type, depth + 1);
+            continue;
+        }
+        if (!(member->storage & STORAGE_FRIEND) || member->type->kind != TYPE_FUNCTION || !member->name)
+            continue;
+        type_node *copy = CPP_copy_type(nullptr, member->type, current_symbol_table, 0, nullptr, nullptr);
+        symbol_rec *symbol = CPP_make_symbol(member->name, copy, 0, nullptr, member->file);
+        symbol->storage = member->storage & ~STORAGE_FRIEND;
+        symbol->linkage = member->linkage;
+        CPP_declare(CPP_make_decl_entry(symbol, nullptr, nullptr), current_symbol_table, file_now(), line_now(), 0);
+    }
+}
+
 type_node *act_class_close()
 {
     if (state->classes.empty())
@@ -449,6 +627,7 @@ type_node *act_class_close()
         symbol_rec *member = CPP_make_symbol(nullptr, declared, 1, CPP_scope_type(), CPP_analysis_file);
         add_member(member, 0);
     }
+    declare_friends(declared, 0);
     return declared;
 }
 
@@ -458,6 +637,13 @@ type_node *act_class_reference(uint32_t key, atom name, type_node *found)
     if (found && found->kind == kind)
         return found;
     class_qualifier qualifier = owner_now();
+    if (in_class() && (CPP_scope_specifiers() & STORAGE_FRIEND)) {
+        // «friend class B;» names a class of the scope around the class
+        type_node *scope = CPP_scope_type();
+        qualifier = scope ? scope->owner : class_qualifier{0, nullptr};
+        if (qualifier.scope_type && qualifier.scope_type->kind == TYPE_TEMPLATE)
+            qualifier = {0, nullptr};
+    }
     if (current_symbol_table) {
         if (decl_entry *entry = CPP_find_tag(name, current_symbol_table, kind, &qualifier))
             if (entry->symbol && entry->symbol->type)
@@ -474,6 +660,55 @@ type_node *act_class_reference(uint32_t key, atom name, type_node *found)
                                            file_now(), line_now(), 0)
                              : nullptr;
     return result && result->symbol ? result->symbol->type : type;
+}
+
+// The class a qualified class head names, when the scope declares it.
+static type_node *qualified_class(uint32_t key, type_node *scope, atom name, type_node *found)
+{
+    const uint32_t kind = key == 2 ? TYPE_UNION : TYPE_CLASS;
+    if (found && found->kind == kind)
+        return found;
+    if (!scope || !name || !current_symbol_table)
+        return nullptr;
+    class_qualifier qualifier{1, scope};
+    decl_entry *entry = CPP_find_tag(name, current_symbol_table, kind, &qualifier);
+    return entry && entry->symbol ? entry->symbol->type : nullptr;
+}
+
+void act_class_open_qualified(uint32_t key, type_node *scope, atom name, type_node *found, void *bases)
+{
+    type_node *existing = qualified_class(key, scope, name, found);
+    if (!existing) {
+        std::string text;
+        class_qualifier qualifier{1, scope};
+        CPP_qualified_name(text, name, &qualifier, "::", 1);
+        C_CPP_report(3, "CHAMPINCO", text.c_str(), file_now(), line_now());
+        act_class_open(key, name, bases);
+        return;
+    }
+    // The body fills the class that the scope declared.
+    class_context cls{};
+    cls.key = key;
+    cls.name = CPP_payload_name(existing) ? CPP_payload_name(existing) : name;
+    cls.bases = bases ? static_cast<base_cell *>(static_cast<chain *>(bases)->first) : nullptr;
+    cls.instance = existing;
+    CPP_push_scope(key == 0 ? ACCESS_PRIVATE : ACCESS_PUBLIC, 2, cls.name, existing,
+                   key == 2 ? TYPE_UNION : TYPE_CLASS);
+    CPP_set_scope_name(cls.name);
+    if (cls.bases)
+        CPP_set_first_base(cls.bases);
+    state->classes.push_back(cls);
+}
+
+type_node *act_class_reference_qualified(uint32_t key, type_node *scope, atom name, type_node *found)
+{
+    if (type_node *existing = qualified_class(key, scope, name, found))
+        return existing;
+    std::string text;
+    class_qualifier qualifier{1, scope};
+    CPP_qualified_name(text, name, &qualifier, "::", 1);
+    C_CPP_report(3, "CHAMPINCO", text.c_str(), file_now(), line_now());
+    return nullptr;
 }
 
 void *act_base_list(void *list, void *cell)
@@ -513,7 +748,18 @@ void act_end_member()
     CPP_registers.specifier = nullptr;
 }
 
-void act_member_specifier_only() { CPP_registers.specifier = nullptr; }
+void act_member_specifier_only()
+{
+    type_node *specifier = CPP_registers.specifier;
+    CPP_registers.specifier = nullptr;
+    const uint32_t storage = CPP_scope_specifiers();
+    if (!in_class() || !(storage & STORAGE_FRIEND) || !specifier)
+        return;
+    // «friend class B;»: a member cell that names the befriended class
+    symbol_rec *member = CPP_make_symbol(nullptr, specifier, 1, CPP_scope_type(), CPP_analysis_file);
+    member->storage = storage;
+    add_member(member, 0);
+}
 
 void act_member(type_node *specifier, void *declarator, void *init)
 {
@@ -1001,6 +1247,60 @@ void act_template_key(uint32_t key)
         t.name = nullptr;
 }
 
+namespace {
+// One out-of-class member definition of a class template.
+struct member_definition {
+    decl_node *tree;
+    member_definition *next;
+};
+} // namespace
+
+// «template <class T> int V<T>::f() ...»: the words name a member of a class
+// template through a "::" path before any parameter list; the tree joins
+// the template's list of out-of-class member definitions. A path that
+// reaches no class template declares nothing.
+static bool attach_member_definition(template_context &t)
+{
+    atom owner = nullptr;
+    bool qualified = false;
+    int depth = 0;
+    for (decl_node *n = t.tree->child; n; n = n->next) {
+        if (n->kind == DECL_PARAMS)
+            break;
+        if (n->kind != DECL_NAME || !n->text)
+            continue;
+        if (strcmp(n->text, "<") == 0)
+            ++depth;
+        else if (strcmp(n->text, ">") == 0)
+            depth = depth > 0 ? depth - 1 : 0;
+        else if (depth == 0 && strcmp(n->text, "::") == 0) {
+            qualified = true;
+            break;
+        } else if (depth == 0)
+            owner = n->text;
+    }
+    if (!qualified)
+        return false;
+    CPP_pop_scope();
+    t.scope_type = nullptr;
+    if (!owner || !current_symbol_table)
+        return true;
+    class_qualifier qualifier = owner_now();
+    decl_entry *entry = CPP_find_tag(owner, current_symbol_table, TYPE_TEMPLATE, &qualifier);
+    template_payload *payload = entry && entry->symbol ? CPP_template_of(entry->symbol->type) : nullptr;
+    if (!payload || payload->declarator)
+        return true;
+    auto *cell = static_cast<member_definition *>(CPP_model_alloc(sizeof(member_definition)));
+    cell->tree = t.tree;
+    // word2 holds the first definition, word3 the last
+    if (auto *last = static_cast<member_definition *>(payload->word3))
+        last->next = cell;
+    else
+        payload->word2 = cell;
+    payload->word3 = cell;
+    return true;
+}
+
 void act_template_tail(atom text, int kind)
 {
     if (state->templates.empty())
@@ -1031,6 +1331,8 @@ void act_template_tail(atom text, int kind)
             CPP_declare(CPP_make_decl_entry(symbol, nullptr, nullptr), current_symbol_table, file_now(), line_now(), 0);
         return;
     }
+    if (attach_member_definition(t))
+        return;
     if (t.has_params) {
         // A function template: its name is the word before the parameter list.
         atom name = nullptr;
@@ -1044,7 +1346,6 @@ void act_template_tail(atom text, int kind)
             C_CPP_report(3, "TEMPLADEC", "", file_now(), line_now());
             return;
         }
-        const class_qualifier owner = owner_now();
         if (current_symbol_table)
             if (decl_entry *existing = CPP_find_template_instance(name, t.tree, current_symbol_table)) {
                 if (kind && existing->symbol && CPP_template_of(existing->symbol->type))
@@ -1062,6 +1363,7 @@ void act_template_tail(atom text, int kind)
         }
         CPP_pop_scope();
         state->templates.back().scope_type = nullptr;
+        const class_qualifier owner = owner_now();
         scope_type->owner = owner;
         symbol_rec *symbol = CPP_make_symbol(nullptr, scope_type, owner.in_class, owner.scope_type, CPP_analysis_file);
         if (current_symbol_table)
@@ -1090,6 +1392,33 @@ void act_template_abort()
 void act_explicit_instance(type_node *template_type, atom name, void *arguments)
 {
     act_template_id(template_type, name, arguments);
+}
+
+void act_instantiate_function(type_node *specifier, void *declarator)
+{
+    symbol_rec *d = as_symbol(declarator);
+    CPP_registers.specifier = nullptr;
+    if (!d || !d->name || !current_symbol_table)
+        return;
+    class_qualifier qualifier = owner_now();
+    decl_entry *entry = CPP_find_tag(d->name, current_symbol_table, TYPE_TEMPLATE, &qualifier);
+    type_node *template_type = entry && entry->symbol ? entry->symbol->type : nullptr;
+    const template_payload *payload = CPP_template_of(template_type);
+    if (!payload || !payload->declarator) {
+        C_CPP_report(3, "TEMINSINC", d->name, file_now(), line_now());
+        return;
+    }
+    type_node *type = composed_type(specifier, d);
+    if (!type || type->kind != TYPE_FUNCTION)
+        return;
+    if (CPP_find_method(d->name, current_symbol_table, type, &qualifier, 0)) {
+        CPP_free_type(&type, current_symbol_table, 0, 0, 0);
+        return;
+    }
+    type->template_of = template_type;
+    symbol_rec *symbol = CPP_make_symbol(d->name, type, qualifier.in_class, qualifier.scope_type, CPP_analysis_file);
+    symbol->linkage = linkage_now();
+    declare_now(symbol);
 }
 
 void *act_template_argument(type_node *type, atom text)

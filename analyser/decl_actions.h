@@ -15,7 +15,18 @@ void act_specifier_only();
 void act_end_declaration();
 void act_set_specifier(type_node *type);
 void act_declarator(type_node *specifier, void *declarator, void *init, int typed);
+// The arguments of a constructed declarator «T x(1, 2)»: the initial value
+// of the declarator they follow.
+void act_constructed(atom arguments);
 void act_function_def(type_node *specifier, void *declarator, atom body);
+// A definition with a constructor initialiser list.
+void act_initialised_def(type_node *specifier, void *declarator, void *inits, atom body);
+void *act_init_cells(void *list, void *cell);
+void *act_init_cell(atom name, type_node *qualifier, atom arguments);
+// A constructor: the specifier names the class, the function type follows.
+void act_constructor(type_node *specifier, type_node *function, void *inits, atom body, int has_body);
+atom act_operator_conversion(type_node *type, atom pointers);
+atom act_cast(atom word, type_node *type, atom operand);
 void *act_init_list(void *list, void *item);
 void *act_init_leaf(atom text);
 
@@ -30,6 +41,9 @@ type_node *act_template_id(type_node *template_type, atom name, void *arguments)
 void act_class_open(uint32_t key, atom name, void *bases);
 type_node *act_class_close();
 type_node *act_class_reference(uint32_t key, atom name, type_node *found);
+// «class A::B»: the class B of the scope A, reopened for its body.
+void act_class_open_qualified(uint32_t key, type_node *scope, atom name, type_node *found, void *bases);
+type_node *act_class_reference_qualified(uint32_t key, type_node *scope, atom name, type_node *found);
 void *act_base_list(void *list, void *cell);
 void *act_base(type_node *type, uint32_t is_virtual, uint32_t access);
 void act_end_member();
@@ -85,6 +99,8 @@ void act_template_tail(atom text, int kind);
 void act_template_end();
 void act_template_abort();
 void act_explicit_instance(type_node *template_type, atom name, void *arguments);
+// «template int max<int>(int, int);»: the function of a function template.
+void act_instantiate_function(type_node *specifier, void *declarator);
 void *act_template_argument(type_node *type, atom text);
 
 // Texts.

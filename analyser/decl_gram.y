@@ -6,7 +6,7 @@
 %define api.prefix {CPP_analyse_}
 %define api.value.type {decl_value}
 %param {void *scanner}
-%expect 54
+%expect 76
 
 
 %code requires {
@@ -117,7 +117,6 @@ init_declarator_list
 
 init_declarator
     : declarator initialiser_opt                     { act_declarator(CPP_registers.specifier, $1.word, $2.word, 1); }
-    | declarator '(' expression_list ')'             { act_declarator(CPP_registers.specifier, $1.word, nullptr, 1); }
     ;
 
 initialiser_opt
@@ -256,6 +255,20 @@ class_specifier
     | class_key any_name ':' base_list '{'           { act_class_open($1.found, $2.name, $4.word); }
       member_list '}'                                { $$.type = act_class_close(); }
     | class_key any_name                             { $$.type = act_class_reference($1.found, $2.name, $2.type); }
+    | class_key class_head_path '{'                  { act_class_open_qualified($1.found, (type_node *)$2.word, $2.name, $2.type, nullptr); }
+      member_list '}'                                { $$.type = act_class_close(); }
+    | class_key class_head_path ':' base_list '{'
+                                                     { act_class_open_qualified($1.found, (type_node *)$2.word, $2.name, $2.type, $4.word); }
+      member_list '}'                                { $$.type = act_class_close(); }
+    | class_key class_head_path                      { $$.type = act_class_reference_qualified($1.found, (type_node *)$2.word, $2.name, $2.type); }
+    | class_key TEMPLATE_NAME TEMPLATE_OPEN template_argument_list TEMPLATE_CLOSE
+                                                     { $$.type = act_template_id($2.type, $2.name, $4.word); }
+    ;
+
+/* «A::B» after a class key: word is the scope, type what B names in it. */
+class_head_path
+    : any_name SCOPE any_name                        { $$.word = $1.type; $$.name = $3.name; $$.type = $3.type; }
+    | class_head_path SCOPE any_name                 { $$.word = $1.type; $$.name = $3.name; $$.type = $3.type; }
     ;
 
 base_list
@@ -291,10 +304,15 @@ member_declaration
     | declaration_specifier ';'                      { act_member_specifier_only(); }
     | declaration_specifier declarator function_body semicolon_opt
                                                      { act_function_def(CPP_registers.specifier, $2.word, $3.name); }
+    | declaration_specifier ctor_postfix ';'         { act_constructor($1.type, $2.type, nullptr, nullptr, 0); }
+    | declaration_specifier ctor_postfix function_body semicolon_opt
+                                                     { act_constructor($1.type, $2.type, nullptr, $3.name, 1); }
+    | declaration_specifier ctor_postfix ':' ctor_initialiser function_body semicolon_opt
+                                                     { act_constructor($1.type, $2.type, $4.word, $5.name, 1); }
     | plain_declarator ';'                           { act_member(nullptr, $1.word, nullptr); }
     | plain_declarator function_body semicolon_opt   { act_function_def(nullptr, $1.word, $2.name); }
     | plain_declarator ':' ctor_initialiser function_body semicolon_opt
-                                                     { act_function_def(nullptr, $1.word, $4.name); }
+                                                     { act_initialised_def(nullptr, $1.word, $3.word, $4.name); }
     | access_word ':'                                { act_access($1.found); }
     | linkage_prefix member_declaration              { act_linkage_done(); }
     | namespace_definition
@@ -320,14 +338,47 @@ member_initialiser_opt
     | '=' constant_expression                        { $$.word = act_init_leaf($2.name); }
     ;
 
+/* A constructor's parameter list right after the class name. Its first
+   parameter is never a lone identifier, and a declarator in parentheses
+   never names a type, so that «A (x);» stays a declarator. */
+ctor_postfix
+    : ctor_parameter_clause                          { $$.type = $1.type; }
+    | ctor_parameter_clause exception_specification  { $$.type = $1.type; }
+    | ctor_parameter_clause type_qualifier_list      { $$.type = act_trailing($1.type, $2.type); }
+    ;
+
+ctor_parameter_clause
+    : '(' ')'                                        { $$.type = act_function(nullptr, 0); }
+    | '(' ctor_parameter_list ')'                    { $$.type = act_function($2.word, 0); }
+    | '(' ctor_parameter_list ',' ELLIPSIS ')'       { $$.type = act_function($2.word, 1); }
+    | '(' ctor_parameter_list ELLIPSIS ')'           { $$.type = act_function($2.word, 1); }
+    | '(' ELLIPSIS ')'                               { $$.type = act_function(nullptr, 1); }
+    ;
+
+ctor_parameter_list
+    : ctor_first_parameter                           { $$.word = act_param_list(nullptr, $1.word); }
+    | ctor_parameter_list ',' parameter              { $$.word = act_param_list($1.word, $3.word); }
+    ;
+
+ctor_first_parameter
+    : parameter_specifier                            { $$.word = act_param($1.type, nullptr, nullptr); }
+    | parameter_specifier param_declarator initialiser_opt { $$.word = act_param($1.type, $2.word, $3.word); }
+    | parameter_specifier abstract_declarator initialiser_opt
+                                                     { $$.word = act_param($1.type, $3.word ? nullptr : $2.word, $3.word); }
+    | parameter_specifier '=' initialiser_value      { $$.word = act_param($1.type, nullptr, $3.word); }
+    ;
+
 ctor_initialiser
-    : member_initialiser
-    | ctor_initialiser ',' member_initialiser
+    : member_initialiser                             { $$.word = act_init_cells(nullptr, $1.word); }
+    | ctor_initialiser ',' member_initialiser        { $$.word = act_init_cells($1.word, $3.word); }
     ;
 
 member_initialiser
-    : any_name '(' expression_list_opt ')'
+    : any_name '(' expression_list_opt ')'           { $$.word = act_init_cell($1.name, nullptr, $3.name); }
     | scope_prefix any_name '(' expression_list_opt ')'
+                                                     { $$.word = act_init_cell($2.name, $1.type, $4.name); }
+    | TEMPLATE_NAME TEMPLATE_OPEN template_argument_list TEMPLATE_CLOSE '(' expression_list_opt ')'
+                                                     { $$.word = act_init_cell($1.name, nullptr, $6.name); }
     ;
 
 /* ---- Enumerations ---- */
@@ -382,9 +433,13 @@ using_tail
 
 function_definition
     : declaration_specifier declarator function_body { act_function_def(CPP_registers.specifier, $2.word, $3.name); }
+    | declaration_specifier ctor_postfix function_body
+                                                     { act_constructor($1.type, $2.type, nullptr, $3.name, 1); }
+    | declaration_specifier ctor_postfix ':' ctor_initialiser function_body
+                                                     { act_constructor($1.type, $2.type, $4.word, $5.name, 1); }
     | plain_declarator function_body                 { act_function_def(nullptr, $1.word, $2.name); }
     | plain_declarator ':' ctor_initialiser function_body
-                                                     { act_function_def(nullptr, $1.word, $4.name); }
+                                                     { act_initialised_def(nullptr, $1.word, $3.word, $4.name); }
     | declaration_specifier declarator old_parameters function_body
                                                      { act_function_def($1.type, $2.word, $4.name); }
     | plain_declarator old_parameters function_body  { act_function_def(nullptr, $1.word, $3.name); }
@@ -445,14 +500,26 @@ plain_direct_declarator
     | '(' plain_declarator ')'                       { $$ = $2; }
     | plain_direct_declarator postfix                { $$.word = act_postfix($1.word, $2.type); }
     | CLASS_NAME parameter_clause                    { $$.word = act_postfix(act_name($1.name, nullptr), $2.type); }
-    | '~' CLASS_NAME parameter_clause                { $$.word = act_postfix(act_name(act_tilde($2.name), nullptr), $3.type); }
     ;
 
 direct_declarator
     : declarator_name                                { $$.word = act_name($1.name, $1.type); }
     | IDENTIFIER SCOPE IDENTIFIER                    { $$.word = act_unknown_scope_name($1.name, $3.name); }
-    | '(' declarator ')'                             { $$ = $2; }
+    | '(' inner_declarator ')'                       { $$ = $2; }
     | direct_declarator postfix                      { $$.word = act_postfix($1.word, $2.type); }
+    ;
+
+/* A declarator in parentheses: its name is no type name. */
+inner_declarator
+    : inner_direct_declarator                        { $$ = $1; }
+    | pointer declarator                             { $$.word = act_pointer_declarator($1.type, $2.word); }
+    ;
+
+inner_direct_declarator
+    : id_expression                                  { $$.word = act_name($1.name, $1.type); }
+    | IDENTIFIER SCOPE IDENTIFIER                    { $$.word = act_unknown_scope_name($1.name, $3.name); }
+    | '(' inner_declarator ')'                       { $$ = $2; }
+    | inner_direct_declarator postfix                { $$.word = act_postfix($1.word, $2.type); }
     ;
 
 declarator_name
@@ -467,17 +534,38 @@ id_expression
     | operator_function_name                         { $$.name = $1.name; $$.type = nullptr; }
     | scope_prefix IDENTIFIER                        { $$.name = $2.name; $$.type = $1.type; }
     | scope_prefix operator_function_name            { $$.name = $2.name; $$.type = $1.type; }
+    | '~' CLASS_NAME                                 { $$.name = act_tilde($2.name); $$.type = nullptr; }
+    | '~' TYPE_NAME                                  { $$.name = act_tilde($2.name); $$.type = nullptr; }
+    | '~' TEMPLATE_NAME                              { $$.name = act_tilde($2.name); $$.type = nullptr; }
     | scope_prefix '~' CLASS_NAME                    { $$.name = act_tilde($3.name); $$.type = $1.type; }
+    | scope_prefix '~' TYPE_NAME                     { $$.name = act_tilde($3.name); $$.type = $1.type; }
     | scope_prefix '~' TEMPLATE_NAME                 { $$.name = act_tilde($3.name); $$.type = $1.type; }
     | scope_prefix FUNCTION_TEMPLATE_NAME            { $$.name = $2.name; $$.type = $1.type; }
     ;
 
 operator_function_name
     : OPERATOR operator_symbol                       { $$.name = act_operator_name($2.name); }
-    | OPERATOR basic_type_word                       { $$.name = act_operator_type($2.type); }
-    | OPERATOR named_type                            { $$.name = act_operator_type($2.type); }
+    | OPERATOR conversion_type                       { $$.name = act_operator_type($2.type); }
+    | OPERATOR conversion_type conversion_pointers   { $$.name = act_operator_conversion($2.type, $3.name); }
     | OPERATOR TEMPLATE_OPEN                         { $$.name = act_operator_name("<"); }
     | OPERATOR TEMPLATE_CLOSE                        { $$.name = act_operator_name(">"); }
+    ;
+
+conversion_type
+    : basic_type_word                                { $$.type = $1.type; }
+    | named_type                                     { $$.type = $1.type; }
+    | type_qualifier_list basic_type_word            { $$.type = act_compose($1.type, $2.type); }
+    | type_qualifier_list named_type                 { $$.type = act_compose($1.type, $2.type); }
+    | conversion_type basic_type_word                { $$.type = act_compose($1.type, $2.type); }
+    | conversion_type type_qualifier                 { $$.type = act_compose($1.type, $2.type); }
+    ;
+
+conversion_pointers
+    : '*'                                            { $$.name = atom_intern("*"); }
+    | '&'                                            { $$.name = atom_intern("&"); }
+    | conversion_pointers '*'                        { $$.name = act_join3($1.name, "", atom_intern("*")); }
+    | conversion_pointers '&'                        { $$.name = act_join3($1.name, "", atom_intern("&")); }
+    | conversion_pointers CONST                      { $$.name = act_join3($1.name, " ", atom_intern("const")); }
     ;
 
 operator_symbol
@@ -498,16 +586,45 @@ operator_symbol
     | DELETE { $$.name = "delete"; } | DELETE '[' ']' { $$.name = "delete[]"; }
     ;
 
+/* «T x(1, 2)»: arguments of a constructed declarator. The first one starts
+   with a literal or an operator, so that «int f(a)» stays a parameter list. */
+constructed_arguments
+    : constructed_first                              { $$ = $1; }
+    | constructed_arguments ',' conditional_expression
+                                                     { $$.name = act_join3($1.name, ", ", $3.name); }
+    ;
+
+constructed_first
+    : constructed_operand                            { $$ = $1; }
+    | constructed_first '+' shift_expression         { $$.name = act_join3($1.name, "+", $3.name); }
+    | constructed_first '-' shift_expression         { $$.name = act_join3($1.name, "-", $3.name); }
+    | constructed_first '*' shift_expression         { $$.name = act_join3($1.name, "*", $3.name); }
+    | constructed_first '/' shift_expression         { $$.name = act_join3($1.name, "/", $3.name); }
+    | constructed_first '|' shift_expression         { $$.name = act_join3($1.name, "|", $3.name); }
+    | constructed_first SHIFT_LEFT shift_expression  { $$.name = act_join3($1.name, "<<", $3.name); }
+    ;
+
+constructed_operand
+    : INTEGER_CONSTANT | OCTAL_CONSTANT | HEX_CONSTANT | FLOAT_CONSTANT | CHARACTER_CONSTANT
+    | TRUE | FALSE | THIS
+    | string_literals                                { $$ = $1; }
+    | '-' unary_expression %prec UNARY               { $$.name = act_join3(nullptr, "-", $2.name); }
+    | '+' unary_expression %prec UNARY               { $$.name = act_join3(nullptr, "+", $2.name); }
+    | '!' unary_expression %prec UNARY               { $$.name = act_join3(nullptr, "!", $2.name); }
+    | '~' unary_expression %prec UNARY               { $$.name = act_join3(nullptr, "~", $2.name); }
+    | '&' unary_expression %prec UNARY               { $$.name = act_join3(nullptr, "&", $2.name); }
+    | SIZEOF unary_expression %prec UNARY            { $$.name = act_join3(nullptr, "sizeof ", $2.name); }
+    ;
+
 postfix
     : '[' ']'                                        { $$.type = act_array(nullptr); }
+    | '(' constructed_arguments ')'                  { $$.type = nullptr; act_constructed($2.name); }
     | '[' constant_expression ']'                    { $$.type = act_array($2.name); }
     | parameter_clause                               { $$.type = $1.type; }
     | parameter_clause type_qualifier_list           { $$.type = act_trailing($1.type, $2.type); }
     | parameter_clause exception_specification       { $$.type = $1.type; }
     | parameter_clause type_qualifier_list exception_specification
                                                      { $$.type = act_trailing($1.type, $2.type); }
-    | parameter_clause '=' INTEGER_CONSTANT          { $$.type = $1.type; }
-    | parameter_clause '=' OCTAL_CONSTANT            { $$.type = act_pure($1.type); }
     ;
 
 exception_specification
@@ -661,6 +778,22 @@ template_instantiation
                                                      { act_explicit_instance($3.type, $3.name, $5.word); }
     | TEMPLATE TEMPLATE_NAME TEMPLATE_OPEN template_argument_list TEMPLATE_CLOSE ';'
                                                      { act_explicit_instance($2.type, $2.name, $4.word); }
+    | TEMPLATE specs_typed instantiation_declarator ';'
+                                                     { act_instantiate_function($2.type, $3.word); }
+    ;
+
+instantiation_declarator
+    : instantiation_name parameter_clause            { $$.word = act_postfix(act_name($1.name, nullptr), $2.type); }
+    | instantiation_name parameter_clause type_qualifier_list
+                                                     { $$.word = act_postfix(act_name($1.name, nullptr), act_trailing($2.type, $3.type)); }
+    | pointer instantiation_declarator               { $$.word = act_pointer_declarator($1.type, $2.word); }
+    ;
+
+instantiation_name
+    : FUNCTION_TEMPLATE_NAME                         { $$ = $1; }
+    | IDENTIFIER                                     { $$ = $1; }
+    | FUNCTION_TEMPLATE_NAME TEMPLATE_OPEN template_argument_list TEMPLATE_CLOSE
+                                                     { $$ = $1; }
     ;
 
 template_argument_list
@@ -733,7 +866,7 @@ unary_expression
     | INCREMENT unary_expression %prec UNARY         { $$.name = act_join3(nullptr, "++", $2.name); }
     | DECREMENT unary_expression %prec UNARY         { $$.name = act_join3(nullptr, "--", $2.name); }
     | SIZEOF unary_expression %prec UNARY            { $$.name = act_join3(nullptr, "sizeof ", $2.name); }
-    | SIZEOF '(' type_id ')'                         { $$.name = act_join3("sizeof(", act_type_text($3.type), ")"); }
+    | SIZEOF '(' type_id ')' %prec UNARY             { $$.name = act_join3("sizeof(", act_type_text($3.type), ")"); }
     | '(' type_id ')' unary_expression %prec UNARY   { $$.name = act_join5("(", act_type_text($2.type), ")", $4.name, nullptr); }
     ;
 
@@ -744,7 +877,16 @@ postfix_expression
     | postfix_expression '.' IDENTIFIER              { $$.name = act_join3($1.name, ".", $3.name); }
     | postfix_expression ARROW IDENTIFIER            { $$.name = act_join3($1.name, "->", $3.name); }
     | postfix_expression INCREMENT                   { $$.name = act_join3($1.name, "++", nullptr); }
+    | cast_word '<' type_id '>' '(' expression ')'  { $$.name = act_cast($1.name, $3.type, $6.name); }
+    | basic_type_word '(' expression_list_opt ')'    { $$.name = act_join5(act_type_text($1.type), "(", $3.name, ")", nullptr); }
     | postfix_expression DECREMENT                   { $$.name = act_join3($1.name, "--", nullptr); }
+    ;
+
+cast_word
+    : DYNAMIC_CAST                                   { $$.name = atom_intern("dynamic_cast"); }
+    | STATIC_CAST                                    { $$.name = atom_intern("static_cast"); }
+    | REINTERPRET_CAST                               { $$.name = atom_intern("reinterpret_cast"); }
+    | CONST_CAST                                     { $$.name = atom_intern("const_cast"); }
     ;
 
 primary_expression

@@ -168,8 +168,15 @@ static type_node *fallback_type_of_text(const char *text)
         } else {
             return nullptr;
         }
-        type = CPP_make_type(TYPE_BASE, CPP_make_base_payload(nullptr, is_plain_unsigned ? bits : -bits, char_flag), 0,
-                             nullptr);
+        // The type is named by its words as written, so that it prints.
+        std::string spelled;
+        for (const std::string &w : words)
+            if (w != "const" && w != "volatile")
+                spelled += (spelled.empty() ? "" : " ") + w;
+        type = CPP_make_type(TYPE_BASE,
+                             CPP_make_base_payload(atom_intern(spelled.c_str()), is_plain_unsigned ? bits : -bits,
+                                                   char_flag),
+                             0, nullptr);
     } else {
         return nullptr;
     }

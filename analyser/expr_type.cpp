@@ -7,18 +7,36 @@
 
 #include "messages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // Trees are bounded by the parser's stack; the search stops at this depth.
 constexpr int32_t SEARCH_DEPTH_LIMIT = 1000;
 
+// Using-declarations nest one analysis of their text inside the search of
+// the name they declare; at most this many are resolved inside each other.
+constexpr int32_t ALIAS_DEPTH_LIMIT = 64;
+
 struct search_place {
     const char *file;
     int32_t line;
+    atom scope; // the scope text the analysis is written in (none: global)
 };
+
+// The names whose aliases are being resolved now, innermost last; the
+// (name, alias list) pairs that resolved to nothing meanwhile; whether the
+// depth limit stopped the resolution.
+std::vector<atom> active_aliases;
+std::vector<std::pair<atom, const alias_cell *>> failed_aliases;
+bool aliases_stopped = false;
+// The callback of the search that began the outermost resolution: the
+// searches inside are silent, the depth limit is reported through it.
+analyser_callback alias_callback = nullptr;
 
 void warn(const search_place &at, const char *code, const char *argument)
 {
@@ -58,9 +76,28 @@ type_node *made_base(int32_t bits, int32_t char_flag, const class_qualifier &own
                               owner.scope_type));
 }
 
-type_node *made_float(const class_qualifier &owner)
+// Made floating types carry the name of their C type, so that they print:
+// that of a constant follows its suffix, that of an operation the wider of
+// its floating operands ("double" when neither is floating).
+type_node *made_float(const class_qualifier &owner, const char *name = "double")
 {
-    return made(CPP_make_type(TYPE_FLOAT, CPP_make_float_payload(nullptr), owner.in_class, owner.scope_type));
+    return made(CPP_make_type(TYPE_FLOAT, CPP_make_float_payload(atom_intern(name)), owner.in_class,
+                              owner.scope_type));
+}
+
+int32_t float_rank(const type_node *type)
+{
+    if (!type || type->kind != TYPE_FLOAT)
+        return -1;
+    const char *name = str_or_empty(CPP_payload_name(type));
+    return std::strcmp(name, "float") == 0 ? 0 : std::strstr(name, "long") ? 2 : 1;
+}
+
+const char *wider_float_name(const type_node *l, const type_node *r)
+{
+    static const char *const names[] = {"float", "double", "long double"};
+    const int32_t rank = std::max(float_rank(l), float_rank(r));
+    return rank < 0 ? "double" : names[rank];
 }
 
 type_node *made_pointer(type_node *pointee, const class_qualifier &owner)
@@ -135,6 +172,7 @@ struct searcher {
 
     type_node *search(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
     type_node *name_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
+    type_node *alias_type(expr_node *node, const alias_cell *cells, const class_qualifier &q, int32_t depth);
     type_node *member_type(atom name, type_node *context, const class_qualifier &q, int32_t depth);
     type_node *call_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
     type_node *access_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
@@ -227,11 +265,15 @@ type_node *searcher::name_type(expr_node *node, type_node *context, const class_
         return member_type(name, context, q, depth);
     symbol_table *table = current_symbol_table;
     if (q.scope_type) {
+        if (type_node *type = alias_type(node, q.scope_type->alias_list, q, depth))
+            return type;
         for (using_cell *cell = q.scope_type->using_list; cell; cell = cell->next)
             if (cell->target)
                 if (type_node *type = member_type(name, cell->target, q, depth + 1))
                     return type;
     }
+    if (type_node *type = alias_type(node, CPP_global_aliases, q, depth))
+        return type;
     for (using_cell *cell = CPP_global_using; cell; cell = cell->next)
         if (cell->target)
             if (type_node *type = member_type(name, cell->target, q, depth + 1))
@@ -252,6 +294,76 @@ type_node *searcher::name_type(expr_node *node, type_node *context, const class_
     }
     warn(at, "IDENTIINC", name);
     return nullptr;
+}
+
+// The alias cells whose target carries the name are tried in order: the
+// cell's text (the name as the using-declaration spelled it) is analysed in
+// the scope of the analysis and its type searched; the first type found is
+// the result. While the aliases of a name are resolved, the searches inside
+// pass over that name's aliases, so «using ::x;» makes x the declaration it
+// names rather than itself; a list that gave nothing is not tried again
+// until the outermost resolution ends, so the cost stays linear in the
+// cells. Past ALIAS_DEPTH_LIMIT names resolved inside each other the
+// search reports once and goes on without aliases.
+type_node *searcher::alias_type(expr_node *node, const alias_cell *cells, const class_qualifier &q,
+                                 int32_t depth)
+{
+    const atom name = node->name;
+    const auto matches = [name](const alias_cell *cell) {
+        const char *target = cell->target ? CPP_payload_name(cell->target) : nullptr;
+        return cell->alias_name && target && std::strcmp(target, name) == 0;
+    };
+    const alias_cell *first = cells;
+    while (first && !matches(first))
+        first = first->next;
+    if (!first || aliases_stopped)
+        return nullptr;
+    for (const atom active : active_aliases)
+        if (std::strcmp(active, name) == 0)
+            return nullptr;
+    for (const auto &failed : failed_aliases)
+        if (failed.second == cells && std::strcmp(failed.first, name) == 0)
+            return nullptr;
+    if (active_aliases.size() >= size_t(ALIAS_DEPTH_LIMIT)) {
+        const analyser_callback callback = C_CPP_current_callback;
+        C_CPP_current_callback = alias_callback;
+        C_CPP_report(0, "ERRINTERN", "namespace alias chain too long", at.file, at.line);
+        C_CPP_current_callback = callback;
+        aliases_stopped = true;
+        return nullptr;
+    }
+    if (active_aliases.empty())
+        alias_callback = C_CPP_current_callback;
+    active_aliases.push_back(name);
+    type_node *type = nullptr;
+    for (const alias_cell *cell = first; cell && !type; cell = cell->next) {
+        if (!matches(cell))
+            continue;
+        // The text is analysed and searched silently: a text that does not
+        // resolve leaves the name to the ordinary lookup, which reports it.
+        const analyser_callback callback = C_CPP_current_callback;
+        expr_node *tree = CPP_exp_analyse(cell->alias_name, at.scope, at.file, at.line, nullptr);
+        type = tree ? search(tree, nullptr, q, depth + 1) : nullptr;
+        C_CPP_current_callback = callback;
+        // The name is linked to the entry its text designates: that of the
+        // text's last name («:: x», «N :: x», «(x)»).
+        const expr_node *named = tree;
+        for (int32_t step = 0; named && !named->symbol_entry && step < SEARCH_DEPTH_LIMIT; ++step)
+            named = named->kind == EXPR_QUALIFIED ? named->b
+                  : named->kind == EXPR_GLOBAL || named->kind == EXPR_PAREN ? named->a
+                                                                             : nullptr;
+        if (type && named)
+            node->symbol_entry = named->symbol_entry;
+        C_CPP_expr_free(&tree);
+    }
+    active_aliases.pop_back();
+    if (!type)
+        failed_aliases.emplace_back(name, cells);
+    if (active_aliases.empty()) {
+        failed_aliases.clear();
+        aliases_stopped = false;
+    }
+    return type;
 }
 
 type_node *searcher::call_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
@@ -393,7 +505,7 @@ type_node *searcher::binary_type(expr_node *node, type_node *context, const clas
             if (lp && rp && node->op == BOP_SUB)
                 return int_type(q);
         }
-        return made_float(q);
+        return made_float(q, wider_float_name(l, r));
     }
     case BOP_MOD:
     case BOP_LT:
@@ -517,11 +629,23 @@ type_node *searcher::search(expr_node *node, type_node *context, const class_qua
     case EXPR_OMITTED:
     case EXPR_THIS:
         return nullptr;
+    case EXPR_RANGE: {
+        // A range of values ([a..b], [a..], [..b]) has the type of its
+        // bounds: the first one's, or the last one's when it has none.
+        type_node *first = search(node->a, context, q, depth + 1);
+        type_node *last = search(node->b, context, q, depth + 1);
+        return first ? first : last;
+    }
     case EXPR_INT:
+        // A character constant is a char, whatever the sign its value has.
         return made_base(node->width, int32_t(node->is_char), q,
-                         integer_name(node->width, int32_t(node->is_char), node->long_count));
+                         node->is_char && (node->width == exp_char_bits() || node->width == -exp_char_bits())
+                             ? atom_intern("char")
+                             : integer_name(node->width, int32_t(node->is_char), node->long_count));
     case EXPR_FLOAT:
-        return made_float(q);
+        return made_float(q, node->suffix == 'f' || node->suffix == 'F'   ? "float"
+                             : node->suffix == 'L' || node->suffix == 'l' ? "long double"
+                                                                          : "double");
     case EXPR_NAME:
         return name_type(node, context, q, depth);
     case EXPR_PAREN: {
@@ -651,7 +775,7 @@ type_node *searcher::search(expr_node *node, type_node *context, const class_qua
 type_node *CPP_exp_type_search(expr_node *node, type_node *context, const char *file, int32_t line,
                                const class_qualifier &qualifier)
 {
-    searcher s{{file, line}};
+    searcher s{{file, line, exp_current ? exp_current->scope_name : nullptr}};
     return s.search(node, context, qualifier, 0);
 }
 
@@ -662,5 +786,6 @@ type_node *CPP_exp_type(expr_node *node, const char *file, int32_t line, const c
     class_qualifier qualifier{0, nullptr};
     if (scope && *scope)
         qualifier = class_qualifier{1, CPP_find_scope_type(atom_intern(scope), current_symbol_table)};
-    return CPP_exp_type_search(node, nullptr, file && *file ? atom_intern(file) : nullptr, line, qualifier);
+    searcher s{{file && *file ? atom_intern(file) : nullptr, line, scope && *scope ? atom_intern(scope) : nullptr}};
+    return s.search(node, nullptr, qualifier, 0);
 }

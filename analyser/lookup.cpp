@@ -359,9 +359,12 @@ int32_t CPP_field_index(const type_node *type, const char *name, int fields_only
     return field_index(type, name, fields_only, 0);
 }
 
-static void reown_entry(decl_entry *entry, uint32_t new_in_class, type_node *new_scope)
+// Moves an entry found from the old owner only when the old owner holds it:
+// the lookups also find names of enclosing scopes, which stay where they are.
+static void reown_entry(decl_entry *entry, const class_qualifier &old_pair, uint32_t new_in_class,
+                        type_node *new_scope)
 {
-    if (entry && entry->symbol)
+    if (entry && entry->symbol && same_pair(entry->symbol->owner, old_pair))
         entry->symbol->owner = {new_in_class, new_scope};
 }
 
@@ -402,25 +405,27 @@ static void reown(type_node *type, const class_qualifier &old_pair, const class_
     case TYPE_ENUM:
         if (enum_payload *payload = CPP_enum_of(type)) {
             if (payload->name)
-                reown_entry(CPP_find_tag(payload->name, table, TYPE_ENUM, &old_pair), new_pair.in_class,
+                reown_entry(CPP_find_tag(payload->name, table, TYPE_ENUM, &old_pair), old_pair, new_pair.in_class,
                             new_pair.scope_type);
             for (enumerator_rec *e = payload->first; e; e = e->next) {
                 decl_entry *entry = nullptr;
                 type_node *found_type = nullptr;
                 CPP_find_enumerator(e->name, table, &found_type, &entry, &old_pair, 0);
                 if (found_type == type)
-                    reown_entry(entry, new_pair.in_class, new_pair.scope_type);
+                    reown_entry(entry, old_pair, new_pair.in_class, new_pair.scope_type);
             }
         }
         break;
     case TYPE_UNION:
     case TYPE_CLASS:
         if (atom name = CPP_payload_name(type))
-            reown_entry(CPP_find_tag(name, table, type->kind, &old_pair), new_pair.in_class, new_pair.scope_type);
+            reown_entry(CPP_find_tag(name, table, type->kind, &old_pair), old_pair, new_pair.in_class,
+                        new_pair.scope_type);
         break;
     case TYPE_TYPEDEF:
         if (atom name = CPP_payload_name(type))
-            reown_entry(CPP_find_symbol(name, table, &old_pair), new_pair.in_class, new_pair.scope_type);
+            reown_entry(CPP_find_symbol(name, table, &old_pair), old_pair, new_pair.in_class,
+                        new_pair.scope_type);
         break;
     default:
         break;

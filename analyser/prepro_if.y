@@ -294,7 +294,12 @@ static int prepro_if_lex()
             if_error("double quoted strings not allowed in #if expressions");
             return ERROR;
         }
-        if (c == '\'') {
+        // L'x': a wide character constant; its value is the character's code,
+        // never folded to a negative byte.
+        const bool wide = c == 'L' && if_pos[1] == '\'';
+        if (wide)
+            ++if_pos;
+        if (c == '\'' || wide) {
             const char *p = if_pos + 1;
             int byte;
             if (*p == '\\') {
@@ -308,7 +313,7 @@ static int prepro_if_lex()
             if (*p == '\'') {
                 if_pos = p + 1;
                 int64_t v = byte & 0xff;
-                if (!prepro_is_defined("__CHAR_UNSIGNED__") && v > 127)
+                if (!wide && !prepro_is_defined("__CHAR_UNSIGNED__") && v > 127)
                     v -= 256;
                 prepro_if_lval = make(v, 0);
                 return CHAR;

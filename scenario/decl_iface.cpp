@@ -8,6 +8,7 @@
 #include "textutil.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -108,14 +109,12 @@ void decl_init_analyser(int32_t restriction, opt_name_list *include_dirs, opt_na
     C_CPP_current_callback = decl_diag_callback;
     prepro_file(restriction == 1 ? 1 : 0, restriction == 0 ? 1 : 0, uint32_t(language_index), definitions.data(),
                 directories.data(), nullptr, macro_storage, 1);
-    if (definition_file && decl_reads_interface_files())
+    if (definition_file)
         decl_read_through_include(definition_file, definition_file);
 }
 
 void decl_read_interface_files(opt_name_list *interface_files)
 {
-    if (!decl_reads_interface_files())
-        return;
     for (opt_name_list *file = interface_files; file; file = file->next)
         decl_read_through_include(file->name, "");
 }
@@ -344,26 +343,14 @@ void decl_collect_declarations(const char *file, std::vector<decl_item> &list)
 namespace {
 
 // The texts of the fields of a union or struct that hold a union, joined.
-// The fields are visited in the analyser's field order (that of
-// CPP_field_path): every member of a union; the visible fields of a class,
-// its own members first, then the inherited ones.
 std::string field_texts(const type_node *type, int32_t depth)
 {
     std::string joined;
-    auto visit = [&](const member_cell *cell) {
+    for (const member_cell *cell : decl_fields_of(type)) {
         std::string text;
         if (cell->symbol
             && decl_message_struct_text(cell->symbol->type, decl_atom_text(cell->symbol->name), text, depth + 1))
             joined += text;
-    };
-    if (const union_payload *payload = CPP_union_of(type)) {
-        for (const member_cell *cell = payload->first_member; cell; cell = cell->next)
-            visit(cell);
-    } else if (const class_payload *payload = CPP_class_of(type)) {
-        for (const member_cell *list : {payload->first_member, payload->first_inherited})
-            for (const member_cell *cell = list; cell; cell = cell->next)
-                if (CPP_member_is_visible(cell, 1, int(payload->befriends_unit)))
-                    visit(cell);
     }
     return joined;
 }
@@ -439,6 +426,33 @@ int32_t decl_analyse_message_decl(const char *type_name, const char *file, uint3
 }
 
 // ---- Model helpers ----
+
+std::vector<member_cell *> decl_fields_of(const type_node *type)
+{
+    std::vector<member_cell *> fields;
+    type = decl_skip_typedefs_qualifiers(type);
+    if (const union_payload *payload = CPP_union_of(type)) {
+        for (member_cell *cell = payload->first_member; cell; cell = cell->next)
+            if (cell->symbol)
+                fields.push_back(cell);
+    } else if (const class_payload *payload = CPP_class_of(type)) {
+        for (member_cell *list : {payload->first_member, payload->first_inherited})
+            for (member_cell *cell = list; cell; cell = cell->next)
+                if (CPP_member_is_visible(cell, 1, int(payload->befriends_unit)))
+                    fields.push_back(cell);
+    }
+    // A type defined in its member's declaration ("union { ... } u;") is also
+    // held as a member without a name: it is no field of its own.
+    std::unordered_set<const type_node *> declared;
+    for (const member_cell *cell : fields)
+        if (cell->symbol->name)
+            declared.insert(CPP_innermost_type(decl_skip_typedefs_qualifiers(cell->symbol->type)));
+    std::vector<member_cell *> kept;
+    for (member_cell *cell : fields)
+        if (cell->symbol->name || !declared.count(decl_skip_typedefs_qualifiers(cell->symbol->type)))
+            kept.push_back(cell);
+    return kept;
+}
 
 const type_node *decl_skip_typedefs(const type_node *type)
 {

@@ -1,11 +1,12 @@
 // What the parts of the declaration interface share among themselves and
-// nobody else calls: the calls into the analyser entries that are still
-// stand-ins, and small helpers over the model.
+// nobody else calls: the calls into the analyser they share, and small
+// helpers over the model.
 #pragma once
 
 #include "decl_iface.h"
 
 #include <string>
+#include <vector>
 
 // The symbol the analyser links to the name analysed as an expression in the
 // current scope (silently), none when there is none.
@@ -25,13 +26,15 @@ void decl_clear_block_levels();
 // Preprocesses the include line of a file and declares what results, with
 // analysis_file as the file name of the analysis.
 void decl_read_through_include(const char *name, const char *analysis_file);
-// Whether the compiler reads its definition and interface files: not while
-// their declarations cannot be analysed.
-bool decl_reads_interface_files();
 
 // Reports the internal error ERRINTERN with the text and ends the run.
 [[noreturn]] void decl_internal_error(const char *where);
 
+// The fields of a class in the analyser's field order (its visible data
+// members, then the inherited ones) or every member of a union; a member
+// that only stands for the type defined in another member's declaration is
+// left out.
+std::vector<member_cell *> decl_fields_of(const type_node *type);
 // Typedef-name and qualifier nodes skipped.
 const type_node *decl_skip_typedefs_qualifiers(const type_node *type);
 // Typedef-name nodes skipped.

@@ -113,6 +113,9 @@ TEST(CmdlineVelkan, GoodLineOpensTheListingNamedAfterTheScript)
         std::filesystem::create_directory(dir.file("sub"));
         dir.write(r.script, "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n"
                             "SCENARIO S\nEXIT\nEND SCENARIO\n");
+        // The interface files the compiler reads before the script.
+        dir.write("a.h", "int a_value;\n");
+        dir.write("b.h", "int b_value;\n");
         auto result = run_in("velkan_cpp", dir.path(), r.args, r.env);
         EXPECT_EQ(result.status, 0) << r.listing;
         EXPECT_EQ(result.err, r.echo ? good_run_lines() : "") << r.listing;
@@ -134,6 +137,7 @@ TEST(CmdlineVelkan, ListingThatCannotBeWrittenIsFatal)
     temp_dir dir;
     dir.write("s.pts", "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n");
     std::filesystem::create_symlink("/dev/full", dir.file("s.lis"));
+    dir.write("a.h", "int a_value;\n");
     for (const char *program : {"velkan_cpp", "velkan"}) {
         auto r = run_in(program, dir.path(), {"s.pts", "a.h", "out", "-NOLOG"});
         EXPECT_EQ(r.status, 7) << program;

@@ -4,13 +4,17 @@
 // standard error stream, the exit status is that of the end of run.
 //
 //   decl_run [-DTEXT] [-IDIR] [-pedantic] [-traditional] [-defs=FILE]
-//            [-scope=NAME] [-tokens] [-bodies] INPUT...
+//            [-scope=NAME] [-tokens] [-bodies] [-range] [-expr=TEXT]... INPUT...
 //
 // A file name is wrapped as an include directive; -text=FILE passes the
 // file's contents as the text itself. -tokens prints the scanner's tokens
 // (number and value) of the last input; the inputs before it are analysed. -bodies keeps every body.
+// -expr=TEXT analyses the expression against the table once the inputs are
+// read, and prints its results in place of the table (decl_run_expr.h);
+// -range accepts the range forms in them.
 #include "analysis_state.h"
 #include "catalogues.h"
+#include "decl_run_expr.h"
 #include "decl_services.h"
 #include "analyser_run.h"
 #include "messages.h"
@@ -111,7 +115,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     velkan_startup(&application);
-    std::vector<std::string> defines, dirs, inputs;
+    std::vector<std::string> defines, dirs, inputs, expressions;
     std::string defs_file, scope;
     uint32_t pedantic = 0, traditional = 0, keep = 0;
     bool tokens = false;
@@ -129,6 +133,10 @@ int main(int argc, char **argv)
             tokens = true;
         else if (a == "-bodies")
             keep = 1;
+        else if (a == "-range")
+            CPP_exp_set_mode(1);
+        else if (a.rfind("-expr=", 0) == 0)
+            expressions.push_back(a.substr(6));
         else if (a.rfind("-defs=", 0) == 0)
             defs_file = a.substr(6);
         else if (a.rfind("-scope=", 0) == 0)
@@ -168,7 +176,9 @@ int main(int argc, char **argv)
             CPP_analyse_text(output, &table, scope.c_str(), name.c_str(), 1, run_diagnostics, keep, 0);
         mem_free(output);
     }
-    if (!tokens)
+    for (const std::string &expression : expressions)
+        decl_run_expression(expression.c_str(), scope.c_str(), &table);
+    if (!tokens && expressions.empty())
         print_table(&table);
     fflush(stdout);
     prepro_reset(macros, 1);

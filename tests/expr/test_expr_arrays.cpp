@@ -78,6 +78,14 @@ TEST_F(arrays, SelectionTexts)
     text.clear();
     C_CPP_index_select_expr(ranged.node, &range.range, text, &level, "t.pts", 7);
     EXPECT_EQ(text, "(I0 == 0?5:6)");
+    // An index outside the range is reported and its element left out.
+    dimension ten(0, 9);
+    tree_owner outside(analyse("{1, 12 => 3}"));
+    text.clear();
+    reported().clear();
+    C_CPP_index_select_expr(outside.node, &ten.range, text, &level, "t.pts", 7);
+    EXPECT_EQ(text, "(I0 == (0+0)?1:0)");
+    EXPECT_NE(codes().find("INDICEINC"), std::string::npos) << codes();
     tree_owner plain(analyse("x+1"));
     text.clear();
     C_CPP_index_select_expr(plain.node, nullptr, text, &level, "t.pts", 7);

@@ -378,4 +378,84 @@ TEST_F(typing, NamespaceMembersThroughTheQualifiedName)
     EXPECT_EQ(codes(), "CHAMPINCO");
 }
 
+// Using-declarations: the pair of the text as written and the declared
+// name (the last name of the text).
+void using_pair(const char *text, const char *name)
+{
+    CPP_add_alias(A(text), tdef(name, nullptr));
+}
+
+TEST_F(typing, UsingDeclarationsResolveThroughTheirTexts)
+{
+    type_node *ns = aggregate(&table, TYPE_CLASS, "N", {});
+    CPP_class_of(ns)->key = 3;
+    declare(&table, REGION_ORDINARY, "v", floating("double"), {1, ns});
+    using_pair("N :: v", "v");
+    tree_owner member(analyse("v"));
+    reported().clear();
+    EXPECT_EQ(describe(type_of(member.node)), "float");
+    EXPECT_EQ(codes(), "");
+    // «using ::i;» declares i itself: the search ends at i's declaration.
+    using_pair(":: i", "i");
+    using_pair(":: i", "i");
+    tree_owner self(analyse("i"));
+    EXPECT_EQ(describe(type_of(self.node)), "base -32");
+    EXPECT_EQ(self->symbol_entry, CPP_find_symbol("i", &table, nullptr));
+    EXPECT_EQ(codes(), "");
+    // Two names declared through each other end the search too.
+    using_pair("q1", "q2");
+    using_pair("q2", "q1");
+    tree_owner cycle(analyse("q1"));
+    reported().clear();
+    EXPECT_EQ(describe(type_of(cycle.node)), "none");
+    EXPECT_EQ(codes(), "IDENTIINC");
+}
+
+// A chain of using-declarations n1 -> n0, n2 -> n1, ... over a declared n0.
+void alias_chain(int links)
+{
+    for (int k = 1; k <= links; ++k)
+        using_pair(("n" + std::to_string(k - 1)).c_str(), ("n" + std::to_string(k)).c_str());
+}
+
+TEST_F(typing, AnAliasChainAtTheLimitResolves)
+{
+    declare(&table, REGION_ORDINARY, "n0", char_type());
+    alias_chain(64);
+    tree_owner tree(analyse("n64"));
+    reported().clear();
+    EXPECT_EQ(describe(type_of(tree.node)), "base -8 char");
+    EXPECT_EQ(codes(), "");
+}
+
+TEST_F(typing, AnAliasChainPastTheLimitStopsWithAMessage)
+{
+    declare(&table, REGION_ORDINARY, "n0", char_type());
+    alias_chain(65);
+    tree_owner tree(analyse("n65"));
+    reported().clear();
+    EXPECT_EQ(describe(type_of(tree.node)), "none");
+    EXPECT_EQ(codes(), "ERRINTERN IDENTIINC");
+    ASSERT_FALSE(reported().empty());
+    EXPECT_EQ(reported()[0].argument, "namespace alias chain too long");
+    // The next search starts afresh.
+    tree_owner again(analyse("n64"));
+    reported().clear();
+    EXPECT_EQ(describe(type_of(again.node)), "base -8 char");
+    EXPECT_EQ(codes(), "");
+}
+
+TEST_F(typing, ManyUsingDeclarationsOfOneNameAreTriedOnce)
+{
+    // Each failing text would otherwise be tried again inside every other.
+    for (int k = 0; k < 3000; ++k)
+        using_pair(":: y", "y");
+    for (int k = 0; k < 30; ++k)
+        using_pair(("w" + std::to_string(k) + " + y").c_str(), "y");
+    tree_owner tree(analyse("y"));
+    reported().clear();
+    EXPECT_EQ(describe(type_of(tree.node)), "none");
+    EXPECT_EQ(codes(), "IDENTIINC");
+}
+
 } // namespace

@@ -209,6 +209,9 @@ TEST(PreproIf, ExpressionsAndTheirMessages)
         {"character constants", "#if 'a' == 97 && '\\377' < 0 && 'ab' == 'ab' && 'ab' != 'ac'\nyes\n#endif\n", {},
          "yes\n", "", 0},
         {"unsigned char", "#define __CHAR_UNSIGNED__\n#if '\\377' == 255\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"wide character constants", "#if L'\\0' == 0 && L'a' == 97 && L'\\377' == 255 && L'x' == 'x'\nyes\n#endif\n", {},
+         "yes\n", "", 0},
+        {"a name beginning with L", "#define Lx 2\n#if Lx == 2 && L == 0\nyes\n#endif\n", {}, "yes\n", "", 0},
         {"elif chain", "#if 0\na\n#elif 1\nb\n#elif 1/0\nc\n#else\nd\n#endif\n", {}, "b\n", "", 0},
         {"nested skipped", "#if 0\n#ifdef X\nx\n#else\ny\n#endif\n#else\nz\n#endif\n", {}, "z\n", "", 0},
     });

@@ -1,5 +1,8 @@
 #include "reader_support.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -10,6 +13,14 @@ std::map<std::string, std::string> c_locale()
 }
 
 } // namespace
+
+void write_interface_file(const std::string &dir, const std::string &name)
+{
+    FILE *f = fopen((dir + "/" + name).c_str(), "w");
+    ASSERT_NE(f, nullptr) << dir << "/" << name;
+    fputs("/* interface file of the reader tests */\nint interface_value;\n", f);
+    ASSERT_EQ(fclose(f), 0);
+}
 
 const std::string minimal_script =
     "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\nSCENARIO S\nEXIT\nEND SCENARIO\n";

@@ -21,5 +21,8 @@ std::vector<std::string> problem_lines(const std::string &text);
 std::vector<std::string> token_lines(const std::string &out);
 // The file-table lines of scr_dump's output.
 std::vector<std::string> file_lines(const std::string &out);
+// Writes the interface file the compiler runs name ("a.h" unless told) into
+// dir: one plain declaration, which the compiler reads before the script.
+void write_interface_file(const std::string &dir, const std::string &name = "a.h");
 // A valid script of declarations, one INITIALIZATION block and one scenario.
 extern const std::string minimal_script;

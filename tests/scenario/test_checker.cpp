@@ -472,3 +472,42 @@ TEST(SemanticChecker, CommunicationDeclarations)
     EXPECT_NE(c.model.find("56 \"ch2\" extra=- #1 @10 [142 channel=49:ch2"), std::string::npos);
     EXPECT_NE(c.model.find("51 \"T_ON_c\" extra=- #1 @6 chain [139"), std::string::npos);
 }
+
+TEST(SemanticChecker, DeclarationsOfAnInterfaceFile)
+{
+    temp_dir dir;
+    dir.write("m.h", "struct T { int a; };\nint g(int);\n");
+    dir.write("s.pts", head +
+                           "MESSAGE T : m1, m2\nMESSAGE T : m3\n"
+                           "COMMTYPE c IS T\nCHANNEL c : ch\n"
+                           "PROC p(int x)\nEXIT\nEND PROC\nCATCH ... WITH p\n" +
+                           scenario("CALL g(z)\nCALL g(z @ 5)\nCALL nothing(1)\nSEND (m1, ch)\n"));
+    const std::vector<std::string> args = {"s.pts", "m.h", "out", "-NOLOG"};
+    const program_result compiled = run_compiler(dir.path(), args);
+    EXPECT_EQ(compiled.status, 5);
+    const std::vector<std::string> problems = problem_lines(read_file(dir.file("s.lis")));
+    const auto has = [&](const std::string &line) {
+        return std::find(problems.begin(), problems.end(), line) != problems.end();
+    };
+    EXPECT_TRUE(has(error("INCOMPTYP", 10, "Incompatible types (void,int)"))) << read_file(dir.file("s.lis"));
+    EXPECT_TRUE(has(error("UKNFCTCLL", 14, "Function \"nothing\" is unknown")));
+    EXPECT_TRUE(has(error("PSNOTDECL", 15, "No procsend is available for send instruction")));
+    const program_result dumped = run_model_dump(dir.path(), args);
+    const std::string &model = dumped.out;
+    // Variables of one message type numbered across both lines.
+    EXPECT_NE(model.find("46 \"m1\" extra=- #1 @3 [133 used=0 message_type=47:T last_expectation=- index=0]"),
+              std::string::npos)
+        << model;
+    EXPECT_NE(model.find("46 \"m2\" extra=- #1 @3 [133 used=0 message_type=47:T last_expectation=- index=1]"),
+              std::string::npos);
+    EXPECT_NE(model.find("46 \"m3\" extra=- #1 @4 [133 used=0 message_type=47:T last_expectation=- index=2]"),
+              std::string::npos);
+    // A call without '@' stores the result in a generated variable; an
+    // expected value without a variable gets one at the head of the block.
+    EXPECT_NE(model.find("4 \"g\" extra=- #1 @12 [105 return_variable=\"xvl_return_0\""), std::string::npos) << model;
+    EXPECT_NE(model.find("value=\"z\" expected=\"5\" variable=\"xvl_p_2\""), std::string::npos) << model;
+    EXPECT_NE(model.find("      scope:\n        35 \"xvl_p_2\" extra=- #1 @13 [127 parameter=34:- argument=27:-]"),
+              std::string::npos)
+        << model;
+    EXPECT_NE(model.find("37 \"x\" extra=- #1 @7 [130 class=2 type=\"int\"]"), std::string::npos);
+}

@@ -75,6 +75,7 @@ TEST(ScriptFiles, IncludeLoopsAreFoundByTheFileItself)
         std::filesystem::create_directory(dir.file("d/sub"));
         for (const auto &[name, text] : r.files)
             dir.write("d/" + name, text);
+        write_interface_file(dir.file("d"));
         const program_result result = run_compiler(dir.file("d"), {"s.pts", "a.h", "out", "-NOLOG"});
         EXPECT_EQ(result.status, 7) << r.name;
         const std::vector<std::string> problems = problem_lines(read_file(dir.file("d/s.lis")));
@@ -97,6 +98,7 @@ TEST(ScriptFiles, IncludeSearchesTheIncludeDirectoriesInOrder)
     EXPECT_NE(r.out.find("\"from d2\""), std::string::npos);
 
     // The same through the compiler's -INCL list.
+    write_interface_file(dir.path());
     const program_result compiled = run_compiler(dir.path(), {"s.pts", "a.h", "out", "-NOLOG", "-INCL=d1,d2,d3"});
     EXPECT_EQ(compiled.status, 0);
 
@@ -156,6 +158,7 @@ TEST(ScriptFiles, FilesThatAreNotRegularAreRefused)
     ASSERT_EQ(mkfifo(dir.file("fifo.pts").c_str(), 0600), 0);
     for (const char *stem : {"adir", "fifo", "missing"}) {
         const std::string name = std::string(stem) + ".pts";
+        write_interface_file(dir.path());
         const program_result r = run_compiler(dir.path(), {name, "a.h", "out", "-NOLOG"});
         EXPECT_EQ(r.status, 7) << name;
         EXPECT_EQ(problem_lines(read_file(dir.file(std::string(stem) + ".lis"))),

@@ -16,7 +16,7 @@ constexpr int SHARDS = 4;
 
 bool acceptable(const program_result &r)
 {
-    return r.status == 0 || r.status == 5 || r.status == 7;
+    return r.status == 0 || r.status == 3 || r.status == 5 || r.status == 7;
 }
 
 // While the declaration interface's analyser entries are stand-ins, each of
@@ -85,6 +85,7 @@ TEST_P(SystemHeaders, EndWithAnErrorOrCleanlyNeverInternally)
     std::sort(headers.begin(), headers.end());
     ASSERT_GT(headers.size(), 20u);
     temp_dir dir;
+    write_interface_file(dir.path());
     for (size_t i = size_t(GetParam()); i < headers.size(); i += SHARDS) {
         // A copy, so that the listing is written here and not beside the header.
         std::filesystem::copy_file(headers[i], dir.file("h.pts"), std::filesystem::copy_options::overwrite_existing);
@@ -107,6 +108,7 @@ TEST_P(Mutations, NeverAnInternalErrorOrACrash)
     std::mt19937 random(uint32_t(1701 + GetParam()));
     temp_dir dir;
     dir.write("inc.pts", "#int from_include;\n");
+    write_interface_file(dir.path());
     for (int round = 0; round < 40; ++round) {
         std::vector<std::string> words = pieces(seeds[size_t(round) % seeds.size()]);
         const int changes = 1 + int(random() % 4);

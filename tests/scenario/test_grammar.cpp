@@ -59,14 +59,16 @@ TEST(ScriptGrammar, SyntaxErrorsAndRecovery)
     for (const syntax_row &row : syntax_rows) {
         temp_dir dir;
         dir.write("s.pts", row.script);
+        write_interface_file(dir.path());
         const program_result r = run_compiler(dir.path(), {"s.pts", "a.h", "out", "-NOLOG"});
         EXPECT_EQ(r.status, row.status) << row.name;
         EXPECT_EQ(problem_lines(read_file(dir.file("s.lis"))), row.problems) << row.name;
-        // A script with errors leaves nothing but its listing.
+        // A script with errors leaves nothing but its listing (beside the
+        // script and the interface file).
         size_t files = 0;
         for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
             files += entry.is_regular_file() ? 1 : 0;
-        EXPECT_EQ(files, 2u) << row.name;
+        EXPECT_EQ(files, 3u) << row.name;
     }
 }
 
@@ -184,6 +186,7 @@ TEST(ScriptGrammar, LongListsParseWithoutDeepRecursion)
         dir.write("s.pts", script);
         const program_result dump = run_dump(dir.path(), {"-summary", "s.pts"});
         EXPECT_EQ(dump.status, r.status) << r.statements;
+        write_interface_file(dir.path());
         const program_result compiled = run_compiler(dir.path(), {"s.pts", "a.h", "out", "-NOLOG"});
         EXPECT_EQ(compiled.status, r.status) << r.statements;
         if (r.status == 0) {

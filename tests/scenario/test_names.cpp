@@ -55,6 +55,7 @@ TEST(RunNames, ScriptAndListingThroughTheCompiler)
     for (const row &r : rows) {
         temp_dir dir;
         dir.write(r.script, minimal_script);
+        write_interface_file(dir.path());
         const program_result result = run_compiler(dir.path(), {r.given, "a.h", "out", "-NOLOG"}, r.env);
         EXPECT_EQ(result.status, 0) << r.given << " " << r.script;
         EXPECT_TRUE(file_exists(dir.file(r.listing))) << r.given;
@@ -148,5 +149,6 @@ TEST(RunNames, NamesForIncludeLinesRefuseQuotesAndLineEnds)
     // Without -PROBE the root name goes into no #include line.
     temp_dir dir;
     dir.write("s.pts", minimal_script);
+    write_interface_file(dir.path(), "ok.h");
     EXPECT_EQ(run_compiler(dir.path(), {"s.pts", "ok.h", "o\"ut", "-NOLOG"}).status, 0);
 }

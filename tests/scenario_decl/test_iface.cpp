@@ -56,10 +56,8 @@ TEST_F(AnalyserSetup, DefinitionFileDefinesAndIncludeDirectoriesAreSearched)
     opt_name_list define{const_cast<char *>("FROM_OPTION=7"), nullptr};
     opt_name_list incl{const_cast<char *>(dir.c_str()), nullptr};
     decl_prepro_reset();
+    // The definition file is read at set-up, through its include line.
     decl_init_analyser(2, &incl, &define, defs.c_str());
-    // Until declarations are analysed the compiler reads no file.
-    EXPECT_EQ(prepro_macro_text("FROM_DEFS"), nullptr);
-    decl_read_through_include(defs.c_str(), defs.c_str());
     EXPECT_STREQ(prepro_macro_text("FROM_DEFS"), "3");
     EXPECT_STREQ(prepro_macro_text("FROM_INCLUDE_DIR"), "5");
     EXPECT_STREQ(prepro_macro_text("FROM_OPTION"), "7");
@@ -68,8 +66,6 @@ TEST_F(AnalyserSetup, DefinitionFileDefinesAndIncludeDirectoriesAreSearched)
     const std::string iface = write_file("scenario_decl_iface.h", "#define FROM_INTERFACE 9\n");
     opt_name_list files{const_cast<char *>(iface.c_str()), nullptr};
     decl_read_interface_files(&files);
-    EXPECT_EQ(prepro_macro_text("FROM_INTERFACE"), nullptr);
-    decl_read_through_include(iface.c_str(), "");
     EXPECT_STREQ(prepro_macro_text("FROM_INTERFACE"), "9");
     EXPECT_TRUE(codes().empty());
     decl_prepro_reset();
@@ -318,15 +314,22 @@ int messages_of_headers(const std::string &listing)
     open_listing(listing.c_str(), 0);
     static const char *const dirs[] = {"/usr/include/x86_64-linux-gnu", "/usr/include",
                                        "/usr/lib/gcc/x86_64-linux-gnu/12/include"};
-    // The preprocessor's #if does not read wide character constants, which
-    // glibc tests when the compiler does not give the wchar_t limits.
-    static const char *const defines[] = {"__x86_64__=1", "__linux__=1", "__CHAR_BIT__=8",
-                                          "__WCHAR_MAX__=0x7fffffff", "__WCHAR_MIN__=(-0x7fffffff-1)"};
-    opt_name_list dir_cells[3], define_cells[5];
+    // What the compiler these headers were written for predefines: the
+    // target, the wchar_t limits (glibc tests them), wchar_t being a keyword
+    // of the analyser (its typedef is skipped) and the built-in va_list.
+    static const char *const defines[] = {"__x86_64__=1",
+                                          "__linux__=1",
+                                          "__CHAR_BIT__=8",
+                                          "__WCHAR_MAX__=0x7fffffff",
+                                          "__WCHAR_MIN__=(-0x7fffffff-1)",
+                                          "_WCHAR_T_",
+                                          "__builtin_va_list=void *"};
+    constexpr int define_count = int(std::size(defines));
+    opt_name_list dir_cells[3], define_cells[define_count];
     for (int i = 0; i < 3; ++i)
         dir_cells[i] = {const_cast<char *>(dirs[i]), i < 2 ? &dir_cells[i + 1] : nullptr};
-    for (int i = 0; i < 5; ++i)
-        define_cells[i] = {const_cast<char *>(defines[i]), i < 4 ? &define_cells[i + 1] : nullptr};
+    for (int i = 0; i < define_count; ++i)
+        define_cells[i] = {const_cast<char *>(defines[i]), i + 1 < define_count ? &define_cells[i + 1] : nullptr};
     decl_init_analyser(2, dir_cells, define_cells, nullptr);
     static const char *const headers[] = {"stdio.h", "stdlib.h", "string.h", "stdint.h", "signal.h"};
     for (const char *header : headers)

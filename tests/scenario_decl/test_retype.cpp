@@ -85,14 +85,18 @@ TEST_F(Retype, FormatAndSizeOfTheSuffix)
         const char *type_text;
         value_format format;
         int32_t size;
-    } cases[] = {{"#B", 2, 0}, {"#U8", 3, 8}, {"#D16", 1, -16}, {" #H", 0, 0}, {"integer", 6, -32},
-                 {"integer#H", 0, -32}, {"unsigned#U16", 3, 16}};
+        bool own_type; // the variable keeps its type (a word that names no C type)
+    } cases[] = {{"#B", 2, 0, true},        {"#U8", 3, 8, true},        {"#D16", 1, -16, true},
+                 {" #H", 0, 0, true},       {"integer", 6, -32, true},  {"integer#H", 0, -32, true},
+                 {"unsigned#U16", 3, 16, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type_text);
         decl_check_variable_ref(1, "", "v", c.type_text);
         EXPECT_EQ(v->symbol->type->word1, c.format);
         EXPECT_EQ(v->symbol->type->word2, c.size);
-        EXPECT_EQ(v->symbol->type->payload, declared_v->payload);
+        // "unsigned" is a C type as well: the variable takes it.
+        EXPECT_EQ(v->symbol->type->payload == declared_v->payload, c.own_type);
+        EXPECT_EQ(v->symbol->type->kind, TYPE_BASE);
         decl_pop_block_declarations(1);
         EXPECT_EQ(v->symbol->type, declared_v);
     }

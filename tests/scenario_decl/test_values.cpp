@@ -1,6 +1,7 @@
 // The value-item list of a VAR check and the wrapping arithmetic of the
 // constant evaluator.
 #include "decl_fixture.h"
+#include "expr_tree.h"
 
 #include <climits>
 
@@ -109,6 +110,76 @@ TEST_F(ConstantArithmetic, UnaryOperatorsAndUnknownOperators)
         EXPECT_EQ(value, 0);
     }
     EXPECT_TRUE(codes().empty());
+}
+
+// Trees as the parser leaves them when an operand is no literal; built by
+// hand so that constant operands reach the evaluator too.
+expr_node *number(int32_t value) { return C_CPP_expr_int_value(value, -32); }
+expr_node *binary(uint32_t op, expr_node *left, expr_node *right)
+{
+    expr_node *node = C_CPP_expr_make(EXPR_BINARY, left, right);
+    node->op = op;
+    return node;
+}
+expr_node *unary(uint32_t op, expr_node *operand)
+{
+    expr_node *node = C_CPP_expr_make(EXPR_UNARY, operand);
+    node->op = op;
+    return node;
+}
+
+TEST_F(ConstantArithmetic, EvaluatorOverTrees)
+{
+    struct row {
+        const char *what;
+        expr_node *tree;
+        int32_t value;
+        strings codes;
+    };
+    row rows[] = {
+        {"7/0", binary(BOP_DIV, number(7), number(0)), 0, {"DIVBYZERO"}},
+        {"7%0", binary(BOP_MOD, number(7), number(0)), 0, {"DIVBYZERO"}},
+        {"1<<33", binary(BOP_SHL, number(1), number(33)), 2, {}},
+        {"INT_MIN/-1", binary(BOP_DIV, number(INT_MIN), unary(UOP_MINUS, number(1))), INT_MIN, {}},
+        {"INT_MIN%-1", binary(BOP_MOD, number(INT_MIN), number(-1)), 0, {}},
+        {"TRUE", C_CPP_expr_name("TRUE"), 0, {"CONSTINIT"}},
+        {"true", C_CPP_expr_name("true"), 1, {}},
+        {"false+2", binary(BOP_ADD, C_CPP_expr_name("false"), number(2)), 2, {}},
+        {"(3)", C_CPP_expr_make(EXPR_PAREN, number(3)), 3, {}},
+        {"~0", unary(UOP_COMPLEMENT, number(0)), -1, {}},
+        {"sizeof 1", unary(UOP_SIZEOF, number(1)), 0, {"CONSTINIT"}},
+        // Both operands are evaluated, left first.
+        {"x/y", binary(BOP_DIV, C_CPP_expr_name("x"), C_CPP_expr_name("y")), 0,
+         {"CONSTINIT", "CONSTINIT", "DIVBYZERO"}},
+        {"string", C_CPP_expr_string("s", 0), 0, {"CONSTINIT"}},
+    };
+    for (row &r : rows) {
+        int32_t value = 12345;
+        decl_eval_const_expr(r.tree, &value);
+        EXPECT_EQ(value, r.value) << r.what;
+        EXPECT_EQ(codes(), r.codes) << r.what;
+        C_CPP_expr_free(&r.tree);
+    }
+}
+
+using ValueShape = decl_fixture;
+
+TEST_F(ValueShape, EmptyDesignatedValueIsRefused)
+{
+    expr_node *list = C_CPP_expr_new(EXPR_LIST);
+    C_CPP_expr_list_append(list, C_CPP_expr_make(EXPR_DESIGNATED, number(0), nullptr, C_CPP_expr_new(EXPR_OMITTED)));
+    decl_set_context("v.pts", "", 4);
+    EXPECT_EQ(decl_value_list_kind(list), 0);
+    EXPECT_EQ(codes(), strings{"FORBEMPTY"});
+    // Shapes the value check has no items for.
+    expr_node *construct = C_CPP_expr_new(EXPR_CONSTRUCT);
+    EXPECT_EQ(decl_value_list_kind(construct), 0);
+    expr_node *plain = number(1);
+    EXPECT_EQ(decl_value_list_kind(plain), 1);
+    EXPECT_TRUE(codes().empty());
+    C_CPP_expr_free(&list);
+    C_CPP_expr_free(&construct);
+    C_CPP_expr_free(&plain);
 }
 
 } // namespace

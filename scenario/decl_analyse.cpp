@@ -1,0 +1,216 @@
+// The declaration interface's calls into the analyser: declaration texts,
+// expression texts and their types, type-name texts, printing, and the
+// questions on expression texts that the checker asks.
+#include "decl_internal.h"
+
+#include "decl_analysis.h"
+#include "decl_services.h"
+#include "expr_analyse.h"
+#include "expr_tree.h"
+#include "messages.h"
+#include "sysio.h"
+
+#include <cstring>
+
+namespace {
+
+const char *file_or_empty() { return decl_current_file() ? decl_current_file() : ""; }
+
+// The interned scope name of the context, none for the global scope.
+const char *scope_atom()
+{
+    const char *scope = decl_current_scope();
+    return scope && *scope ? atom_intern(scope) : nullptr;
+}
+
+// Every analysis of the interface looks its names up in the global table.
+void select_table() { current_symbol_table = decl_symbol_table(); }
+
+// Puts the interface's callback back as the analyser's current one once a
+// silent analysis is done, so that later reports reach the user.
+struct callback_restorer {
+    ~callback_restorer() { C_CPP_current_callback = decl_diag_callback; }
+};
+
+type_node *expr_type_with(expr_node *node, analyser_callback callback)
+{
+    if (!node)
+        return nullptr;
+    select_table();
+    const bool has_file = decl_current_file() != nullptr;
+    return CPP_exp_type(node, decl_current_file(), has_file ? int32_t(diag_current_line()) : 0, scope_atom(),
+                        callback);
+}
+
+// A script text preprocessed (mode 1, no file name, line 0) and stripped
+// of its line directives; false when the preprocessor gave nothing.
+bool expanded_text(const char *text, std::string &out)
+{
+    out.clear();
+    char *result = nullptr;
+    decl_prepro(text ? text : "", "", 0, &result);
+    if (!result)
+        return false;
+    strip_line_directives(result, out);
+    mem_free(result);
+    return true;
+}
+
+// The size of a type's first array dimension, as the parameter questions
+// give it.
+int32_t size_of_suffix(const std::string &suffix) { return decl_suffix_size(suffix); }
+
+} // namespace
+
+// ---- Declarations ----
+
+void decl_analyse_declaration(const char *text, const char *scope)
+{
+    select_table();
+    CPP_analyse_text(text, decl_symbol_table(), scope ? scope : "", decl_current_file(),
+                     int32_t(decl_current_line()), decl_diag_callback, 0, 0);
+}
+
+// ---- Expressions ----
+
+expr_node *decl_analyse_expr(const char *text, const char *scope)
+{
+    if (!text || !*text)
+        return nullptr;
+    select_table();
+    return CPP_exp_analyse(text, scope ? scope : "", file_or_empty(), int32_t(decl_current_line()),
+                           decl_diag_callback);
+}
+
+type_node *decl_expr_type(expr_node *node) { return expr_type_with(node, decl_diag_callback); }
+
+type_node *decl_expr_type_silent(expr_node *node)
+{
+    callback_restorer restore;
+    return expr_type_with(node, decl_silent_callback);
+}
+
+void decl_free_expr(expr_node **node)
+{
+    if (node)
+        C_CPP_expr_free(node);
+}
+
+void decl_expr_image(const expr_node *node, std::string &out)
+{
+    out.clear();
+    if (!node)
+        return;
+    C_CPP_expr_image(node, out, file_or_empty(), int32_t(decl_current_line()), decl_diag_callback);
+}
+
+decl_entry *decl_symbol_of_expression(const char *name)
+{
+    callback_restorer restore;
+    select_table();
+    expr_node *node = CPP_exp_analyse(name, decl_current_scope(), file_or_empty(), int32_t(decl_current_line()),
+                                      decl_silent_callback);
+    decl_entry *entry = nullptr;
+    if (node && expr_type_with(node, decl_silent_callback))
+        entry = node->symbol_entry;
+    C_CPP_expr_free(&node);
+    return entry;
+}
+
+// ---- Type-name texts ----
+
+type_node *decl_type_of_text_here(const char *text)
+{
+    callback_restorer restore;
+    return CPP_type_of_text(text, decl_symbol_table(), file_or_empty(), int32_t(decl_current_line()));
+}
+
+type_node *decl_type_of_type_text(const char *text)
+{
+    callback_restorer restore;
+    return CPP_type_of_text(text, decl_symbol_table(), "", 0);
+}
+
+// ---- Printing ----
+
+void decl_print_symbol(const symbol_rec *symbol, int32_t storage_words, std::string &out)
+{
+    out.clear();
+    CPP_print_var_decl(const_cast<symbol_rec *>(symbol), out, nullptr, PRINT_PROTOTYPE, 0, storage_words, "",
+                       nullptr);
+}
+
+void decl_print_type(const type_node *type, std::string &out)
+{
+    std::string prefix, middle, suffix;
+    CPP_print_decl(const_cast<type_node *>(type), prefix, middle, suffix, 0, "", 1, 0, PRINT_PLAIN, nullptr);
+    out = prefix + middle + suffix;
+}
+
+// ---- Questions on expression texts ----
+
+void decl_type_of_name(const char *function_name, const char *scope, int32_t index, std::string &param_name,
+                       scenario_type_class &cls, std::string &text, int32_t &size)
+{
+    param_name.clear();
+    text.clear();
+    cls = CLASS_UNKNOWN;
+    size = 0;
+    decl_set_scope(scope);
+    std::string stripped;
+    if (!expanded_text(function_name, stripped))
+        return;
+    expr_node *node = decl_analyse_expr(stripped.c_str(), scope);
+    if (!node)
+        return;
+    last_called_function = nullptr;
+    decl_expr_type(node);
+    const type_node *function = last_called_function;
+    last_called_function = nullptr;
+    decl_free_expr(&node);
+    if (!function || index < 0)
+        return;
+    decl_function_slot(function, index, param_name, cls, text, size);
+}
+
+void decl_expr_type_class(const char *text, const char *scope, const char *file, uint32_t line,
+                          scenario_type_class &cls, int32_t &size)
+{
+    decl_set_context(file, scope, line);
+    cls = CLASS_UNKNOWN;
+    std::string stripped;
+    if (!expanded_text(text, stripped))
+        return;
+    expr_node *node = decl_analyse_expr(stripped.c_str(), scope);
+    if (!node)
+        return;
+    if (node->kind == EXPR_NAME && node->name && std::strcmp(node->name, "NONIL") == 0) {
+        cls = CLASS_NONIL;
+    } else {
+        std::string type_text, suffix;
+        decl_type_text(decl_expr_type(node), cls, type_text, suffix);
+        size = size_of_suffix(suffix);
+    }
+    decl_free_expr(&node);
+}
+
+int32_t decl_expr_is_not_variable(const char *text, const char *scope)
+{
+    decl_set_scope(scope);
+    char *result = nullptr;
+    const int32_t errors = decl_prepro(text ? text : "", "", 0, &result);
+    if (!result)
+        return errors;
+    std::string stripped;
+    strip_line_directives(result, stripped);
+    mem_free(result);
+    expr_node *node = decl_analyse_expr(stripped.c_str(), scope);
+    const expr_node *inner = node;
+    // Through parentheses and indirections (bounded: the tree is finite, but
+    // a damaged one must not hold the run).
+    for (int32_t n = 0; inner && (inner->kind == EXPR_PAREN || inner->kind == EXPR_INDIRECT) && n < 100000; ++n)
+        inner = inner->a;
+    const int32_t result_value = inner && (inner->kind == EXPR_NAME || inner->kind == EXPR_SUBSCRIPT) ? 0 : 1;
+    decl_free_expr(&node);
+    return result_value;
+}

@@ -1,0 +1,368 @@
+// End to end: decl_run reads declarations with the real declaration parser,
+// then analyses expressions against them (decl_run -expr): trees, constant
+// fields, types, resolved calls, linked names, folds and subscript checks;
+// and the same over real system headers.
+#include "decl_run_support.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+// What decl_run printed for one expression: the field lines ("kind",
+// "value", "type", ...) and the message codes with their texts.
+struct expr_result {
+    int status = -1;
+    mutable std::map<std::string, std::string> field; // a missing line reads as empty
+    std::string codes;    // the message codes, blank-separated
+    std::string messages; // the message lines
+};
+
+std::string code_of(const std::string &line)
+{
+    // "Veldra-W-CODE, ..." gives CODE.
+    const size_t dash = line.find('-', line.find('-') + 1);
+    const size_t comma = line.find(',');
+    if (dash == std::string::npos || comma == std::string::npos || comma < dash)
+        return line;
+    return line.substr(dash + 1, comma - dash - 1);
+}
+
+expr_result parse(const decl_result &run)
+{
+    expr_result r;
+    r.status = run.status;
+    std::istringstream out(run.out);
+    std::string line;
+    while (std::getline(out, line)) {
+        const size_t colon = line.find(": ");
+        if (colon != std::string::npos)
+            r.field[line.substr(0, colon)] = line.substr(colon + 2);
+        else if (!line.empty() && line.back() == ':')
+            r.field[line.substr(0, line.size() - 1)] = "";
+    }
+    r.messages = run.messages;
+    std::istringstream err(run.messages);
+    while (std::getline(err, line))
+        if (!line.empty())
+            r.codes += (r.codes.empty() ? "" : " ") + code_of(line);
+    return r;
+}
+
+// One expression over the declarations.
+expr_result run_expr(const std::string &declarations, const std::string &expression,
+                     std::vector<std::string> options = {})
+{
+    options.push_back("-expr=" + expression);
+    return parse(decl_run_text(declarations, options));
+}
+
+// ---- Constants, literals and the forms that have no value ----
+
+struct constant_case {
+    const char *text;
+    const char *kind;
+    const char *value; // the "value" line, or the "suffix" / "string" line when it says so
+    const char *image;
+    const char *codes;
+};
+
+TEST(EndToEnd, ConstantsLiteralsAndRefusedForms)
+{
+    const constant_case cases[] = {
+        {"2*3+1", "0", "7 width -32 is_char 0 long_count 0", "7", ""},
+        {"1.5f*2.0L", "1", "suffix 76", "0.3E1L", ""},
+        {"2 && 3", "0", "1 width -32 is_char 0 long_count 0", "1", ""},
+        {"-7/2", "0", "-3 width -32 is_char 0 long_count 0", "-3", ""},
+        {"-7%2", "0", "-1 width -32 is_char 0 long_count 0", "-1", ""},
+        {"(1)", "0", "1 width -32 is_char 0 long_count 0", "1", ""},
+        {"0xFFFFFFFFU", "0", "4294967295 width 32 is_char 0 long_count 0", "4294967295U", ""},
+        {"4294967296", "0", nullptr, nullptr, "ENTOUTRAN"},
+        {"0FFh", "0", "255 width 32 is_char 0 long_count 0", "255U", ""},
+        {"101b", "0", "5 width 32 is_char 0 long_count 0", "5U", ""},
+        {"'A'", "0", "65 width 8 is_char 1 long_count 0", "'A'", ""},
+        {"'ab'", "16", "string ab wide 0", "\"ab\"", ""},
+        {"L'ab'", "0", nullptr, nullptr, "TOLOCSTCA"},
+        {"'\\q'", "0", nullptr, nullptr, "SEQUEINCO"},
+        {"'\\x'", "0", nullptr, nullptr, "NOHEXDIGI"},
+        {"1LL", "0", "1 width -64 is_char 0 long_count 2", "1LL", ""},
+        {"1ULL", "0", "1 width 64 is_char 0 long_count 2", "1ULL", ""},
+        {"-5U", "0", "4294967291 width 32 is_char 0 long_count 0", "4294967291U", ""},
+        {"'a'+1", "0", "98 width -32 is_char 0 long_count 0", "98", ""},
+        {"0xFFFFFFFF", "0", "-1 width -32 is_char 0 long_count 0", "-1", ""},
+        {"4294967295", "0", "4294967295 width -32 is_char 0 long_count 0", "4294967295", ""},
+        {"'\\xff'", "0", "255 width 8 is_char 1 long_count 0", "'\\377'", ""},
+        {"x = 1", "-1", nullptr, "", "AFFECTATI"},
+        {"i++", "-1", nullptr, "", "POSTINCRE"},
+        {"(a, b)", "-1", nullptr, "", "SOUSEXPRE"},
+        {"a, b", "12", nullptr, "", "EXPERRONE"},
+        {"[1..5]", "-1", nullptr, "", "SYNTAXERR"},
+        {"3/0", "0", nullptr, nullptr, "DIVBYZERO"},
+        // Images of character constants, suffixes and calls.
+        {"'\\033'", "0", "27 width 8 is_char 1 long_count 0", "'\\033'", ""},
+        {"'\\1'", "0", "1 width 8 is_char 1 long_count 0", "'\\01'", ""},
+        {"'\\377'", "0", "255 width 8 is_char 1 long_count 0", "'\\377'", ""},
+        {"'\\\\'", "0", "92 width 8 is_char 1 long_count 0", "'\\\\'", ""},
+        {"'\\''", "0", "39 width 8 is_char 1 long_count 0", "'\\''", ""},
+        {"5UL", "0", "5 width 32 is_char 0 long_count 1", "5UL", ""},
+        {"-1LL", "0", "-1 width -64 is_char 0 long_count 2", "-1LL", ""},
+        {"f()", "6", nullptr, "f()", ""},
+        {"f(1,2)", "6", nullptr, "f(1,2)", ""},
+    };
+    for (const constant_case &c : cases) {
+        const expr_result r = run_expr("", c.text);
+        EXPECT_EQ(r.field["kind"], c.kind) << c.text;
+        if (c.value) {
+            const std::string v = c.value;
+            if (v.rfind("suffix ", 0) == 0)
+                EXPECT_EQ(r.field["suffix"], v.substr(7)) << c.text;
+            else if (v.rfind("string ", 0) == 0)
+                EXPECT_EQ(r.field["string"], v.substr(7)) << c.text;
+            else
+                EXPECT_EQ(r.field["value"], v) << c.text;
+        }
+        if (c.image)
+            EXPECT_EQ(r.field["image"], c.image) << c.text;
+        EXPECT_EQ(r.codes, c.codes) << c.text << "\n" << r.messages;
+    }
+}
+
+TEST(EndToEnd, RangesOnlyInRangeMode)
+{
+    const expr_result ranged = run_expr("", "[1..5]", {"-range"});
+    EXPECT_EQ(ranged.field["kind"], "26");
+    EXPECT_EQ(ranged.field["image"], "[1..5]");
+    EXPECT_EQ(ranged.field["type"], "int");
+    EXPECT_EQ(ranged.codes, "");
+    const expr_result open = run_expr("int i;", "[i..]", {"-range"});
+    EXPECT_EQ(open.field["kind"], "26");
+    EXPECT_EQ(open.field["type"], "int");
+    EXPECT_EQ(open.field["linked"], "i");
+    EXPECT_EQ(open.codes, "");
+    const expr_result plain = run_expr("", "[1..5]");
+    EXPECT_EQ(plain.codes, "SYNTAXERR");
+    EXPECT_TRUE(contains(plain.messages, "[min..max]")) << plain.messages;
+}
+
+TEST(EndToEnd, ParenthesesKeepANonConstantAndADestructorNameIsRefused)
+{
+    const expr_result sum = run_expr("int a, b;", "(a+b)");
+    EXPECT_EQ(sum.field["kind"], "3");
+    EXPECT_EQ(sum.field["type"], "int");
+    EXPECT_EQ(sum.codes, "");
+    const expr_result destructor = run_expr("class T { public: int t; };", "T::~T");
+    EXPECT_EQ(destructor.field["kind"], "-1");
+    EXPECT_EQ(destructor.codes, "CONSTRUCT");
+}
+
+// ---- Typing, call resolution and linking over parsed declarations ----
+
+const char *const model = "struct S {int a;} x; struct S *p; int i, j; double f(int);\n";
+
+struct typed_case {
+    const char *text;
+    const char *type;
+    const char *called;
+    const char *linked;
+    const char *codes;
+    const char *message; // a piece of the message line
+};
+
+TEST(EndToEnd, TypesCallsAndLinksOverParsedDeclarations)
+{
+    const typed_case cases[] = {
+        {"x.a", "int", "none", "x", "", nullptr},
+        {"x->a", "none", "none", "x", "NOPOSTRUC", nullptr},
+        {"p.a", "none", "none", "p", "POINSTRUC", nullptr},
+        {"p->a", "int", "none", "p", "", nullptr},
+        {"x.b", "none", "none", "x", "CHAMPINCO", "Unknown field b"},
+        {"f(1)", "double", "double (int)", "f", "", nullptr},
+        {"g(1)", "int", "none", "none", "", nullptr},
+        {"~1.5", "double", "none", "none", "OPERENTIE", "\"~\""},
+        {"~i", "int", "none", "i", "", nullptr},
+        {"i/j", "int", "none", "i j", "", nullptr},
+        {"i/2.0", "double", "none", "i", "", nullptr},
+        {"p+1", "struct S *", "none", "p", "", nullptr},
+        {"u", "none", "none", "none", "IDENTIINC", "Unknown ident u"},
+        {"i|1.5", "none", "none", "i", "OPERENTIE", "\"|\""},
+        {"sizeof(x)", "int", "none", "x", "", nullptr},
+        {"&i", "int *", "none", "i", "", nullptr},
+        {"(unsigned char)i", "unsigned char", "none", "i", "", nullptr},
+    };
+    for (const typed_case &c : cases) {
+        const expr_result r = run_expr(model, c.text);
+        EXPECT_EQ(r.status == 0 || r.status == 3, true) << c.text << " status " << r.status;
+        EXPECT_EQ(r.field["type"], c.type) << c.text;
+        EXPECT_EQ(r.field["called"], c.called) << c.text;
+        EXPECT_EQ(r.field["linked"], c.linked) << c.text;
+        EXPECT_EQ(r.codes, c.codes) << c.text << "\n" << r.messages;
+        if (c.message)
+            EXPECT_TRUE(contains(r.messages, c.message)) << c.text << "\n" << r.messages;
+    }
+}
+
+TEST(EndToEnd, TheExactOverloadIsChosenWhicheverWasDeclaredFirst)
+{
+    for (const char *declarations : {"char f(long); double f(int);", "double f(int); char f(long);"}) {
+        const expr_result r = run_expr(declarations, "f(1)");
+        EXPECT_EQ(r.field["type"], "double") << declarations;
+        EXPECT_EQ(r.field["called"], "double (int)") << declarations;
+        EXPECT_EQ(r.codes, "") << declarations << "\n" << r.messages;
+        const expr_result wide = run_expr(declarations, "f(1L)");
+        EXPECT_EQ(wide.field["type"], "char") << declarations;
+        EXPECT_EQ(wide.field["called"], "char (long)") << declarations;
+    }
+}
+
+TEST(EndToEnd, FoldsThroughEnumeratorsAndCasts)
+{
+    const expr_result sum = run_expr("enum { A = 3 };", "A+1");
+    EXPECT_EQ(sum.field["fold value"], "4 width -32 is_char 0 long_count 0");
+    const expr_result counted = run_expr("enum E { P = 1 << 4, Q, R = P | Q };", "R");
+    EXPECT_EQ(counted.field["fold"], "17");
+    const expr_result cast = run_expr("", "(signed char)3.7");
+    EXPECT_EQ(cast.field["kind"], "17");
+    EXPECT_EQ(cast.field["type"], "signed char");
+    EXPECT_EQ(cast.field["fold value"], "3 width -8 is_char 1 long_count 0");
+    EXPECT_EQ(cast.codes, "");
+}
+
+TEST(EndToEnd, SubscriptsAreCheckedAgainstParsedDimensions)
+{
+    struct subscript_case {
+        const char *text;
+        const char *codes;
+        const char *argument;
+    };
+    const subscript_case cases[] = {
+        {"a[3]", "INDICEINC", "expression 3 is"},
+        {"a[-1]", "INDICEINC", "expression -1 is"},
+        {"a[2]", "", nullptr},
+        {"a[0]", "", nullptr},
+        {"a[i]", "", nullptr},
+        {"m[1][4]", "", nullptr},
+        {"m[2][0]", "INDICEINC", "expression 2 is"},
+        {"m[0][5]", "INDICEINC", "expression 5 is"},
+    };
+    for (const subscript_case &c : cases) {
+        const expr_result r = run_expr("int a[3], m[2][5], i;", c.text);
+        EXPECT_EQ(r.field["type"], "int") << c.text;
+        EXPECT_EQ(r.codes, c.codes) << c.text << "\n" << r.messages;
+        if (c.argument)
+            EXPECT_TRUE(contains(r.messages, c.argument)) << c.text << "\n" << r.messages;
+    }
+}
+
+TEST(EndToEnd, ArraysWithoutDimensionTakeItFromTheirInitialValue)
+{
+    const decl_result r = decl_run_text("int v[] = {1, 2, 3};\nchar s[] = \"abc\";\nchar e[] = \"\";\nint w[] = 5;\n");
+    EXPECT_TRUE(contains(r.out, "ordinary: int v[3];")) << r.out;
+    EXPECT_TRUE(contains(r.out, "ordinary: char s[4];")) << r.out;
+    EXPECT_TRUE(contains(r.out, "ordinary: char e[1];")) << r.out;
+    EXPECT_TRUE(contains(r.out, "ordinary: int w[1];")) << r.out;
+    EXPECT_EQ(r.messages, "");
+}
+
+// ---- Namespace aliases (using-declarations) ----
+
+TEST(EndToEnd, UsingDeclarationsResolveToTheNamesTheyDeclare)
+{
+    // «using ::x;» names x itself: it resolves to the declaration without
+    // going round for ever; a namespace member comes through its text.
+    const expr_result self = run_expr("int x; using ::x;", "x+1");
+    EXPECT_EQ(self.field["type"], "int");
+    EXPECT_EQ(self.field["linked"], "x");
+    EXPECT_EQ(self.codes, "") << self.messages;
+    const expr_result member = run_expr("namespace N { double v; } using N::v;", "v");
+    EXPECT_EQ(member.field["type"], "double");
+    EXPECT_EQ(member.codes, "") << member.messages;
+    const expr_result missing = run_expr("using ::y;", "y");
+    EXPECT_EQ(missing.field["type"], "none");
+    EXPECT_EQ(missing.codes, "IDENTIINC") << missing.messages;
+}
+
+// ---- Real headers ----
+
+// The settings the declaration parser reads the system headers with.
+std::vector<std::string> header_options()
+{
+    return {"-I/usr/include/x86_64-linux-gnu", "-I/usr/include", "-I/usr/lib/gcc/x86_64-linux-gnu/12/include",
+            "-D__x86_64__", "-D__cplusplus=199711L",
+            "-defs=" + source_dir() + "/examples/velkan_c/gcc_x86_64_defs.h"};
+}
+
+// Runs decl_run over one header with the expressions, one block of output
+// each; the messages of the expressions are those at decl_run's own place.
+std::vector<expr_result> run_over_header(const char *header, const std::vector<std::string> &expressions)
+{
+    std::vector<std::string> args = header_options();
+    for (const std::string &e : expressions)
+        args.push_back("-expr=" + e);
+    args.push_back(header);
+    temp_dir dir;
+    const decl_result run = decl_run_in(dir, args);
+    std::vector<expr_result> results;
+    std::istringstream out(run.out);
+    std::string line;
+    while (std::getline(out, line)) {
+        if (line.rfind("expr: ", 0) == 0)
+            results.emplace_back();
+        const size_t colon = line.find(": ");
+        if (!results.empty() && colon != std::string::npos)
+            results.back().field[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    for (expr_result &r : results)
+        r.status = run.status;
+    std::istringstream err(run.messages);
+    std::string own;
+    while (std::getline(err, line))
+        if (contains(line, "[decl_run:1]"))
+            own += line + "\n";
+    if (!results.empty())
+        results.front().messages = own;
+    return results;
+}
+
+bool headers_present()
+{
+    return access("/usr/include/ctype.h", R_OK) == 0 && access("/usr/include/stdio.h", R_OK) == 0 &&
+           access("/usr/lib/gcc/x86_64-linux-gnu/12/include/stddef.h", R_OK) == 0;
+}
+
+TEST(EndToEnd, CtypeEnumeratorsTakeTheirValues)
+{
+    if (!headers_present())
+        GTEST_SKIP() << "the system headers are not installed";
+    const std::vector<std::string> names = {"_ISupper", "_ISdigit", "_ISblank", "_ISalnum", "_ISupper|_ISlower"};
+    const std::vector<expr_result> r = run_over_header("/usr/include/ctype.h", names);
+    ASSERT_EQ(r.size(), names.size());
+    const char *const folds[] = {"256", "2048", "1", "8", "768"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(r[i].field["fold"], folds[i]) << names[i];
+        EXPECT_EQ(r[i].field["type"], "int") << names[i];
+    }
+    EXPECT_EQ(r[0].messages, "");
+    EXPECT_EQ(r[0].status, 0);
+}
+
+TEST(EndToEnd, PrintfAndStdoutOverStdio)
+{
+    if (!headers_present())
+        GTEST_SKIP() << "the system headers are not installed";
+    const std::vector<expr_result> r = run_over_header(
+        "/usr/include/stdio.h", {"printf(\"%d\", 1)", "stdout->_fileno", "fopen(\"a\", \"r\")", "fgetc(stdin)"});
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].field["type"], "int");
+    EXPECT_EQ(r[0].field["called"], "int (const char* __format...)");
+    EXPECT_EQ(r[0].field["linked"], "printf");
+    EXPECT_EQ(r[1].field["type"], "int");
+    EXPECT_EQ(r[1].field["linked"], "stdout");
+    EXPECT_EQ(r[2].field["type"], "FILE *");
+    EXPECT_EQ(r[3].field["type"], "int");
+    EXPECT_EQ(r[3].field["linked"], "fgetc stdin");
+    EXPECT_EQ(r[0].messages, "");
+}
+
+} // namespace
