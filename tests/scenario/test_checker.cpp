@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 
 const std::string head = "HEADER \"a\",\"b\",\"c\"\n#int z;\n";
@@ -510,4 +512,30 @@ TEST(SemanticChecker, DeclarationsOfAnInterfaceFile)
               std::string::npos)
         << model;
     EXPECT_NE(model.find("37 \"x\" extra=- #1 @7 [130 class=2 type=\"int\"]"), std::string::npos);
+}
+
+TEST(SemanticChecker, CallsOfTheCLibrary)
+{
+    if (access("/usr/lib/gcc/x86_64-linux-gnu/12/include/stddef.h", R_OK) != 0 ||
+        access("/usr/include/x86_64-linux-gnu/bits/types.h", R_OK) != 0)
+        GTEST_SKIP() << "no system headers of this layout";
+    temp_dir dir;
+    dir.write("s.pts", head + scenario("CALL strlen(\"abc\") @ 3\nCALL abs(-3) @ 3\nCALL printf(\"%d %d\", 1, 2)\n"));
+    // What the preprocessor needs to stand in for the compiler of these headers.
+    const std::vector<std::string> args = {
+        "s.pts", "stdio.h,stdlib.h,string.h", "out", "-NOLOG",
+        "-INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include",
+        "-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8,__WCHAR_MAX__=0x7fffffff,__WCHAR_MIN__=(-0x7fffffff-1)",
+        "-DEFINE=_WCHAR_T_,__builtin_va_list=void *"};
+    const program_result compiled = run_compiler(dir.path(), args);
+    EXPECT_EQ(compiled.status, 0) << read_file(dir.file("s.lis"));
+    EXPECT_EQ(problem_lines(read_file(dir.file("s.lis"))), std::vector<std::string>{});
+    const std::string model = run_model_dump(dir.path(), args).out;
+    EXPECT_NE(model.find("33 \"strlen\" extra=- #1 @4 [125 return_class=3]"), std::string::npos) << model;
+    EXPECT_NE(model.find("34 \"__s\" extra=- #1 @4 [126 class=6"), std::string::npos);
+    EXPECT_NE(model.find("34 \"__x\" extra=- #1 @5 [126 class=2"), std::string::npos);
+    EXPECT_NE(model.find("34 - extra=- #1 @6 [126 class=15"), std::string::npos); // printf's ellipsis
+    EXPECT_NE(model.find("4 \"strlen\" extra=- #1 @4 [105 return_variable=\"xvl_return_0\" expected_return=\"3\""),
+              std::string::npos);
+    EXPECT_EQ(count_of(model, "parameter=34:- generated=0]"), 2u); // printf's two values through the ellipsis
 }
