@@ -22,6 +22,10 @@ const message_entry compiler_added_rows[] = {
     {"UNEXPLOOP", "Syntax analysis", "%1Unexpected keyword LOOP", "Error code is \"UNEXPLOOP\""},
     {"UNEXPCATC", "Syntax analysis", "%1Unexpected keyword CATCH", "Error code is \"UNEXPCATC\""},
     {"INVLCATCH", "Semantic analysis", "%1Exception handler not allowed inside WHILE, IF or CASE (%2)", "Error code is \"INVLCATCH\""},
+    {"STMNOTSUP", "Semantic analysis", "%1Statement %2 is not supported by this compiler", "Error code is \"STMNOTSUP\""},
+    {"LOOPRANGE", "Semantic analysis", "%1LOOP count out of range (%2)", "Error code is \"LOOPRANGE\""},
+    {"ARGNOTYPE", "Semantic analysis", "%1No variable type can be given to argument #%2", "Error code is \"ARGNOTYPE\""},
+    {"RANGENUM", "Semantic analysis", "%1A range needs a numeric value (%2)", "Error code is \"RANGENUM\""},
 };
 
 // The catalogue, in registration order.

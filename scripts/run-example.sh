@@ -13,7 +13,7 @@ echo "(exit status $?)"
 cat "$out/ada.lnk"
 
 echo
-echo "== velkan_cpp: reading examples/scenario/demo.pts (checking and generation are not built yet)"
+echo "== velkan_cpp: reading examples/scenario/demo.pts (generation is not built yet)"
 cp "$here/examples/scenario/demo.pts" "$here/examples/scenario/demo.h" "$out/"
 (cd "$out" && "$prefix/bin/velkan_cpp" demo.pts demo.h demo -TRACE=time 2>&1)
 echo "(exit status $?)"

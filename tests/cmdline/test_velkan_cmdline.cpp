@@ -82,13 +82,12 @@ TEST(CmdlineVelkan, CCompilerSharesTheCommandLine)
     EXPECT_EQ(read_file(dir.file("s.lis")), end_line());
 }
 
-// What velkan_cpp shows for a script read without errors: the start banner,
-// the line saying that checking and generation are not built yet, the end.
+// What velkan_cpp shows for a script without errors: the start banner and
+// the end.
 std::string good_run_lines()
 {
     return message_line('I', "STARTEXEC", "Quenby Veldra System C++ Test Compiler(Deprecated) 8.3.1.0.277.021")
-           + message_line('I', "COPYRIGHT", "Copyright (C) Quenby. All rights reserved.")
-           + message_line('I', "NOCHECKGN", "Checking and generation are not in this build yet") + end_line();
+           + message_line('I', "COPYRIGHT", "Copyright (C) Quenby. All rights reserved.") + end_line();
 }
 
 TEST(CmdlineVelkan, GoodLineOpensTheListingNamedAfterTheScript)
@@ -112,7 +111,8 @@ TEST(CmdlineVelkan, GoodLineOpensTheListingNamedAfterTheScript)
     for (const row &r : rows) {
         temp_dir dir;
         std::filesystem::create_directory(dir.file("sub"));
-        dir.write(r.script, "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n");
+        dir.write(r.script, "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n"
+                            "SCENARIO S\nEXIT\nEND SCENARIO\n");
         // The interface files the compiler reads before the script.
         dir.write("a.h", "int a_value;\n");
         dir.write("b.h", "int b_value;\n");

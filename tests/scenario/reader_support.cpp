@@ -22,12 +22,23 @@ void write_interface_file(const std::string &dir, const std::string &name)
     ASSERT_EQ(fclose(f), 0);
 }
 
-const std::string minimal_script = "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n";
+const std::string minimal_script =
+    "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\nSCENARIO S\nEXIT\nEND SCENARIO\n";
 
 program_result run_dump(const std::string &cwd, const std::vector<std::string> &args)
 {
     program_run run;
     run.program = SCR_DUMP;
+    run.args = args;
+    run.env = c_locale();
+    run.cwd = cwd;
+    return run_program(run);
+}
+
+program_result run_model_dump(const std::string &cwd, const std::vector<std::string> &args)
+{
+    program_run run;
+    run.program = MODEL_DUMP;
     run.args = args;
     run.env = c_locale();
     run.cwd = cwd;

@@ -11,7 +11,7 @@
 namespace {
 
 const std::string header = "HEADER \"a\",\"b\",\"c\"\n";
-const std::string block = "INITIALIZATION\nEXIT\nEND INITIALIZATION\n";
+const std::string block = "INITIALIZATION\nEXIT\nEND INITIALIZATION\nSCENARIO S\nEXIT\nEND SCENARIO\n";
 
 // The leading fields of a file line: "file <number> <name>".
 std::vector<std::string> numbers_and_names(const std::string &out)
@@ -89,13 +89,13 @@ TEST(ScriptFiles, IncludeSearchesTheIncludeDirectoriesInOrder)
 {
     temp_dir dir;
     std::filesystem::create_directory(dir.file("d1"));
-    dir.write("d2/x.pts", "#from d2\n");
-    dir.write("d3/x.pts", "#from d3\n");
+    dir.write("d2/x.pts", "#int from_d2;\n");
+    dir.write("d3/x.pts", "#int from_d3;\n");
     dir.write("s.pts", header + "INCLUDE \"x.pts\"\n" + block);
     const program_result r = run_dump(dir.path(), {"-INCL=d1", "-INCL=d2", "-INCL=d3", "s.pts"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(numbers_and_names(r.out), (std::vector<std::string>{"file 1 s.pts", "file 2 d2/x.pts"}));
-    EXPECT_NE(r.out.find("\"from d2\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"int from_d2;\""), std::string::npos);
 
     // The same through the compiler's -INCL list.
     write_interface_file(dir.path());

@@ -24,8 +24,8 @@ const syntax_row syntax_rows[] = {
      {"Veldra-E-UNEXPSCEN,  [s.pts:2] Unexpected keyword SCENARIO"}, 5},
     {"no HEADER: an error at the first token", "SCENARIO S\nEXIT\nEND SCENARIO\n",
      {"Veldra-E-UNEXPSCEN,  [s.pts:1] Unexpected keyword SCENARIO"}, 5},
-    {"empty lines before HEADER, declarations and one INITIALIZATION block", "\n\n" + head + "EXIT\n" + tail,
-     {}, 0},
+    {"empty lines before HEADER, declarations, one INITIALIZATION block and a scenario",
+     "\n\n" + head + "EXIT\n" + tail + "SCENARIO S\nEXIT\nEND SCENARIO\n", {}, 0},
     {"an unknown keyword is reported once, the next line is parsed",
      head + "FOO x y\nBAR\nEXIT\n" + tail, {"Veldra-E-UNEXPIDNT,  [s.pts:4] Unexpected identifier"}, 5},
     {"a second error three tokens after the first is reported",
@@ -50,7 +50,6 @@ const syntax_row syntax_rows[] = {
      {"Veldra-E-UNEXPALLC,  [s.pts:4] Unexpected ellipsis"}, 5},
     {"declarations without a scenario item", "HEADER \"a\",\"b\",\"c\"\n#int x;\n",
      {"Veldra-E-UNEXPTEOF,  [s.pts:3] Unexpected end of file"}, 5},
-    {"every statement form of the grammar", "", {}, 0},
 };
 
 } // namespace
@@ -59,10 +58,7 @@ TEST(ScriptGrammar, SyntaxErrorsAndRecovery)
 {
     for (const syntax_row &row : syntax_rows) {
         temp_dir dir;
-        if (row.script.empty())
-            std::filesystem::copy_file(std::string(SCENARIO_FIXTURES) + "/full.pts", dir.file("s.pts"));
-        else
-            dir.write("s.pts", row.script);
+        dir.write("s.pts", row.script);
         write_interface_file(dir.path());
         const program_result r = run_compiler(dir.path(), {"s.pts", "a.h", "out", "-NOLOG"});
         EXPECT_EQ(r.status, row.status) << row.name;
@@ -74,6 +70,16 @@ TEST(ScriptGrammar, SyntaxErrorsAndRecovery)
             files += entry.is_regular_file() ? 1 : 0;
         EXPECT_EQ(files, 3u) << row.name;
     }
+}
+
+TEST(ScriptGrammar, EveryStatementFormParses)
+{
+    // The reader alone: the statements' meaning is the checker's business.
+    temp_dir dir;
+    std::filesystem::copy_file(std::string(SCENARIO_FIXTURES) + "/full.pts", dir.file("s.pts"));
+    const program_result r = run_dump(dir.path(), {"-summary", "s.pts"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(problem_lines(r.err), std::vector<std::string>{}) << r.err;
 }
 
 TEST(ScriptGrammar, TreeOfASmallScript)
@@ -175,8 +181,8 @@ TEST(ScriptGrammar, LongListsParseWithoutDeepRecursion)
         temp_dir dir;
         std::string script = "HEADER \"a\",\"b\",\"c\"\n#int x;\nINITIALIZATION\n";
         for (int i = 0; i < r.statements; ++i)
-            script += "EXIT\n";
-        script += "END INITIALIZATION\n";
+            script += "COMMENT c\n";
+        script += "END INITIALIZATION\nSCENARIO S\nEXIT\nEND SCENARIO\n";
         dir.write("s.pts", script);
         const program_result dump = run_dump(dir.path(), {"-summary", "s.pts"});
         EXPECT_EQ(dump.status, r.status) << r.statements;
@@ -184,7 +190,7 @@ TEST(ScriptGrammar, LongListsParseWithoutDeepRecursion)
         const program_result compiled = run_compiler(dir.path(), {"s.pts", "a.h", "out", "-NOLOG"});
         EXPECT_EQ(compiled.status, r.status) << r.statements;
         if (r.status == 0) {
-            EXPECT_NE(dump.out.find("nodes " + std::to_string(3 * r.statements + 15) + " "), std::string::npos)
+            EXPECT_NE(dump.out.find("nodes " + std::to_string(3 * r.statements + 23) + " "), std::string::npos)
                 << dump.out;
         } else {
             const std::vector<std::string> problems = problem_lines(read_file(dir.file("s.lis")));

@@ -1,0 +1,718 @@
+// Semantic checker, bodies and statements: the analyser scope of a body, its
+// native blocks, statements and INSTANCE blocks, and every statement but
+// CALL, VAR, WAITTIL and SEND (which have parts of their own).
+#include "sem_internal.h"
+
+#include "messages.h"
+#include "sysio.h"
+
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+std::string scenario_full_name(const model_scope *scope)
+{
+    if (scope && scope->owner && scope->owner->code == DESC_SCENARIO) {
+        const model_text &name = scope->owner->as<desc_scenario>().full_name;
+        return name ? *name : std::string();
+    }
+    return std::string();
+}
+
+void set_body_scope_name(model_scope *scope, const script_node *at)
+{
+    const model_descriptor *owner = scope ? scope->owner : nullptr;
+    if (!owner)
+        sem_missing_node(at);
+    switch (owner->code) {
+    case DESC_SCENARIO:
+        sem.scope_name = scenario_full_name(scope);
+        break;
+    case DESC_PROCEDURE:
+    case DESC_CALLBACK:
+    case DESC_PROCSEND:
+        sem.scope_name = owner->entry && owner->entry->name ? *owner->entry->name : std::string();
+        break;
+    case DESC_INITIALIZATION:
+    case DESC_TERMINATION:
+    case DESC_EXCEPTION: {
+        const model_scope *enclosing = owner->entry ? owner->entry->scope : nullptr;
+        sem.scope_name = scenario_full_name(enclosing);
+        sem.scope_name += owner->code == DESC_INITIALIZATION ? "@init"
+                          : owner->code == DESC_TERMINATION  ? "@term"
+                                                             : "@excp";
+        break;
+    }
+    default:
+        sem_missing_node(at);
+    }
+}
+
+// What an opened INSTANCE block allows: check its contents, skip them, or
+// end the enclosing check (mode 0, after its second report).
+enum class instance_step { check, skip, stop, refused };
+
+instance_step open_block(script_node *header, model_scope *scope, uint32_t begin_kind)
+{
+    const int32_t result = sem_open_instance_block(header, scope, begin_kind);
+    if (result < 0)
+        return instance_step::refused; // nested block, reported and not opened
+    switch (sem.instance_mode) {
+    case 0:
+        sem_error(header->child1 ? header->child1 : header, "NODCLISTN", QString());
+        --sem.instance_depth;
+        return instance_step::stop;
+    case 1:
+        return result ? instance_step::check : instance_step::skip;
+    default:
+        return instance_step::check;
+    }
+}
+
+// A statement inside an INSTANCE block: header and its statements (38).
+// False when the enclosing list must not be checked further.
+bool check_instance_statements(script_node *header, script_node *statements, model_scope *scope)
+{
+    const instance_step step = open_block(header, scope, ENTRY_INSTANCE_STMT_BEGIN);
+    if (step == instance_step::stop)
+        return false;
+    if (step == instance_step::refused)
+        return true;
+    if (step == instance_step::check)
+        sem_check_statement_list(statements, scope);
+    sem_close_instance_block(header, scope, ENTRY_INSTANCE_STMT_END);
+    return true;
+}
+
+void check_filter_syntax(const script_node *filter)
+{
+    const char *text = sem_node_text(filter);
+    std::string letters = text;
+    if (filter->kind == NODE_DOUBLE_FILTER && !letters.empty() && letters[0] == '%')
+        letters.erase(0, 1);
+    bool bad = false;
+    if (!letters.empty()) {
+        if (letters.front() == '+' || letters.back() == '+' || letters.back() == '~')
+            bad = true;
+        for (size_t i = 0; i + 1 < letters.size() && !bad; ++i) {
+            const char a = letters[i];
+            const char b = letters[i + 1];
+            if ((a == '+' && b == '+') || (a == '~' && b == '+') || (a == '~' && b == '~'))
+                bad = true;
+        }
+    }
+    if (bad)
+        sem_error(filter, "BADFLTSTX", sem_qtext(text));
+}
+
+std::string check_filter_letters(const script_node *string)
+{
+    std::string letters = sem_node_text(string);
+    if (letters.size() >= 2)
+        letters = letters.substr(1, letters.size() - 2);
+    else
+        letters.clear();
+    for (char c : letters)
+        if (c < 'A' || c > 'Z')
+            sem_error(string, "BADLETFLT", sem_qtext(std::string(1, c)));
+    return letters;
+}
+
+// The block that a NO_MESSAGE or MESSAGE_DATE stands in, past WHILE, IF,
+// CASE and WHEN scopes.
+const model_descriptor *enclosing_block(model_scope *scope)
+{
+    while (scope) {
+        const model_descriptor *owner = scope->owner;
+        if (!owner) {
+            scope = scope->parent; // an ELSE branch
+            continue;
+        }
+        switch (owner->code) {
+        case DESC_WHILE:
+        case DESC_IF:
+        case DESC_CASE:
+        case DESC_WHEN_BRANCH:
+            scope = owner->entry ? owner->entry->scope : nullptr;
+            continue;
+        default:
+            return owner;
+        }
+    }
+    return nullptr;
+}
+
+void check_message_statement(script_node *node, model_scope *scope, const char *filter, bool date)
+{
+    const model_descriptor *block = enclosing_block(scope);
+    if (!block || (block->code != DESC_PROCEDURE && block->code != DESC_CALLBACK))
+        sem_error(node, date ? "MSGDINBBL" : "NOMSINBBL",
+                  date ? QStringLiteral("MESSAGE_DATE") : QStringLiteral("NO_MESSAGE"));
+    sem_add_at(scope, date ? ENTRY_MESSAGE_DATE : ENTRY_NO_MESSAGE, nullptr, node, filter);
+}
+
+void check_if(script_node *node, model_scope *scope, const char *filter)
+{
+    script_node *condition = node->child1;
+    if (!condition)
+        sem_missing_node(node);
+    const std::string text = sem_event_expr_text(condition);
+    sem_expr_class(text, condition);
+    model_entry *entry = sem_add_at(scope, ENTRY_IF, text.c_str(), condition, filter);
+    model_descriptor *desc = sem_attach_descriptor(entry, DESC_IF);
+    model_scope *then_scope = sem_new_scope(desc, scope);
+    if (!node->child2)
+        sem_missing_node(node);
+    sem_check_statement_list(sem_expect_node(node->child2, NODE_STATEMENT_LIST), then_scope);
+    script_node *else_part = node->child3;
+    if (!else_part)
+        sem_missing_node(node);
+    if (else_part->kind == NODE_ELSE) {
+        model_scope *else_scope = sem_new_scope(nullptr, scope);
+        desc->as<desc_if>().else_scope = else_scope;
+        if (!else_part->child1)
+            sem_missing_node(else_part);
+        sem_check_statement_list(sem_expect_node(else_part->child1, NODE_STATEMENT_LIST), else_scope);
+    } else if (else_part->kind != NODE_EMPTY) {
+        sem_unexpected_node(else_part);
+    }
+}
+
+void check_while(script_node *node, model_scope *scope, const char *filter)
+{
+    script_node *condition = node->child1;
+    if (!condition)
+        sem_missing_node(node);
+    const std::string text = sem_event_expr_text(condition);
+    sem_expr_class(text, condition);
+    model_entry *entry = sem_add_at(scope, ENTRY_WHILE, text.c_str(), condition, filter);
+    model_descriptor *desc = sem_attach_descriptor(entry, DESC_WHILE);
+    model_scope *body = sem_new_scope(desc, scope);
+    if (!node->child2)
+        sem_missing_node(node);
+    sem_check_statement_list(sem_expect_node(node->child2, NODE_STATEMENT_LIST), body);
+}
+
+void check_case(script_node *node, model_scope *scope, const char *filter)
+{
+    script_node *selector = node->child1;
+    if (!selector)
+        sem_missing_node(node);
+    const std::string text = sem_event_expr_text(selector);
+    model_entry *entry = sem_add_at(scope, ENTRY_CASE, text.c_str(), selector, filter);
+    model_descriptor *desc = sem_attach_descriptor(entry, DESC_CASE);
+    model_scope *branches = sem_new_scope(desc, scope);
+    std::unordered_set<std::string> labels_seen;
+    for (script_node *item = node->child2; item; item = item->child2) {
+        sem_expect_node(item, NODE_WHEN_LIST);
+        script_node *branch = sem_expect_node(item->child1, NODE_WHEN_BRANCH);
+        model_entry *when = sem_add_at(branches, ENTRY_WHEN_BRANCH, nullptr, branch, filter);
+        model_descriptor *when_desc = sem_attach_descriptor(when, DESC_WHEN_BRANCH);
+        model_scope *statements = sem_new_scope(when_desc, branches);
+        when_desc->as<desc_when_branch>().statements = statements;
+        model_scope *labels = sem_new_scope(when_desc, branches);
+        for (script_node *l = branch->child1; l; l = l->child2) {
+            sem_expect_node(l, NODE_WHEN_LABELS);
+            script_node *label = l->child1;
+            if (!label)
+                sem_missing_node(l);
+            std::string value;
+            switch (label->kind) {
+            case NODE_IDENT: {
+                value = sem_node_text(label);
+                const scenario_type_class cls = sem_expr_class(value, label);
+                if (cls != CLASS_CHAR && cls != CLASS_INT)
+                    sem_error(label, "WHWACONST", sem_qtext(value));
+                break;
+            }
+            case NODE_OTHERS:
+                value = "OTHERS";
+                break;
+            case NODE_CONSTANT:
+                value = sem_node_text(label);
+                break;
+            default:
+                sem_unexpected_node(label);
+            }
+            if (!labels_seen.insert(value).second)
+                sem_error(label, "ALRCASDEF", sem_qtext(value));
+            sem_add_at(labels, ENTRY_WHEN_VALUE, value.c_str(), label, filter);
+        }
+        if (!branch->child2)
+            sem_missing_node(branch);
+        sem_check_statement_list(sem_expect_node(branch->child2, NODE_STATEMENT_LIST), statements);
+    }
+}
+
+void check_def_message(script_node *node, model_scope *scope, const char *filter)
+{
+    script_node *variable_node = node->child1;
+    script_node *ev = node->child2;
+    if (!variable_node || !ev)
+        sem_missing_node(node);
+    sem_expect_node(ev, NODE_EV_VALUE);
+    const std::string variable = sem_event_expr_text(variable_node);
+    model_entry *message_variable = sem_find_event_variable(sem.root, variable.c_str());
+    if (!message_variable) {
+        sem_error(node, "UNDECTRGV", sem_qtext(variable));
+        return;
+    }
+    auto &mv = message_variable->descriptor->as<desc_message_variable>();
+    model_entry *message_type = mv.message_type;
+    model_entry *entry = sem_add_at(scope, ENTRY_DEF_MESSAGE, variable.c_str(), node, filter);
+    model_descriptor *desc = sem_attach_descriptor(entry, DESC_DEF_MESSAGE);
+    desc->as<desc_def_message>().message_variable = message_variable;
+
+    const char *scope_name = sem.scope_name.c_str();
+    value_item *items = nullptr;
+    if (!decl_check_var_argument(variable.c_str(), ev->text, scope_name, node->file_name, node->line, &items)) {
+        decl_free_value_items(items);
+        return;
+    }
+    model_scope *tree_scope = sem_new_scope(desc, scope);
+    sem_build_value_tree(variable, variable_node, tree_scope, items, DESC_VALUE_INIT, filter);
+
+    if (!decl_symbol_in_scope("xvl_msgrcv", scope_name))
+        sem_declare_text("int xvl_msgrcv;", scope_name, node);
+    const char *type_name = message_type && message_type->name ? message_type->name->c_str() : "";
+    decl_check_variable(2, scope_name, "xvl_msgrcv", type_name, node->file_name, node->line);
+    if (message_type && !message_type->descriptor->as<desc_message_type>().check_tree)
+        sem_build_reception_check(message_type, node);
+
+    value_item *expected = nullptr;
+    decl_check_var_argument("xvl_msgrcv", ev->text, scope_name, node->file_name, node->line, &expected);
+    decl_pop_block_declarations(2);
+    model_scope *free_scope = sem_new_scope(nullptr, nullptr);
+    sem_build_value_tree("xvl_msgrcv", node, free_scope, expected, DESC_VALUE_COMPARE, filter);
+    if (message_type) {
+        model_scope *expectations = message_type->descriptor->scope;
+        model_entry *expectation = sem_add_at(expectations, ENTRY_EXPECTATION, nullptr, node, filter);
+        auto &x = sem_attach_descriptor(expectation, DESC_EXPECTATION)->as<desc_expectation>();
+        x.tree = free_scope;
+        x.message_variable = message_variable;
+        x.number = sem.def_message_number;
+        x.active = sem.in_procedure ? 0 : 1;
+        mv.last_expectation = expectation;
+        desc->as<desc_def_message>().expectation = expectation;
+    } else {
+        sem_free_scope(free_scope);
+    }
+    desc->as<desc_def_message>().number = sem.def_message_number;
+    ++sem.def_message_number;
+    mem_free(ev->text);
+    ev->text = nullptr;
+    sem_declare_text(";", scope_name, node);
+}
+
+void check_add_id(script_node *node, model_scope *scope, const char *filter)
+{
+    if (!node->child1 || !node->child2)
+        sem_missing_node(node);
+    const std::string channel_text = sem_matching_expr_text(node->child1, SEM_SCRIPT);
+    model_entry *channel = sem_find_channel(sem.root, channel_text.c_str());
+    if (!channel) {
+        sem_error(node, "UNKCHANAM", sem_qtext(channel_text));
+        return;
+    }
+    const std::string id = sem_event_expr_text(node->child2);
+    const model_entry *comm = channel->descriptor->as<desc_channel>().comm_type;
+    const model_text &id_type = comm->descriptor->as<desc_comm_type>().id_type;
+    if (!decl_compare_decl_types(id.c_str(), model_c_str(id_type) ? id_type->c_str() : "", sem.scope_name.c_str(),
+                                 node->line)) {
+        sem_error(node, "TYPIDCOKO", sem_qtext(id));
+        return;
+    }
+    if (decl_expr_is_not_variable(id.c_str(), sem.scope_name.c_str())) {
+        sem_error(node, "NOIDCONST", sem_qtext(id));
+        return;
+    }
+    model_entry *entry = sem_add_at(scope, ENTRY_ADD_ID, id.c_str(), node, filter);
+    sem_attach_descriptor(entry, DESC_ADD_ID)->as<desc_channel_ref>().channel = channel;
+}
+
+void check_clear_id(script_node *node, model_scope *scope, const char *filter)
+{
+    if (!node->child1)
+        sem_missing_node(node);
+    const std::string channel_text = sem_matching_expr_text(node->child1, SEM_SCRIPT);
+    model_entry *channel = sem_find_channel(sem.root, channel_text.c_str());
+    if (!channel)
+        sem_error(node, "UNKCHANAM", sem_qtext(channel_text));
+    model_entry *entry = sem_add_at(scope, ENTRY_CLEAR_ID, channel_text.c_str(), node, filter);
+    sem_attach_descriptor(entry, DESC_CLEAR_ID)->as<desc_channel_ref>().channel = channel;
+}
+
+bool is_integer_class(scenario_type_class cls) { return cls == CLASS_INT || cls == CLASS_LONG; }
+bool is_string_class(scenario_type_class cls) { return cls == CLASS_STRING_PTR || cls == CLASS_CHAR_ARRAY; }
+
+void check_pause(script_node *node, model_scope *scope, const char *filter)
+{
+    const std::string text = node->child1 ? sem_event_expr_text(node->child1) : std::string();
+    if (text.empty()) {
+        sem_error(node, "TOOFEWARG", QStringLiteral("PAUSE"));
+        return;
+    }
+    if (!is_integer_class(sem_expr_class(text, node)))
+        sem_warning(node, "INCOMPTYP", sem_qtext(text));
+    sem_add_at(scope, ENTRY_PAUSE, text.c_str(), node, filter);
+}
+
+void check_print(script_node *node, model_scope *scope, const char *filter)
+{
+    script_node *name = sem_expect_node(node->child1, NODE_IDENT);
+    const std::string text = node->child2 ? sem_event_expr_text(node->child2) : std::string();
+    if (text.empty()) {
+        sem_error(node, "TOOFEWARG", QStringLiteral("PRINT"));
+        return;
+    }
+    model_entry *entry = sem_add_at(scope, ENTRY_PRINT, name->text, node, filter);
+    sem_attach_descriptor(entry, DESC_PRINT)->as<desc_print>().expression = text;
+    if (!is_integer_class(sem_expr_class(text, node)))
+        sem_warning(node, "INCOMPTYP", sem_qtext(text));
+}
+
+void check_trace(script_node *node, model_scope *scope, const char *filter)
+{
+    if (sem.trace != TRACE_CIRCULAR) {
+        if (node->kind == NODE_FLUSH_TRACE)
+            ++sem.ignored_flush;
+        else if (node->kind == NODE_TRACE_ON)
+            ++sem.ignored_on;
+        else
+            ++sem.ignored_off;
+        return;
+    }
+    if (node->kind == NODE_FLUSH_TRACE) {
+        const model_descriptor *owner = scope->owner;
+        if (owner && (owner->code == DESC_CALLBACK || owner->code == DESC_PROCSEND)) {
+            sem_error(node, "FTINCBPS", QString());
+            return;
+        }
+    }
+    const uint32_t kind = node->kind == NODE_FLUSH_TRACE ? ENTRY_FLUSH_TRACE
+                          : node->kind == NODE_TRACE_ON  ? ENTRY_TRACE_ON
+                                                         : ENTRY_TRACE_OFF;
+    sem_add_at(scope, kind, nullptr, node, filter);
+}
+
+void check_intersend(script_node *node, model_scope *scope, const char *filter)
+{
+    script_node *arguments = sem_expect_node(node->child1, NODE_INTERSEND_ARGUMENTS);
+    const std::string first = arguments->child1 ? sem_event_expr_text(arguments->child1) : std::string();
+    const std::string second = arguments->child2 ? sem_event_expr_text(arguments->child2) : std::string();
+    int32_t integer = 0;
+    if (!first.empty()) {
+        const scenario_type_class cls = sem_expr_class(first, node);
+        if (!is_integer_class(cls) && !is_string_class(cls))
+            sem_error(node, "INCOMPTYP", sem_qtext(first));
+        integer = is_integer_class(cls) ? 1 : 0;
+    }
+    if (!second.empty() && !is_string_class(sem_expr_class(second, node)))
+        sem_error(node, "INCOMPTYP", sem_qtext(second));
+    model_entry *entry = sem_add_at(scope, ENTRY_INTERSEND, nullptr, node, filter);
+    sem_link_in_chain(sem.root, entry);
+    auto &d = sem_attach_descriptor(entry, DESC_INTERSEND)->as<desc_intersend>();
+    d.first = first;
+    d.integer = integer;
+    d.second = second;
+}
+
+void check_interrecv(script_node *node, model_scope *scope, const char *filter)
+{
+    script_node *arguments = sem_expect_node(node->child1, NODE_INTERRECV_ARGUMENTS);
+    const std::string first = arguments->child1 ? sem_event_expr_text(arguments->child1) : std::string();
+    model_entry *entry = nullptr;
+    if (!arguments->child2) {
+        if (is_string_class(sem_expr_class(first, node)))
+            sem_error(node, "INCOMPTYP", sem_qtext(first));
+        entry = sem_add_at(scope, ENTRY_INTERRECV, nullptr, node, filter);
+        sem_link_in_chain(sem.root, entry);
+        auto &d = sem_attach_descriptor(entry, DESC_INTERRECV)->as<desc_interrecv>();
+        d.single = 1;
+        d.first = first;
+        return;
+    }
+    const std::string second = sem_event_expr_text(arguments->child2);
+    if (!is_string_class(sem_expr_class(first, node)))
+        sem_error(node, "INCOMPTYP", sem_qtext(first));
+    if (!is_integer_class(sem_expr_class(second, arguments->child2)))
+        sem_error(arguments->child2, "INCOMPTYP", sem_qtext(second));
+    entry = sem_add_at(scope, ENTRY_INTERRECV, nullptr, node, filter);
+    sem_link_in_chain(sem.root, entry);
+    auto &d = sem_attach_descriptor(entry, DESC_INTERRECV)->as<desc_interrecv>();
+    d.single = 0;
+    d.first = first;
+    d.second = second;
+}
+
+// Statements the grammar accepts for another target and this compiler does
+// not generate.
+const char *refused_statement(uint32_t kind)
+{
+    switch (kind) {
+    case NODE_DEF_TRIGGER: return "DEF_TRIGGER";
+    case NODE_DISABLE_CLEANUP: return "DISABLE_CLEANUP";
+    case NODE_ENABLE_CLEANUP: return "ENABLE_CLEANUP";
+    case NODE_FD_ADD: return "FD_ADD";
+    case NODE_FD_DEL: return "FD_DEL";
+    default: return nullptr;
+    }
+}
+
+void check_instruction(script_node *node, model_scope *scope, const char *filter)
+{
+    switch (node->kind) {
+    case NODE_CALL: sem_check_call(node, scope, filter); break;
+    case NODE_CASE: check_case(node, scope, filter); break;
+    case NODE_COMMENT: sem_add_at(scope, ENTRY_COMMENT, sem_node_text(node), node, filter); break;
+    case NODE_ERROR: sem_add_at(scope, ENTRY_ERROR, nullptr, node, filter); break;
+    case NODE_EXIT: sem_add_at(scope, ENTRY_EXIT, nullptr, node, filter); break;
+    case NODE_IF: check_if(node, scope, filter); break;
+    case NODE_AT_LINE: sem_add_at(scope, ENTRY_NATIVE_STATEMENT, sem_node_text(node), node, filter); break;
+    case NODE_SET:
+    case NODE_UNSET: {
+        const std::string letters = check_filter_letters(sem_expect_node(node->child1, NODE_STRING));
+        sem_add_at(scope, node->kind == NODE_SET ? ENTRY_SET : ENTRY_UNSET, letters.c_str(), node, filter);
+        break;
+    }
+    case NODE_VAR: sem_check_var_statement(node, scope, filter); break;
+    case NODE_WAITTIL: sem_check_waittil(node, scope, filter); break;
+    case NODE_WHILE: check_while(node, scope, filter); break;
+    case NODE_RENDEZVOUS: {
+        script_node *name = sem_expect_node(node->child1, NODE_IDENT);
+        model_entry *entry = sem_add_at(scope, ENTRY_RENDEZVOUS, name->text, node, filter);
+        sem_attach_descriptor(entry, DESC_RENDEZVOUS)->as<desc_rendezvous>().event = -1;
+        break;
+    }
+    case NODE_FORMAT: sem_check_format_statement(node); break;
+    case NODE_DEF_MESSAGE: check_def_message(node, scope, filter); break;
+    case NODE_NO_MESSAGE: check_message_statement(node, scope, filter, false); break;
+    case NODE_MESSAGE_DATE: check_message_statement(node, scope, filter, true); break;
+    case NODE_ADD_ID: check_add_id(node, scope, filter); break;
+    case NODE_CLEAR_ID: check_clear_id(node, scope, filter); break;
+    case NODE_TIMER: sem_declare_timer(node, scope, filter); break;
+    case NODE_RESET: {
+        script_node *name = sem_expect_node(node->child1, NODE_IDENT);
+        if (sem_name_scope(name->text) == -1)
+            sem_error(node, "IDENTINCO", sem_qtext(name->text));
+        sem_add_at(scope, ENTRY_RESET, name->text, node, filter);
+        break;
+    }
+    case NODE_PAUSE: check_pause(node, scope, filter); break;
+    case NODE_PRINT: check_print(node, scope, filter); break;
+    case NODE_CATCH: sem_declare_catch(node, scope, filter); break;
+    case NODE_SEND: sem_check_send(node, scope, filter); break;
+    case NODE_FLUSH_TRACE:
+    case NODE_TRACE_ON:
+    case NODE_TRACE_OFF: check_trace(node, scope, filter); break;
+    case NODE_INTERSEND: check_intersend(node, scope, filter); break;
+    case NODE_INTERRECV: check_interrecv(node, scope, filter); break;
+    default:
+        if (const char *name = refused_statement(node->kind)) {
+            sem_error(node, "STMNOTSUP", sem_qtext(name));
+            break;
+        }
+        sem_unexpected_node(node);
+    }
+}
+
+} // namespace
+
+scenario_type_class sem_expr_class(const std::string &text, const script_node *at, int32_t *size)
+{
+    scenario_type_class cls = CLASS_UNKNOWN;
+    int32_t ignored = 0;
+    decl_expr_type_class(text.c_str(), sem.scope_name.c_str(), at ? at->file_name : nullptr, at ? at->line : 0, cls,
+                         size ? *size : ignored);
+    return cls;
+}
+
+void sem_check_statement(script_node *node, model_scope *scope)
+{
+    sem_expect_node(node, NODE_STATEMENT);
+    const char *filter = nullptr;
+    if (script_node *f = node->child1) {
+        if (f->kind != NODE_FILTER && f->kind != NODE_DOUBLE_FILTER)
+            sem_unexpected_node(f);
+        check_filter_syntax(f);
+        filter = sem_node_text(f);
+    }
+    script_node *instruction = node->child2;
+    if (!instruction)
+        return; // a comment line that is not kept
+    model_entry *last_before = scope->last;
+    check_instruction(instruction, scope, filter);
+    model_entry *last = scope->last;
+    if (last && last != last_before && last->previous &&
+        (last->previous->kind == ENTRY_ERROR || last->previous->kind == ENTRY_EXIT)) {
+        const model_entry *stop = last->previous;
+        msg_emit(MSG_WARNING, "NOEXEINST", QString(), stop->file_name, int32_t(stop->line));
+    }
+}
+
+void sem_check_statement_list(script_node *list, model_scope *scope)
+{
+    for (script_node *item = list; item;) {
+        if (item->kind == NODE_STATEMENTS) {
+            if (item->child1)
+                sem_check_statement(item->child1, scope);
+            item = item->child2;
+            continue;
+        }
+        sem_expect_node(item, NODE_STATEMENT_LIST);
+        script_node *element = item->child1;
+        if (element && element->kind == NODE_INSTANCE_BEGIN) {
+            if (!check_instance_statements(element, item->child2, scope))
+                return;
+        } else if (element) {
+            sem_check_statement(element, scope);
+        }
+        item = item->child3;
+    }
+}
+
+void sem_check_instance_blocks(script_node *body, model_scope *scope)
+{
+    set_body_scope_name(scope, body);
+    sem.block_level = 1;
+    sem_declare_text(";", sem.scope_name.c_str(), body);
+    for (script_node *item = body; item; item = item->child3) {
+        script_node *element = item->child1;
+        if (item->kind == NODE_BODY_NATIVE) {
+            if (element && element->kind == NODE_INSTANCE_BEGIN) {
+                if (sem.statements_seen) {
+                    sem_error(element->child1 ? element->child1 : element, "BADIBSEQ", QString());
+                    break;
+                }
+                const instance_step step = open_block(element, scope, ENTRY_INSTANCE_NATIVE_BEGIN);
+                if (step == instance_step::stop)
+                    break;
+                if (step != instance_step::refused) {
+                    if (step == instance_step::check)
+                        sem_collect_native_lines(item->child2, scope);
+                    sem_close_instance_block(element, scope, ENTRY_INSTANCE_NATIVE_END);
+                }
+            } else {
+                sem_collect_native_lines(element, scope);
+            }
+            sem_flush_native_decls(item->file_name);
+        } else if (item->kind == NODE_BODY_STATEMENT) {
+            sem.statements_seen = true;
+            if (element && element->kind == NODE_INSTANCE_BEGIN) {
+                if (!check_instance_statements(element, item->child2, scope))
+                    break;
+            } else if (element) {
+                sem_check_statement(element, scope);
+            }
+        } else {
+            sem_unexpected_node(item);
+        }
+    }
+    sem.scope_name.clear();
+}
+
+void sem_declare_timer(script_node *node, model_scope *scope, const char *filter)
+{
+    script_node *name = sem_expect_node(node->child1, NODE_IDENT);
+    if (sem_name_scope(name->text) == 1) {
+        sem_error(node, "IDENREDEF", sem_qtext(name->text));
+        return;
+    }
+    sem_declare_text("int " + std::string(name->text) + ";", sem.scope_name.c_str(), node);
+    model_entry *timer = sem_add_at(scope, ENTRY_TIMER, name->text, node, filter);
+    sem_attach_descriptor(timer, DESC_TIMER)->as<desc_timer>().number = sem.timer_number;
+    model_entry *index = sem_add_entry_in_block(scope, ENTRY_TIMER_INDEX, name->text, node->file_name, node->line);
+    index->file_number = node->file_number;
+    sem_attach_descriptor(index, DESC_TIMER)->as<desc_timer>().number = sem.timer_number;
+    ++sem.timer_number;
+}
+
+int32_t sem_name_scope(const char *name)
+{
+    if (decl_symbol_in_scope(name, sem.scope_name.c_str()))
+        return 1;
+    if (decl_symbol_in_scope(name, ""))
+        return 2;
+    return -1;
+}
+
+namespace {
+
+// The scopes of the statement entries below an entry, and the body of the
+// procedure a CALL names, pushed onto a walk's stack.
+void push_nested(const model_entry *e, std::vector<model_scope *> &pending,
+                 std::unordered_set<const model_entry *> &procedures, bool into_procedures)
+{
+    if (!e->descriptor)
+        return;
+    switch (e->kind) {
+    case ENTRY_WHILE:
+    case ENTRY_CASE:
+        if (e->descriptor->scope)
+            pending.push_back(e->descriptor->scope);
+        break;
+    case ENTRY_IF:
+        if (e->descriptor->scope)
+            pending.push_back(e->descriptor->scope);
+        if (model_scope *s = e->descriptor->as<desc_if>().else_scope)
+            pending.push_back(s);
+        break;
+    case ENTRY_WHEN_BRANCH:
+        if (model_scope *s = e->descriptor->as<desc_when_branch>().statements)
+            pending.push_back(s);
+        break;
+    case ENTRY_CALL:
+        if (into_procedures) {
+            model_entry *p = e->descriptor->as<desc_call>().procedure;
+            if (p && p->descriptor && procedures.insert(p).second && p->descriptor->scope)
+                pending.push_back(p->descriptor->scope);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool sem_scope_contains_kind(model_scope *scope, uint32_t kind)
+{
+    std::vector<model_scope *> pending;
+    std::unordered_set<const model_entry *> procedures;
+    if (scope)
+        pending.push_back(scope);
+    while (!pending.empty()) {
+        model_scope *s = pending.back();
+        pending.pop_back();
+        for (model_entry *e = s->first; e; e = e->next) {
+            if (e->kind == kind)
+                return true;
+            push_nested(e, pending, procedures, true);
+        }
+    }
+    return false;
+}
+
+void sem_mark_called_procedures(model_scope *scope)
+{
+    std::vector<model_scope *> pending;
+    std::unordered_set<const model_entry *> procedures;
+    if (scope)
+        pending.push_back(scope);
+    while (!pending.empty()) {
+        model_scope *s = pending.back();
+        pending.pop_back();
+        for (model_entry *e = s->first; e; e = e->next) {
+            if (e->kind == ENTRY_CALL && e->descriptor) {
+                if (model_entry *p = e->descriptor->as<desc_call>().procedure)
+                    p->descriptor->as<desc_procedure>().called = 1;
+            }
+            if (e->kind == ENTRY_DEF_MESSAGE && e->descriptor) {
+                if (model_entry *x = e->descriptor->as<desc_def_message>().expectation)
+                    x->descriptor->as<desc_expectation>().active = 1;
+            }
+            push_nested(e, pending, procedures, true);
+        }
+    }
+}

@@ -1,0 +1,658 @@
+// Semantic checker, CALL and VAR: calls of script procedures, interface
+// functions and macros with their arguments and return checks, and the value
+// trees that VAR, DEF_MESSAGE and the reception checks build.
+#include "sem_internal.h"
+
+#include "messages.h"
+#include "sysio.h"
+
+#include <vector>
+
+namespace {
+
+struct argument_parts {
+    script_node *node = nullptr;  // 55 or 63
+    bool ref = false;
+    script_node *value = nullptr; // the three expressions of node 18
+    script_node *expected = nullptr;
+    script_node *variable = nullptr;
+};
+
+std::string text_of(script_node *expression)
+{
+    return expression ? sem_event_expr_text(expression) : std::string();
+}
+
+std::vector<argument_parts> arguments_of(script_node *list)
+{
+    std::vector<argument_parts> out;
+    for (script_node *item = list; item; item = item->child2) {
+        sem_expect_node(item, NODE_ARGUMENTS);
+        script_node *argument = item->child1;
+        if (!argument)
+            sem_missing_node(item);
+        argument_parts parts;
+        parts.node = argument;
+        if (argument->kind == NODE_REF_ARGUMENT)
+            parts.ref = true;
+        else if (argument->kind != NODE_PLAIN_ARGUMENT)
+            sem_unexpected_node(argument);
+        script_node *value = sem_expect_node(argument->child1, NODE_ARGUMENT_VALUE);
+        parts.value = value->child1;
+        parts.expected = value->child2;
+        parts.variable = value->child3;
+        out.push_back(parts);
+    }
+    return out;
+}
+
+bool compatible(scenario_type_class a, scenario_type_class b) { return decl_type_classes_compatible(a, b) != 0; }
+bool is_aggregate(scenario_type_class c) { return c == CLASS_STRUCT || c == CLASS_ARRAY || c == CLASS_UNION; }
+
+QString argument_number(size_t i, const char *name)
+{
+    return QString::number(qulonglong(i)) + QStringLiteral(" (") + sem_qtext(name) + QLatin1Char(')');
+}
+
+model_entry *add_api_parameter(model_scope *scope, const std::string &name, scenario_type_class cls,
+                               const std::string &type, int32_t size, const script_node *at)
+{
+    model_entry *entry = sem_add_at(scope, ENTRY_API_PARAMETER, name.empty() ? nullptr : name.c_str(), at, nullptr);
+    auto &d = sem_attach_descriptor(entry, DESC_API_PARAMETER)->as<desc_api_parameter>();
+    d.type_class = cls;
+    d.size = size;
+    if (!name.empty())
+        d.name = name;
+    d.type_text = type;
+    return entry;
+}
+
+model_entry *add_api_function(const std::string &name, scenario_type_class cls, const script_node *at)
+{
+    model_entry *entry = sem_prepend_entry(sem.root, ENTRY_API_FUNCTION, name.c_str(), at->file_name,
+                                           at->file_number, at->line, nullptr);
+    model_descriptor *desc = sem_attach_descriptor(entry, DESC_API_FUNCTION);
+    desc->as<desc_api_function>().return_class = cls;
+    sem_new_scope(desc, sem.root);
+    return entry;
+}
+
+// The interface function of a call text, with its return and parameters;
+// none when the analyser gives the call no type. One record per name.
+model_entry *api_function_of(const std::string &name, const std::string &call_text, const script_node *at)
+{
+    std::string param_name, type;
+    scenario_type_class cls = CLASS_UNKNOWN;
+    int32_t size = 0;
+    const char *scope = sem.scope_name.c_str();
+    decl_type_of_name(call_text.c_str(), scope, 0, param_name, cls, type, size);
+    if (cls == CLASS_UNKNOWN)
+        return nullptr;
+    if (model_entry *known = sem_find_entry(sem.root, ENTRY_API_FUNCTION, name.c_str()))
+        return known;
+    model_entry *function = add_api_function(name, cls, at);
+    model_scope *parameter_slots = function->descriptor->scope;
+    add_api_parameter(parameter_slots, std::string(), cls, type, size, at);
+    for (int32_t k = 1;; ++k) {
+        param_name.clear();
+        type.clear();
+        size = 0;
+        cls = CLASS_UNKNOWN;
+        decl_type_of_name(call_text.c_str(), scope, k, param_name, cls, type, size);
+        if (cls == CLASS_UNKNOWN)
+            break;
+        add_api_parameter(parameter_slots, param_name, cls, type, size, at);
+        if (cls == CLASS_UNCHECKED || cls == CLASS_ELLIPSIS || cls == CLASS_VOID)
+            break;
+    }
+    return function;
+}
+
+model_entry *macro_function(const std::string &name, const script_node *at)
+{
+    if (model_entry *known = sem_find_entry(sem.root, ENTRY_API_FUNCTION, name.c_str()))
+        return known;
+    model_entry *function = add_api_function(name, CLASS_UNCHECKED, at);
+    model_scope *parameter_slots = function->descriptor->scope;
+    add_api_parameter(parameter_slots, std::string(), CLASS_UNCHECKED, std::string(), 0, at);
+    add_api_parameter(parameter_slots, std::string(), CLASS_UNCHECKED, std::string(), 0, at);
+    return function;
+}
+
+bool wholly_empty(const argument_parts &a)
+{
+    return text_of(a.value).empty() && text_of(a.expected).empty() && text_of(a.variable).empty();
+}
+
+// The class the driver declares a generated argument variable with (what
+// its local declaration reads); it must be one it has a type word for.
+scenario_type_class generated_variable_class(const desc_call_argument &d, const model_entry *parameter)
+{
+    const scenario_type_class formal =
+        parameter && parameter->descriptor ? parameter->descriptor->as<desc_api_parameter>().type_class
+                                           : CLASS_UNCHECKED;
+    if (formal != CLASS_ELLIPSIS && formal != CLASS_UNCHECKED && !d.ref_mark)
+        return formal;
+    return d.value_class == CLASS_UNCHECKED ? d.expected_class : d.value_class;
+}
+
+void check_api_arguments(const std::vector<argument_parts> &arguments, model_scope *scope, const std::string &name,
+                         model_entry *function, const script_node *at)
+{
+    model_entry *return_slot = function->descriptor->scope ? function->descriptor->scope->first : nullptr;
+    model_entry *parameter = return_slot ? return_slot->next : nullptr;
+    auto class_of = [](const model_entry *p) {
+        return p ? p->descriptor->as<desc_api_parameter>().type_class : CLASS_UNKNOWN;
+    };
+    const scenario_type_class first_class = class_of(parameter);
+    if (first_class == CLASS_VOID) {
+        if (!arguments.empty() && !arguments[0].ref && wholly_empty(arguments[0]))
+            return;
+        sem_error(at, "NOMOREARG", argument_number(1, name.c_str()));
+        return;
+    }
+    const bool known = first_class != CLASS_UNCHECKED;
+    if (known && (arguments.empty() || wholly_empty(arguments[0]))) {
+        sem_error(at, "TOOFEWARG", sem_qtext(name));
+        return;
+    }
+    scenario_type_class previous = CLASS_UNKNOWN;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const argument_parts &a = arguments[i];
+        if (known && !parameter && previous != CLASS_ELLIPSIS) {
+            sem_error(at, "NOMOREARG", argument_number(i + 1, name.c_str()));
+            return;
+        }
+        if (wholly_empty(a)) {
+            if (arguments.size() > 1)
+                sem_error(at, "TOOFEWARG", sem_qtext(name));
+            continue;
+        }
+        const scenario_type_class pclass = parameter ? class_of(parameter) : previous;
+        model_entry *entry = sem_add_at(scope, ENTRY_CALL_ARGUMENT, nullptr, a.node, nullptr);
+        auto &d = sem_attach_descriptor(entry, DESC_CALL_ARGUMENT)->as<desc_call_argument>();
+        d.ref_mark = a.ref ? '&' : 0;
+        d.parameter = parameter;
+        d.value_class = d.expected_class = d.variable_class = CLASS_UNCHECKED;
+
+        scenario_type_class value_class = CLASS_UNCHECKED;
+        const std::string value = text_of(a.value);
+        if (!value.empty()) {
+            int32_t size = 0;
+            value_class = sem_expr_class(value, a.node, &size);
+            d.value = value;
+            scenario_type_class compared = value_class;
+            if (a.ref) {
+                if (is_aggregate(value_class))
+                    sem_error(a.node, "NOTSTRUCT", sem_qtext(value));
+                compared = CLASS_POINTER;
+            }
+            if (!compatible(compared, pclass))
+                sem_warning(a.node, "INCOMPTYP", sem_qtext(value));
+            else
+                d.value_class = value_class;
+            if (size > d.size)
+                d.size = size;
+        }
+        const std::string expected = text_of(a.expected);
+        if (!expected.empty()) {
+            int32_t size = 0;
+            const scenario_type_class cls = sem_expr_class(expected, a.node, &size);
+            d.expected = expected;
+            if (size > d.size)
+                d.size = size;
+            if (!compatible(cls, value_class))
+                sem_warning(a.node, "INCOMPTYP", sem_qtext(expected));
+            if (is_aggregate(cls))
+                sem_error(a.node, "NOTSTRUCT", sem_qtext(expected));
+            const scenario_type_class compared = a.ref ? CLASS_POINTER : cls;
+            if (!compatible(compared, pclass))
+                sem_warning(a.node, "INCOMPTYP", sem_qtext(expected));
+            else
+                d.expected_class = cls;
+        }
+        const std::string variable = text_of(a.variable);
+        if (!variable.empty()) {
+            const scenario_type_class cls = sem_expr_class(variable, a.node);
+            d.variable = variable;
+            if (!expected.empty() && !compatible(cls, d.expected_class))
+                sem_warning(a.node, "INCOMPTYP", sem_qtext(expected));
+            else if (!compatible(cls, value_class))
+                sem_warning(a.node, "INCOMPTYP", sem_qtext(variable));
+            const scenario_type_class compared = a.ref ? CLASS_POINTER : cls;
+            if (!compatible(compared, pclass))
+                sem_warning(a.node, "INCOMPTYP", sem_qtext(variable));
+            else
+                d.variable_class = cls;
+        } else if (!expected.empty() || a.ref) {
+            const scenario_type_class generated = generated_variable_class(d, parameter);
+            if (generated < CLASS_ENUM || generated > CLASS_POINTER) {
+                sem_error(a.node, "ARGNOTYPE", argument_number(i + 1, name.c_str()));
+            } else {
+                const std::string generated_name = "xvl_p_" + std::to_string(sem.generated_names++);
+                d.variable = generated_name;
+                d.generated = 1;
+                model_entry *local = sem_add_entry_in_block(scope, ENTRY_ARGUMENT_VARIABLE, generated_name.c_str(),
+                                                            a.node->file_name, a.node->line);
+                local->file_number = a.node->file_number;
+                auto &g = sem_attach_descriptor(local, DESC_ARGUMENT_VARIABLE)->as<desc_argument_variable>();
+                g.parameter = parameter;
+                g.argument = entry;
+            }
+        }
+        if (parameter && pclass != CLASS_ELLIPSIS && known) {
+            previous = pclass;
+            parameter = parameter->next;
+        } else if (parameter) {
+            previous = pclass;
+        }
+    }
+    if (known && parameter && class_of(parameter) != CLASS_ELLIPSIS)
+        sem_error(at, "TOOFEWARG", sem_qtext(name));
+}
+
+} // namespace
+
+void sem_check_call_arguments(script_node *list, model_scope *scope, const char *name, model_entry *procedure)
+{
+    const std::vector<argument_parts> arguments = arguments_of(list);
+    const script_node *at = list ? list : nullptr;
+    const model_scope *parameters = procedure->descriptor->as<desc_procedure>().parameters;
+    model_entry *parameter = parameters ? parameters->first : nullptr;
+    const auto class_of = [](const model_entry *p) {
+        return p && p->descriptor ? p->descriptor->as<desc_proc_parameter>().type_class : CLASS_UNKNOWN;
+    };
+    if (class_of(parameter) == CLASS_VOID) {
+        if (arguments.empty() || text_of(arguments[0].value).empty())
+            return;
+        sem_error(at, "NOMOREARG", argument_number(1, name));
+        return;
+    }
+    if (arguments.empty() || wholly_empty(arguments[0])) {
+        sem_error(at, "TOOFEWARG", sem_qtext(name));
+        return;
+    }
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const argument_parts &a = arguments[i];
+        if (!parameter) {
+            sem_error(a.node, "NOMOREARG", argument_number(i + 1, name));
+            return;
+        }
+        const std::string value = text_of(a.value);
+        if (a.ref) {
+            sem_error(a.node, "NOREFPROC", argument_number(i + 1, name));
+        } else if (value.empty()) {
+            sem_error(a.node, "CALLARGWT", sem_qtext(name));
+        } else if (!text_of(a.expected).empty() || !text_of(a.variable).empty()) {
+            sem_error(a.node, "NOTERPROC", sem_qtext(name));
+        } else {
+            model_entry *entry = sem_add_at(scope, ENTRY_CALL_ARGUMENT, nullptr, a.node, nullptr);
+            auto &d = sem_attach_descriptor(entry, DESC_CALL_ARGUMENT)->as<desc_call_argument>();
+            d.parameter = parameter;
+            d.value_class = CLASS_POINTER;
+            d.value = value;
+            const scenario_type_class cls = sem_expr_class(value, a.node);
+            if (!compatible(cls, class_of(parameter)))
+                sem_warning(a.node, "INCOMPTYP", sem_qtext(value));
+            else
+                d.value_class = cls;
+        }
+        parameter = parameter->next;
+    }
+    if (parameter)
+        sem_error(at, "TOOFEWARG", sem_qtext(name));
+}
+
+void sem_check_call(script_node *node, model_scope *scope, const char *filter)
+{
+    script_node *name_node = sem_expect_node(node->child1, NODE_IDENT);
+    script_node *list = node->child2;
+    if (!list)
+        sem_missing_node(node);
+    if (list->kind != NODE_ARGUMENTS)
+        msg_emit(MSG_INTERNAL, "STXNODNWT", QString::number(NODE_ARGUMENTS), list->file_name, int32_t(list->line));
+
+    std::string name;
+    {
+        char *expanded = nullptr;
+        decl_prepro(sem_node_text(name_node), name_node->file_name, name_node->line, &expanded);
+        if (expanded) {
+            decl_strip_lines(expanded, name);
+            mem_free(expanded);
+        }
+        if (name.empty())
+            name = sem_node_text(name_node);
+    }
+    model_entry *procedure = sem_find_procedure(sem.root, name.c_str());
+    const std::vector<argument_parts> arguments = arguments_of(list);
+
+    std::string call_text = name + "(";
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (i)
+            call_text += ",";
+        call_text += text_of(arguments[i].value);
+    }
+    call_text += ")";
+    model_entry *function = api_function_of(name, call_text, list);
+    if (!function && !procedure) {
+        std::string probe = name + "(";
+        if (!arguments.empty() && !text_of(arguments[0].value).empty())
+            for (size_t i = 0; i < arguments.size(); ++i)
+                probe += i ? ",a" : "a";
+        probe += ")";
+        char *expanded = nullptr;
+        decl_prepro(probe.c_str(), list->file_name, list->line, &expanded);
+        std::string result;
+        if (expanded) {
+            decl_strip_lines(expanded, result);
+            mem_free(expanded);
+        }
+        if (result.empty() || result == probe) {
+            sem_error(list, "UKNFCTCLL", sem_qtext(name));
+            return;
+        }
+        function = macro_function(name, list);
+    }
+    script_node *options = node->child3;
+    if (function && procedure) {
+        sem_error(list, "SAMEFCTNM", sem_qtext(name));
+        return;
+    }
+    if (procedure && options) {
+        sem_error(list, "NORETNFCT", sem_qtext(name));
+        return;
+    }
+
+    std::string expected, variable;
+    scenario_type_class c1 = CLASS_UNCHECKED;
+    scenario_type_class c2 = CLASS_UNCHECKED;
+    const scenario_type_class fclass =
+        function ? function->descriptor->as<desc_api_function>().return_class : CLASS_UNCHECKED;
+    if (function && options) {
+        sem_expect_node(options, NODE_CALL_OPTIONS);
+        expected = text_of(options->child1);
+        if (!expected.empty()) {
+            c1 = sem_expr_class(expected, list);
+            if (is_aggregate(c1))
+                sem_error(list, "NOTSTRUCT", sem_qtext(expected));
+            if (!compatible(c1, fclass))
+                sem_warning(list, "INCOMPTYP", sem_qtext(expected));
+            if (c1 == CLASS_CHAR_ARRAY)
+                c1 = CLASS_STRING_PTR;
+        }
+        variable = text_of(options->child2);
+        if (!variable.empty()) {
+            c2 = sem_expr_class(variable, list);
+            if (!compatible(c2, c1))
+                sem_warning(list, "INCOMPTYP", sem_qtext(variable));
+            if (!compatible(c2, fclass))
+                sem_warning(list, "INCOMPTYP", sem_qtext(variable));
+            if (decl_expr_is_not_variable(variable.c_str(), sem.scope_name.c_str()))
+                sem_warning(list, "EXPRCONST", sem_qtext(variable));
+            if (c2 == CLASS_ARRAY)
+                sem_error(list, "NOTSTRUCT", sem_qtext(variable));
+        }
+    }
+
+    model_entry *entry = sem_add_at(scope, ENTRY_CALL, name.c_str(), list, filter);
+    model_descriptor *desc = sem_attach_descriptor(entry, DESC_CALL);
+    auto &d = desc->as<desc_call>();
+    if (!variable.empty())
+        d.return_variable = variable;
+    if (!expected.empty())
+        d.expected_return = expected;
+    d.return_class = c1 != CLASS_UNCHECKED ? c1 : c2 != CLASS_UNCHECKED ? c2 : CLASS_INT;
+    d.variable_class = c2;
+    d.api_function = function;
+    d.procedure = procedure;
+    if (variable.empty() && function && fclass != CLASS_VOID && (!expected.empty() || fclass != CLASS_UNCHECKED)) {
+        d.return_variable = "xvl_return_" + std::to_string(sem.generated_names++);
+        d.generated_return = 1;
+        d.variable_class = fclass != CLASS_UNCHECKED ? fclass : d.return_class;
+    }
+
+    model_scope *call_scope = sem_new_scope(desc, scope);
+    if (procedure) {
+        if (!sem.in_procedure) {
+            procedure->descriptor->as<desc_procedure>().called = 1;
+            sem_mark_called_procedures(procedure->descriptor->scope);
+        }
+        sem_check_call_arguments(list, call_scope, name.c_str(), procedure);
+    } else {
+        check_api_arguments(arguments, call_scope, name, function, list);
+    }
+}
+
+// ---- VAR and value trees ----
+
+void sem_check_var_statement(script_node *node, model_scope *scope, const char *filter)
+{
+    script_node *variable_node = node->child1;
+    script_node *value = node->child2;
+    if (!variable_node || !value)
+        sem_missing_node(node);
+    const std::string variable = sem_event_expr_text(variable_node);
+    if (model_entry *message = sem_find_event_variable(sem.root, variable.c_str()))
+        message->descriptor->as<desc_message_variable>().used = 1;
+    uint32_t code = DESC_VALUE_CHECK;
+    std::string text;
+    switch (value->kind) {
+    case NODE_EV_VALUE:
+        text = sem_node_text(value);
+        break;
+    case NODE_INIT_VALUE:
+        text = sem_node_text(value);
+        code = DESC_VALUE_INIT;
+        break;
+    case NODE_EV_EQUAL:
+        text = "EV=(" + variable + ")";
+        break;
+    default:
+        sem_unexpected_node(value);
+    }
+    value_item *items = nullptr;
+    const int32_t accepted = decl_check_var_argument(variable.c_str(), text.c_str(), sem.scope_name.c_str(),
+                                                     node->file_name, node->line, &items);
+    mem_free(value->text);
+    value->text = nullptr;
+    if (accepted != 1) {
+        decl_free_value_items(items);
+        return;
+    }
+    sem_build_value_tree(variable, variable_node, scope, items, code, filter);
+}
+
+namespace {
+
+void fill_value_node(desc_value_node &d, const value_item &item, bool structural)
+{
+    if (item.name)
+        d.name = item.name;
+    d.type_class = item.cls;
+    if (item.value_text)
+        d.value = item.value_text;
+    if (item.range_low_text)
+        d.range_low = item.range_low_text;
+    if (item.range_high_text)
+        d.range_high = item.range_high_text;
+    d.low_index = item.low_index;
+    d.high_index = item.high_index;
+    d.unchecked = item.unchecked;
+    d.member_index = item.member_index;
+    d.display_format = structural ? 6 : item.format;
+}
+
+const desc_value_node *owner_node(const model_scope *scope)
+{
+    if (!scope || !scope->owner)
+        return nullptr;
+    return std::get_if<desc_value_node>(&scope->owner->fields);
+}
+
+uint32_t leaf_kind(uint32_t item_kind)
+{
+    switch (item_kind) {
+    case VALUE_ELEMENT_BEGIN: return ENTRY_VALUE_ELEMENT;
+    case VALUE_UNCHECKED_LEAF: return ENTRY_VALUE_UNCHECKED;
+    case VALUE_RANGE_LEAF: return ENTRY_VALUE_RANGE;
+    default: return ENTRY_VALUE_LEAF;
+    }
+}
+
+// A range is compared through the run-time range functions, which exist for
+// the numeric classes only.
+void check_range_class(const value_item &item, const script_node *at)
+{
+    if (item.kind == VALUE_RANGE_LEAF && (item.cls < CLASS_ENUM || item.cls > CLASS_DOUBLE))
+        sem_error(at, "RANGENUM", sem_qtext(item.name ? item.name : ""));
+}
+
+void check_bounds(const value_item &item, const desc_value_node *parent, const script_node *at)
+{
+    if (!parent)
+        return;
+    if (item.low_index < parent->low_index || item.high_index > parent->high_index)
+        sem_error(at, "BNDOUTARR",
+                  QStringLiteral("(%1..%2)").arg(item.low_index).arg(item.high_index));
+}
+
+// OTHERS: one entry per index range of the enclosing array that the entries
+// already made leave uncovered. Returns the scope that becomes current.
+model_scope *add_others(const value_item &item, model_scope *current, uint32_t code, const script_node *at)
+{
+    const desc_value_node *parent = owner_node(current);
+    const int32_t low = parent ? parent->low_index : 0;
+    const int32_t high = parent ? parent->high_index : -1;
+    const uint32_t kind = item.kind == VALUE_ELEMENT_BEGIN ? ENTRY_VALUE_ELEMENT
+                          : item.kind == VALUE_RANGE_LEAF  ? ENTRY_VALUE_RANGE
+                                                           : ENTRY_VALUE_LEAF;
+    const bool opens = item.kind == VALUE_ELEMENT_BEGIN;
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    int64_t next = low;
+    for (const model_entry *e = current->first; e; e = e->next) {
+        const desc_value_node *n = e->descriptor ? std::get_if<desc_value_node>(&e->descriptor->fields) : nullptr;
+        if (!n)
+            continue;
+        if (n->low_index > next && next <= high)
+            ranges.push_back({next, std::min<int64_t>(int64_t(n->low_index) - 1, high)});
+        if (int64_t(n->high_index) + 1 > next)
+            next = int64_t(n->high_index) + 1;
+    }
+    if (next <= high)
+        ranges.push_back({next, high});
+    if (ranges.empty()) {
+        sem_warning(at, "OTHERSEMP", QString());
+        model_entry *entry = sem_add_entry_by_index(current, kind, high + 1, at->file_name, at->line);
+        entry->file_number = at->file_number;
+        model_descriptor *desc = sem_attach_descriptor(entry, code);
+        auto &d = desc->as<desc_value_node>();
+        fill_value_node(d, item, opens);
+        d.low_index = d.high_index = high + 1;
+        model_scope *scope = sem_new_scope(desc, current);
+        return opens ? scope : current;
+    }
+    model_descriptor *first = nullptr;
+    model_scope *first_scope = nullptr;
+    for (const auto &[from, to] : ranges) {
+        model_entry *entry = sem_add_entry_by_index(current, kind, int32_t(from), at->file_name, at->line);
+        entry->file_number = at->file_number;
+        model_descriptor *desc = sem_attach_descriptor(entry, code);
+        auto &d = desc->as<desc_value_node>();
+        fill_value_node(d, item, opens);
+        d.name.reset();
+        d.low_index = int32_t(from);
+        d.high_index = int32_t(to);
+        if (!first) {
+            first = desc;
+            first_scope = sem_new_scope(desc, current);
+        } else {
+            d.others_first = first;
+        }
+    }
+    return opens ? first_scope : current;
+}
+
+} // namespace
+
+model_entry *sem_build_value_tree(const std::string &variable, const script_node *at, model_scope *scope,
+                                  value_item *items, uint32_t code, const char *extra)
+{
+    model_entry *root = sem_add_at(scope, ENTRY_VAR, variable.c_str(), at, extra);
+    model_descriptor *root_desc = sem_attach_descriptor(root, code);
+    model_scope *top = sem_new_scope(root_desc, scope);
+    model_scope *current = top;
+    for (const value_item *item = items; item; item = item->next) {
+        const bool others = item->name && strcmp(item->name, "OTHERS") == 0;
+        switch (item->kind) {
+        case VALUE_ARRAY_BEGIN:
+        case VALUE_STRUCT_BEGIN:
+        case VALUE_UNION_BEGIN: {
+            const uint32_t kind = item->kind == VALUE_ARRAY_BEGIN    ? ENTRY_VALUE_ARRAY
+                                  : item->kind == VALUE_STRUCT_BEGIN ? ENTRY_VALUE_STRUCT
+                                                                     : ENTRY_VALUE_UNION;
+            model_entry *entry = sem_add_at(current, kind, nullptr, at, nullptr);
+            model_descriptor *desc = sem_attach_descriptor(entry, code);
+            fill_value_node(desc->as<desc_value_node>(), *item, true);
+            current = sem_new_scope(desc, current);
+            break;
+        }
+        case VALUE_ELEMENT_BEGIN: {
+            if (others) {
+                current = add_others(*item, current, code, at);
+                break;
+            }
+            const desc_value_node *parent = owner_node(current);
+            model_entry *entry = sem_add_entry_by_index(current, ENTRY_VALUE_ELEMENT, item->low_index, at->file_name,
+                                                        at->line);
+            entry->file_number = at->file_number;
+            model_descriptor *desc = sem_attach_descriptor(entry, code);
+            fill_value_node(desc->as<desc_value_node>(), *item, true);
+            current = sem_new_scope(desc, current);
+            check_bounds(*item, parent, at);
+            break;
+        }
+        case VALUE_LEAF:
+        case VALUE_UNCHECKED_LEAF:
+        case VALUE_RANGE_LEAF: {
+            check_range_class(*item, at);
+            if (others) {
+                current = add_others(*item, current, code, at);
+                break;
+            }
+            model_entry *entry = sem_add_entry_by_index(current, leaf_kind(item->kind), item->low_index,
+                                                        at->file_name, at->line);
+            entry->file_number = at->file_number;
+            model_descriptor *desc = sem_attach_descriptor(entry, code);
+            fill_value_node(desc->as<desc_value_node>(), *item, false);
+            const model_descriptor *owner = current->owner;
+            if (owner && owner->entry && owner->entry->kind == ENTRY_VALUE_ARRAY)
+                check_bounds(*item, owner_node(current), at);
+            break;
+        }
+        case VALUE_ARRAY_END:
+        case VALUE_ELEMENT_END:
+        case VALUE_STRUCT_END:
+        case VALUE_UNION_END:
+            if (current != top && current->owner && current->owner->entry)
+                current = current->owner->entry->scope;
+            break;
+        default:
+            break;
+        }
+    }
+    decl_free_value_items(items);
+    return root;
+}
+
+void sem_build_reception_check(model_entry *message_type, const script_node *at)
+{
+    auto &t = message_type->descriptor->as<desc_message_type>();
+    if (t.check_tree)
+        return;
+    value_item *items = nullptr;
+    decl_check_var_argument("xvl_msgrcv", "EV=xvl_msgrcv", sem.scope_name.c_str(), at->file_name, at->line, &items);
+    model_scope *tree = sem_new_scope(nullptr, nullptr);
+    sem_build_value_tree("xvl_msgrcv", at, tree, items, DESC_VALUE_CHECK, nullptr);
+    t.check_tree = tree;
+    t.used = 1;
+}

@@ -1,0 +1,243 @@
+// What the parts of the semantic checker share: the run's checker state and
+// the operations one part calls in another. Nothing outside the checker
+// includes this header (sem.h is its public face).
+#pragma once
+
+#include "decl_iface.h"
+#include "model.h"
+#include "sem.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+// Node kinds of the syntax tree the checker reads.
+enum : uint32_t {
+    NODE_ARGUMENTS = 1,
+    NODE_CALL = 2,
+    NODE_WHEN_BRANCH = 3,
+    NODE_CASE = 4,
+    NODE_WHEN_LIST = 5,
+    NODE_COMMENT = 6,
+    NODE_CONSTANT = 7,
+    NODE_DEF_TRIGGER = 8,
+    NODE_DISABLE_CLEANUP = 9,
+    NODE_ELSE = 10,
+    NODE_EMPTY = 11,
+    NODE_ENABLE_CLEANUP = 12,
+    NODE_ERROR = 14,
+    NODE_EXIT = 17,
+    NODE_ARGUMENT_VALUE = 18,
+    NODE_FAMILY_NAMES = 20,
+    NODE_FAMILY = 21,
+    NODE_IDENT = 22,
+    NODE_IF = 23,
+    NODE_INCLUDE = 24,
+    NODE_INITIALIZATION = 27,
+    NODE_DECLARATION_LIST = 33,
+    NODE_FILTER = 35,
+    NODE_HEADER = 36,
+    NODE_STATEMENT = 37,
+    NODE_STATEMENTS = 38,
+    NODE_HASH_LINE = 39,
+    NODE_AT_LINE = 40,
+    NODE_DOUBLE_FILTER = 41,
+    NODE_PROC = 42,
+    NODE_SCRIPT = 43,
+    NODE_SCENARIO = 44,
+    NODE_SCENARIO_ITEMS = 45,
+    NODE_TRIGGER = 46,
+    NODE_TRIGGER_VARIABLES = 47,
+    NODE_OTHERS = 48,
+    NODE_REF_ARGUMENT = 55,
+    NODE_SET = 56,
+    NODE_STRING = 59,
+    NODE_TERMINATION = 62,
+    NODE_PLAIN_ARGUMENT = 63,
+    NODE_UNSET = 68,
+    NODE_VAR = 77,
+    NODE_WAITTIL = 78,
+    NODE_WHEN_LABELS = 79,
+    NODE_WHILE = 80,
+    NODE_FD_ADD = 81,
+    NODE_FD_DEL = 82,
+    NODE_EXCEPTION = 93,
+    NODE_CALL_OPTIONS = 94,
+    NODE_NATIVE_EXPR = 95,
+    NODE_ENVVAR = 96,
+    NODE_PARAMETERS = 97,
+    NODE_PARAMETER = 98,
+    NODE_BODY_STATEMENT = 99,
+    NODE_BODY_NATIVE = 100,
+    NODE_NATIVE_BLOCK = 101,
+    NODE_INIT_VALUE = 102,
+    NODE_EV_VALUE = 103,
+    NODE_SHARE = 104,
+    NODE_RENDEZVOUS = 105,
+    NODE_EV_EQUAL = 106,
+    NODE_FORMAT = 107,
+    NODE_FORMAT_HEAD = 108,
+    NODE_DEF_MESSAGE = 109,
+    NODE_CALLBACK = 110,
+    NODE_CALLBACK_CHANNEL = 111,
+    NODE_CALLBACK_MESSAGE = 112,
+    NODE_CHANNEL = 113,
+    NODE_CHANNEL_NAMES = 114,
+    NODE_COMMTYPE = 115,
+    NODE_MESSAGE = 116,
+    NODE_MESSAGE_VARIABLES = 117,
+    NODE_PROPERTIES = 118,
+    NODE_NO_MESSAGE = 119,
+    NODE_MESSAGE_DATE = 120,
+    NODE_ADD_ID = 121,
+    NODE_CLEAR_ID = 122,
+    NODE_MULTIPLEXING = 124,
+    NODE_EXPRESSION = 125,
+    NODE_MATCHING = 126,
+    NODE_MATCHED = 127,
+    NODE_NOTMATCHING = 128,
+    NODE_NOTMATCHED = 129,
+    NODE_TIMER = 130,
+    NODE_RESET = 131,
+    NODE_PAUSE = 132,
+    NODE_PRINT = 133,
+    NODE_SCENARIO_REST = 134,
+    NODE_CATCH = 135,
+    NODE_SEND = 136,
+    NODE_PROCSEND = 137,
+    NODE_PROCSEND_CHANNEL = 138,
+    NODE_PROCSEND_MESSAGE = 139,
+    NODE_SEND_ARGUMENTS = 140,
+    NODE_INSTANCE_DECLARATIONS = 141,
+    NODE_DECLARE_INSTANCE = 142,
+    NODE_INSTANCE_NAMES = 143,
+    NODE_STATEMENT_LIST = 146,
+    NODE_DECLARATIONS = 148,
+    NODE_INSTANCE_BEGIN = 150,
+    NODE_INSTANCE_END = 151,
+    NODE_FLUSH_TRACE = 153,
+    NODE_TRACE_ON = 154,
+    NODE_TRACE_OFF = 155,
+    NODE_INTERSEND = 156,
+    NODE_INTERSEND_ARGUMENTS = 157,
+    NODE_INTERRECV = 158,
+    NODE_INTERRECV_ARGUMENTS = 159,
+    NODE_BLOCK_START = 163,
+    NODE_VIRTUAL_CALLBACK = 164,
+    NODE_VIRTUAL_PROCSEND = 165,
+};
+
+// Trace levels of -TRACE.
+constexpr int32_t TRACE_CIRCULAR = 50;
+
+// The checker's state for one run; reset at the start of sem_check_script.
+struct sem_state {
+    model_scope *root = nullptr;
+    script_file *files = nullptr;
+    opt_name_list *family = nullptr;
+    opt_name_list *exfamily = nullptr;
+    opt_name_list *scn = nullptr;
+    opt_name_list *exscn = nullptr;
+    const char *instance = nullptr;  // -INSTANCE, none when absent
+    int32_t fast = 1;
+    int32_t trace = 0;
+    int32_t style = 0;
+
+    // Declarations
+    std::string pending;             // native lines not yet analysed
+    bool has_pending = false;
+    uint32_t pending_line = 0;
+    const char *pending_file = nullptr;
+    std::string scope_name;          // analyser scope of the body being checked
+    int32_t block_level = 0;
+    bool statements_seen = false;
+    bool in_procedure = false;
+    uint32_t message_types = 0;
+    uint32_t channel_max = 0;
+    const char *declaration_file = nullptr;
+
+    // Statements
+    uint32_t timer_number = 0;
+    uint32_t def_message_number = 1;
+    uint32_t ignored_flush = 0;
+    uint32_t ignored_on = 0;
+    uint32_t ignored_off = 0;
+    uint32_t generated_names = 0;
+    uint32_t waittil_number = 0;
+
+    // Instances
+    int32_t instance_mode = 0;
+    int32_t fixed_instance = 1;
+    uint32_t instance_number = 2;
+    int32_t instance_depth = 0;
+};
+
+extern sem_state sem;
+
+// ---- Messages, located at a node ----
+void sem_error(const script_node *node, const char *code, const QString &argument);
+void sem_warning(const script_node *node, const char *code, const QString &argument);
+void sem_info(const script_node *node, const char *code, const QString &argument);
+QString sem_qtext(const char *text);
+QString sem_qtext(const std::string &text);
+// STXNODNWT with the node's own kind (the dispatchers' unexpected node).
+[[noreturn]] void sem_unexpected_node(const script_node *node);
+// STXNODNIL located at a node near the missing one.
+[[noreturn]] void sem_missing_node(const script_node *near);
+
+// The node's text, "" for none.
+const char *sem_node_text(const script_node *node);
+// An entry made for a statement or declaration node: its file, number, line.
+model_entry *sem_add_at(model_scope *scope, uint32_t kind, const char *name, const script_node *node,
+                        const char *extra);
+
+// ---- Declarations ----
+void sem_check_declaration(script_node *node, model_scope *scope);
+void sem_flush_native_decls(const char *file_name);
+void sem_collect_native_lines(script_node *block, model_scope *scope);
+// Through the preprocessor, then declared in the analyser scope.
+void sem_declare_text(const std::string &text, const char *scope, const script_node *at);
+void sem_declare_catch(script_node *node, model_scope *scope, const char *filter);
+
+// ---- Bodies and statements ----
+void sem_check_instance_blocks(script_node *body, model_scope *scope);
+void sem_check_statement(script_node *node, model_scope *scope);
+void sem_check_statement_list(script_node *list, model_scope *scope);
+void sem_declare_timer(script_node *node, model_scope *scope, const char *filter);
+int32_t sem_name_scope(const char *name);
+bool sem_scope_contains_kind(model_scope *scope, uint32_t kind);
+void sem_mark_called_procedures(model_scope *scope);
+// The type class of an expression text in the current analyser scope.
+scenario_type_class sem_expr_class(const std::string &text, const script_node *at, int32_t *size = nullptr);
+
+// ---- Entry, scenarios, instances ----
+// Result: mode 1, whether the fixed instance is listed; otherwise 0.
+int32_t sem_open_instance_block(script_node *header, model_scope *scope, uint32_t begin_kind);
+void sem_close_instance_block(script_node *header, model_scope *scope, uint32_t end_kind);
+bool sem_instance_in_list(script_node *names, const char *name);
+
+// ---- CALL and VAR ----
+void sem_check_call(script_node *node, model_scope *scope, const char *filter);
+void sem_check_call_arguments(script_node *list, model_scope *scope, const char *name, model_entry *procedure);
+void sem_check_var_statement(script_node *node, model_scope *scope, const char *filter);
+// Builds the value tree of the item list into the scope and releases the list.
+model_entry *sem_build_value_tree(const std::string &variable, const script_node *at, model_scope *scope,
+                                  value_item *items, uint32_t code, const char *extra);
+// The reception check tree of a message type, built once.
+void sem_build_reception_check(model_entry *message_type, const script_node *at);
+
+// ---- WAITTIL, SEND and expression texts ----
+enum sem_text_form { SEM_GENERATED = 0, SEM_SCRIPT = 1 };
+std::string sem_matching_expr_text(script_node *expression, sem_text_form form);
+// Checks the matching conditions of the expression, then its generated text.
+std::string sem_event_expr_text(script_node *expression);
+void sem_check_waittil(script_node *node, model_scope *scope, const char *filter);
+void sem_check_send(script_node *node, model_scope *scope, const char *filter);
+std::string sem_wtime_value(const std::string &options);
+
+// FORMAT as a statement: re-typing in the body's analyser scope.
+void sem_check_format_statement(script_node *node);
+
+// The text of an analyser name, "" for none.
+inline const char *sem_atom_text(atom a) { return a ? a : ""; }
