@@ -447,7 +447,8 @@ namespace {
 // velkan_cpp itself reading interface files before its script.
 program_result compile(const temp_dir &dir, const std::string &interfaces)
 {
-    dir.write("s.pts", "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n");
+    dir.write("s.pts", "HEADER \"t\",\"v\",\"d\"\n#int x;\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n"
+                      "SCENARIO S\nEXIT\nEND SCENARIO\n");
     program_run run;
     run.program = "velkan_cpp";
     run.args = {"s.pts", interfaces, "out", "-NOLOG"};
