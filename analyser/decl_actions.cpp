@@ -1082,7 +1082,9 @@ type_node *act_function(void *parameters, int ellipsis)
         first->symbol->type->kind == TYPE_VOID)
         first = last = nullptr;
     if (ellipsis) {
-        type_node *e = CPP_make_type(TYPE_ELLIPSIS, CPP_make_ellipsis_payload(0), 0, nullptr);
+        // The payload's word tells the printer the ellipsis follows other
+        // parameters, so "(int a, ...)" prints with its comma.
+        type_node *e = CPP_make_type(TYPE_ELLIPSIS, CPP_make_ellipsis_payload(first ? 1 : 0), 0, nullptr);
         param_cell *cell = CPP_make_member_entry(CPP_make_symbol(nullptr, e, 0, nullptr, nullptr), nullptr, last);
         if (last)
             last->next = cell;

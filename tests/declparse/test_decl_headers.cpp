@@ -51,7 +51,7 @@ TEST(DeclHeaders, CLibraryHeadersInOneRun)
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(contains(r.out, "ordinary: typedef unsigned long int size_t;")) << r.out.substr(0, 2000);
     // printf: result int, a pointer to const char first, an ellipsis last.
-    EXPECT_TRUE(contains(r.out, "ordinary: extern int printf(const char* __format...);")) << entry_of(r.out, "printf");
+    EXPECT_TRUE(contains(r.out, "ordinary: extern int printf(const char* __format, ...);")) << entry_of(r.out, "printf");
     for (const char *name : {" malloc(", " memcpy(", " strlen(", "int32_t;", " signal(", " time("})
         EXPECT_TRUE(contains(r.out, name)) << name;
 }

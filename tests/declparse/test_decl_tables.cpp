@@ -43,6 +43,8 @@ TEST(DeclGrammar, AcceptedLanguageAndRecovery)
         {"explicit class instantiation", "template class A<int>;", "", {"class A<int>"}, {},
          "template <class T> class A;"},
         {"old-style definition", "int f(a, b) int a; char b; { }", "", {"ordinary: int f(int a, char b);"}, {}},
+        {"an ellipsis after parameters keeps its comma", "int f(int a, ...); int g(...); int h(int b...);", "",
+         {"ordinary: int f(int a, ...);", "ordinary: int g(...);", "ordinary: int h(int b, ...);"}, {}},
         {"empty text", "", "", {}, {"ordinary:"}},
         {"constructors, destructors, conversions, operators, pure virtual",
          "class A {\npublic:\n A();\n A(int x);\n A(const A &o);\n virtual ~A();\n explicit A(long v) : m(v) { }\n"

@@ -393,7 +393,7 @@ TEST(EndToEnd, PrintfAndStdoutOverStdio)
         "/usr/include/stdio.h", {"printf(\"%d\", 1)", "stdout->_fileno", "fopen(\"a\", \"r\")", "fgetc(stdin)"});
     ASSERT_EQ(r.size(), 4u);
     EXPECT_EQ(r[0].field["type"], "int");
-    EXPECT_EQ(r[0].field["called"], "int (const char* __format...)");
+    EXPECT_EQ(r[0].field["called"], "int (const char* __format, ...)");
     EXPECT_EQ(r[0].field["linked"], "printf");
     EXPECT_EQ(r[1].field["type"], "int");
     EXPECT_EQ(r[1].field["linked"], "stdout");
