@@ -1018,22 +1018,9 @@ void *act_name(atom name, type_node *qualifier)
     return symbol;
 }
 
-void *act_pointer_declarator(type_node *pointer, void *declarator)
-{
-    symbol_rec *d = as_symbol(declarator);
-    if (!d || !pointer)
-        return d;
-    if (!d->type) {
-        d->type = pointer;
-        return d;
-    }
-    type_node **slot = innermost_slot(&d->type);
-    if (slot)
-        *slot = pointer;
-    return d;
-}
-
-void *act_postfix(void *declarator, type_node *node)
+// Puts a pointer or postfix node at the innermost open end of the
+// declarator's type (or makes it the type when there is none yet).
+static void *attach_innermost(void *declarator, type_node *node)
 {
     symbol_rec *d = as_symbol(declarator);
     if (!d || !node)
@@ -1047,6 +1034,10 @@ void *act_postfix(void *declarator, type_node *node)
         *slot = node;
     return d;
 }
+
+void *act_pointer_declarator(type_node *pointer, void *declarator) { return attach_innermost(declarator, pointer); }
+
+void *act_postfix(void *declarator, type_node *node) { return attach_innermost(declarator, node); }
 
 atom act_tilde(atom name) { return atom_intern((std::string("~") + (name ? name : "")).c_str()); }
 

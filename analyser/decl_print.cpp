@@ -177,6 +177,20 @@ name_form choose_form(const type_node *type, atom name, const type_node *context
     return FORM_QUALIFIED;
 }
 
+// Appends a name in the chosen form: as it stands, after "::", or qualified
+// by its owners.
+void append_name(std::string &P, name_form form, atom name, const type_node *type)
+{
+    if (form == FORM_QUALIFIED) {
+        CPP_qualified_name(P, name, &type->owner, "::", 1);
+        return;
+    }
+    if (form == FORM_GLOBAL)
+        P += "::";
+    if (name)
+        P += name;
+}
+
 // Sets a flag or a slot for the time of one print and puts it back.
 struct busy_guard {
     type_node *type;
@@ -284,18 +298,7 @@ void printer::print(type_node *type, std::string &P, std::string &M, std::string
         atom name = CPP_payload_name(type);
         if (!name)
             break;
-        switch (choose_form(type, name, context, mode, false)) {
-        case FORM_PLAIN:
-            P += name;
-            break;
-        case FORM_GLOBAL:
-            P += "::";
-            P += name;
-            break;
-        case FORM_QUALIFIED:
-            CPP_qualified_name(P, name, &type->owner, "::", 1);
-            break;
-        }
+        append_name(P, choose_form(type, name, context, mode, false), name, type);
         break;
     }
     case TYPE_FUNCTION:
@@ -421,20 +424,10 @@ void printer::print_enum(type_node *type, std::string &P, int expand, int32_t de
 {
     const enum_payload *payload = CPP_enum_of(type);
     atom name = payload ? payload->name : nullptr;
-    switch (choose_form(type, name, context, mode, true)) {
-    case FORM_PLAIN:
+    const name_form form = choose_form(type, name, context, mode, true);
+    if (form == FORM_PLAIN)
         P += "enum ";
-        if (name)
-            P += name;
-        break;
-    case FORM_GLOBAL:
-        P += "::";
-        P += name;
-        break;
-    case FORM_QUALIFIED:
-        CPP_qualified_name(P, name, &type->owner, "::", 1);
-        break;
-    }
+    append_name(P, form, name, type);
     // An unnamed enumeration has nothing but its body to show.
     if (!payload || !payload->first || (!expand && name))
         return;
@@ -485,20 +478,7 @@ void printer::print_aggregate(type_node *type, std::string &P, int expand, int32
         if (keyword)
             P += cls && cls->key == 0 ? "class " : "struct ";
     }
-    switch (form) {
-    case FORM_PLAIN:
-        if (name)
-            P += name;
-        break;
-    case FORM_GLOBAL:
-        P += "::";
-        if (name)
-            P += name;
-        break;
-    case FORM_QUALIFIED:
-        CPP_qualified_name(P, name, &type->owner, "::", 1);
-        break;
-    }
+    append_name(P, form, name, type);
     if (!expand && name)
         return;
     if (!P.empty() && P.back() != ' ')
