@@ -295,32 +295,6 @@ static const char *unary_text(uint32_t op)
     }
 }
 
-static const char *binary_fold_text(uint32_t op)
-{
-    switch (op) {
-    case BOP_ADD: return "+";
-    case BOP_SUB: return "-";
-    case BOP_MUL: return "*";
-    case BOP_DIV: return "/";
-    case BOP_MOD: return "%";
-    case BOP_LT: return "<";
-    case BOP_GT: return ">";
-    case BOP_LE: return "<=";
-    case BOP_GE: return ">=";
-    case BOP_NE: return "!=";
-    case BOP_EQ: return "==";
-    case BOP_AND_AND: return "&&";
-    case BOP_OR_OR: return "||";
-    case BOP_OR: return "|";
-    case BOP_AND: return "&";
-    case BOP_XOR: return "^";
-    case BOP_CONCAT: return expr_comma_mode ? "," : "+";
-    case BOP_SHL: return "<<";
-    case BOP_SHR: return ">>";
-    default: return "";
-    }
-}
-
 static expr_node *reanalyse(const std::string &text, const char *scope, const char *file, int32_t line)
 {
     return CPP_exp_analyse(text.c_str(), scope, file, line, C_CPP_current_callback);
@@ -487,7 +461,7 @@ expr_node *CPP_fold_expr(const expr_node *node, const char *scope, const char *f
         }
         std::string text;
         put_operand(text, left, file, line);
-        text += binary_fold_text(node->op);
+        text += expr_binary_text(node->op);
         put_operand(text, right, file, line);
         C_CPP_expr_free(&left);
         C_CPP_expr_free(&right);

@@ -1,6 +1,7 @@
 // Expression trees: construction, deep copy, release, image, root name and
 // brace-list element images.
 #include "expr_tree.h"
+#include "expr_internal.h"
 
 #include "messages.h"
 #include "sysio.h"
@@ -211,7 +212,7 @@ void C_CPP_expr_copy(expr_node **slot, const expr_node *node)
 
 // ---- Image ----
 
-static const char *binary_text(uint32_t op)
+const char *expr_binary_text(uint32_t op)
 {
     switch (op) {
     case BOP_ADD: return "+";
@@ -428,7 +429,7 @@ static bool image_node(const expr_node *node, std::string &out, const image_cont
     case EXPR_BINARY:
         if (!sub(node->a))
             return false;
-        out += binary_text(node->op);
+        out += expr_binary_text(node->op);
         return sub(node->b);
     case EXPR_DESIGNATED:
         if (!sub(node->a))
