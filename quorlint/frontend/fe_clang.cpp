@@ -4,6 +4,7 @@
 #include "frontend.h"
 #include "fe_internal.h"
 #include "fe_state.h"
+#include "fe_pp_raw.h"   // the preprocessing checks' recording
 
 #include <clang/AST/ASTConsumer.h>
 #include <clang/AST/ASTContext.h>
@@ -27,6 +28,7 @@
 #include <llvm/TargetParser/Host.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -319,23 +321,29 @@ public:
 
     void MacroDefined(const Token &name, const MacroDirective *md) override
     {
-        if (fe_position_of(name.getLocation()).sequence == 0)
+        if (fe_position_of(name.getLocation()).sequence == 0) {
+            fe_pp_definition_recorded(nullptr);
             return;
+        }
         fe_pp_t &e = add_pp(fe_ev_macro_defined, name.getLocation());
         e.name = name.getIdentifierInfo();
         e.ptr = md ? md->getMacroInfo() : nullptr;
+        fe_pp_definition_recorded(&e);
     }
 
     void MacroUndefined(const Token &name, const MacroDefinition &md, const MacroDirective *) override
     {
-        if (fe_position_of(name.getLocation()).sequence == 0)
+        if (fe_position_of(name.getLocation()).sequence == 0) {
+            fe_pp_undefinition_recorded(nullptr);
             return;
+        }
         fe_pp_t &e = add_pp(fe_ev_macro_undefined, name.getLocation());
         e.name = name.getIdentifierInfo();
         e.value = md ? 1 : 0;   // the name was a macro
+        fe_pp_undefinition_recorded(&e);
     }
 
-    void MacroExpands(const Token &name, const MacroDefinition &md, SourceRange range, const MacroArgs *) override
+    void MacroExpands(const Token &name, const MacroDefinition &md, SourceRange range, const MacroArgs *args) override
     {
         if (fe_position_of(name.getLocation()).sequence == 0)
             return;
@@ -344,40 +352,46 @@ public:
         e.ptr = md.getMacroInfo();
         e.start = range.getBegin();
         e.end = range.getEnd();
+        fe_pp_expansion_recorded(e, args);
     }
 
-    void InclusionDirective(SourceLocation hash, const Token &, StringRef name, bool angled, CharSourceRange,
-                            OptionalFileEntryRef file, StringRef, StringRef, const Module *, bool,
-                            SrcMgr::CharacteristicKind) override
+    void InclusionDirective(SourceLocation hash, const Token &, StringRef name, bool angled,
+                            CharSourceRange name_range, OptionalFileEntryRef file, StringRef, StringRef,
+                            const Module *, bool, SrcMgr::CharacteristicKind) override
     {
-        fe_st->pending_include_name = name.str();
+        // the file is looked up with the bytes as written, recorded in UTF-8
+        fe_st->pending_include_name = fe_header_name_utf8(name);
+        fe_pp_include_recorded(hash, name_range.getBegin(), name);
         if (fe_position_of(hash).sequence == 0)
             return;
         fe_pp_t &e = add_pp(fe_ev_include, hash);
-        e.text = add_text(name.str());
+        e.text = add_text(fe_header_name_utf8(name));
         e.angled = angled;
         if (file)
             e.text2 = add_text(file->getName().str());
     }
 
-    void conditional(fe_directive_kind kind, SourceLocation loc, SourceRange cond, int value)
+    fe_pp_t *conditional(fe_directive_kind kind, SourceLocation loc, SourceRange cond, int value)
     {
         if (fe_position_of(loc).sequence == 0)
-            return;
+            return nullptr;
         fe_pp_t &e = add_pp(fe_ev_conditional, loc);
         e.detail = kind;
         e.value = int8_t(value);
         e.start = cond.getBegin();
         e.end = cond.getEnd();
+        return &e;
     }
     static int value_of(ConditionValueKind v) { return v == CVK_True ? 1 : v == CVK_False ? 0 : -1; }
     void If(SourceLocation loc, SourceRange cond, ConditionValueKind v) override
     {
-        conditional(fe_dir_if, loc, cond, value_of(v));
+        if (fe_pp_t *e = conditional(fe_dir_if, loc, cond, value_of(v)); e && e->value >= 0)
+            fe_pp_condition_recorded(pp_, *e, cond);
     }
     void Elif(SourceLocation loc, SourceRange cond, ConditionValueKind v, SourceLocation) override
     {
-        conditional(fe_dir_elif, loc, cond, value_of(v));
+        if (fe_pp_t *e = conditional(fe_dir_elif, loc, cond, value_of(v)); e && e->value >= 0)
+            fe_pp_condition_recorded(pp_, *e, cond);
     }
     void Ifdef(SourceLocation loc, const Token &name, const MacroDefinition &md) override
     {
@@ -465,6 +479,8 @@ public:
     {
         DiagnosticConsumer::HandleDiagnostic(level, info);
         if (level == DiagnosticsEngine::Ignored)
+            return;
+        if (fe_pp_take_diagnostic(info))   // reported by the preprocessing checks
             return;
         if (fe_st && fe_st->settings.anonymous_unions && names_record_without_declarator(info))
             return;
@@ -618,9 +634,11 @@ public:
     }
 };
 
-// With the "at_sign" option, an at-sign between tokens is read as a blank:
-// every file is read through this file system, which turns each '@' outside
-// comments and literals into a blank (the length and so every position stay).
+// With the "at_sign" option, an at-sign between tokens is stepped over with
+// what it introduces: every file is read through this file system, which
+// blanks each '@' outside comments and literals together with the identifier
+// after it, or when none follows, with everything up to the next ';' (the
+// length and so every position stay).
 class at_sign_file : public llvm::vfs::File {
 public:
     at_sign_file(llvm::vfs::Status status, std::unique_ptr<llvm::MemoryBuffer> buffer)
@@ -638,6 +656,41 @@ private:
     std::unique_ptr<llvm::MemoryBuffer> buffer_;
 };
 
+bool identifier_char(char c) { return std::isalnum((unsigned char)c) || c == '_' || c == '$'; }
+
+// The at-sign at i and what it stands for: a following identifier with it,
+// else everything up to the next ';' (line ends stay, so positions do).
+// Returns the index of the last character handled.
+size_t drop_at_sign(std::string &out, size_t i)
+{
+    out[i] = ' ';
+    size_t j = i + 1;
+    // blanks and comments between
+    for (;;) {
+        while (j < out.size() && std::isspace((unsigned char)out[j]))
+            ++j;
+        if (j + 1 < out.size() && out[j] == '/' && out[j + 1] == '*') {
+            size_t e = out.find("*/", j + 2);
+            j = e == std::string::npos ? out.size() : e + 2;
+        } else if (j + 1 < out.size() && out[j] == '/' && out[j + 1] == '/') {
+            size_t e = out.find('\n', j);
+            j = e == std::string::npos ? out.size() : e;
+        } else {
+            break;
+        }
+    }
+    if (j < out.size() && (std::isalpha((unsigned char)out[j]) || out[j] == '_')) {
+        while (j < out.size() && identifier_char(out[j]))
+            out[j++] = ' ';
+        return j - 1;
+    }
+    size_t k = i + 1;
+    for (; k < out.size() && out[k] != ';'; ++k)
+        if (out[k] != '\n' && out[k] != '\r')
+            out[k] = ' ';
+    return k - 1;
+}
+
 std::string blank_at_signs(llvm::StringRef text)
 {
     std::string out = text.str();
@@ -651,7 +704,7 @@ std::string blank_at_signs(llvm::StringRef text)
             else if (c == '/' && next == '/') { state = line; ++i; }
             else if (c == '"') state = string;
             else if (c == '\'') state = character;
-            else if (c == '@') out[i] = ' ';
+            else if (c == '@') i = drop_at_sign(out, i);
             break;
         case block:
             if (c == '*' && next == '/') { state = code; ++i; }
@@ -708,6 +761,7 @@ protected:
         pp.setTokenWatcher([](const Token &t) {
             if (t.isAnnotation() || fe_st->parse_done)
                 return;
+            fe_pp_token_seen(fe_st->ci->getPreprocessor(), t);
             fe_tok_rec r;
             r.loc = t.getLocation();
             r.length = t.getLength();
@@ -847,6 +901,7 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
     fe_st->unit_number = ++units;
     fe_st->settings = settings;
     fe_st->hooks = &hooks;
+    fe_st->pp_extra = fe_pp_extra_create();
 
     std::string triple = llvm::sys::getDefaultTargetTriple();
     std::vector<std::string> args = {
@@ -855,6 +910,9 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
         "-resource-dir", fe_resource_dir(),
         // the warnings the checker's rules rest on beyond Clang's defaults
         "-Wuninitialized", "-Wunreachable-code", "-Wcomment", "-Wtautological-unsigned-zero-compare",
+        // trigraphs in every mode (the checks report them); directives among
+        // macro arguments raised for the checks
+        "-ftrigraphs", "-Wno-trigraphs", "-Wembedded-directive",
     };
     if (settings.gnu_mode)
         args.push_back("-fgnuc-version=4.2.1");
@@ -922,6 +980,7 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
     if (fe_st->main_pushed)
         pop_file(fe_st->main_fid);
     fe_st->ast = &fe_st->ci->getASTContext();
+    fe_pp_raw_pass();
 
     fe_replay(hooks);
     return fe_st->errors;

@@ -73,6 +73,9 @@ enum fe_event_kind : uint8_t {
     fe_ev_operator,           // expr: the operation, at its operator token
     fe_ev_full_expression,    // expr: a complete expression, at its last token
     fe_ev_unit_end,           // the whole unit was replayed
+    // the raw pass over each file read: directive lines and literal spellings
+    fe_ev_directive,          // pp: a directive line, at its '#' (skipped groups too)
+    fe_ev_lexeme,             // detail: fe_lexeme_kind; pp: a literal's spelling or a trigraph
     fe_ev_count,
 };
 
@@ -168,3 +171,6 @@ const char *fe_event_kind_name(fe_event_kind kind);
 // The number of parse-time events whose key went back behind the one
 // delivered before it, since the unit started (0 on a sound replay).
 unsigned fe_replay_order_faults();
+
+// The preprocessing and lexical checks' accessors.
+#include "fe_pp_lexical.h"

@@ -201,7 +201,9 @@ const char *fe_event_kind_name(fe_event_kind kind)
         "conditional", "defined", "skipped", "comment", "token", "declaration", "declarator",
         "initializer-begin", "initializer-end", "function-begin", "function-end", "scope-enter", "scope-leave",
         "statement-begin", "statement-end", "condition-begin", "condition-end", "paren-begin", "paren-end",
-        "sizeof-begin", "sizeof-end", "operator", "full-expression", "unit-end", "?",
+        "sizeof-begin", "sizeof-end", "operator", "full-expression", "unit-end",
+        "directive", "lexeme", // the raw pass
+        "?",
     };
     return names[kind <= fe_ev_count ? kind : fe_ev_count];
 }

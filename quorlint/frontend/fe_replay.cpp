@@ -2,6 +2,7 @@
 // the hooks object and the event sink (the order is described in
 // fe_events.h).
 #include "fe_state.h"
+#include "fe_pp_raw.h"
 
 #include <clang/AST/Decl.h>
 #include <clang/AST/Expr.h>
@@ -329,6 +330,7 @@ struct replay {
             while (pi < pp.size() && pp[pi].before_token <= i) {
                 fe_pp_t &p = pp[pi++];
                 uint64_t key = p.key ? p.key : fe_key_of(fe_position_of(p.loc));
+                fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
                 late_before(key);
                 deliver_pp(p);
             }
@@ -338,6 +340,7 @@ struct replay {
             if (pos.sequence == 0)
                 continue;
             uint64_t key = fe_key_of(pos);
+            fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
             late_before(key);
             while (ui < units.size() && units[ui].begin_key <= key) {
                 if (any_parse_kind)
@@ -374,6 +377,7 @@ struct replay {
                     deliver_parse(w, true);
             }
         }
+        fe_pp_raw_before(UINT64_MAX, sink);
         fe_event end;
         end.kind = fe_ev_unit_end;
         end.pos = fe_st->current;

@@ -87,6 +87,8 @@ struct fe_unit {
     uint64_t begin_key = 0, end_key = 0;
 };
 
+struct fe_pp_extra;   // the preprocessing checks' recording (fe_pp_raw.cpp)
+
 struct fe_front_end_state {
     std::unique_ptr<clang::CompilerInstance> ci;
     std::unique_ptr<clang::ASTFrontendAction> action;
@@ -133,6 +135,7 @@ struct fe_front_end_state {
     fe_event_sink *sink = nullptr;
     std::vector<int> scope_numbers{0};      // the open scopes' numbers, file scope first
     int scopes_opened = 0;
+    std::shared_ptr<fe_pp_extra> pp_extra;   // the preprocessing checks' recording
 };
 
 extern fe_front_end_state *fe_st;

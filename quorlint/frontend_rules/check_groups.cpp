@@ -11,6 +11,12 @@
 #include "macro_records.h"
 #include "name_checks.h"
 #include "pragma_state.h"
+// the preprocessing and lexical checks
+#include "directive_checks.h"
+#include "include_checks.h"
+#include "lexical_checks.h"
+#include "macro_definition_checks.h"
+#include "macro_use_checks.h"
 
 void install_rule_checks()
 {
@@ -21,6 +27,12 @@ void install_rule_checks()
     register_definition_checks(r);
     register_declaration_records(r);
     register_macro_records(r);
+    // the preprocessing and lexical checks
+    register_macro_definition_checks(r);
+    register_directive_checks(r);
+    register_lexical_checks(r);
+    register_include_checks(r);
+    register_macro_use_checks(r);
     fe_set_event_sink(&r);
     end_of_unit_walk = walk_scope_checks;
 }

@@ -342,16 +342,19 @@ TEST(QuorlintRun, LineDirectivesChangeTheReportedLine)
     EXPECT_EQ(0u, r.out.find("renamed.c:200:")) << r.out;
 }
 
-TEST(QuorlintRun, AtSignsReadAsBlanksOnlyWithTheOption)
+TEST(QuorlintRun, AtSignStepsOverAnIdentifierOrUpToTheSemicolon)
 {
     checker_run c;
-    const std::string src = "int @ x;\nint y @/* c */ = 1;\nconst char *s = \"a@b\";\n";
+    // an address after the declarator (dropped up to its ';'), a section
+    // name (dropped alone: the initializer after it stays)
+    const std::string src = "int x @ 0x100;\nint y @ SECTION;\nint z @/* c */ SEC2 = 1;\n"
+                            "const char *s = \"a@b\";\nint use(void) { return x + y + z; }\n";
     program_result r = c.run("a.c", src);
     EXPECT_NE(std::string::npos, r.out.find("QVR_10_10:")) << r.out;
     c.opp_text = "--gcc\n--at_sign\n";
     r = c.run("a.c", src);
-    EXPECT_EQ(0, r.status);
-    EXPECT_EQ("", r.out);
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_EQ(std::string::npos, r.out.find("QVR_10_10:")) << r.out;
 }
 
 TEST(QuorlintRun, AnonymousUnionOptionAcceptsRecordsWithoutDeclarator)

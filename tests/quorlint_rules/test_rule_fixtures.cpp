@@ -22,6 +22,14 @@
 //                          the runner's own ones
 //   // rules: ID ...       only these rules are compared (console and result
 //                          file); without the marker, every rule is
+//   // file: NAME          the lines after it are a further file of the
+//                          fixture, written beside it (NAME may hold
+//                          folders); its markers count its own lines, and
+//                          the console lines and traps of every file of the
+//                          fixture are compared
+//   // argument: TEXT      a further argument of the quorlint run
+// A column may be 0 (QVR_70_10@0). The QVR_20_20 of a marker comment itself
+// is never compared.
 // Every rule identifier named must be one of the catalogue's. Fixtures whose
 // name ends in .cpp are analysed as C++.
 #include "rule_catalogue.h"
@@ -75,8 +83,14 @@ bool known_rule(const std::string &id)
     return false;
 }
 
-// One expected or found violation: line, rule, column.
-using hit = std::tuple<int, std::string, int>;
+// One expected or found violation: file, line, rule, column.
+using hit = std::tuple<std::string, int, std::string, int>;
+
+// A further file of a fixture.
+struct extra_file {
+    std::string name;
+    std::string text;
+};
 
 struct expectations {
     std::multiset<hit> hits;
@@ -89,38 +103,64 @@ struct expectations {
     std::string options;               // extra analysis-configuration lines
     std::set<std::string> rules;       // compared rules; empty: all
     std::vector<std::string> errors;   // malformed markers
+    std::vector<extra_file> files;     // the further files
+    std::vector<std::string> arguments;
+    std::set<hit> marker_positions;    // the QVR_20_20 of the marker comments
+    std::string primary;               // the primary text (up to the first file marker)
 };
 
-void read_hits(const std::string &list, int line, expectations *e)
+void read_hits(const std::string &list, const std::string &file, int line, expectations *e)
 {
     std::istringstream in(list);
     for (std::string w; in >> w;) {
         size_t at = w.find('@');
         std::string id = w.substr(0, at);
-        int column = at == std::string::npos ? 0 : std::atoi(w.c_str() + at + 1);
-        if (!known_rule(id) || column <= 0)
-            e->errors.push_back("line " + std::to_string(line) + ": bad expectation '" + w + "'");
+        bool digits = at != std::string::npos && at + 1 < w.size() &&
+                      w.find_first_not_of("0123456789", at + 1) == std::string::npos;
+        int column = digits ? std::atoi(w.c_str() + at + 1) : -1;
+        if (!known_rule(id) || column < 0)
+            e->errors.push_back(file + " line " + std::to_string(line) + ": bad expectation '" + w + "'");
         else
-            e->hits.insert({line, id, column});
+            e->hits.insert({file, line, id, column});
     }
 }
 
-expectations read_expectations(const std::string &text)
+expectations read_expectations(const std::string &name, const std::string &text)
 {
     expectations e;
-    std::vector<std::string> lines = lines_of(text);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string &l = lines[i];
-        int line = int(i) + 1;
+    std::vector<std::string> all = lines_of(text);
+    std::string file = name;
+    int base = 0;   // the fixture's line at which the current file starts
+    std::string *body = &e.primary;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string &l = all[i];
+        if (l.starts_with("// file: ")) {
+            std::string n = l.substr(9);
+            n.erase(n.find_last_not_of(" \t\r") + 1);
+            if (n.empty() || n == name || n.find("..") != std::string::npos || n[0] == '/')
+                e.errors.push_back("line " + std::to_string(i + 1) + ": bad file marker");
+            e.files.push_back({n, ""});
+            file = n;
+            body = &e.files.back().text;
+            base = int(i) + 1;
+            continue;
+        }
+        *body += l + "\n";
+        int line = int(i) + 1 - base;
         size_t c = l.find("// ");
         for (; c != std::string::npos; c = l.find("// ", c + 1)) {
             std::string rest = l.substr(c + 3);
+            bool marker = true;
             if (rest.starts_with("expect:")) {
-                read_hits(rest.substr(7), line, &e);
+                read_hits(rest.substr(7), file, line, &e);
             } else if (rest.starts_with("message: ")) {
                 // on a line of its own it speaks of the line above
                 bool alone = l.find_first_not_of(" \t") == c;
                 e.messages.push_back({alone ? line - 1 : line, rest.substr(9)});
+            } else if (rest.starts_with("argument: ")) {
+                std::string a = rest.substr(10);
+                a.erase(a.find_last_not_of(" \t\r") + 1);
+                e.arguments.push_back(a);
             } else if (rest.starts_with("definition-file: ")) {
                 e.definition_file += rest.substr(17) + "\n";
             } else if (rest.starts_with("result: ")) {
@@ -150,25 +190,52 @@ expectations read_expectations(const std::string &text)
                 }
             } else if (rest.starts_with("at-line ")) {
                 size_t colon = rest.find(':');
-                read_hits(rest.substr(colon + 1), std::atoi(rest.c_str() + 8), &e);
+                read_hits(rest.substr(colon + 1), file, std::atoi(rest.c_str() + 8), &e);
             } else {
-                continue;
+                marker = false;
             }
+            if (!marker)
+                continue;
+            // the marker's own comment reports the "//" form
+            e.marker_positions.insert({file, line, "QVR_20_20", int(c) + 1});
             break;
         }
     }
     return e;
 }
 
-// "name:line:Tag     column N    RULE:message" lines of the primary file.
-std::multiset<hit> console_hits(const std::string &out, const std::string &file,
+// The hits without the marker comments' own QVR_20_20.
+std::multiset<hit> without_markers(const std::multiset<hit> &hits, const expectations &e)
+{
+    std::multiset<hit> out;
+    for (const hit &h : hits)
+        if (!e.marker_positions.count(h) || e.hits.count(h))
+            out.insert(h);
+    return out;
+}
+
+// "name:line:Tag     column N    RULE:message" lines of the fixture's files
+// (a header's name may carry the folder it was found in before it).
+std::multiset<hit> console_hits(const std::string &out, const std::vector<std::string> &files,
                                 std::vector<std::pair<int, std::string>> *messages)
 {
     std::multiset<hit> hits;
     for (const std::string &l : lines_of(out)) {
-        if (!l.starts_with(file + ":"))
+        std::string file;
+        size_t start = 0;
+        for (const std::string &f : files) {
+            size_t at = l.find(f + ":");
+            if (at == std::string::npos || (at != 0 && l[at - 1] != '/'))
+                continue;
+            if (l.find_first_of(" \t") < at)
+                continue;
+            file = f;
+            start = at;
+            break;
+        }
+        if (file.empty())
             continue;
-        int line = std::atoi(l.c_str() + file.size() + 1);
+        int line = std::atoi(l.c_str() + start + file.size() + 1);
         size_t col = l.find("column ");
         if (col == std::string::npos)
             continue;
@@ -177,29 +244,42 @@ std::multiset<hit> console_hits(const std::string &out, const std::string &file,
         size_t id_end = l.find(':', id_start);
         if (id_start == std::string::npos || id_end == std::string::npos)
             continue;
-        hits.insert({line, l.substr(id_start, id_end - id_start), column});
-        messages->push_back({line, l.substr(id_end + 1)});
+        hits.insert({file, line, l.substr(id_start, id_end - id_start), column});
+        if (start == 0 && file == files.front())
+            messages->push_back({line, l.substr(id_end + 1)});
     }
     return hits;
 }
 
-// The traps of the result file at positions of file number 1 (the primary
-// file); the whole document must be well formed.
-std::multiset<hit> result_traps(const std::string &text, std::string *error)
+// The traps of the result file at positions of the fixture's files (by the
+// names of their sourcefile elements); the whole document must be well
+// formed.
+std::multiset<hit> result_traps(const std::string &text, const std::vector<std::string> &files,
+                                std::string *error)
 {
     std::multiset<hit> hits;
     QXmlStreamReader r(QByteArray::fromStdString(text));
     std::string trap;
     bool first_position = false;
+    std::map<int, std::string> file_of;   // filenum -> fixture file
     while (!r.atEnd()) {
         r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("trap")) {
+        if (r.isStartElement() && r.name() == QLatin1String("sourcefile")) {
+            std::string n = r.attributes().value("filename").toString().toStdString();
+            while (n.starts_with("./"))
+                n.erase(0, 2);
+            for (const std::string &f : files)
+                if (n == f || n.ends_with("/" + f))
+                    file_of[r.attributes().value("filenum").toInt()] = f;
+        } else if (r.isStartElement() && r.name() == QLatin1String("trap")) {
             trap = r.attributes().value("name").toString().toStdString();
             first_position = true;
         } else if (r.isStartElement() && r.name() == QLatin1String("position") && first_position) {
             first_position = false;
-            if (r.attributes().value("filenum").toInt() == 1)
-                hits.insert({r.attributes().value("line").toInt(), trap, r.attributes().value("row").toInt()});
+            auto f = file_of.find(r.attributes().value("filenum").toInt());
+            if (f != file_of.end())
+                hits.insert({f->second, r.attributes().value("line").toInt(), trap,
+                             r.attributes().value("row").toInt()});
         }
     }
     if (r.hasError())
@@ -214,7 +294,7 @@ std::multiset<hit> compared(const std::multiset<hit> &hits, const std::set<std::
         return hits;
     std::multiset<hit> out;
     for (const hit &h : hits)
-        if (rules.count(std::get<1>(h)))
+        if (rules.count(std::get<2>(h)))
             out.insert(h);
     return out;
 }
@@ -223,8 +303,8 @@ std::string describe(const std::multiset<hit> &hits)
 {
     std::string s;
     for (const hit &h : hits)
-        s += "  line " + std::to_string(std::get<0>(h)) + " " + std::get<1>(h) + "@" +
-             std::to_string(std::get<2>(h)) + "\n";
+        s += "  " + std::get<0>(h) + " line " + std::to_string(std::get<1>(h)) + " " + std::get<2>(h) + "@" +
+             std::to_string(std::get<3>(h)) + "\n";
     return s.empty() ? "  (none)\n" : s;
 }
 
@@ -234,14 +314,19 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
 {
     const std::string name = GetParam();
     const std::string source = read_file(fixture_dir() + "/" + name);
-    expectations want = read_expectations(source);
+    expectations want = read_expectations(name, source);
     for (const std::string &err : want.errors)
         ADD_FAILURE() << name << ": " << err;
 
     temp_dir dir;
     dir.write("tgt/ana/def.h", want.definition_file);
     dir.write("tgt/ana/opp.opp", (name.ends_with(".cpp") ? "--gcc\n--c++\n" : "--gcc\n") + want.options);
-    dir.write("src/" + name, source);
+    dir.write("src/" + name, want.files.empty() ? source : want.primary);
+    std::vector<std::string> files = {name};
+    for (const extra_file &f : want.files) {
+        dir.write("src/" + f.name, f.text);
+        files.push_back(f.name);
+    }
     program_run run;
     run.program = stage_program("quorlint");
     run.cwd = dir.file("src");
@@ -251,17 +336,19 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
                                    want.edition + "\">\n</group>\n");
         run.args.push_back("-RULE=" + dir.file("rules.xml"));
     }
+    for (const std::string &a : want.arguments)
+        run.args.push_back(a);
     run.env["XVLTGT"] = dir.file("tgt");
     run.env["RAREZIZED"] = stage_dir();
     program_result got = run_program(run);
 
     std::vector<std::pair<int, std::string>> messages;
-    std::multiset<hit> printed = compared(console_hits(got.out, name, &messages), want.rules);
+    std::multiset<hit> printed = compared(without_markers(console_hits(got.out, files, &messages), want), want.rules);
     EXPECT_EQ(describe(printed), describe(want.hits)) << name << ": console lines\n" << got.out << got.err;
 
     std::string result = read_file(dir.file("src/out.xob"));
     std::string xml_error;
-    std::multiset<hit> traps = compared(result_traps(result, &xml_error), want.rules);
+    std::multiset<hit> traps = compared(without_markers(result_traps(result, files, &xml_error), want), want.rules);
     EXPECT_EQ(xml_error, "") << name << ": result file not well formed";
     EXPECT_EQ(describe(traps), describe(want.hits)) << name << ": result-file traps";
 

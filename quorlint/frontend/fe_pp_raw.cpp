@@ -1,0 +1,663 @@
+// The preprocessing and lexical checks' side of the recording: the
+// diagnostics they take over, what the callbacks add to the events
+// (redefinitions, empty macro arguments, unexpanded function-like macro
+// names, #include operands), and the raw pass over every file read, which
+// yields the directive lines (those of skipped groups too), the spellings of
+// literals outside skipped groups and the trigraphs.
+#include "fe_pp_raw.h"
+#include "fe_state.h"
+
+#include <clang/Basic/Diagnostic.h>
+#include <clang/Basic/DiagnosticLex.h>
+#include <clang/Basic/SourceManager.h>
+#include <clang/Frontend/CompilerInstance.h>
+#include <clang/Lex/Lexer.h>
+#include <clang/Lex/MacroArgs.h>
+#include <clang/Lex/MacroInfo.h>
+#include <clang/Lex/Preprocessor.h>
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+#include <unordered_set>
+
+using namespace clang;
+
+// What a directive line of the raw pass carries beyond its event.
+struct fe_directive_info {
+    std::string name;               // the token after '#'
+    SourceLocation name_loc;
+    SourceLocation line_end;        // the character just past the line
+    bool skipped = false;
+    bool in_macro_args = false;
+    bool include_processed = false;
+    int include_fault = 0;
+    std::string header;             // in UTF-8
+    SourceLocation header_loc;
+};
+
+struct fe_condition_info;   // fe_if_expand.cpp
+
+struct fe_pp_extra {
+    bool pending_redefinition = false;
+    bool pending_undefinition = false;
+    std::unordered_set<const fe_pp_t *> redefinitions, undefinitions;
+    std::unordered_map<const fe_pp_t *, std::vector<SourceLocation>> empty_args;
+    std::unordered_set<const fe_pp_t *> unexpanded;
+    // per FileID hash: offsets of the directive names inside macro
+    // arguments, of faulty #include operands (with the fault), and the
+    // processed #includes by the offset of their '#'
+    std::unordered_map<unsigned, std::vector<unsigned>> embedded;
+    std::unordered_map<unsigned, std::vector<std::pair<unsigned, int>>> include_faults;
+    struct include_seen {
+        std::string name;
+        SourceLocation name_loc;
+    };
+    std::unordered_map<unsigned, std::unordered_map<unsigned, include_seen>> includes;
+    // the raw pass
+    fe_blocks<fe_pp_t, 12> raw;
+    std::deque<fe_directive_info> directives;
+    std::vector<uint32_t> order;
+    size_t next = 0;
+    std::unordered_map<const fe_pp_t *, std::shared_ptr<fe_condition_info>> conditions;
+};
+
+std::shared_ptr<fe_pp_extra> fe_pp_extra_create() { return std::make_shared<fe_pp_extra>(); }
+
+namespace {
+
+fe_pp_extra &X() { return *fe_st->pp_extra; }
+
+std::pair<FileID, unsigned> decomposed(SourceLocation loc)
+{
+    return fe_st->sm->getDecomposedLoc(fe_st->sm->getExpansionLoc(loc));
+}
+
+} // namespace
+
+source_position fe_pp_position_at(SourceLocation loc) { return fe_position_of(loc); }
+
+std::shared_ptr<fe_condition_info> &fe_pp_condition_slot(const fe_pp_t *e) { return X().conditions[e]; }
+
+const fe_condition_info *fe_pp_condition_find(const fe_pp_t *e)
+{
+    if (!e || !fe_st || !fe_st->pp_extra)
+        return nullptr;
+    auto it = X().conditions.find(e);
+    return it == X().conditions.end() ? nullptr : it->second.get();
+}
+
+std::string fe_header_name_utf8(llvm::StringRef name)
+{
+    // the local 8-bit encoding of the sources is Latin-1: a name with a byte
+    // from 0x81 up is converted; 0x80 alone does not count
+    bool convert = false;
+    for (unsigned char c : name)
+        convert = convert || c >= 0x81;
+    if (!convert)
+        return name.str();
+    std::string out;
+    for (unsigned char c : name) {
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool fe_pp_take_diagnostic(const Diagnostic &info)
+{
+    if (!fe_st || !fe_st->pp_extra || !info.hasSourceManager())
+        return false;
+    unsigned id = info.getID();
+    if (id == diag::ext_pp_macro_redef || id == diag::ext_pp_redef_builtin_macro) {
+        X().pending_redefinition = true;
+        return true;
+    }
+    if (id == diag::ext_unknown_escape)   // reported on the literal's spelling
+        return true;
+    if (id == diag::ext_pp_undef_builtin_macro) {
+        X().pending_undefinition = true;
+        return true;
+    }
+    if (id == diag::ext_embedded_directive || id == diag::err_embedded_directive) {
+        if (info.getLocation().isValid()) {
+            auto d = decomposed(info.getLocation());
+            X().embedded[d.first.getHashValue()].push_back(d.second);
+        }
+        return id == diag::ext_embedded_directive;
+    }
+    bool extra = id == diag::ext_pp_extra_tokens_at_eol && info.getNumArgs() > 0 &&
+                 info.getArgKind(0) == DiagnosticsEngine::ak_c_string &&
+                 (llvm::StringRef(info.getArgCStr(0)) == "include" ||
+                  llvm::StringRef(info.getArgCStr(0)) == "include_next" ||
+                  llvm::StringRef(info.getArgCStr(0)) == "import");
+    if (extra || id == diag::err_pp_expects_filename || id == diag::err_pp_empty_filename) {
+        if (info.getLocation().isValid()) {
+            auto d = decomposed(info.getLocation());
+            X().include_faults[d.first.getHashValue()].push_back({d.second, extra ? 2 : 1});
+        }
+        return true;
+    }
+    return false;
+}
+
+void fe_pp_definition_recorded(fe_pp_t *e)
+{
+    if (!fe_st->pp_extra)
+        return;
+    if (e && X().pending_redefinition)
+        X().redefinitions.insert(e);
+    X().pending_redefinition = false;
+}
+
+void fe_pp_undefinition_recorded(fe_pp_t *e)
+{
+    if (!fe_st->pp_extra)
+        return;
+    if (e && X().pending_undefinition)
+        X().undefinitions.insert(e);
+    X().pending_undefinition = false;
+}
+
+void fe_pp_expansion_recorded(fe_pp_t &e, const MacroArgs *args)
+{
+    const MacroInfo *mi = static_cast<const MacroInfo *>(e.ptr);
+    if (!args || !mi || !mi->isFunctionLike() || mi->getNumParams() == 0)
+        return;
+    std::vector<SourceLocation> empty;
+    unsigned n = args->getNumMacroArguments();
+    for (unsigned i = 0; i < n; ++i) {
+        const Token *a = args->getUnexpArgument(i);
+        if (!a || MacroArgs::getArgLength(a) != 0)
+            continue;
+        // the end marker of an argument stands at the ',' or ')' ending it
+        SourceLocation at = a->getLocation();
+        if (at.isInvalid())
+            continue;
+        bool invalid = false;
+        const char *c = fe_st->sm->getCharacterData(fe_st->sm->getSpellingLoc(at), &invalid);
+        if (!invalid && c && (*c == ',' || *c == ')'))
+            empty.push_back(at);
+    }
+    if (!empty.empty())
+        X().empty_args[&e] = std::move(empty);
+}
+
+void fe_pp_include_recorded(SourceLocation hash, SourceLocation name_begin, llvm::StringRef name)
+{
+    if (!fe_st->pp_extra || hash.isInvalid())
+        return;
+    auto d = decomposed(hash);
+    X().includes[d.first.getHashValue()][d.second] = {fe_header_name_utf8(name), name_begin};
+}
+
+void fe_pp_token_seen(Preprocessor &pp, const Token &t)
+{
+    IdentifierInfo *ii = t.getIdentifierInfo();
+    if (!ii || !ii->hasMacroDefinition() || t.isExpandDisabled())
+        return;
+    const MacroInfo *mi = pp.getMacroInfo(ii);
+    if (!mi || !mi->isFunctionLike())
+        return;
+    if (fe_position_of(t.getLocation()).sequence == 0)
+        return;
+    fe_st->pp.push_back(fe_pp_t());
+    fe_pp_t &e = fe_st->pp.back();
+    e.kind = fe_ev_macro_expanded;
+    e.loc = t.getLocation();
+    e.before_token = uint32_t(fe_st->tokens.size());
+    e.name = ii;
+    e.ptr = mi;
+    e.detail = 1;
+    X().unexpanded.insert(&e);
+}
+
+// --- the raw pass -------------------------------------------------------------
+
+namespace {
+
+struct range {
+    unsigned begin, end;
+};
+
+bool inside(const std::vector<range> &ranges, unsigned offset)
+{
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), offset,
+                               [](unsigned o, const range &r) { return o < r.begin; });
+    return it != ranges.begin() && offset <= (it - 1)->end;
+}
+
+// The offset just past the logical line that holds the offset (a backslash
+// before the line's end joins the next line).
+unsigned line_end(llvm::StringRef buf, unsigned from)
+{
+    size_t i = from;
+    while (i < buf.size()) {
+        if (buf[i] == '\n' || buf[i] == '\r') {
+            size_t j = i;
+            while (j > from && (buf[j - 1] == ' ' || buf[j - 1] == '\t'))
+                --j;
+            if (j > from && buf[j - 1] == '\\') {
+                i += (buf[i] == '\r' && i + 1 < buf.size() && buf[i + 1] == '\n') ? 2 : 1;
+                continue;
+            }
+            return unsigned(i);
+        }
+        ++i;
+    }
+    return unsigned(buf.size());
+}
+
+fe_pp_t &add_raw(fe_event_kind kind, SourceLocation loc)
+{
+    fe_pp_extra &x = X();
+    x.raw.push_back(fe_pp_t());
+    fe_pp_t &e = x.raw.back();
+    e.kind = kind;
+    e.loc = loc;
+    e.key = fe_key_of(fe_position_of(loc));
+    return e;
+}
+
+void trigraphs(FileID fid, llvm::StringRef buf)
+{
+    SourceLocation start = fe_st->sm->getLocForStartOfFile(fid);
+    for (size_t i = 0; i + 2 < buf.size(); ++i) {
+        if (buf[i] != '?' || buf[i + 1] != '?')
+            continue;
+        if (!llvm::StringRef("=(/)'<!>-").contains(buf[i + 2]))
+            continue;
+        fe_pp_t &e = add_raw(fe_ev_lexeme, start.getLocWithOffset(int(i)));
+        e.detail = fe_lx_trigraph;
+        e.last_seq = 3;
+        i += 2;
+    }
+}
+
+bool is_raw_string(llvm::StringRef s)
+{
+    size_t q = s.find('"');
+    return q != llvm::StringRef::npos && q > 0 && s[q - 1] == 'R';
+}
+
+void lex_file(FileID fid, const std::vector<range> &skipped)
+{
+    SourceManager &sm = *fe_st->sm;
+    bool invalid = false;
+    llvm::StringRef buf = sm.getBufferData(fid, &invalid);
+    if (invalid)
+        return;
+    trigraphs(fid, buf);
+    unsigned key = fid.getHashValue();
+    fe_pp_extra &x = X();
+    std::vector<unsigned> &embedded = x.embedded[key];
+    std::sort(embedded.begin(), embedded.end());
+    std::vector<std::pair<unsigned, int>> &faults = x.include_faults[key];
+    std::sort(faults.begin(), faults.end());
+    auto inc = x.includes.find(key);
+
+    SourceLocation start = sm.getLocForStartOfFile(fid);
+    Lexer raw(start, fe_st->ci->getLangOpts(), buf.begin(), buf.begin(), buf.end());
+    Token t;
+    bool have = false;   // t holds a token not yet handled
+    for (;;) {
+        if (!have)
+            raw.LexFromRawLexer(t);
+        have = false;
+        if (t.is(tok::eof))
+            break;
+        unsigned off = sm.getFileOffset(t.getLocation());
+        if (t.is(tok::hash) && t.isAtStartOfLine()) {
+            fe_directive_info info;
+            info.skipped = inside(skipped, off);
+            Token n;
+            raw.LexFromRawLexer(n);
+            unsigned last_end = off + 1;
+            bool text_line = false;
+            if (n.isNot(tok::eof) && !n.isAtStartOfLine()) {
+                info.name_loc = n.getLocation();
+                info.name = Lexer::getSpelling(n, sm, fe_st->ci->getLangOpts());
+                last_end = sm.getFileOffset(n.getLocation()) + n.getLength();
+                text_line = info.name == "error" || info.name == "warning" || info.name == "include" ||
+                            info.name == "include_next" || info.name == "import";
+                // the rest of the line: its literals count, except on lines
+                // whose operand is text or a header name
+                for (;;) {
+                    raw.LexFromRawLexer(t);
+                    if (t.is(tok::eof) || t.isAtStartOfLine()) {
+                        have = true;
+                        break;
+                    }
+                    last_end = sm.getFileOffset(t.getLocation()) + t.getLength();
+                    if (!text_line && !info.skipped &&
+                        (t.is(tok::numeric_constant) || tok::isStringLiteral(t.getKind()) ||
+                         t.is(tok::char_constant) || t.is(tok::wide_char_constant) ||
+                         t.is(tok::utf8_char_constant) || t.is(tok::utf16_char_constant) ||
+                         t.is(tok::utf32_char_constant))) {
+                        llvm::StringRef s(buf.data() + sm.getFileOffset(t.getLocation()), t.getLength());
+                        if (tok::isStringLiteral(t.getKind()) && is_raw_string(s))
+                            continue;
+                        fe_pp_t &e = add_raw(fe_ev_lexeme, t.getLocation());
+                        e.detail = t.is(tok::numeric_constant) ? fe_lx_number
+                                   : tok::isStringLiteral(t.getKind()) ? fe_lx_string
+                                                                       : fe_lx_character;
+                        e.last_seq = t.getLength();
+                    }
+                }
+            } else {
+                t = n;
+                have = true;
+            }
+            unsigned end = line_end(buf, last_end);
+            info.line_end = start.getLocWithOffset(int(end));
+            auto em = std::lower_bound(embedded.begin(), embedded.end(), off);
+            info.in_macro_args = em != embedded.end() && *em <= end;
+            auto fa = std::lower_bound(faults.begin(), faults.end(), std::make_pair(off, 0));
+            if (fa != faults.end() && fa->first <= end)
+                info.include_fault = fa->second;
+            if (inc != x.includes.end()) {
+                auto f = inc->second.find(off);
+                if (f != inc->second.end()) {
+                    info.include_processed = true;
+                    info.header = f->second.name;
+                    info.header_loc = f->second.name_loc;
+                }
+            }
+            x.directives.push_back(std::move(info));
+            fe_pp_t &e = add_raw(fe_ev_directive, start.getLocWithOffset(int(off)));
+            e.ptr = &x.directives.back();
+            continue;
+        }
+        if (inside(skipped, off))
+            continue;
+        if (t.is(tok::numeric_constant) || tok::isStringLiteral(t.getKind()) || t.is(tok::char_constant) ||
+            t.is(tok::wide_char_constant) || t.is(tok::utf8_char_constant) || t.is(tok::utf16_char_constant) ||
+            t.is(tok::utf32_char_constant)) {
+            llvm::StringRef s(buf.data() + off, t.getLength());
+            if (tok::isStringLiteral(t.getKind()) && is_raw_string(s))
+                continue;
+            fe_pp_t &e = add_raw(fe_ev_lexeme, t.getLocation());
+            e.detail = t.is(tok::numeric_constant) ? fe_lx_number
+                       : tok::isStringLiteral(t.getKind()) ? fe_lx_string
+                                                           : fe_lx_character;
+            e.last_seq = t.getLength();
+        }
+    }
+}
+
+} // namespace
+
+void fe_pp_raw_pass()
+{
+    if (!fe_st || !fe_st->pp_extra || !fe_st->sm)
+        return;
+    SourceManager &sm = *fe_st->sm;
+    // the skipped groups of each reading of a file
+    std::unordered_map<unsigned, std::vector<range>> skipped;
+    for (size_t i = 0; i < fe_st->pp.size(); ++i) {
+        const fe_pp_t &p = fe_st->pp[i];
+        if (p.kind != fe_ev_skipped_range || p.loc.isInvalid() || p.end.isInvalid())
+            continue;
+        auto b = sm.getDecomposedLoc(sm.getExpansionLoc(p.loc));
+        auto e = sm.getDecomposedLoc(sm.getExpansionLoc(p.end));
+        if (b.first != e.first)
+            continue;
+        skipped[b.first.getHashValue()].push_back({b.second, e.second});
+    }
+    for (auto &s : skipped)
+        std::sort(s.second.begin(), s.second.end(), [](const range &a, const range &b) { return a.begin < b.begin; });
+    std::unordered_set<unsigned> done;
+    static const std::vector<range> none;
+    for (const fe_segment &s : fe_st->segments) {
+        if (s.fid.isInvalid() || s.fid == fe_st->predefines || !sm.getFileEntryRefForID(s.fid))
+            continue;
+        if (!done.insert(s.fid.getHashValue()).second)
+            continue;
+        auto it = skipped.find(s.fid.getHashValue());
+        lex_file(s.fid, it == skipped.end() ? none : it->second);
+    }
+    fe_pp_extra &x = X();
+    x.order.resize(x.raw.size());
+    for (uint32_t i = 0; i < x.order.size(); ++i)
+        x.order[i] = i;
+    std::stable_sort(x.order.begin(), x.order.end(),
+                     [&x](uint32_t a, uint32_t b) { return x.raw[a].key < x.raw[b].key; });
+}
+
+void fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
+{
+    if (!fe_st || !fe_st->pp_extra)
+        return;
+    fe_pp_extra &x = X();
+    while (x.next < x.order.size() && x.raw[x.order[x.next]].key < key) {
+        fe_pp_t &p = x.raw[x.order[x.next++]];
+        if (!sink || !sink->wants(p.kind))
+            continue;
+        fe_event e;
+        e.kind = p.kind;
+        e.detail = p.detail;
+        e.pp = &p;
+        e.pos = fe_position_of(p.loc);
+        if (e.pos.sequence == 0)
+            continue;
+        sink->event(e);
+    }
+}
+
+// --- accessors --------------------------------------------------------------------
+
+namespace {
+
+const fe_directive_info *directive(fe_pp p)
+{
+    return p && p->kind == fe_ev_directive ? static_cast<const fe_directive_info *>(p->ptr) : nullptr;
+}
+
+fe_line_token_kind kind_of(const Token &t)
+{
+    if (t.is(tok::raw_identifier) || t.is(tok::identifier))
+        return fe_lt_identifier;
+    if (t.is(tok::numeric_constant))
+        return fe_lt_number;
+    if (tok::isStringLiteral(t.getKind()))
+        return fe_lt_string;
+    if (t.is(tok::char_constant) || t.is(tok::wide_char_constant) || t.is(tok::utf8_char_constant) ||
+        t.is(tok::utf16_char_constant) || t.is(tok::utf32_char_constant))
+        return fe_lt_character;
+    if (tok::getPunctuatorSpelling(t.getKind()))
+        return fe_lt_punctuator;
+    return fe_lt_other;
+}
+
+// The raw tokens from the one at loc to the end of its logical line.
+std::vector<fe_line_token> line_tokens_from(SourceLocation loc)
+{
+    std::vector<fe_line_token> out;
+    if (!fe_st || loc.isInvalid())
+        return out;
+    SourceManager &sm = *fe_st->sm;
+    loc = sm.getSpellingLoc(loc);
+    auto d = sm.getDecomposedLoc(loc);
+    bool invalid = false;
+    llvm::StringRef buf = sm.getBufferData(d.first, &invalid);
+    if (invalid || d.second > buf.size())
+        return out;
+    Lexer raw(sm.getLocForStartOfFile(d.first), fe_st->ci->getLangOpts(), buf.begin(), buf.begin() + d.second,
+              buf.end());
+    Token t;
+    bool first = true;
+    while (!raw.LexFromRawLexer(t) || t.isNot(tok::eof)) {
+        if (t.is(tok::eof) || (!first && t.isAtStartOfLine()))
+            break;
+        first = false;
+        fe_line_token r;
+        r.text = Lexer::getSpelling(t, sm, fe_st->ci->getLangOpts());
+        r.pos = fe_position_of(t.getLocation());
+        r.kind = kind_of(t);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+} // namespace
+
+std::string fe_pp_directive_name(fe_pp p)
+{
+    const fe_directive_info *d = directive(p);
+    return d ? d->name : std::string();
+}
+
+source_position fe_pp_directive_name_position(fe_pp p)
+{
+    const fe_directive_info *d = directive(p);
+    if (!d)
+        return {};
+    return d->name_loc.isValid() ? fe_position_of(d->name_loc) : fe_position_of(d->line_end);
+}
+
+source_position fe_pp_line_end_position(fe_pp p)
+{
+    const fe_directive_info *d = directive(p);
+    return d ? fe_position_of(d->line_end) : source_position{};
+}
+
+std::vector<fe_line_token> fe_pp_directive_tokens(fe_pp p)
+{
+    const fe_directive_info *d = directive(p);
+    if (!d || d->name_loc.isInvalid())
+        return {};
+    std::vector<fe_line_token> out = line_tokens_from(d->name_loc);
+    if (!out.empty())
+        out.erase(out.begin());
+    return out;
+}
+
+bool fe_pp_directive_skipped(fe_pp p)
+{
+    const fe_directive_info *d = directive(p);
+    return d && d->skipped;
+}
+
+bool fe_pp_directive_in_macro_arguments(fe_pp p)
+{
+    const fe_directive_info *d = directive(p);
+    return d && d->in_macro_args;
+}
+
+bool fe_pp_include_processed(fe_pp p)
+{
+    const fe_directive_info *d = directive(p);
+    return d && d->include_processed;
+}
+
+std::string fe_pp_header_name(fe_pp p)
+{
+    const fe_directive_info *d = directive(p);
+    return d ? d->header : std::string();
+}
+
+source_position fe_pp_header_position(fe_pp p)
+{
+    const fe_directive_info *d = directive(p);
+    return d && d->header_loc.isValid() ? fe_position_of(d->header_loc) : source_position{};
+}
+
+int fe_pp_include_fault(fe_pp p)
+{
+    const fe_directive_info *d = directive(p);
+    return d ? d->include_fault : 0;
+}
+
+std::string fe_pp_lexeme_text(fe_pp p)
+{
+    if (!p || p->kind != fe_ev_lexeme || !fe_st)
+        return {};
+    bool invalid = false;
+    const char *c = fe_st->sm->getCharacterData(p->loc, &invalid);
+    if (invalid || !c)
+        return {};
+    return std::string(c, p->last_seq);
+}
+
+std::vector<fe_line_token> fe_pp_definition_tokens(fe_pp p)
+{
+    if (!p || p->kind != fe_ev_macro_defined)
+        return {};
+    return line_tokens_from(p->loc);
+}
+
+bool fe_pp_redefinition_diagnosed(fe_pp p)
+{
+    return p && fe_st && fe_st->pp_extra && X().redefinitions.count(p);
+}
+
+bool fe_pp_undefinition_diagnosed(fe_pp p)
+{
+    return p && fe_st && fe_st->pp_extra && X().undefinitions.count(p);
+}
+
+source_position fe_pp_directive_word_position(fe_pp p)
+{
+    if (!p || !fe_st || p->loc.isInvalid())
+        return {};
+    SourceManager &sm = *fe_st->sm;
+    SourceLocation loc = sm.getSpellingLoc(p->loc);
+    auto d = sm.getDecomposedLoc(loc);
+    bool invalid = false;
+    llvm::StringRef buf = sm.getBufferData(d.first, &invalid);
+    if (invalid || d.second > buf.size())
+        return fe_position_of(p->loc);
+    // back over the blanks before the name, then over the directive's word
+    size_t i = d.second;
+    while (i > 0 && (buf[i - 1] == ' ' || buf[i - 1] == '\t'))
+        --i;
+    size_t end = i;
+    while (i > 0 && (std::isalpha((unsigned char)buf[i - 1]) || buf[i - 1] == '_'))
+        --i;
+    if (i == end)
+        return fe_position_of(p->loc);
+    return fe_position_of(sm.getLocForStartOfFile(d.first).getLocWithOffset(int(i)));
+}
+
+bool fe_pp_unexpanded(fe_pp p) { return p && p->kind == fe_ev_macro_expanded && p->detail == 1; }
+
+int fe_pp_parameter_count(fe_pp p)
+{
+    if (!p || p->kind != fe_ev_macro_expanded || !p->ptr)
+        return 0;
+    const MacroInfo *mi = static_cast<const MacroInfo *>(p->ptr);
+    return mi->isFunctionLike() ? int(mi->getNumParams()) : 0;
+}
+
+source_position fe_pp_definition_position(fe_pp p)
+{
+    if (!p || p->kind != fe_ev_macro_expanded || !p->ptr)
+        return {};
+    return fe_position_of(static_cast<const MacroInfo *>(p->ptr)->getDefinitionLoc());
+}
+
+bool fe_pp_defined_in_system_header(fe_pp p)
+{
+    if (!p || p->kind != fe_ev_macro_expanded || !p->ptr || !fe_st)
+        return false;
+    SourceLocation loc = static_cast<const MacroInfo *>(p->ptr)->getDefinitionLoc();
+    return loc.isValid() && fe_st->sm->isInSystemHeader(loc);
+}
+
+std::vector<source_position> fe_pp_empty_arguments(fe_pp p)
+{
+    std::vector<source_position> out;
+    if (!p || !fe_st || !fe_st->pp_extra)
+        return out;
+    auto it = X().empty_args.find(p);
+    if (it != X().empty_args.end())
+        for (SourceLocation l : it->second)
+            out.push_back(fe_position_of(l));
+    return out;
+}
+
+source_position fe_pp_hash_position(fe_pp p) { return p ? fe_position_of(p->loc) : source_position{}; }
