@@ -315,7 +315,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Not yet implemented: assembly code must be isolated in its own functions or macros.",\
      rule_empty_text, "Language extensions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {7, "QVR_20_20", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Comment '%name%' uses the // form; only /* */ comments are allowed.",\
+     "A comment uses the // form; only /* */ comments are allowed.",\
      "identifier name", "Language extensions", nullptr, rule_empty_text, rule_empty_text, 2},\
     {8, "QVR_20_30", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "The sequence /* appears inside a comment.",\
@@ -399,13 +399,13 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Not yet implemented: the integer division and remainder behaviour relied upon must be documented.",\
      rule_empty_text, "Documentation", nullptr, rule_empty_text, rule_empty_text, 4},\
     {35, "QVR_40_10", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Escape sequence '%name%' is not defined by the standard.",\
+     "An escape sequence is used that ISO C does not define.",\
      "identifier name", "Character sets", nullptr, rule_empty_text, rule_empty_text, 4},\
     {36, "QVR_40_11", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Octal or hexadecimal escape sequence '%name%' is not terminated.",\
+     "The vertical-tab escape sequence is used.",\
      "identifier name", "Character sets", nullptr, rule_empty_text, rule_empty_text, 4},\
     {37, "QVR_40_20", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Trigraph '%name%' is used.",\
+     "A trigraph is used.",\
      "identifier name", "Character sets", nullptr, rule_empty_text, rule_empty_text, 4},\
     {38, "QVR_50_10", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, "31",\
      "Identifiers '%name%' and '%name%' are identical in the first '%param%' characters.",\
@@ -510,13 +510,13 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Signed bit-field '%name%' is only one bit wide.",\
      "identifier name", "Types", nullptr, rule_empty_text, rule_empty_text, 4},\
     {72, "QVR_70_10", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Octal constant '%name%' is used.",\
+     "An octal constant or an octal escape sequence is used.",\
      "identifier name", "Constants", nullptr, rule_empty_text, rule_empty_text, 4},\
     {73, "QVR_70_11", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Octal escape sequence '%name%' is used.",\
+     "An octal or hexadecimal escape sequence is not terminated.",\
      "identifier name", "Constants", nullptr, rule_empty_text, rule_empty_text, 4},\
     {74, "QVR_70_30", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Literal suffix '%name%' uses a lower-case l.",\
+     "A literal suffix uses a lower-case l.",\
      "identifier name", "Constants", nullptr, rule_empty_text, rule_empty_text, 4},\
     {75, "QVR_70_40", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "String literal is assigned to an object whose type is not pointer to const char.",\
@@ -996,46 +996,46 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Include directive is preceded by code other than preprocessor directives or comments.",\
      rule_empty_text, "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {234, "QVR_190_20", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
-     "Header name '%name%' contains a non-standard character.",\
+     "A header name contains a non-standard character.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {235, "QVR_190_30", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Include directive is not followed by &lt;filename&gt; or &quot;filename&quot;.",\
      rule_empty_text, "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {236, "QVR_190_40", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Macro '%name%' does not expand to a constant, a parenthesised expression or a permitted construct.",\
+     "A macro does not expand to a constant, a parenthesised expression or a permitted construct.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {237, "QVR_190_50", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Macro '%name%' is defined or undefined inside a block.",\
+     "A macro is defined or undefined inside a block.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {238, "QVR_190_60", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Directive #undef is used for '%name%'.",\
+     "Directive #undef is used.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {239, "QVR_190_70", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
-     "Function-like macro '%name%' could be a function.",\
+     "A function-like macro is used where a function could be.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 2},\
     {240, "QVR_190_80", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Function-like macro '%name%' is invoked with the wrong number of arguments.",\
+     "A function-like macro is invoked with an empty argument.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {241, "QVR_190_90", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Argument of macro '%name%' contains a token that looks like a preprocessing directive.",\
+     "Token '%name%' that looks like a preprocessing directive stands in a macro's parameters or arguments.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {242, "QVR_190_100", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Parameter of macro '%name%' is not enclosed in parentheses in its replacement.",\
+     "Parameter '%name%' is not enclosed in parentheses in its macro's replacement.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {243, "QVR_190_110", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Identifier '%name%' is used in a preprocessing condition without being defined.",\
+     "An identifier that names no macro is used in a preprocessing condition.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {244, "QVR_190_120", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Macro '%name%' uses # or ## more than once.",\
+     "A macro uses the # or ## operators more than once.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {245, "QVR_190_130", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
-     "Operator # or ## is used in macro '%name%'.",\
+     "Operator # or ## is used in a macro.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {246, "QVR_190_140", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Operator defined is used in a form that is not allowed.",\
      rule_empty_text, "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {247, "QVR_190_150", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Header file '%name%' is not protected against being included twice.",\
+     "A header file is not protected against being included twice.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {248, "QVR_190_160", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Preprocessing directive is not syntactically meaningful.",\
@@ -1044,13 +1044,13 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Directive #else, #elif or #endif is not in the file of its #if.",\
      rule_empty_text, "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {250, "QVR_190_180", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Directive '%name%' is not part of the standard set.",\
+     "A preprocessing condition does not evaluate to 0 or 1.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {251, "QVR_190_190", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Preprocessing condition does not evaluate to 0 or 1.",\
+     "Parameter '%name%' is used both as it is and as an operand of # or ##.",\
      rule_empty_text, "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {252, "QVR_190_200", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Macro '%name%' is defined with the name of a keyword.",\
+     "Operator ## follows the operand of an operator #.",\
      "identifier name", "Preprocessing directives", nullptr, rule_empty_text, rule_empty_text, 4},\
     {253, "QVR_200_10", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Reserved identifier or standard macro '%name%' is defined, redefined or undefined.",\

@@ -486,7 +486,8 @@ void fe_pp_condition_recorded(Preprocessor &pp, fe_pp_t &e, SourceRange cond)
     if (!fe_st || !fe_st->pp_extra || cond.getBegin().isInvalid())
         return;
     SourceManager &sm = *fe_st->sm;
-    SourceLocation begin = sm.getSpellingLoc(cond.getBegin());
+    // the condition as written: a macro name at its start stands where it is used
+    SourceLocation begin = sm.getExpansionLoc(cond.getBegin());
     auto d = sm.getDecomposedLoc(begin);
     bool invalid = false;
     llvm::StringRef buf = sm.getBufferData(d.first, &invalid);
