@@ -120,11 +120,14 @@ void directive(const fe_event &e)
     file_entry *f = top();
     std::string name = fe_pp_directive_name(e.pp);
     bool skipped = fe_pp_directive_skipped(e.pp);
-    if (f && !skipped)
+    // the lines of skipped groups are scanned for directives too
+    if (f)
         f->last_scanned = fe_pp_line_end_position(e.pp);
     bool opens = name == "if" || name == "ifdef" || name == "ifndef";
     if (f && opens) {
-        if (f->depth == 0 && !skipped) {
+        // a conditional of the file's own top level is processed, also one
+        // whose group is skipped
+        if (f->depth == 0) {
             if (f->state == guard_start && !f->token_after_guard && guard_form(name, fe_pp_directive_tokens(e.pp)))
                 f->state = guard_open;
             else if (f->state == guard_start || f->state == guard_closed)
