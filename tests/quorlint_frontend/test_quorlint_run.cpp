@@ -203,7 +203,9 @@ TEST(QuorlintRun, MissingIncludeIsFatalWithAClosedResultFile)
     c.dir.write("src/inner.h", "int inner;\n#include \"nofile.h\"\n");
     program_result r = c.run("a.c", "int before;\n#include \"inner.h\"\nint after;\n");
     EXPECT_EQ(4, r.status);
-    EXPECT_EQ("", r.out);
+    // code before each #include
+    EXPECT_EQ(2u, lines_of(r.out).size()) << r.out;
+    EXPECT_EQ(0u, r.out.find("a.c:2:Warning:  column 2    QVR_190_10:")) << r.out;
     EXPECT_NE(std::string::npos, r.err.find("inner.h:2:10: fatal error: 'nofile.h' file not found\n")) << r.err;
     EXPECT_NE(std::string::npos, r.err.find("Compilation terminated.\n"));
     std::string xob = c.masked_result();
@@ -211,7 +213,8 @@ TEST(QuorlintRun, MissingIncludeIsFatalWithAClosedResultFile)
     // the inner source file, then the primary one, then the root are closed
     EXPECT_NE(std::string::npos, xob.find("filenum=\"2\"  >\n<define name = \"inner\"")) << xob;
     EXPECT_NE(std::string::npos, xob.find("<position filenum=\"2\"  line=\"1\"  row=\"5\" />\n</define>\n"
-                                          "</sourcefile>\n</sourcefile>\n</XOBJ>\n"))
+                                          "<trap name = \"QVR_190_10\"  >\n<position filenum=\"2\"  line=\"2\"  row=\"2\" />\n"
+                                          "</trap>\n</sourcefile>\n</sourcefile>\n</XOBJ>\n"))
         << xob;
 }
 
@@ -291,7 +294,7 @@ TEST(QuorlintRun, SystemHeadersReportOnlyWithCheckSysInclude)
 TEST(QuorlintRun, IncludedFilesNestInsideTheirIncluder)
 {
     checker_run c;
-    c.dir.write("src/h1.h", "int h1 = bad_in_h1;\n");
+    c.dir.write("src/h1.h", "#ifndef H1\n#define H1\nint h1 = bad_in_h1;\n#endif\n");
     program_result r = c.run("a.c", "#include \"h1.h\"\nint x = bad_in_a;\n");
     EXPECT_EQ(0, r.status);
     std::string xob = c.masked_result();
@@ -302,10 +305,10 @@ TEST(QuorlintRun, IncludedFilesNestInsideTheirIncluder)
     ASSERT_NE(std::string::npos, inner);
     EXPECT_LT(first_trap, inner_close);
     EXPECT_NE(std::string::npos, second_trap);
-    EXPECT_NE(std::string::npos, xob.find("filenum=\"2\"  line=\"1\""));
+    EXPECT_NE(std::string::npos, xob.find("filenum=\"2\"  line=\"3\""));
     std::vector<std::string> out = lines_of(r.out);
     ASSERT_EQ(2u, out.size());
-    EXPECT_EQ(0u, out[0].find("h1.h:1:"));
+    EXPECT_EQ(0u, out[0].find("h1.h:3:"));
     EXPECT_EQ(0u, out[1].find("a.c:2:"));
 }
 
@@ -405,14 +408,17 @@ TEST(QuorlintRun, PreincludesAreSiblingsAndOnlyThePrimaryCarriesTheVersion)
                        "cle=\"9\"   sysinclude=\"1\"  filenum=\"100002\"  >\n"
                        "<define name = \"pre\" level =\"0\" storageclass =\"unspecified\" type =\"-10\" "
                        "indirection=\"\" scope=\"0\" scopepath=\"0\" >\n"
-                       "<position filenum=\"100002\"  line=\"1\"  row=\"5\" />\n</define>\n</sourcefile>\n"
-                       "<sourcefile filename = \"a.c\""))
+                       "<position filenum=\"100002\"  line=\"1\"  row=\"5\" />\n</define>\n"
+                       // a preinclude without protection against a second inclusion
+                       "<trap name = \"QVR_190_150\"  >\n<position filenum=\"100002\"  line=\"1\"  row=\"8\" />\n"
+                       "</trap>\n</sourcefile>\n<sourcefile filename = \"a.c\""))
         << xob;
     EXPECT_NE(std::string::npos, xob.find("filenum=\"1\"  version=\"v1.2\"  >")) << xob;
     EXPECT_NE(std::string::npos, xob.find("<sourcefile filename = \"inc.h\" fullname = \"$DIR/src/inc.h\" "
                                           "date=\"DATE\" cle=\"9\"   filenum=\"2\"  >\n<define name = \"inc\""))
         << xob;
-    EXPECT_EQ(1u, lines_of(r.out).size());
+    // both headers lack protection against a second inclusion
+    EXPECT_EQ(3u, lines_of(r.out).size()) << r.out;
 }
 
 TEST(QuorlintRun, LongOperatorChainsAreWalkedWholeAndDeepNestingEndsWithAMessage)

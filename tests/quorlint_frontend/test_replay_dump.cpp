@@ -15,7 +15,8 @@ namespace {
 // Writes every event of the wanted kinds as one line.
 class dump_sink : public fe_event_sink {
 public:
-    std::set<fe_event_kind> skip = {fe_ev_token, fe_ev_definition_file_done, fe_ev_unit_end};
+    std::set<fe_event_kind> skip = {fe_ev_token, fe_ev_definition_file_done, fe_ev_unit_end, fe_ev_directive,
+                                    fe_ev_lexeme};
     std::vector<std::string> lines;
     bool started = false;   // the primary file was entered
     bool wants(fe_event_kind k) const override { return !skip.count(k); }
@@ -273,6 +274,28 @@ TEST(ReplayDump, EventsComeInSourceOrder)
         EXPECT_EQ(0u, fe_replay_order_faults()) << c.name;
         fe_terminate();
     }
+}
+
+TEST(ReplayDump, RawPassDirectivesAndLiteralsComeInSourceOrder)
+{
+    dump_run r;
+    r.sink.skip = {};
+    for (int k = 0; k < fe_ev_count; ++k)
+        if (k != fe_ev_directive && k != fe_ev_lexeme && k != fe_ev_token && k != fe_ev_source_push)
+            r.sink.skip.insert(fe_event_kind(k));
+    // the directives of a skipped group come too, its literals do not;
+    // trigraphs count everywhere; a literal the parser receives comes just
+    // after its token
+    std::vector<std::string> got = r.run("#define A 010\nint x = A;\n#if 0\n#bogus '??='\nint y = 2;\n#endif\n"
+                                         "const char *s = \"a\";\n");
+    std::vector<std::string> expected = {
+        "directive t.c:1:1", "lexeme t.c:1:11", "token t.c:2:1 int", "token t.c:2:5 x", "token t.c:2:7 =",
+        "token t.c:2:9 010", "token t.c:2:10 ;", "directive t.c:3:1", "directive t.c:4:1", "lexeme t.c:4:9",
+        "directive t.c:6:1", "token t.c:7:1 const", "token t.c:7:7 char", "token t.c:7:12 *", "token t.c:7:13 s",
+        "token t.c:7:15 =", "token t.c:7:17 \"a\"", "lexeme t.c:7:17", "token t.c:7:20 ;", "token t.c:7:21",
+    };
+    EXPECT_EQ(expected, got);
+    fe_terminate();
 }
 
 TEST(ReplayDump, AnnotationTokensAreNoTokensOfTheSource)

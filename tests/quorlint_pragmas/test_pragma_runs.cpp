@@ -61,7 +61,7 @@ TEST(PragmaRuns, JustifyElements)
                      "  #  pragma   orlim   qvr_justify_everywhere(QVR_10_10, 3, \"x\")\n"
                      "#pragma orlim qvr_justify_everywhere(NO_SUCH_RULE, \"a<b&c\")\n"
                      "#pragma orlim qvr_justify(Q, 3, \"short\")\n"
-                     "#pragma orlim qvr_justify(QVR_10_10, 3, \"x\") // comment\n");
+                     "#pragma orlim qvr_justify(QVR_10_10, 3, \"x\") /* comment */\n");
     EXPECT_EQ(hits{}, got) << c.context();
     const std::string expected =
         "<justify name = \"QVR_10_10\" nbline=\"3\" comment = \"reviewed\"  >\n"
@@ -144,7 +144,10 @@ TEST(PragmaRuns, NamedMarkers)
                      "int u5 = x5;\n"
                      "#pragma RESUME\n"
                      "int u6 = x6;\n");
-    EXPECT_EQ((hits{"2:QVR_10_10@10", "8:QVR_10_10@10", "15:QVR_10_10@10", "19:QVR_10_10@10"}), got)
+    // every pragma but the checker's own reports its use at its '#'
+    EXPECT_EQ((hits{"1:QVR_30_40@1", "2:QVR_10_10@10", "5:QVR_30_40@1", "8:QVR_10_10@10", "11:QVR_30_40@19",
+                    "15:QVR_10_10@10", "16:QVR_30_40@1", "19:QVR_10_10@10"}),
+              got)
         << c.context();
 }
 
@@ -206,14 +209,18 @@ TEST(PragmaRuns, PragmasOfTheFrontEndsOwnReachNeitherHandler)
                      "int b = x2;\n"
                      "#pragma STDC FP_CONTRACT ON\n"
                      "int c = x3;\n");
-    EXPECT_EQ((hits{"6:QVR_10_10@9", "8:QVR_10_10@9", "10:QVR_10_10@9"}), got) << c.context();
+    EXPECT_EQ((hits{"5:QVR_30_40@1", "6:QVR_10_10@9", "7:QVR_30_40@1", "8:QVR_10_10@9", "9:QVR_30_40@1",
+                    "10:QVR_10_10@9"}),
+              got)
+        << c.context();
 }
 
 TEST(PragmaRuns, PragmaWhoseFirstTokenIsNoIdentifier)
 {
     checker_run c;
     hits got = c.run("#pragma \"x\"\n#pragma 42\n#pragma\n#pragma unknown_to_everyone(1)\n#pragma int\nint a;\n");
-    EXPECT_EQ((hits{"1:QVR_10_11@9", "2:QVR_10_11@9"}), got) << c.context();
+    // a first token that is no identifier: no QVR_30_40
+    EXPECT_EQ((hits{"1:QVR_10_11@9", "2:QVR_10_11@9", "4:QVR_30_40@1", "5:QVR_30_40@1"}), got) << c.context();
     EXPECT_NE(std::string::npos, c.result.out.find("unrecognized pragma [161]")) << c.result.out;
 }
 
