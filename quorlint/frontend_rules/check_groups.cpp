@@ -7,10 +7,13 @@
 #include "check_registry.h"
 #include "declaration_records.h"
 #include "definition_checks.h"
+#include "entity_checks.h"
 #include "expr_context.h"
 #include "macro_records.h"
+#include "member_checks.h"
 #include "name_checks.h"
 #include "pragma_state.h"
+#include "specifier_checks.h"
 
 void install_rule_checks()
 {
@@ -21,6 +24,11 @@ void install_rule_checks()
     register_definition_checks(r);
     register_declaration_records(r);
     register_macro_records(r);
+    // entities, members and declaration specifiers
+    register_entity_checks(r);
+    register_member_checks(r);
+    register_specifier_checks(r);
     fe_set_event_sink(&r);
     end_of_unit_walk = walk_scope_checks;
+    diagnostic_already_reported = uninitialized_use_already_reported;
 }
