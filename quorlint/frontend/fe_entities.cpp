@@ -568,7 +568,8 @@ private:
             return;
         bool special = isa<CXXConstructorDecl>(d) || isa<CXXDestructorDecl>(d) || isa<CXXConversionDecl>(d);
         SourceLocation name = cast<NamedDecl>(d)->getLocation();
-        if (special)
+        // without a name (an unnamed bit-field or parameter) the sequence ends at its first other token
+        if (special || !cast<NamedDecl>(d)->getIdentifier())
             name = SourceLocation();
         specifiers_at(token_of(begin), name, special);
         // the parameters of function types inside the declarator
@@ -1284,6 +1285,9 @@ bool fe_variable_declared_va_list(const fe_decl_t *d)
     if (!v || !fe_ast_context())
         return false;
     QualType t = isa<ParmVarDecl>(v) ? cast<ParmVarDecl>(v)->getOriginalType() : v->getType();
+    // the name as written (an elaborated name in Clang's tree), its qualifiers aside
+    if (const auto *el = dyn_cast<ElaboratedType>(t.getTypePtr()))
+        t = el->getNamedType();
     const auto *td = dyn_cast<TypedefType>(t.getTypePtr());
     if (!td)
         return false;
