@@ -872,8 +872,10 @@ private:
             if (const auto *l = dyn_cast<LabelStmt>(s))
                 if (!scopes_.empty())
                     scopes_.back().ending.push_back(l->getDecl());
-            for (const Stmt *c : s->children())
-                work.push_back(c);
+            // in source order: the children go on the stack last first
+            std::vector<const Stmt *> children(s->child_begin(), s->child_end());
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                work.push_back(*it);
         }
     }
 
