@@ -20,6 +20,7 @@
 #include <vector>
 
 void (*end_of_unit_walk)(fe_scope outermost) = nullptr;
+bool (*diagnostic_already_reported)(int number, const source_position &pos) = nullptr;
 
 void segv_handler(int)
 {
@@ -74,6 +75,10 @@ bool checker_hooks::diagnostic(const fe_diagnostic &d)
 {
     // nothing but fatal diagnostics before the definition file is read
     if (d.severity <= 8 && !fe_definition_file_done())
+        return false;
+    // a check that reported the same violation took the diagnostic's place
+    if (!d.main.clang_number && diagnostic_already_reported &&
+        diagnostic_already_reported(d.main.number, d.main.pos))
         return false;
     if (!d.main.clang_number && d.severity <= 8 && report_front_end_diagnostic(d.main.number, &d.main.pos))
         return false;

@@ -13,6 +13,9 @@ int run_analysis(const program_options *options);
 // end has finished and before the result file is closed; none until the
 // scope checks install theirs.
 extern void (*end_of_unit_walk)(fe_scope outermost);
+// Set by the rule checks: true when a check already reported what the front
+// end's diagnostic with this number says at this position.
+extern bool (*diagnostic_already_reported)(int number, const source_position &pos);
 
 // Builds the front end's argument list from the options, expands it (the
 // analysis-configuration file's words, environment references) and hands it

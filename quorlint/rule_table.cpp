@@ -330,7 +330,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Not yet implemented: parts of the code are commented out.",\
      rule_empty_text, "Language extensions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {12, "QVR_20_60", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
-     "Statement can never be reached.",\
+     "A label is defined but never used.",\
      rule_empty_text, "Unused code", nullptr, rule_empty_text, rule_empty_text, 4},\
     {13, "QVR_20_70", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
      "Code without effect: removing it would not change the program.",\
@@ -489,22 +489,22 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Basic type '%name%' is used: prefer a typedef that gives its size and signedness.",\
      "identifier name", "Types", nullptr, rule_empty_text, rule_empty_text, 4},\
     {65, "QVR_60_31", 0, 0, 1, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
-     "Basic numeric type '%name%' is used without a typedef giving its size.",\
+     "Declaration without a type specifier: the type is an implicit int or a bare modifier.",\
      "identifier name", "Types", nullptr, rule_empty_text, rule_empty_text, 4},\
     {66, "QVR_60_40", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Bit-field '%name%' has a type other than unsigned int or signed int.",\
+     "Bit-field has a type other than unsigned int or signed int.",\
      "identifier name", "Types", nullptr, rule_empty_text, rule_empty_text, 4},\
     {67, "QVR_60_41", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Bit-field '%name%' has a type that is not allowed.",\
+     "Bit-field has an enumeration type.",\
      "identifier name", "Types", nullptr, rule_empty_text, rule_empty_text, 4},\
     {68, "QVR_60_42", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Bit-field '%name%' is declared with plain int.",\
+     "Bit-field has a plain integer type: write signed or unsigned.",\
      "identifier name", "Types", nullptr, rule_empty_text, rule_empty_text, 4},\
     {69, "QVR_60_43", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Bit-field '%name%' uses an enumeration type.",\
+     "Bit-field has the C99 Boolean type _Bool.",\
      "identifier name", "Types", nullptr, rule_empty_text, rule_empty_text, 4},\
     {70, "QVR_60_44", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Bit-field '%name%' uses a Boolean type.",\
+     "Bit-field has a Boolean type.",\
      "identifier name", "Types", nullptr, rule_empty_text, rule_empty_text, 4},\
     {71, "QVR_60_50", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Signed bit-field '%name%' is only one bit wide.",\
@@ -603,16 +603,16 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Array '%name%' with external linkage is declared without an explicit size.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {103, "QVR_80_140", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "The restrict qualifier is used on '%name%'.",\
+     "The restrict qualifier is used.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {104, "QVR_80_500", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
-     "Object '%name%' could be declared const.",\
+     "Pointer variable '%name%' is never used to modify its target: make it point to const.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {105, "QVR_80_510", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
      "Pointer parameter '%name%' could point to a const-qualified type.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {106, "QVR_90_10", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Automatic variable '%name%' is used before it has been given a value.",\
+     "An automatic variable is used before it has been given a value.",\
      "identifier name", "Initialization", nullptr, rule_empty_text, rule_empty_text, 4},\
     {107, "QVR_90_20", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Initialiser of '%name%' does not use braces matching the structure of the object.",\
@@ -621,7 +621,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Aggregate '%name%' is only partly initialised.",\
      "identifier name", "Initialization", nullptr, rule_empty_text, rule_empty_text, 4},\
     {109, "QVR_90_30", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Enumerators of '%name%' are explicitly initialised, but not all or only the first.",\
+     "Enumerators are explicitly initialised, but not all or only the first.",\
      "identifier name", "Initialization", nullptr, rule_empty_text, rule_empty_text, 4},\
     {110, "QVR_90_31", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Enumerator '%name%' has the same value as another enumerator of its type.",\
@@ -837,7 +837,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Goto statement is used.",\
      rule_empty_text, "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
     {181, "QVR_140_41", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Label '%name%' is used by a goto statement.",\
+     "A goto statement jumps back to a label defined before it.",\
      "identifier name", "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
     {182, "QVR_140_42", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Goto jumps backwards to label '%name%'.",\
@@ -981,10 +981,10 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Not yet implemented: memory is reused for unrelated purposes.",\
      rule_empty_text, "Structures and unions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {229, "QVR_180_40", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Union '%name%' is used.",\
+     "A union is used.",\
      "identifier name", "Structures and unions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {230, "QVR_180_70", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Structure '%name%' has a flexible array member.",\
+     "Structure has a flexible array member.",\
      "identifier name", "Structures and unions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {231, "QVR_180_80", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Array '%name%' has a variable length.",\

@@ -76,6 +76,17 @@ enum fe_event_kind : uint8_t {
     // the raw pass over each file read: directive lines and literal spellings
     fe_ev_directive,          // pp: a directive line, at its '#' (skipped groups too)
     fe_ev_lexeme,             // detail: fe_lexeme_kind; pp: a literal's spelling or a trigraph
+    // entities, members and declaration specifiers (records in fe_entities.h)
+    fe_ev_specifiers,         // spec: a specifier sequence, just after its last token
+    fe_ev_variable_made,      // decl: a variable as it is made, other: the declaration it hides; at its name
+    fe_ev_reference,          // decl: the variable, expr: the name, detail: fe_reference_fact bits; at the name
+    fe_ev_entity_scope_end,   // decl: a variable or label of a scope that ends, at its '}' (file scope: unit end)
+    fe_ev_label_defined,      // decl: the label, at its name in the labelled statement
+    fe_ev_label_lookup,       // decl: the label, detail 1 when defined before; at its name after goto or &&
+    fe_ev_enumerator,         // decl: the enumerator, detail 1 for a list's first; at its value, else after its name
+    fe_ev_member,             // decl: a field, at its name (an unnamed bit-field: at its first token)
+    fe_ev_modified_operand,   // expr: the operand of '=', a compound assignment, '++' or '--'
+    fe_ev_initializing_conversion, // expr: an operand converted as for initialization (its type is the target)
     fe_ev_count,
 };
 
@@ -115,6 +126,8 @@ struct fe_event {
     const struct fe_stmt_t *stmt = nullptr;
     fe_expr expr = nullptr;
     fe_pp pp = nullptr;
+    const struct fe_spec_record *spec = nullptr;   // fe_ev_specifiers
+    const struct fe_decl_t *other = nullptr;       // fe_ev_variable_made: the hidden declaration
 };
 
 // The receiver of the rule checks' events (see fe_set_event_sink).

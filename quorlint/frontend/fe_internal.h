@@ -6,6 +6,7 @@
 
 #include <clang/Basic/SourceLocation.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace clang {
@@ -75,6 +76,8 @@ struct fe_walk_event {
     clang::SourceLocation loc;
     const clang::Decl *decl;
     const clang::Stmt *stmt;     // the statement or expression
+    const void *extra = nullptr;           // a specifier record (fe_spec_record)
+    const clang::Decl *other = nullptr;    // a second declaration (a hidden one)
 };
 
 // The kinds of events the receiver wants (indexed by fe_event_kind).
@@ -89,3 +92,15 @@ struct fe_wanted {
 // opening, 2 its closing. Iterative: the depth of the tree costs no stack.
 void fe_walk_declarations(const std::vector<const clang::Decl *> &decls, int mode, const fe_wanted &wanted,
                           std::vector<fe_walk_event> &out);
+
+// The entity, member and specifier events of one unit (fe_entities.cpp), in
+// no particular order: the replay places each by its token.
+bool fe_entity_events_wanted(const fe_wanted &wanted);
+struct fe_unit;
+void fe_walk_entities(const fe_unit &u, uint32_t first, const fe_wanted &wanted, std::vector<fe_walk_event> &out);
+// The scope ends of the file scope's variables, at the end of the unit.
+void fe_file_scope_end_events(const fe_wanted &wanted, std::vector<fe_walk_event> &out);
+// The keyword code of a token Clang took as a keyword (0 when it is none).
+int fe_keyword_code(unsigned clang_kind, std::string_view text);
+// The names of the entity events.
+const char *fe_entity_event_name(fe_event_kind kind);

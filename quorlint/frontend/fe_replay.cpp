@@ -42,6 +42,17 @@ bool apply_severity_change(fe_diagnostic &d)
     return true;
 }
 
+// The spelling of a keyword token (keywords need no cleaning but for line
+// splices, which fall back to the identifier code).
+std::string_view fe_token_text_of(const fe_tok_rec &r)
+{
+    if (r.flags & fe_tf_cleaned)
+        return {};
+    bool invalid = false;
+    const char *p = fe_st->sm->getCharacterData(fe_st->sm->getSpellingLoc(r.loc), &invalid);
+    return invalid || !p ? std::string_view() : std::string_view(p, r.length);
+}
+
 int token_code(const fe_tok_rec &r)
 {
     switch (tok::TokenKind(r.kind)) {
@@ -50,6 +61,9 @@ int token_code(const fe_tok_rec &r)
     case tok::semi: return fe_tok_semicolon;
     case tok::hash: return fe_tok_hash;
     default:
+        // keywords arrive as keywords, where Clang took them as such
+        if (int k = fe_keyword_code(r.kind, fe_token_text_of(r)))
+            return k;
         return (r.flags & fe_tf_identifier) ? fe_tok_identifier : fe_tok_other;
     }
 }
@@ -116,6 +130,7 @@ struct replay {
     fe_wanted wanted;                   // the events the walk makes
     bool delivered[fe_ev_count] = {};   // the events the sink receives
     bool any_parse_kind = false;
+    bool entity_kinds = false;          // the entity events are made
     std::vector<fe_late_item> late;
     size_t late_next = 0;
     std::vector<parse_event> pending;
@@ -207,6 +222,10 @@ struct replay {
     {
         std::vector<fe_walk_event> walk;
         fe_walk_declarations(u.decls, u.mode, wanted, walk);
+        // the entity events follow, each placed by its own token
+        size_t parser_events = walk.size();
+        if (entity_kinds)
+            fe_walk_entities(u, first, wanted, walk);
         if (walk.empty())
             return;
         // the tokens the events name, found in one pass over the unit's tokens
@@ -236,7 +255,7 @@ struct replay {
         std::vector<parse_event> events;
         events.reserve(walk.size());
         uint32_t prev = first, prev_raw = first;
-        for (uint32_t k = 0; k < walk.size(); ++k) {
+        for (uint32_t k = 0; k < parser_events; ++k) {
             uint32_t t = found[k];
             if (t != UINT32_MAX) {
                 if (walk[k].anchor == fe_after_token && t + 1 <= last)
@@ -251,6 +270,24 @@ struct replay {
             t = std::max(t, prev);
             prev = t;
             events.push_back({t, walk[k]});
+        }
+        if (walk.size() > parser_events) {
+            std::vector<parse_event> own;
+            own.reserve(walk.size() - parser_events);
+            for (size_t k = parser_events; k < walk.size(); ++k) {
+                uint32_t t = found[k];
+                if (t != UINT32_MAX && walk[k].anchor == fe_after_token && t + 1 <= last)
+                    ++t;
+                if (t == UINT32_MAX)
+                    t = last;
+                own.push_back({std::max(t, first), walk[k]});
+            }
+            std::stable_sort(own.begin(), own.end(),
+                             [](const parse_event &a, const parse_event &b) { return a.token < b.token; });
+            size_t mid = events.size();
+            events.insert(events.end(), own.begin(), own.end());
+            std::inplace_merge(events.begin(), events.begin() + long(mid), events.end(),
+                               [](const parse_event &a, const parse_event &b) { return a.token < b.token; });
         }
         if (pending_next >= pending.size()) {
             pending = std::move(events);
@@ -277,6 +314,8 @@ struct replay {
         e.pos = fe_st->current;
         e.decl = reinterpret_cast<fe_decl>(w.decl);
         e.stmt = reinterpret_cast<fe_stmt>(w.stmt);
+        e.spec = static_cast<const fe_spec_record *>(w.extra);
+        e.other = reinterpret_cast<fe_decl>(w.other);
         if (w.stmt && isa<Expr>(w.stmt))
             e.expr = reinterpret_cast<fe_expr>(static_cast<const Expr *>(w.stmt));
         // the scope stack of the levels: functions and blocks open one
@@ -312,6 +351,8 @@ struct replay {
             // whether or not the sink receives the scopes' events
             if (wanted.body)
                 wanted.kind[fe_ev_scope_enter] = wanted.kind[fe_ev_scope_leave] = true;
+            entity_kinds = fe_entity_events_wanted(wanted);
+            any_parse_kind = any_parse_kind || entity_kinds;
         }
         late.reserve(fe_st->diags.size() + fe_st->decl_items.size());
         for (size_t i = 0; i < fe_st->diags.size(); ++i)
@@ -378,6 +419,13 @@ struct replay {
             }
         }
         fe_pp_raw_before(UINT64_MAX, sink);
+        // the file scope ends with the unit
+        if (entity_kinds) {
+            std::vector<fe_walk_event> ends;
+            fe_file_scope_end_events(wanted, ends);
+            for (const fe_walk_event &w : ends)
+                deliver_parse(w, false);
+        }
         fe_event end;
         end.kind = fe_ev_unit_end;
         end.pos = fe_st->current;

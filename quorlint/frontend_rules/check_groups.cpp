@@ -7,8 +7,10 @@
 #include "check_registry.h"
 #include "declaration_records.h"
 #include "definition_checks.h"
+#include "entity_checks.h"
 #include "expr_context.h"
 #include "macro_records.h"
+#include "member_checks.h"
 #include "name_checks.h"
 #include "pragma_state.h"
 // the preprocessing and lexical checks
@@ -17,6 +19,7 @@
 #include "lexical_checks.h"
 #include "macro_definition_checks.h"
 #include "macro_use_checks.h"
+#include "specifier_checks.h"
 
 void install_rule_checks()
 {
@@ -33,6 +36,11 @@ void install_rule_checks()
     register_lexical_checks(r);
     register_include_checks(r);
     register_macro_use_checks(r);
+    // entities, members and declaration specifiers
+    register_entity_checks(r);
+    register_member_checks(r);
+    register_specifier_checks(r);
     fe_set_event_sink(&r);
     end_of_unit_walk = walk_scope_checks;
+    diagnostic_already_reported = uninitialized_use_already_reported;
 }

@@ -9,6 +9,7 @@
 #include "declaration_records.h"
 
 #include "check_registry.h"
+#include "member_checks.h"
 #include "name_checks.h"
 #include "xob.h"
 
@@ -82,6 +83,7 @@ void record_declaration(fe_decl first, int level)
             fe_type type = fe_decl_type(d);
             record_tag_of_use(type, level);
             xob_field(name.c_str(), &pos, w.record, type);
+            check_flexible_array_member(d, pos);
             break;
         }
         case fe_dk_variable: {

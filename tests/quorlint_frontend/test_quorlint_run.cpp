@@ -11,6 +11,17 @@
 
 namespace {
 
+// The rules of entities, members and declaration specifiers, unplugged.
+std::string quiet_rules()
+{
+    std::string out;
+    for (const char *id : {"QVR_60_30", "QVR_60_31", "QVR_50_20", "QVR_90_10", "QVR_160_70", "QVR_80_500",
+                           "QVR_20_60", "QVR_180_40", "QVR_80_140", "QVR_90_30", "QVR_60_40", "QVR_60_41",
+                           "QVR_60_42", "QVR_60_43", "QVR_60_44", "QVR_180_70", "QVR_140_41", "QVR_160_11"})
+        out += std::string("<rule NAME=\"") + id + "\" SEVERITY=\"4\"/>";
+    return out;
+}
+
 // An XVLTGT tree with an empty definition file and an analysis
 // configuration written for the tests, and a folder for the sources.
 struct checker_run {
@@ -28,6 +39,15 @@ struct checker_run {
         r.program = stage_program("quorlint");
         r.cwd = dir.file("src");
         r.args = {source_name, "out.res", "def.h", "opp.opp"};
+        // the rules on declarations and entities that any source draws are
+        // not what these runs test: a rule file of a test's own adds them
+        bool own_rules = false;
+        for (const std::string &a : extra)
+            own_rules = own_rules || a.starts_with("-RULE=");
+        if (!own_rules) {
+            dir.write("quiet.xml", "<?xml version=\"1.0\"?>\n<group LABEL=\"tests\">" + quiet_rules() + "</group>\n");
+            extra.push_back("-RULE=" + dir.file("quiet.xml"));
+        }
         r.args.insert(r.args.end(), extra.begin(), extra.end());
         r.env["XVLTGT"] = dir.file("tgt");
         r.env["RAREZIZED"] = stage_dir();
@@ -87,7 +107,7 @@ std::vector<std::string> lines_of(const std::string &text)
 const char header_masked[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?> \n"
     "<XOBJ  filename=\"out.res\" date=\"DATE\"  command=\"quorlint a.c out.res $DIR/tgt/ana/def.h "
-    "$DIR/tgt/ana/opp.opp \"  liblevel=\"C90\">\n"
+    "$DIR/tgt/ana/opp.opp  -rule=$DIR/quiet.xml\"  liblevel=\"C90\">\n"
     "<sourcefile filename = \"$DIR/tgt/ana/def.h\" fullname = \"$DIR/tgt/ana/def.h\" date=\"DATE\" cle=\"0\"  "
     " sysinclude=\"1\"  filenum=\"100001\"  >\n"
     "</sourcefile>\n";
@@ -150,7 +170,7 @@ TEST(QuorlintRun, SeverityDecidesTheTagAndInfoViolationsOnlyReachTheResultFile)
     checker_run c;
     c.dir.write("rules.xml", "<?xml version=\"1.0\"?>\n<group LABEL=\"tests\">"
                              "<rule NAME=\"QVR_10_11\" SEVERITY=\"1\" LABEL=\"FE_WARNING\" ERRMSG=\"said: %name%\"/>"
-                             "<rule NAME=\"QVR_140_20\" SEVERITY=\"0\"/></group>\n");
+                             "<rule NAME=\"QVR_140_20\" SEVERITY=\"0\"/>" + quiet_rules() + "</group>\n");
     // an unused comparison is the mapped "expression has no effect" (made
     // Info here); an incompatible pointer initialization is an unmapped
     // warning of the front end

@@ -17,6 +17,12 @@ class dump_sink : public fe_event_sink {
 public:
     std::set<fe_event_kind> skip = {fe_ev_token, fe_ev_definition_file_done, fe_ev_unit_end, fe_ev_directive,
                                     fe_ev_lexeme};
+    // the entity events have a dump of their own
+    dump_sink()
+    {
+        for (int k = fe_ev_specifiers; k <= fe_ev_initializing_conversion; ++k)
+            skip.insert(fe_event_kind(k));
+    }
     std::vector<std::string> lines;
     bool started = false;   // the primary file was entered
     bool wants(fe_event_kind k) const override { return !skip.count(k); }

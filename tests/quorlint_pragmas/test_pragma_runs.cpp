@@ -7,10 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The rules of entities, members and declaration specifiers.
+bool entity_rule(const std::string &id)
+{
+    static const std::set<std::string> rules = {
+        "QVR_60_30", "QVR_60_31",  "QVR_50_20",  "QVR_90_10",  "QVR_160_70", "QVR_80_500", "QVR_20_60",
+        "QVR_180_40", "QVR_80_140", "QVR_90_30", "QVR_60_40",  "QVR_60_41",  "QVR_60_42",  "QVR_60_43",
+        "QVR_60_44", "QVR_180_70", "QVR_140_41", "QVR_160_11",
+    };
+    return rules.count(id) != 0;
+}
 
 struct checker_run {
     temp_dir dir;
@@ -42,6 +54,9 @@ struct checker_run {
             int column = std::atoi(l.c_str() + col + 7);
             size_t id = l.find_first_not_of(' ', l.find(' ', col + 7));
             size_t colon = l.find(':', id);
+            // the rules on declarations and entities that any source draws are not what these runs test
+            if (entity_rule(l.substr(id, colon - id)))
+                continue;
             hits.push_back(std::to_string(line) + ":" + l.substr(id, colon - id) + "@" + std::to_string(column));
         }
         return hits;

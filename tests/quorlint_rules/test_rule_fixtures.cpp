@@ -352,10 +352,10 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
     EXPECT_EQ(xml_error, "") << name << ": result file not well formed";
     EXPECT_EQ(describe(traps), describe(want.hits)) << name << ": result-file traps";
 
-    // every placeholder of a printed message is filled
-    for (const std::string &l : lines_of(got.out))
-        EXPECT_TRUE(l.find("%name%") == std::string::npos && l.find("%location%") == std::string::npos)
-            << name << ": a message with an unfilled placeholder: " << l;
+    // every placeholder of a message is filled by what its check passes
+    for (const auto &[line, text] : messages)
+        EXPECT_TRUE(text.find("%name%") == std::string::npos && text.find("%location%") == std::string::npos)
+            << name << ": line " << line << " prints a placeholder:" << text;
     for (const auto &[line, text] : want.messages) {
         bool found = std::any_of(messages.begin(), messages.end(), [&](const auto &m) {
             return m.first == line && m.second.ends_with(text);
