@@ -205,9 +205,9 @@ const char *fe_event_kind_name(fe_event_kind kind)
         "directive", "lexeme", // the raw pass
         "?",
     };
-    if (kind > fe_ev_unit_end && kind < fe_ev_count)
+    if (kind > fe_ev_lexeme && kind < fe_ev_count)
         return fe_entity_event_name(kind);   // the entity events
-    return names[kind <= fe_ev_unit_end ? kind : fe_ev_unit_end + 1];
+    return names[kind <= fe_ev_lexeme ? kind : fe_ev_lexeme + 1];
 }
 
 namespace {
