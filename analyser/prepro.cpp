@@ -21,12 +21,18 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -113,6 +119,18 @@ struct include_dir {
     char *text;
 };
 
+// Where a skipped group that starts at a given place of a file's text ends:
+// the directive that closes it (its offset) and the lines in between.
+struct skip_end {
+    int64_t end;
+    uint32_t lines;
+};
+
+// The skips already made through a file's text, by start offset * 2 + bol.
+struct file_skips {
+    std::unordered_map<int64_t, skip_end> ends;
+};
+
 struct prepro_level {
     const char *name;
     uint32_t line;
@@ -125,7 +143,8 @@ struct prepro_level {
     char *free_buffer;
     uint32_t kind;
     include_dir *directory;
-    bool bol;  // nothing significant yet on the current line
+    file_skips *skips;  // for a file's text: the skips made through it
+    bool bol;           // nothing significant yet on the current line
 };
 
 struct prepro_output {
@@ -244,8 +263,11 @@ static const prepro_level *innermost_named()
     return nullptr;
 }
 
+static uint64_t report_count = 0;  // messages reported so far
+
 void prepro_report(int32_t level, uint32_t line, const char *code, const char *argument)
 {
+    ++report_count;
     const prepro_level *named = innermost_named();
     const uint32_t at = line ? line : (named ? named->line : 0);
     C_CPP_report(level, code, argument ? argument : "", named ? named->name : "", static_cast<int32_t>(at));
@@ -891,7 +913,7 @@ static void pop_open_conditional()
 
 // Skips a conditional group without output: up to the directive that ends
 // it (left unread), or with any_directive to any directive line.
-static void skip_group(prepro_level *level, bool any_directive)
+static void skip_scan(prepro_level *level, bool any_directive)
 {
     char *p = level->position;
     bool bol = level->bol;
@@ -978,6 +1000,34 @@ static void skip_group(prepro_level *level, bool any_directive)
     }
     level->position = p;
     level->bol = bol;
+}
+
+// skip_scan, remembered for kept file texts: a group skipped once in a text
+// (a guarded header's body, a branch of a header included again) is passed
+// at once the next time, when the scan ended at its closing directive and
+// reported nothing. Such a scan depends on the text alone: the conditionals
+// it meets inside are opened and closed within it.
+static void skip_group(prepro_level *level, bool any_directive)
+{
+    file_skips *skips = level->skips;
+    if (!skips || any_directive || !open_conds || frames != open_conds->frame || frames == level->frame_at_entry) {
+        skip_scan(level, any_directive);
+        return;
+    }
+    const int64_t key = (level->position - level->buffer) * 2 + (level->bol ? 1 : 0);
+    const auto hit = skips->ends.find(key);
+    if (hit != skips->ends.end()) {
+        level->position = level->buffer + hit->second.end;
+        level->line += hit->second.lines;
+        level->bol = true;
+        return;
+    }
+    const uint64_t reports = report_count;
+    const conditional_frame *start = frames;
+    const uint32_t line = level->line;
+    skip_scan(level, false);
+    if (report_count == reports && frames == start && *level->position == '#' && level->bol)
+        skips->ends.emplace(key, skip_end{level->position - level->buffer, level->line - line});
 }
 
 static void conditional_skip(prepro_level *level, prepro_output *out, bool skip)
@@ -2458,108 +2508,191 @@ static include_dir *append_directory(const char *text)
     return node;
 }
 
-// Opens a file for reading when it is a regular file. Anything else (a
-// directory, a device such as /dev/zero, a pipe) is never read: for the
-// search it is a file that is not there.
-static FILE *open_regular(const std::string &path)
+// Reads a file whole when it is a regular file. Anything else (a directory,
+// a device such as /dev/zero, a pipe) is never read: for the search it is a
+// file that is not there. The file is opened without blocking, so that a
+// pipe cannot hang the open, and its type is checked on the opened file.
+// Answers the open file's status in *info; -1 when it is not readable (errno
+// tells why), 0 when read into *text (mem_malloc'd, two bytes more than
+// *length for the terminators added by prepare_text).
+static int read_regular(const char *path, struct stat *info, char **text, int64_t *length)
 {
-    return sys_fopen_regular(path.c_str());
-}
-
-// The prepared texts (read, trigraphs and digraphs replaced) of the files
-// open on the input stack, innermost last. The scan never writes to a text,
-// so a file included again while it is open (a file that includes itself,
-// directly or not) reads the text of its open level: its lines are read and
-// prepared once, however deep the recursion goes.
-struct open_file_text {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    struct timespec modified;
-    struct timespec changed;
-    char *buffer;
-    int64_t length;
-};
-static std::vector<open_file_text> open_file_texts;
-
-static const open_file_text *find_open_text(const struct stat &info)
-{
-    for (const open_file_text &t : open_file_texts)
-        if (t.device == info.st_dev && t.inode == info.st_ino && t.size == info.st_size &&
-            t.modified.tv_sec == info.st_mtim.tv_sec && t.modified.tv_nsec == info.st_mtim.tv_nsec &&
-            t.changed.tv_sec == info.st_ctim.tv_sec && t.changed.tv_nsec == info.st_ctim.tv_nsec)
-            return &t;
-    return nullptr;
-}
-
-static void include_file(FILE *file, const char *path, prepro_output *out, include_dir *directory)
-{
-    if (level_top >= PREPRO_MAX_LEVELS - 1 || stack_short()) {
-        prepro_report(MSG_FATAL, 0, "NBRECURSI", "");
-        if (file)
-            fclose(file);
-        return;
-    }
-    struct stat info;
-    const bool known = file && fstat(fileno(file), &info) == 0;
-    if (known) {
-        if (const open_file_text *open = find_open_text(info)) {
-            fclose(file);
-            char *shared = open->buffer;
-            prepro_level *level = push_level(atom_intern(path), 1, shared, open->length, LEVEL_FILE);
-            if (!level)
-                return;
-            level->directory = directory;
-            open_file_texts.push_back({info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, shared,
-                                       open->length});
-            line_marker(level, out, false);
-            rescan(out);
-            pop_level();
-            open_file_texts.pop_back();
-            if (level_top >= 0)
-                line_marker(&levels[level_top], out, false);
-            return;
-        }
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+        close(fd);
+        errno = ENOENT;
+        return -1;
     }
     // The buffer is the size of the file; it grows by doubling only when the
     // file is longer than its status said.
-    int64_t size = 1;
-    if (known && info.st_size > 0)
-        size = int64_t(info.st_size) + 1;
+    int64_t size = info->st_size > 0 ? int64_t(info->st_size) + 1 : 1;
     char *buffer = static_cast<char *>(mem_malloc(uint64_t(size) + 2));
     int64_t used = 0;
-    if (file) {
-        for (;;) {
-            if (used == size) {
-                size *= 2;
-                buffer = static_cast<char *>(mem_realloc(buffer, uint64_t(size) + 2));
-            }
-            const size_t n = fread(buffer + used, 1, size_t(size - used), file);
-            if (n == 0)
-                break;
-            used += int64_t(n);
+    for (;;) {
+        if (used == size) {
+            size *= 2;
+            buffer = static_cast<char *>(mem_realloc(buffer, uint64_t(size) + 2));
         }
-        fclose(file);
+        const ssize_t n = read(fd, buffer + used, size_t(size - used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        used += int64_t(n);
     }
+    close(fd);
+    *text = buffer;
+    *length = used;
+    return 0;
+}
+
+// Makes a read text ready for scanning: a null byte ends it, a last line
+// without its newline gets one, two null bytes follow, and trigraphs and
+// digraphs are replaced. Answers the text's length.
+static int64_t prepare_text(char *buffer, int64_t used)
+{
     buffer[used] = '\0';
-    used = int64_t(strlen(buffer));  // a null byte ends the text
+    used = int64_t(strlen(buffer));
     if (used > 0 && buffer[used - 1] != '\n')
         buffer[used++] = '\n';
     buffer[used] = '\0';
     buffer[used + 1] = '\0';
     replace_graphs(buffer);
-    prepro_level *level = push_level(atom_intern(path), 1, buffer, used, LEVEL_FILE);
-    if (!level) {
-        mem_free(buffer);
+    return used;
+}
+
+// What is known of the files met during one preprocessing call, by the path
+// they were looked for at: the paths that were no readable regular file,
+// so that the include search does not try them again, and for each file
+// read the skips made through its text (skip_group), kept by the file's
+// identity. A file is read again at each inclusion (its text is not kept:
+// fresh memory costs more than reading a header), and its skips hold for
+// the new text while the file's status is unchanged. A file whose length
+// differs from what its status said (a /proc file) keeps no skips.
+struct file_identity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    int64_t modified_sec, modified_nsec, changed_sec, changed_nsec;
+    bool operator<(const file_identity &o) const
+    {
+        return std::tie(device, inode, size, modified_sec, modified_nsec, changed_sec, changed_nsec) <
+               std::tie(o.device, o.inode, o.size, o.modified_sec, o.modified_nsec, o.changed_sec, o.changed_nsec);
+    }
+    bool operator==(const file_identity &o) const { return !(*this < o) && !(o < *this); }
+};
+
+static file_identity identity_of(const struct stat &info)
+{
+    return {info.st_dev, info.st_ino, info.st_size, int64_t(info.st_mtim.tv_sec), int64_t(info.st_mtim.tv_nsec),
+            int64_t(info.st_ctim.tv_sec), int64_t(info.st_ctim.tv_nsec)};
+}
+
+static int32_t file_memory_depth = 0;
+static std::unordered_map<std::string, bool> missing_paths;
+static std::map<file_identity, file_skips *> skips_by_identity;
+
+static void file_memory_begin() { ++file_memory_depth; }
+
+static void file_memory_end()
+{
+    if (--file_memory_depth > 0)
+        return;
+    for (auto &entry : skips_by_identity)
+        delete entry.second;
+    skips_by_identity.clear();
+    missing_paths.clear();
+}
+
+// The prepared texts of the files open on the input stack, innermost last.
+// The scan never writes to a text, so a file included again while it is
+// open (a file that includes itself, directly or not) reads the text of its
+// open level: its lines are read and prepared once, however deep the
+// recursion goes.
+struct open_file_text {
+    file_identity identity;
+    char *buffer;
+    int64_t length;
+};
+static std::vector<open_file_text> open_file_texts;
+
+// A file's text ready for include_file: its buffer (owned unless shared with
+// an open level) and the skips known for it (none when not kept).
+struct file_text {
+    char *buffer;
+    int64_t length;
+    bool owned;
+    bool known;  // identity is valid
+    file_identity identity;
+    file_skips *skips;
+};
+
+// Finds and reads the file at path for an inclusion. Answers false when it
+// is no readable regular file.
+static bool find_text(const std::string &path, file_text *text)
+{
+    *text = file_text{};
+    const bool keep = file_memory_depth > 0;
+    if (keep && missing_paths.count(path))
+        return false;
+    struct stat info;
+    char *buffer = nullptr;
+    int64_t used = 0;
+    if (read_regular(path.c_str(), &info, &buffer, &used) != 0) {
+        // only an answer of the file system itself is kept, not a shortage
+        if (keep && errno != EMFILE && errno != ENFILE && errno != ENOMEM && errno != EINTR)
+            missing_paths.emplace(path, true);
+        return false;
+    }
+    text->known = true;
+    text->identity = identity_of(info);
+    for (const open_file_text &open : open_file_texts)
+        if (open.identity == text->identity) {
+            mem_free(buffer);
+            text->buffer = open.buffer;
+            text->length = open.length;
+            text->owned = false;
+            break;
+        }
+    if (!text->buffer) {
+        text->buffer = buffer;
+        text->length = prepare_text(buffer, used);
+        text->owned = true;
+    }
+    if (keep && used == int64_t(info.st_size)) {
+        file_skips *&skips = skips_by_identity[text->identity];
+        if (!skips)
+            skips = new file_skips;
+        text->skips = skips;
+    }
+    return true;
+}
+
+static void include_file(const file_text &text, const char *path, prepro_output *out, include_dir *directory)
+{
+    if (level_top >= PREPRO_MAX_LEVELS - 1 || stack_short()) {
+        prepro_report(MSG_FATAL, 0, "NBRECURSI", "");
+        if (text.owned)
+            mem_free(text.buffer);
         return;
     }
-    level->free_buffer = buffer;
+    prepro_level *level = push_level(atom_intern(path), 1, text.buffer, text.length, LEVEL_FILE);
+    if (!level) {
+        if (text.owned)
+            mem_free(text.buffer);
+        return;
+    }
+    if (text.owned)
+        level->free_buffer = text.buffer;
     level->directory = directory;
-    if (known)
-        open_file_texts.push_back({info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, buffer, used});
+    level->skips = text.skips;
+    if (text.known)
+        open_file_texts.push_back({text.identity, text.buffer, text.length});
     line_marker(level, out, false);
     rescan(out);
-    if (known)
+    if (text.known)
         open_file_texts.pop_back();
     pop_level();
     if (level_top >= 0)
@@ -2620,11 +2753,12 @@ static void do_include(const char *text, const char *end, prepro_level *level, p
     include_dir *start = dir_head;
     if (is_next && angled)
         start = level->directory ? level->directory->next : dir_head;
-    FILE *file = nullptr;
+    file_text file;
+    bool opened = false;
     std::string found;
     include_dir *where = nullptr;
     if (name[0] == '/') {
-        file = open_regular(name);
+        opened = find_text(name, &file);
         found = name;
         where = start;
     } else {
@@ -2639,16 +2773,16 @@ static void do_include(const char *text, const char *end, prepro_level *level, p
                     dir = "/";
             }
             found = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
-            file = open_regular(found);
+            opened = find_text(found, &file);
             where = nullptr;
         }
-        for (include_dir *d = start; !file && d; d = d->next) {
+        for (include_dir *d = start; !opened && d; d = d->next) {
             found = d->text ? std::string(d->text) + "/" + name : name;
-            file = open_regular(found);
+            opened = find_text(found, &file);
             where = d;
         }
     }
-    if (!file) {
+    if (!opened) {
         prepro_report(MSG_FATAL, 0, "IMPOUVFIC", name.c_str());
         return;
     }
@@ -3176,8 +3310,9 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
         define_option(*d);
     if (path) {
         ++defs_only;
-        FILE *file = open_regular(path);
-        if (!file) {
+        file_memory_begin();
+        file_text file;
+        if (!find_text(path, &file)) {
             prepro_report(MSG_FATAL, 0, "IMPOUVFIC", path);
         } else {
             prepro_output out;
@@ -3185,6 +3320,7 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
             include_file(file, path, &out, nullptr);
             mem_free(out.buffer);
         }
+        file_memory_end();
         --defs_only;
     }
 }
@@ -3209,6 +3345,7 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     copy[length + 1] = '\0';
     replace_graphs(copy);
     prepro_level *level = push_level(file_name ? atom_intern(file_name) : "", first_line, copy, int64_t(length), LEVEL_TEXT);
+    file_memory_begin();
     if (level) {
         level->frame_at_entry = nullptr;
         level->free_buffer = copy;
@@ -3220,6 +3357,7 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     } else {
         mem_free(copy);
     }
+    file_memory_end();
     out.buffer[out.used] = '\0';
     main_output_line = out.line;
     if (result)

@@ -129,11 +129,13 @@ void C_analyse_text(const char *text, c_symbol_table *table, const char *owner, 
         parse.keep_bodies = keep_bodies;
         parse.scan.text = text;
         parse.scan.pos = text;
+        parse.temporaries = C_temporary_mark();
         C_parse = &parse;
         C_state.line = first_line;
         C_hash_line();
         C_decl_parse();
         C_level_free_all(0);
+        C_temporary_release(parse.temporaries);
         C_parse = saved.parse;
     }
     if (nested) {

@@ -62,7 +62,7 @@ static_assert(alignof(c_list) <= 8 && alignof(c_specs) <= 8 && alignof(c_spec_ce
                   alignof(c_declarator) <= 8 && alignof(c_abstract) <= 8,
               "a parser record needs a wider alignment than the arena gives");
 
-c_list *C_list_new() { return static_cast<c_list *>(C_alloc(sizeof(c_list))); }
+c_list *C_list_new() { return static_cast<c_list *>(C_alloc_temporary(sizeof(c_list))); }
 
 void C_list_add_decl(c_list *list, c_symbol_rec *symbol)
 {
@@ -116,7 +116,7 @@ c_list *C_list_join(c_list *a, c_list *b)
 
 c_specs *C_specs_new(c_type_node *type)
 {
-    auto *specs = static_cast<c_specs *>(C_alloc(sizeof(c_specs)));
+    auto *specs = static_cast<c_specs *>(C_alloc_temporary(sizeof(c_specs)));
     return C_specs_append(specs, type);
 }
 
@@ -124,7 +124,7 @@ c_specs *C_specs_prepend(c_type_node *type, c_specs *rest)
 {
     if (!type)
         return rest;
-    auto *cell = static_cast<c_spec_cell *>(C_alloc(sizeof(c_spec_cell)));
+    auto *cell = static_cast<c_spec_cell *>(C_alloc_temporary(sizeof(c_spec_cell)));
     cell->type = type;
     cell->next = rest->head;
     rest->head = cell;
@@ -137,7 +137,7 @@ c_specs *C_specs_append(c_specs *specs, c_type_node *type)
 {
     if (!type)
         return specs;
-    auto *cell = static_cast<c_spec_cell *>(C_alloc(sizeof(c_spec_cell)));
+    auto *cell = static_cast<c_spec_cell *>(C_alloc_temporary(sizeof(c_spec_cell)));
     cell->type = type;
     if (specs->tail)
         specs->tail->next = cell;
@@ -227,7 +227,7 @@ c_type_node *C_typedef_specifier(c_decl_entry *cell) { return cell && cell->symb
 
 c_declarator *C_declarator_name(atom name)
 {
-    auto *d = static_cast<c_declarator *>(C_alloc(sizeof(c_declarator)));
+    auto *d = static_cast<c_declarator *>(C_alloc_temporary(sizeof(c_declarator)));
     d->symbol = C_make_symbol(name, nullptr, C_state.owner);
     return d;
 }
@@ -255,7 +255,7 @@ c_declarator *C_declarator_suffix(c_declarator *inner, c_type_node *suffix)
 
 c_abstract *C_abstract_new(c_type_node *type, int32_t mark)
 {
-    auto *a = static_cast<c_abstract *>(C_alloc(sizeof(c_abstract)));
+    auto *a = static_cast<c_abstract *>(C_alloc_temporary(sizeof(c_abstract)));
     a->type = type;
     a->mark = mark;
     return a;
@@ -461,6 +461,7 @@ void C_end_external()
 {
     C_parse->storage = 0;
     C_parse->last_body = nullptr;
+    C_temporary_release(C_parse->temporaries);
 }
 
 atom C_body_text(const std::string &text) { return C_parse->keep_bodies ? atom_intern(text.c_str()) : nullptr; }

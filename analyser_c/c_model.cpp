@@ -2,6 +2,7 @@
 // access, the table's regions, the deferred-release lists and the base-type
 // sizes read from the preprocessor's size table.
 #include "c_model.h"
+#include "c_parse.h"
 #include "c_typeops.h"
 
 #include "prepro.h"
@@ -51,14 +52,16 @@ struct c_arena {
             blocks.push_back(block);
             return block;
         }
+        // A chunk is zeroed record by record as it is handed out, so that
+        // its pages are touched only when used.
         if (used + size > CHUNK_SIZE) {
-            chunk = static_cast<char *>(mem_calloc(1, CHUNK_SIZE));
+            chunk = static_cast<char *>(mem_malloc(CHUNK_SIZE));
             blocks.push_back(chunk);
             used = 0;
         }
         void *record = chunk + used;
         used += size;
-        return record;
+        return memset(record, 0, size);
     }
     void release()
     {
@@ -119,6 +122,64 @@ void C_report_at(int32_t level, const char *code, const char *argument, int32_t 
 }
 
 void *C_alloc(size_t size) { return current_arena()->allocate(size ? size : 1); }
+
+namespace {
+
+// The parser's own records (specifier lists, declarators, list heads), dead
+// once the external declaration that made them is over: carved out of
+// chunks that the next declarations use again, so that a long header does
+// not touch fresh memory for them.
+struct temp_arena {
+    std::vector<char *> chunks;
+    size_t in_use = 0;  // chunks[in_use - 1] is the current one
+    size_t used = 0;
+    ~temp_arena()
+    {
+        for (char *c : chunks)
+            mem_free(c);
+    }
+    void *allocate(size_t size)
+    {
+        size = (size + RECORD_ALIGN - 1) & ~(RECORD_ALIGN - 1);
+        if (in_use == 0 || used + size > CHUNK_SIZE) {
+            if (in_use == chunks.size())
+                chunks.push_back(static_cast<char *>(mem_malloc(CHUNK_SIZE)));
+            ++in_use;
+            used = 0;
+        }
+        void *record = chunks[in_use - 1] + used;
+        used += size;
+        return memset(record, 0, size);
+    }
+};
+
+temp_arena &temporaries()
+{
+    static temp_arena arena;
+    return arena;
+}
+
+} // namespace
+
+void *C_alloc_temporary(size_t size)
+{
+    if (!C_parse || size > CHUNK_SIZE / 4)
+        return C_alloc(size);
+    return temporaries().allocate(size ? size : 1);
+}
+
+c_temporary_mark C_temporary_mark()
+{
+    const temp_arena &arena = temporaries();
+    return {arena.in_use, arena.used};
+}
+
+void C_temporary_release(const c_temporary_mark &mark)
+{
+    temp_arena &arena = temporaries();
+    arena.in_use = mark.chunks;
+    arena.used = mark.used;
+}
 
 char *C_alloc_text(const char *text, size_t length)
 {

@@ -48,8 +48,22 @@ struct c_scanner {
     bool xv_ext = false;          // XV_EXT found set once
 };
 
+// The parser's records of one external declaration (c_specs, c_spec_cell,
+// c_list, c_declarator, c_abstract) live in an arena of their own, released
+// at the end of each external declaration to the mark taken when the
+// analysis began (an analysis nested in another takes its mark above the
+// records of the enclosing one). Outside an analysis they are table records.
+struct c_temporary_mark {
+    size_t chunks;
+    size_t used;
+};
+void *C_alloc_temporary(size_t size);
+c_temporary_mark C_temporary_mark();
+void C_temporary_release(const c_temporary_mark &mark);
+
 struct c_parse_state {
     c_scanner scan;
+    c_temporary_mark temporaries{};
     int32_t keep_bodies = 0;
     uint32_t storage = 0;
     atom last_body = nullptr;

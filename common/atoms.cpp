@@ -79,8 +79,8 @@ void atom_init()
     table.cells = static_cast<atom_cell *>(mem_calloc(10000, sizeof(atom_cell)));
     table.capacity = 9999;
     table.cells[0] = {shared_empty_text, 0};
-    for (uint32_t &head : table.buckets)
-        head = 0;
+    // The buckets start empty: the table is static, zeroed at program start,
+    // and this runs once; writing them would touch 80 KB of fresh pages.
 }
 
 int32_t atom_hash(const char *text)

@@ -7,16 +7,69 @@
 #include <QHash>
 
 #include <cstring>
+#include <vector>
 #include <unistd.h>
 
 section_file_slot section_file_slots[SECTION_FILE_SLOTS] = {};
 
 namespace {
 
-QHash<QString, QString> &message_table()
+// The texts in force, by code. Catalogue rows are registered as they stand
+// and their texts made (translated) only when a code is first looked up, as
+// most runs show a handful of the catalogues' codes: a code's text is the
+// one of its last registration, a table row or a direct msg_register.
+struct message_value {
+    QString text;
+    bool present = false;   // false: no registration knew the code
+    uint64_t resolved = 0;  // the registrations up to this one are taken into account
+};
+
+struct row_table {
+    const message_entry *rows;
+    size_t count;
+    uint64_t order;
+};
+
+QHash<QString, message_value> &message_table()
 {
-    static QHash<QString, QString> table;
+    static QHash<QString, message_value> table;
     return table;
+}
+
+std::vector<row_table> &row_tables()
+{
+    static std::vector<row_table> tables;
+    return tables;
+}
+
+uint64_t registrations = 0;
+
+QString row_text(const message_entry &row)
+{
+    // A row without a context is kept out of translation: its English text
+    // is registered as it stands.
+    return row.context ? msg_translate(row.context, row.source, row.comment) : QString::fromUtf8(row.source);
+}
+
+// The value in force for a code (present false when none).
+const message_value &find_message(const QString &code)
+{
+    message_value &value = message_table()[code];
+    if (value.resolved == registrations)
+        return value;
+    const std::vector<row_table> &tables = row_tables();
+    for (size_t t = tables.size(); t-- > 0 && tables[t].order > value.resolved;) {
+        const row_table &table = tables[t];
+        for (size_t r = table.count; r-- > 0;)
+            if (code == QLatin1String(table.rows[r].code)) {
+                value.text = row_text(table.rows[r]);
+                value.present = true;
+                value.resolved = registrations;
+                return value;
+            }
+    }
+    value.resolved = registrations;
+    return value;
 }
 
 int32_t error_count = 0;
@@ -88,25 +141,19 @@ QString msg_translate(const char *context, const char *source, const char *comme
 
 void msg_register_entries(const message_entry *rows, size_t count)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const message_entry &row = rows[i];
-        // A row without a context is kept out of translation: its English
-        // text is registered as it stands.
-        msg_register(QString::fromLatin1(row.code),
-                     row.context ? msg_translate(row.context, row.source, row.comment)
-                                 : QString::fromUtf8(row.source));
-    }
+    if (count)
+        row_tables().push_back({rows, count, ++registrations});
 }
 
 void msg_register(const QString &code, const QString &message)
 {
-    message_table().insert(code, message);
+    message_table()[code] = {message, true, ++registrations};
 }
 
 QString msg_text(const QString &code)
 {
-    auto it = message_table().constFind(code);
-    return it == message_table().constEnd() ? QString() : *it;
+    const message_value &value = find_message(code);
+    return value.present ? value.text : QString();
 }
 
 void put_text(const QString &text, FILE *stream)
@@ -121,14 +168,14 @@ void msg_show(const char *code, char letter, const QString &location, const QStr
     const QString code_text = QString::fromLatin1(code ? code : "");
     QString line = QStringLiteral("Veldra-") + QLatin1Char(letter) + QLatin1Char('-') + code_text
                    + QStringLiteral(",  ");
-    auto it = message_table().constFind(code_text);
-    if (it != message_table().constEnd()) {
+    const message_value &value = find_message(code_text);
+    if (value.present) {
         QStringList values;
         if (!location.isEmpty())
             values << location;
         if (!argument.isEmpty())
             values << argument;
-        line += fill_placeholders(*it, values);
+        line += fill_placeholders(value.text, values);
     }
     line += QLatin1Char('\n');
     if (echo_flag)

@@ -36,6 +36,9 @@ QString msg_translate(const char *context, const char *source, const char *comme
 
 // Registers every row of a catalogue, in order, each text translated; a row
 // whose context is null is registered with its English text untranslated.
+// The rows are kept, not copied (a catalogue is a static table), and a
+// row's text is made when its code is first looked up, with the
+// translations installed then (they are installed at start-up, before).
 void msg_register_entries(const message_entry *rows, size_t count);
 
 void msg_register(const QString &code, const QString &message);

@@ -150,6 +150,26 @@ TEST(CDeclarations, DeclaratorsBindAsInC)
     EXPECT_NE(c_symbol_line(r.out, "x").find("int (*(*x)[4])(void); | pointer"), std::string::npos) << r.out;
 }
 
+TEST(CDeclarations, ManyDeclarationsKeepEveryDeclarator)
+{
+    // The parser's records of a declaration are used again by the next ones:
+    // thousands of declarations later, the first symbols are still whole.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "struct S" + n + " { int a; char *b[" + n + "]; } v" + n + ", *p" + n + "(int x, long (*y)[2]);\n";
+    }
+    const c_run_result r =
+        c_run_text(text, {"-form=4", "-show=v0", "-show=p0", "-show=v2999", "-show=p2999"});
+    EXPECT_EQ(r.messages, "");
+    EXPECT_NE(c_symbol_line(r.out, "v0").find("struct S0  v0; | struct"), std::string::npos) << r.out;
+    EXPECT_NE(c_symbol_line(r.out, "v2999").find("struct S2999  v2999; | struct"), std::string::npos) << r.out;
+    EXPECT_NE(c_symbol_line(r.out, "p0").find("struct S0  *p0(int  _in x, long  _inout y[2]); | function params=2"),
+              std::string::npos) << r.out;
+    EXPECT_NE(c_symbol_line(r.out, "p2999").find("struct S2999  *p2999(int  _in x, long  _inout y[2]); | function"),
+              std::string::npos) << r.out;
+}
+
 TEST(CDeclarations, UnnamedMemberPrefixFromEnvironment)
 {
     temp_dir dir;

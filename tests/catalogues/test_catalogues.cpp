@@ -325,6 +325,35 @@ TEST(CatalogueRegistration, SupplementaryCodesShowAText)
               "Veldra-I-WARNERR,  [i.h:7] #warning check\n");
 }
 
+TEST(CatalogueRegistration, LastRegistrationHoldsBetweenTablesAndDirectTexts)
+{
+    // Tables and direct registrations interleaved, looked up at various
+    // moments: the text in force is always that of the last registration.
+    static const message_entry first[] = {{"ZZORDER1", nullptr, "table one", nullptr},
+                                          {"ZZORDER2", nullptr, "table one", nullptr},
+                                          {"ZZORDER3", nullptr, "table one", nullptr},
+                                          {"ZZORDER1", nullptr, "table one again", nullptr}};
+    static const message_entry second[] = {{"ZZORDER2", nullptr, "table two", nullptr}};
+    msg_register_entries(first, std::size(first));
+    EXPECT_EQ(msg_text(QStringLiteral("ZZORDER1")), QStringLiteral("table one again"));
+    EXPECT_EQ(msg_text(QStringLiteral("ZZORDER2")), QStringLiteral("table one"));
+    msg_register(QStringLiteral("ZZORDER2"), QStringLiteral("direct"));
+    msg_register(QStringLiteral("ZZORDER3"), QStringLiteral("direct"));
+    EXPECT_EQ(msg_text(QStringLiteral("ZZORDER2")), QStringLiteral("direct"));
+    msg_register_entries(second, std::size(second));
+    EXPECT_EQ(msg_text(QStringLiteral("ZZORDER2")), QStringLiteral("table two"));
+    EXPECT_EQ(msg_text(QStringLiteral("ZZORDER3")), QStringLiteral("direct"));
+    EXPECT_EQ(msg_text(QStringLiteral("ZZORDER1")), QStringLiteral("table one again"));
+    msg_register(QStringLiteral("ZZORDER1"), QStringLiteral("direct one"));
+    EXPECT_EQ(msg_text(QStringLiteral("ZZORDER1")), QStringLiteral("direct one"));
+    // a code no registration knows has no text, and its line only the prefix
+    EXPECT_TRUE(msg_text(QStringLiteral("ZZUNKNOWN")).isNull());
+    testing::internal::CaptureStderr();
+    msg_info("ZZUNKNOWN", QStringLiteral("[a:1] "), QString());
+    msg_info("ZZORDER2", QString(), QString());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Veldra-I-ZZUNKNOWN,  \nVeldra-I-ZZORDER2,  table two\n");
+}
+
 TEST(CatalogueRegistration, SecondCallsRegisterNothing)
 {
     struct probe { void (*init)(); const char *code; };

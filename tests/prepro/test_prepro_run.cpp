@@ -352,6 +352,50 @@ TEST(PreproInclude, SearchFollowsC)
     EXPECT_EQ(loop.status, 7);
 }
 
+TEST(PreproInclude, HeadersIncludedAgainReadAsTheFirstTime)
+{
+    // A header included again, by the same or another path, gives what a
+    // first reading gives: a guarded body is skipped with the same markers,
+    // a group skipped once is taken when its condition now holds, and the
+    // messages of a skipped group are reported at each inclusion.
+    temp_dir dir;
+    mkdir(dir.file("sub").c_str(), 0700);
+    mkdir(dir.file("d1").c_str(), 0700);
+    mkdir(dir.file("d2").c_str(), 0700);
+    dir.write("guard.h", "/* guarded */\n#ifndef GUARD_H\n#define GUARD_H\nint g;\n#if defined(X)\nint x;\n#else\n"
+                         "int nx;\n#endif\n#endif\n/* tail */\n");
+    dir.write("sub/inc.h", "#include \"../guard.h\"\nsub_inc\n");
+    dir.write("need.h", "#ifdef WANT_A\nint a;\n#undef WANT_A\n#endif\n#ifdef WANT_B\nint b;\n#undef WANT_B\n#endif\n");
+    dir.write("bad.h", "#ifdef NEVER\n#if 1\n#else\n#elif 1\n#endif\nchar c = 'x;\n#endif\nbad_end\n");
+    dir.write("t.c", "#include \"guard.h\"\n#include \"guard.h\"\nmid\n#include \"sub/inc.h\"\n#include \"need.h\"\n"
+                     "#define WANT_A\n#include \"need.h\"\n#define WANT_B\n#include \"need.h\"\n#define WANT_A\n"
+                     "#define WANT_B\n#include \"need.h\"\n#include \"bad.h\"\n#include \"bad.h\"\n");
+    const pp_result r = run_in(dir, {"-text=t.c"});
+    EXPECT_EQ(r.out, "#line 1 \"guard.h\"\n \n\n\nint g;\n\nint nx;\n\n\n \n#line 1 \"t.c\"\n\n"
+                     "#line 1 \"guard.h\"\n \n#line 10 \"guard.h\"\n\n \n#line 2 \"t.c\"\n\nmid\n"
+                     "#line 1 \"sub/inc.h\"\n#line 1 \"sub/../guard.h\"\n \n#line 10 \"sub/../guard.h\"\n\n \n"
+                     "#line 1 \"sub/inc.h\"\n\nsub_inc\n#line 4 \"t.c\"\n\n"
+                     "#line 1 \"need.h\"\n\n\n#line 5 \"t.c\"\n\n\n"
+                     "#line 1 \"need.h\"\n\nint a;\n\n\n\n#line 7 \"t.c\"\n\n\n"
+                     "#line 1 \"need.h\"\n\n\nint b;\n\n\n#line 9 \"t.c\"\n\n\n\n"
+                     "#line 1 \"need.h\"\n\nint a;\n\n\n\nint b;\n\n\n#line 12 \"t.c\"\n\n"
+                     "#line 1 \"bad.h\"\n\nbad_end\n#line 13 \"t.c\"\n\n#line 1 \"bad.h\"\n\nbad_end\n#line 14 \"t.c\"\n\n");
+    const std::string bad = "Veldra-W-ELIFAELSE,  [bad.h:4]  else or elif after else\n"
+                            "Veldra-W-UNTERSTRI,  [bad.h:6] A string or character constant unterminated\n";
+    EXPECT_EQ(r.messages, bad + bad);
+    EXPECT_EQ(r.status, 3);
+
+    // the search finds a file past the directories that lack it at each
+    // inclusion; a name found nowhere is reported
+    dir.write("d2/m.h", "d2_m\n");
+    dir.write("m.c", "#include <m.h>\n#include <m.h>\n#include <gone.h>\n");
+    const pp_result m = run_in(dir, {"-I" + dir.file("d1"), "-I" + dir.file("d2"), "-text=m.c"});
+    EXPECT_EQ(m.messages, "Veldra-F-IMPOUVFIC,  [m.c:3] Cannot open the file gone.h\n");
+    EXPECT_EQ(m.status, 7);
+    dir.write("m.c", "#include <m.h>\n#include <m.h>\n");
+    EXPECT_EQ(run_in(dir, {"-I" + dir.file("d1"), "-I" + dir.file("d2"), "-text=m.c"}).text, "d2_m\nd2_m\n");
+}
+
 TEST(PreproInclude, DefinitionsFileAndPersistenceBetweenTexts)
 {
     temp_dir dir;
