@@ -227,11 +227,15 @@ void act_declarator(type_node *specifier, void *declarator, void *init, int type
         init = init_value_make(0, atom_intern((std::string("(") + constructed_arguments + ")").c_str()));
     constructed_arguments = nullptr;
     symbol_rec *d = as_symbol(declarator);
-    if (!d || !d->name)
+    if (!d || !d->name) {
+        act_init_drop(init);
         return;
+    }
     const uint32_t storage = CPP_scope_specifiers();
-    if ((foreign_qualified(d) || (d->owner.in_class && !d->owner.scope_type)) && !(storage & STORAGE_TYPEDEF))
-        return; // a member of another scope defined here declares nothing
+    if ((foreign_qualified(d) || (d->owner.in_class && !d->owner.scope_type)) && !(storage & STORAGE_TYPEDEF)) {
+        act_init_drop(init); // a member of another scope defined here declares nothing
+        return;
+    }
     type_node *type = composed_type(specifier, d);
     const class_qualifier owner = owner_now();
     symbol_rec *symbol = CPP_make_symbol(d->name, type, owner.in_class, owner.scope_type,
@@ -490,6 +494,12 @@ void *act_init_list(void *list, void *item)
 }
 
 void *act_init_leaf(atom text) { return text ? init_value_make(0, text) : nullptr; }
+
+void act_init_drop(void *tree)
+{
+    auto *value = static_cast<init_value_tree *>(tree);
+    init_value_free(&value);
+}
 
 // ---- Specifiers ----
 
@@ -769,8 +779,10 @@ void act_member(type_node *specifier, void *declarator, void *init)
         return;
     }
     symbol_rec *d = as_symbol(declarator);
-    if (!d || !d->name)
+    if (!d || !d->name) {
+        act_init_drop(init);
         return;
+    }
     type_node *type = composed_type(specifier, d);
     symbol_rec *symbol = CPP_make_symbol(d->name, type, 1, CPP_scope_type(), CPP_analysis_file);
     symbol->storage = CPP_scope_specifiers();
