@@ -625,8 +625,10 @@ type_node *act_class_close()
     CPP_pop_scope();
     if (!type)
         return nullptr;
-    if (cls.instance)
+    if (cls.instance) {
+        CPP_analyse_instantiate_nested(type, file_now(), line_now());
         return type;
+    }
     symbol_rec *symbol = CPP_make_symbol(nullptr, type, type->owner.in_class, type->owner.scope_type,
                                          CPP_analysis_file);
     decl_entry *entry = CPP_make_decl_entry(symbol, nullptr, nullptr);

@@ -168,6 +168,14 @@ TEST(DeclTemplates, ClassAndFunctionTemplates)
          "template int nomax(int);\n",
          "Veldra-W-TEMINSINC,  Incorrect template instantiation: [t.h:4]\n",
          {"ordinary: int max(int, int);", "ordinary: long max(long, long);"}, {"nomax"}},
+        {"an instance made before its template's body is filled by an instance that holds it",
+         "template <class T> class A;\nA<int> *p;\ntemplate <class T> class A { public: T m; };\n"
+         "template <class T> struct B { A<T> q; };\nB<int> b;\n",
+         "", {"tag: class A<int> {\n\t\n  public:\n\tint m;\n\t}", "::A<int>  q;"}, {"tag: class A<int>\n"}},
+        {"an instance a friend function returns is filled",
+         "template <class T> class A;\nA<long> *p;\ntemplate <class T> class A { public: T m; };\n"
+         "template <class T> struct C { friend A<T> make(C<T> &); };\nC<long> c;\n",
+         "", {"tag: class A<long> {\n\t\n  public:\n\tlong m;\n\t}"}, {"tag: class A<long>\n"}},
         {"a function template name is classified across analyses", "template long max(long, long);", "",
          {"ordinary: long max(long, long);"}, {}, "template <class T> T max(T a, T b);"},
     });
