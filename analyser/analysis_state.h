@@ -99,6 +99,10 @@ void CPP_analyse_restore_scanner(void *state);
 void CPP_analyse_begin(symbol_table *table, const char *file, int32_t line, uint32_t keep_all,
                        uint32_t with_definitions);
 void CPP_analyse_end();
+// Instantiates the still-empty template instances a class instance needs:
+// the results of its friend functions, its members' class types, and so on
+// through the classes nested in it.
+void CPP_analyse_instantiate_nested(type_node *type, const char *file, int32_t line);
 // The nesting depth of template instantiations (limited).
 extern int32_t CPP_instantiation_depth;
 constexpr int32_t CPP_MAX_INSTANTIATION_DEPTH = 64;

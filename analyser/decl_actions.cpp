@@ -227,11 +227,15 @@ void act_declarator(type_node *specifier, void *declarator, void *init, int type
         init = init_value_make(0, atom_intern((std::string("(") + constructed_arguments + ")").c_str()));
     constructed_arguments = nullptr;
     symbol_rec *d = as_symbol(declarator);
-    if (!d || !d->name)
+    if (!d || !d->name) {
+        act_init_drop(init);
         return;
+    }
     const uint32_t storage = CPP_scope_specifiers();
-    if ((foreign_qualified(d) || (d->owner.in_class && !d->owner.scope_type)) && !(storage & STORAGE_TYPEDEF))
-        return; // a member of another scope defined here declares nothing
+    if ((foreign_qualified(d) || (d->owner.in_class && !d->owner.scope_type)) && !(storage & STORAGE_TYPEDEF)) {
+        act_init_drop(init); // a member of another scope defined here declares nothing
+        return;
+    }
     type_node *type = composed_type(specifier, d);
     const class_qualifier owner = owner_now();
     symbol_rec *symbol = CPP_make_symbol(d->name, type, owner.in_class, owner.scope_type,
@@ -491,6 +495,12 @@ void *act_init_list(void *list, void *item)
 
 void *act_init_leaf(atom text) { return text ? init_value_make(0, text) : nullptr; }
 
+void act_init_drop(void *tree)
+{
+    auto *value = static_cast<init_value_tree *>(tree);
+    init_value_free(&value);
+}
+
 // ---- Specifiers ----
 
 type_node *act_compose(type_node *left, type_node *right)
@@ -615,8 +625,10 @@ type_node *act_class_close()
     CPP_pop_scope();
     if (!type)
         return nullptr;
-    if (cls.instance)
+    if (cls.instance) {
+        CPP_analyse_instantiate_nested(type, file_now(), line_now());
         return type;
+    }
     symbol_rec *symbol = CPP_make_symbol(nullptr, type, type->owner.in_class, type->owner.scope_type,
                                          CPP_analysis_file);
     decl_entry *entry = CPP_make_decl_entry(symbol, nullptr, nullptr);
@@ -769,8 +781,10 @@ void act_member(type_node *specifier, void *declarator, void *init)
         return;
     }
     symbol_rec *d = as_symbol(declarator);
-    if (!d || !d->name)
+    if (!d || !d->name) {
+        act_init_drop(init);
         return;
+    }
     type_node *type = composed_type(specifier, d);
     symbol_rec *symbol = CPP_make_symbol(d->name, type, 1, CPP_scope_type(), CPP_analysis_file);
     symbol->storage = CPP_scope_specifiers();

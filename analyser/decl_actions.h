@@ -29,6 +29,8 @@ atom act_operator_conversion(type_node *type, atom pointers);
 atom act_cast(atom word, type_node *type, atom operand);
 void *act_init_list(void *list, void *item);
 void *act_init_leaf(atom text);
+// Releases an initial-value tree no declaration took.
+void act_init_drop(void *tree);
 
 // Specifiers.
 type_node *act_compose(type_node *left, type_node *right);

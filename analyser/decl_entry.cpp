@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 uint32_t keep_bodies = 0;
 atom CPP_analysis_file = nullptr;
@@ -189,6 +190,9 @@ static type_node *find_visible_class(atom name)
     return entry && entry->symbol ? entry->symbol->type : nullptr;
 }
 
+// The instances whose text is being analysed, innermost last.
+static std::vector<type_node *> instances_in_work;
+
 static void instantiate(type_node *template_type, type_node *instance, param_cell *arguments)
 {
     template_payload *payload = CPP_template_of(template_type);
@@ -224,10 +228,12 @@ static void instantiate(type_node *template_type, type_node *instance, param_cel
         return;
     }
     ++CPP_instantiation_depth;
+    instances_in_work.push_back(instance);
     act_set_instance_target(instance);
     CPP_push_scope(0, 0, nullptr, nullptr, TYPE_CLASS);
     run_parse(text.c_str(), current_symbol_table, file, line, keep_bodies, definitions_mode);
     CPP_pop_scope();
+    instances_in_work.pop_back();
     --CPP_instantiation_depth;
     CPP_free_bindings();
     if (nested)
@@ -263,10 +269,79 @@ type_node *act_template_id(type_node *template_type, atom name, void *arguments)
                             : nullptr;
     if (entry && entry->symbol && entry->symbol->type)
         instance = entry->symbol->type;
+    if (class_payload *payload = CPP_class_of(instance))
+        if (!payload->arguments)
+            payload->arguments = first;
     instantiate(template_type, instance, first);
     if (class_payload *payload = CPP_class_of(instance))
         payload->instance_state = 1;
     return instance;
+}
+
+// An instance made while its template had no body yet (declared only), or
+// one left empty: no members, no bases, its arguments kept, its template
+// now with a body, and not being analysed right now.
+static bool still_empty_instance(const type_node *type)
+{
+    const class_payload *payload = type && type->kind == TYPE_CLASS ? CPP_class_of(type) : nullptr;
+    if (!payload || !payload->name || payload->first_member || payload->first_base || !payload->arguments ||
+        !type->template_of)
+        return false;
+    const template_payload *tp = CPP_template_of(type->template_of);
+    if (!tp || !tp->body_text || tp->declarator)
+        return false;
+    for (const type_node *busy : instances_in_work)
+        if (busy == type)
+            return false;
+    return true;
+}
+
+static const type_node *without_qualifiers(const type_node *type)
+{
+    for (int guard = 0; type && type->kind == TYPE_QUALIFIED && guard < 100; ++guard)
+        type = CPP_qual_of(type) ? CPP_qual_of(type)->type : nullptr;
+    return type;
+}
+
+static void fill_instance(type_node *instance)
+{
+    class_payload *payload = CPP_class_of(instance);
+    instantiate(instance->template_of, instance, payload->arguments);
+    if ((payload = CPP_class_of(instance)) != nullptr)
+        payload->instance_state = 1;
+}
+
+static void instantiate_nested(type_node *type, int depth)
+{
+    const class_payload *payload = CPP_class_of(type);
+    if (!payload || depth > 64 || CPP_instantiation_depth >= CPP_MAX_INSTANTIATION_DEPTH)
+        return;
+    for (member_cell *cell = payload->first_member; cell; cell = cell->next) {
+        symbol_rec *member = cell->symbol;
+        if (!member || !member->type)
+            continue;
+        if ((member->storage & STORAGE_FRIEND) && member->type->kind == TYPE_FUNCTION) {
+            const func_payload *function = CPP_func_of(member->type);
+            auto *result = const_cast<type_node *>(without_qualifiers(function ? function->result : nullptr));
+            if (still_empty_instance(result))
+                fill_instance(result);
+            continue;
+        }
+        auto *member_type = const_cast<type_node *>(without_qualifiers(member->type));
+        if (!member_type || member_type->kind != TYPE_CLASS || member_type == type)
+            continue;
+        if (member_type->owner.scope_type == type)
+            instantiate_nested(member_type, depth + 1);
+        else if (still_empty_instance(member_type))
+            fill_instance(member_type);
+    }
+}
+
+void CPP_analyse_instantiate_nested(type_node *type, const char *file, int32_t line)
+{
+    (void)file;
+    (void)line;
+    instantiate_nested(type, 0);
 }
 
 // ---- The type of a type-name text ----

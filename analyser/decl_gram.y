@@ -1,12 +1,19 @@
 /* The declaration grammar: C and C++ declarations of interface files into
    the declaration model. Every action is one call into the declaration
    actions; the captures of raw text (function bodies, asm texts) start at
-   the parser's look-ahead when it holds one. */
+   the parser's look-ahead when it holds one. Each capture rule is reduced
+   in a state of its own without a look-ahead (bison's report says so, and
+   a test reads it there); the tail of a using-declaration is read after
+   one and takes it over. */
 %define api.pure full
 %define api.prefix {CPP_analyse_}
 %define api.value.type {decl_value}
 %param {void *scanner}
 %expect 76
+
+/* Initial-value trees come from the general heap: one the parser drops on
+   an error or an abort goes back there. */
+%destructor { act_init_drop($$.word); } initialiser_opt initialiser_value initialiser_list member_initialiser_opt
 
 
 %code requires {

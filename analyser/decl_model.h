@@ -188,6 +188,7 @@ struct class_payload {
     uint32_t instance_state; // 3: stands for a template type parameter
     uint32_t key;            // 0 class, 1 struct, 3 namespace
     nested_cell *nested_list;
+    struct param_cell *arguments; // a template instance's argument list
 };
 
 struct typedef_payload {

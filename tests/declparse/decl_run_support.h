@@ -28,12 +28,14 @@ inline std::string decl_message_lines(const std::string &err)
     return result;
 }
 
-// Runs decl_run in dir with args.
+// Runs decl_run in dir with args. Leak detection is on (where the build has
+// it), so a value the parser drops on an error path shows as a message.
 inline decl_result decl_run_in(const temp_dir &dir, std::vector<std::string> args)
 {
     program_run run;
     run.program = DECL_RUN;
     run.args = std::move(args);
+    run.env.emplace("ASAN_OPTIONS", "detect_leaks=1");
     run.env.emplace("RAREZIZED", stage_dir());
     run.env.emplace("LANG", "C");
     run.env.emplace("LC_ALL", "\x01unset");

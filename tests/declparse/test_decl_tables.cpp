@@ -46,6 +46,12 @@ TEST(DeclGrammar, AcceptedLanguageAndRecovery)
         {"an ellipsis after parameters keeps its comma", "int f(int a, ...); int g(...); int h(int b...);", "",
          {"ordinary: int f(int a, ...);", "ordinary: int g(...);", "ordinary: int h(int b, ...);"}, {}},
         {"empty text", "", "", {}, {"ordinary:"}},
+        {"initial values cut by a syntax error are released",
+         "int a[] = { 1, 2 x };\nint b[] = { 1, { 2, 3 } x };\nint d;\nint e = { 1, 2\n",
+         "Veldra-W-SYNTAXERR,  [t.h:1] Syntax error: int a[] = { 1, 2 x\n"
+         "Veldra-W-SYNTAXERR,  [t.h:2] Syntax error: int b[] = { 1, { 2, 3 } x\n"
+         "Veldra-W-SYNTAXERR,  [t.h:5] Syntax error:\n",
+         {"ordinary: int d;\n"}, {"int a", "int e"}},
         {"constructors, destructors, conversions, operators, pure virtual",
          "class A {\npublic:\n A();\n A(int x);\n A(const A &o);\n virtual ~A();\n explicit A(long v) : m(v) { }\n"
          " operator int() const;\n operator const char *() const;\n A &operator=(const A &o);\n"
@@ -88,6 +94,14 @@ TEST(DeclGrammar, StackOverflowIsOneSyntaxError)
     EXPECT_EQ(std::count(d.messages.begin(), d.messages.end(), '\n'), 1) << d.messages;
     EXPECT_TRUE(contains(d.messages, "SYNTAXERR")) << d.messages;
     EXPECT_EQ(d.status, 3);
+    // Initial-value lists open on the stack when it overflows are released.
+    std::string braces = "int b[] = ";
+    for (int i = 0; i < 170; ++i)
+        braces += "{1, ";
+    braces += "2" + std::string(170, '}') + ";";
+    const decl_result nested = decl_run_text(braces);
+    EXPECT_EQ(std::count(nested.messages.begin(), nested.messages.end(), '\n'), 1) << nested.messages;
+    EXPECT_EQ(nested.status, 3);
     // Within the limit the same nesting is accepted.
     const std::string fits = "int a[" + std::string(40, '(') + "1" + std::string(40, ')') + "];";
     EXPECT_EQ(decl_run_text(fits).messages, "");
@@ -154,6 +168,14 @@ TEST(DeclTemplates, ClassAndFunctionTemplates)
          "template int nomax(int);\n",
          "Veldra-W-TEMINSINC,  Incorrect template instantiation: [t.h:4]\n",
          {"ordinary: int max(int, int);", "ordinary: long max(long, long);"}, {"nomax"}},
+        {"an instance made before its template's body is filled by an instance that holds it",
+         "template <class T> class A;\nA<int> *p;\ntemplate <class T> class A { public: T m; };\n"
+         "template <class T> struct B { A<T> q; };\nB<int> b;\n",
+         "", {"tag: class A<int> {\n\t\n  public:\n\tint m;\n\t}", "::A<int>  q;"}, {"tag: class A<int>\n"}},
+        {"an instance a friend function returns is filled",
+         "template <class T> class A;\nA<long> *p;\ntemplate <class T> class A { public: T m; };\n"
+         "template <class T> struct C { friend A<T> make(C<T> &); };\nC<long> c;\n",
+         "", {"tag: class A<long> {\n\t\n  public:\n\tlong m;\n\t}"}, {"tag: class A<long>\n"}},
         {"a function template name is classified across analyses", "template long max(long, long);", "",
          {"ordinary: long max(long, long);"}, {}, "template <class T> T max(T a, T b);"},
     });
