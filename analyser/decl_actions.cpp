@@ -1082,10 +1082,15 @@ type_node *act_function(void *parameters, int ellipsis)
     chain *c = static_cast<chain *>(parameters);
     param_cell *first = c ? static_cast<param_cell *>(c->first) : nullptr;
     param_cell *last = c ? static_cast<param_cell *>(c->last) : nullptr;
-    // "(void)" is an empty list.
+    // "(void)" is an empty list that still counts one parameter, so that a
+    // prototype without parameters stays apart from a declaration without
+    // prototype "()".
+    bool void_list = false;
     if (first && first == last && first->symbol && !first->symbol->name && first->symbol->type &&
-        first->symbol->type->kind == TYPE_VOID)
+        first->symbol->type->kind == TYPE_VOID) {
         first = last = nullptr;
+        void_list = true;
+    }
     if (ellipsis) {
         // The payload's word tells the printer the ellipsis follows other
         // parameters, so "(int a, ...)" prints with its comma.
@@ -1097,7 +1102,7 @@ type_node *act_function(void *parameters, int ellipsis)
             first = cell;
         last = cell;
     }
-    uint32_t count = 0;
+    uint32_t count = void_list && !ellipsis ? 1 : 0;
     for (param_cell *p = first; p; p = p->next)
         ++count;
     signature_rec *signature = CPP_make_signature(count, first, last, nullptr, nullptr, nullptr, nullptr, nullptr, 0,

@@ -215,7 +215,7 @@ void function_line(symbol_rec *symbol, std::string &out, const char *text, uint3
             out += class_name_of(symbol);
         else
             out += identifier_form(symbol);
-        if (signature && signature->param_count > 0)
+        if (signature && signature->first_param)
             argument_list(signature, out);
         out += ';';
         break;

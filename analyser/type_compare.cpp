@@ -419,10 +419,17 @@ int CPP_compare_signatures(const type_node *f, const type_node *g, int with_mode
     if (!sf || !sg)
         return 3;
     bool skip_walk = false;
-    if (sf->param_count != sg->param_count) {
-        if (sf->param_count == 0 && sg->param_count == 1 && is_unnamed_void(sg->first_param))
+    // A "(void)" list counts one parameter, held as a single unnamed void
+    // cell or as no cell at all.
+    const auto void_list = [](const signature_rec *s) {
+        return s->param_count == 1 && (!s->first_param || is_unnamed_void(s->first_param));
+    };
+    if (void_list(sf) && void_list(sg)) {
+        skip_walk = true;
+    } else if (sf->param_count != sg->param_count) {
+        if (sf->param_count == 0 && void_list(sg))
             skip_walk = true;
-        else if (sg->param_count == 0 && sf->param_count == 1 && is_unnamed_void(sf->first_param))
+        else if (sg->param_count == 0 && void_list(sf))
             skip_walk = true;
         else
             return 3;

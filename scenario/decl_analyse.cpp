@@ -117,6 +117,19 @@ decl_entry *decl_symbol_of_expression(const char *name)
     return entry;
 }
 
+// The declared function a call names when its arguments match none of the
+// name's declarations (too many arguments, or of other types): the call's
+// parameters are still those of that function, so that the caller can say
+// which argument is wrong.
+static const type_node *declared_callee(expr_node *node)
+{
+    if (!node || node->kind != EXPR_CALL || !node->a)
+        return nullptr;
+    callback_restorer restore;
+    const type_node *callee = decl_skip_typedefs_qualifiers(expr_type_with(node->a, decl_silent_callback));
+    return callee && callee->kind == TYPE_FUNCTION && CPP_func_of(callee) ? callee : nullptr;
+}
+
 // ---- Type-name texts ----
 
 type_node *decl_type_of_text_here(const char *text)
@@ -167,6 +180,8 @@ void decl_type_of_name(const char *function_name, const char *scope, int32_t ind
     decl_expr_type(node);
     const type_node *function = last_called_function;
     last_called_function = nullptr;
+    if (!function)
+        function = declared_callee(node);
     decl_free_expr(&node);
     if (!function || index < 0)
         return;

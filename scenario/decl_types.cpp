@@ -164,6 +164,24 @@ const type_node *global_type_named(const char *name)
     return type_of_entry(decl_find_type(name, nullptr));
 }
 
+// The class of a text read as a type name (silently); unknown when the text
+// names no type, or names a template.
+scenario_type_class text_type_class(const char *text)
+{
+    if (!text || !*text)
+        return CLASS_UNKNOWN;
+    type_node *type = decl_type_of_type_text(text);
+    if (!type)
+        return CLASS_UNKNOWN;
+    scenario_type_class cls = CLASS_UNKNOWN;
+    if (type->kind != TYPE_TEMPLATE && type->kind != TYPE_INSTANCE) {
+        std::string type_text_out, suffix;
+        decl_type_text(type, cls, type_text_out, suffix);
+    }
+    decl_free_type(&type);
+    return cls;
+}
+
 // The pointer type behind a type name whose pointee is directly a class.
 const type_node *class_pointer_of(const char *name)
 {
@@ -374,6 +392,14 @@ void decl_function_slot(const type_node *function, int32_t index, std::string &p
     }
     const signature_rec *signature = payload->signature;
     const uint32_t count = signature ? signature->param_count : 0;
+    if (count == 1 && !signature->first_param) {
+        // A "(void)" list: its one parameter is the void.
+        if (index == 1) {
+            cls = CLASS_VOID;
+            text = "void";
+        }
+        return;
+    }
     if (count == 0) {
         if (decl_restriction() == 1)
             cls = index == 1 ? CLASS_VOID : CLASS_UNKNOWN;
@@ -403,8 +429,12 @@ int32_t decl_is_type_name(const char *name)
 {
     decl_set_scope("");
     const decl_entry *entry = decl_find_type(name, nullptr);
-    const type_node *type = type_of_entry(entry);
-    return type && type->kind != TYPE_TEMPLATE ? 1 : 0;
+    if (entry)
+        return type_of_entry(entry) && type_of_entry(entry)->kind != TYPE_TEMPLATE ? 1 : 0;
+    // The words of the language's own types ("int", "unsigned long",
+    // "char *") are in no table: the text is a type when the analyser reads
+    // it as one.
+    return text_type_class(name) != CLASS_UNKNOWN ? 1 : 0;
 }
 
 int32_t decl_is_class_type(const char *name)
@@ -500,6 +530,11 @@ void decl_type_class_of_text(const char *text, const char *scope, const char *fi
     std::string stripped;
     strip_line_directives(expanded, stripped);
     mem_free(expanded);
+    // A type text (a parameter's type) has the class of its type; reading
+    // it as an expression would only report it as a bad expression.
+    cls = text_type_class(stripped.c_str());
+    if (cls != CLASS_UNKNOWN)
+        return;
     expr_node *node = decl_analyse_expr(stripped.c_str(), scope);
     if (node)
         cls = class_of(decl_expr_type(node));

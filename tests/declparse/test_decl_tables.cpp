@@ -123,6 +123,8 @@ TEST(DeclModel, DeclarationsIntoTheTable)
         {"enumerator value texts", "enum { A = 1 << 2, B };", "", {"[A=1<<2] [B=(none)]"}, {}},
         {"a using-declaration", "using std::size_t;", "", {"alias: std :: size_t -> size_t"}, {}},
         {"linkage of one declaration", "extern \"C\" int f(void);", "", {"int f(); [linkage \"C\"]"}, {}},
+        {"a void list redeclared without prototype, and back", "int f(void);\nextern int f();\nint g();\nint g(void);\n",
+         "", {"ordinary: int f();", "ordinary: int g();"}, {}},
         {"a struct tag and a variable", "struct S { int a; } s; struct R;", "",
          {"tag: struct S {\n\tint a;\n\t}", "ordinary: struct S s;", "tag: struct R"}, {}},
         {"an analysis inside a class scope", "int m;", "", {"ordinary: int m; [owner scope C]"}, {},

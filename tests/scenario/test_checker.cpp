@@ -22,11 +22,13 @@ struct checked {
     int model_status = -1;
 };
 
-checked check(const std::string &script, const std::vector<std::string> &options = {})
+// The script checked by velkan_cpp and model_dump with `header` as its one
+// interface file.
+checked check_with(const std::string &header, const std::string &script, const std::vector<std::string> &options = {})
 {
     temp_dir dir;
     dir.write("s.pts", script);
-    dir.write("a.h", "");
+    dir.write("a.h", header);
     std::vector<std::string> args = {"s.pts", "a.h", "out", "-NOLOG"};
     args.insert(args.end(), options.begin(), options.end());
     checked out;
@@ -38,6 +40,11 @@ checked check(const std::string &script, const std::vector<std::string> &options
     out.model = dumped.out;
     out.model_status = dumped.status;
     return out;
+}
+
+checked check(const std::string &script, const std::vector<std::string> &options = {})
+{
+    return check_with("", script, options);
 }
 
 std::string scenario(const std::string &body) { return "SCENARIO S\n" + body + "END SCENARIO\n"; }
@@ -520,7 +527,9 @@ TEST(SemanticChecker, CallsOfTheCLibrary)
         access("/usr/include/x86_64-linux-gnu/bits/types.h", R_OK) != 0)
         GTEST_SKIP() << "no system headers of this layout";
     temp_dir dir;
-    dir.write("s.pts", head + scenario("CALL strlen(\"abc\") @ 3\nCALL abs(-3) @ 3\nCALL printf(\"%d %d\", 1, 2)\n"));
+    dir.write("s.pts", head + "#int cmp(const void *a, const void *b);\n#int *table;\n" +
+                           scenario("CALL strlen(\"abc\") @ 3\nCALL abs(-3) @ 3\nCALL printf(\"%d %d\", 1, 2)\n"
+                                    "CALL qsort(table, 4, sizeof(int), &cmp)\n"));
     // What the preprocessor needs to stand in for the compiler of these headers.
     const std::vector<std::string> args = {
         "s.pts", "stdio.h,stdlib.h,string.h", "out", "-NOLOG",
@@ -531,11 +540,230 @@ TEST(SemanticChecker, CallsOfTheCLibrary)
     EXPECT_EQ(compiled.status, 0) << read_file(dir.file("s.lis"));
     EXPECT_EQ(problem_lines(read_file(dir.file("s.lis"))), std::vector<std::string>{});
     const std::string model = run_model_dump(dir.path(), args).out;
-    EXPECT_NE(model.find("33 \"strlen\" extra=- #1 @4 [125 return_class=3]"), std::string::npos) << model;
-    EXPECT_NE(model.find("34 \"__s\" extra=- #1 @4 [126 class=6"), std::string::npos);
-    EXPECT_NE(model.find("34 \"__x\" extra=- #1 @5 [126 class=2"), std::string::npos);
-    EXPECT_NE(model.find("34 - extra=- #1 @6 [126 class=15"), std::string::npos); // printf's ellipsis
-    EXPECT_NE(model.find("4 \"strlen\" extra=- #1 @4 [105 return_variable=\"xvl_return_0\" expected_return=\"3\""),
+    EXPECT_NE(model.find("33 \"strlen\" extra=- #1 @6 [125 return_class=3]"), std::string::npos) << model;
+    EXPECT_NE(model.find("34 \"__s\" extra=- #1 @6 [126 class=6"), std::string::npos);
+    EXPECT_NE(model.find("34 \"__x\" extra=- #1 @7 [126 class=2"), std::string::npos);
+    EXPECT_NE(model.find("34 - extra=- #1 @8 [126 class=15"), std::string::npos); // printf's ellipsis
+    EXPECT_NE(model.find("4 \"strlen\" extra=- #1 @6 [105 return_variable=\"xvl_return_0\" expected_return=\"3\""),
+              std::string::npos);
+    // qsort's comparison function: a pointer parameter, given a function's address.
+    EXPECT_NE(model.find("34 \"__compar\" extra=- #1 @9 [126 class=9 size=0 name=\"__compar\" type=\"__compar_fn_t\"]"),
+              std::string::npos);
+    EXPECT_NE(model.find("value=\"&cmp\" expected=- variable=- value_class=9 expected_class=17 variable_class=17 size=0 "
+                         "parameter=34:__compar generated=0]"),
               std::string::npos);
     EXPECT_EQ(count_of(model, "parameter=34:- generated=0]"), 2u); // printf's two values through the ellipsis
+}
+
+TEST(SemanticChecker, TriggerDeclarations)
+{
+    const checked c = check_with("struct s { int a; };\nstruct r { int b; };\n",
+                                 head + "TRIGGER s e1, e2\nTRIGGER r f1\nTRIGGER s e3\nTRIGGER nosuch n1\n" +
+                                     scenario("WAITTIL (MATCHING (e2), WTIME=10)\n"));
+    EXPECT_EQ(c.status, 5) << c.listing;
+    EXPECT_EQ(c.problems,
+              std::vector<std::string>{error("UKNEVTSTC", 6, "The event structure associated to \"nosuch\" is unknown")});
+    EXPECT_EQ(split_lines(c.model).at(0), "mode=0 fixed=1 timers=0 comm=0 channels=2 types=2");
+    // One message type, one implicit channel and one callback per structure.
+    EXPECT_NE(c.model.find("50 \"xvl_socket\" extra=- #1 @0 [138 used=0 id_type=\"int\" number=0 channels=2 "
+                           "multiplexing=1]"),
+              std::string::npos)
+        << c.model;
+    EXPECT_NE(c.model.find("47 \"s\" extra=- #1 @3 [134 used=0 number=0 variables=3"), std::string::npos);
+    EXPECT_NE(c.model.find("47 \"r\" extra=- #1 @4 [134 used=0 number=1 variables=1"), std::string::npos);
+    EXPECT_NE(c.model.find("49 \"xvl_v1_3_ch_0\" extra=- #1 @3 [137 used=1 comm_type=50:xvl_socket number=0]"),
+              std::string::npos);
+    EXPECT_NE(c.model.find("49 \"xvl_v1_3_ch_1\" extra=- #1 @4 [137 used=0 comm_type=50:xvl_socket number=1]"),
+              std::string::npos);
+    EXPECT_EQ(count_of(c.model, "49 \"xvl_v1_3_ch_"), 2u);
+    EXPECT_EQ(count_of(c.model, "51 \"s_ON_xvl_socket\""), 1u);
+    EXPECT_NE(c.model.find("51 \"s_ON_xvl_socket\" extra=- #1 @3 [139 used=1 comm_type=50:xvl_socket "
+                           "message_type=47:s id_variable=\"xvl_ids\" bracket_variable=\"xvl_n\" "
+                           "message_variable=\"xvl_msg\" bracket=1 virtual=0]\n"
+                           "  scope:\n"
+                           "    13 \"int fd;\" extra=- #1 @3\n"
+                           "    6 \"Entree dans le callback s_ON_xvl_socket\" extra=- #1 @3\n"
+                           "    13 \"if (fd=xvl_pollevt(xvl_ids, xvl_n)) {  s_Init(&xvl_msg, fd); xvl_msgdate ( "
+                           "&(xvl_ctx->xvl_ctxrun),0 );} else return (XVL_NO_MESSAGE);\" extra=- #1 @3\n"),
+              std::string::npos)
+        << c.model;
+    EXPECT_NE(c.model.find("46 \"e3\" extra=- #1 @5 [133 used=0 message_type=47:s last_expectation=- index=2]"),
+              std::string::npos);
+    // A matching condition without channel waits on the type's implicit
+    // channel; its script form names no channel.
+    EXPECT_NE(c.model.find("condition_code=\"XVL_MATCHING_2(xvl_msg_s[1],xvl_state_channel[0][0])\""),
+              std::string::npos);
+    EXPECT_NE(c.model.find("condition_trace=\"MATCHING(e2)\""), std::string::npos);
+    EXPECT_NE(c.model.find("54 - extra=- #1 @8 [140 channel=49:xvl_v1_3_ch_0 message_variable=46:e2 "
+                           "callback=51:s_ON_xvl_socket]"),
+              std::string::npos);
+}
+
+TEST(SemanticChecker, MultiplexingTwiceDeclaresNoTabidType)
+{
+    // The native line uses the identifier table type that MULTIPLEXING
+    // declares: read as a declaration only when the type exists.
+    const std::string use = "#xvl_tabid_c t;\n" + scenario("EXIT\n");
+    const checked once = check(head + "COMMTYPE c IS int WITH MULTIPLEXING\n" + use);
+    EXPECT_EQ(once.status, 0) << once.listing;
+    EXPECT_EQ(once.problems, std::vector<std::string>{});
+    EXPECT_NE(once.model.find("50 \"c\" extra=- #1 @3 [138 used=0 id_type=\"int\" number=0 channels=0 multiplexing=1]"),
+              std::string::npos)
+        << once.model;
+    const checked twice = check(head + "COMMTYPE c IS int WITH MULTIPLEXING, MULTIPLEXING\n" + use);
+    EXPECT_EQ(twice.status, 5);
+    EXPECT_EQ(twice.problems, (std::vector<std::string>{
+                                  error("PROPALDEC", 3, "Properties must be specified once (MULTIPLEXING)"),
+                                  warning("SYNTAXERR", 4, "Syntax error: xvl_tabid_c t")}))
+        << twice.listing;
+}
+
+TEST(SemanticChecker, TypeWordsOfParametersAndConnectionIds)
+{
+    const checked c = check_with("typedef char *str;\n",
+                                 head + "COMMTYPE c IS int\nCOMMTYPE d IS unsigned\nPROC P(int x, str s, double d)\n"
+                                        "EXIT\nEND PROC\nINITIALIZATION P (1, \"a\", 2.5)\n" + scenario("EXIT\n"));
+    EXPECT_EQ(c.status, 0) << c.listing;
+    EXPECT_EQ(c.problems, std::vector<std::string>{});
+    EXPECT_NE(c.model.find("37 \"x\" extra=- #1 @5 [130 class=2 type=\"int\"]"), std::string::npos) << c.model;
+    EXPECT_NE(c.model.find("37 \"s\" extra=- #1 @5 [130 class=6 type=\"str\"]"), std::string::npos) << c.model;
+    EXPECT_NE(c.model.find("37 \"d\" extra=- #1 @5 [130 class=5 type=\"double\"]"), std::string::npos) << c.model;
+    const checked unknown = check(head + "COMMTYPE c IS nosuch\n" + scenario("EXIT\n"));
+    EXPECT_EQ(unknown.problems, std::vector<std::string>{error("IDCNOTDEC", 3, "Unknown connection id type nosuch")});
+}
+
+TEST(SemanticChecker, CallbackRequirementsThroughCalledProcedures)
+{
+    const std::string decls = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n";
+    const std::string callback = "CALLBACK T : mv ON c : id\nCALL rx()\nEND CALLBACK\n" + scenario("EXIT\n");
+    const checked both = check_with("struct T { int a; };\n",
+                                    decls + "PROC rx()\nMESSAGE_DATE\nNO_MESSAGE\nEND PROC\n" + callback);
+    EXPECT_EQ(both.status, 0) << both.listing;
+    EXPECT_EQ(both.problems, std::vector<std::string>{});
+    const checked date_only =
+        check_with("struct T { int a; };\n", decls + "PROC rx()\nIF (z) THEN\nMESSAGE_DATE\nEND IF\nEND PROC\n" + callback);
+    EXPECT_EQ(date_only.problems,
+              std::vector<std::string>{error("NONMSGCAL", 11,
+                                             "NO_MESSAGE instruction must be called at least once in a callback block "
+                                             "T_ON_c")})
+        << date_only.listing;
+}
+
+TEST(SemanticChecker, CallsOfProceduresFunctionsAndMacros)
+{
+    const std::string header = "int f(void);\nint k();\nint g(int);\nvoid takes(struct S { int i; } v);\n"
+                               "struct S sv;\n#define M(a) ext_call(a)\n";
+    const problem_row rows[] = {
+        {"a void parameter list called without arguments", head + scenario("CALL f()\n"), {}, {}, 0},
+        {"a void parameter list called with one", head + scenario("CALL f(1)\n"), {},
+         {error("NOMOREARG", 4, "Illegal Argument #1 (f)")}, 5},
+        {"a declaration without prototype takes any arguments", head + scenario("CALL k()\nCALL k(1, 2)\n"), {}, {}, 0},
+        {"under ANSI a declaration without prototype takes none", head + scenario("CALL k()\nCALL k(1)\n"),
+         {"-RESTRICTION=ANSI"}, {error("NOMOREARG", 5, "Illegal Argument #1 (k)")}, 5},
+        {"too many arguments", head + scenario("CALL g(1, 2)\n"), {}, {error("NOMOREARG", 4, "Illegal Argument #2 (g)")},
+         5},
+        {"REF in a procedure call", head + "PROC p(int x)\nEXIT\nEND PROC\n" + scenario("CALL p(REF (z))\n"), {},
+         {error("NOREFPROC", 7, "Keyword REF can not be used in procedure CALL (1 (p))")}, 5},
+        {"a macro expanding to a call", head + scenario("CALL M(1)\n"), {}, {}, 0},
+        {"a procedure and an API function of one name, at each call",
+         head + "PROC g(int y)\nEXIT\nEND PROC\n" + scenario("CALL g(1)\nCALL g(2)\n"), {},
+         {error("SAMEFCTNM", 7, "A local procedure and an API function have the same name (g)"),
+          error("SAMEFCTNM", 8, "A local procedure and an API function have the same name (g)")},
+         5},
+        {"an argument variable the driver could not declare", head + scenario("CALL takes(sv @ 1)\n"), {},
+         {warning("INCOMPTYP", 4, "Incompatible types (1)"), warning("INCOMPTYP", 4, "Incompatible types (1)"),
+          error("ARGNOTYPE", 4, "No variable type can be given to argument #1 (takes)")},
+         5},
+    };
+    for (const problem_row &row : rows) {
+        const checked r = check_with(header, row.script, row.options);
+        EXPECT_EQ(r.status, row.status) << row.name << "\n" << r.listing;
+        EXPECT_EQ(r.problems, row.problems) << row.name << "\n" << r.listing;
+    }
+
+    // The void list is the function's one parameter; a call without
+    // arguments makes no argument entry.
+    const checked f = check_with(header, head + scenario("CALL f()\nCALL f(1)\n"));
+    EXPECT_NE(f.model.find("33 \"f\" extra=- #1 @4 [125 return_class=2]\n  scope:\n"
+                           "    34 - extra=- #1 @4 [126 class=2 size=0 name=- type=\"int\"]\n"
+                           "    34 - extra=- #1 @4 [126 class=14 size=0 name=- type=\"void\"]\n"),
+              std::string::npos)
+        << f.model;
+    EXPECT_EQ(count_of(f.model, "27 -"), 0u);
+    // A macro is an API function of unchecked types.
+    const checked m = check_with(header, head + scenario("CALL M(1)\n"));
+    EXPECT_NE(m.model.find("33 \"M\" extra=- #1 @4 [125 return_class=17]\n  scope:\n"
+                           "    34 - extra=- #1 @4 [126 class=17 size=0 name=- type=\"\"]\n"
+                           "    34 - extra=- #1 @4 [126 class=17 size=0 name=- type=\"\"]\n"),
+              std::string::npos)
+        << m.model;
+}
+
+TEST(SemanticChecker, ValueTreesOfArrayVars)
+{
+    const checked c = check_with("int arr[10];\n", head + scenario("VAR arr, EV={0..4 => 1, OTHERS => 2}\n"
+                                                                   "VAR arr, EV={0..9 => 1, OTHERS => 2}\n"
+                                                                   "VAR arr, EV={0..10 => 1}\n"));
+    EXPECT_EQ(c.status, 5);
+    EXPECT_EQ(c.problems, (std::vector<std::string>{warning("OTHERSEMP", 5, "OTHERS empty "),
+                                                    error("BNDOUTARR", 6, "Array interval out of range : (0..10)")}))
+        << c.listing;
+    // OTHERS over what the list leaves: 5..9, without a name.
+    EXPECT_NE(c.model.find("40 - extra=- #1 @4 [113 name=- class=2 value=\"2\" low_text=- high_text=- low=5 high=9 "),
+              std::string::npos)
+        << c.model;
+    // Nothing left: one entry past the end, named OTHERS.
+    EXPECT_NE(c.model.find("40 - extra=- #1 @5 [113 name=\"OTHERS\" class=2 value=\"2\" low_text=- high_text=- low=10 "
+                           "high=10 "),
+              std::string::npos);
+    EXPECT_NE(c.model.find("40 - extra=- #1 @6 [113 name=- class=2 value=\"1\" low_text=- high_text=- low=0 high=10 "),
+              std::string::npos);
+}
+
+TEST(SemanticChecker, ReceptionsCallbackChoiceAndSend)
+{
+    const std::string header = "struct T { int a; };\n"
+                               "class B { public: virtual void f(); };\n"
+                               "class D : public B { public: virtual void g(); };\n"
+                               "class B2 { public: virtual void h(); };\n"
+                               "class E : public B, public B2 { public: int e; };\n"
+                               "typedef B *PB;\ntypedef D *PD;\ntypedef B2 *PB2;\n";
+    const std::string body = "MESSAGE_DATE\nNO_MESSAGE\n";
+    const std::string script = head + "COMMTYPE c IS int\nCHANNEL c : ch0, ch\n"
+                                      "MESSAGE T : m\nMESSAGE D : md\nMESSAGE E : me\n"
+                                      "CALLBACK T : mv ON c : id\n" + body + "END CALLBACK\n" +
+                               "VIRTUAL CALLBACK PB : bv ON c : id\n" + body + "END CALLBACK\n" +
+                               "VIRTUAL CALLBACK PD : dv ON c : id\n" + body + "END CALLBACK\n" +
+                               "VIRTUAL CALLBACK PB2 : b2v ON c : id\n" + body + "END CALLBACK\n" +
+                               "PROCSEND T : pv ON c : id\nEXIT\nEND PROCSEND\n" +
+                               scenario("WAITTIL (MATCHED (m, ch), WTIME=100)\n"   // line 28
+                                        "WAITTIL (MATCHING (md, ch), WTIME=1)\n"   // 29
+                                        "WAITTIL (MATCHING (me, ch), WTIME=1)\n"   // 30
+                                        "SEND (m, ch)\n"                           // 31
+                                        "SEND (m, ch0)\n"                          // 32
+                                        "SEND (md, ch)\n");                        // 33
+    const checked c = check_with(header, script);
+    EXPECT_EQ(c.status, 5);
+    EXPECT_EQ(c.problems, (std::vector<std::string>{
+                              error("CBALAMBIG", 30, "Ambiguous callback choice"),
+                              error("CBNOTDECL", 30, "No callback is available for instruction MATCHING(me,ch)"),
+                              error("PSNOTDECL", 33, "No procsend is available for send instruction")}))
+        << c.listing;
+    EXPECT_NE(c.model.find("12 - extra=- #1 @28 [108 condition_code=\"XVL_MATCHED_2(xvl_msg_T[0],"
+                           "xvl_state_channel[0][1])\" options_code=\"WTIME=100\" wtime=\"100\" "
+                           "condition_trace=\"MATCHED(m,ch)\" options_trace=\"WTIME=100\" number=0"),
+              std::string::npos)
+        << c.model;
+    // D's own callback is nearer than its base's.
+    EXPECT_NE(c.model.find("54 - extra=- #1 @29 [140 channel=49:ch message_variable=46:md callback=51:PD_ON_c]"),
+              std::string::npos)
+        << c.model;
+    // The ambiguous WAITTIL makes no entry.
+    EXPECT_EQ(c.model.find("MATCHING(me,ch)"), std::string::npos);
+    // Two SENDs of T: the reception check tree is built at the first only.
+    EXPECT_EQ(count_of(c.model, "23 \"xvl_msgrcv\""), 1u);
+    EXPECT_NE(c.model.find("  check_tree:\n    23 \"xvl_msgrcv\" extra=- #1 @31 "), std::string::npos) << c.model;
+    EXPECT_NE(c.model.find("67 - extra=- #1 @32 chain [151 channel=49:ch0 message_variable=46:m "
+                           "procsend=68:T_ON_c_for_procsend event=-1"),
+              std::string::npos);
 }

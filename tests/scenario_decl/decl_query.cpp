@@ -13,6 +13,7 @@
 //   expr TEXT              the type of an expression text, with its display
 //                          format and size
 //   class TEXT             decl_expr_type_class: class and size
+//   typeclass TEXT         decl_type_class_of_text (a type or expression text)
 //   param K CALL           decl_type_of_name for parameter K of the call text
 //   compat A B             decl_type_classes_compatible of two classes
 //   size SUFFIX            decl_suffix_size
@@ -173,6 +174,10 @@ void answer(const std::string &line, uint32_t number)
         int32_t size = 0;
         decl_expr_type_class(rest_after(line, 1).c_str(), "", QUERY_FILE, number, cls, size);
         printf("class %d size %d\n", cls, size);
+    } else if (query == "typeclass") {
+        scenario_type_class cls = CLASS_UNKNOWN;
+        decl_type_class_of_text(rest_after(line, 1).c_str(), "", QUERY_FILE, number, cls);
+        printf("class %d\n", cls);
     } else if (query == "param") {
         std::string name, text;
         scenario_type_class cls = CLASS_UNKNOWN;

@@ -103,6 +103,63 @@ TEST(Query, ParametersOfFunctionsSizesAndInheritance)
     EXPECT_EQ(kr.line(0), "name \"\" class 17 text \"\" size 0");
 }
 
+TEST(Query, TypeTextsAsTheCheckerAsksThem)
+{
+    // A type text has the class of its type, without a message; an
+    // expression text keeps the class of its value.
+    struct row {
+        std::string query;
+        std::string answer;
+    };
+    const row rows[] = {
+        {"typeclass int", "class 2"},
+        {"typeclass unsigned long", "class 3"},
+        {"typeclass char *", "class 6"},
+        {"typeclass double", "class 5"},
+        {"typeclass T", "class 10"},
+        {"typeclass struct S", "class 10"},
+        {"typeclass U", "class 12"},
+        {"typeclass v_double", "class 5"},
+        {"typeclass v_double * 2", "class 5"},
+        // The language's own type words are types, as declared names are.
+        {"names int", "type 1 class 0 pointer 0 class_name \"\" virtual 0 static 0 storage 0 in_scope 0"},
+        {"names unsigned long", "type 1 class 0 pointer 0 class_name \"\" virtual 0 static 0 storage 0 in_scope 0"},
+        {"names T", "type 1 class 0 pointer 0 class_name \"\" virtual 0 static 0 storage 0 in_scope 1"},
+        {"names v_double", "type 0 class 0 pointer 0 class_name \"\" virtual 0 static 0 storage 1 in_scope 1"},
+        {"names nosuch", "type 0 class 0 pointer 0 class_name \"\" virtual 0 static 0 storage 0 in_scope 0"},
+        // A prototype "(void)" has the void as its one parameter; a
+        // declaration without prototype has unchecked parameters.
+        {"param 1 h()", "name \"\" class 14 text \"void\" size 0"},
+        {"param 2 h()", "name \"\" class -1 text \"\" size 0"},
+        {"param 1 g()", "name \"\" class 17 text \"\" size 0"},
+        // Arguments that match no declaration still give the declared
+        // function's parameters.
+        {"param 1 h(1)", "name \"\" class 14 text \"void\" size 0"},
+        {"param 0 h(1)", "name \"\" class 6 text \"char *\" size 0"},
+        {"param 2 f()", "name \"s\" class 6 text \"char *\" size 0"},
+    };
+    std::vector<std::string> queries;
+    for (const row &r : rows)
+        queries.push_back(r.query);
+    const query_answers answers = run_queries({fixture("types.h")}, queries);
+    EXPECT_EQ(answers.status, 0) << answers.err;
+    EXPECT_EQ(problem_messages(answers.err), lines{});
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(answers.line(i), rows[i].answer) << rows[i].query;
+
+    // A macro standing for a type is expanded first.
+    const query_answers macro = run_queries({"-DEFINE=NUM=double", fixture("types.h")}, {"typeclass NUM"});
+    EXPECT_EQ(macro.line(0), "class 5");
+    EXPECT_EQ(problem_messages(macro.err), lines{});
+
+    // Under ANSI "(void)" and "()" both mean no parameter.
+    const query_answers ansi =
+        run_queries({"-RESTRICTION=ANSI", fixture("types.h")}, {"param 1 h()", "param 1 g()", "param 2 h()"});
+    EXPECT_EQ(ansi.line(0), "name \"\" class 14 text \"void\" size 0");
+    EXPECT_EQ(ansi.line(1), "name \"\" class 14 text \"\" size 0");
+    EXPECT_EQ(ansi.line(2), "name \"\" class -1 text \"\" size 0");
+}
+
 TEST(Query, PredefinedTypeWords)
 {
     const query_answers answers =
