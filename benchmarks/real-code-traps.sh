@@ -9,8 +9,9 @@
 # folders do not hold ends with status 4 after closing its result file: it
 # is counted apart (its result file must be well formed all the same).
 #
-#   benchmarks/real-code-traps.sh [-s STAGE_DIR] [-i STD_INCL] PATH...
+#   benchmarks/real-code-traps.sh [-s STAGE_DIR] [-i STD_INCL] [-a ARG]... PATH...
 #
+# Each -a adds an argument to every quorlint run (-a -CHECKSYSINCLUDE).
 # STAGE_DIR defaults to build/stage; STD_INCL (comma-separated system
 # include folders) to /usr/include,/usr/include/x86_64-linux-gnu. Example:
 #   apt-get download newlib-source && dpkg-deb -x newlib-source_*.deb nl
@@ -21,15 +22,17 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 stage=$here/build/stage
 incl=/usr/include,/usr/include/x86_64-linux-gnu
-while getopts "s:i:" opt; do
+extra=()
+while getopts "s:i:a:" opt; do
     case $opt in
     s) stage=$OPTARG ;;
     i) incl=$OPTARG ;;
+    a) extra+=("$OPTARG") ;;
     *) exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { echo "usage: $0 [-s STAGE_DIR] [-i STD_INCL] PATH..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [-s STAGE_DIR] [-i STD_INCL] [-a ARG]... PATH..." >&2; exit 2; }
 stage=$(cd "$stage" && pwd) || { echo "no stage directory" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "missing: python3" >&2; exit 2; }
 # the include folders as absolute paths (the checks run in other folders)
@@ -62,7 +65,7 @@ for f in "${files[@]}"; do
     dir=$(cd "$(dirname "$f")" && pwd)
     base=$(basename "$f")
     (cd "$dir" && env XVLTGT="$work" "$stage/bin/quorlint" "$base" "$work/result" defs.h c.opp \
-        -STD_INCL="$abs_incl" >"$work/out.txt" 2>"$work/err.txt")
+        -STD_INCL="$abs_incl" ${extra[@]+"${extra[@]}"} >"$work/out.txt" 2>"$work/err.txt")
     status=$?
     problem=
     if [ "$status" = 4 ] && grep -q "fatal error: '.*' file not found" "$work/err.txt"; then

@@ -54,7 +54,7 @@ int fe_pp_include_fault(fe_pp p);
 
 // --- literal spellings and trigraphs (fe_ev_lexeme) ---------------------------
 
-// The spelling as written in the source (fe_pp_text gives it too).
+// The spelling as written in the source.
 std::string fe_pp_lexeme_text(fe_pp p);
 
 // --- #if and #elif (fe_ev_conditional) ------------------------------------------
@@ -99,5 +99,7 @@ int fe_pp_parameter_count(fe_pp p);
 source_position fe_pp_definition_position(fe_pp p);
 bool fe_pp_defined_in_system_header(fe_pp p);
 std::vector<source_position> fe_pp_empty_arguments(fe_pp p);
+// A file entered (fe_ev_source_push): its first line, column 1.
+source_position fe_pp_entered_file_position(fe_pp p);
 // A #pragma (fe_ev_pragma): the position of its '#'.
 source_position fe_pp_hash_position(fe_pp p);

@@ -661,3 +661,13 @@ std::vector<source_position> fe_pp_empty_arguments(fe_pp p)
 }
 
 source_position fe_pp_hash_position(fe_pp p) { return p ? fe_position_of(p->loc) : source_position{}; }
+
+source_position fe_pp_entered_file_position(fe_pp p)
+{
+    source_position pos;
+    if (p && p->kind == fe_ev_source_push) {
+        pos.sequence = uint32_t(p->key >> 17);   // the key of a push is its first line, column 0
+        pos.column = pos.sequence ? 1 : 0;
+    }
+    return pos;
+}

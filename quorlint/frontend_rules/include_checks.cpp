@@ -40,8 +40,9 @@ void push(const fe_event &e)
     f.header = pending_header;
     pending_header = {};
     if (e.file && !e.included) {
-        // the primary source file and the forced preinclude files
-        source_position at = fe_current_position();
+        // the primary source file and the forced preinclude files, which no
+        // directive names: at the file's own first line
+        source_position at = fe_pp_entered_file_position(e.pp);
         report_if_listed_basename(e.file->written_name.c_str(), &at, forbidden_headers);
     }
     files.push_back(f);

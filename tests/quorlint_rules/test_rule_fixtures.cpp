@@ -265,11 +265,14 @@ std::multiset<hit> result_traps(const std::string &text, const std::vector<std::
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement() && r.name() == QLatin1String("sourcefile")) {
+            // by the name as written, or the path found (a header found in
+            // a folder of the fixture)
             std::string n = r.attributes().value("filename").toString().toStdString();
+            std::string full = r.attributes().value("fullname").toString().toStdString();
             while (n.starts_with("./"))
                 n.erase(0, 2);
             for (const std::string &f : files)
-                if (n == f || n.ends_with("/" + f))
+                if (n == f || n.ends_with("/" + f) || full.ends_with("/src/" + f))
                     file_of[r.attributes().value("filenum").toInt()] = f;
         } else if (r.isStartElement() && r.name() == QLatin1String("trap")) {
             trap = r.attributes().value("name").toString().toStdString();
