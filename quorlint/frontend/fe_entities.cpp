@@ -1017,7 +1017,8 @@ private:
         case Stmt::DeclRefExprClass: {
             const auto *r = cast<DeclRefExpr>(e);
             const auto *v = dyn_cast<VarDecl>(r->getDecl());
-            if (!v)
+            // the variables Clang made itself (a range-for's iterators) are no entities of the source
+            if (!v || v->isImplicit())
                 break;
             uint8_t facts = fe_ref_uses_value;
             auto it = facts_.find(r);
@@ -1080,6 +1081,12 @@ private:
             for (unsigned i = 0; i < c->getNumArgs(); ++i)
                 if (i >= skip && i - skip < params)
                     initializing(c->getArg(i));
+            // the object of a member function that is not const initializes its "this"
+            if (const auto *mc = dyn_cast<CXXMemberCallExpr>(e))
+                if (const auto *me = dyn_cast_or_null<MemberExpr>(mc->getCallee()->IgnoreParens()))
+                    if (const auto *m = dyn_cast_or_null<CXXMethodDecl>(mc->getMethodDecl()))
+                        if (me->isArrow() && !m->isConst())
+                            initializing(me->getBase());
             for (const Stmt *child : e->children())
                 then_stmt(child, inc);
             break;
@@ -1298,6 +1305,12 @@ bool fe_variable_declared_va_list(const fe_decl_t *d)
         return false;
     ASTContext &ctx = *fe_ast_context();
     return ctx.hasSameType(t, ctx.getBuiltinVaListType());
+}
+
+bool fe_variable_in_template(const fe_decl_t *d)
+{
+    const VarDecl *v = var(d);
+    return v && v->getDeclContext()->isDependentContext();
 }
 
 bool fe_variable_top_level_const(const fe_decl_t *d)
