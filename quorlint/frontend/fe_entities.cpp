@@ -391,7 +391,7 @@ private:
 
 struct task {
     enum kind_t : uint8_t { visit_decl, visit_stmt, close_scope, emit } kind;
-    bool for_increment = false;
+    uint8_t for_increment = 0;   // 1: a for statement's third clause, 2: an operand not evaluated
     bool function_body = false;
     const Decl *decl = nullptr;
     const Stmt *stmt = nullptr;
@@ -512,7 +512,7 @@ private:
         return it == index_.end() ? UINT32_MAX : it->second;
     }
 
-    void then_decl(const Decl *d, bool inc = false)
+    void then_decl(const Decl *d, uint8_t inc = false)
     {
         if (!d)
             return;
@@ -521,7 +521,7 @@ private:
         t.for_increment = inc;
         seq_.push_back(t);
     }
-    void then_stmt(const Stmt *s, bool inc = false, bool body = false)
+    void then_stmt(const Stmt *s, uint8_t inc = false, bool body = false)
     {
         if (!s)
             return;
@@ -754,7 +754,7 @@ private:
         }
     }
 
-    void visit_decl(const Decl *d, bool inc)
+    void visit_decl(const Decl *d, uint8_t inc)
     {
         if (!d)
             return;
@@ -879,7 +879,7 @@ private:
         }
     }
 
-    void visit_stmt(const Stmt *s, bool inc, bool function_body)
+    void visit_stmt(const Stmt *s, uint8_t inc, bool function_body)
     {
         if (!s)
             return;
@@ -930,7 +930,7 @@ private:
             then_decl(f->getConditionVariable());
             if (!f->getConditionVariable())
                 then_stmt(f->getCond());
-            then_stmt(f->getInc(), true);
+            then_stmt(f->getInc(), 1);
             then_stmt(f->getBody());
             then_close(s);
             break;
@@ -1011,13 +1011,14 @@ private:
         return r && isa<VarDecl>(r->getDecl()) ? r : nullptr;
     }
 
-    void expr(const Expr *e, bool inc)
+    void expr(const Expr *e, uint8_t inc)
     {
         switch (e->getStmtClass()) {
         case Stmt::DeclRefExprClass: {
             const auto *r = cast<DeclRefExpr>(e);
             const auto *v = dyn_cast<VarDecl>(r->getDecl());
-            if (!v)
+            // the variables Clang made itself (a range-for's iterators) are no entities of the source
+            if (!v || v->isImplicit())
                 break;
             uint8_t facts = fe_ref_uses_value;
             auto it = facts_.find(r);
@@ -1025,8 +1026,11 @@ private:
                 facts = it->second;
                 facts_.erase(it);
             }
-            if (inc)
+            if (inc & 1)
                 facts |= fe_ref_in_for_increment;
+            // the operand of sizeof is not evaluated: nothing is read
+            if (inc & 2)
+                facts &= uint8_t(~fe_ref_reads);
             add(fe_ev_reference, facts, r->getLocation(), fe_at_token, v->getCanonicalDecl(), r);
             break;
         }
@@ -1080,6 +1084,12 @@ private:
             for (unsigned i = 0; i < c->getNumArgs(); ++i)
                 if (i >= skip && i - skip < params)
                     initializing(c->getArg(i));
+            // the object of a member function that is not const initializes its "this"
+            if (const auto *mc = dyn_cast<CXXMemberCallExpr>(e))
+                if (const auto *me = dyn_cast_or_null<MemberExpr>(mc->getCallee()->IgnoreParens()))
+                    if (const auto *m = dyn_cast_or_null<CXXMethodDecl>(mc->getMethodDecl()))
+                        if (me->isArrow() && !m->isConst())
+                            initializing(me->getBase());
             for (const Stmt *child : e->children())
                 then_stmt(child, inc);
             break;
@@ -1108,7 +1118,7 @@ private:
             if (u->isArgumentType())
                 specifiers_at(token_after(u->getOperatorLoc(), 2), SourceLocation(), false);
             else
-                then_stmt(u->getArgumentExpr(), inc);
+                then_stmt(u->getArgumentExpr(), uint8_t(inc | 2));
             break;
         }
         case Stmt::VAArgExprClass: {
@@ -1298,6 +1308,12 @@ bool fe_variable_declared_va_list(const fe_decl_t *d)
         return false;
     ASTContext &ctx = *fe_ast_context();
     return ctx.hasSameType(t, ctx.getBuiltinVaListType());
+}
+
+bool fe_variable_in_template(const fe_decl_t *d)
+{
+    const VarDecl *v = var(d);
+    return v && v->getDeclContext()->isDependentContext();
 }
 
 bool fe_variable_top_level_const(const fe_decl_t *d)

@@ -65,6 +65,9 @@ bool fe_variable_in_unnamed_namespace(const fe_decl_t *d);
 // The declared type is va_list, __gnuc_va_list or __builtin_va_list itself
 // (not some other typedef name of it).
 bool fe_variable_declared_va_list(const fe_decl_t *d);
+// Declared inside a template (what its operations do is not known before
+// instantiation).
+bool fe_variable_in_template(const fe_decl_t *d);
 // The declared type is const at its top level.
 bool fe_variable_top_level_const(const fe_decl_t *d);
 // The variable was referenced anywhere in the unit.

@@ -86,6 +86,9 @@ void scope_end(const fe_event &e)
         return;
     if (fe_variable_top_level_const(d) && fe_decl_is_referenced(d))
         return;
+    // inside a template the operations on the pointer are not known yet
+    if (fe_variable_in_template(d))
+        return;
     auto it = marks.find(fe_decl_canonical(d));
     if (it == marks.end() || !it->second.pointee_never_modified)
         return;

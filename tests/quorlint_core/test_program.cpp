@@ -35,7 +35,7 @@ struct fixture {
     {
         dir.write("ana/defs.h", "/* definitions */\n");
         dir.write("ana/conf.opp", "# options\n");
-        dir.write("src.c", "int x;\n");
+        dir.write("src.c", "typedef int count;\n");
     }
     std::string src() const { return dir.file("src.c"); }
 };
