@@ -8,6 +8,7 @@
 #include "declaration_records.h"
 #include "definition_checks.h"
 #include "expr_context.h"
+#include "expr_sequences.h"
 #include "macro_records.h"
 #include "name_checks.h"
 #include "pragma_state.h"
@@ -21,6 +22,8 @@ void install_rule_checks()
     register_definition_checks(r);
     register_declaration_records(r);
     register_macro_records(r);
+    // the expression parser's hook points: operator sequences, unary, sizeof, logical, ?:, calls
+    register_expression_sequences(r);
     fe_set_event_sink(&r);
     end_of_unit_walk = walk_scope_checks;
 }
