@@ -182,14 +182,9 @@ void check_side_effect_operand(fe_expr node)
 void check_embedded_side_effects(fe_expr operand)
 {
     // the operand as the parser returned it: before the conversions applied
-    // to it afterwards, and a parenthesized operand as its contents
-    fe_expr e = operand;
-    while (true) {
-        fe_expr next = skip_parens(skip_implicit_casts(e));
-        if (next == e)
-            break;
-        e = next;
-    }
+    // to it afterwards; a parenthesized operand is no operation (its
+    // contents were the result of a call of their own)
+    fe_expr e = skip_implicit_casts(operand);
     if (!e)
         return;
     const fe_operator_kind k = fe_expr_operator(e);

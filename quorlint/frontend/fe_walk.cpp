@@ -122,6 +122,31 @@ private:
         operand(e);
         later(fe_ev_full_expression, 0, e->getEndLoc(), fe_at_end, nullptr, e);
     }
+    // the sizes of the variable-length arrays a type name holds, each an
+    // expression parsed where the type name is written
+    void array_sizes(QualType t)
+    {
+        std::vector<const Expr *> sizes;
+        // bounded: each step goes one type layer down
+        for (int guard = 0; !t.isNull() && guard < 4096; ++guard) {
+            if (const auto *v = dyn_cast<VariableArrayType>(t.getTypePtr())) {
+                if (v->getSizeExpr())
+                    sizes.push_back(v->getSizeExpr());
+                t = v->getElementType();
+            } else if (const auto *a = dyn_cast<ArrayType>(t.getTypePtr())) {
+                t = a->getElementType();
+            } else if (const auto *p = dyn_cast<PointerType>(t.getTypePtr())) {
+                t = p->getPointeeType();
+            } else if (const auto *p = dyn_cast<ParenType>(t.getTypePtr())) {
+                t = p->getInnerType();
+            } else {
+                break;
+            }
+        }
+        // written outermost first; in source order the outermost comes first
+        for (const Expr *e : sizes)
+            operand(e);
+    }
     // a hook point of the expression parser
     void hook(fe_expr_hook_kind k, SourceLocation loc, fe_anchor a, const Expr *e)
     {
@@ -467,6 +492,8 @@ private:
                 event(fe_ev_sizeof_begin, 0, u->getOperatorLoc(), fe_at_token, nullptr, e);
             if (!u->isArgumentType())
                 operand(u->getArgumentExpr());
+            else
+                array_sizes(u->getArgumentType());
             if (sz)
                 later(fe_ev_sizeof_end, 0, u->getEndLoc(), fe_at_end, nullptr, e);
             break;

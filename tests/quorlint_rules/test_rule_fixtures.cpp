@@ -22,6 +22,8 @@
 //                          the runner's own ones
 //   // rules: ID ...       only these rules are compared (console and result
 //                          file); without the marker, every rule is
+//   // severity: ID N      the rule configuration file (with the edition
+//                          marker's) gives the rule the severity N
 // Every rule identifier named must be one of the catalogue's. Fixtures whose
 // name ends in .cpp are analysed as C++.
 #include "rule_catalogue.h"
@@ -87,6 +89,7 @@ struct expectations {
     std::string definition_file;
     std::string edition;               // "", "2004" or "2012"
     std::string options;               // extra analysis-configuration lines
+    std::string rule_lines;            // rule elements of the rule configuration file
     std::set<std::string> rules;       // compared rules; empty: all
     std::vector<std::string> errors;   // malformed markers
 };
@@ -139,6 +142,14 @@ expectations read_expectations(const std::string &text)
                 if ((ed != "2004" && ed != "2012") || (!e.edition.empty() && e.edition != ed))
                     e.errors.push_back("line " + std::to_string(line) + ": bad edition '" + ed + "'");
                 e.edition = ed;
+            } else if (rest.starts_with("severity: ")) {
+                std::istringstream in(rest.substr(10));
+                std::string id;
+                int severity = -1;
+                in >> id >> severity;
+                if (!known_rule(id) || severity < 0)
+                    e.errors.push_back("line " + std::to_string(line) + ": bad severity marker");
+                e.rule_lines += "<rule NAME=\"" + id + "\" SEVERITY=\"" + std::to_string(severity) + "\"/>\n";
             } else if (rest.starts_with("option: ")) {
                 e.options += rest.substr(8) + "\n";
             } else if (rest.starts_with("rules:")) {
@@ -237,6 +248,8 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
     expectations want = read_expectations(source);
     for (const std::string &err : want.errors)
         ADD_FAILURE() << name << ": " << err;
+    if (!want.rule_lines.empty() && want.edition.empty())
+        ADD_FAILURE() << name << ": a severity marker needs an edition marker";
 
     temp_dir dir;
     dir.write("tgt/ana/def.h", want.definition_file);
@@ -248,7 +261,7 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
     run.args = {name, "out.res", "def.h", "opp.opp"};
     if (!want.edition.empty()) {
         dir.write("rules.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<group LABEL=\"fixture\" version=\"M" +
-                                   want.edition + "\">\n</group>\n");
+                                   want.edition + "\">\n" + want.rule_lines + "</group>\n");
         run.args.push_back("-RULE=" + dir.file("rules.xml"));
     }
     run.env["XVLTGT"] = dir.file("tgt");
