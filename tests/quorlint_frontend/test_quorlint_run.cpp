@@ -434,6 +434,24 @@ TEST(QuorlintRun, LongOperatorChainsAreWalkedWholeAndDeepNestingEndsWithAMessage
     EXPECT_EQ("", xml_error(read_file(d.result_file())));
 }
 
+TEST(QuorlintRun, HundredThousandChainedOperatorsMeetTheSequenceCheckEach)
+{
+    // each '^' after the first repeats the operator before it: one report
+    // each, the walk and the checks keeping their own stacks
+    std::string chain = "a";
+    for (int i = 1; i < 100000; ++i)
+        chain += " ^ a";
+    checker_run c;
+    program_result r = c.run("a.c", "int f(int a);\nint f(int a) { return " + chain + "; }\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    const std::string xob = read_file(c.result_file());
+    EXPECT_EQ("", xml_error(xob));
+    size_t traps = 0;
+    for (size_t at = xob.find("\"QVR_120_11\""); at != std::string::npos; at = xob.find("\"QVR_120_11\"", at + 1))
+        ++traps;
+    EXPECT_EQ(99998u, traps);
+}
+
 TEST(QuorlintRun, ChecksARealSystemHeaderHeavyFile)
 {
     const std::string example = "/usr/share/doc/zlib1g-dev/examples/gzlog.c";
