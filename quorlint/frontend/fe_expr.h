@@ -125,3 +125,8 @@ bool fe_expr_is_string_literal(fe_expr e);
 bool fe_type_is_signed_integer(const fe_type_t *t);
 // A GNU vector type.
 bool fe_type_is_vector(const fe_type_t *t);
+// The name of the compiler builtin a call calls ("__builtin_va_start", ...);
+// empty for any other call.
+std::string fe_call_builtin_name(fe_expr e);
+// The expression holds a part the front end could not analyse (an error).
+bool fe_expr_has_errors(fe_expr e);

@@ -91,7 +91,8 @@ bool fe_expr_declares_implicitly(fe_expr h)
     // function used without its header is not
     unsigned id = f->getBuiltinID();
     ASTContext *ctx = fe_ast_context();
-    return id == 0 || (ctx && (ctx->BuiltinInfo.isLibFunction(id) || ctx->BuiltinInfo.isHeaderDependentFunction(id)));
+    return id == 0 || (ctx && (ctx->BuiltinInfo.isPredefinedLibFunction(id) ||
+                                ctx->BuiltinInfo.isHeaderDependentFunction(id)));
 }
 
 fe_expr fe_call_callee(fe_expr h)
@@ -138,3 +139,15 @@ bool fe_is_cplusplus()
     ASTContext *ctx = fe_ast_context();
     return ctx && ctx->getLangOpts().CPlusPlus;
 }
+
+std::string fe_call_builtin_name(fe_expr h)
+{
+    fe_expr callee = fe_call_callee(h);
+    const auto *r = dyn_cast_or_null<DeclRefExpr>(ex(callee));
+    const auto *f = r ? dyn_cast<FunctionDecl>(r->getDecl()) : nullptr;
+    if (!f || !f->getBuiltinID() || !f->getIdentifier())
+        return {};
+    return f->getName().str();
+}
+
+bool fe_expr_has_errors(fe_expr h) { return ex(h) && ex(h)->containsErrors(); }

@@ -9,6 +9,7 @@
 #include "definition_checks.h"
 #include "expr_context.h"
 #include "expr_sequences.h"
+#include "initializer_expressions.h"
 #include "macro_records.h"
 #include "name_checks.h"
 #include "pragma_state.h"
@@ -24,6 +25,7 @@ void install_rule_checks()
     register_macro_records(r);
     // the expression parser's hook points: operator sequences, unary, sizeof, logical, ?:, calls
     register_expression_sequences(r);
+    register_initializer_expressions(r);
     fe_set_event_sink(&r);
     end_of_unit_walk = walk_scope_checks;
 }
