@@ -525,7 +525,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Function '%name%' has no prototype in view.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {77, "QVR_80_11", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Function '%name%' is declared without named parameters.",\
+     "Function '%name%' is called without a prior declaration.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {78, "QVR_80_12", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Function '%name%' is called without a prototype in view.",\
@@ -654,25 +654,25 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Operand of an inappropriate essential type is used with this operator.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {120, "QVR_100_102", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Boolean operand is used where a numeric value is expected.",\
+     "Non-Boolean operand is used with !, &amp;&amp;, || or as the condition of ?:.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {121, "QVR_100_103", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Character operand is used in an arithmetic operation.",\
+     "Boolean operand is used with an arithmetic, bitwise or relational operator.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {122, "QVR_100_104", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Enumeration operand is used in an arithmetic operation.",\
+     "Character operand is used with an arithmetic, bitwise or shift operator or as an index.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {123, "QVR_100_105", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Signed operand is used with a bitwise or shift operator.",\
+     "Enumeration operand is used with an arithmetic or bitwise operator.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {124, "QVR_100_106", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Unsigned operand is used with unary minus.",\
+     "Signed operand is used with a bitwise or shift operator.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {125, "QVR_100_107", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Floating operand is used where an integer value is expected.",\
+     "Shift count is of a signed or enumeration type.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {126, "QVR_100_108", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Non-Boolean operand is used where a Boolean value is expected.",\
+     "Unsigned operand is used with unary minus.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {127, "QVR_100_120", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Character operand is used in an addition or subtraction with an inappropriate operand.",\
@@ -732,10 +732,10 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Precedence of the operators in this expression should be made explicit with parentheses.",\
      rule_empty_text, "Expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {146, "QVR_120_11", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
-     "Operand of a logical operator should be a primary expression.",\
+     "The same bitwise operator is repeated without parentheses.",\
      rule_empty_text, "Expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {147, "QVR_120_12", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
-     "Mixed operators of different precedence should be parenthesised.",\
+     "Operand of sizeof is not enclosed in parentheses.",\
      rule_empty_text, "Expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {148, "QVR_120_20", 0, 0, 0, RULE_SEVERITY_UNPLUGGED, rule_empty_text, rule_empty_text, nullptr,\
      "Not yet implemented: the value of the expression depends on the order of evaluation.",\
@@ -780,13 +780,13 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Increment or decrement is mixed with other operators in one expression.",\
      rule_empty_text, "Expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {162, "QVR_120_510", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
-     "Expression mixes side effects that should be separate statements.",\
+     "Conditional operator is used.",\
      rule_empty_text, "Expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {163, "QVR_120_520", 0, 0, 0, RULE_SEVERITY_UNPLUGGED, rule_empty_text, rule_empty_text, nullptr,\
-     "Expression relies on the size of an operand type.",\
+     "Conditional operator is used without its middle operand.",\
      rule_empty_text, "Expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {164, "QVR_120_530", 0, 0, 0, RULE_SEVERITY_UNPLUGGED, rule_empty_text, rule_empty_text, nullptr,\
-     "Expression relies on a value that may be modified concurrently.",\
+     "Second and third operands of the conditional operator have different types.",\
      rule_empty_text, "Expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {165, "QVR_120_550", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Result of an assignment is used inside another expression.",\
@@ -912,7 +912,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Switch statement has fewer than two clauses.",\
      rule_empty_text, "Switch statements", nullptr, rule_empty_text, rule_empty_text, 3},\
     {206, "QVR_150_100", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Switch statement is empty.",\
+     "Switch expression has a side effect.",\
      rule_empty_text, "Switch statements", nullptr, rule_empty_text, rule_empty_text, 4},\
     {207, "QVR_160_10", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Function '%name%' takes a variable number of arguments.",\

@@ -71,6 +71,8 @@ enum fe_event_kind : uint8_t {
     fe_ev_sizeof_begin,       // expr: the sizeof or _Alignof, at its keyword
     fe_ev_sizeof_end,         // expr, at its last token
     fe_ev_operator,           // expr: the operation, at its operator token
+    // the expression parser's hook points (fe_expr_hook_kind), in parser order
+    fe_ev_expr_hook,          // detail: fe_expr_hook_kind; expr; at the token the kind names
     fe_ev_full_expression,    // expr: a complete expression, at its last token
     fe_ev_unit_end,           // the whole unit was replayed
     // the raw pass over each file read: directive lines and literal spellings
@@ -99,6 +101,30 @@ enum fe_directive_kind : uint8_t {
 // Kinds of conditions.
 enum fe_condition_kind : uint8_t {
     fe_cond_if, fe_cond_while, fe_cond_do, fe_cond_for, fe_cond_switch, fe_cond_conditional_operator,
+};
+
+// Hook points of the expression parser, as a precedence-climbing parser meets
+// them: one parser call parses a prefix part, then loops over the binary and
+// postfix operators it admits, each right operand by a nested call; nested
+// calls also parse a prefix operator's or a cast's operand, a parenthesized
+// expression's contents, each argument and subscript and the second and
+// third operands of ?:. The operand of a call's result is never one of its
+// left operands.
+enum fe_expr_hook_kind : uint8_t {
+    fe_hook_operator,         // a binary or postfix operator taken by the loop (a call's "(", "[",
+                              // ".", "->", "=", ",", "?" included), at its token, before its right
+                              // operand; expr: the operation
+    fe_hook_operator_end,     // that operator's right operand was parsed, at its last token (for ?:
+                              // at the token after the third operand); expr: the operation
+    fe_hook_prefix,           // a prefix operator (unary operators, ++, --), at its token
+    fe_hook_prefix_end,       // its operand was parsed, at the operand's last token
+    fe_hook_parse_result,     // a parser call returns; expr: the operand it returns, as parsed
+                              // (before the conversions applied to it afterwards)
+    fe_hook_colon,            // the ":" of "a ?: b" (GNU), at the ":"; expr: the operation
+    fe_hook_function_name,    // an identifier naming a function, at the identifier; expr: the name
+    fe_hook_function_address, // the same, as the operand of a unary "&"
+    fe_hook_context_reset,    // a "for" statement's clauses: before the first, around the
+                              // condition and after the third
 };
 
 // Kinds of scopes.

@@ -100,3 +100,33 @@ const fe_decl_t *fe_expr_referenced_decl(fe_expr e);
 // statement (null when the statement is not an expression).
 const fe_stmt_t *fe_expr_as_stmt(fe_expr e);
 fe_expr fe_stmt_as_expr(const fe_stmt_t *s);
+
+// The operator token's code (fe_token_code) of an operation; fe_tok_other for
+// operations without one ("." and "->" among them) and for non-operations.
+int fe_expr_operator_token(fe_expr e);
+// A sizeof or _Alignof whose operand is a type name or starts with "(".
+bool fe_expr_sizeof_parenthesized(fe_expr e);
+// An operator resolved to a C++ operator function.
+bool fe_expr_is_overloaded_operator(fe_expr e);
+// A name whose declaration the front end made itself at this very name: the
+// call of an undeclared function (C's implicit declaration).
+bool fe_expr_declares_implicitly(fe_expr e);
+// The callee of a call as written (implicit conversions stepped over, parentheses kept).
+fe_expr fe_call_callee(fe_expr e);
+// The first declaration of a routine or variable (itself when it is the first).
+const fe_decl_t *fe_decl_first(const fe_decl_t *d);
+// The two types are the same for the operands of a conditional operator
+// (C++: identical, typedefs looked through).
+bool fe_types_same(const fe_type_t *a, const fe_type_t *b);
+// A string literal node.
+bool fe_expr_is_string_literal(fe_expr e);
+// An integer type the front end treats as signed (plain char when it is
+// signed, an enumeration by its underlying type), typedefs looked through.
+bool fe_type_is_signed_integer(const fe_type_t *t);
+// A GNU vector type.
+bool fe_type_is_vector(const fe_type_t *t);
+// The name of the compiler builtin a call calls ("__builtin_va_start", ...);
+// empty for any other call.
+std::string fe_call_builtin_name(fe_expr e);
+// The expression holds a part the front end could not analyse (an error).
+bool fe_expr_has_errors(fe_expr e);

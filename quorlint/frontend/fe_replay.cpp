@@ -60,6 +60,49 @@ int token_code(const fe_tok_rec &r)
     case tok::eof: return fe_tok_end_of_source;
     case tok::semi: return fe_tok_semicolon;
     case tok::hash: return fe_tok_hash;
+    // operators and punctuators
+    case tok::l_paren: return fe_tok_lparen;
+    case tok::r_paren: return fe_tok_rparen;
+    case tok::l_square: return fe_tok_lbracket;
+    case tok::r_square: return fe_tok_rbracket;
+    case tok::plusplus: return fe_tok_plus_plus;
+    case tok::minusminus: return fe_tok_minus_minus;
+    case tok::amp: return fe_tok_amp;
+    case tok::star: return fe_tok_star;
+    case tok::plus: return fe_tok_plus;
+    case tok::minus: return fe_tok_minus;
+    case tok::tilde: return fe_tok_tilde;
+    case tok::exclaim: return fe_tok_exclaim;
+    case tok::slash: return fe_tok_slash;
+    case tok::percent: return fe_tok_percent;
+    case tok::lessless: return fe_tok_less_less;
+    case tok::greatergreater: return fe_tok_greater_greater;
+    case tok::less: return fe_tok_less;
+    case tok::greater: return fe_tok_greater;
+    case tok::lessequal: return fe_tok_less_equal;
+    case tok::greaterequal: return fe_tok_greater_equal;
+    case tok::equalequal: return fe_tok_equal_equal;
+    case tok::exclaimequal: return fe_tok_exclaim_equal;
+    case tok::spaceship: return fe_tok_spaceship;
+    case tok::caret: return fe_tok_caret;
+    case tok::pipe: return fe_tok_pipe;
+    case tok::ampamp: return fe_tok_amp_amp;
+    case tok::pipepipe: return fe_tok_pipe_pipe;
+    case tok::question: return fe_tok_question;
+    case tok::colon: return fe_tok_colon;
+    case tok::equal: return fe_tok_equal;
+    case tok::starequal: return fe_tok_star_equal;
+    case tok::slashequal: return fe_tok_slash_equal;
+    case tok::percentequal: return fe_tok_percent_equal;
+    case tok::plusequal: return fe_tok_plus_equal;
+    case tok::minusequal: return fe_tok_minus_equal;
+    case tok::lesslessequal: return fe_tok_less_less_equal;
+    case tok::greatergreaterequal: return fe_tok_greater_greater_equal;
+    case tok::ampequal: return fe_tok_amp_equal;
+    case tok::caretequal: return fe_tok_caret_equal;
+    case tok::pipeequal: return fe_tok_pipe_equal;
+    case tok::comma: return fe_tok_comma;
+    case tok::hashhash: return fe_tok_hash_hash;
     default:
         // keywords arrive as keywords, where Clang took them as such
         if (int k = fe_keyword_code(r.kind, fe_token_text_of(r)))
@@ -389,6 +432,7 @@ struct replay {
                 ++ui;
             }
             fe_st->current = pos;
+            fe_st->current_index = i;
             fe_token t = token_view(i, pos);
             hooks.token(t);
             fe_event e;
@@ -411,6 +455,7 @@ struct replay {
         // definitions instantiated from templates, as Clang made them at the
         // end of the unit
         if (any_parse_kind) {
+            fe_st->instantiations_delivered = true;
             for (const fe_unit &u : fe_st->instantiations) {
                 std::vector<fe_walk_event> walk;
                 fe_walk_declarations(u.decls, u.mode, wanted, walk);
@@ -447,6 +492,23 @@ int fe_scope_number(int level)
 }
 
 unsigned fe_replay_order_faults() { return fe_st ? fe_st->order_faults : 0; }
+
+bool fe_delivering_instantiations() { return fe_st && fe_st->instantiations_delivered; }
+
+fe_token fe_next_token()
+{
+    fe_token t;
+    t.code = fe_tok_end_of_source;
+    if (!fe_st)
+        return t;
+    // tokens without a position are not replayed: step over them
+    for (uint32_t i = fe_st->current_index + 1; i < fe_st->tokens.size(); ++i) {
+        source_position pos = fe_position_of(fe_st->tokens[i].loc);
+        if (pos.sequence != 0)
+            return token_view(i, pos);
+    }
+    return t;
+}
 
 fe_token fe_token_view(uint32_t index) { return token_view(index, fe_position_of(fe_st->tokens[index].loc)); }
 

@@ -128,6 +128,8 @@ struct fe_front_end_state {
 
     // replay state
     source_position current;
+    uint32_t current_index = 0;   // the index of the current token
+    bool instantiations_delivered = false;  // the instantiated definitions are delivered
     bool defdone = false;
     int errors = 0;
     std::map<int, int> once_seen;

@@ -59,6 +59,7 @@ private:
     std::vector<fe_walk_event> &out_;
     std::vector<task> stack_;
     std::vector<task> seq_;   // the work of the node at hand, in order
+    const Expr *address_operand_ = nullptr;   // the operand of the unary "&" met last
 
     bool wants(fe_event_kind k) const { return wanted_.kind[k]; }
 
@@ -118,8 +119,48 @@ private:
     {
         if (!e)
             return;
-        then_expr(e);
+        operand(e);
         later(fe_ev_full_expression, 0, e->getEndLoc(), fe_at_end, nullptr, e);
+    }
+    // the sizes of the variable-length arrays a type name holds, each an
+    // expression parsed where the type name is written
+    void array_sizes(QualType t)
+    {
+        std::vector<const Expr *> sizes;
+        // bounded: each step goes one type layer down
+        for (int guard = 0; !t.isNull() && guard < 4096; ++guard) {
+            if (const auto *v = dyn_cast<VariableArrayType>(t.getTypePtr())) {
+                if (v->getSizeExpr())
+                    sizes.push_back(v->getSizeExpr());
+                t = v->getElementType();
+            } else if (const auto *a = dyn_cast<ArrayType>(t.getTypePtr())) {
+                t = a->getElementType();
+            } else if (const auto *p = dyn_cast<PointerType>(t.getTypePtr())) {
+                t = p->getPointeeType();
+            } else if (const auto *p = dyn_cast<ParenType>(t.getTypePtr())) {
+                t = p->getInnerType();
+            } else {
+                break;
+            }
+        }
+        // written outermost first; in source order the outermost comes first
+        for (const Expr *e : sizes)
+            operand(e);
+    }
+    // a hook point of the expression parser
+    void hook(fe_expr_hook_kind k, SourceLocation loc, fe_anchor a, const Expr *e)
+    {
+        later(fe_ev_expr_hook, k, loc, a, nullptr, e);
+    }
+    // an operand that one call of the expression parser returns: its
+    // operations, then the call's end
+    void operand(const Expr *e)
+    {
+        if (!e)
+            return;
+        then_expr(e);
+        if (e->getBeginLoc().isValid())
+            hook(fe_hook_parse_result, e->getEndLoc(), fe_at_end, e);
     }
     // the sequence goes on the stack, its first item on top
     void flush()
@@ -141,7 +182,14 @@ private:
         if (!cond)
             return;
         later(fe_ev_condition_begin, kind, begin.isValid() ? begin : cond->getBeginLoc(), begin_anchor, nullptr, cond);
-        then_full(cond);
+        if (kind == fe_cond_conditional_operator) {
+            // the first operand of ?: is the left operand of "?", parsed by
+            // the call that takes the "?"
+            then_expr(cond);
+            later(fe_ev_full_expression, 0, cond->getEndLoc(), fe_at_end, nullptr, cond);
+        } else {
+            then_full(cond);
+        }
         later(fe_ev_condition_end, kind, end.isValid() ? end : cond->getEndLoc(), fe_at_end, nullptr, cond);
     }
 
@@ -299,13 +347,22 @@ private:
         }
         case Stmt::ForStmtClass: {
             const auto *f = cast<ForStmt>(s);
+            // the expression context is cleared before the first clause,
+            // around the condition and after the third clause
+            SourceLocation rparen = f->getRParenLoc();
+            hook(fe_hook_context_reset, f->getLParenLoc(), fe_at_token, nullptr);
             then_stmt(f->getInit());
+            const Expr *cond = f->getCond();
+            SourceLocation before_cond = cond ? cond->getBeginLoc() : f->getInc() ? f->getInc()->getBeginLoc() : rparen;
+            hook(fe_hook_context_reset, before_cond, fe_at_token, nullptr);
             if (f->getConditionVariable())
                 then_decl(f->getConditionVariable());
-            else if (f->getCond())
-                condition(fe_cond_for, f->getCond(), f->getCond()->getBeginLoc(), fe_at_token,
-                          f->getCond()->getEndLoc());
+            else if (cond)
+                condition(fe_cond_for, cond, cond->getBeginLoc(), fe_at_token, cond->getEndLoc());
+            hook(fe_hook_context_reset, cond ? cond->getEndLoc() : before_cond, cond ? fe_at_end : fe_at_token,
+                 nullptr);
             then_full(f->getInc());
+            hook(fe_hook_context_reset, rparen, fe_at_token, nullptr);
             then_stmt(f->getBody());
             break;
         }
@@ -396,7 +453,7 @@ private:
         case Stmt::ParenExprClass: {
             const auto *p = cast<ParenExpr>(e);
             event(fe_ev_paren_begin, 0, p->getLParen(), fe_at_token, nullptr, e);
-            then_expr(p->getSubExpr());
+            operand(p->getSubExpr());
             later(fe_ev_paren_end, 0, p->getRParen(), fe_at_end, nullptr, e);
             break;
         }
@@ -405,7 +462,9 @@ private:
             const auto *b = cast<BinaryOperator>(e);
             then_expr(b->getLHS());
             later(fe_ev_operator, 0, b->getOperatorLoc(), fe_at_token, nullptr, e);
-            then_expr(b->getRHS());
+            hook(fe_hook_operator, b->getOperatorLoc(), fe_at_token, e);
+            operand(b->getRHS());
+            hook(fe_hook_operator_end, b->getRHS()->getEndLoc(), fe_at_end, e);
             break;
         }
         case Stmt::UnaryOperatorClass: {
@@ -413,9 +472,15 @@ private:
             if (u->isPostfix()) {
                 then_expr(u->getSubExpr());
                 later(fe_ev_operator, 0, u->getOperatorLoc(), fe_at_token, nullptr, e);
+                hook(fe_hook_operator, u->getOperatorLoc(), fe_at_token, e);
+                hook(fe_hook_operator_end, u->getOperatorLoc(), fe_at_token, e);
             } else {
                 event(fe_ev_operator, 0, u->getOperatorLoc(), fe_at_token, nullptr, e);
-                then_expr(u->getSubExpr());
+                hook(fe_hook_prefix, u->getOperatorLoc(), fe_at_token, e);
+                if (u->getOpcode() == UO_AddrOf)
+                    address_operand_ = u->getSubExpr()->IgnoreParens();
+                operand(u->getSubExpr());
+                hook(fe_hook_prefix_end, u->getSubExpr()->getEndLoc(), fe_at_end, e);
             }
             break;
         }
@@ -426,7 +491,9 @@ private:
             if (sz)
                 event(fe_ev_sizeof_begin, 0, u->getOperatorLoc(), fe_at_token, nullptr, e);
             if (!u->isArgumentType())
-                then_expr(u->getArgumentExpr());
+                operand(u->getArgumentExpr());
+            else
+                array_sizes(u->getArgumentType());
             if (sz)
                 later(fe_ev_sizeof_end, 0, u->getEndLoc(), fe_at_end, nullptr, e);
             break;
@@ -436,27 +503,47 @@ private:
             condition(fe_cond_conditional_operator, c->getCond(), c->getCond()->getBeginLoc(), fe_at_token,
                       c->getCond()->getEndLoc());
             later(fe_ev_operator, 0, c->getQuestionLoc(), fe_at_token, nullptr, e);
-            then_expr(c->getTrueExpr());
-            then_expr(c->getFalseExpr());
+            hook(fe_hook_operator, c->getQuestionLoc(), fe_at_token, e);
+            operand(c->getTrueExpr());
+            operand(c->getFalseExpr());
+            hook(fe_hook_operator_end, c->getFalseExpr()->getEndLoc(), fe_after_token, e);
             break;
         }
         case Stmt::BinaryConditionalOperatorClass: {
             const auto *c = cast<BinaryConditionalOperator>(e);
             then_expr(c->getCommon());
             later(fe_ev_operator, 0, c->getQuestionLoc(), fe_at_token, nullptr, e);
-            then_expr(c->getFalseExpr());
+            hook(fe_hook_operator, c->getQuestionLoc(), fe_at_token, e);
+            hook(fe_hook_colon, c->getColonLoc(), fe_at_token, e);
+            operand(c->getFalseExpr());
+            hook(fe_hook_operator_end, c->getFalseExpr()->getEndLoc(), fe_after_token, e);
             break;
         }
         case Stmt::CXXOperatorCallExprClass: {
             const auto *c = cast<CXXOperatorCallExpr>(e);
             bool prefix = c->getNumArgs() == 1 && c->getOperatorLoc() == c->getBeginLoc();
-            if (prefix)
+            if (prefix) {
                 event(fe_ev_operator, 0, c->getOperatorLoc(), fe_at_token, nullptr, e);
-            for (unsigned i = 0; i < c->getNumArgs(); ++i) {
-                then_expr(c->getArg(i));
-                if (i == 0 && !prefix)
-                    later(fe_ev_operator, 0, c->getOperatorLoc(), fe_at_token, nullptr, e);
+                hook(fe_hook_prefix, c->getOperatorLoc(), fe_at_token, e);
             }
+            SourceLocation last = c->getOperatorLoc();
+            for (unsigned i = 0; i < c->getNumArgs(); ++i) {
+                const Expr *a = c->getArg(i);
+                // the left operand belongs to the operator's own call
+                if (i == 0 && !prefix) {
+                    then_expr(a);
+                    later(fe_ev_operator, 0, c->getOperatorLoc(), fe_at_token, nullptr, e);
+                    hook(fe_hook_operator, c->getOperatorLoc(), fe_at_token, e);
+                    continue;
+                }
+                if (a && a->getBeginLoc().isValid() && !isa<CXXDefaultArgExpr>(a)) {
+                    operand(a);
+                    last = a->getEndLoc();
+                }
+            }
+            if (c->getOperator() == OO_Call || c->getOperator() == OO_Subscript)
+                last = c->getRParenLoc();
+            hook(prefix ? fe_hook_prefix_end : fe_hook_operator_end, last, fe_at_end, e);
             break;
         }
         case Stmt::CallExprClass:
@@ -466,30 +553,45 @@ private:
             const auto *c = cast<CallExpr>(e);
             const Expr *callee = c->getCallee();
             then_expr(callee);
-            if (callee && callee->getEndLoc().isValid())
+            bool hooked = callee && callee->getEndLoc().isValid() && !isa<UserDefinedLiteral>(c);
+            if (callee && callee->getEndLoc().isValid()) {
                 later(fe_ev_operator, 0, callee->getEndLoc(), fe_after_token, nullptr, e);
-            for (const Expr *a : c->arguments())
-                then_expr(a);
+                if (hooked)
+                    hook(fe_hook_operator, callee->getEndLoc(), fe_after_token, e);
+            }
+            for (const Expr *a : c->arguments()) {
+                if (a && a->getBeginLoc().isValid() && !isa<CXXDefaultArgExpr>(a))
+                    operand(a);
+                else
+                    then_expr(a);
+            }
+            if (hooked)
+                hook(fe_hook_operator_end, c->getRParenLoc(), fe_at_token, e);
             break;
         }
         case Stmt::ArraySubscriptExprClass: {
             const auto *a = cast<ArraySubscriptExpr>(e);
             then_expr(a->getLHS());
             later(fe_ev_operator, 0, a->getLHS()->getEndLoc(), fe_after_token, nullptr, e);
-            then_expr(a->getRHS());
+            hook(fe_hook_operator, a->getLHS()->getEndLoc(), fe_after_token, e);
+            operand(a->getRHS());
+            hook(fe_hook_operator_end, a->getRBracketLoc(), fe_at_token, e);
             break;
         }
         case Stmt::MemberExprClass: {
             const auto *m = cast<MemberExpr>(e);
             then_expr(m->getBase());
-            if (m->getOperatorLoc().isValid())
+            if (m->getOperatorLoc().isValid()) {
                 later(fe_ev_operator, 0, m->getOperatorLoc(), fe_at_token, nullptr, e);
+                hook(fe_hook_operator, m->getOperatorLoc(), fe_at_token, e);
+                hook(fe_hook_operator_end, m->getOperatorLoc(), fe_at_token, e);
+            }
             break;
         }
         case Stmt::CStyleCastExprClass: {
             const auto *c = cast<CStyleCastExpr>(e);
             event(fe_ev_operator, 0, c->getLParenLoc(), fe_at_token, nullptr, e);
-            then_expr(c->getSubExpr());
+            operand(c->getSubExpr());
             break;
         }
         case Stmt::CompoundLiteralExprClass: {
@@ -502,8 +604,12 @@ private:
             const auto *l = cast<InitListExpr>(e);
             if (l->getSyntacticForm())
                 l = l->getSyntacticForm();
-            for (const Expr *i : l->inits())
-                then_expr(i);
+            for (const Expr *i : l->inits()) {
+                if (i && isa<InitListExpr>(i))
+                    then_expr(i);
+                else
+                    operand(i);
+            }
             break;
         }
         case Stmt::StmtExprClass: {
@@ -524,6 +630,15 @@ private:
             }
             break;
         }
+        case Stmt::DeclRefExprClass: {
+            const auto *r = cast<DeclRefExpr>(e);
+            // keyed at the name's last token: the parser looks at the token after it
+            SourceLocation last = r->hasExplicitTemplateArgs() ? r->getRAngleLoc() : r->getLocation();
+            if (isa<FunctionDecl>(r->getDecl()) && r->getLocation().isValid())
+                hook(address_operand_ == e ? fe_hook_function_address : fe_hook_function_name, last, fe_at_token,
+                     e);
+            break;
+        }
         case Stmt::PseudoObjectExprClass:
             then_expr(cast<PseudoObjectExpr>(e)->getSyntacticForm());
             break;
@@ -531,7 +646,7 @@ private:
             if (const auto *c = dyn_cast<ExplicitCastExpr>(e)) {
                 // the C++ casts and functional casts: at their first token
                 event(fe_ev_operator, 0, c->getBeginLoc(), fe_at_token, nullptr, e);
-                then_expr(c->getSubExpr());
+                operand(c->getSubExpr());
                 break;
             }
             for (const Stmt *c : e->children()) {

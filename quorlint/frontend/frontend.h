@@ -112,6 +112,20 @@ enum fe_token_code {
     fe_tok_newline = 9,
     fe_tok_hash = 63,
     fe_tok_semicolon = 69,
+    // operators and punctuators
+    fe_tok_lparen = 22, fe_tok_rparen = 23, fe_tok_lbracket = 24, fe_tok_rbracket = 25,
+    fe_tok_plus_plus = 26, fe_tok_minus_minus = 27, fe_tok_amp = 28, fe_tok_star = 29, fe_tok_plus = 30,
+    fe_tok_minus = 31, fe_tok_tilde = 32, fe_tok_exclaim = 33, fe_tok_slash = 34, fe_tok_percent = 35,
+    fe_tok_less_less = 36, fe_tok_greater_greater = 37, fe_tok_less = 38, fe_tok_greater = 39,
+    fe_tok_less_equal = 40, fe_tok_greater_equal = 41, fe_tok_equal_equal = 42, fe_tok_exclaim_equal = 43,
+    fe_tok_spaceship = 44, fe_tok_caret = 45, fe_tok_pipe = 46, fe_tok_amp_amp = 47, fe_tok_pipe_pipe = 48,
+    fe_tok_question = 49, fe_tok_colon = 50, fe_tok_equal = 51, fe_tok_star_equal = 52,
+    fe_tok_slash_equal = 53, fe_tok_percent_equal = 54, fe_tok_plus_equal = 55, fe_tok_minus_equal = 56,
+    fe_tok_less_less_equal = 57, fe_tok_greater_greater_equal = 58, fe_tok_amp_equal = 59,
+    fe_tok_caret_equal = 60, fe_tok_pipe_equal = 61, fe_tok_comma = 62, fe_tok_hash_hash = 64,
+    fe_tok_minimum = 65, fe_tok_maximum = 66,   // <? and >? (no longer in Clang's language)
+    // the marks of the expression checks: the codes of the keywords int and bool
+    fe_tok_mark_non_boolean = 87, fe_tok_mark_boolean = 234,
 };
 
 // Opaque handles on the front end's objects. They stay valid until
@@ -216,6 +230,13 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks);
 
 // The position of the token last replayed (the "current token").
 source_position fe_current_position();
+// The token that follows the current one (end of source after the last).
+fe_token fe_next_token();
+// True while the events of definitions instantiated from templates are
+// delivered (after the last token).
+bool fe_delivering_instantiations();
+// The unit is analysed as C++.
+bool fe_is_cplusplus();
 
 // True once the definition file has been read to its end (during replay).
 bool fe_definition_file_done();

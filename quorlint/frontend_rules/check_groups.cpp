@@ -9,6 +9,8 @@
 #include "definition_checks.h"
 #include "entity_checks.h"
 #include "expr_context.h"
+#include "expr_sequences.h"
+#include "initializer_expressions.h"
 #include "macro_records.h"
 #include "member_checks.h"
 #include "name_checks.h"
@@ -40,6 +42,9 @@ void install_rule_checks()
     register_entity_checks(r);
     register_member_checks(r);
     register_specifier_checks(r);
+    // the expression parser's hook points: operator sequences, unary, sizeof, logical, ?:, calls
+    register_expression_sequences(r);
+    register_initializer_expressions(r);
     fe_set_event_sink(&r);
     end_of_unit_walk = walk_scope_checks;
     diagnostic_already_reported = uninitialized_use_already_reported;

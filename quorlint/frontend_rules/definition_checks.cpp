@@ -2,6 +2,7 @@
 #include "definition_checks.h"
 
 #include "check_registry.h"
+#include "essential_types.h"
 #include "registries.h"
 #include "report.h"
 #include "rule_catalogue.h"
@@ -97,6 +98,8 @@ void function_end(const fe_event &e)
     if (body) {
         int32_t v = compute_complexity(body);
         report_metric(QVR_20_511, &start, int32_t(fe_routine_parameters(routine).size()));
+        // the expression rules over the whole body
+        check_body_expressions(body, routine);
 
         int32_t counts[4] = {0, 0, 0, 0};
         fe_line_info first, last;

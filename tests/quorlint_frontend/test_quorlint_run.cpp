@@ -198,7 +198,11 @@ TEST(QuorlintRun, FrontEndWarningsOfTheMapBecomeTheirRules)
     EXPECT_EQ(0, r.status);
     const char *expected[] = {"a.c:1:", "QVR_20_30:", "a.c:2:", "QVR_120_80:", "a.c:3:", "QVR_130_70:",
                               "a.c:4:", "QVR_140_10:", "a.c:5:", "QVR_160_80:"};
-    std::vector<std::string> out = lines_of(r.out);
+    // the essential-type rules of the same lines are not the map's
+    std::vector<std::string> out;
+    for (const std::string &l : lines_of(r.out))
+        if (l.find("QVR_100_") == std::string::npos)
+            out.push_back(l);
     ASSERT_EQ(5u, out.size()) << r.out;
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(0u, out[i].find(expected[2 * i])) << out[i];
@@ -461,6 +465,24 @@ TEST(QuorlintRun, LongOperatorChainsAreWalkedWholeAndDeepNestingEndsWithAMessage
     EXPECT_EQ(4, n.status);
     EXPECT_NE(std::string::npos, n.err.find("bracket nesting level exceeded")) << n.err;
     EXPECT_EQ("", xml_error(read_file(d.result_file())));
+}
+
+TEST(QuorlintRun, HundredThousandChainedOperatorsMeetTheSequenceCheckEach)
+{
+    // each '^' after the first repeats the operator before it: one report
+    // each, the walk and the checks keeping their own stacks
+    std::string chain = "a";
+    for (int i = 1; i < 100000; ++i)
+        chain += " ^ a";
+    checker_run c;
+    program_result r = c.run("a.c", "int f(int a);\nint f(int a) { return " + chain + "; }\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    const std::string xob = read_file(c.result_file());
+    EXPECT_EQ("", xml_error(xob));
+    size_t traps = 0;
+    for (size_t at = xob.find("\"QVR_120_11\""); at != std::string::npos; at = xob.find("\"QVR_120_11\"", at + 1))
+        ++traps;
+    EXPECT_EQ(99998u, traps);
 }
 
 TEST(QuorlintRun, ChecksARealSystemHeaderHeavyFile)

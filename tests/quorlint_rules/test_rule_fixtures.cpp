@@ -30,6 +30,8 @@
 //   // argument: TEXT      a further argument of the quorlint run
 // A column may be 0 (QVR_70_10@0). The QVR_20_20 of a marker comment itself
 // is never compared.
+//   // severity: ID N      the rule configuration file (with the edition
+//                          marker's) gives the rule the severity N
 // Every rule identifier named must be one of the catalogue's. Fixtures whose
 // name ends in .cpp are analysed as C++.
 #include "rule_catalogue.h"
@@ -101,6 +103,7 @@ struct expectations {
     std::string definition_file;
     std::string edition;               // "", "2004" or "2012"
     std::string options;               // extra analysis-configuration lines
+    std::string rule_lines;            // rule elements of the rule configuration file
     std::set<std::string> rules;       // compared rules; empty: all
     std::vector<std::string> errors;   // malformed markers
     std::vector<extra_file> files;     // the further files
@@ -179,6 +182,14 @@ expectations read_expectations(const std::string &name, const std::string &text)
                 if ((ed != "2004" && ed != "2012") || (!e.edition.empty() && e.edition != ed))
                     e.errors.push_back("line " + std::to_string(line) + ": bad edition '" + ed + "'");
                 e.edition = ed;
+            } else if (rest.starts_with("severity: ")) {
+                std::istringstream in(rest.substr(10));
+                std::string id;
+                int severity = -1;
+                in >> id >> severity;
+                if (!known_rule(id) || severity < 0)
+                    e.errors.push_back("line " + std::to_string(line) + ": bad severity marker");
+                e.rule_lines += "<rule NAME=\"" + id + "\" SEVERITY=\"" + std::to_string(severity) + "\"/>\n";
             } else if (rest.starts_with("option: ")) {
                 e.options += rest.substr(8) + "\n";
             } else if (rest.starts_with("rules:")) {
@@ -320,6 +331,8 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
     expectations want = read_expectations(name, source);
     for (const std::string &err : want.errors)
         ADD_FAILURE() << name << ": " << err;
+    if (!want.rule_lines.empty() && want.edition.empty())
+        ADD_FAILURE() << name << ": a severity marker needs an edition marker";
 
     temp_dir dir;
     dir.write("tgt/ana/def.h", want.definition_file);
@@ -336,7 +349,7 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
     run.args = {name, "out.res", "def.h", "opp.opp"};
     if (!want.edition.empty()) {
         dir.write("rules.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<group LABEL=\"fixture\" version=\"M" +
-                                   want.edition + "\">\n</group>\n");
+                                   want.edition + "\">\n" + want.rule_lines + "</group>\n");
         run.args.push_back("-RULE=" + dir.file("rules.xml"));
     }
     for (const std::string &a : want.arguments)

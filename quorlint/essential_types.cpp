@@ -1,0 +1,566 @@
+// The essential-type walk: the operand categories of the operators, the
+// assignment categories, the va_ operations, the use of an assignment's
+// value and the uncast result of '~' and '<<' on small unsigned types.
+#include "essential_types.h"
+
+#include "name_checks.h"
+#include "precedence_checks.h"
+#include "report.h"
+#include "rule_ids.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+bool implicit_cast(fe_expr e)
+{
+    bool written = false;
+    return fe_expr_operator(e) == fe_op_cast && (fe_expr_cast(e, &written), !written);
+}
+
+bool explicit_cast(fe_expr e)
+{
+    bool written = false;
+    return fe_expr_operator(e) == fe_op_cast && (fe_expr_cast(e, &written), written);
+}
+
+// The intermediate code shows no parentheses and none of Clang's wrappers.
+fe_expr il_node(fe_expr e)
+{
+    while (e) {
+        fe_operator_kind k = fe_expr_operator(e);
+        if (k == fe_op_paren) {
+            std::vector<fe_expr> o = fe_expr_operands(e);
+            e = o.empty() ? nullptr : o.front();
+            continue;
+        }
+        if (k == fe_op_other) {
+            // a full-expression or temporary wrapper of one operand
+            fe_expr inner = fe_expr_skip_implicit(e);
+            if (inner != e) {
+                e = inner;
+                continue;
+            }
+        }
+        break;
+    }
+    return e;
+}
+
+// The nodes of the tree at hand that are integer constant expressions
+// without side effects, found bottom-up in one pass (the front end's
+// evaluation is then asked only of them).
+const std::unordered_set<fe_expr> *constant_nodes = nullptr;
+
+bool constant_operation(fe_operator_kind k)
+{
+    switch (k) {
+    case fe_op_plus: case fe_op_minus: case fe_op_complement: case fe_op_not: case fe_op_sizeof:
+    case fe_op_alignof: case fe_op_cast: case fe_op_paren: case fe_op_conditional:
+        return true;
+    default:
+        return k >= fe_op_multiply && k <= fe_op_logical_or;
+    }
+}
+
+std::unordered_set<fe_expr> find_constants(fe_expr root)
+{
+    std::unordered_set<fe_expr> out;
+    struct item {
+        fe_expr e;
+        bool expanded;
+    };
+    std::vector<item> work;
+    if (root)
+        work.push_back({root, false});
+    while (!work.empty()) {
+        item it = work.back();
+        work.pop_back();
+        fe_expr e = it.e;
+        fe_operator_kind k = fe_expr_operator(e);
+        if (k == fe_op_none) {
+            std::string suffix;
+            fe_literal_kind l = fe_expr_literal(e, &suffix);
+            fe_decl d = fe_expr_referenced_decl(e);
+            if (l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character ||
+                l == fe_lit_boolean || (d && fe_decl_kind_of(d) == fe_dk_enumerator))
+                out.insert(e);
+            continue;
+        }
+        std::vector<fe_expr> ops = fe_expr_operands(e);
+        if (k == fe_op_sizeof || k == fe_op_alignof) {
+            // its operand is not evaluated; a variable-length array's is
+            fe_type t = ops.empty() ? nullptr : fe_expr_type(ops.front());
+            if (!(t && fe_is_variable_length_array(fe_skip_typerefs(t))))
+                out.insert(e);
+            continue;
+        }
+        if (!it.expanded) {
+            work.push_back({e, true});
+            for (fe_expr o : ops)
+                if (o)
+                    work.push_back({o, false});
+            continue;
+        }
+        bool all = constant_operation(k) || (k == fe_op_other && ops.size() == 1);
+        for (fe_expr o : ops)
+            all = all && o && out.count(o);
+        if (all)
+            out.insert(e);
+    }
+    return out;
+}
+
+// An integer constant expression without side effects: one constant.
+bool folded_constant(fe_expr e, int64_t *value, bool *is_unsigned)
+{
+    if (!e || !constant_nodes || !constant_nodes->count(e))
+        return false;
+    return fe_expr_constant(e, value, is_unsigned);
+}
+
+bool is_operation(fe_expr e)
+{
+    e = il_node(e);
+    if (!e)
+        return false;
+    int64_t v;
+    bool u;
+    if (folded_constant(e, &v, &u) && !implicit_cast(e))
+        return false;
+    fe_operator_kind k = fe_expr_operator(e);
+    return k != fe_op_none && k != fe_op_paren && k != fe_op_other;
+}
+
+// The operand with implicit operations skipped (their first operand).
+fe_expr skip_implicit_ops(fe_expr e)
+{
+    e = il_node(e);
+    while (e && implicit_cast(e)) {
+        std::vector<fe_expr> o = fe_expr_operands(e);
+        e = o.empty() ? nullptr : il_node(o.front());
+    }
+    return e;
+}
+
+bool comparison_or_logical(fe_operator_kind k)
+{
+    return k == fe_op_not || (k >= fe_op_less && k <= fe_op_not_equal) || k == fe_op_logical_and ||
+           k == fe_op_logical_or;
+}
+
+bool object_or_function_pointer(fe_type t)
+{
+    fe_type s = fe_skip_typerefs(t);
+    return s && fe_kind_of(s) == tk_pointer;
+}
+
+int constant_size(int64_t v, bool is_unsigned)
+{
+    if (is_unsigned) {
+        uint64_t u = uint64_t(v);
+        return u <= 0xFF ? 1 : u <= 0xFFFF ? 2 : u <= 0xFFFFFFFFu ? 4 : 8;
+    }
+    if (v >= -128 && v <= 255)
+        return 1;
+    if (v >= -32768 && v <= 65535)
+        return 2;
+    if (v >= INT32_MIN && v <= int64_t(UINT32_MAX))
+        return 4;
+    return 8;
+}
+
+} // namespace
+
+int type_essential_category(fe_type t, bool character, fe_type node_type)
+{
+    if (character)
+        return 2;
+    if (!t)
+        return 0;
+    fe_type s = fe_skip_typerefs(t);
+    if (fe_is_boolean_type(t) || fe_is_boolean_type(s))
+        return 1;
+    fe_type_kind k = fe_kind_of(s);
+    if (k == tk_integer && fe_integer_kind(s) == 0 && !fe_is_enum_type(s))
+        return 2;
+    if (k == tk_float || k == tk_imaginary || k == tk_complex)
+        return 5;
+    fe_type n = node_type ? fe_skip_typerefs(node_type) : s;
+    if (fe_is_enum_type(n) || fe_is_enum_type(s)) {
+        int *id = fe_type_result_id(fe_is_enum_type(n) ? n : s);
+        return 6 + (id && *id > 0 ? *id : 0);
+    }
+    if (k != tk_integer)
+        return 0;
+    return fe_type_is_signed_integer(s) ? 3 : 4;
+}
+
+int essential_category(fe_expr e, int *size)
+{
+    e = il_node(e);
+    int dummy;
+    if (!size)
+        size = &dummy;
+    *size = 0;
+    if (!e)
+        return 0;
+    // a constant: its type before the front end converted it, the cast's
+    // type when it came from an explicit cast
+    int64_t value = 0;
+    bool is_unsigned = false;
+    fe_expr looked = e;
+    bool constant = folded_constant(e, &value, &is_unsigned);
+    bool negated = false;
+    if (constant) {
+        looked = skip_implicit_ops(e);
+        if (fe_expr_operator(looked) == fe_op_minus) {
+            negated = true;
+        }
+    }
+    fe_type t = fe_expr_type(looked);
+    std::string suffix;
+    bool character = constant && (fe_expr_literal(looked, &suffix) == fe_lit_character);
+    int cat = type_essential_category(t, character, fe_expr_type(looked));
+    fe_type s = fe_skip_typerefs(t);
+    *size = cat == 1 ? 0 : int(fe_type_size(s));
+    if (s && (fe_kind_of(s) == tk_pointer || fe_kind_of(s) == tk_array))
+        *size = 8;
+    if (constant && (cat == 3 || cat == 4)) {
+        *size = constant_size(value, is_unsigned && !negated);
+        if (negated && cat == 4)
+            cat = 3;
+    }
+    if (constant && cat == 2)
+        *size = 1;
+    return cat;
+}
+
+namespace {
+
+struct operand_info {
+    int category = 0;
+    int size = 0;
+    fe_type type = nullptr;
+    fe_expr expr = nullptr;
+    bool present = false;
+};
+
+operand_info describe(fe_expr e)
+{
+    operand_info o;
+    e = skip_implicit_ops(e);
+    if (!e)
+        return o;
+    o.present = true;
+    o.expr = e;
+    o.category = essential_category(e, &o.size);
+    o.type = fe_expr_type(e);
+    if (comparison_or_logical(fe_expr_operator(e)))
+        o.category = 1;
+    return o;
+}
+
+bool is_variable_reference(fe_expr e)
+{
+    fe_decl d = fe_expr_referenced_decl(e);
+    return d && fe_expr_operator(e) == fe_op_none &&
+           (fe_decl_kind_of(d) == fe_dk_variable || fe_decl_kind_of(d) == fe_dk_parameter);
+}
+
+bool non_negative_constant(fe_expr e)
+{
+    int64_t v = 0;
+    bool u = false;
+    return e && fe_expr_constant(e, &v, &u) && (u || v >= 0);
+}
+
+void add(std::vector<rule_id> &rules, rule_id r)
+{
+    if (rules.size() < 4)
+        rules.push_back(r);
+}
+
+// The operand-category rules of one operand.
+void category_rules(fe_operator_kind k, int which, const operand_info &o, std::vector<rule_id> &rules)
+{
+    const int c = o.category;
+    const bool boolean = c == 1, character = c == 2, sign = c == 3, floating = c == 5, enumeration = c >= 6;
+    switch (k) {
+    case fe_op_minus:
+        if (boolean) add(rules, QVR_100_103);
+        else if (character) add(rules, QVR_100_104);
+        else if (enumeration) add(rules, QVR_100_105);
+        else if (c == 4) add(rules, QVR_100_108);
+        break;
+    case fe_op_plus:
+        if (boolean) add(rules, QVR_100_103);
+        else if (character) add(rules, QVR_100_104);
+        else if (enumeration) add(rules, QVR_100_105);
+        break;
+    case fe_op_not: case fe_op_logical_and: case fe_op_logical_or:
+        if (c >= 2 || (c == 0 && is_variable_reference(o.expr)))
+            add(rules, QVR_100_102);
+        break;
+    case fe_op_post_increment: case fe_op_post_decrement: case fe_op_pre_increment: case fe_op_pre_decrement:
+    case fe_op_add: case fe_op_subtract: case fe_op_add_assign: case fe_op_subtract_assign:
+        if (boolean) add(rules, QVR_100_103);
+        else if (enumeration) add(rules, QVR_100_105);
+        break;
+    case fe_op_multiply: case fe_op_divide: case fe_op_multiply_assign: case fe_op_divide_assign:
+    case fe_op_remainder: case fe_op_remainder_assign:
+        if (boolean) add(rules, QVR_100_103);
+        else if (character) add(rules, QVR_100_104);
+        else if (enumeration) add(rules, QVR_100_105);
+        else if (floating && (k == fe_op_remainder || k == fe_op_remainder_assign)) add(rules, QVR_100_101);
+        break;
+    case fe_op_complement: case fe_op_bit_and: case fe_op_bit_or: case fe_op_bit_xor: case fe_op_and_assign:
+    case fe_op_or_assign: case fe_op_xor_assign:
+        if (boolean) add(rules, QVR_100_103);
+        else if (character) add(rules, QVR_100_104);
+        else if (sign) add(rules, QVR_100_106);
+        else if (floating) add(rules, QVR_100_101);
+        else if (enumeration) { add(rules, QVR_100_105); add(rules, QVR_100_106); }
+        break;
+    case fe_op_shift_left: case fe_op_shift_right: case fe_op_shift_left_assign: case fe_op_shift_right_assign:
+        if (boolean) add(rules, QVR_100_103);
+        else if (character) add(rules, QVR_100_104);
+        else if (floating) add(rules, QVR_100_101);
+        else if (which == 0 && sign) add(rules, QVR_100_106);
+        else if (which == 0 && enumeration) { add(rules, QVR_100_105); add(rules, QVR_100_106); }
+        else if (which == 1 && enumeration) add(rules, QVR_100_107);
+        else if (which == 1 && sign && !non_negative_constant(o.expr)) add(rules, QVR_100_107);
+        break;
+    case fe_op_less: case fe_op_greater: case fe_op_less_equal: case fe_op_greater_equal:
+        if (boolean) add(rules, QVR_100_103);
+        break;
+    default:
+        break;
+    }
+}
+
+bool examined(fe_operator_kind k)
+{
+    switch (k) {
+    case fe_op_cast: case fe_op_minus: case fe_op_plus: case fe_op_complement: case fe_op_not:
+    case fe_op_post_increment: case fe_op_post_decrement: case fe_op_pre_increment: case fe_op_pre_decrement:
+    case fe_op_add: case fe_op_subtract: case fe_op_multiply: case fe_op_divide: case fe_op_remainder:
+    case fe_op_shift_left: case fe_op_shift_right: case fe_op_bit_and: case fe_op_bit_or: case fe_op_bit_xor:
+    case fe_op_less: case fe_op_greater: case fe_op_less_equal: case fe_op_greater_equal:
+    case fe_op_logical_and: case fe_op_logical_or: case fe_op_subscript: case fe_op_conditional: case fe_op_call:
+        return true;
+    default:
+        return k >= fe_op_assign && k <= fe_op_or_assign;
+    }
+}
+
+void check_essential_types(fe_expr node, fe_type target);
+
+// Assignment categories and sizes: target 0, source 1.
+void assignment_rules(const operand_info &target, const operand_info &source, std::vector<rule_id> &rules)
+{
+    if (!target.present || !source.present)
+        return;
+    if (target.category != source.category &&
+        !(target.category == 4 && source.category == 3 && non_negative_constant(source.expr)))
+        add(rules, QVR_100_131);
+    if (target.size < source.size)
+        add(rules, QVR_100_130);
+}
+
+void check_essential_types(fe_expr node, fe_type target)
+{
+    node = il_node(node);
+    if (!node || (!target && !is_operation(node)))
+        return;
+    node = skip_implicit_ops(node);
+    if (!node)
+        return;
+    const fe_operator_kind k = fe_expr_operator(node);
+    source_position at = fe_expr_operator_position(node);
+    std::vector<rule_id> rules;
+    if (target) {
+        // assignment mode: the target type against the node
+        operand_info t;
+        t.present = true;
+        t.type = target;
+        t.category = type_essential_category(target, false, target);
+        fe_type s = fe_skip_typerefs(target);
+        t.size = t.category == 1 ? 0 : int(fe_type_size(s));
+        if (s && (fe_kind_of(s) == tk_pointer || fe_kind_of(s) == tk_array))
+            t.size = 8;
+        operand_info src = describe(node);
+        if (object_or_function_pointer(target) || object_or_function_pointer(src.type))
+            return;
+        assignment_rules(t, src, rules);
+    } else {
+        if (!examined(k))
+            return;
+        std::vector<fe_expr> ops = fe_expr_operands(node);
+        operand_info o[3];
+        if (k == fe_op_cast) {
+            o[0].present = true;
+            o[0].expr = node;
+            o[0].type = fe_expr_type(node);
+            o[0].category = type_essential_category(o[0].type, false, o[0].type);
+            if (!ops.empty())
+                o[1] = describe(ops.front());
+        } else {
+            size_t first = k == fe_op_call ? 1 : 0;
+            for (size_t i = 0; i < 3 && first + i < ops.size(); ++i)
+                o[i] = describe(ops[first + i]);
+        }
+        bool pointer = false;
+        for (const operand_info &x : o)
+            pointer = pointer || (x.present && object_or_function_pointer(x.type));
+        if (!pointer) {
+            if (k == fe_op_subscript) {
+                // the index: operand 1 when operand 0 is an array, else operand 0
+                const operand_info &index =
+                    fe_kind_of(fe_skip_typerefs(o[0].type)) == tk_array || object_or_function_pointer(o[0].type)
+                        ? o[1] : o[0];
+                if (index.category == 2) add(rules, QVR_100_104);
+                else if (index.category == 5) add(rules, QVR_100_101);
+                else if (index.category == 1) add(rules, QVR_100_103);
+            } else if (k == fe_op_conditional) {
+                if (o[0].category >= 2)
+                    add(rules, QVR_100_102);
+            } else if (k != fe_op_cast && k != fe_op_call) {
+                for (int i = 0; i < 3; ++i)
+                    if (o[i].present)
+                        category_rules(k, i, o[i], rules);
+            }
+            if (k >= fe_op_assign && k <= fe_op_or_assign)
+                assignment_rules(o[0], o[1], rules);
+        }
+        if (k == fe_op_call) {
+            // each argument against its parameter
+            fe_expr callee = fe_call_callee(node);
+            fe_decl routine = callee ? fe_expr_referenced_decl(callee) : nullptr;
+            if (routine && fe_decl_kind_of(routine) == fe_dk_routine) {
+                std::vector<fe_decl> params = fe_routine_parameters(routine);
+                for (size_t i = 0; i < params.size() && i + 1 < ops.size(); ++i)
+                    check_essential_types(ops[i + 1], fe_decl_type(params[i]));
+            }
+        }
+    }
+    for (rule_id r : rules)
+        report_rule_at(r, &at);
+}
+
+// One walk over an expression tree: the node callback before its operands.
+struct walk_item {
+    fe_expr node;
+    fe_expr parent;
+};
+
+void walk_tree(fe_expr root, fe_type target);
+
+void check_expression_tree(fe_expr root, fe_type target)
+{
+    // an expression the front end could not analyse has no types to check
+    if (fe_expr_has_errors(root))
+        return;
+    std::unordered_set<fe_expr> constants = find_constants(root);
+    const std::unordered_set<fe_expr> *outer = constant_nodes;
+    constant_nodes = &constants;
+    walk_tree(root, target);
+    constant_nodes = outer;
+}
+
+void walk_tree(fe_expr root, fe_type target)
+{
+    std::vector<walk_item> work;
+    if (root)
+        work.push_back({root, nullptr});
+    bool after_explicit_cast = false;
+    while (!work.empty()) {
+        walk_item it = work.back();
+        work.pop_back();
+        fe_expr e = il_node(it.node);
+        if (!e || !is_operation(e))
+            continue;
+        const fe_operator_kind k = fe_expr_operator(e);
+        source_position at = fe_expr_operator_position(e);
+        if (k == fe_op_va_arg) {
+            report_rule_names(QVR_160_11, &at, "va_arg");
+        } else if (k == fe_op_call) {
+            // the va_ operations are calls of the compiler's builtins
+            std::string b = fe_call_builtin_name(e);
+            const char *name = b == "__builtin_va_start" || b == "__builtin_c23_va_start" ? "va_start"
+                               : b == "__builtin_va_end"                                  ? "va_end"
+                               : b == "__builtin_va_copy"                                 ? "va_copy"
+                                                                                          : nullptr;
+            if (name)
+                report_rule_names(QVR_160_11, &at, name);
+        }
+        // an implicit operation is checked as its operand: once, where the
+        // walk visits that operand when it is an operation itself
+        if (!implicit_cast(e) || (target && !is_operation(skip_implicit_ops(e))))
+            check_essential_types(e, target);
+        fe_expr parent = it.parent;
+        if (k >= fe_op_assign && k <= fe_op_or_assign && parent && fe_expr_operator(parent) != fe_op_comma)
+            report_rule_at(QVR_130_12, &at);
+        if (explicit_cast(e)) {
+            after_explicit_cast = true;
+        } else {
+            if ((k == fe_op_complement || k == fe_op_shift_left) && !after_explicit_cast) {
+                // the operand under its promotion: the type as written
+                std::vector<fe_expr> o = fe_expr_operands(e);
+                fe_type t = o.empty() ? nullptr : fe_skip_typerefs(fe_expr_type(skip_implicit_ops(o.front())));
+                int kind = t && fe_kind_of(t) == tk_integer && !fe_is_enum_type(t) ? fe_integer_kind(t) : -1;
+                if (kind == 2 || kind == 4)
+                    report_rule_at(QVR_100_50, &at);
+            }
+            after_explicit_cast = false;
+        }
+        std::vector<fe_expr> ops = fe_expr_operands(e);
+        for (auto o = ops.rbegin(); o != ops.rend(); ++o)
+            if (*o)
+                work.push_back({*o, implicit_cast(e) ? it.parent : e});
+    }
+}
+
+} // namespace
+
+void check_initializer_expr(fe_expr init, fe_type target)
+{
+    if (!init || !target)
+        return;
+    check_expression_tree(init, target);
+}
+
+void check_body_expressions(fe_stmt body, fe_decl routine)
+{
+    if (!body)
+        return;
+    fe_type return_type = routine ? fe_routine_return_type(routine) : nullptr;
+    bool has_return_type = return_type && fe_kind_of(fe_skip_typerefs(return_type)) != tk_void;
+    std::vector<fe_stmt> work{body};
+    while (!work.empty()) {
+        fe_stmt s = work.back();
+        work.pop_back();
+        if (fe_expr e = fe_stmt_as_expr(s)) {
+            check_expression_tree(e, nullptr);
+            continue;
+        }
+        fe_stmt_kind k = fe_stmt_kind_of(s);
+        if (k == fe_sk_declaration)
+            continue;   // the initializers are checked as initializers
+        std::vector<fe_stmt> children = fe_stmt_children(s);
+        if (k == fe_sk_return && has_return_type)
+            for (fe_stmt c : children)
+                if (fe_expr e = fe_stmt_as_expr(c); e && !fe_expr_has_errors(e)) {
+                    std::unordered_set<fe_expr> constants = find_constants(e);
+                    constant_nodes = &constants;
+                    check_essential_types(e, return_type);
+                    constant_nodes = nullptr;
+                }
+        for (auto c = children.rbegin(); c != children.rend(); ++c)
+            if (*c)
+                work.push_back(*c);
+    }
+}
