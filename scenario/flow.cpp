@@ -188,10 +188,10 @@ void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
         decl_prepro_reset();
 
         if (msg_error_count() == 0 && !spvgen) {
-            // One date text for every writer of the run.
             list.line("TDC", names.correspondence.c_str());
             if (probe != 0)
                 list.line("_H_", names.probe_header.c_str());
+            // One date text for every writer of the run.
             const std::string date = current_date_text();
             tdc_write(run.script, names.correspondence.c_str(), names.probe_header.c_str(), script.files,
                       run.echo, date.c_str(), writer_instance, checked.instance_mode, trace, probe,
