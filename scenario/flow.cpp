@@ -69,6 +69,36 @@ void check_include_name(const char *name)
         msg_fatal("BADINCNAM", QString::fromLocal8Bit(name), QString());
 }
 
+// The generated-file list named by -KESTRUN_LOG: created (truncated) by its
+// first line only, so a run that generates nothing leaves no list behind.
+class generated_list {
+public:
+    explicit generated_list(const char *path) : path_(path && path[0] ? path : nullptr) {}
+    void line(const char *kind, const char *name)
+    {
+        if (!path_)
+            return;
+        if (!stream_) {
+            stream_ = fopen(path_, "w");
+            if (!stream_)
+                msg_fatal("FICERROPN", QString::fromLocal8Bit(path_), QString());
+        }
+        checked_fprintf(stream_, "%s %s\n", kind, name);
+    }
+    void close()
+    {
+        if (!stream_)
+            return;
+        FILE *stream = stream_;
+        stream_ = nullptr;
+        checked_fclose(stream);
+    }
+
+private:
+    const char *path_;
+    FILE *stream_ = nullptr;
+};
+
 } // namespace
 
 run_names compute_run_names(const char *script, const char *root, const char *std_define,
@@ -130,7 +160,7 @@ void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
     const int32_t bufsize = opt_bufsize();
     const int32_t probe = opt_probe();
     const int32_t spvgen = opt_spvgen();
-    (void)opt_kestrun_log();
+    const char *kestrun_log = opt_kestrun_log();
 
     const run_names names = compute_run_names(run.script, root, std_define, thread);
     for (opt_name_list *file = interface_files; file; file = file->next)
@@ -148,20 +178,28 @@ void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
     if (msg_error_count() == 0) {
         const sem_result checked = sem_check_script(script.root, script.files, family, exfamily, scn, exscn,
                                                     fast, trace, script.style, instance);
-        if (spvgen)
+        generated_list list(kestrun_log);
+        if (spvgen) {
+            list.line("SPG", names.test_plan.c_str());
             spg_write(names.test_plan.c_str(), script.files, family, checked.model);
+        }
 
         const char *writer_instance = checked.instance_mode == 3 ? nullptr : instance;
         decl_prepro_reset();
 
         if (msg_error_count() == 0 && !spvgen) {
+            list.line("TDC", names.correspondence.c_str());
+            if (probe != 0)
+                list.line("_H_", names.probe_header.c_str());
             // One date text for every writer of the run.
             const std::string date = current_date_text();
             tdc_write(run.script, names.correspondence.c_str(), names.probe_header.c_str(), script.files,
                       run.echo, date.c_str(), writer_instance, checked.instance_mode, trace, probe,
                       checked.model);
+            list.line("TSF", names.trace.c_str());
             tsf_write(names.trace.c_str(), script.files, writer_instance, checked.instance_mode,
                       checked.model, date.c_str());
+            list.line("SRC", names.driver.c_str());
             driver_request request{};
             request.driver_name = names.driver.c_str();
             request.report_name = names.report.c_str();
@@ -185,6 +223,7 @@ void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
             scr_free_file_table(script.files);
         }
         sem_free_model(checked.model);
+        list.close();
     }
 
     cab_free_all();
