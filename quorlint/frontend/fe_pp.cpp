@@ -196,15 +196,16 @@ source_position fe_pp_end_position(fe_pp p)
 
 const char *fe_event_kind_name(fe_event_kind kind)
 {
-    static const char *const names[fe_ev_count + 1] = {
+    static const char *const names[] = {
         "push", "pop", "definition-file-done", "define", "undef", "expand", "pragma", "include",
         "conditional", "defined", "skipped", "comment", "token", "declaration", "declarator",
         "initializer-begin", "initializer-end", "function-begin", "function-end", "scope-enter", "scope-leave",
         "statement-begin", "statement-end", "condition-begin", "condition-end", "paren-begin", "paren-end",
-        "sizeof-begin", "sizeof-end", "operator", "full-expression", "unit-end",
+        "sizeof-begin", "sizeof-end", "operator", "expr-hook", "full-expression", "unit-end",
         "directive", "lexeme", // the raw pass
         "?",
     };
+    static_assert(sizeof names / sizeof names[0] == fe_ev_lexeme + 2, "one name per event kind up to the raw pass");
     if (kind > fe_ev_lexeme && kind < fe_ev_count)
         return fe_entity_event_name(kind);   // the entity events
     return names[kind <= fe_ev_lexeme ? kind : fe_ev_lexeme + 1];
