@@ -303,6 +303,47 @@ TEST(EndToEnd, ArraysWithoutDimensionTakeItFromTheirInitialValue)
     EXPECT_EQ(past.codes, "INDICEINC") << past.messages.substr(0, 300);
 }
 
+// Long chains of operators in initial values and enumerator values: the
+// declaration parser keeps their texts whole, and the analyser folds them.
+// (At this size a cost quadratic in the chain would run for minutes and
+// take gigabytes.)
+TEST(EndToEnd, LongOperatorChainsKeepTheirWholeText)
+{
+    const int terms = 15000;
+    std::string sum = "0", list = "{0", digits = "0";
+    long long total = 0;
+    for (int k = 1; k < terms; ++k) {
+        sum += " + " + std::to_string(k);
+        list += ", (" + std::to_string(k) + " - 1)";
+        digits += " + " + std::to_string(k % 7);
+        total += k % 7;
+    }
+    const std::string declarations =
+        "int x = " + sum + ";\nint v[] = " + list + "};\nenum { E = " + digits + " };\n";
+    const decl_result table = decl_run_text(declarations);
+    EXPECT_EQ(table.messages, "");
+    const size_t at = table.out.find("ordinary: int x;");
+    ASSERT_NE(at, std::string::npos) << table.out.substr(0, 200);
+    const std::string tail = "+" + std::to_string(terms - 1) + "]";
+    EXPECT_EQ(table.out.compare(table.out.find('\n', at) - tail.size(), tail.size(), tail), 0);
+    EXPECT_TRUE(contains(table.out, "ordinary: int v[" + std::to_string(terms) + "];"));
+    const expr_result folded = run_expr(declarations, "E");
+    EXPECT_EQ(folded.field["fold"], std::to_string(total));
+    EXPECT_EQ(folded.codes, "") << folded.messages.substr(0, 300);
+    const expr_result past = run_expr(declarations, "v[" + std::to_string(terms) + "]");
+    EXPECT_EQ(past.codes, "INDICEINC") << past.messages.substr(0, 300);
+    // A long text inside parentheses, as an array's dimension (0 + ... +
+    // 299 is 44850): the dimension is one element.
+    std::string bound = "0";
+    for (int k = 1; k < 300; ++k)
+        bound += " + " + std::to_string(k);
+    const std::string one = "int d[-((" + bound + ") - 44851)];\n";
+    const expr_result first = run_expr(one, "d[0]");
+    EXPECT_EQ(first.codes, "") << first.messages.substr(0, 300);
+    const expr_result second = run_expr(one, "d[1]");
+    EXPECT_EQ(second.codes, "INDICEINC") << second.messages.substr(0, 300);
+}
+
 // ---- Array selections and struct expansions over parsed declarations ----
 
 // The value TEXT given to the variable NAME, as a test script gives it.
