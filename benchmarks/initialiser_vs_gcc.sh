@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Times the analysis of one long initial value, «int big[] = {0, 1, ...};»
-# whose dimension the analyser takes from the list, at growing sizes: the
-# declaration parser reads it, decl_run prints the table (the print engine
-# analyses the list for the dimension) and then checks the subscript
+# Times the analysis of long initial values at growing sizes N: a list
+# «int big[] = {0, 1, ...};» whose dimension the analyser takes from the
+# list, and a chain «int sum = 0 + 1 + ...;» whose text the declaration
+# parser builds operator by operator. decl_run prints the table (the print
+# engine analyses the list for the dimension) and then checks the subscript
 # big[N-1] against it (the check analyses the list again). gcc
 # -fsyntax-only reads the same file in the same run, in turn, ROUNDS times
 # each. The script prints, for each size, the median wall times, the ratio
@@ -41,7 +42,8 @@ printf '%8s %12s %12s %10s %8s\n' elements decl_run_us gcc_us ratio growth
 previous=0
 for n in $sizes; do
     file=$work/big$n.h
-    awk -v n="$n" 'BEGIN { printf "int big[] = {0"; for (k = 1; k < n; ++k) printf ", %d", k; print "};" }' >"$file"
+    awk -v n="$n" 'BEGIN { printf "int big[] = {0"; for (k = 1; k < n; ++k) printf ", %d", k; print "};"
+                           printf "int sum = 0"; for (k = 1; k < n; ++k) printf " + %d", k; print ";" }' >"$file"
     # The dimension must come out whole, and the last element must pass
     # the subscript check without a message.
     "$run" "$file" >"$work/table" 2>"$work/messages"
