@@ -10,7 +10,10 @@
 #include "sysio.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -1464,24 +1467,79 @@ atom act_last_storage()
     return atom_intern(words.c_str());
 }
 
+namespace {
+
+// Joined texts past this length grow outside the atom table.
+constexpr size_t GROWING_TEXT_MIN = 256;
+
+// The growing texts, by the address of their characters. Each one is the
+// value of exactly one parser-stack slot: the reduction that takes it as
+// an operand consumes it, so it may be extended or released there.
+std::unordered_map<const char *, std::unique_ptr<std::string>> &growing_texts()
+{
+    static std::unordered_map<const char *, std::unique_ptr<std::string>> texts;
+    return texts;
+}
+
+std::unique_ptr<std::string> take_growing(const char *text)
+{
+    auto &texts = growing_texts();
+    auto found = text ? texts.find(text) : texts.end();
+    if (found == texts.end())
+        return nullptr;
+    std::unique_ptr<std::string> owned = std::move(found->second);
+    texts.erase(found);
+    return owned;
+}
+
+atom joined(std::initializer_list<const char *> parts)
+{
+    auto part = parts.begin();
+    std::unique_ptr<std::string> text = take_growing(*part);
+    if (!text) {
+        size_t length = 0;
+        for (const char *p : parts)
+            length += p ? std::strlen(p) : 0;
+        if (length < GROWING_TEXT_MIN) {
+            std::string small;
+            for (const char *p : parts)
+                small += p ? p : "";
+            return atom_intern(small.c_str());
+        }
+        text = std::make_unique<std::string>();
+        text->reserve(2 * length);
+    } else {
+        ++part; // the left operand's own text goes on growing
+    }
+    for (; part != parts.end(); ++part) {
+        if (std::unique_ptr<std::string> operand = take_growing(*part))
+            *text += *operand; // consumed here: released with this step
+        else if (*part)
+            *text += *part;
+    }
+    const char *characters = text->c_str();
+    growing_texts().emplace(characters, std::move(text));
+    return characters;
+}
+
+} // namespace
+
 atom act_join3(atom a, const char *b, atom c)
 {
     if (!a && !c)
         return nullptr;
-    std::string text = a ? a : "";
-    text += b ? b : "";
-    text += c ? c : "";
-    return atom_intern(text.c_str());
+    return joined({a, b, c});
 }
 
 atom act_join5(atom a, const char *b, atom c, const char *d, atom e)
 {
-    std::string text = a ? a : "";
-    text += b ? b : "";
-    text += c ? c : "";
-    text += d ? d : "";
-    text += e ? e : "";
-    return atom_intern(text.c_str());
+    return joined({a, b, c, d, e});
+}
+
+atom act_text(atom text)
+{
+    std::unique_ptr<std::string> growing = take_growing(text);
+    return growing ? atom_intern(growing->c_str()) : text;
 }
 
 atom act_scope_text(type_node *type)

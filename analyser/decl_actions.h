@@ -108,8 +108,15 @@ void *act_template_argument(type_node *type, atom text);
 // Texts.
 atom act_type_text(type_node *type);
 atom act_last_storage();
+// The texts of expressions are joined operand by operand. A joined text
+// longer than a few hundred bytes is kept growing outside the atom table
+// (the left operand's text is extended in place), so that a long chain
+// «a + b + c ...» costs time and memory linear in its length; act_text
+// gives the interned atom of such a text where an action keeps it, and
+// returns every other text unchanged.
 atom act_join3(atom a, const char *b, atom c);
 atom act_join5(atom a, const char *b, atom c, const char *d, atom e);
+atom act_text(atom text);
 atom act_scope_text(type_node *type);
 
 // The whole action state of one analysis, saved for nested analyses.

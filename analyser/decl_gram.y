@@ -625,7 +625,7 @@ constructed_operand
 
 postfix
     : '[' ']'                                        { $$.type = act_array(nullptr); }
-    | '(' constructed_arguments ')'                  { $$.type = nullptr; act_constructed($2.name); }
+    | '(' constructed_arguments ')'                  { $$.type = nullptr; act_constructed(act_text($2.name)); }
     | '[' constant_expression ']'                    { $$.type = act_array($2.name); }
     | parameter_clause                               { $$.type = $1.type; }
     | parameter_clause type_qualifier_list           { $$.type = act_trailing($1.type, $2.type); }
@@ -724,7 +724,7 @@ template_parameter
     | TYPENAME                                       { $$.word = act_template_param(nullptr, nullptr, nullptr); }
     | value_parameter_type IDENTIFIER                { $$.word = act_template_value_param($1.type, $2.name, nullptr); }
     | value_parameter_type IDENTIFIER '=' shift_expression
-                                                     { $$.word = act_template_value_param($1.type, $2.name, $4.name); }
+                                                     { $$.word = act_template_value_param($1.type, $2.name, act_text($4.name)); }
     ;
 
 value_parameter_type
@@ -810,18 +810,19 @@ template_argument_list
 
 template_argument
     : type_id                                        { $$.word = act_template_argument($1.type, nullptr); }
-    | shift_expression                               { $$.word = act_template_argument(nullptr, $1.name); }
+    | shift_expression                               { $$.word = act_template_argument(nullptr, act_text($1.name)); }
     | %empty                                         { $$.word = act_template_argument(nullptr, " "); }
     ;
 
 /* ---- Constant expressions, rebuilt as text ---- */
 
+/* Where an action keeps the text, it becomes an atom. */
 constant_expression
-    : conditional_expression                         { $$ = $1; }
+    : conditional_expression                         { $$ = $1; $$.name = act_text($1.name); }
     ;
 
 assignment_expression
-    : conditional_expression                         { $$ = $1; }
+    : conditional_expression                         { $$ = $1; $$.name = act_text($1.name); }
     ;
 
 conditional_expression
@@ -912,7 +913,7 @@ string_literals
 
 expression_list_opt
     : %empty                                         { $$.name = atom_intern(""); }
-    | expression_list                                { $$ = $1; }
+    | expression_list                                { $$ = $1; $$.name = act_text($1.name); }
     ;
 
 expression_list

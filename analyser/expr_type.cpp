@@ -28,10 +28,10 @@ struct search_place {
     atom scope; // the scope text the analysis is written in (none: global)
 };
 
-// The names whose aliases are being resolved now, innermost last; the
-// (name, alias list) pairs that resolved to nothing meanwhile; whether the
-// depth limit stopped the resolution.
-std::vector<atom> active_aliases;
+// The (name, alias list) pairs being resolved now, innermost last; those
+// that resolved to nothing meanwhile; whether the depth limit stopped the
+// resolution.
+std::vector<std::pair<atom, const alias_cell *>> active_aliases;
 std::vector<std::pair<atom, const alias_cell *>> failed_aliases;
 bool aliases_stopped = false;
 // The callback of the search that began the outermost resolution: the
@@ -173,7 +173,9 @@ struct searcher {
     type_node *search(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
     type_node *name_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
     type_node *alias_type(expr_node *node, const alias_cell *cells, const class_qualifier &q, int32_t depth);
-    type_node *member_type(atom name, type_node *context, const class_qualifier &q, int32_t depth);
+    type_node *member_type(atom name, type_node *context, const class_qualifier &q, int32_t depth,
+                           expr_node *link = nullptr);
+    type_node *declared_in(expr_node *node, type_node *scope, int32_t depth);
     type_node *call_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
     type_node *access_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
     type_node *unary_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
@@ -210,7 +212,10 @@ bool for_each_member(type_node *type, F &&f)
     return false;
 }
 
-type_node *searcher::member_type(atom name, type_node *context, const class_qualifier &q, int32_t depth)
+// A member of a namespace is a symbol of the table: the name node given as
+// `link` is linked to its entry.
+type_node *searcher::member_type(atom name, type_node *context, const class_qualifier &q, int32_t depth,
+                                 expr_node *link)
 {
     type_node *ctx = stripped(context);
     if (!ctx || (ctx->kind != TYPE_CLASS && ctx->kind != TYPE_UNION) || depth > SEARCH_DEPTH_LIMIT)
@@ -248,8 +253,11 @@ type_node *searcher::member_type(atom name, type_node *context, const class_qual
     const class_payload *c = CPP_class_of(ctx);
     if (c && c->key == 3 && current_symbol_table) {
         if (decl_entry *found = CPP_find_symbol(name, current_symbol_table, &inside))
-            if (found->symbol && found->symbol->owner.scope_type == ctx)
+            if (found->symbol && found->symbol->owner.scope_type == ctx) {
+                if (link)
+                    link->symbol_entry = found;
                 return found->symbol->type ? found->symbol->type : int_type(q);
+            }
     }
     return nullptr;
 }
@@ -299,9 +307,10 @@ type_node *searcher::name_type(expr_node *node, type_node *context, const class_
 // The alias cells whose target carries the name are tried in order: the
 // cell's text (the name as the using-declaration spelled it) is analysed in
 // the scope of the analysis and its type searched; the first type found is
-// the result. While the aliases of a name are resolved, the searches inside
-// pass over that name's aliases, so «using ::x;» makes x the declaration it
-// names rather than itself; a list that gave nothing is not tried again
+// the result. While the aliases of a name in one list are resolved, the
+// searches inside pass over that name's aliases in that list, so «using
+// ::x;» makes x the declaration it names rather than itself; a list that
+// gave nothing is not tried again
 // until the outermost resolution ends, so the cost stays linear in the
 // cells. Past ALIAS_DEPTH_LIMIT names resolved inside each other the
 // search reports once and goes on without aliases.
@@ -318,8 +327,8 @@ type_node *searcher::alias_type(expr_node *node, const alias_cell *cells, const 
         first = first->next;
     if (!first || aliases_stopped)
         return nullptr;
-    for (const atom active : active_aliases)
-        if (std::strcmp(active, name) == 0)
+    for (const auto &active : active_aliases)
+        if (active.second == cells && std::strcmp(active.first, name) == 0)
             return nullptr;
     for (const auto &failed : failed_aliases)
         if (failed.second == cells && std::strcmp(failed.first, name) == 0)
@@ -334,7 +343,7 @@ type_node *searcher::alias_type(expr_node *node, const alias_cell *cells, const 
     }
     if (active_aliases.empty())
         alias_callback = C_CPP_current_callback;
-    active_aliases.push_back(name);
+    active_aliases.emplace_back(name, cells);
     type_node *type = nullptr;
     for (const alias_cell *cell = first; cell && !type; cell = cell->next) {
         if (!matches(cell))
@@ -364,6 +373,22 @@ type_node *searcher::alias_type(expr_node *node, const alias_cell *cells, const 
         aliases_stopped = false;
     }
     return type;
+}
+
+// A name qualified by a scope that is not one of its members: what the
+// scope's using-declarations (its alias cells) declare under that name,
+// then the name as a member of each scope its using-directives name; the
+// texts are searched from inside the scope, as they were written there.
+type_node *searcher::declared_in(expr_node *node, type_node *scope, int32_t depth)
+{
+    const class_qualifier inside{1, scope};
+    if (type_node *type = alias_type(node, scope->alias_list, inside, depth))
+        return type;
+    for (using_cell *cell = scope->using_list; cell; cell = cell->next)
+        if (cell->target && cell->target != scope)
+            if (type_node *type = member_type(node->name, cell->target, inside, depth + 1, node))
+                return type;
+    return nullptr;
 }
 
 type_node *searcher::call_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
@@ -587,7 +612,10 @@ type_node *searcher::qualified_type(expr_node *node, type_node *context, const c
     }
     type_node *member = nullptr;
     if (node->b && node->b->kind == EXPR_NAME) {
-        member = member_type(node->b->name, cls, q, depth + 1);
+        node->b->symbol_entry = nullptr;
+        member = member_type(node->b->name, cls, q, depth + 1, node->b);
+        if (!member)
+            member = declared_in(node->b, cls, depth);
         if (!member)
             warn(at, "CHAMPINCO", node->b->name);
     } else {

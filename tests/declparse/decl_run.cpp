@@ -5,6 +5,7 @@
 //
 //   decl_run [-DTEXT] [-IDIR] [-pedantic] [-traditional] [-defs=FILE]
 //            [-scope=NAME] [-tokens] [-bodies] [-type=TEXT] [-range] [-expr=TEXT]...
+//            [-value=NAME=TEXT]...
 //            INPUT...
 //
 // A file name is wrapped as an include directive; -text=FILE passes the
@@ -12,7 +13,9 @@
 // (number and value) of the last input; the inputs before it are analysed. -bodies keeps every body.
 // -expr=TEXT analyses the expression against the table once the inputs are
 // read, and prints its results in place of the table (decl_run_expr.h);
-// -range accepts the range forms in them.
+// -range accepts the range forms in them. -value=NAME=TEXT takes TEXT as
+// the value of the variable NAME and prints its array selection or struct
+// expansion (decl_run_expr.h).
 // -type=TEXT asks the type of TEXT once the inputs are analysed and prints
 // it ("type: none" when it is no type; a base type with its signed size).
 #include "analysis_state.h"
@@ -158,7 +161,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     velkan_startup(&application);
-    std::vector<std::string> defines, dirs, inputs, expressions;
+    std::vector<std::string> defines, dirs, inputs, expressions, values;
     std::string defs_file, scope, type_text;
     bool type_asked = false;
     uint32_t pedantic = 0, traditional = 0, keep = 0;
@@ -181,6 +184,8 @@ int main(int argc, char **argv)
             CPP_exp_set_mode(1);
         else if (a.rfind("-expr=", 0) == 0)
             expressions.push_back(a.substr(6));
+        else if (a.rfind("-value=", 0) == 0 && a.find('=', 7) != std::string::npos)
+            values.push_back(a.substr(7));
         else if (a.rfind("-defs=", 0) == 0)
             defs_file = a.substr(6);
         else if (a.rfind("-scope=", 0) == 0)
@@ -226,9 +231,13 @@ int main(int argc, char **argv)
     }
     for (const std::string &expression : expressions)
         decl_run_expression(expression.c_str(), scope.c_str(), &table);
+    for (const std::string &value : values) {
+        const size_t equals = value.find('=');
+        decl_run_value(value.substr(0, equals).c_str(), value.substr(equals + 1).c_str(), scope.c_str(), &table);
+    }
     if (type_asked)
         print_type_of(type_text, &table);
-    if (!tokens && expressions.empty())
+    if (!tokens && expressions.empty() && values.empty())
         print_table(&table, scope);
     fflush(stdout);
     prepro_reset(macros, 1);

@@ -118,3 +118,93 @@ void decl_run_expression(const char *text, const char *scope, symbol_table *tabl
     C_CPP_expr_free(&tree);
     CPP_level_free_all(1, table, 0);
 }
+
+namespace {
+
+type_node *without_typedefs(type_node *type)
+{
+    for (int depth = 0; type && depth < 1000; ++depth) {
+        if (type->kind == TYPE_TYPEDEF)
+            type = CPP_typedef_of(type) ? CPP_typedef_of(type)->aliased : nullptr;
+        else if (type->kind == TYPE_QUALIFIED)
+            type = CPP_qual_of(type) ? CPP_qual_of(type)->type : nullptr;
+        else
+            return type;
+    }
+    return nullptr;
+}
+
+// One range 0..dimension-1 for each dimension of the array type, outermost
+// first; a dimension that does not fold to a constant gives a range
+// without count.
+std::vector<index_range> ranges_of(type_node *array, const char *scope)
+{
+    std::vector<index_range> ranges;
+    for (type_node *type = without_typedefs(array); type && type->kind == TYPE_ARRAY && ranges.size() < 100;
+         type = without_typedefs(CPP_array_of(type)->element)) {
+        index_range range{};
+        const array_payload *payload = CPP_array_of(type);
+        if (payload && payload->dimension) {
+            const std::string last = "(" + std::string(payload->dimension) + ")-1";
+            expr_node *tree = CPP_exp_analyse(last.c_str(), scope, "decl_run", 1, run_diagnostics);
+            range.last = tree ? CPP_fold_expr(tree, scope, "decl_run", 1) : nullptr;
+            C_CPP_expr_free(&tree);
+            range.first = C_CPP_expr_int_value(0, -32);
+        }
+        ranges.push_back(range);
+    }
+    for (size_t i = 0; i + 1 < ranges.size(); ++i)
+        ranges[i].next = &ranges[i + 1];
+    return ranges;
+}
+
+} // namespace
+
+void decl_run_value(const char *name, const char *text, const char *scope, symbol_table *table)
+{
+    current_symbol_table = table;
+    printf("value: %s = %s\n", name, text);
+    fflush(stdout);
+    class_qualifier q{0, nullptr};
+    if (scope && *scope)
+        if (type_node *scope_type = CPP_find_scope_type(atom_intern(scope), table))
+            q = class_qualifier{1, scope_type};
+    decl_entry *entry = CPP_find_symbol(atom_intern(name), table, &q);
+    type_node *type = entry && entry->symbol ? without_typedefs(entry->symbol->type) : nullptr;
+    expr_node *tree = CPP_exp_analyse(text, scope, "decl_run", 1, run_diagnostics);
+    printf("target: %s\n", type_text(type).c_str());
+    if (!tree) {
+        printf("tree: none\n");
+        return;
+    }
+    if (type && type->kind == TYPE_ARRAY) {
+        std::vector<index_range> ranges = ranges_of(type, scope);
+        const index_range *first = ranges.empty() ? nullptr : &ranges.front();
+        // The text alone, silently: the messages are those of the list's
+        // selection below.
+        std::string selection;
+        int32_t level = 0;
+        C_CPP_current_callback = nullptr;
+        C_CPP_index_select_expr(tree, first, selection, &level, "decl_run", 1);
+        C_CPP_current_callback = run_diagnostics;
+        printf("selection text: %s\n", selection.c_str());
+        fflush(stdout);
+        level = 0;
+        C_CPP_index_select_list(&tree, first, &level, scope, "decl_run", 1, 0);
+        printf("selection: %s\n", image(tree).c_str());
+        for (index_range &range : ranges) {
+            C_CPP_expr_free(&range.first);
+            C_CPP_expr_free(&range.last);
+        }
+    } else if (type && type->kind == TYPE_CLASS) {
+        CPP_expand_struct_values(&tree, type, "decl_run", 1);
+        printf("expanded: %s\n", image(tree).c_str());
+        if (tree && tree->kind == EXPR_LIST)
+            printf("fields: %d\n", tree->count);
+    } else {
+        printf("unchanged: %s\n", image(tree).c_str());
+    }
+    fflush(stdout);
+    C_CPP_expr_free(&tree);
+    CPP_level_free_all(1, table, 0);
+}

@@ -303,6 +303,138 @@ TEST(EndToEnd, ArraysWithoutDimensionTakeItFromTheirInitialValue)
     EXPECT_EQ(past.codes, "INDICEINC") << past.messages.substr(0, 300);
 }
 
+// Long chains of operators in initial values and enumerator values: the
+// declaration parser keeps their texts whole, and the analyser folds them.
+// (At this size a cost quadratic in the chain would run for minutes and
+// take gigabytes.)
+TEST(EndToEnd, LongOperatorChainsKeepTheirWholeText)
+{
+    const int terms = 15000;
+    std::string sum = "0", list = "{0", digits = "0";
+    long long total = 0;
+    for (int k = 1; k < terms; ++k) {
+        sum += " + " + std::to_string(k);
+        list += ", (" + std::to_string(k) + " - 1)";
+        digits += " + " + std::to_string(k % 7);
+        total += k % 7;
+    }
+    const std::string declarations =
+        "int x = " + sum + ";\nint v[] = " + list + "};\nenum { E = " + digits + " };\n";
+    const decl_result table = decl_run_text(declarations);
+    EXPECT_EQ(table.messages, "");
+    const size_t at = table.out.find("ordinary: int x;");
+    ASSERT_NE(at, std::string::npos) << table.out.substr(0, 200);
+    const std::string tail = "+" + std::to_string(terms - 1) + "]";
+    EXPECT_EQ(table.out.compare(table.out.find('\n', at) - tail.size(), tail.size(), tail), 0);
+    EXPECT_TRUE(contains(table.out, "ordinary: int v[" + std::to_string(terms) + "];"));
+    const expr_result folded = run_expr(declarations, "E");
+    EXPECT_EQ(folded.field["fold"], std::to_string(total));
+    EXPECT_EQ(folded.codes, "") << folded.messages.substr(0, 300);
+    const expr_result past = run_expr(declarations, "v[" + std::to_string(terms) + "]");
+    EXPECT_EQ(past.codes, "INDICEINC") << past.messages.substr(0, 300);
+    // A long text inside parentheses, as an array's dimension (0 + ... +
+    // 299 is 44850): the dimension is one element.
+    std::string bound = "0";
+    for (int k = 1; k < 300; ++k)
+        bound += " + " + std::to_string(k);
+    const std::string one = "int d[-((" + bound + ") - 44851)];\n";
+    const expr_result first = run_expr(one, "d[0]");
+    EXPECT_EQ(first.codes, "") << first.messages.substr(0, 300);
+    const expr_result second = run_expr(one, "d[1]");
+    EXPECT_EQ(second.codes, "INDICEINC") << second.messages.substr(0, 300);
+}
+
+// ---- Array selections and struct expansions over parsed declarations ----
+
+// The value TEXT given to the variable NAME, as a test script gives it.
+expr_result run_value(const std::string &declarations, const std::string &name, const std::string &text)
+{
+    return parse(decl_run_text(declarations, {"-value=" + name + "=" + text}));
+}
+
+const char *const arrays =
+    "enum { THREE = 3 };\n"
+    "typedef int row[3];\n"
+    "int a3[3], a5[5], a10[10], m[2][2], e[THREE];\n"
+    "row r;\n";
+
+struct selection_case {
+    const char *name;
+    const char *value;
+    const char *text;      // the selection text
+    const char *selection; // the image of the analysed selection
+    const char *codes;
+};
+
+TEST(EndToEnd, ArrayValuesBecomeSelectionsOverTheDeclaredDimensions)
+{
+    const selection_case cases[] = {
+        {"a3", "{1, 2, 3}", "(I0 == (0+0)?1:(I0 == (1+0)?2:3))", "((I0==0?1:((I0==1?2:3))))", ""},
+        {"a3", "{0 => 5, 1..2 => 6}", "(I0 == 0?5:6)", "((I0==0?5:6))", ""},
+        {"a10", "{1, 12 => 3}", "(I0 == (0+0)?1:0)", "((I0==0?1:0))", "OMIVALTAB INDICEINC"},
+        {"a10", "{others => 0}", "0", "0", ""},
+        {"a3", "{1, 2, 3, 4}", nullptr, "{1,2,3,4}", "NBVALINCO"},
+        {"a5", "{1, 2}", nullptr, "((I0==0?1:2))", "OMIVALTAB"},
+        {"a3", "{7}", nullptr, "7", ""},
+        {"m", "{{1, 2}, {3, 4}}", nullptr, "((I0==0?((I1==0?1:2)):((I1==0?3:4))))", ""},
+        {"m", "{{1, 2}, {3, 4}, {5, 6}}", nullptr, "{{1,2},{3,4},{5,6}}", "NBVALINCO"},
+        // Dimensions through an enumerator and a typedef.
+        {"e", "{1, 2, 3}", "(I0 == (0+0)?1:(I0 == (1+0)?2:3))", "((I0==0?1:((I0==1?2:3))))", ""},
+        {"r", "{1, 2, 3, 4}", nullptr, "{1,2,3,4}", "NBVALINCO"},
+        {"r", "{2 => 1, others => 9}", "(I0 == 2?1:9)", "((I0==2?1:9))", ""},
+        {"e", "{3 => 1, others => 9}", nullptr, "9", "INDICEINC"},
+    };
+    for (const selection_case &c : cases) {
+        const expr_result r = run_value(arrays, c.name, c.value);
+        EXPECT_EQ(r.status == 0 || r.status == 3 || r.status == 5, true) << c.value << " status " << r.status;
+        if (c.text)
+            EXPECT_EQ(r.field["selection text"], c.text) << c.name << " = " << c.value;
+        EXPECT_EQ(r.field["selection"], c.selection) << c.name << " = " << c.value;
+        EXPECT_EQ(r.codes, c.codes) << c.name << " = " << c.value << "\n" << r.messages;
+    }
+}
+
+struct expansion_case {
+    const char *name;
+    const char *value;
+    const char *expanded;
+    const char *codes;
+};
+
+TEST(EndToEnd, StructValuesExpandOverTheParsedFields)
+{
+    const char *const structs = "struct XYZ { int x; int y; int z; } s;\n"
+                                "typedef struct { double re, im; } complex_t;\n"
+                                "complex_t c;\n"
+                                "struct Outer { struct XYZ inner; int n; } o;\n";
+    const expansion_case cases[] = {
+        {"s", "0", "{0,0,0}", ""},
+        {"s", "{1, 2}", "{1,2,}", ""},
+        {"s", "{z => 3, others => 0}", "{0,0,3}", ""},
+        {"s", "{2..3 => 7}", "{,7,7}", ""},
+        {"s", "{1, 2, 3, 4}", "{1,2,3}", "NBVALINCO"},
+        {"s", "{4 => 1}", "{,,}", "NUMCHAINC"},
+        {"s", "{y => 2, 1}", "{,2,}", ""},
+        {"c", "{im => 1.5, re => 2}", "{2,0.15E1}", ""},
+        {"c", "{1, 2, 3}", "{1,2}", "NBVALINCO"},
+        {"o", "{{1, 2, 3}, 4}", "{{1,2,3},4}", ""},
+        {"o", "{n => 4}", "{,4}", ""},
+    };
+    for (const expansion_case &c : cases) {
+        const expr_result r = run_value(structs, c.name, c.value);
+        EXPECT_EQ(r.field["expanded"], c.expanded) << c.name << " = " << c.value;
+        EXPECT_EQ(r.codes, c.codes) << c.name << " = " << c.value << "\n" << r.messages;
+    }
+    // The bad field number is reported once, with the number.
+    const expr_result bad = run_value(structs, "s", "{4 => 1}");
+    EXPECT_TRUE(contains(bad.messages, "Incorrect field number 4")) << bad.messages;
+    EXPECT_EQ(bad.field["fields"], "3");
+    // A value for a variable of another type is left as it is.
+    const expr_result plain = run_value("int i;", "i", "{1, 2}");
+    EXPECT_EQ(plain.field["unchanged"], "{1,2}");
+    EXPECT_EQ(plain.codes, "");
+}
+
 // ---- Namespace aliases (using-declarations) ----
 
 TEST(EndToEnd, UsingDeclarationsResolveToTheNamesTheyDeclare)
@@ -319,6 +451,39 @@ TEST(EndToEnd, UsingDeclarationsResolveToTheNamesTheyDeclare)
     const expr_result missing = run_expr("using ::y;", "y");
     EXPECT_EQ(missing.field["type"], "none");
     EXPECT_EQ(missing.codes, "IDENTIINC") << missing.messages;
+}
+
+struct qualified_case {
+    const char *declarations;
+    const char *text;
+    const char *type;
+    const char *linked;
+    const char *codes;
+};
+
+TEST(EndToEnd, QualifiedNamesTakeWhatTheNamespaceDeclaresWithUsing)
+{
+    const qualified_case cases[] = {
+        {"int x; namespace N { using ::x; }", "N::x+1", "int", "x", ""},
+        {"typedef unsigned long size_t; size_t n; namespace std { using ::size_t; using ::n; }", "std::n",
+         "size_t", "n", ""},
+        {"namespace A { double v; } namespace B { using A::v; }", "B::v", "double", "v", ""},
+        // Through two namespaces that each declare the name.
+        {"int x; namespace A { using ::x; } namespace B { using A::x; }", "B::x", "int", "x", ""},
+        // A using-directive of the namespace lends it the other's members.
+        {"namespace A { double v; } namespace B { using namespace A; }", "B::v", "double", "v", ""},
+        // A member of the namespace itself comes first.
+        {"int x; namespace N { char x; using ::x; }", "N::x", "char", "x", ""},
+        {"namespace N { using ::y; }", "N::y", "none", "none", "CHAMPINCO"},
+        // Two namespaces declaring the name through each other end the search.
+        {"namespace A { using B::w; } namespace B { using A::w; }", "A::w", "none", "none", "CHAMPINCO"},
+    };
+    for (const qualified_case &c : cases) {
+        const expr_result r = run_expr(c.declarations, c.text);
+        EXPECT_EQ(r.field["type"], c.type) << c.declarations << " / " << c.text;
+        EXPECT_EQ(r.field["linked"], c.linked) << c.declarations << " / " << c.text;
+        EXPECT_EQ(r.codes, c.codes) << c.declarations << " / " << c.text << "\n" << r.messages;
+    }
 }
 
 // ---- Real headers ----

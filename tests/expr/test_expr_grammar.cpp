@@ -430,11 +430,22 @@ TEST_F(grammar, TokensLongerThanTheTokenTextAreRefused)
     EXPECT_EQ(codes(), "");
     const std::string beyond(200, 'a');
     tree_owner refused(analyse(beyond.c_str()));
-    EXPECT_EQ(codes(), "EXPERRONE");
+    EXPECT_EQ(codes(), "SYNTAXERR");
+    ASSERT_EQ(reported().size(), 1u);
+    EXPECT_EQ(reported()[0].argument, "token longer than 199 characters: " + std::string(40, 'a') + "...");
+    // A string literal counts with its quotes: 197 characters fit, 198 not.
     reported().clear();
+    const std::string fits = "\"" + std::string(197, 'x') + "\"";
+    tree_owner long_string(analyse(fits.c_str()));
+    EXPECT_EQ(long_string->kind, EXPR_STRING);
+    EXPECT_EQ(codes(), "");
     const std::string literal = "\"" + std::string(198, 'x') + "\"";
-    tree_owner long_string(analyse(literal.c_str()));
-    EXPECT_EQ(codes(), "EXPERRONE");
+    tree_owner too_long_string(analyse(("1 + " + literal).c_str()));
+    EXPECT_EQ(codes(), "SYNTAXERR");
+    reported().clear();
+    const std::string number = std::string(200, '0');
+    tree_owner too_long_number(analyse(number.c_str()));
+    EXPECT_EQ(codes(), "SYNTAXERR");
 }
 
 TEST_F(grammar, RawCapturesThatRunOffTheEndReportTheEndOfText)

@@ -445,6 +445,82 @@ TEST_F(typing, AnAliasChainPastTheLimitStopsWithAMessage)
     EXPECT_EQ(codes(), "");
 }
 
+// Using-declarations written inside a namespace: the cell joins the
+// namespace's own alias list.
+type_node *name_space(symbol_table *table, const char *name)
+{
+    type_node *ns = aggregate(table, TYPE_CLASS, name, {});
+    CPP_class_of(ns)->key = 3;
+    return ns;
+}
+
+void using_pair_in(type_node *ns, const char *text, const char *name)
+{
+    using_pair(text, name);
+    alias_cell *cell = CPP_global_aliases;
+    CPP_global_aliases = cell->next;
+    cell->next = ns->alias_list;
+    ns->alias_list = cell;
+}
+
+TEST_F(typing, AQualifiedNameTakesWhatTheNamespaceUsingDeclares)
+{
+    declare(&table, REGION_ORDINARY, "g", floating("double"));
+    type_node *n = name_space(&table, "N");
+    using_pair_in(n, ":: g", "g");
+    tree_owner tree(analyse("N::g"));
+    reported().clear();
+    EXPECT_EQ(describe(type_of(tree.node)), "float");
+    EXPECT_EQ(tree->b->symbol_entry, CPP_find_symbol("g", &table, nullptr));
+    EXPECT_EQ(codes(), "");
+    // A name the namespace neither holds nor declares stays unknown, and
+    // many cells of one name are each tried once.
+    for (int k = 0; k < 3000; ++k)
+        using_pair_in(n, "N :: h", "h");
+    tree_owner missing(analyse("N::h"));
+    reported().clear();
+    EXPECT_EQ(describe(type_of(missing.node)), "none");
+    EXPECT_EQ(codes(), "CHAMPINCO");
+    // A using-directive of the namespace lends it the other one's members.
+    type_node *m = name_space(&table, "M");
+    declare(&table, REGION_ORDINARY, "k", char_type(), {1, m});
+    type_node *o = name_space(&table, "O");
+    CPP_add_using(m);
+    o->using_list = CPP_global_using;
+    CPP_global_using = o->using_list->next;
+    o->using_list->next = nullptr;
+    tree_owner lent(analyse("O::k"));
+    reported().clear();
+    EXPECT_EQ(describe(type_of(lent.node)), "base -8 char");
+    EXPECT_EQ(codes(), "");
+}
+
+// Namespaces Q0 .. Qn, Q0 holding x and each Qk declaring «using
+// Q(k-1)::x;»: Qn::x resolves through n nested using-declarations.
+void qualified_chain(symbol_table *table, int links)
+{
+    type_node *first = name_space(table, "Q0");
+    declare(table, REGION_ORDINARY, "x", char_type(), {1, first});
+    for (int k = 1; k <= links; ++k)
+        using_pair_in(name_space(table, ("Q" + std::to_string(k)).c_str()),
+                      ("Q" + std::to_string(k - 1) + " :: x").c_str(), "x");
+}
+
+TEST_F(typing, AQualifiedAliasChainIsBoundedLikeAnUnqualifiedOne)
+{
+    qualified_chain(&table, 65);
+    tree_owner at_limit(analyse("Q64::x"));
+    reported().clear();
+    EXPECT_EQ(describe(type_of(at_limit.node)), "base -8 char");
+    EXPECT_EQ(codes(), "");
+    tree_owner past(analyse("Q65::x"));
+    reported().clear();
+    EXPECT_EQ(describe(type_of(past.node)), "none");
+    EXPECT_EQ(codes(), "ERRINTERN CHAMPINCO");
+    ASSERT_FALSE(reported().empty());
+    EXPECT_EQ(reported()[0].argument, "namespace alias chain too long");
+}
+
 TEST_F(typing, ManyUsingDeclarationsOfOneNameAreTriedOnce)
 {
     // Each failing text would otherwise be tried again inside every other.
