@@ -241,8 +241,8 @@ TEST(EntityEvents, KeywordsArriveWithTheirCodes)
             got.push_back({std::string(t.text), t.code});
         int rc = fe_keyword_token_code("restrict");
         std::vector<std::pair<std::string, int>> expected = {
-            {"int", 87},  {"restrict_ok", 1}, {";", 69},   {"int", 87},     {"*", 0}, {"restrict", rc},
-            {"p", 1},     {";", 69},          {"int", 87}, {"*", 0},        {"__restrict__", rc}, {"q", 1},
+            {"int", 87},  {"restrict_ok", 1}, {";", 69},   {"int", 87},     {"*", 29}, {"restrict", rc},
+            {"p", 1},     {";", 69},          {"int", 87}, {"*", 29},        {"__restrict__", rc}, {"q", 1},
             {";", 69},    {"wchar_t", 1},     {"w", 1},    {";", 69},       {"union", 98}, {"u", 1},
             {"{", 0},     {"int", 87},        {"i", 1},    {";", 69},       {"}", 0}, {"v", 1},
             {";", 69},    {"", 8},

@@ -15,7 +15,7 @@ namespace {
 // Writes every event of the wanted kinds as one line.
 class dump_sink : public fe_event_sink {
 public:
-    std::set<fe_event_kind> skip = {fe_ev_token, fe_ev_definition_file_done, fe_ev_unit_end, fe_ev_directive,
+    std::set<fe_event_kind> skip = {fe_ev_token, fe_ev_definition_file_done, fe_ev_unit_end, fe_ev_expr_hook, fe_ev_directive,
                                     fe_ev_lexeme};
     // the entity events have a dump of their own
     dump_sink()

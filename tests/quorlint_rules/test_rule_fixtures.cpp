@@ -22,6 +22,8 @@
 //                          the runner's own ones
 //   // rules: ID ...       only these rules are compared (console and result
 //                          file); without the marker, every rule is
+//   // rules-except: ID ... these rules are not compared (checks of other
+//                          rule groups the fixture's lines happen to draw)
 //   // file: NAME          the lines after it are a further file of the
 //                          fixture, written beside it (NAME may hold
 //                          folders); its markers count its own lines, and
@@ -105,6 +107,7 @@ struct expectations {
     std::string options;               // extra analysis-configuration lines
     std::string rule_lines;            // rule elements of the rule configuration file
     std::set<std::string> rules;       // compared rules; empty: all
+    std::set<std::string> except;      // rules never compared
     std::vector<std::string> errors;   // malformed markers
     std::vector<extra_file> files;     // the further files
     std::vector<std::string> arguments;
@@ -192,6 +195,13 @@ expectations read_expectations(const std::string &name, const std::string &text)
                 e.rule_lines += "<rule NAME=\"" + id + "\" SEVERITY=\"" + std::to_string(severity) + "\"/>\n";
             } else if (rest.starts_with("option: ")) {
                 e.options += rest.substr(8) + "\n";
+            } else if (rest.starts_with("rules-except:")) {
+                std::istringstream in(rest.substr(13));
+                for (std::string id; in >> id;) {
+                    if (!known_rule(id))
+                        e.errors.push_back("line " + std::to_string(line) + ": unknown rule '" + id + "'");
+                    e.except.insert(id);
+                }
             } else if (rest.starts_with("rules:")) {
                 std::istringstream in(rest.substr(6));
                 for (std::string id; in >> id;) {
@@ -301,14 +311,13 @@ std::multiset<hit> result_traps(const std::string &text, const std::vector<std::
     return hits;
 }
 
-// The hits of the compared rules only (all of them without a rules marker).
-std::multiset<hit> compared(const std::multiset<hit> &hits, const std::set<std::string> &rules)
+// The hits of the compared rules only (all of them without a rules marker),
+// less those of the rules-except marker.
+std::multiset<hit> compared(const std::multiset<hit> &hits, const expectations &want)
 {
-    if (rules.empty())
-        return hits;
     std::multiset<hit> out;
     for (const hit &h : hits)
-        if (rules.count(std::get<2>(h)))
+        if ((want.rules.empty() || want.rules.count(std::get<2>(h))) && !want.except.count(std::get<2>(h)))
             out.insert(h);
     return out;
 }
@@ -359,12 +368,12 @@ TEST_P(RuleFixture, ReportsTheRulesItsLinesExpect)
     program_result got = run_program(run);
 
     std::vector<std::pair<int, std::string>> messages;
-    std::multiset<hit> printed = compared(without_markers(console_hits(got.out, files, &messages), want), want.rules);
+    std::multiset<hit> printed = compared(without_markers(console_hits(got.out, files, &messages), want), want);
     EXPECT_EQ(describe(printed), describe(want.hits)) << name << ": console lines\n" << got.out << got.err;
 
     std::string result = read_file(dir.file("src/out.xob"));
     std::string xml_error;
-    std::multiset<hit> traps = compared(without_markers(result_traps(result, files, &xml_error), want), want.rules);
+    std::multiset<hit> traps = compared(without_markers(result_traps(result, files, &xml_error), want), want);
     EXPECT_EQ(xml_error, "") << name << ": result file not well formed";
     EXPECT_EQ(describe(traps), describe(want.hits)) << name << ": result-file traps";
 
