@@ -531,6 +531,14 @@ private:
         t.function_body = body;
         seq_.push_back(t);
     }
+    // A condition: its declared variable (which holds the condition), else the expression.
+    void then_condition(const VarDecl *variable, const Stmt *condition)
+    {
+        if (variable)
+            then_decl(variable);
+        else
+            then_stmt(condition);
+    }
     void then_close(const Stmt *end_at)
     {
         task t{task::close_scope};
@@ -905,9 +913,7 @@ private:
             const auto *i = cast<IfStmt>(s);
             open_scope();
             then_stmt(i->getInit());
-            then_decl(i->getConditionVariable());
-            if (!i->getConditionVariable())
-                then_stmt(i->getCond());
+            then_condition(i->getConditionVariable(), i->getCond());
             then_stmt(i->getThen());
             then_stmt(i->getElse());
             then_close(s);
@@ -916,9 +922,7 @@ private:
         case Stmt::WhileStmtClass: {
             const auto *w = cast<WhileStmt>(s);
             open_scope();
-            then_decl(w->getConditionVariable());
-            if (!w->getConditionVariable())
-                then_stmt(w->getCond());
+            then_condition(w->getConditionVariable(), w->getCond());
             then_stmt(w->getBody());
             then_close(s);
             break;
@@ -927,9 +931,7 @@ private:
             const auto *f = cast<ForStmt>(s);
             open_scope();
             then_stmt(f->getInit());
-            then_decl(f->getConditionVariable());
-            if (!f->getConditionVariable())
-                then_stmt(f->getCond());
+            then_condition(f->getConditionVariable(), f->getCond());
             then_stmt(f->getInc(), 1);
             then_stmt(f->getBody());
             then_close(s);
@@ -939,9 +941,7 @@ private:
             const auto *w = cast<SwitchStmt>(s);
             open_scope();
             then_stmt(w->getInit());
-            then_decl(w->getConditionVariable());
-            if (!w->getConditionVariable())
-                then_stmt(w->getCond());
+            then_condition(w->getConditionVariable(), w->getCond());
             then_stmt(w->getBody());
             then_close(s);
             break;
