@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 c_parse_state *C_parse = nullptr;
 
@@ -19,28 +18,79 @@ namespace {
 
 bool run_xv_ext = false;
 
-const std::unordered_map<std::string, int> &reserved_words()
+struct reserved_word {
+    const char *text;
+    int token;
+};
+
+// The reserved words and their tokens, shortest first.
+constexpr reserved_word reserved_words[] = {
+    {"if", CD_IF},
+    {"do", CD_DO},
+    {"asm", CD_ASM},
+    {"int", CD_INT},
+    {"for", CD_FOR},
+    {"auto", CD_AUTO},
+    {"char", CD_CHAR},
+    {"long", CD_LONG},
+    {"void", CD_VOID},
+    {"enum", CD_ENUM},
+    {"case", CD_CASE},
+    {"else", CD_ELSE},
+    {"goto", CD_GOTO},
+    {"__asm", CD_ASM},
+    {"short", CD_SHORT},
+    {"float", CD_FLOAT},
+    {"const", CD_CONST},
+    {"union", CD_UNION},
+    {"while", CD_WHILE},
+    {"break", CD_BREAK},
+    {"extern", CD_EXTERN},
+    {"static", CD_STATIC},
+    {"typeof", CD_TYPEOF},
+    {"inline", CD_INLINE},
+    {"double", CD_DOUBLE},
+    {"signed", CD_SIGNED},
+    {"struct", CD_STRUCT},
+    {"sizeof", CD_SIZEOF},
+    {"switch", CD_SWITCH},
+    {"return", CD_RETURN},
+    {"typedef", CD_TYPEDEF},
+    {"__asm__", CD_ASM},
+    {"__const", CD_CONST},
+    {"default", CD_DEFAULT},
+    {"register", CD_REGISTER},
+    {"__typeof", CD_TYPEOF},
+    {"__inline", CD_INLINE},
+    {"__signed", CD_SIGNED},
+    {"unsigned", CD_UNSIGNED},
+    {"volatile", CD_VOLATILE},
+    {"continue", CD_CONTINUE},
+    {"__alignof", CD_ALIGNOF},
+    {"__const__", CD_CONST},
+    {"__typeof__", CD_TYPEOF},
+    {"__inline__", CD_INLINE},
+    {"__signed__", CD_SIGNED},
+    {"__volatile", CD_VOLATILE},
+    {"__attribute", CD_ATTRIBUTE},
+    {"__alignof__", CD_ALIGNOF},
+    {"__volatile__", CD_VOLATILE},
+    {"__attribute__", CD_ATTRIBUTE},
+};
+constexpr size_t RESERVED_LONGEST = 13;
+// reserved_words[by_length[n] .. by_length[n + 1] - 1] are the words of n characters.
+constexpr uint8_t by_length[RESERVED_LONGEST + 2] = {0, 0, 0, 2, 5, 13, 20, 30, 34, 41, 43, 47, 49, 50, 51};
+static_assert(by_length[RESERVED_LONGEST + 1] == sizeof reserved_words / sizeof reserved_words[0]);
+
+// The token of a reserved word, else 0: compared in place, without a copy.
+int reserved_token(const char *word, size_t length)
 {
-    static const std::unordered_map<std::string, int> words = {
-        {"typedef", CD_TYPEDEF},       {"extern", CD_EXTERN},         {"static", CD_STATIC},
-        {"auto", CD_AUTO},             {"register", CD_REGISTER},     {"asm", CD_ASM},
-        {"__asm", CD_ASM},             {"__asm__", CD_ASM},           {"__attribute__", CD_ATTRIBUTE},
-        {"__attribute", CD_ATTRIBUTE}, {"typeof", CD_TYPEOF},         {"__typeof", CD_TYPEOF},
-        {"__typeof__", CD_TYPEOF},     {"__alignof__", CD_ALIGNOF},   {"__alignof", CD_ALIGNOF},
-        {"inline", CD_INLINE},         {"__inline", CD_INLINE},       {"__inline__", CD_INLINE},
-        {"char", CD_CHAR},             {"short", CD_SHORT},           {"int", CD_INT},
-        {"long", CD_LONG},             {"float", CD_FLOAT},           {"double", CD_DOUBLE},
-        {"void", CD_VOID},             {"signed", CD_SIGNED},         {"__signed", CD_SIGNED},
-        {"__signed__", CD_SIGNED},     {"unsigned", CD_UNSIGNED},     {"const", CD_CONST},
-        {"__const", CD_CONST},         {"__const__", CD_CONST},       {"volatile", CD_VOLATILE},
-        {"__volatile", CD_VOLATILE},   {"__volatile__", CD_VOLATILE}, {"struct", CD_STRUCT},
-        {"union", CD_UNION},           {"enum", CD_ENUM},             {"sizeof", CD_SIZEOF},
-        {"case", CD_CASE},             {"default", CD_DEFAULT},       {"if", CD_IF},
-        {"else", CD_ELSE},             {"switch", CD_SWITCH},         {"while", CD_WHILE},
-        {"do", CD_DO},                 {"for", CD_FOR},               {"goto", CD_GOTO},
-        {"continue", CD_CONTINUE},     {"break", CD_BREAK},           {"return", CD_RETURN},
-    };
-    return words;
+    if (length > RESERVED_LONGEST)
+        return 0;
+    for (size_t i = by_length[length]; i < by_length[length + 1]; ++i)
+        if (reserved_words[i].text[0] == word[0] && std::memcmp(reserved_words[i].text, word, length) == 0)
+            return reserved_words[i].token;
+    return 0;
 }
 
 bool word_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
@@ -50,9 +100,10 @@ bool is_type_modifier(const char *word)
 {
     static const char *const words[] = {"_in", "_IN", "_out", "_OUT", "_inout", "_INOUT",
                                         "_no", "_NO", "_nocheck", "_NOCHECK"};
-    for (const char *w : words)
-        if (std::strcmp(w, word) == 0)
-            return true;
+    if (word[0] == '_')
+        for (const char *w : words)
+            if (std::strcmp(w, word) == 0)
+                return true;
     named_item *head = prepro_type_modifiers();
     return head && named_list_find(word, head, nullptr) != nullptr;
 }
@@ -122,7 +173,11 @@ void C_hash_line()
                         ++p;
                     ++p;
                 }
-                C_state.file = atom_intern(std::string(start, size_t(p - start)).c_str());
+                // most markers name the file already current: no new copy then
+                const size_t length = size_t(p - start);
+                const atom current = C_state.file;
+                if (!current || std::strncmp(current, start, length) != 0 || current[length] != 0)
+                    C_state.file = atom_intern(std::string(start, length).c_str());
             }
             C_state.line = int32_t(number) - 1;
         } else {
@@ -202,12 +257,9 @@ int C_decl_lex(C_DECL_STYPE *value)
             while (word_char(*s.pos))
                 ++s.pos;
             const size_t length = size_t(s.pos - s.token_start);
+            if (const int token = reserved_token(s.token_start, length))
+                return token;
             const std::string word(s.token_start, length);
-            if (length >= 2 && length <= 13) {
-                auto found = reserved_words().find(word);
-                if (found != reserved_words().end())
-                    return found->second;
-            }
             c_decl_entry *cell = C_find_symbol(word.c_str(), C_state.table, "");
             if (cell && cell->symbol) {
                 const c_typedef_payload *t = C_typedef_of(cell->symbol->type);

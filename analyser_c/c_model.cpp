@@ -100,11 +100,21 @@ arena_registry &registry()
     return r;
 }
 
+// The arena of the table last asked for, kept so that a run of records for
+// one table does not look the table up each time; forgotten when a table's
+// arena goes.
+const c_symbol_table *cached_table = nullptr;
+c_arena *cached_arena = nullptr;
+
 c_arena *current_arena()
 {
     if (!C_state.table)
         return &registry().process;
-    return &registry().tables[C_state.table];
+    if (C_state.table != cached_table) {
+        cached_arena = &registry().tables[C_state.table];
+        cached_table = C_state.table;
+    }
+    return cached_arena;
 }
 
 std::vector<c_type_node *> level_lists[4];
@@ -501,7 +511,17 @@ c_type_node *C_strip(c_type_node *type) { return const_cast<c_type_node *>(C_str
 
 // ---- Table ----
 
-int32_t C_name_bucket(const char *name) { return CPP_name_bucket(name); }
+// The bucket of CPP_name_bucket (byte sum and length, each taken modulo 10),
+// with the remainders taken once at the end, which gives the same digits.
+int32_t C_name_bucket(const char *name)
+{
+    uint64_t sum = 0;
+    uint64_t length = 0;
+    if (name)
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p, ++length)
+            sum += *p;
+    return int32_t(sum % 10) * 10 + int32_t(length % 10);
+}
 
 void C_table_init(c_symbol_table *table)
 {
@@ -519,6 +539,8 @@ void C_table_free(c_symbol_table *table)
         found->second.release();
         tables.erase(found);
     }
+    if (cached_table == table)
+        cached_table = nullptr, cached_arena = nullptr;
     memset(table->regions, 0, sizeof table->regions);
     for (auto &list : level_lists)
         list.clear();

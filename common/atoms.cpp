@@ -88,8 +88,10 @@ int32_t atom_hash(const char *text)
     int64_t h = 128;
     for (const char *p = str_or_empty(text); *p; ++p) {
         int64_t c = static_cast<signed char>(*p);
-        int64_t t = h + c + hash_primes[non_negative_mod(h, 256)];
-        h = t + hash_primes[non_negative_mod(t, 256)];
+        // the remainder of a division by 256 taken non-negative is the low byte
+        // in two's complement, whatever the sign
+        int64_t t = h + c + hash_primes[h & 255];
+        h = t + hash_primes[t & 255];
     }
     return static_cast<int32_t>(non_negative_mod(h, ATOM_BUCKETS));
 }
