@@ -39,6 +39,11 @@ static_assert(alignof(c_type_node) <= RECORD_ALIGN && alignof(c_symbol_rec) <= R
 struct c_arena {
     std::vector<void *> blocks;
     std::vector<init_value_tree *> trees;
+    // Base and floating payloads are never written once made (the one
+    // writer, the size and sign pragmas, gives its node a copy first): one
+    // of each name and size serves every node of the arena.
+    std::vector<base_payload *> base_payloads;
+    std::vector<float_payload *> float_payloads;
     char *chunk = nullptr;
     size_t used = CHUNK_SIZE;
     uint64_t records = 0;
@@ -71,6 +76,8 @@ struct c_arena {
             init_value_free(&t);
         blocks.clear();
         trees.clear();
+        base_payloads.clear();
+        float_payloads.clear();
         chunk = nullptr;
         used = CHUNK_SIZE;
         records = 0;
@@ -274,17 +281,27 @@ c_qualifier_payload *C_make_qualifier_payload(atom word)
 
 base_payload *C_make_base_payload(atom name, int32_t bits, int32_t char_flag)
 {
+    c_arena *arena = current_arena();
+    for (base_payload *shared : arena->base_payloads)
+        if (shared->name == name && shared->bits == bits && shared->char_flag == char_flag)
+            return shared;
     auto *payload = alloc_record<base_payload>();
     payload->name = name;
     payload->bits = bits;
     payload->char_flag = char_flag;
+    arena->base_payloads.push_back(payload);
     return payload;
 }
 
 float_payload *C_make_float_payload(atom name)
 {
+    c_arena *arena = current_arena();
+    for (float_payload *shared : arena->float_payloads)
+        if (shared->name == name)
+            return shared;
     auto *payload = alloc_record<float_payload>();
     payload->name = name;
+    arena->float_payloads.push_back(payload);
     return payload;
 }
 
@@ -636,9 +653,13 @@ static int32_t pragma_hook(const char *name, int32_t what, int32_t value)
         else
             break;
     }
-    base_payload *base = C_base_of(type);
-    if (!base)
+    const base_payload *shared = C_base_of(type);
+    if (!shared)
         return 0;
+    // the payload may serve other nodes: this node gets its own to change
+    auto *base = alloc_record<base_payload>();
+    *base = *shared;
+    type->payload = base;
     const int32_t magnitude = base->bits < 0 ? -base->bits : base->bits;
     if (what == 0)
         base->bits = value < 0 ? -value : value;

@@ -1,5 +1,9 @@
-// Interned-string table: 19997 buckets of chains of cells (newest first),
-// texts packed end to end in blocks that are never freed.
+// Interned-string table: chains of cells (newest first) found through the
+// text's hash, texts packed end to end in blocks that are never freed. The
+// chains hang from a head array that starts small and doubles as the cells
+// grow (a run of a few thousand names touches a few pages of heads, not the
+// 80 KB that one head for each of the hash's 19997 values would take); which
+// chain a cell is on is never seen from outside.
 #include "atoms.h"
 
 #include "messages.h"
@@ -33,13 +37,18 @@ constexpr int32_t hash_primes[256] = {
 struct atom_cell {
     const char *text;
     uint32_t next;
+    uint32_t hash; // atom_hash of the text
 };
 
 const char shared_empty_text[1] = {0};
 
 // The one table of the program.
+constexpr uint32_t FIRST_HEADS = 1024;
+constexpr uint32_t MOST_HEADS = 32768; // past the hash's 19997 values, more would stay empty
+
 struct atom_table {
-    uint32_t buckets[ATOM_BUCKETS];
+    uint32_t *heads = nullptr; // chain of the cells whose hash modulo head_count is the index
+    uint32_t head_count = 0;
     atom_cell *cells = nullptr;
     uint32_t capacity = 0;
     uint32_t last_cell = 0;
@@ -59,12 +68,27 @@ int64_t non_negative_mod(int64_t value, int64_t modulus)
     return r < 0 ? r + modulus : r;
 }
 
+uint32_t &head_of(uint32_t hash) { return table.heads[hash & (table.head_count - 1)]; }
+
 uint32_t find_cell(const char *text, int32_t bucket)
 {
-    for (uint32_t k = table.buckets[bucket]; k != 0; k = table.cells[k].next)
-        if (std::strcmp(table.cells[k].text, text) == 0)
+    for (uint32_t k = head_of(uint32_t(bucket)); k != 0; k = table.cells[k].next)
+        if (table.cells[k].hash == uint32_t(bucket) && std::strcmp(table.cells[k].text, text) == 0)
             return k;
     return 0;
+}
+
+// Twice the heads, every cell put on its chain again (newest first still).
+void grow_heads()
+{
+    mem_free(table.heads);
+    table.head_count *= 2;
+    table.heads = static_cast<uint32_t *>(mem_calloc(table.head_count, sizeof(uint32_t)));
+    for (uint32_t k = 1; k <= table.last_cell; ++k) {
+        uint32_t &head = head_of(table.cells[k].hash);
+        table.cells[k].next = head;
+        head = k;
+    }
 }
 
 } // namespace
@@ -78,9 +102,9 @@ void atom_init()
     table.block_fill = 0;
     table.cells = static_cast<atom_cell *>(mem_calloc(10000, sizeof(atom_cell)));
     table.capacity = 9999;
-    table.cells[0] = {shared_empty_text, 0};
-    // The buckets start empty: the table is static, zeroed at program start,
-    // and this runs once; writing them would touch 80 KB of fresh pages.
+    table.cells[0] = {shared_empty_text, 0, 0};
+    table.head_count = FIRST_HEADS;
+    table.heads = static_cast<uint32_t *>(mem_calloc(table.head_count, sizeof(uint32_t)));
 }
 
 int32_t atom_hash(const char *text)
@@ -122,8 +146,12 @@ atom atom_intern(const char *text)
     }
     uint32_t index = table.last_cell + 1;
     table.last_cell = index;
-    table.cells[index].next = table.buckets[bucket];
-    table.buckets[bucket] = index;
+    table.cells[index].hash = uint32_t(bucket);
+    uint32_t &head = head_of(uint32_t(bucket));
+    table.cells[index].next = head;
+    head = index;
+    if (table.last_cell > 2 * table.head_count && table.head_count < MOST_HEADS)
+        grow_heads();
 
     size_t length = std::strlen(text);
     if (length + 1 >= UINT32_MAX / 2)

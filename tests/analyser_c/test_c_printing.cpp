@@ -167,6 +167,25 @@ TEST(CBuildPreprocessor, PredefinitionsAndPragmas)
     EXPECT_NE(c_symbol_line(r.out, "v").find("bits=-16"), std::string::npos) << c_symbol_line(r.out, "v");
 }
 
+TEST(CBuildPreprocessor, SizePragmaChangesOnlyTheNamedTypedef)
+{
+    // declarations of the same base type before, beside and after the
+    // typedef keep their size and sign when the pragma changes the typedef
+    const std::string text = "int a;\ntypedef int T;\nint b;\n#pragma orlim sizeof T 16\nint c; T t;\n"
+                             "unsigned short us;\ntypedef unsigned short U;\n#pragma orlim signof U signed\n"
+                             "unsigned short us2; U u;\ndouble d; typedef double D; double d2;\n";
+    const c_run_result r = c_run_text(text);
+    EXPECT_EQ(r.messages, "");
+    for (const char *name : {"a", "b", "c"})
+        EXPECT_NE(c_symbol_line(r.out, name).find("bits=-32"), std::string::npos) << c_symbol_line(r.out, name);
+    EXPECT_NE(c_symbol_line(r.out, "t").find("bits=16"), std::string::npos) << c_symbol_line(r.out, "t");
+    for (const char *name : {"us", "us2"})
+        EXPECT_NE(c_symbol_line(r.out, name).find("bits=16"), std::string::npos) << c_symbol_line(r.out, name);
+    EXPECT_NE(c_symbol_line(r.out, "u").find("bits=-16"), std::string::npos) << c_symbol_line(r.out, "u");
+    EXPECT_EQ(c_symbol_line(r.out, "d").rfind("d | double d; | floating", 0), 0u) << c_symbol_line(r.out, "d");
+    EXPECT_EQ(c_symbol_line(r.out, "d2").rfind("d2 | double d2; | floating", 0), 0u) << c_symbol_line(r.out, "d2");
+}
+
 TEST(CBuildPreprocessor, VariadicArgumentLimit)
 {
     // 999 joined characters pass, 1,000 end the run

@@ -253,3 +253,19 @@ TEST(CRobustness, MutatedTexts)
 }
 
 } // namespace
+
+// The C table's buckets are those of the C/C++ model: the byte sum and the
+// length, each modulo 10, at the lengths and sums where the digits wrap.
+TEST(CTableBuckets, SameBucketsAsTheCppModel)
+{
+    const char *names[] = {"", "a", "z", "__x", "abcdefghi", "abcdefghij", "abcdefghijk",
+                           "\xff", "\x80\xff\xfe", "name_with_twenty_chars", "_", "$9"};
+    for (const char *name : names)
+        EXPECT_EQ(C_name_bucket(name), CPP_name_bucket(name)) << name;
+    std::string longer;
+    for (int i = 0; i < 300; ++i) {
+        longer += char('A' + i % 50);
+        ASSERT_EQ(C_name_bucket(longer.c_str()), CPP_name_bucket(longer.c_str())) << longer.size();
+    }
+    EXPECT_EQ(C_name_bucket(nullptr), CPP_name_bucket(nullptr));
+}
