@@ -420,11 +420,14 @@ static void replace_trigraphs(char *text)
 // as they are.
 // Whether the text holds one of the five digraph pairs anywhere (in a literal
 // or comment too): without one the rewrite below changes nothing.
+// Every pair holds a ':' or a '%', so the search stops only at those (not
+// at each '<' of an include or a comparison) and looks at both neighbours.
 static bool has_digraph_pair(const char *text)
 {
-    for (const char *p = strpbrk(text, "<:%"); p; p = strpbrk(p + 1, "<:%")) {
-        const char c = *p, n = p[1];
-        if ((c == '<' && (n == ':' || n == '%')) || (c == ':' && n == '>') || (c == '%' && (n == '>' || n == ':')))
+    for (const char *p = strpbrk(text, ":%"); p; p = strpbrk(p + 1, ":%")) {
+        const char before = p > text ? p[-1] : '\0', after = p[1];
+        if (*p == ':' ? (before == '<' || before == '%' || after == '>')
+                      : (before == '<' || after == '>' || after == ':'))
             return true;
     }
     return false;
@@ -3239,15 +3242,54 @@ static void replace_in_place(std::string &text, const char *from, const char *to
         text.replace(at, n, to);
 }
 
+// The "defined" operator is a macro while a condition is expanded. Its node
+// (never busy: it is written in place, not expanded on a level) is made once
+// and linked for each condition; a condition evaluated while another is
+// (a nested run) gets a node of its own.
+static char defined_name[] = "defined";
+static macro_node defined_node = {nullptr, nullptr, nullptr, KIND_DEFINED, 7, 0, nullptr, defined_name, 0, false};
+static bool defined_node_linked = false;
+
+static macro_node *link_defined()
+{
+    if (defined_node_linked)
+        return macro_install("defined", 7, KIND_DEFINED, nullptr, 0, -1);
+    defined_node_linked = true;
+    macro_node *node = &defined_node;
+    node->bucket = &macros[bucket_of(name_hash(defined_name, 7))];
+    node->prev = nullptr;
+    node->next = *node->bucket;
+    if (node->next)
+        node->next->prev = node;
+    *node->bucket = node;
+    return node;
+}
+
+static void unlink_defined(macro_node *node)
+{
+    if (node != &defined_node) {
+        macro_unlink(node);
+        return;
+    }
+    if (node->prev)
+        node->prev->next = node->next;
+    else
+        *node->bucket = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
+    node->next = node->prev = nullptr;
+    defined_node_linked = false;
+}
+
 int32_t prepro_eval_if(const char *text, int64_t length)
 {
     std::string copy(text, size_t(length));
     replace_in_place(copy, "#machine(", " defined(");
     replace_in_place(copy, "#lint(on)", "  (0)    ");
-    macro_node *node = macro_install("defined", 7, KIND_DEFINED, nullptr, 0, -1);
+    macro_node *node = link_defined();
     prepro_output expanded;
     expand_to_buffer(&expanded, copy.data(), copy.data() + copy.size(), OUT_IF);
-    macro_unlink(node);
+    unlink_defined(node);
     // the text is compared as written: markers left by the expansion are blanks
     for (int64_t i = 0; i < expanded.used; ++i)
         if (expanded.buffer[i] == '\n')
