@@ -869,9 +869,12 @@ static char *read_directive_name(char *p, std::string &name, uint32_t *lines)
     }
     name.clear();
     for (;;) {
-        if (is_id(*p)) {
-            name += *p++;
-        } else if (is_continuation(p) && !name.empty()) {
+        // a run of name characters is appended at once
+        char *run = p;
+        while (is_id(*p))
+            ++p;
+        name.append(run, size_t(p - run));
+        if (is_continuation(p) && !name.empty()) {
             ++*lines;
             p += continuation_length(p);
         } else {
