@@ -150,32 +150,42 @@ void print_rule_message(rule_id rule, const char *names, const source_position *
     const char *message = get_rule_message(rule);
     if (!message || !*message)
         return;
+    // the line is built whole and written once
+    std::string out;
     size_t next_name = 0;
     static const struct { const char *entity; char c; } entities[] = {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
     };
     for (const char *p = message; *p;) {
+        if (*p != '%' && *p != '&') {
+            out += *p++;
+            continue;
+        }
         if (std::strncmp(p, "%location%", 10) == 0) {
             fe_line_info li;
-            if (second && second->sequence != 0 && fe_map_sequence(second->sequence, &li))
-                std::printf("%s:%d column %-3d", li.presumed_name.c_str(), int(li.line), int(second->column));
-            else
-                std::fputs("%location%", stdout);
+            if (second && second->sequence != 0 && fe_map_sequence(second->sequence, &li)) {
+                char where[48];
+                std::snprintf(where, sizeof where, ":%d column %-3d", int(li.line), int(second->column));
+                out += li.presumed_name;
+                out += where;
+            } else {
+                out += "%location%";
+            }
             p += 10;
             continue;
         }
         if (std::strncmp(p, "%name%", 6) == 0) {
             if (next_name < list.size())
-                std::fputs(list[next_name++].c_str(), stdout);
+                out += list[next_name++];
             else
-                std::fputs("%name%", stdout);
+                out += "%name%";
             p += 6;
             continue;
         }
         if (std::strncmp(p, "%param%", 7) == 0) {
             const char *param = get_rule_default_param(rule);
             if (param)
-                std::fputs(param, stdout);
+                out += param;
             p += 7;
             continue;
         }
@@ -184,7 +194,7 @@ void print_rule_message(rule_id rule, const char *names, const source_position *
             for (const auto &e : entities) {
                 size_t n = std::strlen(e.entity);
                 if (std::strncmp(p, e.entity, n) == 0) {
-                    std::fputc(e.c, stdout);
+                    out += e.c;
                     p += n;
                     done = true;
                     break;
@@ -193,8 +203,9 @@ void print_rule_message(rule_id rule, const char *names, const source_position *
             if (done)
                 continue;
         }
-        std::fputc(*p++, stdout);
+        out += *p++;
     }
+    std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
 void add_justification(const char *name, const source_position *pos, const char *nbline, int all,

@@ -7,6 +7,7 @@
 #include "report.h"
 #include "std_library.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -56,6 +57,19 @@ void xob_putc(char c, FILE *f)
         write_failed();
 }
 
+void xob_write(const char *bytes, size_t size, FILE *f)
+{
+    if (std::fwrite(bytes, 1, size, f) != size)
+        write_failed();
+}
+
+// Appends the decimal form of a number to a line being built.
+char *put_number(char *at, char *end, long long value)
+{
+    std::to_chars_result r = std::to_chars(at, end, value);
+    return r.ptr;
+}
+
 __attribute__((format(printf, 2, 3))) void xob_printf(FILE *f, const char *format, ...)
 {
     va_list arguments;
@@ -87,16 +101,34 @@ void xob_write_escaped(FILE *stream, const char *text)
 {
     if (!stream || !text)
         return;
-    const char *utf8 = local8bit_to_utf8_ring(text);
-    for (const char *p = utf8 ? utf8 : text; *p; ++p) {
-        switch (*p) {
-        case '"': xob_puts("&quot;", stream); break;
-        case '&': xob_puts("&amp;", stream); break;
-        case '\'': xob_puts("&apos;", stream); break;
-        case '<': xob_puts("&lt;", stream); break;
-        case '>': xob_puts("&gt;", stream); break;
-        default: xob_putc(*p, stream); break;
+    // a text of ASCII bytes only is its own UTF-8 form: no conversion
+    bool ascii = true;
+    for (const char *p = text; *p; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80) {
+            ascii = false;
+            break;
         }
+    const char *utf8 = ascii ? text : local8bit_to_utf8_ring(text);
+    const char *run = utf8 ? utf8 : text;
+    // runs of bytes that need no escape go out in one write
+    const char *p = run;
+    for (;; ++p) {
+        const char *escape;
+        switch (*p) {
+        case '"': escape = "&quot;"; break;
+        case '&': escape = "&amp;"; break;
+        case '\'': escape = "&apos;"; break;
+        case '<': escape = "&lt;"; break;
+        case '>': escape = "&gt;"; break;
+        case '\0': escape = nullptr; break;
+        default: continue;
+        }
+        if (p > run)
+            xob_write(run, size_t(p - run), stream);
+        if (!escape)
+            break;
+        xob_puts(escape, stream);
+        run = p + 1;
     }
 }
 
@@ -119,6 +151,8 @@ int xob_open(const char *argument, const program_options *options)
     FILE *f = std::fopen(name.c_str(), "w");
     if (!f)
         display_fatal("Fatal Error", "Cannot open xob file %1", "", name.c_str());
+    // a large buffer: the file is written in many small pieces
+    std::setvbuf(f, nullptr, _IOFBF, size_t(1) << 18);
     result_name = name;
     result_stream = f;
     element_stack.clear();
@@ -264,8 +298,18 @@ void xob_position(const source_position *pos)
         filenum = li.file->result_number;
         line = li.line;
     }
-    xob_printf(result_stream, "<position filenum=\"%d\"  line=\"%u\"  row=\"%d\" />\n", filenum, line,
-                 pos ? int(pos->column) : 0);
+    // the most frequent line of the file, built without a format
+    char text[96];
+    char *end = text + sizeof text;
+    static const char head[] = "<position filenum=\"";
+    std::memcpy(text, head, sizeof head - 1);
+    char *at = put_number(text + sizeof head - 1, end, filenum);
+    std::memcpy(at, "\"  line=\"", 9);
+    at = put_number(at + 9, end, line);
+    std::memcpy(at, "\"  row=\"", 8);
+    at = put_number(at + 8, end, pos ? int(pos->column) : 0);
+    std::memcpy(at, "\" />\n", 5);
+    xob_write(text, size_t(at + 5 - text), result_stream);
 }
 
 void xob_trap(const char *identifier, const source_position *pos, const char *names,
@@ -616,10 +660,13 @@ void xob_reference(const char *name, int mode, const source_position *object_pos
     static const char *const modes[] = {"Read", "Write", "Call"};
     FILE *f = result_stream;
     if (f && object_pos && object_pos->sequence != 0 && mode >= 0 && mode <= 2) {
-        xob_printf(f, "<reference mode=\"%s\" >\n", modes[mode]);
-        xob_puts("<object name =\"", f);
+        xob_puts("<reference mode=\"", f);
+        xob_puts(modes[mode], f);
+        xob_puts("\" >\n<object name =\"", f);
         xob_write_escaped(f, name ? name : "");
-        xob_printf(f, "\" mode=\"%s\">\n", modes[mode]);
+        xob_puts("\" mode=\"", f);
+        xob_puts(modes[mode], f);
+        xob_puts("\">\n", f);
         xob_position(object_pos);
         xob_puts("</object>\n", f);
         xob_position(ref_pos);

@@ -99,14 +99,57 @@ uint32_t last_line_of(FileID fid)
 
 } // namespace
 
-source_position fe_position_of(SourceLocation loc)
+namespace {
+
+source_position position_uncached(SourceLocation loc)
 {
     source_position p;
-    if (!fe_st || loc.isInvalid())
-        return p;
     SourceManager &sm = *fe_st->sm;
-    SourceLocation e = sm.getExpansionLoc(loc);
-    std::pair<FileID, unsigned> d = sm.getDecomposedLoc(e);
+    // Every location of one macro expansion entry has the same expansion
+    // location, and consecutive tokens mostly share an entry: the last
+    // entry's range answers without the source manager's search.
+    static unsigned range_unit = 0;
+    static uint32_t macro_begin = 0, macro_end = 0;
+    static SourceLocation macro_expansion;
+    static uint32_t file_begin = 0, file_end = 0;
+    static FileID file_fid;
+    if (range_unit != fe_st->unit_number) {
+        range_unit = fe_st->unit_number;
+        macro_begin = macro_end = file_begin = file_end = 0;
+    }
+    SourceLocation e = loc;
+    if (loc.isMacroID()) {
+        // the offset is the raw encoding without the macro bit
+        static_assert(sizeof(SourceLocation::UIntTy) == 4, "32-bit source locations");
+        const uint32_t off = loc.getRawEncoding() & 0x7fffffffu;
+        if (off >= macro_begin && off < macro_end) {
+            e = macro_expansion;
+        } else {
+            FileID entry = sm.getFileID(loc);
+            e = sm.getExpansionLoc(loc);
+            bool invalid = false;
+            const SrcMgr::SLocEntry &se = sm.getSLocEntry(entry, &invalid);
+            if (!invalid) {
+                macro_begin = se.getOffset();
+                macro_end = macro_begin + sm.getFileIDSize(entry);
+                macro_expansion = e;
+            }
+        }
+    }
+    std::pair<FileID, unsigned> d;
+    const uint32_t eoff = e.getRawEncoding();
+    if (e.isFileID() && eoff >= file_begin && eoff < file_end) {
+        d = {file_fid, eoff - file_begin};
+    } else {
+        d = sm.getDecomposedLoc(e);
+        bool invalid = false;
+        const SrcMgr::SLocEntry &se = sm.getSLocEntry(d.first, &invalid);
+        if (!invalid && e.isFileID() && se.isFile()) {
+            file_fid = d.first;
+            file_begin = se.getOffset();
+            file_end = file_begin + sm.getFileIDSize(d.first);
+        }
+    }
     FileID fid = d.first;
     // the file of the position before is mostly the file of this one
     static FileID last_fid;
@@ -120,14 +163,72 @@ source_position fe_position_of(SourceLocation loc)
     if (last_hidden)
         return p;
     unsigned offset = d.second;
-    uint32_t line = sm.getLineNumber(fid, offset);
+    // Positions come mostly in order, several on one line: the line last
+    // looked up, from its first byte to its first line break, answers
+    // them without the source manager.
+    static FileID line_fid;
+    static unsigned line_unit = 0;
+    static unsigned line_start = 0, line_end = 0;
+    static uint32_t line_number = 0;
+    uint32_t line;
+    unsigned col;
+    if (fid == line_fid && line_unit == fe_st->unit_number && offset >= line_start && offset < line_end) {
+        line = line_number;
+        col = offset - line_start + 1;
+    } else {
+        line = sm.getLineNumber(fid, offset);
+        col = sm.getColumnNumber(fid, offset);
+        bool invalid = false;
+        llvm::StringRef data = sm.getBufferData(fid, &invalid);
+        line_fid = FileID();
+        if (!invalid && col >= 1 && offset < data.size() && data[offset] != '\n' && data[offset] != '\r') {
+            unsigned end = offset;
+            while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+                ++end;
+            line_fid = fid;
+            line_unit = fe_st->unit_number;
+            line_start = offset - (col - 1);
+            line_end = end;
+            line_number = line;
+        }
+    }
     fe_segment *s = segment_for(fid, line);
     if (!s)
         return p;
     p.sequence = s->seq_start + (line - s->first_line);
-    unsigned col = sm.getColumnNumber(fid, offset);
     p.column = uint16_t(col > 65535 ? 65535 : col);
     return p;
+}
+
+} // namespace
+
+source_position fe_position_of(SourceLocation loc)
+{
+    if (!fe_st || loc.isInvalid())
+        return source_position{};
+    if (!fe_st->ast)
+        return position_uncached(loc);
+    // Once the parse is over every position is final: the checks ask for
+    // the same locations again and again (a token's, then as an operator's
+    // or a declaration's), and a direct-mapped cache answers them.
+    struct cached_position {
+        uint32_t raw;
+        source_position pos;
+    };
+    constexpr unsigned cache_bits = 16;
+    static std::vector<cached_position> cache;
+    static unsigned cache_unit = 0;
+    if (cache_unit != fe_st->unit_number) {
+        cache.assign(size_t(1) << cache_bits, cached_position{0, {}});
+        cache_unit = fe_st->unit_number;
+    }
+    const uint32_t raw = loc.getRawEncoding();
+    cached_position &slot = cache[(raw * 2654435761u) >> (32 - cache_bits)];
+    if (slot.raw == raw)
+        return slot.pos;
+    slot.raw = raw;
+    slot.pos = position_uncached(loc);
+    return slot.pos;
 }
 
 std::string fe_location_text(SourceLocation loc)
@@ -170,6 +271,12 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
     out->line = phys;
     out->physical_line = phys;
     out->presumed_name = f->second->path;
+    // a file without #line directives presents its own lines and name
+    bool invalid = false;
+    const SrcMgr::SLocEntry &entry = fe_st->sm->getSLocEntry(s.fid, &invalid);
+    if (!invalid && entry.isFile() && !entry.getFile().hasLineDirectives() &&
+        fe_st->sm->getFileEntryRefForID(s.fid))
+        return true;
     SourceLocation loc = fe_st->sm->translateLineCol(s.fid, phys, 1);
     if (loc.isValid()) {
         PresumedLoc pl = fe_st->sm->getPresumedLoc(loc);

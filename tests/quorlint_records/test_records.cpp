@@ -114,6 +114,22 @@ TEST_F(Writers, EveryTextAttributeIsEscaped)
     EXPECT_EQ(seen["object"], 1);
 }
 
+TEST_F(Writers, EscapesAtEveryPlaceOfAText)
+{
+    // escapes first, last, side by side and none; UTF-8 text kept as it is
+    const std::vector<std::string> names = {"", "&", "<<>>", "x&&y", "&x&", "plain", "\xc3\xa9t\xc3\xa9<\"", "'"};
+    for (const std::string &n : names)
+        xob_macro_use(n.c_str());
+    std::string error;
+    auto found = elements(close(), &error);
+    ASSERT_EQ(error, "");
+    std::vector<std::string> read;
+    for (const auto &e : found)
+        if (e.at("<") == "macrouse")
+            read.push_back(e.at("name"));
+    EXPECT_EQ(read, names);
+}
+
 TEST_F(Writers, NothingWhileTheFileIsClosed)
 {
     close();
