@@ -46,6 +46,8 @@ TEST(DeclGrammar, AcceptedLanguageAndRecovery)
         {"an ellipsis after parameters keeps its comma", "int f(int a, ...); int g(...); int h(int b...);", "",
          {"ordinary: int f(int a, ...);", "ordinary: int g(...);", "ordinary: int h(int b, ...);"}, {}},
         {"empty text", "", "", {}, {"ordinary:"}},
+        {"a byte above 127 is an error of its own", "in\xc7" "31_t;\nint a;\n",
+         "Veldra-W-SYNTAXERR,  [t.h:1] Syntax error: in\xef\xbf\xbd" "31\n", {"ordinary: int a;\n"}, {}},
         {"initial values cut by a syntax error are released",
          "int a[] = { 1, 2 x };\nint b[] = { 1, { 2, 3 } x };\nint d;\nint e = { 1, 2\n",
          "Veldra-W-SYNTAXERR,  [t.h:1] Syntax error: int a[] = { 1, 2 x\n"
