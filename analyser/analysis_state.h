@@ -26,7 +26,7 @@ struct scan_context {
     void *scanner;              // the generated scanner of this analysis
     void *buffer;               // its current buffer over text
     char *text;                 // the scanner's buffer over the text, two NULs after it
-    char *original;             // an untouched copy that captures and messages read
+    const char *original;       // the caller's text, untouched, that captures and messages read
     size_t length;
     size_t pos;                 // offset of the next character the scanner reads
     size_t token_start;         // offset where the last token began
@@ -51,7 +51,8 @@ extern atom CPP_analysis_file;
 extern atom CPP_analysis_scope_name;
 
 // ---- Scanner ----
-// A context over text (copied); the condition is the initial one.
+// A context over text, which must outlive it (the scanner works on a copy;
+// captures read the text itself); the condition is the initial one.
 scan_context *CPP_scan_open(const char *text);
 void CPP_scan_close(scan_context *ctx);
 // The next token for the parser.

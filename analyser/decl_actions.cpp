@@ -6,6 +6,7 @@
 #include "analyser_callback.h"
 #include "decl_gram.tab.hpp"
 #include "decl_services.h"
+#include "model_internal.h"
 #include "prepro.h"
 #include "sysio.h"
 
@@ -591,10 +592,45 @@ static type_node *close_scope_type(const class_context &cls)
     return type;
 }
 
+static decl_entry *declare_function_template(type_node *scope_type, atom name, param_cell *params,
+                                             param_cell *last_param, decl_node *tree, int defined, int32_t line);
+
+// A friend of a template instance becomes a function template over the
+// template parameters its type uses; one whose type uses none, or whose
+// template already exists with the same declarator, declares nothing.
+static void declare_instance_friend(const symbol_rec *member)
+{
+    type_node *holder = CPP_make_type(TYPE_TEMPLATE, nullptr, 0, nullptr);
+    param_cell *bound = nullptr;
+    decl_node *tree = nullptr;
+    const int32_t line = line_now();
+    if (!CPP_template_declarator(member->name, member->type, &bound, &tree, holder, file_now(), line)) {
+        CPP_free_type(&holder, current_symbol_table, 0, 0, 1);
+        return;
+    }
+    param_cell *last = bound;
+    while (last && last->next)
+        last = last->next;
+    if (!declare_function_template(holder, member->name, bound, last, tree, 0, line)) {
+        // The classes that stand for its parameters were entered for the
+        // new template; they leave with it.
+        CPP_remove_scope_tags(current_symbol_table, 1, holder, 1, 0, 1, nullptr);
+        for (param_cell *cell = bound; cell;) {
+            param_cell *next = cell->next;
+            model_mark_released(cell->symbol);
+            model_mark_released(cell);
+            cell = next;
+        }
+        CPP_decl_tree_free(&tree);
+        CPP_free_type(&holder, current_symbol_table, 0, 0, 1);
+    }
+}
+
 // The friend functions of a class (and of the classes nested in it) are
 // declared at namespace level as well: a copy of each function type,
-// without the friend bit and without owner.
-static void declare_friends(type_node *type, int depth)
+// without the friend bit and without owner; those of a template instance
+// as function templates.
+static void declare_friends(type_node *type, int depth, bool instance)
 {
     const class_payload *payload = CPP_class_of(type);
     if (!payload || depth > 64 || !current_symbol_table)
@@ -605,11 +641,15 @@ static void declare_friends(type_node *type, int depth)
             continue;
         if (member->type->kind == TYPE_CLASS && member->type != type && member->type->owner.scope_type == type &&
             !(member->storage & STORAGE_FRIEND)) {
-            declare_friends(member->type, depth + 1);
+            declare_friends(member->type, depth + 1, instance);
             continue;
         }
         if (!(member->storage & STORAGE_FRIEND) || member->type->kind != TYPE_FUNCTION || !member->name)
             continue;
+        if (instance) {
+            declare_instance_friend(member);
+            continue;
+        }
         type_node *copy = CPP_copy_type(nullptr, member->type, current_symbol_table, 0, nullptr, nullptr);
         symbol_rec *symbol = CPP_make_symbol(member->name, copy, 0, nullptr, member->file);
         symbol->storage = member->storage & ~STORAGE_FRIEND;
@@ -629,6 +669,7 @@ type_node *act_class_close()
     if (!type)
         return nullptr;
     if (cls.instance) {
+        declare_friends(type, 0, true);
         CPP_analyse_instantiate_nested(type, file_now(), line_now());
         return type;
     }
@@ -642,7 +683,7 @@ type_node *act_class_close()
         symbol_rec *member = CPP_make_symbol(nullptr, declared, 1, CPP_scope_type(), CPP_analysis_file);
         add_member(member, 0);
     }
-    declare_friends(declared, 0);
+    declare_friends(declared, 0, false);
     return declared;
 }
 
@@ -1316,6 +1357,33 @@ static bool attach_member_definition(template_context &t)
     return true;
 }
 
+// Declares a function template held by scope_type (a template scope type)
+// in the current scope; a template of that name whose declarator prints
+// the same takes the definition flag instead, and then nothing is declared
+// (none is the result, the caller keeps the records).
+static decl_entry *declare_function_template(type_node *scope_type, atom name, param_cell *params,
+                                             param_cell *last_param, decl_node *tree, int defined, int32_t line)
+{
+    if (!current_symbol_table)
+        return nullptr;
+    if (decl_entry *existing = CPP_find_template_instance(name, tree, current_symbol_table)) {
+        if (defined && existing->symbol && CPP_template_of(existing->symbol->type))
+            CPP_template_of(existing->symbol->type)->defined = 1;
+        return nullptr;
+    }
+    scope_type->kind = TYPE_TEMPLATE;
+    scope_type->payload = CPP_make_template_payload(name, params, last_param, 0, nullptr, nullptr, 0, tree);
+    if (template_payload *payload = CPP_template_of(scope_type)) {
+        payload->defined = defined ? 1 : 0;
+        payload->word4 = uint32_t(line);
+    }
+    const class_qualifier owner = owner_now();
+    scope_type->owner = owner;
+    symbol_rec *symbol = CPP_make_symbol(nullptr, scope_type, owner.in_class, owner.scope_type, CPP_analysis_file);
+    return CPP_declare(CPP_make_decl_entry(symbol, nullptr, nullptr), current_symbol_table, file_now(), line_now(),
+                       0);
+}
+
 void act_template_tail(atom text, int kind)
 {
     if (state->templates.empty())
@@ -1361,28 +1429,9 @@ void act_template_tail(atom text, int kind)
             C_CPP_report(3, "TEMPLADEC", "", file_now(), line_now());
             return;
         }
-        if (current_symbol_table)
-            if (decl_entry *existing = CPP_find_template_instance(name, t.tree, current_symbol_table)) {
-                if (kind && existing->symbol && CPP_template_of(existing->symbol->type))
-                    CPP_template_of(existing->symbol->type)->defined = 1;
-                CPP_pop_scope();
-                state->templates.back().scope_type = nullptr;
-                return;
-            }
-        scope_type->kind = TYPE_TEMPLATE;
-        scope_type->payload =
-            CPP_make_template_payload(name, t.params, t.last_param, 0, nullptr, nullptr, 0, t.tree);
-        if (template_payload *payload = CPP_template_of(scope_type)) {
-            payload->defined = kind ? 1 : 0;
-            payload->word4 = uint32_t(t.line);
-        }
         CPP_pop_scope();
         state->templates.back().scope_type = nullptr;
-        const class_qualifier owner = owner_now();
-        scope_type->owner = owner;
-        symbol_rec *symbol = CPP_make_symbol(nullptr, scope_type, owner.in_class, owner.scope_type, CPP_analysis_file);
-        if (current_symbol_table)
-            CPP_declare(CPP_make_decl_entry(symbol, nullptr, nullptr), current_symbol_table, file_now(), line_now(), 0);
+        declare_function_template(scope_type, name, t.params, t.last_param, t.tree, kind, t.line);
         return;
     }
     // An out-of-class member of a class template: nothing to declare here.

@@ -650,11 +650,28 @@ struct instantiation {
             const template_payload *templ = CPP_template_of(of);
             param_cell *last = nullptr;
             for (param_cell *param = templ ? templ->first_param : nullptr; param; param = param->next) {
+                // A type parameter's argument carries the parameter's type
+                // only (named as well, it would print as «B<T T>»); a value
+                // parameter's argument is its name, and its bound cell is
+                // the parameter itself, found again by that name.
                 symbol_rec *parameter = param->symbol;
-                symbol_rec *symbol = CPP_make_symbol(parameter ? parameter->name : nullptr, nullptr, 1, owner_class,
+                symbol_rec *symbol = CPP_make_symbol(nullptr, nullptr, 1, owner_class,
                                                      file ? atom_intern(file) : nullptr);
                 type_node *parameter_type = parameter ? parameter->type : nullptr;
-                if (param_cell *found = CPP_find_in_list_by_type(parameter_type, *bound_first)) {
+                const class_payload *stand_in = parameter_type && parameter_type->kind == TYPE_CLASS
+                                                    ? CPP_class_of(parameter_type)
+                                                    : nullptr;
+                if (parameter && parameter->name && parameter_type && !(stand_in && stand_in->instance_state == 3)) {
+                    symbol->name = parameter->name;
+                    param_cell *found = *bound_first;
+                    while (found && !(found->symbol && text_equal(found->symbol->name, parameter->name) &&
+                                      !CPP_compare_types(found->symbol->type, parameter_type)))
+                        found = found->next;
+                    if (!found) {
+                        param_cell *cell = bind(CPP_copy_type(nullptr, parameter_type, table, 1, nullptr, nullptr));
+                        cell->symbol->name = parameter->name;
+                    }
+                } else if (param_cell *found = CPP_find_in_list_by_type(parameter_type, *bound_first)) {
                     symbol->type = CPP_copy_type(nullptr, found->symbol->type, table, 0, nullptr, nullptr);
                 } else if (parameter_type) {
                     type_node *copy = CPP_copy_type(nullptr, parameter_type, table, 1, nullptr, nullptr);
@@ -673,9 +690,12 @@ struct instantiation {
             (void)level;
             return instance;
         }
-        if (param_cell *found = CPP_find_in_list_by_type(type, *bound_first))
+        // Any other bound type stands for the template parameter it was
+        // bound to (its template_of): the parameter's type is what joins
+        // the bound list, so that every use of one parameter shares a cell.
+        if (param_cell *found = CPP_find_in_list_by_type(of, *bound_first))
             return CPP_copy_type(nullptr, found->symbol->type, table, 0, nullptr, nullptr);
-        type_node *copy = CPP_copy_type(nullptr, type, table, 1, nullptr, nullptr);
+        type_node *copy = CPP_copy_type(nullptr, of, table, 1, nullptr, nullptr);
         bind(copy);
         if (copy && copy->kind == TYPE_CLASS)
             return declare_class(copy);

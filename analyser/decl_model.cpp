@@ -5,10 +5,13 @@
 
 #include "sysio.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -32,11 +35,39 @@ struct arena_chunk {
 static_assert(sizeof(arena_chunk) % 16 == 0);
 
 constexpr uint64_t CHUNK_BYTES = 64 * 1024;
+// Once an arena holds this much, it grows by large chunks aligned for
+// transparent huge pages: a table of a few megabytes then costs a few page
+// faults instead of one for every 4 KiB first touched.
+constexpr uint64_t LARGE_AFTER = 128 * 1024;
+constexpr uint64_t LARGE_CHUNK = 2 * 1024 * 1024;
 
 struct model_arena {
     arena_chunk *chunks = nullptr; // newest first
     uint64_t records = 0;
+    uint64_t bytes = 0; // chunk bytes held
 };
+
+arena_chunk *new_chunk(model_arena *arena, uint64_t need)
+{
+    uint64_t capacity = need > CHUNK_BYTES ? need : CHUNK_BYTES;
+    void *block = nullptr;
+    if (arena->bytes >= LARGE_AFTER && need <= LARGE_CHUNK - sizeof(arena_chunk)) {
+        capacity = LARGE_CHUNK - sizeof(arena_chunk);
+        block = std::aligned_alloc(LARGE_CHUNK, LARGE_CHUNK);
+        if (block)
+            madvise(block, LARGE_CHUNK, MADV_HUGEPAGE); // a hint; refused, small pages serve
+    }
+    if (!block)
+        block = mem_malloc(sizeof(arena_chunk) + capacity);
+    auto *chunk = static_cast<arena_chunk *>(block);
+    chunk->used = 0;
+    chunk->capacity = capacity;
+    chunk->pad = 0;
+    chunk->next = arena->chunks;
+    arena->chunks = chunk;
+    arena->bytes += capacity;
+    return chunk;
+}
 
 // One arena per table address; map nodes never move, so the arenas keep
 // their addresses for the run.
@@ -112,6 +143,7 @@ void release_arena(model_arena *arena)
     }
     arena->chunks = nullptr;
     arena->records = 0;
+    arena->bytes = 0;
     // Addresses of released records may be handed out again. Marks of
     // records in other arenas go too: releasing them again is harmless.
     released_records().clear();
@@ -124,15 +156,8 @@ void *model_alloc_tagged(uint64_t size, uint32_t tag)
     model_arena *arena = current_arena;
     uint64_t need = sizeof(record_header) + round16(size);
     arena_chunk *chunk = arena->chunks;
-    if (!chunk || chunk->capacity - chunk->used < need) {
-        uint64_t capacity = need > CHUNK_BYTES ? need : CHUNK_BYTES;
-        chunk = static_cast<arena_chunk *>(mem_malloc(sizeof(arena_chunk) + capacity));
-        chunk->used = 0;
-        chunk->capacity = capacity;
-        chunk->pad = 0;
-        chunk->next = arena->chunks;
-        arena->chunks = chunk;
-    }
+    if (!chunk || chunk->capacity - chunk->used < need)
+        chunk = new_chunk(arena, need);
     auto *header = reinterpret_cast<record_header *>(chunk->data() + chunk->used);
     std::memset(header, 0, need);
     header->tag = tag;
@@ -479,18 +504,17 @@ template_payload *CPP_make_template_payload(atom name, param_cell *first_param, 
 // above still give bucket indexes between 0 and 99.
 void CPP_name_hash(const char *name, int32_t *s, int32_t *l)
 {
-    uint32_t sum = 0;
-    uint32_t length = 0;
-    if (name) {
-        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p) {
-            sum = (sum + *p) % 10;
-            length = (length + 1) % 10;
-        }
-    }
+    // The byte sum and the length modulo 10, reduced once at the end (the
+    // same digits as reducing at every byte).
+    uint64_t sum = 0;
+    uint64_t length = 0;
+    if (name)
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p, ++length)
+            sum += *p;
     if (s)
-        *s = int32_t(sum);
+        *s = int32_t(sum % 10);
     if (l)
-        *l = int32_t(length);
+        *l = int32_t(length % 10);
 }
 
 int32_t CPP_name_bucket(const char *name)
@@ -503,11 +527,11 @@ int32_t CPP_name_bucket(const char *name)
 
 static uint32_t scope_name_bucket(const char *name)
 {
-    uint32_t sum = 0;
+    uint64_t sum = 0;
     if (name)
         for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
-            sum = (sum + *p) % CPP_BUCKETS;
-    return sum;
+            sum += *p;
+    return uint32_t(sum % CPP_BUCKETS);
 }
 
 void CPP_add_scope_name(atom name, symbol_table *table)

@@ -146,18 +146,28 @@ decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const clas
     // The five kinds of type names, in the order they are preferred.
     static const uint32_t order[5] = {TYPE_CLASS, TYPE_TEMPLATE, TYPE_TYPEDEF, TYPE_ENUM, TYPE_UNION};
     std::vector<decl_entry *> matches[5];
-    const decl_bucket &tags = table->tags[CPP_name_bucket(name)];
-    const decl_bucket &ordinary = table->ordinary[CPP_name_bucket(name)];
-    for (int i = 0; i < 5; ++i) {
-        if (order[i] == TYPE_TYPEDEF) {
-            for (decl_entry *entry = ordinary.head; entry; entry = entry->next)
-                if (is_typedef_name(entry, name))
-                    matches[i].push_back(entry);
-        } else {
-            for (decl_entry *entry = tags.head; entry; entry = entry->next)
-                if (tag_matches(entry, name, order[i]))
-                    matches[i].push_back(entry);
+    const int32_t bucket = CPP_name_bucket(name);
+    const decl_bucket &tags = table->tags[bucket];
+    const decl_bucket &ordinary = table->ordinary[bucket];
+    // One pass over each bucket, each entry sorted to its kind's list in
+    // bucket order.
+    for (decl_entry *entry = ordinary.head; entry; entry = entry->next)
+        if (is_typedef_name(entry, name))
+            matches[2].push_back(entry);
+    for (decl_entry *entry = tags.head; entry; entry = entry->next) {
+        const symbol_rec *symbol = entry->symbol;
+        if (!symbol || !symbol->type)
+            continue;
+        int slot;
+        switch (symbol->type->kind) {
+        case TYPE_CLASS: slot = 0; break;
+        case TYPE_TEMPLATE: slot = 1; break;
+        case TYPE_ENUM: slot = 3; break;
+        case TYPE_UNION: slot = 4; break;
+        default: continue;
         }
+        if (text_equal(CPP_payload_name(symbol->type), name))
+            matches[slot].push_back(entry);
     }
     // Visible from the qualifier: tags prefer the first, typedefs the last
     // declaration.

@@ -284,10 +284,25 @@ struct template_fixture : copy_fixture {
     {
         copy_fixture::SetUp();
         owner = CPP_make_type(TYPE_TEMPLATE, nullptr, 0, nullptr);
-        parameter = make_class("T", {}, {}, 0, {1, owner});
+        // The stand-in of «template <class T> class B»'s parameter, and a
+        // use of T in an instance, bound to the class X.
+        parameter = make_class("T", {}, {}, 0);
         CPP_class_of(parameter)->instance_state = 3;
         bound_class = make_class("X", {{"x", int_type()}}, {}, 1);
         bound_class->template_of = parameter;
+    }
+
+    // The instance class B<X> of a class template B over that parameter.
+    type_node *instance_class()
+    {
+        param_cell *last = nullptr;
+        param_cell *params = param_list({{"T", parameter}}, &last);
+        type_node *templ = CPP_make_type(
+            TYPE_TEMPLATE, CPP_make_template_payload(A("B"), params, last, 0, A("{ T v; }"), nullptr, 0, nullptr),
+            0, nullptr);
+        type_node *instance = make_class("B<X> ", {{"v", bound_class}});
+        instance->template_of = templ;
+        return instance;
     }
 };
 
@@ -302,10 +317,14 @@ TEST_F(template_fixture, InstantiatedTypesJoinTheBoundList)
     EXPECT_EQ(result->owner.scope_type, owner);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, last);
+    // What joins the list is the parameter, not the argument it was bound to.
     type_node *declared = CPP_ptr_of(result)->pointee;
     ASSERT_NE(declared, nullptr);
     EXPECT_EQ(declared->kind, TYPE_CLASS);
+    EXPECT_STREQ(CPP_payload_name(declared), "T");
+    EXPECT_EQ(CPP_class_of(declared)->instance_state, 3u);
     EXPECT_EQ(declared->owner.scope_type, owner);
+    EXPECT_EQ(print_parts(result).prefix + print_parts(result).middle, "T*");
     // The same bound type again uses the bound cell.
     type_node *again = CPP_instantiate_type(ptr(bound_class), &first, &last, owner, "t.h", 3);
     EXPECT_EQ(first, last);
@@ -313,12 +332,24 @@ TEST_F(template_fixture, InstantiatedTypesJoinTheBoundList)
     // An unbound type is copied.
     type_node *plain = CPP_instantiate_type(int_type(), &first, &last, owner, "t.h", 3);
     EXPECT_EQ(print_parts(plain).prefix, "int");
+    // The instance class itself becomes an instance over the same parameter,
+    // spelled with it once.
+    type_node *over = CPP_instantiate_type(ref(instance_class()), &first, &last, owner, "t.h", 3);
+    EXPECT_EQ(first, last);
+    type_node *node = CPP_ref_of(over)->referenced;
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->kind, TYPE_INSTANCE);
+    std::string whole;
+    const printed_parts parts = print_parts(over);
+    whole = parts.prefix + parts.middle + parts.suffix;
+    EXPECT_EQ(whole, "B<T> &");
 }
 
 TEST_F(template_fixture, FunctionDeclaratorOfAnInstance)
 {
-    type_node *f = func(ptr(int_type()), {{"a", ptr(int_type())}, {"b", bound_class}, {"throw_count", int_type()},
-                                          {nullptr, char_type()}},
+    type_node *f = func(ptr(int_type()),
+                        {{"a", ptr(int_type())}, {"b", bound_class}, {"throw_count", int_type()},
+                         {nullptr, char_type()}, {"c", ref(instance_class())}},
                         qual("const", nullptr));
     signature_rec *signature = CPP_func_of(f)->signature;
     signature->first_throw = signature->last_throw = CPP_make_throw_cell(base("X", -32), nullptr, nullptr);
@@ -326,12 +357,13 @@ TEST_F(template_fixture, FunctionDeclaratorOfAnInstance)
     decl_node *tree = nullptr;
     ASSERT_EQ(CPP_template_declarator(A("f"), f, &bound, &tree, owner, "t.h", 4), 1);
     ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->next, nullptr); // T, once
     std::string image;
     CPP_decl_tree_image(tree, image);
-    EXPECT_EQ(image, "*f (int*a,struct X b,int throw_count,char) const throw (X)");
+    EXPECT_EQ(image, "*f (int*a,T b,int throw_count,char,B<T>&c) const throw (X)");
     decl_node *params = CPP_decl_tree_params(tree);
     ASSERT_NE(params, nullptr);
-    EXPECT_STREQ(params->text, "int*a,struct X b,int throw_count,char");
+    EXPECT_STREQ(params->text, "int*a,T b,int throw_count,char,B<T>&c");
 
     type_node *plain = func(ref(int_type()), {{"n", int_type()}});
     bound = nullptr;

@@ -46,6 +46,8 @@ TEST(DeclGrammar, AcceptedLanguageAndRecovery)
         {"an ellipsis after parameters keeps its comma", "int f(int a, ...); int g(...); int h(int b...);", "",
          {"ordinary: int f(int a, ...);", "ordinary: int g(...);", "ordinary: int h(int b, ...);"}, {}},
         {"empty text", "", "", {}, {"ordinary:"}},
+        {"a byte above 127 is an error of its own", "in\xc7" "31_t;\nint a;\n",
+         "Veldra-W-SYNTAXERR,  [t.h:1] Syntax error: in\xef\xbf\xbd" "31\n", {"ordinary: int a;\n"}, {}},
         {"initial values cut by a syntax error are released",
          "int a[] = { 1, 2 x };\nint b[] = { 1, { 2, 3 } x };\nint d;\nint e = { 1, 2\n",
          "Veldra-W-SYNTAXERR,  [t.h:1] Syntax error: int a[] = { 1, 2 x\n"
@@ -181,6 +183,54 @@ TEST(DeclTemplates, ClassAndFunctionTemplates)
         {"a function template name is classified across analyses", "template long max(long, long);", "",
          {"ordinary: long max(long, long);"}, {}, "template <class T> T max(T a, T b);"},
     });
+}
+
+// The friends of a template instance are declared as function templates
+// over the template parameters they use, once for all instances; a friend
+// that uses none declares nothing at namespace level.
+TEST(DeclTemplates, FriendsOfInstancesBecomeFunctionTemplates)
+{
+    const decl_result d = decl_run_text(
+        "template <class T> class B {\npublic:\n    T v;\n"
+        "    friend bool operator==(const B<T> &a, const B<T> &b);\n"
+        "    friend int plain(int n);\n"
+        "    friend T get(B<T> &x);\n"
+        "    friend T *first(T *p, int n) { return p; }\n"
+        "    struct In { friend void touch(In &i, T t); };\n"
+        "};\nB<int> bi;\nB<long> bl;\n");
+    EXPECT_EQ(d.messages, "");
+    for (const char *piece : {"tag: template <class T>  operator == (const B<T>&a,const B<T>&b) [template operator ==]\n",
+                              "tag: template <class T>  get (B<T>&x) [template get]\n",
+                              "tag: template <class T>  *first (T*p,int n) [template first]\n",
+                              "ordinary: B<int>  bi;\n", "ordinary: B<long>  bl;\n",
+                              // a class nested in the instance: its own close declares its friend, the
+                              // instance's walk makes a template of it, over the instance's own class
+                              "ordinary: void touch(B<int> ::In& i, int t);\n",
+                              "tag: template <class T>  touch (B<int> ::In&i,T t) [template touch]\n",
+                              "ordinary: void touch(B<long> ::In& i, long t);\n",
+                              "tag: template <class T>  touch (B<long> ::In&i,T t) [template touch]\n"}) {
+        EXPECT_TRUE(contains(d.out, piece)) << "missing «" << piece << "» in\n" << d.out;
+        // the second instance finds the templates the first one made
+        size_t at = d.out.find(piece);
+        EXPECT_EQ(d.out.find(piece, at + 1), std::string::npos) << piece;
+    }
+    EXPECT_FALSE(contains(d.out, "ordinary: int plain")) << d.out;
+    // One stand-in class for T per template made, none left by the second
+    // instance's duplicates.
+    size_t stand_ins = 0;
+    for (size_t at = d.out.find("tag: T\n"); at != std::string::npos; at = d.out.find("tag: T\n", at + 1))
+        ++stand_ins;
+    EXPECT_EQ(stand_ins, 5u) << d.out;
+    EXPECT_EQ(d.status, 0);
+
+    // Parameters in the order met; a value parameter keeps its name.
+    const decl_result e = decl_run_text("template <class T, class U> struct P { friend U second(const P<T, U> &p); };\n"
+                                        "P<int, char> a;\n"
+                                        "template <int N> class A { friend int f(A<N> &a); };\nA<3> a3;\n");
+    EXPECT_EQ(e.messages, "");
+    EXPECT_TRUE(contains(e.out, "tag: template <class U, class T>  second (const P<T,U>&p) [template second]\n"))
+        << e.out;
+    EXPECT_TRUE(contains(e.out, "tag: template <int N>  f (A<N>&a) [template f]\n")) << e.out;
 }
 
 TEST(DeclTypeOfText, ProbesLeaveNothing)
