@@ -69,33 +69,47 @@ TEST(PreproHostile, SearchGoesPastAFileThatIsNotRegular)
 // prepared once for all the levels that hold it open, and a line a level
 // drops costs one pass over it. Each run ends with the recursion message at
 // the 2000-level limit (once after minutes, in gigabytes of memory).
-TEST(PreproHostile, LongLinesInAFileThatIncludesItself)
+struct self_include_case {
+    const char *what;
+    std::string (*text)();
+};
+
+std::string long_sum()
 {
     std::string sum = "1";
     for (int i = 0; i < 10 * 1024; ++i)
         sum += "+1";
-    const struct {
-        const char *what;
-        std::string text;
-    } cases[] = {
-        {"unterminated character constant in #if, 200 KB",
-         "#if 1 '" + std::string(200 * 1024, '(') + "\n#include \"self.h\"\n#endif\n"},
-        {"unbalanced #if, 200 KB", "#if 1 + " + std::string(200 * 1024, '(') + "\n#include \"self.h\"\n#endif\n"},
-        {"long line after the include, 2 MB", "#include \"self.h\"\n#if 1 + " + std::string(2 << 20, '(') + "\n"},
-        {"long #if expression, 20 KB", "#if " + sum + "\n#include \"self.h\"\n#endif\n"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        temp_dir dir;
-        dir.write("self.h", c.text);
-        program_result r = prepro({"self.h"}, dir.path());
-        if (std::string(c.what).rfind("unbalanced", 0) == 0) {
-            // a bad expression is a false group: the include is not reached
-            EXPECT_EQ(r.status, 3) << r.err.substr(0, 2000);
-            EXPECT_NE(r.err.find("EXPERRONE"), std::string::npos);
-            continue;
-        }
-        EXPECT_EQ(r.status, 7);
-        EXPECT_NE(r.err.find("NBRECURSI"), std::string::npos) << r.err.substr(0, 2000);
-    }
+    return sum;
 }
+
+const self_include_case self_include_cases[] = {
+    {"unterminated_character_constant_in_if_200KB",
+     [] { return "#if 1 '" + std::string(200 * 1024, '(') + "\n#include \"self.h\"\n#endif\n"; }},
+    {"unbalanced_if_200KB",
+     [] { return "#if 1 + " + std::string(200 * 1024, '(') + "\n#include \"self.h\"\n#endif\n"; }},
+    {"long_line_after_the_include_2MB",
+     [] { return "#include \"self.h\"\n#if 1 + " + std::string(2 << 20, '(') + "\n"; }},
+    {"long_if_expression_20KB", [] { return "#if " + long_sum() + "\n#include \"self.h\"\n#endif\n"; }},
+};
+
+class LongLinesInAFileThatIncludesItself : public ::testing::TestWithParam<self_include_case> {};
+
+// Each case runs as a test of its own: together they are a long run.
+TEST_P(LongLinesInAFileThatIncludesItself, EndsAtTheRecursionLimitOrAtTheBadExpression)
+{
+    const self_include_case &c = GetParam();
+    temp_dir dir;
+    dir.write("self.h", c.text());
+    program_result r = prepro({"self.h"}, dir.path());
+    if (std::string(c.what).rfind("unbalanced", 0) == 0) {
+        // a bad expression is a false group: the include is not reached
+        EXPECT_EQ(r.status, 3) << r.err.substr(0, 2000);
+        EXPECT_NE(r.err.find("EXPERRONE"), std::string::npos);
+        return;
+    }
+    EXPECT_EQ(r.status, 7);
+    EXPECT_NE(r.err.find("NBRECURSI"), std::string::npos) << r.err.substr(0, 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(PreproHostile, LongLinesInAFileThatIncludesItself, ::testing::ValuesIn(self_include_cases),
+                         [](const ::testing::TestParamInfo<self_include_case> &i) { return std::string(i.param.what); });
