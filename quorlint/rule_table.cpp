@@ -552,7 +552,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Redeclared function is not compatible with its earlier declaration.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {86, "QVR_80_40", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Declarations of '%name%' are not compatible: see %location%.",\
+     "Declaration is not compatible with an earlier declaration of the same name.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {87, "QVR_80_50", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Object or function '%name%' is defined in a header file.",\

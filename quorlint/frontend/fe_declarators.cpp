@@ -566,8 +566,21 @@ const fe_decl_t *fe_decl_earlier(const fe_decl_t *h)
     const Decl *d = decl(h);
     if (const auto *v = dyn_cast_or_null<VarDecl>(d))
         return handle(v->getPreviousDecl());
-    if (const auto *f = dyn_cast_or_null<FunctionDecl>(d))
-        return handle(f->getPreviousDecl());
+    if (const auto *f = dyn_cast_or_null<FunctionDecl>(d)) {
+        if (const FunctionDecl *p = f->getPreviousDecl())
+            return handle(p);
+        // a redeclaration the front end rejected is not linked to the
+        // earlier one: that is the function of the name declared before it
+        if (!f->isInvalidDecl() || !f->getDeclName() || !f->getDeclContext())
+            return nullptr;
+        const FunctionDecl *found = nullptr;
+        for (const NamedDecl *n : f->getDeclContext()->getRedeclContext()->lookup(f->getDeclName())) {
+            const auto *g = dyn_cast<FunctionDecl>(n);
+            if (g && g != f && !g->isInvalidDecl() && before(g->getLocation(), f->getLocation()))
+                found = g->getMostRecentDecl() != f ? g->getMostRecentDecl() : g;
+        }
+        return handle(found);
+    }
     return nullptr;
 }
 
