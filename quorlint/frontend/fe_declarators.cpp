@@ -717,11 +717,62 @@ bool fe_routine_has_parameters(const fe_decl_t *h)
     return p && p->getNumParams() > 0;
 }
 
-bool fe_types_same_as_written(const fe_type_t *a, const fe_type_t *b)
+bool fe_types_same_as_written(const fe_type_t *ha, const fe_type_t *hb)
 {
-    if (!a || !b)
+    if (!ha || !hb)
         return false;
-    return skip_non_typedef_sugar(qt(a)) == skip_non_typedef_sugar(qt(b));
+    // a typedef name declared again (C11, C++) stays one typedef entity:
+    // its uses are compared by the first declaration
+    QualType a = qt(ha), b = qt(hb);
+    for (int steps = 0; steps < 10000; ++steps) {
+        a = skip_non_typedef_sugar(a);
+        b = skip_non_typedef_sugar(b);
+        if (a.isNull() || b.isNull())
+            return false;
+        if (a == b)
+            return true;
+        if (a.getLocalCVRQualifiers() != b.getLocalCVRQualifiers())
+            return false;
+        const Type *ta = a.getTypePtr(), *tb = b.getTypePtr();
+        if (const auto *da = dyn_cast<TypedefType>(ta)) {
+            const auto *db = dyn_cast<TypedefType>(tb);
+            return db && da->getDecl()->getCanonicalDecl() == db->getDecl()->getCanonicalDecl();
+        }
+        if (const auto *pa = dyn_cast<PointerType>(ta)) {
+            const auto *pb = dyn_cast<PointerType>(tb);
+            if (!pb)
+                return false;
+            a = pa->getPointeeType();
+            b = pb->getPointeeType();
+            continue;
+        }
+        if (const auto *ra = dyn_cast<ReferenceType>(ta)) {
+            const auto *rb = dyn_cast<ReferenceType>(tb);
+            if (!rb || ra->getTypeClass() != rb->getTypeClass())
+                return false;
+            a = ra->getPointeeTypeAsWritten();
+            b = rb->getPointeeTypeAsWritten();
+            continue;
+        }
+        if (const auto *aa = dyn_cast<ConstantArrayType>(ta)) {
+            const auto *ab = dyn_cast<ConstantArrayType>(tb);
+            if (!ab || aa->getSize() != ab->getSize())
+                return false;
+            a = aa->getElementType();
+            b = ab->getElementType();
+            continue;
+        }
+        if (const auto *aa = dyn_cast<IncompleteArrayType>(ta)) {
+            const auto *ab = dyn_cast<IncompleteArrayType>(tb);
+            if (!ab)
+                return false;
+            a = aa->getElementType();
+            b = ab->getElementType();
+            continue;
+        }
+        return false;
+    }
+    return false;
 }
 
 bool fe_types_alike(const fe_type_t *ha, const fe_type_t *hb)
