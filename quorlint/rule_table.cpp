@@ -531,7 +531,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Function '%name%' is called without a prototype in view.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {79, "QVR_80_13", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Function '%name%' is defined without a prototype in view.",\
+     "Object '%name%' with external linkage is defined without an earlier declaration.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {80, "QVR_80_14", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Object or function '%name%' with external linkage is defined without a previous declaration.",\
@@ -543,16 +543,16 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Declaration of '%name%' leaves its type implicit.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {83, "QVR_80_21", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Function '%name%' has an implicit return type.",\
+     "Identifier '%name%' of an old-style parameter list.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {84, "QVR_80_30", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Parameter types of '%name%' differ from its declaration at %location%.",\
+     "Redeclared function differs from its earlier declaration in the typedef names of the same types.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {85, "QVR_80_31", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Parameter names of '%name%' differ from its declaration at %location%.",\
+     "Redeclared function is not compatible with its earlier declaration.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {86, "QVR_80_40", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Declarations of '%name%' are not compatible: see %location%.",\
+     "Declaration is not compatible with an earlier declaration of the same name.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {87, "QVR_80_50", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Object or function '%name%' is defined in a header file.",\
@@ -561,7 +561,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Header file defines object '%name%'.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {89, "QVR_80_60", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Function '%name%' is declared at block scope.",\
+     "Function declared inside a block.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {90, "QVR_80_70", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Object '%name%' is only used in one function: declare it at block scope.",\
@@ -576,7 +576,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "External object or function '%name%' has no declaration in a header file.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {94, "QVR_80_83", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "External identifier '%name%' is declared more than once: see %location%.",\
+     "Inline function '%name%' is not declared static.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {95, "QVR_80_90", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Identifier '%name%' with external linkage has more than one definition: see %location%.",\
@@ -600,7 +600,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Not yet implemented: an inline function must be declared static.",\
      rule_empty_text, "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {102, "QVR_80_120", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Array '%name%' with external linkage is declared without an explicit size.",\
+     "Array declared without a size and without an initialiser that gives it one.",\
      "identifier name", "Declarations and definitions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {103, "QVR_80_140", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "The restrict qualifier is used.",\
@@ -615,10 +615,10 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "An automatic variable is used before it has been given a value.",\
      "identifier name", "Initialization", nullptr, rule_empty_text, rule_empty_text, 4},\
     {107, "QVR_90_20", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Initialiser of '%name%' does not use braces matching the structure of the object.",\
+     "Initialiser braces do not follow the structure of the object.",\
      "identifier name", "Initialization", nullptr, rule_empty_text, rule_empty_text, 4},\
     {108, "QVR_90_21", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Aggregate '%name%' is only partly initialised.",\
+     "Array initialised only in part: its values stop short of its size.",\
      "identifier name", "Initialization", nullptr, rule_empty_text, rule_empty_text, 4},\
     {109, "QVR_90_30", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Enumerators are explicitly initialised, but not all or only the first.",\
@@ -627,7 +627,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Enumerator '%name%' has the same value as another enumerator of its type.",\
      "identifier name", "Initialization", nullptr, rule_empty_text, rule_empty_text, 4},\
     {111, "QVR_90_100", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Array '%name%' is initialised with more or fewer elements than its size.",\
+     "Object '%name%' of static storage duration is defined without an initialiser.",\
      "identifier name", "Initialization", nullptr, rule_empty_text, rule_empty_text, 4},\
     {112, "QVR_100_10", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Integer expression is converted implicitly to a different type.",\
@@ -927,13 +927,13 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Function '%name%' is recursive.",\
      "identifier name", "Functions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {211, "QVR_160_30", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Parameter of function '%name%' has no name in its declaration.",\
+     "A parameter of this parameter list has no name.",\
      "identifier name", "Functions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {212, "QVR_160_40", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Parameter names of function '%name%' differ between declaration and definition.",\
+     "Parameter names differ from those of the function's earlier declaration.",\
      "identifier name", "Functions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {213, "QVR_160_50", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Function '%name%' without parameters is not declared with void.",\
+     "Function declared with an empty parameter list: write void when it takes no parameters.",\
      "identifier name", "Functions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {214, "QVR_160_60", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Call of '%name%' passes a number of arguments different from its parameters.",\
@@ -966,7 +966,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Pointer arithmetic is used instead of array indexing.",\
      rule_empty_text, "Pointers and arrays", nullptr, rule_empty_text, rule_empty_text, 4},\
     {224, "QVR_170_50", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
-     "Declaration of '%name%' has more than two levels of pointer indirection.",\
+     "Declaration with more than two levels of pointer indirection.",\
      "identifier name", "Pointers and arrays", nullptr, rule_empty_text, rule_empty_text, 4},\
     {225, "QVR_170_60", 0, 0, 0, RULE_SEVERITY_UNPLUGGED, rule_empty_text, rule_empty_text, nullptr,\
      "Not yet implemented: the address of an automatic object may outlive it.",\

@@ -561,23 +561,45 @@ public:
     }
 };
 
-// With the anonymous-union option a declaration of a class, struct or union
-// type without a declarator is accepted: Clang's "declaration does not
-// declare anything" at such a declaration is not raised.
+// With the anonymous-union option a declaration of an unnamed struct or
+// union type without a declarator is accepted, whatever specifiers come
+// before the struct or union (a C++ class declared with "class" never is):
+// Clang's "declaration does not declare anything" at such a declaration is
+// not raised.
 bool names_record_without_declarator(const Diagnostic &info)
 {
     if (info.getID() != diag::ext_no_declarators && info.getID() != diag::err_no_declarators)
         return false;
     if (!info.hasSourceManager() || info.getLocation().isInvalid())
         return false;
+    SourceManager &sm = *fe_st->sm;
+    const LangOptions &lo = fe_st->ci->getLangOpts();
+    SourceLocation loc = sm.getExpansionLoc(info.getLocation());
     Token tok;
-    SourceLocation loc = fe_st->sm->getExpansionLoc(info.getLocation());
-    if (Lexer::getRawToken(loc, tok, *fe_st->sm, fe_st->ci->getLangOpts(), true))
-        return false;
-    if (!tok.is(tok::raw_identifier))
-        return false;
-    llvm::StringRef word = tok.getRawIdentifier();
-    return word == "struct" || word == "union" || word == "class";
+    bool keyword_seen = false;
+    for (int steps = 0; steps < 256; ++steps) {
+        if (Lexer::getRawToken(loc, tok, sm, lo, true))
+            return false;
+        llvm::StringRef word = tok.is(tok::raw_identifier) ? tok.getRawIdentifier() : llvm::StringRef();
+        if (keyword_seen) {
+            // an unnamed record: its braces follow at once
+            return tok.is(tok::l_brace);
+        }
+        if (word == "struct" || word == "union") {
+            keyword_seen = true;
+        } else if (word == "class" || !tok.is(tok::raw_identifier)) {
+            return false;
+        } else if (word != "static" && word != "extern" && word != "const" && word != "volatile" &&
+                   word != "register" && word != "auto" && word != "typedef" && word != "_Thread_local" &&
+                   word != "thread_local" && word != "__extension__" && word != "inline" && word != "mutable") {
+            return false;
+        }
+        std::optional<Token> next = Lexer::findNextToken(tok.getLocation(), sm, lo);
+        if (!next)
+            return false;
+        loc = next->getLocation();
+    }
+    return false;
 }
 
 class collector : public DiagnosticConsumer {

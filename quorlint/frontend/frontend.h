@@ -309,6 +309,8 @@ long long fe_type_size(fe_type t);         // size in bytes, 0 when unknown or i
 #include "fe_events.h"
 #include "fe_expr.h"
 #include "fe_entities.h"
+// declarators, declarations and initializers
+#include "fe_declarators.h"
 
 
 enum fe_decl_kind { fe_dk_other, fe_dk_variable, fe_dk_routine, fe_dk_typedef, fe_dk_tag,

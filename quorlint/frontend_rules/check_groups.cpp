@@ -22,6 +22,10 @@
 #include "macro_definition_checks.h"
 #include "macro_use_checks.h"
 #include "specifier_checks.h"
+// declarators, declarations and initializers
+#include "declaration_checks.h"
+#include "declarator_checks.h"
+#include "initializer_checks.h"
 
 void install_rule_checks()
 {
@@ -45,7 +49,13 @@ void install_rule_checks()
     // the expression parser's hook points: operator sequences, unary, sizeof, logical, ?:, calls
     register_expression_sequences(r);
     register_initializer_expressions(r);
+    // declarators, declarations and initializers
+    register_declarator_checks(r);
+    register_declaration_checks(r);
+    register_initializer_checks(r);
     fe_set_event_sink(&r);
     end_of_unit_walk = walk_scope_checks;
     diagnostic_already_reported = uninitialized_use_already_reported;
+    // the missing-type and linkage-conflict diagnostics the declaration checks take over
+    chain_declaration_diagnostics();
 }

@@ -9,6 +9,7 @@
 #include "declaration_records.h"
 
 #include "check_registry.h"
+#include "declaration_checks.h"
 #include "member_checks.h"
 #include "name_checks.h"
 #include "xob.h"
@@ -92,8 +93,10 @@ void record_declaration(fe_decl first, int level)
                 break;
             fe_type type = fe_decl_type(d);
             record_tag_of_use(type, level);
-            xob_define(name.c_str(), fe_decl_is_definition(d) ? 1 : 0, level, fe_decl_effective_storage_class(d),
+            object_checks_before_record(d);
+            xob_define(name.c_str(), fe_object_is_definition(d) ? 1 : 0, level, fe_decl_effective_storage_class(d),
                        type, &pos, 0);
+            object_checks_after_record(d);
             break;
         }
         case fe_dk_routine:

@@ -13,13 +13,18 @@
 
 namespace {
 
-// The rules of entities, members and declaration specifiers.
+// The rules of entities, members, declaration specifiers, declarators,
+// declarations and initializers.
 bool entity_rule(const std::string &id)
 {
     static const std::set<std::string> rules = {
         "QVR_60_30", "QVR_60_31",  "QVR_50_20",  "QVR_90_10",  "QVR_160_70", "QVR_80_500", "QVR_20_60",
         "QVR_180_40", "QVR_80_140", "QVR_90_30", "QVR_60_40",  "QVR_60_41",  "QVR_60_42",  "QVR_60_43",
         "QVR_60_44", "QVR_180_70", "QVR_140_41", "QVR_160_11",
+        // declarators, declarations and initializers
+        "QVR_160_50", "QVR_80_21", "QVR_160_10", "QVR_160_30", "QVR_170_50", "QVR_80_13", "QVR_90_100",
+        "QVR_80_30", "QVR_80_31", "QVR_160_40", "QVR_80_83", "QVR_50_30", "QVR_80_120", "QVR_80_60", "QVR_80_51",
+        "QVR_90_21",
     };
     return rules.count(id) != 0;
 }

@@ -1,0 +1,939 @@
+// Declarators, declarations and initializers as the declaration checks read
+// them: a declarator is rebuilt from the type source Clang keeps for it (the
+// chain of its pointer operators, parentheses and suffixes), and the tokens
+// Clang does not keep (the token after a declarator, the tokens of an
+// identifier list, the specifiers' keywords) are read again from the source
+// buffer.
+#include "fe_internal.h"
+#include "fe_state.h"
+
+#include <clang/AST/ASTContext.h>
+#include <clang/AST/Decl.h>
+#include <clang/AST/DeclCXX.h>
+#include <clang/AST/Expr.h>
+#include <clang/AST/ExprCXX.h>
+#include <clang/AST/TypeLoc.h>
+#include <clang/Frontend/CompilerInstance.h>
+#include <clang/Lex/Lexer.h>
+#include <clang/Lex/Preprocessor.h>
+
+#include <unordered_map>
+
+using namespace clang;
+
+namespace {
+
+const Decl *decl(const fe_decl_t *d) { return reinterpret_cast<const Decl *>(d); }
+const fe_decl_t *handle(const Decl *d) { return reinterpret_cast<const fe_decl_t *>(d); }
+QualType qt(const fe_type_t *t) { return QualType::getFromOpaquePtr(const_cast<fe_type_t *>(t)); }
+const fe_type_t *type_handle(QualType q) { return q.isNull() ? nullptr : reinterpret_cast<const fe_type_t *>(q.getAsOpaquePtr()); }
+
+// Nested parameter lists deeper than this are not described (a bound on the
+// recursion; real declarators stay far below it).
+constexpr int max_depth = 64;
+
+SourceManager &sm() { return fe_st->ci->getSourceManager(); }
+const LangOptions &lang() { return fe_st->ci->getLangOpts(); }
+
+// The token that follows the one at loc (a file location; a macro's
+// expansion stands for its tokens).
+std::optional<Token> next_token(SourceLocation loc)
+{
+    if (loc.isInvalid())
+        return std::nullopt;
+    loc = sm().getExpansionRange(loc).getEnd();
+    return Lexer::findNextToken(loc, sm(), lang());
+}
+
+source_position position_after(SourceLocation loc)
+{
+    std::optional<Token> t = next_token(loc);
+    return t ? fe_position_of(t->getLocation()) : source_position();
+}
+
+bool before(SourceLocation a, SourceLocation b)
+{
+    if (a.isInvalid())
+        return b.isValid();
+    if (b.isInvalid())
+        return false;
+    return sm().isBeforeInTranslationUnit(sm().getExpansionLoc(a), sm().getExpansionLoc(b));
+}
+
+// The keyword a raw token spells (tok::identifier for a plain name).
+tok::TokenKind raw_kind(Token &t)
+{
+    if (t.is(tok::raw_identifier)) {
+        IdentifierInfo &ii = fe_st->ci->getPreprocessor().getIdentifierTable().get(t.getRawIdentifier());
+        return ii.getTokenID();
+    }
+    return t.getKind();
+}
+
+bool is_type_keyword(tok::TokenKind k)
+{
+    switch (k) {
+    case tok::kw_void: case tok::kw_char: case tok::kw_short: case tok::kw_int: case tok::kw_long:
+    case tok::kw_float: case tok::kw_double: case tok::kw_signed: case tok::kw_unsigned: case tok::kw__Bool:
+    case tok::kw_bool: case tok::kw_wchar_t: case tok::kw_char8_t: case tok::kw_char16_t: case tok::kw_char32_t:
+    case tok::kw_struct: case tok::kw_union: case tok::kw_class: case tok::kw_enum: case tok::kw___interface:
+    case tok::kw_typeof: case tok::kw_typeof_unqual: case tok::kw_decltype: case tok::kw___underlying_type:
+    case tok::kw___int64: case tok::kw___int128: case tok::kw_half: case tok::kw__Float16: case tok::kw___bf16:
+    case tok::kw___float128: case tok::kw___ibm128: case tok::kw__Decimal32: case tok::kw__Decimal64:
+    case tok::kw__Decimal128: case tok::kw___auto_type: case tok::kw_typename: case tok::kw__Atomic:
+    case tok::kw__BitInt:
+        return true;
+    case tok::kw_auto:
+        return lang().CPlusPlus;
+    default:
+        return false;
+    }
+}
+
+bool is_specifier_keyword(tok::TokenKind k)
+{
+    switch (k) {
+    case tok::kw_typedef: case tok::kw_extern: case tok::kw_static: case tok::kw_register: case tok::kw_auto:
+    case tok::kw_const: case tok::kw_volatile: case tok::kw_restrict: case tok::kw___unaligned:
+    case tok::kw_inline: case tok::kw___forceinline: case tok::kw__Noreturn: case tok::kw_thread_local:
+    case tok::kw__Thread_local: case tok::kw___thread: case tok::kw_mutable: case tok::kw_constexpr:
+    case tok::kw_consteval: case tok::kw_constinit: case tok::kw_virtual: case tok::kw_explicit:
+    case tok::kw_friend: case tok::kw___extension__: case tok::kw__Complex: case tok::kw__Imaginary:
+    case tok::kw___cdecl: case tok::kw___stdcall: case tok::kw___fastcall: case tok::kw___vectorcall:
+    case tok::kw__Nonnull: case tok::kw__Nullable: case tok::kw__Null_unspecified:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads the specifiers from begin up to the declared name: true when one of
+// them names a type. A plain name before the declared one is a type name,
+// unless what follows shows it to be an earlier declarator's name.
+bool specifiers_name_type(SourceLocation begin, SourceLocation name)
+{
+    if (begin.isInvalid())
+        return true;
+    // specifiers written by a macro: their tokens are not read here
+    if (begin.isMacroID())
+        return true;
+    if (name.isValid())
+        name = sm().getExpansionLoc(name);
+    std::pair<FileID, unsigned> at = sm().getDecomposedLoc(begin);
+    bool invalid = false;
+    StringRef buffer = sm().getBufferData(at.first, &invalid);
+    if (invalid)
+        return true;
+    Lexer lex(sm().getLocForStartOfFile(at.first), lang(), buffer.begin(), buffer.begin() + at.second, buffer.end());
+    Token t;
+    int depth = 0;
+    for (int steps = 0; steps < 4096; ++steps) {
+        if (lex.LexFromRawLexer(t) && t.is(tok::eof))
+            return false;
+        if (t.is(tok::eof))
+            return false;
+        if (depth > 0) {
+            if (t.is(tok::l_paren) || t.is(tok::l_square))
+                ++depth;
+            else if (t.is(tok::r_paren) || t.is(tok::r_square))
+                --depth;
+            continue;
+        }
+        if (name.isValid() && t.getLocation() == name)
+            return false;
+        tok::TokenKind k = raw_kind(t);
+        if (is_type_keyword(k))
+            return true;
+        if (is_specifier_keyword(k))
+            continue;
+        if (k == tok::kw___attribute || k == tok::kw___declspec || k == tok::kw__Alignas || k == tok::kw_alignas ||
+            k == tok::kw_alignof) {
+            Token p;
+            if (lex.LexFromRawLexer(p) || !p.is(tok::l_paren))
+                return false;
+            depth = 1;
+            continue;
+        }
+        if (k == tok::l_square) {
+            // [[attribute]]
+            depth = 1;
+            continue;
+        }
+        if (k == tok::identifier) {
+            Token n;
+            lex.LexFromRawLexer(n);
+            if (n.isOneOf(tok::comma, tok::semi, tok::equal, tok::l_square, tok::colon))
+                return false;
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+// The first declarator of a declaration decides for every declarator of it
+// (they share the specifiers): the answers by the specifiers' first token.
+std::unordered_map<unsigned, bool> &specifier_answers()
+{
+    static unsigned unit = 0;
+    static std::unordered_map<unsigned, bool> answers;
+    if (unit != fe_unit_number()) {
+        answers.clear();
+        unit = fe_unit_number();
+    }
+    return answers;
+}
+
+bool decl_has_type_specifier(const Decl *d)
+{
+    SourceLocation begin = d->getBeginLoc();
+    if (const auto *dd = dyn_cast<DeclaratorDecl>(d))
+        begin = dd->getOuterLocStart();
+    if (begin.isInvalid())
+        return true;
+    auto &answers = specifier_answers();
+    auto it = answers.find(begin.getRawEncoding());
+    if (it != answers.end())
+        return it->second;
+    SourceLocation name;
+    if (const auto *n = dyn_cast<NamedDecl>(d))
+        if (n->getIdentifier())
+            name = n->getLocation();
+    bool has = specifiers_name_type(begin, name);
+    answers.emplace(begin.getRawEncoding(), has);
+    return has;
+}
+
+TypeLoc skip_sugar_loc(TypeLoc tl)
+{
+    for (int steps = 0; !tl.isNull() && steps < 10000; ++steps) {
+        if (auto q = tl.getAs<QualifiedTypeLoc>())
+            tl = q.getUnqualifiedLoc();
+        else if (auto a = tl.getAs<AttributedTypeLoc>())
+            tl = a.getModifiedLoc();
+        else if (auto m = tl.getAs<MacroQualifiedTypeLoc>())
+            tl = m.getInnerLoc();
+        else if (auto b = tl.getAs<BTFTagAttributedTypeLoc>())
+            tl = b.getWrappedLoc();
+        else if (auto c = tl.getAs<CountAttributedTypeLoc>())
+            tl = c.getInnerLoc();
+        else
+            break;
+    }
+    return tl;
+}
+
+// One level of a declarator while the type source is read from the outside
+// in: its suffixes come first (in source order), then its pointer operators
+// (the last one written first).
+struct level {
+    std::vector<TypeLoc> suffixes;
+    std::vector<TypeLoc> pointers;   // outermost first
+    SourceLocation lparen;           // the '(' that opens it, for a nested level
+};
+
+void describe_parameter(const ParmVarDecl *p, fe_parameter_info &out, int depth);
+
+// The identifiers of an identifier list as written, up to its ')'.
+void identifier_list(FunctionTypeLoc f, fe_suffix_info &s)
+{
+    s.list = fe_suffix_info::identifiers;
+    SourceLocation at = f.getLParenLoc();
+    for (int steps = 0; steps < 4096; ++steps) {
+        std::optional<Token> t = next_token(at);
+        if (!t || t->is(tok::eof) || t->is(tok::r_paren))
+            break;
+        if (t->is(tok::raw_identifier) && raw_kind(*t) == tok::identifier)
+            s.identifiers_list.emplace_back(t->getRawIdentifier().str(), fe_position_of(t->getLocation()));
+        at = t->getLocation();
+    }
+}
+
+void describe_list(FunctionTypeLoc f, const FunctionDecl *own, fe_suffix_info &s, int depth)
+{
+    s.function = true;
+    s.open = fe_position_of(f.getLParenLoc());
+    s.close = fe_position_of(f.getRParenLoc());
+    std::optional<Token> first = next_token(f.getLParenLoc());
+    bool empty = first && f.getRParenLoc().isValid() &&
+                 sm().getExpansionLoc(first->getLocation()) == sm().getExpansionLoc(f.getRParenLoc());
+    auto proto = f.getAs<FunctionProtoTypeLoc>();
+    if (!proto) {
+        if (empty) {
+            s.list = fe_suffix_info::empty;
+            return;
+        }
+        identifier_list(f, s);
+        return;
+    }
+    // an old-style definition: its type carries the parameters the
+    // declarations after the list gave
+    if (own && !own->hasWrittenPrototype() && !lang().CPlusPlus && !empty) {
+        identifier_list(f, s);
+        return;
+    }
+    const auto *fpt = proto.getTypePtr();
+    if (proto.getNumParams() == 0) {
+        if (fpt->isVariadic()) {
+            s.list = fe_suffix_info::prototype;
+            return;   // "..." alone
+        }
+        s.list = empty ? fe_suffix_info::empty : fe_suffix_info::no_parameters;
+        return;
+    }
+    s.list = fe_suffix_info::prototype;
+    for (unsigned i = 0; i < proto.getNumParams(); ++i) {
+        const ParmVarDecl *p = proto.getParam(i);
+        if (!p)
+            continue;
+        s.parameters.emplace_back();
+        describe_parameter(p, s.parameters.back(), depth + 1);
+    }
+    if (fpt->isVariadic()) {
+        s.ellipsis = true;
+        s.after_ellipsis = s.close;
+    }
+}
+
+// Builds the declarator from a type source: levels[0] is the innermost.
+void describe_type_loc(TypeLoc tl, const NamedDecl *named, const FunctionDecl *own, fe_declarator_info &out,
+                       int depth)
+{
+    std::vector<level> levels(1);
+    TypeLoc base;
+    for (int steps = 0; !tl.isNull() && steps < 100000; ++steps) {
+        tl = skip_sugar_loc(tl);
+        if (tl.isNull())
+            break;
+        if (auto pa = tl.getAs<ParenTypeLoc>()) {
+            levels.back().lparen = pa.getLParenLoc();
+            levels.emplace_back();
+            tl = pa.getInnerLoc();
+        } else if (auto a = tl.getAs<ArrayTypeLoc>()) {
+            levels.back().suffixes.push_back(a);
+            tl = a.getElementLoc();
+        } else if (auto f = tl.getAs<FunctionTypeLoc>()) {
+            levels.back().suffixes.push_back(f);
+            tl = f.getReturnLoc();
+        } else if (auto p = tl.getAs<PointerTypeLoc>()) {
+            levels.back().pointers.push_back(p);
+            tl = p.getPointeeLoc();
+        } else if (auto r = tl.getAs<ReferenceTypeLoc>()) {
+            levels.back().pointers.push_back(r);
+            tl = r.getPointeeLoc();
+        } else if (auto m = tl.getAs<MemberPointerTypeLoc>()) {
+            levels.back().pointers.push_back(m);
+            tl = m.getPointeeLoc();
+        } else if (auto b = tl.getAs<BlockPointerTypeLoc>()) {
+            levels.back().pointers.push_back(b);
+            tl = b.getPointeeLoc();
+        } else {
+            base = tl;
+            break;
+        }
+    }
+    // levels were collected innermost first; the lparen recorded on a level
+    // is the one that opens it (met just after its contents)
+    bool has_name = named && named->getIdentifier() && named->getLocation().isValid();
+    std::string name = has_name ? named->getName().str() : std::string();
+    source_position name_pos = has_name ? fe_position_of(named->getLocation()) : source_position();
+    fe_declarator_info *cur = &out;
+    for (size_t i = levels.size(); i-- > 0;) {
+        const level &lv = levels[i];
+        fe_declarator_info &d = *cur;
+        d.name = name;
+        d.has_name = has_name && i == 0;
+        d.name_pos = name_pos;
+        d.nested_level = i + 1 < levels.size();
+        for (auto it = lv.pointers.rbegin(); it != lv.pointers.rend(); ++it) {
+            fe_pointer_op op;
+            if (auto p = it->getAs<PointerTypeLoc>()) {
+                op.pos = fe_position_of(p.getStarLoc());
+            } else if (auto r = it->getAs<ReferenceTypeLoc>()) {
+                op.kind = fe_ptr_reference;
+                op.pos = fe_position_of(r.getSigilLoc());
+            } else if (auto m = it->getAs<MemberPointerTypeLoc>()) {
+                op.kind = fe_ptr_member;
+                op.pos = fe_position_of(m.getStarLoc());
+            } else if (auto b = it->getAs<BlockPointerTypeLoc>()) {
+                op.kind = fe_ptr_block;
+                op.pos = fe_position_of(b.getCaretLoc());
+            }
+            d.pointers.push_back(op);
+        }
+        if (!d.nested_level) {
+            if (!lv.pointers.empty())
+                d.pointer_type = type_handle(lv.pointers.front().getType());
+            else if (!base.isNull())
+                d.pointer_type = type_handle(base.getType());
+        }
+        if (!d.pointers.empty())
+            d.first = d.pointers.front().pos;
+        else if (i > 0)
+            d.first = fe_position_of(levels[i - 1].lparen);
+        else if (d.has_name)
+            d.first = name_pos;
+        d.has_tokens = !d.pointers.empty() || i > 0 || d.has_name || !lv.suffixes.empty();
+        for (const TypeLoc &s : lv.suffixes) {
+            d.suffixes.emplace_back();
+            fe_suffix_info &si = d.suffixes.back();
+            if (auto a = s.getAs<ArrayTypeLoc>()) {
+                si.open = fe_position_of(a.getLBracketLoc());
+                si.close = fe_position_of(a.getRBracketLoc());
+            } else if (auto f = s.getAs<FunctionTypeLoc>()) {
+                if (depth < max_depth)
+                    describe_list(f, i == 0 ? own : nullptr, si, depth);
+                else
+                    si.function = true;
+            }
+        }
+        if (i > 0) {
+            d.nested = std::make_unique<fe_declarator_info>();
+            cur = d.nested.get();
+        }
+    }
+}
+
+void describe_parameter(const ParmVarDecl *p, fe_parameter_info &out, int depth)
+{
+    out.decl = handle(p);
+    if (p->getIdentifier()) {
+        out.name = p->getName().str();
+        out.name_pos = fe_position_of(p->getLocation());
+    }
+    out.has_type_specifier = decl_has_type_specifier(p);
+    out.declarator = std::make_unique<fe_declarator_info>();
+    if (const TypeSourceInfo *tsi = p->getTypeSourceInfo())
+        describe_type_loc(tsi->getTypeLoc(), p, nullptr, *out.declarator, depth);
+    out.has_declarator = out.declarator->has_tokens;
+    // the token after the declarator: after its last own token, else after
+    // the parameter's last token (its specifiers)
+    SourceLocation last;
+    if (p->getIdentifier())
+        last = p->getLocation();
+    if (const TypeSourceInfo *tsi = p->getTypeSourceInfo()) {
+        SourceLocation e = tsi->getTypeLoc().getEndLoc();
+        if (e.isValid() && before(last, e))
+            last = e;
+    }
+    if (last.isInvalid())
+        last = p->getEndLoc();
+    out.after = position_after(last);
+    out.diagnostic_positions = {fe_position_of(p->getLocation()), fe_position_of(p->getBeginLoc()),
+                                fe_position_of(p->getEndLoc()), position_after(p->getEndLoc()), out.after};
+}
+
+const VarDecl *var(const fe_decl_t *d) { return dyn_cast_or_null<VarDecl>(decl(d)); }
+const FunctionDecl *fn(const fe_decl_t *d) { return dyn_cast_or_null<FunctionDecl>(decl(d)); }
+
+QualType skip_non_typedef_sugar(QualType q)
+{
+    for (int steps = 0; !q.isNull() && steps < 10000; ++steps) {
+        const Type *t = q.getTypePtr();
+        if (const auto *e = dyn_cast<ElaboratedType>(t)) {
+            q = QualType(e->getNamedType().getTypePtr(), q.getLocalFastQualifiers() | e->getNamedType().getLocalFastQualifiers());
+        } else if (const auto *p = dyn_cast<ParenType>(t)) {
+            q = QualType(p->getInnerType().getTypePtr(), q.getLocalFastQualifiers() | p->getInnerType().getLocalFastQualifiers());
+        } else if (const auto *a = dyn_cast<AttributedType>(t)) {
+            q = QualType(a->getModifiedType().getTypePtr(), q.getLocalFastQualifiers() | a->getModifiedType().getLocalFastQualifiers());
+        } else if (const auto *m = dyn_cast<MacroQualifiedType>(t)) {
+            q = QualType(m->getUnderlyingType().getTypePtr(), q.getLocalFastQualifiers() | m->getUnderlyingType().getLocalFastQualifiers());
+        } else if (const auto *d = dyn_cast<DecayedType>(t)) {
+            q = QualType(d->getOriginalType().getTypePtr(), q.getLocalFastQualifiers());
+        } else {
+            break;
+        }
+    }
+    return q;
+}
+
+const FunctionTypeLoc own_function_loc(const FunctionDecl *f)
+{
+    if (!f || !f->getTypeSourceInfo())
+        return FunctionTypeLoc();
+    TypeLoc tl = f->getTypeSourceInfo()->getTypeLoc();
+    for (int steps = 0; !tl.isNull() && steps < 10000; ++steps) {
+        tl = skip_sugar_loc(tl);
+        if (auto pa = tl.getAs<ParenTypeLoc>())
+            tl = pa.getInnerLoc();
+        else
+            break;
+    }
+    return tl.getAs<FunctionTypeLoc>();
+}
+
+const FunctionProtoType *written_proto(const FunctionDecl *f)
+{
+    if (!f)
+        return nullptr;
+    QualType t = f->getTypeSourceInfo() ? f->getTypeSourceInfo()->getType() : f->getType();
+    return t.isNull() ? nullptr : t->getAs<FunctionProtoType>();
+}
+
+// The list's opening brace is written in the source (a list the front end
+// made for values whose braces were left out starts at its first value).
+bool written_brace(SourceLocation loc)
+{
+    if (loc.isInvalid())
+        return false;
+    bool invalid = false;
+    const char *c = sm().getCharacterData(sm().getSpellingLoc(loc), &invalid);
+    return !invalid && c && *c == '{';
+}
+
+} // namespace
+
+bool fe_declarator_describe(const fe_decl_t *h, fe_declarator_info &out)
+{
+    const Decl *d = decl(h);
+    if (!d || d->isImplicit() || !fe_st || !fe_st->ci)
+        return false;
+    const TypeSourceInfo *tsi = nullptr;
+    if (const auto *dd = dyn_cast<DeclaratorDecl>(d))
+        tsi = dd->getTypeSourceInfo();
+    else if (const auto *td = dyn_cast<TypedefNameDecl>(d))
+        tsi = td->getTypeSourceInfo();
+    if (!tsi)
+        return false;
+    const auto *named = cast<NamedDecl>(d);
+    if (named->getLocation().isMacroID() && d->getBeginLoc().isMacroID())
+        return false;
+    describe_type_loc(tsi->getTypeLoc(), named, dyn_cast<FunctionDecl>(d), out, 0);
+    return true;
+}
+
+bool fe_type_is_object_pointer(const fe_type_t *h)
+{
+    if (!h)
+        return false;
+    QualType q = qt(h);
+    return !q.isNull() && q->isPointerType();
+}
+
+bool fe_decl_is_special_member(const fe_decl_t *h)
+{
+    const Decl *d = decl(h);
+    return isa_and_nonnull<CXXConstructorDecl>(d) || isa_and_nonnull<CXXDestructorDecl>(d) ||
+           isa_and_nonnull<CXXConversionDecl>(d) || isa_and_nonnull<CXXDeductionGuideDecl>(d);
+}
+
+bool fe_decl_specifiers_have_type(const fe_decl_t *h)
+{
+    const Decl *d = decl(h);
+    if (!d || !fe_st || !fe_st->ci)
+        return true;
+    return decl_has_type_specifier(d);
+}
+
+int fe_decl_linkage(const fe_decl_t *h)
+{
+    const auto *n = dyn_cast_or_null<NamedDecl>(decl(h));
+    if (!n)
+        return 0;
+    switch (n->getFormalLinkage()) {
+    case Linkage::Internal:
+    case Linkage::UniqueExternal:
+        return 1;
+    case Linkage::External:
+    case Linkage::Module:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+int fe_decl_written_storage_class(const fe_decl_t *h)
+{
+    const Decl *d = decl(h);
+    StorageClass sc = SC_None;
+    if (const auto *v = dyn_cast_or_null<VarDecl>(d))
+        sc = v->getStorageClass();
+    else if (const auto *f = dyn_cast_or_null<FunctionDecl>(d))
+        sc = f->getStorageClass();
+    else if (isa_and_nonnull<TypedefNameDecl>(d))
+        return 4;
+    switch (sc) {
+    case SC_Extern: case SC_PrivateExtern: return 1;
+    case SC_Static: return 2;
+    case SC_Auto: return 3;
+    case SC_Register: return 5;
+    default: return 0;
+    }
+}
+
+const fe_decl_t *fe_decl_earlier(const fe_decl_t *h)
+{
+    const Decl *d = decl(h);
+    if (const auto *v = dyn_cast_or_null<VarDecl>(d))
+        return handle(v->getPreviousDecl());
+    if (const auto *f = dyn_cast_or_null<FunctionDecl>(d)) {
+        if (const FunctionDecl *p = f->getPreviousDecl())
+            return handle(p);
+        // a redeclaration the front end rejected is not linked to the
+        // earlier one: that is the function of the name declared before it
+        if (!f->isInvalidDecl() || !f->getDeclName() || !f->getDeclContext())
+            return nullptr;
+        const FunctionDecl *found = nullptr;
+        for (const NamedDecl *n : f->getDeclContext()->getRedeclContext()->lookup(f->getDeclName())) {
+            const auto *g = dyn_cast<FunctionDecl>(n);
+            if (g && g != f && !g->isInvalidDecl() && before(g->getLocation(), f->getLocation()))
+                found = g->getMostRecentDecl() != f ? g->getMostRecentDecl() : g;
+        }
+        return handle(found);
+    }
+    return nullptr;
+}
+
+bool fe_decl_is_implicit_declaration(const fe_decl_t *h)
+{
+    const Decl *d = decl(h);
+    return d && d->isImplicit();
+}
+
+bool fe_object_is_definition(const fe_decl_t *h)
+{
+    const VarDecl *v = var(h);
+    if (!v)
+        return fe_decl_is_definition(h);
+    VarDecl::DefinitionKind k = v->isThisDeclarationADefinition();
+    if (k == VarDecl::DeclarationOnly)
+        return false;
+    if (k == VarDecl::TentativeDefinition) {
+        int steps = 0;
+        for (const VarDecl *p = v->getPreviousDecl(); p && steps < 100000; p = p->getPreviousDecl(), ++steps)
+            if (p->isThisDeclarationADefinition() == VarDecl::Definition)
+                return false;
+    }
+    return true;
+}
+
+bool fe_object_has_own_initializer(const fe_decl_t *h)
+{
+    const VarDecl *v = var(h);
+    if (!v || !v->getInit())
+        return false;
+    if (const auto *c = dyn_cast<CXXConstructExpr>(v->getInit()->IgnoreImplicit()))
+        if (c->getParenOrBraceRange().isInvalid() && v->getInitStyle() == VarDecl::CallInit)
+            return false;
+    return true;
+}
+
+bool fe_object_written_unknown_size_array(const fe_decl_t *h)
+{
+    const VarDecl *v = var(h);
+    if (!v)
+        return false;
+    QualType t = v->getTypeSourceInfo() ? v->getTypeSourceInfo()->getType() : v->getType();
+    return !t.isNull() && t->isIncompleteArrayType();
+}
+
+bool fe_decl_in_included_file(const fe_decl_t *h)
+{
+    const Decl *d = decl(h);
+    if (!d)
+        return false;
+    fe_line_info li;
+    if (!fe_map_sequence(fe_position_of(d->getLocation()).sequence, &li) || !li.file)
+        return false;
+    return !li.file->primary;
+}
+
+bool fe_object_type_incomplete(const fe_decl_t *h)
+{
+    const VarDecl *v = var(h);
+    return v && !v->getType().isNull() && v->getType()->isIncompleteType();
+}
+
+bool fe_decl_type_is_array(const fe_decl_t *h)
+{
+    const auto *v = dyn_cast_or_null<ValueDecl>(decl(h));
+    return v && !v->getType().isNull() && v->getType()->isArrayType();
+}
+
+bool fe_decl_type_is_function(const fe_decl_t *h)
+{
+    const auto *v = dyn_cast_or_null<ValueDecl>(decl(h));
+    return v && !v->getType().isNull() && v->getType()->isFunctionType();
+}
+
+bool fe_decl_in_block(const fe_decl_t *h)
+{
+    const Decl *d = decl(h);
+    return d && d->getLexicalDeclContext() && d->getLexicalDeclContext()->isFunctionOrMethod();
+}
+
+bool fe_decl_is_inline(const fe_decl_t *h)
+{
+    const FunctionDecl *f = fn(h);
+    return f && f->isInlineSpecified();
+}
+
+bool fe_decl_invalid(const fe_decl_t *h)
+{
+    const Decl *d = decl(h);
+    return d && d->isInvalidDecl();
+}
+
+bool fe_routine_has_own_list(const fe_decl_t *h)
+{
+    return !own_function_loc(fn(h)).isNull();
+}
+
+std::vector<std::string> fe_routine_parameter_names(const fe_decl_t *h)
+{
+    std::vector<std::string> out;
+    FunctionTypeLoc f = own_function_loc(fn(h));
+    if (f.isNull())
+        return out;
+    for (unsigned i = 0; i < f.getNumParams(); ++i) {
+        const ParmVarDecl *p = f.getParam(i);
+        out.push_back(p && p->getIdentifier() ? p->getName().str() : std::string());
+    }
+    return out;
+}
+
+const fe_type_t *fe_routine_written_return_type(const fe_decl_t *h)
+{
+    const FunctionDecl *f = fn(h);
+    if (!f)
+        return nullptr;
+    QualType t = f->getTypeSourceInfo() ? f->getTypeSourceInfo()->getType() : f->getType();
+    const FunctionType *ft = t.isNull() ? nullptr : t->getAs<FunctionType>();
+    return ft ? type_handle(ft->getReturnType()) : nullptr;
+}
+
+std::vector<const fe_type_t *> fe_routine_parameter_types(const fe_decl_t *h)
+{
+    std::vector<const fe_type_t *> out;
+    if (const FunctionProtoType *p = written_proto(fn(h)))
+        for (QualType q : p->getParamTypes())
+            out.push_back(type_handle(q));
+    return out;
+}
+
+bool fe_routine_has_parameters(const fe_decl_t *h)
+{
+    const FunctionProtoType *p = written_proto(fn(h));
+    return p && p->getNumParams() > 0;
+}
+
+bool fe_types_same_as_written(const fe_type_t *ha, const fe_type_t *hb)
+{
+    if (!ha || !hb)
+        return false;
+    // a typedef name declared again (C11, C++) stays one typedef entity:
+    // its uses are compared by the first declaration
+    QualType a = qt(ha), b = qt(hb);
+    for (int steps = 0; steps < 10000; ++steps) {
+        a = skip_non_typedef_sugar(a);
+        b = skip_non_typedef_sugar(b);
+        if (a.isNull() || b.isNull())
+            return false;
+        if (a == b)
+            return true;
+        if (a.getLocalCVRQualifiers() != b.getLocalCVRQualifiers())
+            return false;
+        const Type *ta = a.getTypePtr(), *tb = b.getTypePtr();
+        if (const auto *da = dyn_cast<TypedefType>(ta)) {
+            const auto *db = dyn_cast<TypedefType>(tb);
+            return db && da->getDecl()->getCanonicalDecl() == db->getDecl()->getCanonicalDecl();
+        }
+        if (const auto *pa = dyn_cast<PointerType>(ta)) {
+            const auto *pb = dyn_cast<PointerType>(tb);
+            if (!pb)
+                return false;
+            a = pa->getPointeeType();
+            b = pb->getPointeeType();
+            continue;
+        }
+        if (const auto *ra = dyn_cast<ReferenceType>(ta)) {
+            const auto *rb = dyn_cast<ReferenceType>(tb);
+            if (!rb || ra->getTypeClass() != rb->getTypeClass())
+                return false;
+            a = ra->getPointeeTypeAsWritten();
+            b = rb->getPointeeTypeAsWritten();
+            continue;
+        }
+        if (const auto *aa = dyn_cast<ConstantArrayType>(ta)) {
+            const auto *ab = dyn_cast<ConstantArrayType>(tb);
+            if (!ab || aa->getSize() != ab->getSize())
+                return false;
+            a = aa->getElementType();
+            b = ab->getElementType();
+            continue;
+        }
+        if (const auto *aa = dyn_cast<IncompleteArrayType>(ta)) {
+            const auto *ab = dyn_cast<IncompleteArrayType>(tb);
+            if (!ab)
+                return false;
+            a = aa->getElementType();
+            b = ab->getElementType();
+            continue;
+        }
+        return false;
+    }
+    return false;
+}
+
+bool fe_types_alike(const fe_type_t *ha, const fe_type_t *hb)
+{
+    if (!ha || !hb)
+        return false;
+    QualType a = qt(ha), b = qt(hb);
+    for (int steps = 0; steps < 10000; ++steps) {
+        a = skip_non_typedef_sugar(a);
+        b = skip_non_typedef_sugar(b);
+        if (a.isNull() || b.isNull())
+            return false;
+        if (a == b)
+            return true;
+        const Type *ta = a.getTypePtr(), *tb = b.getTypePtr();
+        const auto *da = dyn_cast<TypedefType>(ta), *db = dyn_cast<TypedefType>(tb);
+        if (da || db) {
+            if (!da || !db || a.getLocalCVRQualifiers() != b.getLocalCVRQualifiers())
+                return false;
+            a = da->getDecl()->getUnderlyingType();
+            b = db->getDecl()->getUnderlyingType();
+            continue;
+        }
+        if (const auto *pa = dyn_cast<PointerType>(ta)) {
+            const auto *pb = dyn_cast<PointerType>(tb);
+            if (!pb)
+                return false;
+            a = pa->getPointeeType();
+            b = pb->getPointeeType();
+            continue;
+        }
+        if (const auto *ra = dyn_cast<ReferenceType>(ta)) {
+            const auto *rb = dyn_cast<ReferenceType>(tb);
+            if (!rb || ra->getTypeClass() != rb->getTypeClass())
+                return false;
+            a = ra->getPointeeTypeAsWritten();
+            b = rb->getPointeeTypeAsWritten();
+            continue;
+        }
+        if (const auto *aa = dyn_cast<ArrayType>(ta)) {
+            const auto *ab = dyn_cast<ArrayType>(tb);
+            if (!ab)
+                return false;
+            a = aa->getElementType();
+            b = ab->getElementType();
+            continue;
+        }
+        if (ta->isArithmeticType() && tb->isArithmeticType()) {
+            const auto *ba = dyn_cast<BuiltinType>(ta->getCanonicalTypeInternal().getTypePtr());
+            const auto *bb = dyn_cast<BuiltinType>(tb->getCanonicalTypeInternal().getTypePtr());
+            return ba && bb && ba->getKind() == bb->getKind();
+        }
+        return false;
+    }
+    return false;
+}
+
+const fe_decl_t *fe_typedef_earlier(const fe_decl_t *h)
+{
+    const auto *t = dyn_cast_or_null<TypedefNameDecl>(decl(h));
+    if (!t || t->isInvalidDecl())
+        return nullptr;
+    const TypedefNameDecl *p = t->getPreviousDecl();
+    if (!p || p->isImplicit() || p->getLexicalDeclContext() != t->getLexicalDeclContext())
+        return nullptr;
+    return handle(p);
+}
+
+bool fe_type_is_class_keyword(const fe_type_t *h)
+{
+    if (!h)
+        return false;
+    const auto *r = qt(h)->getAsRecordDecl();
+    return r && r->isClass();
+}
+
+bool fe_decl_is_block_function_declaration(const fe_decl_t *h)
+{
+    const FunctionDecl *f = fn(h);
+    return f && !f->doesThisDeclarationHaveABody() && f->getLexicalDeclContext() &&
+           f->getLexicalDeclContext()->isFunctionOrMethod() && !f->isImplicit();
+}
+
+void fe_initializer_arrays(const fe_decl_t *h, const fe_expr_t *init, std::vector<fe_array_init_info> &out)
+{
+    const auto *top = dyn_cast_or_null<InitListExpr>(reinterpret_cast<const Expr *>(init));
+    if (!top)
+        return;
+    bool top_fixed = true;
+    if (const auto *v = dyn_cast_or_null<ValueDecl>(decl(h))) {
+        QualType declared = v->getType();
+        if (const auto *dd = dyn_cast<DeclaratorDecl>(v))
+            if (dd->getTypeSourceInfo())
+                declared = dd->getTypeSourceInfo()->getType();
+        if (!declared.isNull() && !declared->isConstantArrayType())
+            top_fixed = false;
+    }
+    bool error = decl(h) && decl(h)->isInvalidDecl();
+    std::vector<std::pair<const InitListExpr *, bool>> work{{top, true}};
+    for (size_t steps = 0; !work.empty() && steps < 10000000; ++steps) {
+        auto [list, is_top] = work.back();
+        work.pop_back();
+        if (list->getType().isNull())
+            continue;
+        if (const auto *ca = dyn_cast_or_null<ConstantArrayType>(list->getType()->getAsArrayTypeUnsafe())) {
+            if (!(list->getNumInits() == 1 && list->isStringLiteralInit())) {
+                fe_array_init_info a;
+                a.elements = is_top && !top_fixed ? -1 : (long long)ca->getSize().getLimitedValue(1ull << 62);
+                a.reached = list->getNumInits();
+                a.braces_elided = !is_top && !written_brace(list->getLBraceLoc());
+                a.error = error || list->containsErrors();
+                SourceLocation first = list->getNumInits() > 0 && list->getInit(0) ? list->getInit(0)->getBeginLoc()
+                                                                                   : list->getBeginLoc();
+                a.at = fe_position_of(a.braces_elided || list->getLBraceLoc().isInvalid() ? first
+                                                                                         : list->getLBraceLoc());
+                out.push_back(a);
+            }
+        }
+        for (unsigned i = list->getNumInits(); i-- > 0;) {
+            const Expr *e = list->getInit(i);
+            if (const auto *sub = dyn_cast_or_null<InitListExpr>(e))
+                if (sub->getBeginLoc().isValid() && sub != list->getArrayFiller())
+                    work.push_back({sub, false});
+        }
+    }
+}
+
+bool fe_initializer_is_braced(const fe_decl_t *h)
+{
+    const VarDecl *v = var(h);
+    if (!v || !v->getInit())
+        return false;
+    if (v->getInitStyle() == VarDecl::ListInit)
+        return true;
+    const Expr *e = v->getInit()->IgnoreImplicit();
+    if (isa<InitListExpr>(e))
+        return true;
+    if (const auto *c = dyn_cast<CXXConstructExpr>(e))
+        return c->isListInitialization();
+    return false;
+}
+
+source_position fe_initializer_equal_position(const fe_decl_t *h)
+{
+    const VarDecl *v = var(h);
+    if (!v || !v->getInit() || v->getInitStyle() != VarDecl::CInit)
+        return source_position();
+    SourceLocation last = v->getLocation();
+    if (const TypeSourceInfo *tsi = v->getTypeSourceInfo()) {
+        SourceLocation e = tsi->getTypeLoc().getEndLoc();
+        if (e.isValid() && before(last, e))
+            last = e;
+    }
+    std::optional<Token> t = next_token(last);
+    if (!t || !t->is(tok::equal))
+        return fe_position_of(v->getInit()->getBeginLoc());
+    return fe_position_of(t->getLocation());
+}
+
+bool fe_decl_type_is_union(const fe_decl_t *h)
+{
+    const auto *v = dyn_cast_or_null<ValueDecl>(decl(h));
+    return v && !v->getType().isNull() && v->getType()->isUnionType();
+}

@@ -1,0 +1,210 @@
+// The checks of object, function and typedef declarations. Objects are
+// checked around their result-file record (the declaration records call the
+// two object hooks); functions, typedef names, arrays of unknown size and
+// function declarations in blocks at their declarator.
+#include "declaration_checks.h"
+
+#include "analysis.h"
+#include "check_registry.h"
+#include "declarator_checks.h"
+#include "report.h"
+#include "rule_ids.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr int sc_unspecified = 0, sc_extern = 1, sc_static = 2;
+
+// The declarators with an earlier declaration, by their name position: the
+// linkage-conflict diagnostic at that position is reported with the name
+// (an empty name: suppressed).
+std::map<std::pair<uint32_t, uint16_t>, std::string> conflict_names;
+unsigned conflict_unit = 0;
+
+void note_redeclaration(fe_decl d)
+{
+    if (conflict_unit != fe_unit_number()) {
+        conflict_names.clear();
+        conflict_unit = fe_unit_number();
+    }
+    source_position pos = fe_decl_position(d);
+    if (pos.sequence == 0)
+        return;
+    std::string name = fe_decl_name(d);
+    // in C++ a conflict is not reported for a declaration without a written
+    // storage class (the front end settles it by itself)
+    if (fe_is_cplusplus() && fe_decl_written_storage_class(d) == 0)
+        name.clear();
+    fe_decl earlier = fe_decl_earlier(d);
+    if (earlier && fe_decl_is_implicit_declaration(earlier))
+        name.clear();
+    conflict_names[{pos.sequence, pos.column}] = name;
+}
+
+// Saved parameter names: those of the nearest earlier declaration that
+// declared the function with a list of its own.
+std::vector<std::string> saved_parameter_names(fe_decl earlier)
+{
+    for (int steps = 0; earlier && steps < 100000; ++steps) {
+        if (fe_routine_has_own_list(earlier))
+            return fe_routine_parameter_names(earlier);
+        earlier = fe_decl_earlier(earlier);
+    }
+    return {};
+}
+
+void function_declaration(fe_decl d)
+{
+    source_position pos = fe_decl_position(d);
+    std::string name = fe_decl_name(d);
+    int effective = fe_decl_effective_storage_class(d);
+    fe_decl earlier = fe_decl_earlier(d);
+    if (earlier) {
+        // the redeclaration's types
+        fe_type er = fe_routine_written_return_type(earlier), nr = fe_routine_written_return_type(d);
+        if (er && nr && !fe_types_same_as_written(er, nr)) {
+            report_rule_at(fe_types_alike(er, nr) ? QVR_80_30 : QVR_80_31, &pos);
+        } else if (er && nr && fe_routine_has_parameters(earlier)) {
+            std::vector<fe_type> ep = fe_routine_parameter_types(earlier), np = fe_routine_parameter_types(d);
+            bool names_differ = false, incompatible = false;
+            for (size_t i = 0; i < ep.size() && i < np.size(); ++i) {
+                if (fe_types_same_as_written(ep[i], np[i]))
+                    continue;
+                if (!fe_types_alike(ep[i], np[i])) {
+                    incompatible = true;
+                    break;
+                }
+                names_differ = true;
+            }
+            if (incompatible)
+                report_rule_at(QVR_80_31, &pos);
+            else if (names_differ)
+                report_rule_at(QVR_80_30, &pos);
+        }
+        // the parameter names
+        std::vector<std::string> before = saved_parameter_names(earlier);
+        std::vector<std::string> now = fe_routine_has_own_list(d) ? fe_routine_parameter_names(d)
+                                                                  : std::vector<std::string>();
+        for (size_t i = 0; i < before.size() && i < now.size(); ++i) {
+            if (before[i].empty() || now[i].empty())
+                continue;
+            if (before[i] != now[i]) {
+                report_rule_at(QVR_160_40, &pos);
+                break;
+            }
+        }
+        if (effective == sc_static && fe_decl_written_storage_class(d) != sc_static)
+            report_rule_names(QVR_80_110, &pos, name.c_str());
+    }
+    note_redeclaration(d);
+    if (fe_decl_is_inline(d) && effective != sc_static)
+        report_rule_names(QVR_80_83, &pos, name.c_str());
+}
+
+void declarator(const fe_event &e)
+{
+    fe_decl d = e.decl;
+    if (!d || fe_delivering_instantiations() || fe_decl_is_implicit(d))
+        return;
+    switch (fe_decl_kind_of(d)) {
+    case fe_dk_routine:
+        function_declaration(d);
+        // a function declared in a block
+        if (fe_decl_is_block_function_declaration(d)) {
+            source_position pos = fe_decl_position(d);
+            report_rule_at(QVR_80_60, &pos);
+        }
+        break;
+    case fe_dk_typedef:
+        if (fe_decl earlier = fe_typedef_earlier(d)) {
+            source_position pos = fe_decl_position(d), first = fe_decl_position(earlier);
+            std::string name = fe_decl_name(d);
+            report_rule(QVR_50_30, &pos, name.c_str(), &first);
+        }
+        break;
+    case fe_dk_variable:
+        // the front end may not merge a declaration whose linkage conflicts
+        // with the earlier one: every object declarator of file scope, or
+        // with extern, is noted
+        if (!fe_decl_in_block(d) || fe_decl_written_storage_class(d) == sc_extern)
+            note_redeclaration(d);
+        // an array of unknown size without an initializer that gives it one
+        if (!fe_decl_invalid(d) && fe_object_written_unknown_size_array(d) && !fe_object_has_own_initializer(d)) {
+            source_position pos = fe_decl_position(d);
+            report_rule_at(QVR_80_120, &pos);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void object_checks_before_record(fe_decl d)
+{
+    source_position pos = fe_decl_position(d);
+    std::string name = fe_decl_name(d);
+    int effective = fe_decl_effective_storage_class(d);
+    // internal linkage without the static specifier
+    if (fe_decl_written_storage_class(d) != sc_static && effective == sc_static)
+        report_rule_names(QVR_80_110, &pos, name.c_str());
+    // an external definition no earlier declaration announced
+    if (!fe_decl_earlier(d) && fe_object_is_definition(d) && (effective == sc_unspecified || effective == sc_extern))
+        report_rule_names(QVR_80_13, &pos, name.c_str());
+}
+
+void object_checks_after_record(fe_decl d)
+{
+    if (!fe_object_is_definition(d))
+        return;
+    source_position pos = fe_decl_position(d);
+    std::string name = fe_decl_name(d);
+    int linkage = fe_decl_linkage(d);
+    if (!fe_object_has_own_initializer(d) && (linkage != 0 || fe_decl_effective_storage_class(d) == sc_static))
+        report_rule_names(QVR_90_100, &pos, name.c_str());
+    if (linkage != 0 && fe_decl_in_included_file(d))
+        report_rule_names(QVR_80_51, &pos, name.c_str());
+}
+
+bool linkage_conflict_taken_over(int number, const source_position &pos)
+{
+    if (number != 172 || conflict_unit != fe_unit_number())
+        return false;
+    auto it = conflict_names.find({pos.sequence, pos.column});
+    if (it == conflict_names.end())
+        return false;
+    if (!it->second.empty())
+        report_rule_names(QVR_80_110, &pos, it->second.c_str());
+    return true;
+}
+
+namespace {
+
+bool (*earlier_test)(int number, const source_position &pos) = nullptr;
+
+bool declaration_diagnostic_taken_over(int number, const source_position &pos)
+{
+    if (missing_type_already_reported(number, pos) || linkage_conflict_taken_over(number, pos))
+        return true;
+    return earlier_test && earlier_test(number, pos);
+}
+
+} // namespace
+
+void chain_declaration_diagnostics()
+{
+    if (diagnostic_already_reported == declaration_diagnostic_taken_over)
+        return;
+    earlier_test = diagnostic_already_reported;
+    diagnostic_already_reported = declaration_diagnostic_taken_over;
+}
+
+void register_declaration_checks(check_registry &r)
+{
+    conflict_names.clear();
+    r.on(fe_ev_declarator, declarator);
+}
