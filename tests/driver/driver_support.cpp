@@ -144,9 +144,8 @@ std::string mask_report(const std::string &report)
     for (std::string l : lines_of(report)) {
         if (l.rfind("initrio \"", 0) == 0) {
             const size_t quote = l.find('"', 9);
-            const size_t blank = quote == std::string::npos ? std::string::npos : l.rfind(' ', quote);
-            if (blank != std::string::npos)
-                l = l.substr(0, blank) + " <pid>" + l.substr(quote);
+            if (quote != std::string::npos)
+                l = "initrio \"<date> <pid>" + l.substr(quote);
         }
         out += l + "\n";
     }

@@ -72,6 +72,17 @@ static const XVL_T_UTIME xvl_gran = 100;
 #endif
 #define XVL_END_TRY }
 
+// The reception conditions of a WAITTIL over one message record: its state,
+// or its state on one channel ("(m).sc" names the record's channel state).
+#define XVL_MATCHING_1(m) (((m).xvl_state & XVL_EVTOK) != 0)
+#define XVL_MATCHED_1(m) ((m).xvl_stateok != 0)
+#define XVL_NOTMATCHING_1(m) (((m).xvl_state & XVL_EVTKO) != 0)
+#define XVL_NOTMATCHED_1(m) ((m).xvl_stateko != 0)
+#define XVL_MATCHING_2(m, sc) ((((m).sc) & XVL_EVTOK) != 0)
+#define XVL_MATCHED_2(m, sc) ((((m).sc) & XVL_EVTOK) != 0)
+#define XVL_NOTMATCHING_2(m, sc) ((((m).sc) & XVL_EVTKO) != 0)
+#define XVL_NOTMATCHED_2(m, sc) ((((m).sc) & XVL_EVTKO) != 0)
+
 #define XVS_STRCPY(d, s) xvl_strcpy((d), (s))
 #define XVS_STRCAT(d, s) xvl_strcat((d), (s))
 #define XVS_EXIT(x) exit(x)
