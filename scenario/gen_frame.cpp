@@ -215,6 +215,15 @@ std::string gen_comment_text(const char *text)
     return out;
 }
 
+std::string gen_line_comment_text(const char *text)
+{
+    std::string out(text);
+    for (char &c : out)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return out;
+}
+
 namespace {
 
 bool entry_used(const model_entry *entry)
@@ -417,7 +426,7 @@ void root_members(model_scope *root)
                 const desc_channel &channel = gen_desc<desc_channel>(e);
                 const uint32_t comm_number =
                     channel.comm_type ? gen_desc<desc_comm_type>(channel.comm_type).number : 0;
-                gen_line("// %s => xvl_state_channel[%u][%u]", gen_comment_text(gen_name(e)).c_str(), comm_number,
+                gen_line("// %s => xvl_state_channel[%u][%u]", gen_line_comment_text(gen_name(e)).c_str(), comm_number,
                          channel.number);
             }
             break;
@@ -642,8 +651,8 @@ void gen_write_driver(const driver_request &request)
     gen_empty_line();
     gen_line("//");
     gen_line("// ORLIM Tarnel %s, preprocessor C++", "v2.6a");
-    gen_line("// file name: %s", gen_comment_text(request.driver_name).c_str());
-    gen_line("// date: %s", gen_comment_text(request.date ? request.date : "").c_str());
+    gen_line("// file name: %s", gen_line_comment_text(request.driver_name).c_str());
+    gen_line("// date: %s", gen_line_comment_text(request.date ? request.date : "").c_str());
     gen_line("//");
     gen_empty_line();
     gen_empty_line();

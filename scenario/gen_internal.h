@@ -85,6 +85,8 @@ model_scope *gen_root();
 std::string gen_c_string(const char *text);
 // A file name put inside a comment: "*/" broken, line ends made blanks.
 std::string gen_comment_text(const char *text);
+// A text put in a "//" comment: line ends made blanks.
+std::string gen_line_comment_text(const char *text);
 
 // ---- Writers of the other parts ----
 void gen_member_functions(model_scope *root);

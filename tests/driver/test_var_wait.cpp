@@ -92,7 +92,7 @@ const std::string wait_source = "#include \"sut.h\"\nint sut_conn = 4;\nint sut_
 std::string wait_script(const std::string &waittil)
 {
     return head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n"
-                  "CALLBACK T : mv ON c : id\n@if (sut_poll(id, &mv) == 0) {\nNO_MESSAGE\n@}\nMESSAGE_DATE\n"
+                  "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\nEND IF\nMESSAGE_DATE\n"
                   "END CALLBACK\n"
                   "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1}\n" +
            waittil + "END SCENARIO\n";

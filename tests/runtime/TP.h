@@ -15,6 +15,11 @@
 #include <type_traits>
 #include <vector>
 
+// Drivers with virtual callbacks identify the received type at run time.
+#ifdef ZARN_RTTI_NEEDED
+#include <typeinfo>
+#endif
+
 #ifndef XVS_DYNFLW
 #define XVS_DYNFLW 0
 #endif
@@ -202,7 +207,7 @@ public:
     void xvl_set_instancerequired(int required);
     void xvl_initrio_with_dynamicfollowing(const char *stamp, const char *mode);
     void xvl_initrio_no_dynamicfollowing(const char *stamp, const char *mode);
-    void xvl_initrio(int number, const char *mode);
+    void xvl_initrio(const char *stamp, const char *mode);
     void xvl_end();
 
     // ---- Filters ----

@@ -186,9 +186,9 @@ void XVL_C_RUNTIME::xvl_initrio_no_dynamicfollowing(const char *stamp, const cha
     open_report(stamp, mode);
 }
 
-void XVL_C_RUNTIME::xvl_initrio(int number, const char *mode)
+void XVL_C_RUNTIME::xvl_initrio(const char *stamp, const char *mode)
 {
-    open_report(std::to_string(number).c_str(), mode);
+    open_report(stamp, mode);
 }
 
 void XVL_C_RUNTIME::xvl_end()
