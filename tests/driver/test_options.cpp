@@ -224,6 +224,12 @@ TEST(DriverProbe, DefaultAndCustomCompile)
         EXPECT_EQ(r.driver.find("xvl_create_probe") != std::string::npos, !custom);
         EXPECT_EQ(r.driver.find("tab_global_ctx") != std::string::npos, !custom);
         EXPECT_EQ(r.driver.find("void xvl_dump_inst") != std::string::npos, custom);
+        if (!custom) {
+            // No context beyond the table; the report name sized from its parts.
+            EXPECT_TRUE(has_line(r.driver, "if (i_ctx >= NB_INSTANCES)")) << r.driver;
+            EXPECT_EQ(r.driver.find("char name[100]"), std::string::npos);
+            EXPECT_TRUE(has_line(r.driver, "char *name = new char [xvl_strlen (path) + xvl_strlen (instance) + 5];"));
+        }
     }
 }
 
@@ -305,6 +311,26 @@ TEST(DriverNames, FixedInstanceNameAndThreadRoutine)
     EXPECT_TRUE(has_line(r.driver, "XVL_T_THREAD_RETURN  my_drv_start(XVL_PT_ARG arg)"));
     EXPECT_TRUE(has_line(r.driver, "const char * my_drv_start_Table[] = {\"a\",\"b\"};"));
     EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+}
+
+TEST(DriverNames, FilterLettersOfAThreadAndTheReceivedTypeBuffer)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = rich_script;
+    c.header = sut_header;
+    c.options = {"-THREAD=run_it", "-SET=AB"};
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    // Sized from the argument's filters and the letters, not 30 bytes.
+    EXPECT_TRUE(has_line(r.driver, "XVL_T_CAR *xvl_l_lstflt = new XVL_T_CAR [xvl_strlen (arg->xvl_filters) + 3];"))
+        << r.driver;
+    EXPECT_TRUE(has_line(r.driver, "XVS_STRCAT (xvl_l_lstflt, \"AB\" );"));
+    EXPECT_TRUE(has_line(r.driver, "delete[] xvl_l_lstflt;"));
+    EXPECT_EQ(r.driver.find("[30]"), std::string::npos);
+    // The received-type buffer holds its first text, the longest one written into it.
+    EXPECT_TRUE(has_line(r.driver, "char xvl_str_type_rcv[25];")) << r.driver;
 }
 
 TEST(DriverNames, ThreadNameMustBeAnIdentifier)
