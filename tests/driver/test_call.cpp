@@ -122,3 +122,30 @@ TEST(DriverFrame, FilterConditions)
     EXPECT_TRUE(has_line(r.driver, "if ( xvl_runtime.xvl_ctxfilter[0] || xvl_runtime.xvl_ctxfilter[1])"));
     EXPECT_TRUE(has_line(r.driver, "if ( xvl_runtime.xvl_ctxfilter[0] && !xvl_runtime.xvl_ctxfilter[1])"));
 }
+
+TEST(DriverCall, ExceptionHandlersBecomeCatchClauses)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = head + "PROC H(Boom e)\nCOMMENT typed handler\nEND PROC\nPROC K()\nCOMMENT any other\nEND PROC\n" +
+               "SCENARIO S\nCATCH Boom WITH H\nCATCH ... WITH K\nCALL sut_add(1, 2) @ 3\nEND SCENARIO\n";
+    c.header = "class Boom { public: int code; };\nint sut_add(int a, int b);\n";
+    c.source = "#include \"sut.h\"\nint sut_add(int a, int b) { if (a == 1) throw Boom{b}; return a + b; }\n";
+    c.defines = {"XVL_HANDLE_EXCEPTION"};
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_TRUE(has_line(r.driver, "catch(Boom &xvl_exception)")) << r.driver;
+    EXPECT_TRUE(has_line(r.driver, "if (xvl_flagrt) throw;"));
+    // The typed clause comes first, the catch-all last, each calling its procedure.
+    const size_t typed = r.driver.find("catch(Boom &xvl_exception)");
+    const size_t any = r.driver.find("catch(...)", typed);
+    ASSERT_NE(typed, std::string::npos);
+    ASSERT_NE(any, std::string::npos);
+    EXPECT_NE(r.driver.find("(xvl_exception);", typed), std::string::npos);
+    EXPECT_LT(r.driver.find("(xvl_exception);", typed), any);
+    // The thrown exception reaches the typed handler: its procedure runs.
+    EXPECT_EQ(report_lines(r.report, "bproc ").size(), 1u) << r.report;
+    EXPECT_EQ(report_lines(r.report, "aproc ").size(), 1u) << r.report;
+    EXPECT_EQ(r.report.find("int_c "), std::string::npos) << r.report;
+}

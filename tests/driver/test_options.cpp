@@ -381,3 +381,26 @@ TEST(DriverNames, TraceBufferSizeWithinThirtyTwoBits)
         }
     }
 }
+
+TEST(DriverOptions, MultiplexingCallbackIsCalledOncePerChannel)
+{
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int WITH MULTIPLEXING\n"
+                               "CHANNEL c : ch\nMESSAGE T : m\n"
+                               "CALLBACK T : mv ON c : id [n]\n@(void) mv; (void) id; (void) n;\nMESSAGE_DATE\n"
+                               "NO_MESSAGE\nEND CALLBACK\n"
+                               "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\n"
+                               "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n";
+    compiles_everywhere(script, {}, "multiplexing");
+    temp_dir dir;
+    driver_case c;
+    c.script = script;
+    c.header = sut_header;
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_TRUE(has_line(r.driver, "xvl_cbret=xvl_T_ON_c(0);")) << r.driver;
+    // No connection loop around the call.
+    EXPECT_FALSE(has_line(r.driver, "for (xvl_i=0;"));
+    EXPECT_TRUE(has_line(r.driver, "XVL_T_INT &n = xvl_channel_c[xvl_RegId].xvl_numberofId;"));
+    EXPECT_TRUE(has_line(r.driver, "xvl_tabid_c id(&xvl_channel_c[xvl_RegId]);"));
+}
