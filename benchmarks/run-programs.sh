@@ -106,3 +106,34 @@ measure "quorlint, $lines-line C file" env XVLTGT="$c" "$stage/bin/quorlint" big
     -STD_INCL=/usr/include,/usr/include/x86_64-linux-gnu
 n=$(grep -c "<trap" "$work/big.xob" 2>/dev/null) || true
 echo "quorlint result file: ${n:-0} violation record(s)"
+
+# ---- velkan_cpp: a script of some thousands of statements over real headers --
+# Against the peer of the same run: g++ -O0 -c of the driver velkan_cpp wrote
+# (with the suite's test run-time header). Goal: velkan_cpp at most 0.2 x that.
+v=$work/velkan
+mkdir -p "$v"
+statements=1000
+{
+    echo 'HEADER "bench","1","generated"'
+    echo '#int z;'
+    echo 'SCENARIO S'
+    for ((k = 0; k < statements; ++k)); do
+        echo "CALL strlen(\"abc$k\") @ $((4 + ${#k}))"
+        echo "VAR z, EV=$((k % 7))"
+        echo "IF (z == $k) THEN"
+        echo "CALL abs(-$k) @ $k"
+        echo 'END IF'
+        echo "WAITTIL (z == $k, WTIME > 5)"
+    done
+    echo 'END SCENARIO'
+} >"$v/bench.pts"
+cd "$v" || exit 2
+velkan_args=(bench.pts "string.h,stdlib.h" drv -NOLOG
+    -INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include
+    "-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8,__WCHAR_MAX__=0x7fffffff,__WCHAR_MIN__=(-0x7fffffff-1)"
+    "-DEFINE=_WCHAR_T_,__builtin_va_list=void *")
+measure "velkan_cpp, $((statements * 6))-statement script" "$stage/bin/velkan_cpp" "${velkan_args[@]}"
+if command -v g++ >/dev/null; then
+    measure "g++ -O0 -c of its $(wc -l <drv.cc)-line driver" g++ -std=c++17 -O0 -c -I "$here/tests/runtime" \
+        drv.cc -o drv.o
+fi

@@ -13,8 +13,10 @@
 #include "script.h"
 #include "sem.h"
 #include "sysio.h"
+#include "textutil.h"
 #include "writers.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -24,7 +26,20 @@ namespace {
 const message_entry flow_rows[] = {
     {"BADINCNAM", "File error", "File name %1 cannot be written in an #include line",
      "Error code is \"BADINCNAM\""},
+    {"BADTHRNAM", "Command line error", "Incorrect -THREAD option : %1 is not a C identifier",
+     "Error code is \"BADTHRNAM\""},
 };
+
+// The thread routine's name becomes a function name of the driver.
+bool is_c_identifier(const std::string &name)
+{
+    if (name.empty() || !(isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_'))
+        return false;
+    for (char c : name)
+        if (!(isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    return true;
+}
 
 // Texts of the product's start banner.
 const char *const ZARN_CONTEXT = "ZarnIdent";
@@ -122,8 +137,12 @@ run_names compute_run_names(const char *script, const char *root, const char *st
                                           : std::string(root ? root : "");
 
     if (thread && strcmp(thread, "<start>") == 0) {
+        // Named from the root's base name, made an identifier.
         const char *slash = strrchr(names.root_cut.c_str(), '/');
-        names.thread_routine = std::string(slash ? slash + 1 : names.root_cut.c_str()) + "_start";
+        const std::string base = slash ? slash + 1 : names.root_cut.c_str();
+        std::vector<char> identifier(base.size() + 1);
+        make_identifier(base.c_str(), identifier.data());
+        names.thread_routine = std::string(identifier.data()) + "_start";
     } else {
         names.thread_routine = thread ? thread : "<main>";
     }
@@ -169,6 +188,8 @@ void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
         check_include_name(names.definition.c_str());
     if (probe != 0)
         check_include_name(names.probe_header.c_str());
+    if (names.thread_routine != "<main>" && !is_c_identifier(names.thread_routine))
+        msg_error("BADTHRNAM", QString::fromLocal8Bit(names.thread_routine.c_str()), QString());
 
     decl_init_analyser(restriction, incl, defines, std_define ? names.definition.c_str() : nullptr);
     decl_read_interface_files(interface_files);

@@ -101,9 +101,13 @@ TEST(DescriptionFilesOnRealInput, ReadBackRecordByRecord)
         string_argument = string_argument || line.find("\"\"\"a\\\"\"b\"\"\"") != std::string::npos;
     EXPECT_TRUE(string_argument) << read_file(dir.file("out.tdc"));
 
-    // The probe header: every line a preprocessor line, an open #ifndef.
-    for (const std::string &line : split_lines(read_file(dir.file("out.h"))))
+    // The probe header's start: every line a preprocessor line, up to the
+    // probe code that the driver generator appends.
+    for (const std::string &line : split_lines(read_file(dir.file("out.h")))) {
+        if (line == "#ifdef USE_XVS")
+            break;
         EXPECT_TRUE(line.empty() || line.rfind("#", 0) == 0) << line;
+    }
 
     // The trace description: the system section, then one section per file,
     // each with its events numbered on from 3.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
@@ -177,7 +179,12 @@ TEST(CorrespondenceFile, ProbeHeaderStartAndLastNumbers)
     // The stamp is the header line's.
     const std::string stamp = split_lines(tdc)[0].substr(split_lines(tdc)[0].rfind(", \"") + 3);
     EXPECT_EQ(lines[6], "#define XVL_TDC_gen \"" + stamp);
+    // The correspondence writer's part ends where the driver's probe code
+    // begins; the header is closed after it.
     std::vector<std::string> rest(lines.begin() + 7, lines.end());
+    const auto driver_part = std::find(rest.begin(), rest.end(), "#ifdef USE_XVS");
+    EXPECT_EQ(rest.back(), "#endif");
+    rest.erase(driver_part, rest.end());
     EXPECT_EQ(join_lines(rest), "#define XVL_TDC_EVT_T 8\n"
                                 "#define XVL_TDC_EEVT_T 15\n"
                                 "#define XVL_TDC_CH_ch 16\n"

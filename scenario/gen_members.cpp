@@ -1,0 +1,470 @@
+// Member functions of the driver class for the executable units of a script:
+// scenarios (with the sequencing of nested scenarios and their blocks),
+// procedures, INITIALIZATION / TERMINATION / EXCEPTION blocks, callbacks and
+// procsends; the common body frame and the exception-handler lists that
+// become catch clauses.
+#include "gen_internal.h"
+#include "srcwriter.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char *R = "xvl_runtime.xvl_";
+
+uint32_t owner_record(const model_entry *block)
+{
+    const model_scope *scope = block->scope;
+    if (scope && scope->owner && scope->owner->entry)
+        return scope->owner->entry->record_number;
+    return 0;
+}
+
+struct block_texts {
+    const char *trace;   // special_block_tsf kind
+    const char *before;  // binit, bexcep, bterm
+    const char *after;   // ainit, aexcep, aterm
+};
+
+block_texts texts_of(const model_entry *block)
+{
+    switch (block->kind) {
+    case ENTRY_INITIALIZATION:
+        return {"1", "binit", "ainit"};
+    case ENTRY_EXCEPTION:
+        return {"3", "bexcep", "aexcep"};
+    default:
+        return {"2", "bterm", "aterm"};
+    }
+}
+
+void trace_flush()
+{
+    if (gen_trace_flush())
+        gen_line("%sflush_circular_buffer(%d);", R, gen.trace);
+}
+
+void block_call(model_entry *block)
+{
+    const desc_block &desc = gen_desc<desc_block>(block);
+    const block_texts t = texts_of(block);
+    const int d = gen.depth;
+    const uint32_t file = block->file_number;
+
+    src_line("#if XVS_DYNFLW");
+    gen_line("%sspecial_block_tsf ( %d, %u, %s, 1);", R, desc.event, file, t.trace);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_empty_line();
+    gen_line("%s%s(%u,%u,%d,J%d);", R, t.before, desc.end_record, block->record_number, d, d);
+    if (desc.procedure)
+        gen_line("%sbproc(%u);", R, desc.procedure->record_number);
+    gen_append("xvl_local_state = %s (", gen_block_name(block).c_str());
+    if (desc.procedure)
+        gen_call_arguments(gen_scope(block));
+    gen_append(");");
+    gen_flush_line();
+    if (desc.procedure)
+        gen_line("%saproc(%u);", R, gen_desc<desc_procedure>(desc.procedure).end_record);
+
+    gen_line("if (xvl_local_state)");
+    gen_open();
+    src_line("#if XVS_DYNFLW");
+    gen_line("%sspecial_block_tsf ( %d, %u, %s, 0);", R, desc.event + 1, file, t.trace);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_empty_line();
+    gen_line("%s%s(1,%u,%d,J%d);", R, t.after, desc.end_record, d, d);
+    if (gen_trace_flush())
+        gen_line("%sflush_circular_buffer(K_TRACECTX_MAX_PRIORITY);", R);
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("xvl_global_state = 2;");
+    gen_line("if (( xvl_local_state == 3) || ( xvl_local_state == 4) )");
+    gen_open();
+    gen_return("4");
+    gen_close();
+    src_else();
+    gen_line("if (xvl_local_state & 1)");
+    gen_open();
+    gen_line("++xvl_local_state;");
+    gen_close();
+    gen_return("xvl_local_state");
+    src_endif();
+    gen_close();
+
+    gen_line("else");
+    if (block->kind == ENTRY_EXCEPTION) {
+        gen_open();
+        src_line("#if XVS_DYNFLW");
+        gen_line("%sspecial_block_tsf ( %d, %u, %s, 0);", R, desc.event + 1, file, t.trace);
+        src_line("#endif /* XVS_DYNFLW */");
+        gen_line("%s%s(0,%u,%d,J%d);", R, t.after, desc.end_record, d, d);
+        gen_close();
+    } else {
+        src_line("#if XVS_DYNFLW");
+        gen_line("%sspecial_block_tsf ( %d, %u, %s, 0);", R, desc.event + 1, file, t.trace);
+        src_line("#endif /* XVS_DYNFLW */");
+        gen_empty_line();
+        gen_line("%s%s(0,%u,%d,J%d);", R, t.after, desc.end_record, d, d);
+    }
+}
+
+bool is_block(const model_entry *e)
+{
+    return e->kind == ENTRY_INITIALIZATION || e->kind == ENTRY_TERMINATION || e->kind == ENTRY_EXCEPTION;
+}
+
+void container_scenario(model_entry *scenario)
+{
+    model_scope *scope = gen_scope(scenario);
+    // Nested members first, so that they precede their container. Only the
+    // entries that make members are written here: anything else would stand
+    // outside every function.
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+        if (e->kind == ENTRY_SCENARIO) {
+            gen_scenario(e);
+            gen_clear_handlers();
+        } else if (is_block(e)) {
+            gen_block_member(e);
+            gen_clear_handlers();
+        }
+    }
+
+    const int d = gen.depth;
+    gen_line("XVL_T_INT ORLIM::xvl_S%u()", scenario->record_number);
+    gen_open();
+    gen_line("XVL_T_INT xvl_local_state = 0;");
+    gen_line("XVL_T_INT xvl_global_state = 0;");
+    gen_line("J%d = 1;", d);
+    model_entry *init = nullptr, *excep = nullptr, *term = nullptr;
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+        if (e->kind == ENTRY_INITIALIZATION)
+            init = e;
+        else if (e->kind == ENTRY_EXCEPTION)
+            excep = e;
+        else if (e->kind == ENTRY_TERMINATION)
+            term = e;
+        if (e->kind != ENTRY_SCENARIO || !gen_desc<desc_scenario>(e).selected)
+            continue;
+        const desc_scenario &c = gen_desc<desc_scenario>(e);
+        const char *name = c.full_name ? c.full_name->c_str() : "";
+        const std::string dotted = gen_c_string(name);
+        const uint32_t n = c.loop_count;
+        if (n > 1) {
+            gen_line("for(J%d=1; J%d<=%u; ++J%d)", d, d, n, d);
+            gen_open();
+        }
+        if (init)
+            block_call(init);
+        trace_flush();
+        gen_line("%sstartchronomarkloop (%u, %u ,%d, J%d, \"%s\", %d, %u);", R, c.end_record, e->record_number, d,
+                 d, dotted.c_str(), c.event, e->file_number);
+        gen_line("xvl_local_state = xvl_S%u ();", e->record_number);
+        gen_line("%sstopchronomarkloop(xvl_local_state,%u,%d,J%d,\"%s\",%d,%u);", R, c.end_record, d, d,
+                 dotted.c_str(), c.event + 1, e->file_number);
+        gen_line("if ( xvl_local_state )");
+        gen_open();
+        gen_line("xvl_global_state = 2;");
+        if (gen_trace_flush())
+            gen_line("%sflush_circular_buffer(K_TRACECTX_MAX_PRIORITY);", R);
+        gen_line("if (( xvl_local_state == 3) || ( xvl_local_state == 4) )");
+        gen_open();
+        gen_return("4");
+        gen_close();
+        if (excep)
+            block_call(excep);
+        gen_close();
+        if (term) {
+            gen_line("else");
+            gen_open();
+            block_call(term);
+            gen_close();
+        }
+        trace_flush();
+        if (n > 1)
+            gen_close();
+    }
+    gen_return("xvl_global_state");
+    gen_close();
+}
+
+void write_handler_catch(model_entry *handler, uint32_t end_record, bool typed)
+{
+    const model_entry *procedure = gen_desc<desc_handler>(handler).procedure;
+    const uint32_t p = procedure ? procedure->record_number : 0;
+    const uint32_t q = procedure ? gen_desc<desc_procedure>(procedure).end_record : 0;
+    if (typed)
+        gen_line("catch(%s &xvl_exception)", gen_name(handler));
+    else
+        gen_line("catch(...)");
+    gen_open();
+    gen_line("xvl_flagrt = %scf (%u);", R, end_record);
+    gen_line("%sbproc (%u);", R, p);
+    if (typed)
+        gen_line("xvl_flagrt = xvl_P%u(xvl_exception);", p);
+    else
+        gen_line("xvl_flagrt = xvl_P%u();", p);
+    gen_line("%saproc (%u);", R, q);
+    src_ifdef("XVL_TARNEL_DEBUG");
+    src_else();
+    gen_line("if (xvl_flagrt) throw;");
+    src_endif();
+    gen_close();
+}
+
+bool same_type(const model_entry *a, const model_entry *b)
+{
+    return a->name && b->name && *a->name == *b->name;
+}
+
+} // namespace
+
+std::string gen_block_name(const model_entry *block)
+{
+    const desc_block &desc = gen_desc<desc_block>(block);
+    if (desc.procedure)
+        return "xvl_P" + std::to_string(desc.procedure->record_number);
+    const char letter = block->kind == ENTRY_INITIALIZATION ? 'i' : block->kind == ENTRY_TERMINATION ? 't' : 'e';
+    return std::string("xvl_") + letter + std::to_string(owner_record(block));
+}
+
+void gen_block_member(model_entry *block)
+{
+    if (gen_desc<desc_block>(block).procedure)
+        return;  // named after its procedure, no member of its own
+    const std::string name = gen_block_name(block);
+    if (block->kind == ENTRY_INITIALIZATION)
+        gen_line("XVL_T_INT ORLIM::%s ()", name.c_str());
+    else
+        gen_line("XVL_T_INT ORLIM::%s()", name.c_str());
+    gen_open();
+    gen_debug_declaration();
+    gen_block_statements(gen_scope(block));
+    gen_debug_return();
+    gen_close();
+}
+
+void gen_scenario(model_entry *scenario)
+{
+    const desc_scenario &desc = gen_desc<desc_scenario>(scenario);
+    if (!desc.selected)
+        return;
+    ++gen.depth;
+    if (desc.leaf) {
+        gen_line("XVL_T_INT ORLIM::xvl_S%u()", scenario->record_number);
+        gen_open();
+        gen_debug_declaration();
+        gen_block_statements(gen_scope(scenario));
+        gen_debug_return();
+        gen_close();
+    } else {
+        container_scenario(scenario);
+    }
+    --gen.depth;
+}
+
+void gen_procedure(model_entry *procedure)
+{
+    const desc_procedure &desc = gen_desc<desc_procedure>(procedure);
+    if (!desc.called)
+        return;
+    gen_empty_line();
+    gen_line("/* procedure %s */", gen_comment_text(gen_name(procedure)).c_str());
+    gen_append("XVL_T_INT ORLIM::xvl_P%u (", procedure->record_number);
+    bool first = true;
+    for (model_entry *p = desc.parameters ? desc.parameters->first : nullptr; p; p = p->next) {
+        if (!p->name)
+            continue;
+        const desc_proc_parameter &param = gen_desc<desc_proc_parameter>(p);
+        gen_append("%s%s %s", first ? "" : ", ", param.type_text ? param.type_text->c_str() : "", p->name->c_str());
+        first = false;
+    }
+    gen_append(")");
+    gen_flush_line();
+    gen_open();
+    gen_debug_declaration();
+    gen_block_statements(gen_scope(procedure));
+    gen_debug_return();
+    gen_close();
+}
+
+namespace {
+
+void callback_or_procsend(model_entry *entry, bool is_callback)
+{
+    const desc_callback &desc = gen_desc<desc_callback>(entry);
+    if (!desc.used)
+        return;
+    const model_entry *comm = desc.comm_type;
+    const char *c = gen_name(comm);
+    const bool multiplexing = is_callback && comm && gen_desc<desc_comm_type>(comm).multiplexing;
+    const char *m = gen_name(desc.message_type);
+    gen_empty_line();
+    gen_line("/* %s %s */", is_callback ? "callback" : "procsend", gen_comment_text(gen_name(entry)).c_str());
+    if (multiplexing)
+        gen_line("XVL_T_INT ORLIM::xvl_%s(XVL_T_INT xvl_RegId)", gen_name(entry));
+    else
+        gen_line("XVL_T_INT ORLIM::xvl_%s(XVL_T_INT xvl_RegId,XVL_T_INT xvl_index)", gen_name(entry));
+    gen_open();
+    const char *variable = desc.message_variable ? desc.message_variable->c_str() : "";
+    if (is_callback)
+        gen_line("%s &%s = (xvl_%s_rcv);", m, variable, m);
+    else if (desc.is_virtual)
+        gen_line("%s &%s = (xvl_%s_send);", m, variable, m);
+    else
+        gen_line("%s &%s = *(xvl_%s_send);", m, variable, m);
+    const char *ids = desc.id_variable ? desc.id_variable->c_str() : "";
+    if (multiplexing) {
+        gen_line("XVL_T_INT &%s = xvl_channel_%s[xvl_RegId].xvl_numberofId;",
+                 desc.bracket_variable ? desc.bracket_variable->c_str() : "", c);
+        gen_line("xvl_tabid_%s %s(&xvl_channel_%s[xvl_RegId]);", c, ids, c);
+        gen_empty_line();
+    } else {
+        const desc_comm_type *type = comm ? &gen_desc<desc_comm_type>(comm) : nullptr;
+        const char *id_type = type && type->id_type ? type->id_type->c_str() : "int";
+        gen_line("%s &%s = *(xvl_channel_%s[xvl_RegId].xvl_connexionId[xvl_index]);", id_type, ids, c);
+    }
+    model_scope *body = gen_scope(entry);
+    model_entry *e = body ? body->first : nullptr;
+    for (; e; e = e->next) {
+        if (e->kind == ENTRY_NATIVE_DECLARATION || e->kind == ENTRY_NATIVE_STATEMENT)
+            gen_native_line(e);
+        else if (e->kind == ENTRY_ARGUMENT_VARIABLE)
+            gen_local_declaration(e);
+        else
+            break;
+    }
+    gen_empty_line();
+    gen_debug_declaration();
+    // The body frame over what follows the leading lines.
+    model_scope rest{};
+    rest.first = e;
+    gen_block_statements(&rest);
+    const char *code = is_callback ? "XVL_MESSAGE_READ" : "XVL_MESSAGE_SENT";
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("return (xvl_debug_state ? 1 : %s);", code);
+    src_else();
+    gen_return(code);
+    src_endif();
+    gen_close();
+}
+
+} // namespace
+
+void gen_callback(model_entry *callback)
+{
+    callback_or_procsend(callback, true);
+}
+
+void gen_procsend(model_entry *procsend)
+{
+    callback_or_procsend(procsend, false);
+}
+
+void gen_record_handler(model_entry *handler, gen_handler_list &list)
+{
+    if (!handler->name) {
+        list.catch_all = handler;
+        return;
+    }
+    for (model_entry *&h : list.handlers)
+        if (same_type(h, handler)) {
+            h = handler;
+            return;
+        }
+    list.handlers.insert(list.handlers.begin(), handler);
+}
+
+void gen_clear_handlers()
+{
+    gen.block_handlers = gen_handler_list{};
+}
+
+void gen_catch_clauses(uint32_t end_record)
+{
+    src_ifdef("XVL_HANDLE_EXCEPTION");
+    for (model_entry *h : gen.script_handlers.handlers) {
+        model_entry *chosen = h;
+        for (model_entry *b : gen.block_handlers.handlers)
+            if (same_type(b, h))
+                chosen = b;
+        write_handler_catch(chosen, end_record, true);
+    }
+    for (model_entry *b : gen.block_handlers.handlers) {
+        const bool listed = std::any_of(gen.script_handlers.handlers.begin(), gen.script_handlers.handlers.end(),
+                                        [&](model_entry *h) { return same_type(h, b); });
+        if (!listed)
+            write_handler_catch(b, end_record, true);
+    }
+    model_entry *all = gen.block_handlers.catch_all ? gen.block_handlers.catch_all : gen.script_handlers.catch_all;
+    if (all) {
+        write_handler_catch(all, end_record, false);
+    } else {
+        gen_line("catch(...)");
+        gen_open();
+        gen_line("%scatch ();", R);
+        gen_line("xvl_flagrt = %scf (%u);", R, end_record);
+        src_ifdef("XVL_TARNEL_DEBUG");
+        src_else();
+        gen_line("throw;");
+        src_endif();
+        gen_close();
+    }
+    src_line("#endif // XVL_HANDLE_EXCEPTION");
+}
+
+void gen_block_statements(model_scope *scope)
+{
+    model_entry *e = scope ? scope->first : nullptr;
+    for (; e; e = e->next) {
+        if (e->kind == ENTRY_NATIVE_DECLARATION) {
+            gen_native_line(e);
+        } else if (e->kind == ENTRY_ARGUMENT_VARIABLE) {
+            gen_local_declaration(e);
+        } else if (e->kind == ENTRY_TIMER_INDEX) {
+            gen_timer_index(e);
+        } else if (e->kind == ENTRY_INSTANCE || e->kind == ENTRY_INSTANCE_NATIVE_END || e->kind == ENTRY_INSTANCE_REF) {
+            continue;
+        } else if (e->kind == ENTRY_INSTANCE_NATIVE_BEGIN) {
+            if (gen.instance_mode < 1 || gen.instance_mode > 3)
+                gen_internal("BADPARAMS", gen.instance_mode);
+        } else {
+            break;
+        }
+    }
+    gen_line("XVL_TRY");
+    for (; e; e = e->next) {
+        switch (e->kind) {
+        case ENTRY_SCENARIO:
+        case ENTRY_NATIVE_DECLARATION:
+        case ENTRY_INITIALIZATION:
+        case ENTRY_TERMINATION:
+        case ENTRY_CALL_ARGUMENT:
+        case ENTRY_ARGUMENT_VARIABLE:
+        case ENTRY_EXCEPTION:
+        case ENTRY_TIMER_INDEX:
+            gen_internal("ENTCODUNK", long(e->kind));
+        default:
+            break;
+        }
+        if (e->kind == ENTRY_HANDLER) {
+            gen_record_handler(e, gen.block_handlers);
+            gen_line("XVL_END_TRY");
+            src_ifdef("XVL_HANDLE_EXCEPTION");
+            gen_line("catch(...)");
+            gen_open();
+            gen_return("1");
+            gen_close();
+            src_line("#endif // XVL_HANDLE_EXCEPTION");
+            gen_line("XVL_TRY");
+            continue;
+        }
+        // One entry through the statement writer, which adds the filter.
+        gen_statement(e, true);
+    }
+    gen_line("XVL_END_TRY");
+    src_ifdef("XVL_HANDLE_EXCEPTION");
+    gen_line("catch(...)");
+    gen_open();
+    gen_return("1");
+    gen_close();
+    src_line("#endif // XVL_HANDLE_EXCEPTION");
+}

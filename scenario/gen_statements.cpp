@@ -1,0 +1,823 @@
+// Statements of the C++ driver: the per-kind dispatch of the body frame and
+// of the nested-scope writer, execution-filter and instance conditions,
+// local declarations, CALL with its check lines, the control statements and
+// the simple statements, INTERSEND and INTERRECV.
+#include "gen_internal.h"
+#include "srcwriter.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char *R = "xvl_runtime.xvl_";
+
+int32_t formal_class(const model_entry *parameter)
+{
+    if (parameter == nullptr || parameter->descriptor == nullptr)
+        return 17;
+    if (parameter->descriptor->code == DESC_API_PARAMETER)
+        return parameter->descriptor->as<desc_api_parameter>().type_class;
+    if (parameter->descriptor->code == DESC_PROC_PARAMETER)
+        return parameter->descriptor->as<desc_proc_parameter>().type_class;
+    return 17;
+}
+
+std::string formal_type_text(const model_entry *parameter)
+{
+    if (parameter && parameter->descriptor) {
+        if (parameter->descriptor->code == DESC_API_PARAMETER) {
+            const auto &p = parameter->descriptor->as<desc_api_parameter>();
+            return p.type_text ? *p.type_text : std::string();
+        }
+        if (parameter->descriptor->code == DESC_PROC_PARAMETER) {
+            const auto &p = parameter->descriptor->as<desc_proc_parameter>();
+            return p.type_text ? *p.type_text : std::string();
+        }
+    }
+    return std::string();
+}
+
+int32_t formal_size(const model_entry *parameter)
+{
+    if (parameter && parameter->descriptor && parameter->descriptor->code == DESC_API_PARAMETER)
+        return parameter->descriptor->as<desc_api_parameter>().size;
+    return 0;
+}
+
+const char *const type_words[] = {"XVL_T_ENUM", "XVL_T_CAR",    "XVL_T_INT",  "XVL_T_LONG", "XVL_T_REAL",
+                                  "XVL_T_DOUBLE", "XVL_PT_CAR", "XVL_T_CAR", "XVL_PT_VOID", "XVL_PT_VOID"};
+
+const char *check_function(int32_t c)
+{
+    switch (c) {
+    case 0:
+    case 2:
+        return "xvl_runtime.xvl_int_c (";
+    case 1:
+        return "xvl_runtime.xvl_char_c (";
+    case 3:
+        return "xvl_runtime.xvl_long_c (";
+    case 4:
+        return "xvl_runtime.xvl_float_c (";
+    case 5:
+        return "xvl_runtime.xvl_double_c (";
+    case 6:
+    case 7:
+        return "xvl_runtime.xvl_string_c (";
+    case 8:
+        return "xvl_runtime.xvl_nonil_c (";
+    default:
+        return "xvl_runtime.xvl_pointer_c (";
+    }
+}
+
+const char *default_of(int32_t c)
+{
+    switch (c) {
+    case 1:
+        return "'\\0', ";
+    case 4:
+    case 5:
+        return "0.0, ";
+    case 6:
+    case 7:
+        return "\"\", ";
+    case 8:
+        return "1, ";
+    default:
+        return "0, ";
+    }
+}
+
+void local_procedure_call(model_entry *call)
+{
+    const desc_call &desc = gen_desc<desc_call>(call);
+    const model_entry *procedure = desc.procedure;
+    const uint32_t p = procedure->record_number;
+    const uint32_t q = gen_desc<desc_procedure>(procedure).end_record;
+    gen_open();
+    gen_line("XVL_T_INT xvl_ret;");
+    gen_line("%sbproc(%u);", R, p);
+    gen_append("xvl_ret=xvl_P%u (", p);
+    gen_call_arguments(gen_scope(call));
+    gen_append(" );");
+    gen_flush_line();
+    gen_line("%saproc(%u);", R, q);
+    gen_line("if (xvl_ret)");
+    gen_open();
+    gen_line("if (xvl_ret==1)");
+    gen_open();
+    gen_debug_stop();
+    gen_close();
+    gen_line("else");
+    gen_open();
+    gen_return("xvl_ret");
+    gen_close();
+    gen_close();
+    gen_close();
+}
+
+// The return slot (unnamed entry 34) of an API function.
+const model_entry *return_slot(const model_entry *function)
+{
+    model_scope *scope = gen_scope(function);
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next)
+        if (e->kind == ENTRY_API_PARAMETER && !e->name)
+            return e;
+    return nullptr;
+}
+
+void api_call(model_entry *call)
+{
+    const desc_call &desc = gen_desc<desc_call>(call);
+    const model_entry *function = desc.api_function;
+    const uint32_t n = desc.end_record;
+    model_scope *arguments = gen_scope(call);
+
+    gen_line("%sbcf (%u);", R, call->record_number);
+    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
+        if (a->kind != ENTRY_CALL_ARGUMENT)
+            continue;
+        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
+        if (!arg.value || !arg.variable)
+            continue;
+        const int32_t formal = formal_class(arg.parameter);
+        int32_t c;
+        if (arg.ref_mark == '&')
+            c = arg.value_class;
+        else if (formal == 15 || formal == 17)
+            c = arg.variable_class == 17 ? arg.value_class : arg.variable_class;
+        else
+            c = arg.variable_class == 17 ? formal : arg.variable_class;
+        if (c == 7)
+            gen_line("XVS_STRCPY(%s,%s);", arg.variable->c_str(), arg.value->c_str());
+        else
+            gen_line("%s = %s;", arg.variable->c_str(), arg.value->c_str());
+    }
+    gen_line("XVL_TRY");
+
+    const char *name = gen_name(call);
+    const bool has_return = desc.return_variable.has_value();
+    const int32_t declared_return =
+        function ? gen_desc<desc_api_function>(function).return_class : desc.return_class;
+    if (has_return) {
+        const std::string &r = *desc.return_variable;
+        if (desc.generated_return) {
+            const model_entry *slot = return_slot(function);
+            const std::string type = formal_type_text(slot);
+            const int32_t c = slot ? formal_class(slot) : desc.variable_class;
+            if (c == 15 || c == 17)
+                gen_append("%s = ", r.c_str());
+            else if (c == 7)
+                gen_append("%s %s[%d] = ", type.c_str(), r.c_str(), formal_size(slot));
+            else
+                gen_append("%s %s = ", type.c_str(), r.c_str());
+        } else {
+            gen_append("%s = ", r.c_str());
+        }
+        gen_append("%s (", name);
+    } else {
+        gen_append("%s ( ", name);
+    }
+    gen_call_arguments(arguments);
+    gen_append(" );");
+    gen_flush_line();
+
+    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
+        if (a->kind != ENTRY_CALL_ARGUMENT)
+            continue;
+        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
+        const bool by_address = arg.ref_mark == '&';
+        const int32_t formal = formal_class(arg.parameter);
+        int32_t c;
+        if (!by_address && !arg.expected && formal != 15 && formal != 17) {
+            c = formal;
+        } else if (!by_address && arg.expected && arg.expected_class == 8) {
+            c = 8;
+        } else {
+            const bool v = arg.variable && arg.variable_class != 17;
+            const bool e = arg.expected && arg.expected_class != 17;
+            const bool i = arg.value && arg.value_class != 17;
+            if (v)
+                c = arg.variable_class;
+            else if (e)
+                c = arg.expected_class;
+            else if (i)
+                c = arg.value_class;
+            else
+                continue;
+        }
+        const bool address_first = c == 10 || c == 11 || c == 12;
+        const bool address_third = c == 8 || c == 10 || c == 11 || c == 12;
+        gen_append("%s", check_function(c));
+        gen_append("%s", arg.expected ? "1, " : "0, ");
+        auto first_slot = [&]() {
+            gen_append_cast(c);
+            if (arg.value)
+                gen_append("%s%s, ", address_first ? "&" : "", arg.value->c_str());
+            else
+                gen_append("%s", default_of(c));
+        };
+        first_slot();
+        if (arg.expected) {
+            gen_append_cast(c);
+            gen_append("%s, ", arg.expected->c_str());
+        } else {
+            first_slot();
+        }
+        if (arg.variable) {
+            gen_append_cast(c);
+            gen_append("%s%s, ", address_third ? "&" : "", arg.variable->c_str());
+        } else if (arg.expected) {
+            gen_append_cast(c);
+            gen_append("%s, ", arg.expected->c_str());
+        } else {
+            first_slot();
+        }
+        gen_append("%u );", a->record_number);
+        gen_flush_line();
+    }
+
+    if (has_return) {
+        int32_t c;
+        if (desc.return_class == 8)
+            c = 8;
+        else if (declared_return != 17)
+            c = declared_return;
+        else
+            c = desc.return_class;
+        gen_append("%s", c == 8 ? "xvl_runtime.xvl_nonil_c (" : check_function(c));
+        const bool address = c == 10 || c == 12;
+        gen_append("%s", desc.expected_return ? "1, " : "0, ");
+        gen_append_cast(c);
+        gen_append("%s", default_of(c));
+        gen_append_cast(c);
+        if (desc.expected_return)
+            gen_append("%s, ", desc.expected_return->c_str());
+        else
+            gen_append("%s", default_of(c));
+        gen_append_cast(c);
+        gen_append("%s%s, ", address ? "&" : "", desc.return_variable->c_str());
+        gen_append("%u );", n - 1);
+        gen_flush_line();
+    }
+
+    gen_line("xvl_flagrt = %scf (%u);", R, n);
+    gen_line("XVL_END_TRY");
+    gen_catch_clauses(n);
+    gen_line("if (xvl_flagrt != 0)");
+    gen_open();
+    gen_debug_stop();
+    gen_close();
+}
+
+void gen_call(model_entry *call)
+{
+    if (gen_desc<desc_call>(call).procedure)
+        local_procedure_call(call);
+    else
+        api_call(call);
+}
+
+void gen_while(model_entry *entry)
+{
+    gen_line("while ( %s )", gen_name(entry));
+    gen_open();
+    gen_statements(gen_scope(entry));
+    gen_close();
+}
+
+void gen_if(model_entry *entry)
+{
+    gen_line("if ( %s )", gen_name(entry));
+    gen_open();
+    gen_statements(gen_scope(entry));
+    gen_close();
+    const desc_if &desc = gen_desc<desc_if>(entry);
+    if (desc.else_scope) {
+        gen_line("else");
+        gen_open();
+        gen_statements(desc.else_scope);
+        gen_close();
+    }
+}
+
+void gen_case(model_entry *entry)
+{
+    gen_line("switch ( %s )", gen_name(entry));
+    gen_open();
+    gen_statements(gen_scope(entry));
+    gen_close();
+}
+
+void gen_when_values(model_entry *entry)
+{
+    if (strcmp(gen_name(entry), "OTHERS") == 0)
+        gen_line("default :");
+    else
+        gen_line("case %s :", gen_name(entry));
+}
+
+void gen_when_body(model_entry *entry)
+{
+    gen_statements(gen_scope(entry));
+    gen_open();
+    gen_statements(gen_desc<desc_when_branch>(entry).statements);
+    gen_line("break;");
+    gen_close();
+}
+
+void gen_exit(model_entry *entry)
+{
+    gen_line("%srioexit (%u);", R, entry->record_number);
+    gen_return("3");
+}
+
+void gen_error(model_entry *entry)
+{
+    gen_line("%serror (%u);", R, entry->record_number);
+    gen_debug_stop();
+}
+
+void gen_no_message(model_entry *entry)
+{
+    gen_line("%snomsg (%u);", R, entry->record_number);
+    gen_return("XVL_NO_MESSAGE");
+}
+
+void gen_flush_trace(model_entry *entry)
+{
+    gen_line("%sflush_trace ( %u );", R, entry->record_number);
+    gen_line("%sflush_circular_buffer (K_TRACECTX_MAX_PRIORITY);", R);
+}
+
+void gen_def_message(model_entry *entry)
+{
+    const desc_def_message &desc = gen_desc<desc_def_message>(entry);
+    const model_entry *variable = desc.message_variable;
+    if (variable == nullptr || !gen_desc<desc_message_variable>(variable).used)
+        return;
+    const desc_message_variable &v = gen_desc<desc_message_variable>(variable);
+    gen_line("xvl_msg_%s[%u].xvl_defNumber = %u;", gen_name(v.message_type), v.index, desc.number);
+    gen_statements(gen_scope(entry));
+}
+
+// "xvl_channel_C[k]" of a channel entry.
+std::string channel_slot(const model_entry *channel)
+{
+    const desc_channel &desc = gen_desc<desc_channel>(channel);
+    return std::string("xvl_channel_") + gen_name(desc.comm_type) + "[" + std::to_string(desc.number) + "]";
+}
+
+void gen_clear_ids(model_entry *entry)
+{
+    const model_entry *channel = gen_desc<desc_channel_ref>(entry).channel;
+    if (channel == nullptr)
+        return;
+    gen_line("%s.xvl_numberofId=0;", channel_slot(channel).c_str());
+}
+
+void gen_add_id(model_entry *entry)
+{
+    const model_entry *channel = gen_desc<desc_channel_ref>(entry).channel;
+    if (channel == nullptr)
+        return;
+    const std::string s = channel_slot(channel);
+    gen_line("if (%s.xvl_numberofId<XVL_K_ID_SIZE)", s.c_str());
+    gen_open();
+    gen_line("(%s.xvl_connexionId[%s.xvl_numberofId]) = &%s;", s.c_str(), s.c_str(), gen_name(entry));
+    gen_line("++%s.xvl_numberofId;", s.c_str());
+    gen_close();
+    gen_line("else");
+    gen_open();
+    gen_line("%snumofid(%u);", R, entry->record_number);
+    gen_debug_stop();
+    gen_close();
+}
+
+void gen_rendezvous(model_entry *entry)
+{
+    const std::string r = gen_c_string(gen_name(entry));
+    const int32_t t = gen_desc<desc_rendezvous>(entry).event;
+    gen_line("%sbrdv(%u, \"%s\");", R, entry->record_number, r.c_str());
+    gen_line("if (xvl_rdv(\"%s\"))", r.c_str());
+    gen_open();
+    src_line("#if XVS_DYNFLW");
+    gen_line("%srdv_reached_tsf ( 1, %d, %u);", R, t, entry->file_number);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_empty_line();
+    gen_line("%sardv(%u,1, \"%s\");", R, entry->record_number, r.c_str());
+    gen_debug_stop();
+    gen_close();
+    gen_line("else");
+    gen_open();
+    src_line("#if XVS_DYNFLW");
+    gen_line("%srdv_reached_tsf ( 0, %d, %u);", R, t, entry->file_number);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_empty_line();
+    gen_line("%sardv(%u,0, \"%s\");", R, entry->record_number, r.c_str());
+    gen_close();
+}
+
+void gen_intersend(model_entry *entry)
+{
+    const desc_intersend &desc = gen_desc<desc_intersend>(entry);
+    const char *m = desc.first ? desc.first->c_str() : "";
+    const char *d = desc.second ? desc.second->c_str() : "";
+    const uint32_t r = entry->record_number;
+    auto trace = [&]() {
+        src_line("#if XVS_DYNFLW");
+        gen_line("%sintersend_tsf ( %d, %u, %s);", R, desc.event, entry->file_number, d);
+        src_line("#endif /* XVS_DYNFLW */");
+        gen_empty_line();
+    };
+    gen_empty_line();
+    if (desc.integer) {
+        gen_open();
+        gen_line("char xvl_local_int2string[XVS_TAGTBUF_SIZE];");
+        gen_line("xvl_sprintf (xvl_local_int2string, \"%%d\", %s);", m);
+        trace();
+        gen_line("if (%sintersend (xvl_local_int2string, %s))", R, d);
+        gen_open();
+        gen_line("%sisend (%u, 1, xvl_local_int2string, %s);", R, r, d);
+        gen_debug_stop();
+        gen_close();
+        gen_line("else");
+        gen_open();
+        gen_line("%sisend (%u, 0, xvl_local_int2string, %s);", R, r, d);
+        gen_close();
+        gen_close();
+        gen_empty_line();
+    } else {
+        trace();
+        gen_line("if (%sintersend (%s, %s))", R, m, d);
+        gen_open();
+        gen_line("%sisend (%u, 1, %s, %s);", R, r, m, d);
+        gen_debug_stop();
+        gen_close();
+        gen_line("else");
+        gen_open();
+        gen_line("%sisend (%u, 0, %s, %s);", R, r, m, d);
+        gen_close();
+        gen_empty_line();
+    }
+}
+
+void gen_interrecv(model_entry *entry)
+{
+    const desc_interrecv &desc = gen_desc<desc_interrecv>(entry);
+    const char *v = desc.first ? desc.first->c_str() : "";
+    const char *z = desc.second ? desc.second->c_str() : "";
+    const uint32_t r = entry->record_number;
+    auto trace = [&]() {
+        src_line("#if XVS_DYNFLW");
+        gen_line("%sinterrecv_tsf ( %d, %u, xvl_loc_info, xvl_loc_tstemit);", R, desc.event, entry->file_number);
+        src_line("#endif /* XVS_DYNFLW */");
+        gen_empty_line();
+    };
+    gen_open();
+    gen_line("char *xvl_loc_tstemit = NULL;");
+    gen_line("char *xvl_loc_info = NULL;");
+    if (desc.single) {
+        gen_line("char xvl_local_interrecv_msg[XVS_TAGTBUF_SIZE];");
+        gen_empty_line();
+        gen_line("%sirecv (%u);", R, r);
+        gen_line("if (priv_interrecv ( &(%sctxtagtsocket), %sctxtagttimeout, xvl_local_interrecv_msg, "
+                 "XVS_TAGTBUF_SIZE, &xvl_loc_tstemit, &xvl_loc_info))",
+                 R, R);
+        gen_open();
+        gen_line("%send_irecv (%u, 2, NULL, NULL);", R, r);
+        gen_debug_stop();
+        gen_close();
+        gen_line("else");
+        gen_open();
+        gen_line("*(%s) = atoi (xvl_loc_info);", v);
+        trace();
+        gen_line("%send_irecv (%u, 0, xvl_loc_tstemit, xvl_loc_info);", R, r);
+        gen_close();
+    } else {
+        gen_empty_line();
+        gen_line("%sirecv (%u);", R, r);
+        gen_line("if (priv_interrecv ( &(%sctxtagtsocket), %sctxtagttimeout, %s, %s, &xvl_loc_tstemit, "
+                 "&xvl_loc_info))",
+                 R, R, v, z);
+        gen_open();
+        gen_line("%send_irecv (%u, 2, NULL, NULL);", R, r);
+        gen_debug_stop();
+        gen_close();
+        gen_line("else");
+        gen_open();
+        gen_line("if (%s[0]=='\\0')", v);
+        gen_open();
+        gen_line("%send_irecv (%u, 1, NULL, NULL);", R, r);
+        gen_debug_stop();
+        gen_close();
+        gen_line("else");
+        gen_open();
+        trace();
+        gen_line("%send_irecv (%u, 0, xvl_loc_tstemit, xvl_loc_info);", R, r);
+        gen_close();
+        gen_close();
+    }
+    gen_close();
+    gen_empty_line();
+}
+
+// The statement proper, without its filter.
+void write_entry(model_entry *e, bool body)
+{
+    switch (e->kind) {
+    case ENTRY_SCENARIO:
+        if (body)
+            gen_internal("ENTCODUNK", long(e->kind));
+        gen_scenario(e);
+        gen_clear_handlers();
+        break;
+    case ENTRY_CALL:
+        gen_call(e);
+        break;
+    case ENTRY_COMMENT:
+        gen_line("%scomment (%u);", R, e->record_number);
+        break;
+    case ENTRY_WAITTIL:
+        gen_waittil(e);
+        break;
+    case ENTRY_NATIVE_DECLARATION:
+        if (body)
+            gen_internal("ENTCODUNK", long(e->kind));
+        gen_native_line(e);
+        break;
+    case ENTRY_NATIVE_STATEMENT:
+        gen_native_line(e);
+        break;
+    case ENTRY_WHILE:
+        gen_while(e);
+        break;
+    case ENTRY_IF:
+        gen_if(e);
+        break;
+    case ENTRY_CASE:
+        gen_case(e);
+        break;
+    case ENTRY_WHEN_VALUE:
+        gen_when_values(e);
+        break;
+    case ENTRY_WHEN_BRANCH:
+        gen_when_body(e);
+        break;
+    case ENTRY_ERROR:
+        gen_error(e);
+        break;
+    case ENTRY_EXIT:
+        gen_exit(e);
+        break;
+    case ENTRY_INITIALIZATION:
+    case ENTRY_TERMINATION:
+    case ENTRY_EXCEPTION:
+        if (body)
+            gen_internal("ENTCODUNK", long(e->kind));
+        gen_block_member(e);
+        gen_clear_handlers();
+        break;
+    case ENTRY_VAR:
+        gen_var_statement(e, e->descriptor ? e->descriptor->code : DESC_VALUE_CHECK);
+        break;
+    case ENTRY_SET:
+        gen_line("%ssetfilter (\"%s\", %u );", R, gen_c_string(gen_name(e)).c_str(), e->record_number);
+        break;
+    case ENTRY_UNSET:
+        gen_line("%sunsetfilter (\"%s\", %u );", R, gen_c_string(gen_name(e)).c_str(), e->record_number);
+        break;
+    case ENTRY_CALL_ARGUMENT:
+        if (body)
+            gen_internal("ENTCODUNK", long(e->kind));
+        break;  // written by the call's argument list
+    case ENTRY_ARGUMENT_VARIABLE:
+        if (body)
+            gen_internal("ENTCODUNK", long(e->kind));
+        gen_local_declaration(e);
+        break;
+    case ENTRY_RENDEZVOUS:
+        gen_rendezvous(e);
+        break;
+    case ENTRY_DEF_MESSAGE:
+        gen_def_message(e);
+        break;
+    case ENTRY_NO_MESSAGE:
+        gen_no_message(e);
+        break;
+    case ENTRY_MESSAGE_DATE:
+        gen_line("%smsgdate (%u);", R, e->record_number);
+        break;
+    case ENTRY_ADD_ID:
+        gen_add_id(e);
+        break;
+    case ENTRY_CLEAR_ID:
+        gen_clear_ids(e);
+        break;
+    case ENTRY_TIMER:
+    case ENTRY_RESET:
+        gen_timer_reset(e);
+        break;
+    case ENTRY_TIMER_INDEX:
+        if (body)
+            gen_internal("ENTCODUNK", long(e->kind));
+        gen_timer_index(e);
+        break;
+    case ENTRY_PAUSE:
+        gen_line("%spause ((XVL_T_UTIME)(%s));", R, gen_name(e));
+        break;
+    case ENTRY_PRINT: {
+        const desc_print &p = gen_desc<desc_print>(e);
+        gen_line("%sprint(%u,(XVL_T_ULONG)(%s));", R, e->record_number,
+                 p.expression ? p.expression->c_str() : gen_name(e));
+        break;
+    }
+    case ENTRY_HANDLER:
+        gen_record_handler(e, gen.block_handlers);
+        break;
+    case ENTRY_SEND:
+        gen_send(e);
+        break;
+    case ENTRY_INSTANCE_NATIVE_BEGIN:
+        if (gen.instance_mode != 2 && gen.instance_mode != 3)
+            gen_internal("BADPARAMS", gen.instance_mode);
+        break;
+    case ENTRY_INSTANCE_STMT_BEGIN:
+        if (gen.instance_mode != 2 && gen.instance_mode != 3)
+            gen_internal("BADPARAMS", gen.instance_mode);
+        gen_instance_condition(e->next);
+        break;
+    case ENTRY_INSTANCE_STMT_END:
+        if (gen.instance_mode == 2 || gen.instance_mode == 3)
+            gen_close();
+        break;
+    case ENTRY_FLUSH_TRACE:
+        gen_flush_trace(e);
+        break;
+    case ENTRY_TRACE_ON:
+        gen_line("%strace_on ( %u );", R, e->record_number);
+        break;
+    case ENTRY_TRACE_OFF:
+        gen_line("%strace_off ( %u );", R, e->record_number);
+        break;
+    case ENTRY_INTERSEND:
+        gen_intersend(e);
+        break;
+    case ENTRY_INTERRECV:
+        gen_interrecv(e);
+        break;
+    default:
+        break;
+    }
+}
+
+bool has_filter(const model_entry *e)
+{
+    switch (e->kind) {
+    case ENTRY_INSTANCE_STMT_BEGIN:
+    case ENTRY_INSTANCE_STMT_END:
+    case ENTRY_INSTANCE_REF:
+    case ENTRY_CALL_ARGUMENT:
+        return false;
+    default:
+        return e->extra && !e->extra->empty();
+    }
+}
+
+} // namespace
+
+void gen_statement(model_entry *entry, bool body)
+{
+    const bool filtered = has_filter(entry);
+    if (filtered) {
+        gen_filter_condition(entry->extra->c_str());
+        gen_open();
+    }
+    write_entry(entry, body);
+    if (filtered)
+        gen_close();
+}
+
+void gen_statements(model_scope *scope)
+{
+    bool first_argument = true;
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+        if (e->kind == ENTRY_CALL_ARGUMENT) {
+            // An argument list met as a scope: appended to the current line.
+            const desc_call_argument &arg = gen_desc<desc_call_argument>(e);
+            if (!first_argument)
+                gen_append(", ");
+            first_argument = false;
+            if (arg.ref_mark == '&')
+                gen_append("&");
+            const model_text &text = arg.variable ? arg.variable : arg.value;
+            gen_append("%s", text ? text->c_str() : "");
+            continue;
+        }
+        gen_statement(e, false);
+    }
+}
+
+void gen_call_arguments(model_scope *arguments)
+{
+    bool first = true;
+    for (model_entry *e = arguments ? arguments->first : nullptr; e; e = e->next) {
+        if (e->kind != ENTRY_CALL_ARGUMENT)
+            continue;
+        const desc_call_argument &arg = gen_desc<desc_call_argument>(e);
+        if (!first)
+            gen_append(", ");
+        first = false;
+        if (arg.ref_mark == '&')
+            gen_append("&");
+        const model_text &text = arg.variable ? arg.variable : arg.value;
+        gen_append("%s", text ? text->c_str() : "");
+    }
+}
+
+void gen_filter_condition(const char *filter)
+{
+    const bool groups = strchr(filter, '+') != nullptr;
+    const char *f = filter;
+    bool percent = false;
+    if (*f == '%') {
+        percent = true;
+        ++f;
+    }
+    const char *inner = percent ? " || " : " && ";
+    const char *between = percent ? ") && (" : ") || (";
+    gen_append("%s", groups ? "if ( ( " : "if ( ");
+    bool term = false;
+    for (; *f; ++f) {
+        if (*f == '+') {
+            gen_append("%s", between);
+            term = false;
+        } else if (*f == '~') {
+            if (term)
+                gen_append("%s", inner);
+            gen_append("!");
+            term = false;  // the letter after it completes the term
+            // The letter that follows is the negated term itself.
+            if (f[1] >= 'A' && f[1] <= 'Z') {
+                ++f;
+                gen_append("xvl_runtime.xvl_ctxfilter[%d]", *f - 'A');
+                term = true;
+            }
+        } else if (*f >= 'A' && *f <= 'Z') {
+            if (term)
+                gen_append("%s", inner);
+            gen_append("xvl_runtime.xvl_ctxfilter[%d]", *f - 'A');
+            term = true;
+        }
+    }
+    gen_append(")");
+    if (groups)
+        gen_append(" )");
+    gen_flush_line();
+}
+
+void gen_instance_condition(model_entry *first_reference)
+{
+    gen_append("if (");
+    bool first = true;
+    for (model_entry *e = first_reference; e && e->kind == ENTRY_INSTANCE_REF; e = e->next) {
+        const model_entry *instance = gen_desc<desc_instance_ref>(e).instance;
+        const uint32_t number = instance ? gen_desc<desc_instance>(instance).number : 0;
+        gen_append("%s(xvl_runtime.xvl_ctxnuminstance==%u)", first ? "" : " || ", number);
+        first = false;
+    }
+    gen_append(")");
+    gen_flush_line();
+    gen_open();
+}
+
+void gen_local_declaration(model_entry *entry)
+{
+    const desc_argument_variable &desc = gen_desc<desc_argument_variable>(entry);
+    const model_entry *parameter = desc.parameter;
+    const int32_t formal = formal_class(parameter);
+    const desc_call_argument *arg =
+        desc.argument && desc.argument->descriptor ? &gen_desc<desc_call_argument>(desc.argument) : nullptr;
+    const bool by_address = arg && arg->ref_mark == '&';
+    const char *name = gen_name(entry);
+    if (formal != 15 && formal != 17 && !by_address) {
+        const std::string type = formal_type_text(parameter);
+        if (formal == 7)
+            gen_line("%s %s[%d];", type.c_str(), name, formal_size(parameter));
+        else
+            gen_line("%s %s;", type.c_str(), name);
+        return;
+    }
+    if (arg == nullptr) {
+        gen_empty_line();
+        return;
+    }
+    const int32_t c = arg->value_class == 17 ? arg->expected_class : arg->value_class;
+    if (c == 7)
+        gen_line("%s %s[%d];", type_words[7], name, arg->size);
+    else if (c >= 0 && c <= 9)
+        gen_line("%s %s;", type_words[c], name);
+    else
+        gen_line("%s %s;", "TO_BE_COMPLETED", name);
+}

@@ -1,0 +1,366 @@
+// VAR value checks of the C++ driver: one walk of a value tree serves five
+// contexts, told apart by a descriptor code: 113 a VAR statement, 112 the
+// assignment of a message definition's expected values, 135 the message
+// comparison function, 144 the message reference function and 145 the
+// message dump function.
+#include "gen_internal.h"
+#include "srcwriter.h"
+
+namespace {
+
+// Value trees follow the nesting of the checked type; a deeper walk than this
+// is refused with an internal error rather than exhausting the stack.
+constexpr int MAX_TREE_DEPTH = 1000;
+
+bool reporting(uint32_t context)
+{
+    return context == 113 || context == 144 || context == 145;
+}
+
+const char *context_word(uint32_t context)
+{
+    switch (context) {
+    case 113:
+        return "var_";
+    case 135:
+        return "cmp_";
+    default:
+        return "dmp_";
+    }
+}
+
+struct walk {
+    std::string variable;  // P
+    std::string value;     // Q
+    int depth = 0;         // d
+};
+
+const desc_value_node &node_of(const model_entry *e)
+{
+    return gen_desc<desc_value_node>(e);
+}
+
+// The paths of a node with a name part (leaves, structures, unions).
+walk named_paths(const walk &w, const model_entry *e)
+{
+    const desc_value_node &n = node_of(e);
+    walk out = w;
+    if (n.name && !n.name->empty())
+        out.variable = w.variable.empty() ? *n.name : w.variable + "." + *n.name;
+    if (n.unchecked) {
+        if (w.value.empty())
+            out.value = n.value ? *n.value : std::string();
+        else if (n.name && !n.name->empty())
+            out.value = w.value + "." + *n.name;
+    }
+    return out;
+}
+
+std::string after_message_name(const std::string &path, const char *replacement)
+{
+    if (path.find("xvl_msgrcv") != std::string::npos && path.size() >= 10)
+        return replacement + path.substr(10);
+    return replacement;
+}
+
+const char *plain_base(int32_t c, int32_t f)
+{
+    if (c == 0 || c == 2 || c == 3)
+        return f == 0 ? ",XVL_P_BASE16" : f == 2 ? ",XVL_P_BASE2" : ",XVL_P_BASE10";
+    if (c == 1)
+        return f == 0 ? ",XVL_P_BASE16" : f == 1 ? ",XVL_P_BASE10" : f == 2 ? ",XVL_P_BASE2" : ",XVL_P_BASE8";
+    return "";
+}
+
+const char *range_base(int32_t c, int32_t f)
+{
+    if (c >= 0 && c <= 3)
+        return f == 0 ? ",XVL_P_BASE16" : f == 2 ? ",XVL_P_BASE2" : ",XVL_P_BASE10";
+    return "";
+}
+
+std::string plain_function(int32_t c, int32_t f, uint32_t context)
+{
+    const std::string head = std::string("xvl_runtime.xvl_") + context_word(context);
+    switch (c) {
+    case 0:
+    case 2:
+        return head + "int_c (";
+    case 1:
+        if (context == 135 || f == 6)
+            return head + "char_c (";
+        return head + (f == 0 ? "bytetab_c (" : "byte_c (");
+    case 3:
+        return head + "long_c (";
+    case 4:
+        return head + "float_c (";
+    case 5:
+        return head + "double_c (";
+    case 6:
+    case 7:
+        return head + "string_c (";
+    case 8:
+        return head + "nonil_c (";
+    default:
+        return head + "pointer_c (";
+    }
+}
+
+void check_value(const model_entry *e, const walk &w, int element, uint32_t context)
+{
+    const desc_value_node &n = node_of(e);
+    const std::string v = n.unchecked ? w.value : (n.value ? *n.value : std::string());
+    const int32_t c = n.type_class;
+    if (context == 112) {
+        if (c == 7)
+            gen_line("XVS_STRCPY(%s,%s);", w.variable.c_str(), v.c_str());
+        else
+            gen_line("%s = %s;", w.variable.c_str(), v.c_str());
+        return;
+    }
+    gen_line("XVL_TRY");
+    gen_append("%s%u, ", plain_function(c, n.display_format, context).c_str(), e->record_number);
+    if (context == 113)
+        gen_append("%s,%s", w.variable.c_str(), v.c_str());
+    else if (context == 135)
+        gen_append("%s,%s", w.variable.c_str(), after_message_name(w.variable, "xvl_msgref").c_str());
+    else
+        gen_append("%s", w.variable.c_str());
+    if (context != 135)
+        gen_append("%s", plain_base(c, n.display_format));
+    gen_append(", I%d, %d );", w.depth, element);
+    gen_flush_line();
+    gen_line("XVL_END_TRY");
+    src_ifdef("XVL_HANDLE_EXCEPTION");
+    gen_line("catch(...)");
+    gen_open();
+    gen_line("xvl_runtime.xvl_var_catch(%u);", e->record_number);
+    gen_close();
+    src_line("#endif // XVL_HANDLE_EXCEPTION");
+}
+
+void typed_checks(const model_entry *e, const walk &w, int element, uint32_t context)
+{
+    const desc_value_node &n = node_of(e);
+    const int32_t c = n.type_class;
+    if (c < 0 || c > 5 || context == 145)
+        gen_internal("RANGENOTA", c);
+    static const char *const words[] = {"int", "byte", "int", "long", "float", "double"};
+    const char *m = n.range_low ? n.range_low->c_str() : nullptr;
+    const char *x = n.range_high ? n.range_high->c_str() : nullptr;
+    if (context == 112) {
+        if (m) {
+            gen_append("xvl_Min_%s = ", w.variable.c_str());
+            gen_append_cast(c);
+            gen_append("%s;", m);
+            gen_flush_line();
+        }
+        if (x) {
+            gen_append("xvl_Max_%s = ", w.variable.c_str());
+            gen_append_cast(c);
+            gen_append("%s;", x);
+            gen_flush_line();
+        }
+        return;
+    }
+    auto bound = [&](const char *text, const char *message_name) {
+        if (context == 113) {
+            if (text) {
+                gen_append("1,");
+                gen_append_cast(c);
+                gen_append("%s", text);
+            } else {
+                gen_append("0,");
+                gen_append_cast(c);
+                gen_append("0");
+            }
+        } else if (text) {
+            gen_append("1,");
+            gen_append_cast(c);
+            gen_append("%s", after_message_name(w.variable, message_name).c_str());
+        } else {
+            gen_append("0,");
+            gen_append_cast(c);
+            gen_append("0");
+        }
+    };
+    if (context == 113) {
+        gen_append("xvl_runtime.xvl_var_range_%s_c (%u, ", words[c], e->record_number);
+        gen_append_cast(c);
+        gen_append("%s,", w.variable.c_str());
+    } else if (context == 135) {
+        gen_append("xvl_runtime.xvl_cmp_range_%s_c (%u, ", words[c], e->record_number);
+        gen_append_cast(c);
+        gen_append("%s,", w.variable.c_str());
+    } else {
+        gen_append("xvl_runtime.xvl_dmp_range_%s_c (%u, ", words[c], e->record_number);
+    }
+    bound(m, "xvl_msgMin");
+    gen_append(",");
+    bound(x, "xvl_msgMax");
+    if (context != 135)
+        gen_append("%s", range_base(c, n.display_format));
+    gen_append(", I%d, %d );", w.depth, element);
+    gen_flush_line();
+}
+
+void loop_header(int index, int32_t lo, int32_t hi)
+{
+    if (lo == hi)
+        gen_line("I%d = %d;", index, lo);
+    else
+        gen_line("for(I%d = %d; I%d <= %d; ++I%d)", index, lo, index, hi, index);
+}
+
+void value_checks(const walk &w, model_scope *scope, uint32_t context, int level);
+
+void check_one(model_entry *e, const walk &w, uint32_t context, int level)
+{
+    if (level > MAX_TREE_DEPTH)
+        gen_internal("ENTCODUNK", long(e->kind));
+    const desc_value_node &n = node_of(e);
+    const bool report = reporting(context);
+    switch (e->kind) {
+    case ENTRY_VALUE_ARRAY: {
+        walk inner = w;
+        inner.depth = w.depth + 1;
+        const std::string index = "[I" + std::to_string(inner.depth) + "]";
+        const bool named = n.name && !n.name->empty();
+        if (named)
+            inner.variable = (w.variable.empty() ? "" : w.variable + ".") + *n.name + index;
+        else
+            inner.variable = w.variable + index;
+        if (n.unchecked) {
+            if (w.value.empty())
+                inner.value = (n.value ? *n.value : std::string()) + index;
+            else if (named)
+                inner.value = w.value + "." + *n.name + index;
+            else
+                inner.value = w.value + index;
+        }
+        if (report)
+            gen_line("xvl_runtime.xvl_vartab (%u);", e->record_number);
+        value_checks(inner, gen_scope(e), context, level + 1);
+        if (report)
+            gen_line("xvl_runtime.xvl_vartab (%u);", n.end_record);
+        break;
+    }
+    case ENTRY_VALUE_ELEMENT: {
+        if (report)
+            gen_line("xvl_runtime.xvl_varplage (%u, %d, %d);", e->record_number, n.low_index, n.high_index);
+        loop_header(w.depth, n.low_index, n.high_index);
+        gen_open();
+        model_scope *sub = n.others_first && n.others_first->scope ? n.others_first->scope : gen_scope(e);
+        value_checks(w, sub, context, level + 1);
+        gen_close();
+        if (report)
+            gen_line("xvl_runtime.xvl_varplage ( %u, -1, -1 );", n.end_record);
+        break;
+    }
+    case ENTRY_VALUE_STRUCT: {
+        const walk inner = named_paths(w, e);
+        if (report)
+            gen_line("xvl_runtime.xvl_varstruct (%u);", e->record_number);
+        value_checks(inner, gen_scope(e), context, level + 1);
+        if (report)
+            gen_line("xvl_runtime.xvl_varstruct (%u);", n.end_record);
+        break;
+    }
+    case ENTRY_VALUE_UNION: {
+        const walk inner = named_paths(w, e);
+        if (report)
+            gen_line("xvl_runtime.xvl_varstruct (%u);", e->record_number);
+        const std::string &m = gen.message_type;
+        const std::string selector = inner.variable == "xvl_msgrcv"
+                                         ? "XVL_" + m + ".select"
+                                         : "XVL_" + m + "." + (inner.variable.size() > 11 ? inner.variable.substr(11)
+                                                                                         : std::string()) +
+                                               ".select";
+        if (gen.in_dump) {
+            gen_line("switch (%s)", selector.c_str());
+            gen_open();
+            int k = 0;
+            model_scope *members = gen_scope(e);
+            for (model_entry *member = members ? members->first : nullptr; member; member = member->next) {
+                gen_line("case %d:", k++);
+                gen_open();
+                check_one(member, inner, context, level + 1);
+                gen_line("break;");
+                gen_close();
+            }
+            gen_close();
+        } else if (gen.in_compare) {
+            gen_line("if (%s==%d)", selector.c_str(), n.member_index);
+            gen_open();
+            value_checks(inner, gen_scope(e), context, level + 1);
+            gen_close();
+            gen_line("else");
+            gen_open();
+            gen_line("xvl_runtime.xvl_setflagrt ();");
+            gen_close();
+        } else if (context == 112 && n.unchecked) {
+            gen_line("%s=%s;", inner.variable.c_str(), inner.value.c_str());
+        } else {
+            value_checks(inner, gen_scope(e), context, level + 1);
+        }
+        if (report)
+            gen_line("xvl_runtime.xvl_varstruct (%u);", n.end_record);
+        break;
+    }
+    case ENTRY_VALUE_LEAF:
+    case ENTRY_VALUE_UNCHECKED:
+    case ENTRY_VALUE_RANGE: {
+        const bool range = e->kind == ENTRY_VALUE_RANGE;
+        if (n.name) {
+            const walk inner = named_paths(w, e);
+            if (range)
+                typed_checks(e, inner, -1, context);
+            else
+                check_value(e, inner, -1, context);
+        } else {
+            walk inner = w;
+            if (n.unchecked && w.value.empty())
+                inner.value = n.value ? *n.value : std::string();
+            if (report)
+                gen_line("xvl_runtime.xvl_varreset ();");
+            loop_header(w.depth, n.low_index, n.high_index);
+            gen_open();
+            if (range)
+                typed_checks(e, inner, n.high_index, context);
+            else
+                check_value(e, inner, n.high_index, context);
+            gen_close();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void value_checks(const walk &w, model_scope *scope, uint32_t context, int level)
+{
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next)
+        check_one(e, w, context, level);
+}
+
+} // namespace
+
+void gen_var_statement(model_entry *var, uint32_t context)
+{
+    if (reporting(context))
+        gen_line("xvl_runtime.xvl_var (%u);", var->record_number);
+    value_checks(walk{}, gen_scope(var), context, 0);
+    const uint32_t end = var->descriptor && std::holds_alternative<desc_value_node>(var->descriptor->fields)
+                             ? var->descriptor->as<desc_value_node>().end_record
+                             : 0;
+    if (context == 113) {
+        gen_line("xvl_flagrt = xvl_runtime.xvl_var (%u);", end);
+        gen_line("if (xvl_flagrt != 0)");
+        gen_open();
+        gen_debug_stop();
+        gen_close();
+    } else if (context == 144 || context == 145) {
+        gen_line("xvl_runtime.xvl_var (%u);", end);
+    }
+}

@@ -1,0 +1,469 @@
+// WAITTIL (the polling loop, its ending and the WAIT member of each WAITTIL)
+// and SEND of the C++ driver.
+#include "gen_internal.h"
+#include "srcwriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr const char *R = "xvl_runtime.xvl_";
+constexpr const char *UNKNOWN_TYPE = "< !!! Unknown type !!! >";
+
+struct reception {
+    model_entry *channel;
+    model_entry *comm;
+    model_entry *variable;
+    model_entry *type;
+    model_entry *callback;
+};
+
+std::vector<reception> receptions_of(const desc_waittil &w)
+{
+    std::vector<reception> out;
+    for (model_entry *e = w.receptions ? w.receptions->first : nullptr; e; e = e->next) {
+        if (e->kind != ENTRY_RECEPTION)
+            continue;
+        const desc_reception &r = gen_desc<desc_reception>(e);
+        if (!r.channel || !r.message_variable)
+            continue;
+        reception item{};
+        item.channel = r.channel;
+        item.comm = gen_desc<desc_channel>(r.channel).comm_type;
+        item.variable = r.message_variable;
+        item.type = gen_desc<desc_message_variable>(r.message_variable).message_type;
+        item.callback = r.callback;
+        out.push_back(item);
+    }
+    return out;
+}
+
+uint32_t variable_index(const model_entry *variable)
+{
+    return gen_desc<desc_message_variable>(variable).index;
+}
+
+uint32_t channel_number(const model_entry *channel)
+{
+    return gen_desc<desc_channel>(channel).number;
+}
+
+bool multiplexing(const model_entry *comm)
+{
+    return comm && gen_desc<desc_comm_type>(comm).multiplexing != 0;
+}
+
+void debug_lines()
+{
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("xvl_continue_debug = 1;");
+    src_else();
+    gen_return("1");
+    src_endif();
+}
+
+void wait_test(uint32_t number)
+{
+    gen_line("if (xvl_WAIT_%u(&xvl_exprOK, &xvl_exprKO, xvl_wtime_0))", number);
+    gen_open();
+    gen_line("xvl_end_waittil_debug = 1;");
+    gen_line("break;");
+    gen_close();
+}
+
+// The size of the received-type buffer: its first text and every type name
+// that may be copied into it.
+size_t type_buffer_size(model_scope *root)
+{
+    size_t longest = strlen(UNKNOWN_TYPE);
+    for (model_entry *e = root->first; e; e = e->next)
+        if (e->kind == ENTRY_MESSAGE_TYPE)
+            longest = std::max(longest, strlen(gen_name(e)));
+    return longest + 1;
+}
+
+void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<reception> &all,
+                       model_entry *comm, model_entry *channel, model_entry *type)
+{
+    const char *c = gen_name(comm);
+    const char *m = gen_name(type);
+    const uint32_t k = channel_number(channel);
+    const bool mux = multiplexing(comm);
+    gen_line("/* Type message %s */", m);
+    if (!mux) {
+        gen_line("for (xvl_i=0;");
+        src_ifdef("XVL_TARNEL_DEBUG");
+        gen_line("!xvl_continue_debug&&");
+        src_endif();
+        gen_line("!xvl_end_waittil_debug && xvl_i<xvl_channel_%s[%u].xvl_numberofId;xvl_i++)", c, k);
+        gen_open();
+    }
+    // The callback chosen by the first reception of type M on a channel of C.
+    model_entry *callback = nullptr;
+    for (const reception &r : all)
+        if (r.type == type && r.comm == comm) {
+            callback = r.callback;
+            break;
+        }
+    const desc_callback *cb = callback ? &gen_desc<desc_callback>(callback) : nullptr;
+    const bool is_virtual = cb && cb->is_virtual;
+    const char *n = cb ? gen_name(cb->message_type) : m;
+    gen_line("xvl_ret = 0;");
+    gen_line("%srio_off();", R);
+    if (mux)
+        gen_line("xvl_cbret=xvl_%s_ON_%s(%u);", n, c, k);
+    else
+        gen_line("xvl_cbret=xvl_%s_ON_%s(%u,xvl_i);", n, c, k);
+    gen_line("%srio_on();", R);
+    gen_line("if (xvl_cbret== 1)");
+    gen_open();
+    src_line("#if XVS_DYNFLW");
+    gen_line("%send_waittil_tsf ( %d, %u, 2);", R, w.event + 1, waittil->file_number);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_empty_line();
+    gen_line("%sendwaittil(2, %u, \"%s\");", R, w.end_record, m);
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("xvl_continue_debug = 1;");
+    gen_line("break;");
+    src_else();
+    gen_return("1");
+    src_endif();
+    gen_close();
+
+    gen_line("if (xvl_cbret==XVL_MESSAGE_READ)");
+    gen_open();
+    gen_line("char xvl_str_type_rcv[%zu];", type_buffer_size(gen_root()));
+    gen_line("xvl_strcpy(xvl_str_type_rcv,\"%s\");", UNKNOWN_TYPE);
+    src_line("#if XVS_DYNFLW");
+    gen_line("%swaittil_tsf ( \"%s\", %d, %u);", R, m, w.event, waittil->file_number);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_empty_line();
+    const desc_message_type &mt = gen_desc<desc_message_type>(type);
+    const uint32_t event_record = type->record_number;
+    if (is_virtual) {
+        gen_line("%s *tmp_rcv = dynamic_cast<%s *>(xvl_%s_rcv);", m, m, n);
+        gen_line("if (tmp_rcv)");
+        gen_line("xvl_%s_rcv=*tmp_rcv;", m);
+        gen_line("if (xvl_%s_rcv)", n);
+        gen_open();
+        for (model_entry *t = gen_root()->first; t; t = t->next) {
+            if (t->kind != ENTRY_MESSAGE_TYPE)
+                continue;
+            gen_line("if(typeid(*xvl_%s_rcv)==typeid(%s))", n, gen_name(t));
+            gen_line("xvl_strcpy(xvl_str_type_rcv,\"%s\");", gen_name(t));
+            gen_line("else");
+        }
+        gen_open();
+        gen_close();
+        gen_close();
+        gen_line("xvl_rcv |= 1;");
+        gen_line("%sevt (%u,%u,1,xvl_str_type_rcv);", R, event_record, channel->record_number);
+        gen_line("if (tmp_rcv)");
+    } else {
+        gen_line("xvl_rcv |= 1;");
+        gen_line("%sevt (%u,%u,0,\" \");", R, event_record, channel->record_number);
+    }
+    gen_line("xvl_%s_dump_msg (xvl_%s_rcv);", m, m);
+    gen_line("%sendevt (%u);", R, mt.end_record);
+    for (const reception &r : all) {
+        if (r.channel != channel || r.type != type)
+            continue;
+        const uint32_t i = variable_index(r.variable);
+        const uint32_t cn = r.comm ? gen_desc<desc_comm_type>(r.comm).number : 0;
+        if (is_virtual) {
+            gen_line("if (!tmp_rcv)");
+            gen_open();
+            gen_line("xvl_msg_%s[%u].xvl_state=XVL_EVTKO;", m, i);
+            gen_line("xvl_msg_%s[%u].xvl_stateko=1;", m, i);
+            gen_line("xvl_msg_%s[%u].xvl_state_channel[%u][%u]|=XVL_EVTKO;", m, i, cn, k);
+            gen_close();
+            gen_line("else");
+        }
+        gen_line("if (xvl_%s_cmp_msg(&(xvl_msg_%s[%u]),xvl_%s_rcv))", m, m, i, m);
+        gen_open();
+        const model_entry *last = gen_desc<desc_message_variable>(r.variable).last_expectation;
+        if (last)
+            gen_line("%sdef_msg(%u);", R, last->record_number);
+        gen_line("xvl_ret=1;");
+        gen_line("xvl_msg_%s[%u].xvl_state_channel[%u][%u]|=XVL_EVTOK;", m, i, cn, k);
+        gen_close();
+        gen_line("else");
+        gen_open();
+        gen_line("xvl_msg_%s[%u].xvl_state_channel[%u][%u]|=XVL_EVTKO;", m, i, cn, k);
+        gen_close();
+    }
+    gen_close();
+    gen_line("if (xvl_ret)");
+    gen_open();
+    gen_line("xvl_wtime_0 = %slogdate / xvl_gran;", R);
+    gen_close();
+    gen_line("else");
+    gen_open();
+    gen_line("xvl_wtime_0 = %sgetwtime();", R);
+    gen_close();
+    wait_test(w.number);
+    if (!mux)
+        gen_close();
+}
+
+template <class T> bool contains(const std::vector<T> &v, const T &x)
+{
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+void polling(model_entry *waittil, const desc_waittil &w, const std::vector<reception> &all)
+{
+    model_scope *root = gen_root();
+    for (model_entry *comm = root->first; comm; comm = comm->next) {
+        if (comm->kind != ENTRY_COMM_TYPE)
+            continue;
+        if (std::none_of(all.begin(), all.end(), [&](const reception &r) { return r.comm == comm; }))
+            continue;
+        gen_line("/* CommType %s */", gen_name(comm));
+        for (model_entry *channel = root->first; channel; channel = channel->next) {
+            if (channel->kind != ENTRY_CHANNEL || gen_desc<desc_channel>(channel).comm_type != comm)
+                continue;
+            if (std::none_of(all.begin(), all.end(), [&](const reception &r) { return r.channel == channel; }))
+                continue;
+            gen_line("if (xvl_channel_%s[%u].xvl_numberofId)", gen_name(comm), channel_number(channel));
+            gen_open();
+            gen_line("/* Channel %s */", gen_comment_text(gen_name(channel)).c_str());
+            for (model_entry *type = root->first; type; type = type->next) {
+                if (type->kind != ENTRY_MESSAGE_TYPE)
+                    continue;
+                if (std::none_of(all.begin(), all.end(),
+                                 [&](const reception &r) { return r.channel == channel && r.type == type; }))
+                    continue;
+                poll_message_type(waittil, w, all, comm, channel, type);
+            }
+            gen_close();
+        }
+    }
+}
+
+} // namespace
+
+void gen_waittil(model_entry *waittil)
+{
+    const desc_waittil &w = gen_desc<desc_waittil>(waittil);
+    const std::vector<reception> all = receptions_of(w);
+    const char *wtime = w.wtime ? w.wtime->c_str() : "0";
+    const uint32_t rec = waittil->record_number;
+
+    gen_open();
+    gen_line("XVL_T_INT xvl_end_waittil_debug=0;");
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("XVL_T_INT xvl_continue_debug=0;");
+    src_endif();
+
+    gen_append("if (0");
+    for (const reception &r : all)
+        gen_append("||(!xvl_msg_%s[%u].xvl_defNumber)", gen_name(r.type), variable_index(r.variable));
+    gen_append(")");
+    gen_flush_line();
+    gen_open();
+    gen_line("%snodefmsg(%u);", R, rec);
+    debug_lines();
+    gen_empty_line();
+    gen_close();
+
+    gen_append("else if (!(0");
+    for (const reception &r : all)
+        gen_append("||(xvl_channel_%s[%u].xvl_numberofId)", gen_name(r.comm), channel_number(r.channel));
+    gen_append("))");
+    gen_flush_line();
+    gen_open();
+    gen_line("%snoaddid(%u);", R, rec);
+    debug_lines();
+    gen_close();
+
+    gen_line("else");
+    gen_open();
+    // Names used only by the polling blocks are declared with them, so that
+    // a WAITTIL without receptions compiles without unused variables.
+    const bool any = !all.empty();
+    const bool loop = std::any_of(all.begin(), all.end(), [](const reception &r) { return !multiplexing(r.comm); });
+    if (any && loop)
+        gen_line("XVL_T_INT xvl_i, xvl_ret, xvl_cbret, xvl_rcv;");
+    else if (any)
+        gen_line("XVL_T_INT xvl_ret, xvl_cbret, xvl_rcv;");
+    else
+        gen_line("XVL_T_INT xvl_rcv;");
+    gen_line("XVL_T_INT xvl_exprOK=0, xvl_exprKO=0;");
+    gen_line("XVL_T_UTIME xvl_wtime_0, xvl_t0, xvl_tn, xvl_tn1, xvl_tnow;");
+    gen_line("xvl_initstates ();");
+    src_line("#if XVS_DYNFLW");
+    gen_line("%sbegin_waittil_tsf ( %d, %u);", R, w.event - 1, waittil->file_number);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_empty_line();
+    gen_line("%swaittil (%u);", R, rec);
+    gen_line("WTIME = 0;");
+    gen_line("xvl_t0 = %sgetevtdate ();", R);
+    gen_line("xvl_tn = xvl_t0 ;");
+    gen_line("xvl_tn1=xvl_tn+xvl_gran;");
+
+    gen_line("for (;");
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("!xvl_continue_debug &&");
+    src_endif();
+    gen_line("!xvl_end_waittil_debug;)");
+    gen_open();
+    gen_line("xvl_rcv = 0;");
+    gen_line("xvl_tnow = %sgetevtdate ();", R);
+    gen_line("while (xvl_tnow >= xvl_tn1)");
+    gen_open();
+    gen_line("xvl_tn = xvl_tn1 ;");
+    gen_line("xvl_tn1=xvl_tn+xvl_gran;");
+    gen_close();
+    gen_line("XVL_TIMEOUT = ( (((xvl_tnow - xvl_t0)/XVL_WTIME_TO_TIME) < %s) ? (%s - (xvl_tnow - "
+             "xvl_t0)/XVL_WTIME_TO_TIME) : 0);",
+             wtime, wtime);
+    polling(waittil, w, all);
+
+    gen_line("if (!xvl_end_waittil_debug");
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("&& !xvl_continue_debug");
+    src_endif();
+    gen_line(")");
+    gen_open();
+    gen_line("xvl_wtime_0 = %sgetwtime();", R);
+    wait_test(w.number);
+    gen_line("if (!xvl_rcv)");
+    gen_open();
+    gen_line("xvl_tnow = %sgetevtdate ();", R);
+    gen_line("while (xvl_tnow < xvl_tn1)");
+    gen_open();
+    gen_line("xvl_sleep(xvl_tn1-xvl_tnow);");
+    gen_line("xvl_tnow = %sgetevtdate ();", R);
+    gen_close();
+    gen_close();
+    gen_close();
+    gen_close();
+
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("if (!xvl_continue_debug)");
+    gen_open();
+    src_endif();
+    gen_waittil_end(waittil);
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_close();
+    src_endif();
+    gen_close();
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("xvl_debug_state |= xvl_continue_debug;");
+    src_endif();
+    gen_close();
+}
+
+void gen_waittil_end(model_entry *waittil)
+{
+    const desc_waittil &w = gen_desc<desc_waittil>(waittil);
+    model_scope *matching = gen_scope(waittil);
+    std::string first_type = "<not defined>";
+    bool first = true;
+    for (model_entry *e = matching ? matching->first : nullptr; e; e = e->next) {
+        if (e->kind != ENTRY_MATCHING)
+            continue;
+        const desc_matching &m = gen_desc<desc_matching>(e);
+        gen_line("%sstate ((%s), %u);", R, m.code_text ? m.code_text->c_str() : "0", e->record_number);
+        if (m.message_variable) {
+            const desc_message_variable &v = gen_desc<desc_message_variable>(m.message_variable);
+            const char *type = gen_name(v.message_type);
+            gen_line("xvl_%s_ref_msg (&(xvl_msg_%s[%u]));", type, type, v.index);
+            if (first)
+                first_type = type;
+        }
+        first = false;
+    }
+    const std::string f = gen_c_string(first_type.c_str());
+    gen_line("if (xvl_exprKO)");
+    gen_open();
+    src_line("#if XVS_DYNFLW");
+    gen_line("%send_waittil_tsf ( %d, %u, 1);", R, w.event + 1, waittil->file_number);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_empty_line();
+    gen_line("%sendwaittil(1, %u, \"%s\");", R, w.end_record, f.c_str());
+    debug_lines();
+    gen_close();
+    gen_line("else if (xvl_exprOK)");
+    gen_open();
+    src_line("#if XVS_DYNFLW");
+    gen_line("%send_waittil_tsf ( %d, %u, 0);", R, w.event + 1, waittil->file_number);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_empty_line();
+    gen_line("%sendwaittil(0, %u, \"%s\");", R, w.end_record, f.c_str());
+    gen_close();
+}
+
+void gen_wait_member(model_entry *item)
+{
+    const desc_waittil &w = gen_desc<desc_waittil>(item);
+    const char *ok = w.condition_code ? w.condition_code->c_str() : "0";
+    const char *ko = w.options_code ? w.options_code->c_str() : "0";
+    gen_line("XVL_T_INT ORLIM::xvl_WAIT_%u(XVL_T_INT * xvl_exprOK,XVL_T_INT * xvl_exprKO,XVL_T_UTIME xvl_wtime_0)",
+             w.number);
+    gen_open();
+    gen_line("XVL_T_INT xvl_ret=0;");
+    gen_line("do");
+    gen_open();
+    gen_line("if ((*xvl_exprKO = (%s)))", ko);
+    gen_open();
+    gen_line("xvl_ret=1;");
+    gen_close();
+    gen_line("if ((*xvl_exprOK = (%s)))", ok);
+    gen_open();
+    gen_line("xvl_ret=1;");
+    gen_close();
+    gen_line("if (WTIME <= xvl_wtime_0)");
+    gen_open();
+    gen_line("WTIME++;");
+    gen_close();
+    gen_close();
+    gen_line("while ((WTIME<=xvl_wtime_0)&&(!xvl_ret));");
+    gen_line("WTIME = xvl_wtime_0;");
+    gen_line("return xvl_ret;");
+    gen_close();
+}
+
+void gen_send(model_entry *send)
+{
+    const desc_send &s = gen_desc<desc_send>(send);
+    const model_entry *variable = s.message_variable;
+    const desc_message_variable &v = gen_desc<desc_message_variable>(variable);
+    const char *m = gen_name(v.message_type);
+    const char *name = gen_name(variable);
+    const model_entry *comm = s.channel ? gen_desc<desc_channel>(s.channel).comm_type : nullptr;
+    const uint32_t k = s.channel ? channel_number(s.channel) : 0;
+
+    gen_line("%ssend( %u, \"%s\");", R, send->record_number, gen_c_string(name).c_str());
+    gen_line("xvl_%s_send = &%s;", m, name);
+    src_line("#if XVS_DYNFLW");
+    gen_line("%ssend_tsf ( %d, %u);", R, s.event, send->file_number);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_empty_line();
+    gen_open();
+    gen_line("XVL_T_INT xvl_i, xvl_psret=0;");
+    gen_line("%srio_on();", R);
+    gen_line("for (xvl_i=0;xvl_i<xvl_channel_%s[%u].xvl_numberofId;xvl_i++)", gen_name(comm), k);
+    gen_open();
+    gen_line("%srio_off();", R);
+    gen_line("xvl_psret = xvl_%s (%u,xvl_i);", gen_name(s.procsend), k);
+    gen_line("%srio_on();", R);
+    gen_line("if (xvl_psret==1)");
+    gen_open();
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("xvl_debug_state=1;");
+    src_endif();
+    gen_line("break;");
+    gen_close();
+    gen_close();
+    gen_line("xvl_%s_dump_msg ( %s );", m, name);
+    gen_line("%sendsend( xvl_psret,%u);", R, s.end_record);
+    src_ifdef("XVL_TARNEL_DEBUG");
+    src_else();
+    gen_line("if (xvl_psret)");
+    gen_return("1");
+    src_endif();
+    gen_close();
+}

@@ -1,0 +1,153 @@
+#include "driver_support.h"
+
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+const std::string gxx = "/usr/bin/g++";
+
+// The run time is compiled once per test process.
+std::string runtime_object()
+{
+    static std::once_flag once;
+    static temp_dir *dir = nullptr;
+    static std::string object;
+    std::call_once(once, [] {
+        dir = new temp_dir;
+        object = dir->file("tp_runtime.o");
+        program_run run;
+        run.program = gxx;
+        run.args = {"-std=c++17", "-Wall", "-Werror", "-c", std::string(TEST_RUNTIME_DIR) + "/tp_runtime.cpp", "-o",
+                    object};
+        const program_result r = run_program(run);
+        if (r.status != 0)
+            object = "failed: " + r.err;
+    });
+    return object;
+}
+
+int compile_driver(const temp_dir &dir, const driver_case &c, const std::string &driver,
+                   const std::vector<std::string> &defines, std::string &errors)
+{
+    program_run run;
+    run.program = gxx;
+    run.cwd = dir.path();
+    run.args = {"-std=c++17", "-Wall", "-Werror", "-I", TEST_RUNTIME_DIR, "-I", dir.path()};
+    for (const std::string &d : defines)
+        run.args.push_back("-D" + d);
+    if (!c.link) {
+        run.args.insert(run.args.end(), {"-c", driver, "-o", dir.file("driver.o")});
+    } else {
+        const std::string object = runtime_object();
+        if (object.rfind("failed: ", 0) == 0) {
+            errors = object;
+            return -1;
+        }
+        run.args.push_back(driver);
+        if (!c.source.empty())
+            run.args.push_back(dir.file("sut.cpp"));
+        run.args.insert(run.args.end(), {object, "-lpthread", "-o", dir.file("driver")});
+    }
+    const program_result r = run_program(run);
+    errors = r.err;
+    return r.status;
+}
+
+} // namespace
+
+driver_result build_and_run(const temp_dir &dir, const driver_case &c)
+{
+    driver_result out;
+    dir.write("s.pts", c.script);
+    dir.write("sut.h", c.header);
+    if (!c.source.empty())
+        dir.write("sut.cpp", c.source);
+    program_run compile;
+    compile.program = "velkan_cpp";
+    compile.args = {"s.pts"};
+    if (c.interfaces.empty())
+        compile.args.push_back("sut.h");
+    else
+        compile.args.insert(compile.args.end(), c.interfaces.begin(), c.interfaces.end());
+    compile.args.push_back(c.root);
+    compile.args.push_back("-NOLOG");
+    compile.args.insert(compile.args.end(), c.options.begin(), c.options.end());
+    compile.env = {{"LANG", "C"}, {"LC_ALL", "C"}, {"LC_MESSAGES", "\x01unset"}};
+    compile.cwd = dir.path();
+    out.compile_status = run_program(compile).status;
+    out.listing = read_file(dir.file("s.lis"));
+    if (out.compile_status != 0 && out.compile_status != 3)
+        return out;
+    const bool has_extension = c.root.find('.', c.root.rfind('/') == std::string::npos ? 0 : c.root.rfind('/')) !=
+                               std::string::npos;
+    out.driver_path = dir.file(has_extension ? c.root : c.root + ".cc");
+    out.driver = read_file(out.driver_path);
+    out.gxx_status = compile_driver(dir, c, out.driver_path, c.defines, out.gxx_errors);
+    if (out.gxx_status != 0 || !c.link || !c.run)
+        return out;
+    program_run run;
+    run.program = dir.file("driver");
+    run.cwd = dir.path();
+    out.run_status = run_program(run).status;
+    std::string stem = c.root;
+    const size_t slash = stem.rfind('/');
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        stem = stem.substr(0, dot);
+    out.report_path = dir.file(stem + ".rio");
+    if (file_exists(out.report_path))
+        out.report = read_file(out.report_path);
+    return out;
+}
+
+int compile_again(const temp_dir &dir, const driver_result &r, const std::vector<std::string> &defines,
+                  std::string &errors)
+{
+    driver_case c;
+    c.link = false;
+    return compile_driver(dir, c, r.driver_path, defines, errors);
+}
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+bool has_line(const std::string &text, const std::string &line)
+{
+    for (const std::string &l : lines_of(text)) {
+        const size_t start = l.find_first_not_of(' ');
+        if (start != std::string::npos && l.substr(start) == line)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> report_lines(const std::string &report, const std::string &head)
+{
+    std::vector<std::string> out;
+    for (const std::string &l : lines_of(report))
+        if (l.rfind(head, 0) == 0)
+            out.push_back(l);
+    return out;
+}
+
+std::string mask_report(const std::string &report)
+{
+    std::string out;
+    for (std::string l : lines_of(report)) {
+        if (l.rfind("initrio \"", 0) == 0) {
+            const size_t quote = l.find('"', 9);
+            if (quote != std::string::npos)
+                l = "initrio \"<date> <pid>" + l.substr(quote);
+        }
+        out += l + "\n";
+    }
+    return out;
+}

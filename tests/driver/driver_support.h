@@ -1,0 +1,49 @@
+// Shared pieces of the driver tests: a compilation by velkan_cpp in a
+// directory of its own, the compilation of the driver it wrote with the test
+// run time, a run of the driver and its report.
+#pragma once
+
+#include "run_program.h"
+
+#include <string>
+#include <vector>
+
+struct driver_case {
+    std::string script;                    // s.pts
+    std::string header;                    // sut.h, the interface file
+    std::string source;                    // sut.cpp, compiled with the driver; none when empty
+    std::vector<std::string> options;      // velkan_cpp options after "s.pts sut.h out -NOLOG"
+    std::vector<std::string> interfaces;   // interface files in place of sut.h (when not empty)
+    std::string root = "out";              // the root name
+    std::vector<std::string> defines;      // -D options of the driver's compilation
+    bool link = true;                      // false: compile only (-c)
+    bool run = true;                       // run the linked driver
+};
+
+struct driver_result {
+    int compile_status = -1;   // velkan_cpp
+    std::string listing;
+    std::string driver;        // the driver's text
+    std::string driver_path;
+    int gxx_status = -1;
+    std::string gxx_errors;
+    int run_status = -1;
+    std::string report;        // the report, as written
+    std::string report_path;
+};
+
+// Runs velkan_cpp, g++ and the driver in `dir` (stops at the first step that
+// fails).
+driver_result build_and_run(const temp_dir &dir, const driver_case &c);
+// Compiles the driver again with other defines; the status of g++.
+int compile_again(const temp_dir &dir, const driver_result &r, const std::vector<std::string> &defines,
+                  std::string &errors);
+
+std::vector<std::string> lines_of(const std::string &text);
+// Whether some line of the text is exactly `line` once blanks at its start
+// are cut.
+bool has_line(const std::string &text, const std::string &line);
+// The lines of the report that begin with `head`.
+std::vector<std::string> report_lines(const std::string &report, const std::string &head);
+// The report with the date and process id of its opening line masked.
+std::string mask_report(const std::string &report);

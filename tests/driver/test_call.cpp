@@ -1,0 +1,151 @@
+// CALL statements and the driver frame, compiled and run.
+#include "driver_support.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const std::string head = "HEADER \"a\",\"b\",\"c\"\n#int z;\n";
+
+std::string scenario(const std::string &body)
+{
+    return head + "SCENARIO S\n" + body + "END SCENARIO\n";
+}
+
+const std::string add_header = "int sut_add(int a, int b);\n";
+const std::string add_source = "#include \"sut.h\"\nint sut_add(int a, int b) { return a + b; }\n";
+
+} // namespace
+
+TEST(DriverCall, PassingAndFailingReturnChecks)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = scenario("CALL sut_add(2, 3) @ 5\nCALL sut_add(2, 3) @ 6\nCALL sut_add(1, 1) @ 2\n");
+    c.header = add_header;
+    c.source = add_source;
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    // The failing check ends the scenario and the driver exits with 1.
+    EXPECT_EQ(r.run_status, 1) << r.report;
+    const std::vector<std::string> checks = report_lines(r.report, "int_c ");
+    ASSERT_EQ(checks.size(), 6u) << r.report;
+    EXPECT_NE(checks[2].find("PASS expected=5 got=5"), std::string::npos) << checks[2];
+    EXPECT_NE(checks[5].find("FAIL expected=6 got=5"), std::string::npos) << checks[5];
+    // Nothing runs after the failing CALL; the failure count reaches cf.
+    EXPECT_EQ(r.report.find("input=1"), std::string::npos) << r.report;
+    const std::vector<std::string> cf = report_lines(r.report, "cf ");
+    ASSERT_EQ(cf.size(), 2u);
+    EXPECT_EQ(cf[0].substr(cf[0].rfind(' ')), " 0");
+    EXPECT_EQ(cf[1].substr(cf[1].rfind(' ')), " 1");
+    EXPECT_EQ(report_lines(r.report, "end").size(), 1u);
+}
+
+TEST(DriverCall, AllPassingExitsZero)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = scenario("CALL sut_add(2, 3) @ 5\nCALL sut_add(-4, 1) @ -3\n");
+    c.header = add_header;
+    c.source = add_source;
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.driver;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    EXPECT_EQ(report_lines(r.report, "int_c ").size(), 6u);
+    EXPECT_EQ(r.report.find("FAIL"), std::string::npos) << r.report;
+}
+
+TEST(DriverCall, LibraryFunctionOverSystemHeader)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = scenario("CALL strlen(\"abc\") @ 3\n");
+    if (access("/usr/lib/gcc/x86_64-linux-gnu/12/include/stddef.h", R_OK) != 0 ||
+        access("/usr/include/x86_64-linux-gnu/bits/types.h", R_OK) != 0)
+        GTEST_SKIP() << "no system headers of this layout";
+    c.interfaces = {"/usr/include/string.h"};
+    // What the preprocessor needs to stand in for the compiler of the header.
+    c.options = {"-INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include",
+                 "-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8"};
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    const std::vector<std::string> checks = report_lines(r.report, "long_c ");
+    ASSERT_EQ(checks.size(), 1u) << r.report;
+    EXPECT_NE(checks[0].find("PASS expected=3 got=3"), std::string::npos) << checks[0];
+}
+
+TEST(DriverFrame, ScriptWithoutMessagesChannelsOrTimers)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = scenario("CALL sut_add(2, 3) @ 5\n");
+    c.header = add_header;
+    c.source = add_source;
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_TRUE(has_line(r.driver, "#define XVL_K_MAX_COMT 1"));
+    EXPECT_TRUE(has_line(r.driver, "#define XVL_K_MAX_CHAN 1"));
+    EXPECT_TRUE(has_line(r.driver, "#define XVL_K_MAX_MSGT 0"));
+    EXPECT_EQ(r.driver.find("typedef"), std::string::npos);
+    EXPECT_EQ(r.driver.find("TIME ("), std::string::npos);
+    EXPECT_EQ(r.driver.find("ORLIM :: TIME"), std::string::npos);
+    // The head comment and the includes, in order.
+    const std::vector<std::string> lines = lines_of(r.driver);
+    ASSERT_GT(lines.size(), 16u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[2], "// ORLIM Tarnel v2.6a, preprocessor C++");
+    EXPECT_EQ(lines[3], "// file name: out.cc");
+    EXPECT_EQ(lines[9], "#ifdef USE_XVS");
+    EXPECT_EQ(lines[13], "#include \"TP.h\"");
+    EXPECT_EQ(lines[14], "#include \"sut.h\"");
+}
+
+TEST(DriverFrame, FilterConditions)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = scenario("%AB+~C CALL sut_add(1, 1) @ 2\n%%AB CALL sut_add(1, 2) @ 3\n%A~B CALL sut_add(2, 2) @ 4\n");
+    c.header = add_header;
+    c.source = add_source;
+    c.run = false;
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_TRUE(has_line(r.driver, "if ( ( xvl_runtime.xvl_ctxfilter[0] && xvl_runtime.xvl_ctxfilter[1]) || "
+                                   "(!xvl_runtime.xvl_ctxfilter[2]) )"))
+        << r.driver;
+    EXPECT_TRUE(has_line(r.driver, "if ( xvl_runtime.xvl_ctxfilter[0] || xvl_runtime.xvl_ctxfilter[1])"));
+    EXPECT_TRUE(has_line(r.driver, "if ( xvl_runtime.xvl_ctxfilter[0] && !xvl_runtime.xvl_ctxfilter[1])"));
+}
+
+TEST(DriverCall, ExceptionHandlersBecomeCatchClauses)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = head + "PROC H(Boom e)\nCOMMENT typed handler\nEND PROC\nPROC K()\nCOMMENT any other\nEND PROC\n" +
+               "SCENARIO S\nCATCH Boom WITH H\nCATCH ... WITH K\nCALL sut_add(1, 2) @ 3\nEND SCENARIO\n";
+    c.header = "class Boom { public: int code; };\nint sut_add(int a, int b);\n";
+    c.source = "#include \"sut.h\"\nint sut_add(int a, int b) { if (a == 1) throw Boom{b}; return a + b; }\n";
+    c.defines = {"XVL_HANDLE_EXCEPTION"};
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_TRUE(has_line(r.driver, "catch(Boom &xvl_exception)")) << r.driver;
+    EXPECT_TRUE(has_line(r.driver, "if (xvl_flagrt) throw;"));
+    // The typed clause comes first, the catch-all last, each calling its procedure.
+    const size_t typed = r.driver.find("catch(Boom &xvl_exception)");
+    const size_t any = r.driver.find("catch(...)", typed);
+    ASSERT_NE(typed, std::string::npos);
+    ASSERT_NE(any, std::string::npos);
+    EXPECT_NE(r.driver.find("(xvl_exception);", typed), std::string::npos);
+    EXPECT_LT(r.driver.find("(xvl_exception);", typed), any);
+    // The thrown exception reaches the typed handler: its procedure runs.
+    EXPECT_EQ(report_lines(r.report, "bproc ").size(), 1u) << r.report;
+    EXPECT_EQ(report_lines(r.report, "aproc ").size(), 1u) << r.report;
+    EXPECT_EQ(r.report.find("int_c "), std::string::npos) << r.report;
+}

@@ -1,0 +1,406 @@
+// The options that change the driver's text, each compiled warning-free
+// with the configuration macros the driver tests; blocks, probes and the
+// names that come from outside the script.
+#include "driver_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string sut_header = "struct T { int a; int b; };\nstruct U { int u; };\n"
+                               "extern int sut_conn;\nextern int sut_value;\nextern int sut_table[10];\n"
+                               "int sut_poll(int id, struct T *m);\nint sut_emit(int id, struct T *m);\n"
+                               "int sut_emit_u(int id, struct U *m);\nint sut_add(int a, int b);\n"
+                               "class Boom { public: int code; };\n";
+const std::string sut_source = "#include \"sut.h\"\nint sut_conn = 4;\nint sut_value = 7;\nint sut_table[10];\n"
+                               "int sut_poll(int, struct T *) { return 0; }\nint sut_emit(int, struct T *) { return 0; }\n"
+                               "int sut_emit_u(int, struct U *) { return 0; }\n"
+                               "int sut_add(int a, int b) { return a + b; }\n";
+
+// Most statements of the language, nested scenarios and the three blocks.
+const std::string rich_script = "HEADER \"lib\",\"1\",\"calls\"\n#int z;\n"
+                                "DECLARE_INSTANCE a, b\n"
+                                "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\nMESSAGE U : mu\nTIMER tm\n"
+                                "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+                                "MESSAGE_DATE\nEND CALLBACK\n"
+                                "PROCSEND T : pv ON c : id\n@sut_emit(id, &pv);\nEND PROCSEND\n"
+                                "PROCSEND U : pu ON c : id\n@sut_emit_u(id, &pu);\nEND PROCSEND\n"
+                                "PROC H(Boom e)\nCOMMENT handler\nEND PROC\n"
+                                "PROC L(int x)\nCOMMENT in a procedure\nEND PROC\n"
+                                "INITIALIZATION\nCALL sut_add(1, 2) @ 3\nEND INITIALIZATION\n"
+                                "SCENARIO S1\n"
+                                "SCENARIO S2\nCOMMENT a \"quoted\" word\nCALL L(1)\nVAR sut_value, EV=7\n"
+                                "VAR sut_table, EV={2..5 => 0}\nEND SCENARIO\n"
+                                "SCENARIO S3\nCATCH Boom WITH H\n"
+                                "CASE (z) IS\nWHEN 1 =>\nCOMMENT one\nWHEN OTHERS =>\nCOMMENT other\nEND CASE\n"
+                                "INTERSEND (\"msg\", \"dest\")\nFLUSH_TRACE\nTRACE_ON\nTRACE_OFF\n"
+                                "ADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\n"
+                                "IF (z == 1) THEN\nWAITTIL (MATCHING (m, ch), WTIME > 5)\nELSE\nRENDEZVOUS r\nEND IF\n"
+                                "SEND (m, ch)\nSEND (mu, ch)\nRESET tm\nPRINT z, z\nPAUSE 1\n"
+                                "WHILE (z > 3)\n@z = z - 1;\nEND WHILE\n"
+                                "INSTANCE a:\nRENDEZVOUS ra\nEND INSTANCE\n"
+                                "SET (\"AB\")\nUNSET (\"A\")\n"
+                                "END SCENARIO\n"
+                                "TERMINATION\nCALL sut_add(1, 1) @ 2\nEND TERMINATION\n"
+                                "EXCEPTION\nCALL sut_add(1, 1) @ 2\nEND EXCEPTION\n"
+                                "END SCENARIO\n";
+
+const std::vector<std::vector<std::string>> configurations = {
+    {}, {"XVL_TARNEL_DEBUG"}, {"XVL_HANDLE_EXCEPTION"}, {"XVS_DYNFLW=1"},
+    {"XVL_TARNEL_DEBUG", "XVL_HANDLE_EXCEPTION", "XVS_DYNFLW=1"}};
+
+std::string joined(const std::vector<std::string> &words)
+{
+    std::string out;
+    for (const std::string &w : words)
+        out += w + " ";
+    return out;
+}
+
+// Compiles the driver of the script under every configuration.
+void compiles_everywhere(const std::string &script, const std::vector<std::string> &options,
+                         const std::string &what)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = script;
+    c.header = sut_header;
+    c.options = options;
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << what << "\n" << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << what << "\n" << r.gxx_errors;
+    for (const std::vector<std::string> &defines : configurations) {
+        std::string errors;
+        EXPECT_EQ(compile_again(dir, r, defines, errors), 0) << what << " with " << joined(defines) << "\n" << errors;
+    }
+}
+
+} // namespace
+
+TEST(DriverOptions, EveryOptionCompilesWarningFreeInEveryConfiguration)
+{
+    const std::vector<std::vector<std::string>> rows = {
+        {},
+        {"-THREAD"},
+        {"-THREAD=run_it", "-SET=AB"},
+        {"-ALLOCATION=STACK"},
+        {"-ALLOCATION=DYNAMIC", "-TRACE=CIRCULAR", "-BUFSIZE=1"},
+        {"-TRACE=CIRCULAR", "-BUFSIZE=1"},
+        {"-TRACE=SCN", "-ALLOCATION=STACK"},
+        {"-NOTSHARED", "-ALLOCATION=STACK"},
+        {"-NOTSHARED", "-ALLOCATION=DYNAMIC"},
+        {"-INSTANCE=a"},   // mode 1, a declared instance
+        {"-INSTANCE=zz"},  // mode 3
+        {"-SET=AB"},
+    };
+    for (const std::vector<std::string> &options : rows)
+        compiles_everywhere(rich_script, options, joined(options));
+    // Instance mode 2 (declared instances, none chosen) is the first row.
+}
+
+TEST(DriverOptions, InstanceModeOneAndNoInstances)
+{
+    const std::string plain = "HEADER \"a\",\"b\",\"c\"\n#int z;\nSCENARIO S\nCALL sut_add(1, 2) @ 3\nEND SCENARIO\n";
+    compiles_everywhere(plain, {}, "no instances");
+    compiles_everywhere(plain, {"-THREAD"}, "no instances, thread");
+}
+
+TEST(DriverOptions, VirtualCallbacks)
+{
+    const std::string header = "class B { public: virtual ~B(); int k; };\nclass D : public B { public: int d; };\n"
+                               "typedef B *PB;\ntypedef D *PD;\nextern int sut_conn;\n";
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int\nCHANNEL c : ch\n"
+                               "MESSAGE D : md\n"
+                               "VIRTUAL CALLBACK PB : bv ON c : id\n@(void) bv; (void) id;\nMESSAGE_DATE\nNO_MESSAGE\nEND CALLBACK\n"
+                               "SCENARIO S\nADD_ID (ch, sut_conn)\nWAITTIL (MATCHING (md, ch), WTIME > 2)\n"
+                               "END SCENARIO\n";
+    temp_dir dir;
+    driver_case c;
+    c.script = script;
+    c.header = header;
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+    EXPECT_NE(r.driver.find("#define ZARN_RTTI_NEEDED 1"), std::string::npos);
+    EXPECT_NE(r.driver.find("dynamic_cast<D *>"), std::string::npos) << r.driver;
+    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    for (const std::vector<std::string> &defines : configurations) {
+        std::string errors;
+        EXPECT_EQ(compile_again(dir, r, defines, errors), 0) << joined(defines) << "\n" << errors;
+    }
+}
+
+TEST(DriverOptions, RichScriptRunsAndEveryMemberLinks)
+{
+    // U is only sent: its reference, comparison and dump functions are
+    // written all the same, so the driver links.
+    temp_dir dir;
+    driver_case c;
+    c.script = rich_script;
+    c.header = sut_header;
+    c.source = sut_source;
+    c.options = {"-INSTANCE=a"};
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_TRUE(r.run_status == 0 || r.run_status == 1) << r.run_status << "\n" << r.report;
+    int ends = 0;
+    for (const std::string &l : lines_of(r.report))
+        ends += l == "end";
+    EXPECT_EQ(ends, 1) << r.report;
+    EXPECT_NE(r.driver.find("void ORLIM::xvl_U_dump_msg (U &xvl_msgrcv)"), std::string::npos);
+    EXPECT_NE(r.driver.find("XVL_T_INT ORLIM::xvl_U_cmp_msg(XVL_PT_U xvl_msg_ref, U &xvl_msgrcv)"),
+              std::string::npos);
+}
+
+TEST(DriverBlocks, ElsesOfTheBlockCalls)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = rich_script;
+    c.header = sut_header;
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    const std::vector<std::string> lines = lines_of(r.driver);
+    // The `else` after each block call: braced only for EXCEPTION.
+    int init = 0, term = 0, excep = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].find_first_not_of(' ') == std::string::npos || lines[i].substr(lines[i].find_first_not_of(' ')) != "else")
+            continue;
+        size_t j = i + 1;
+        const bool braced = lines[j].find('{') != std::string::npos;
+        // The zero-state line the else governs.
+        for (; j < lines.size() && j < i + 8; ++j) {
+            if (lines[j].find("xvl_ainit(0,") != std::string::npos) {
+                EXPECT_FALSE(braced) << "INITIALIZATION else at line " << i + 1;
+                ++init;
+            } else if (lines[j].find("xvl_aterm(0,") != std::string::npos) {
+                EXPECT_FALSE(braced) << "TERMINATION else at line " << i + 1;
+                ++term;
+            } else if (lines[j].find("xvl_aexcep(0,") != std::string::npos) {
+                EXPECT_TRUE(braced) << "EXCEPTION else at line " << i + 1;
+                ++excep;
+            } else {
+                continue;
+            }
+            break;
+        }
+    }
+    EXPECT_GT(init, 0);
+    EXPECT_GT(term, 0);
+    EXPECT_GT(excep, 0);
+}
+
+TEST(DriverProbe, DefaultAndCustomCompile)
+{
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n"
+                               "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+                               "MESSAGE_DATE\nEND CALLBACK\n"
+                               "PROCSEND T : pv ON c : id\n@sut_emit(id, &pv);\nEND PROCSEND\n"
+                               "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\n"
+                               "WAITTIL (MATCHING (m, ch), WTIME > 5)\nSEND (m, ch)\nEND SCENARIO\n";
+    for (const char *mode : {"-PROBE=DEFAULT", "-PROBE=CUSTOM"}) {
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = sut_header;
+        c.options = {mode};
+        c.link = false;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+        EXPECT_EQ(r.gxx_status, 0) << mode << "\n" << r.gxx_errors;
+        for (const std::vector<std::string> &defines : configurations) {
+            std::string errors;
+            EXPECT_EQ(compile_again(dir, r, defines, errors), 0) << mode << " " << joined(defines) << "\n" << errors;
+        }
+        const std::string header = read_file(dir.file("out.h"));
+        EXPECT_EQ(header.substr(header.size() - 8), "\n#endif\n");
+        EXPECT_NE(r.driver.find("case XVL_TDC_RECV_m_ch:"), std::string::npos) << r.driver;
+        EXPECT_NE(r.driver.find("case XVL_TDC_SEND_m_ch:"), std::string::npos);
+        const bool custom = std::string(mode) == "-PROBE=CUSTOM";
+        EXPECT_EQ(r.driver.find("xvl_create_probe") != std::string::npos, !custom);
+        EXPECT_EQ(r.driver.find("tab_global_ctx") != std::string::npos, !custom);
+        EXPECT_EQ(r.driver.find("void xvl_dump_inst") != std::string::npos, custom);
+        if (!custom) {
+            // No context beyond the table; the report name sized from its parts.
+            EXPECT_TRUE(has_line(r.driver, "if (i_ctx >= NB_INSTANCES)")) << r.driver;
+            EXPECT_EQ(r.driver.find("char name[100]"), std::string::npos);
+            EXPECT_TRUE(has_line(r.driver, "char *name = new char [xvl_strlen (path) + xvl_strlen (instance) + 5];"));
+        }
+    }
+}
+
+TEST(DriverProbe, NoWaittilOrSendGivesDecoderSwitchesWithoutCase)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nSCENARIO S\nCALL sut_add(1, 2) @ 3\nEND SCENARIO\n";
+    c.header = sut_header;
+    c.options = {"-PROBE=DEFAULT"};
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    const std::vector<std::string> lines = lines_of(r.driver);
+    int switches = 0;
+    for (size_t i = 0; i + 2 < lines.size(); ++i) {
+        if (lines[i].find("switch(xvl_code)") == std::string::npos)
+            continue;
+        ++switches;
+        EXPECT_NE(lines[i + 1].find('{'), std::string::npos);
+        EXPECT_NE(lines[i + 2].find('}'), std::string::npos) << lines[i + 2];
+    }
+    EXPECT_EQ(switches, 3);  // the selector switch and the decoder's two
+    EXPECT_EQ(r.driver.find("case "), std::string::npos);
+}
+
+TEST(DriverNames, RootAndIncludedFileNamesFromOutside)
+{
+    temp_dir dir;
+    ASSERT_EQ(mkdir(dir.file("o\"u\\t*").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir.file("d*").c_str(), 0700), 0);
+    dir.write("d*/x.inc", "PROC L()\nCOMMENT in the include\nEND PROC\n");
+    driver_case c;
+    c.script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nINCLUDE \"d*/x.inc\"\nSCENARIO S\nCALL sut_add(2, 3) @ 5\n"
+               "END SCENARIO\n";
+    c.header = "int sut_add(int a, int b);\n";
+    c.source = "#include \"sut.h\"\nint sut_add(int a, int b) { return a + b; }\n";
+    c.root = "o\"u\\t*/x";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    EXPECT_TRUE(file_exists(dir.file("o\"u\\t*/x.rio")));
+    EXPECT_NE(r.report.find("set_riofilename \"o\"u\\t*/x.rio\""), std::string::npos) << r.report;
+    EXPECT_TRUE(has_line(r.driver, "const char rio_file_name[] = \"o\\\"u\\\\t*/x.rio\";")) << r.driver;
+    // The file-table comment cannot be closed by a name.
+    bool comment = false;
+    for (const std::string &l : lines_of(r.driver))
+        if (l.find("To_spv: 2") != std::string::npos) {
+            comment = true;
+            EXPECT_EQ(l.find("*/"), l.size() - 2) << l;
+        }
+    EXPECT_TRUE(comment);
+    std::string errors;
+    EXPECT_EQ(compile_again(dir, r, {"XVS_DYNFLW=1"}, errors), 0) << errors;
+}
+
+TEST(DriverNames, FixedInstanceNameAndThreadRoutine)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nDECLARE_INSTANCE a, b\nSCENARIO S\nINSTANCE a:\n"
+               "CALL sut_add(2, 3) @ 5\nEND INSTANCE\nEND SCENARIO\n";
+    c.header = "int sut_add(int a, int b);\n";
+    c.options = {"-INSTANCE=a"};
+    c.link = false;
+    driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_TRUE(has_line(r.driver, "const char fixed_instance[] = \"a\";")) << r.driver;
+    EXPECT_EQ(r.driver.find("[255] ="), std::string::npos);
+
+    // -THREAD without a value: the routine is named from the root.
+    temp_dir thread_dir;
+    c.options = {"-THREAD"};
+    c.root = "my-drv.cpp";
+    r = build_and_run(thread_dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    EXPECT_TRUE(has_line(r.driver, "#define ORLIM my_drv_start_class")) << r.driver;
+    EXPECT_TRUE(has_line(r.driver, "XVL_T_THREAD_RETURN  my_drv_start(XVL_PT_ARG arg)"));
+    EXPECT_TRUE(has_line(r.driver, "const char * my_drv_start_Table[] = {\"a\",\"b\"};"));
+    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+}
+
+TEST(DriverNames, FilterLettersOfAThreadAndTheReceivedTypeBuffer)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = rich_script;
+    c.header = sut_header;
+    c.options = {"-THREAD=run_it", "-SET=AB"};
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    // Sized from the argument's filters and the letters, not 30 bytes.
+    EXPECT_TRUE(has_line(r.driver, "XVL_T_CAR *xvl_l_lstflt = new XVL_T_CAR [xvl_strlen (arg->xvl_filters) + 3];"))
+        << r.driver;
+    EXPECT_TRUE(has_line(r.driver, "XVS_STRCAT (xvl_l_lstflt, \"AB\" );"));
+    EXPECT_TRUE(has_line(r.driver, "delete[] xvl_l_lstflt;"));
+    EXPECT_EQ(r.driver.find("[30]"), std::string::npos);
+    // The received-type buffer holds its first text, the longest one written into it.
+    EXPECT_TRUE(has_line(r.driver, "char xvl_str_type_rcv[25];")) << r.driver;
+}
+
+TEST(DriverNames, ThreadNameMustBeAnIdentifier)
+{
+    struct row {
+        const char *option;
+        int status;
+    };
+    const row rows[] = {{"-THREAD=run_1", 0}, {"-THREAD=_r", 0}, {"-THREAD=1run", 5}, {"-THREAD=a-b", 5},
+                        {"-THREAD=a;b", 5}};
+    for (const row &w : rows) {
+        temp_dir dir;
+        driver_case c;
+        c.script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nSCENARIO S\nCALL sut_add(2, 3) @ 5\nEND SCENARIO\n";
+        c.header = "int sut_add(int a, int b);\n";
+        c.options = {w.option};
+        c.link = false;
+        const driver_result r = build_and_run(dir, c);
+        EXPECT_EQ(r.compile_status, w.status) << w.option << "\n" << r.listing;
+        if (w.status != 0) {
+            EXPECT_NE(r.listing.find("BADTHRNAM"), std::string::npos) << r.listing;
+            EXPECT_FALSE(file_exists(dir.file("out.cc")));
+        }
+    }
+}
+
+TEST(DriverNames, TraceBufferSizeWithinThirtyTwoBits)
+{
+    const std::string script =
+        "HEADER \"a\",\"b\",\"c\"\n#int z;\nSCENARIO S\nCALL sut_add(2, 3) @ 5\nEND SCENARIO\n";
+    // 2097151 KB is the last size below 2^31 bytes; one more is refused.
+    for (const auto &[size, status] : std::vector<std::pair<std::string, int>>{{"2097151", 0}, {"2097152", 7}}) {
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = "int sut_add(int a, int b);\n";
+        c.options = {"-TRACE=CIRCULAR", "-BUFSIZE=" + size, "-ALLOCATION=DYNAMIC"};
+        c.link = false;
+        c.run = false;
+        dir.write("s.pts", script);
+        const driver_result r = build_and_run(dir, c);
+        EXPECT_EQ(r.compile_status, status) << size << "\n" << r.listing;
+        if (status == 0) {
+            EXPECT_TRUE(has_line(r.driver, "xvl_orlim->xvl_runtime.xvl_ctxbuffersize=2147482624;")) << r.driver;
+            EXPECT_TRUE(has_line(r.driver, "delete[] xvl_orlim->xvl_runtime.xvl_ctxbuffertrace;"));
+        } else {
+            EXPECT_NE(r.listing.find("BADBSZVAL"), std::string::npos) << r.listing;
+        }
+    }
+}
+
+TEST(DriverOptions, MultiplexingCallbackIsCalledOncePerChannel)
+{
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int WITH MULTIPLEXING\n"
+                               "CHANNEL c : ch\nMESSAGE T : m\n"
+                               "CALLBACK T : mv ON c : id [n]\n@(void) mv; (void) id; (void) n;\nMESSAGE_DATE\n"
+                               "NO_MESSAGE\nEND CALLBACK\n"
+                               "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\n"
+                               "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n";
+    compiles_everywhere(script, {}, "multiplexing");
+    temp_dir dir;
+    driver_case c;
+    c.script = script;
+    c.header = sut_header;
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_TRUE(has_line(r.driver, "xvl_cbret=xvl_T_ON_c(0);")) << r.driver;
+    // No connection loop around the call.
+    EXPECT_FALSE(has_line(r.driver, "for (xvl_i=0;"));
+    EXPECT_TRUE(has_line(r.driver, "XVL_T_INT &n = xvl_channel_c[xvl_RegId].xvl_numberofId;"));
+    EXPECT_TRUE(has_line(r.driver, "xvl_tabid_c id(&xvl_channel_c[xvl_RegId]);"));
+}

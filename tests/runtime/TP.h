@@ -1,0 +1,411 @@
+// Test run time of the generated C++ drivers, for the suite's own tests: the
+// types, macros and the run-time object that a driver names. Every call of
+// the run-time object appends one line to the report named by
+// set_riofilename: the function, its arguments and, for a check, PASS or
+// FAIL with both values. The clock is fake: it only moves through
+// xvl_sleep, so a WAITTIL ends the same way on every run.
+#ifndef TP_RUNTIME_H
+#define TP_RUNTIME_H
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// Drivers with virtual callbacks identify the received type at run time.
+#ifdef ZARN_RTTI_NEEDED
+#include <typeinfo>
+#endif
+
+#ifndef XVS_DYNFLW
+#define XVS_DYNFLW 0
+#endif
+
+typedef int XVL_T_INT;
+typedef unsigned int XVL_T_UINT;
+typedef unsigned int *XVL_PT_UINT;
+typedef long XVL_T_LONG;
+typedef unsigned long XVL_T_ULONG;
+typedef char XVL_T_CAR;
+typedef char *XVL_PT_CAR;
+typedef void *XVL_PT_VOID;
+typedef float XVL_T_REAL;
+typedef double XVL_T_DOUBLE;
+typedef int XVL_T_ENUM;
+typedef long long XVL_T_UTIME;
+typedef long long XVL_T_DATE;
+
+struct XVL_T_TIMER {
+    XVL_T_DATE timer;
+};
+
+// The argument of a thread routine.
+struct XVL_T_THREAD_ARG {
+    const char *xvl_filters;
+    const char *xvl_riofilename;
+    const char *xvl_instance;
+    XVL_T_INT xvl_occid;
+};
+typedef XVL_T_THREAD_ARG *XVL_PT_ARG;
+typedef void *XVL_T_THREAD_RETURN;
+
+#define XVL_NOEVT 0
+#define XVL_EVTOK 1
+#define XVL_EVTKO 2
+#define XVL_MESSAGE_READ 2
+#define XVL_MESSAGE_SENT 2
+#define XVL_NO_MESSAGE 0
+#define XVL_K_ID_SIZE 16
+#define XVS_TAGTBUF_SIZE 256
+#define K_TRACECTX_MAX_PRIORITY 100
+// Script time unit (WTIME) in clock units, and the polling step.
+#define XVL_WTIME_TO_TIME 1000
+static const XVL_T_UTIME xvl_gran = 100;
+
+#define XVL_P_BASE2 2
+#define XVL_P_BASE8 8
+#define XVL_P_BASE10 10
+#define XVL_P_BASE16 16
+
+#ifdef XVL_HANDLE_EXCEPTION
+#define XVL_TRY try {
+#else
+#define XVL_TRY {
+#endif
+#define XVL_END_TRY }
+
+// The reception conditions of a WAITTIL over one message record: its state,
+// or its state on one channel ("(m).sc" names the record's channel state).
+#define XVL_MATCHING_1(m) (((m).xvl_state & XVL_EVTOK) != 0)
+#define XVL_MATCHED_1(m) ((m).xvl_stateok != 0)
+#define XVL_NOTMATCHING_1(m) (((m).xvl_state & XVL_EVTKO) != 0)
+#define XVL_NOTMATCHED_1(m) ((m).xvl_stateko != 0)
+#define XVL_MATCHING_2(m, sc) ((((m).sc) & XVL_EVTOK) != 0)
+#define XVL_MATCHED_2(m, sc) ((((m).sc) & XVL_EVTOK) != 0)
+#define XVL_NOTMATCHING_2(m, sc) ((((m).sc) & XVL_EVTKO) != 0)
+#define XVL_NOTMATCHED_2(m, sc) ((((m).sc) & XVL_EVTKO) != 0)
+
+#define XVS_STRCPY(d, s) xvl_strcpy((d), (s))
+#define XVS_STRCAT(d, s) xvl_strcat((d), (s))
+#define XVS_EXIT(x) exit(x)
+
+char *xvl_strcpy(char *d, const char *s);
+char *xvl_strcat(char *d, const char *s);
+int xvl_strcmp(const char *a, const char *b);
+size_t xvl_strlen(const char *s);
+void *xvl_memcpy(void *d, const void *s, size_t n);
+int xvl_sprintf(char *d, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void xvl_sleep(XVL_T_UTIME duration);
+void xvl_get_date(XVL_T_DATE *date);
+int xvl_rdv(const char *name);
+[[noreturn]] void xvl_thr_exit(int status);
+int priv_boot_tagtlk(int *socket, const char *instance, const char *tester, int *timeout, int *activated);
+int priv_interrecv(int *socket, int timeout, char *buffer, int size, char **emitter, char **info);
+void priv_close_tagtlk(int *socket);
+
+// The fake clock.
+XVL_T_DATE xvl_clock_now();
+
+// ---- Rendering of arguments in report lines ----
+inline std::string xvl_show(const char *s)
+{
+    return s ? "\"" + std::string(s) + "\"" : std::string("(null)");
+}
+inline std::string xvl_show(char c)
+{
+    return "'" + std::string(1, c) + "'";
+}
+inline std::string xvl_show(bool b)
+{
+    return b ? "1" : "0";
+}
+template <class T> std::string xvl_show(const T &v)
+{
+    if constexpr (std::is_convertible_v<const T &, const char *>) {
+        return xvl_show(static_cast<const char *>(v));
+    } else if constexpr (std::is_enum_v<T>) {
+        return std::to_string(static_cast<long long>(v));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        char text[64];
+        snprintf(text, sizeof text, "%.17g", static_cast<double>(v));
+        return text;
+    } else if constexpr (std::is_integral_v<T>) {
+        return std::to_string(v);
+    } else if constexpr (std::is_pointer_v<T> || std::is_array_v<T> || std::is_null_pointer_v<T>) {
+        // Addresses differ between runs: only whether there is one.
+        const void *p = reinterpret_cast<const void *>(v);
+        return p ? "<address>" : "0";
+    } else {
+        return "<value>";
+    }
+}
+
+template <class A, class B> bool xvl_same(const A &a, const B &b)
+{
+    if constexpr (std::is_convertible_v<const A &, const char *> && std::is_convertible_v<const B &, const char *>) {
+        const char *x = a, *y = b;
+        if (!x || !y)
+            return x == y;
+        return strcmp(x, y) == 0;
+    } else if constexpr (std::is_arithmetic_v<A> && std::is_arithmetic_v<B>) {
+        return a == b;
+    } else if constexpr ((std::is_pointer_v<A> || std::is_array_v<A>) && (std::is_pointer_v<B> || std::is_array_v<B>)) {
+        return reinterpret_cast<const void *>(a) == reinterpret_cast<const void *>(b);
+    } else if constexpr (std::is_integral_v<A> && (std::is_pointer_v<B> || std::is_null_pointer_v<B>)) {
+        return reinterpret_cast<const void *>(static_cast<intptr_t>(a)) == reinterpret_cast<const void *>(b);
+    } else if constexpr (std::is_integral_v<B> && (std::is_pointer_v<A> || std::is_null_pointer_v<A>)) {
+        return reinterpret_cast<const void *>(a) == reinterpret_cast<const void *>(static_cast<intptr_t>(b));
+    } else {
+        return false;
+    }
+}
+
+template <class A, class B> bool xvl_not_below(const A &a, const B &b)
+{
+    return !(a < b);
+}
+
+class XVL_C_RUNTIME {
+public:
+    XVL_C_RUNTIME();
+    ~XVL_C_RUNTIME();
+    XVL_C_RUNTIME(const XVL_C_RUNTIME &) = delete;
+    XVL_C_RUNTIME &operator=(const XVL_C_RUNTIME &) = delete;
+
+    // ---- State the driver reads and writes ----
+    XVL_T_CAR *xvl_ctxbuffertrace = nullptr;
+    long long xvl_ctxbuffersize = 0;
+    long long xvl_ctxbuffersizeleft = 0;
+    XVL_T_INT xvl_ctxtracepriority = 0;
+    XVL_T_CAR *xvl_ctxcurrentline = nullptr;
+    XVL_T_CAR *xvl_ctxlinetoerase = nullptr;
+    XVL_T_CAR *xvl_ctxlastline = nullptr;
+    XVL_T_INT xvl_ctxnuminstance = 1;
+    XVL_T_CAR *xvl_instancename;
+    XVL_T_CAR *xvl_ctxtesternaming;
+    XVL_T_INT xvl_ctxoccid = 0;
+    XVL_T_INT xvl_ctxflagprobe = 0;
+    XVL_T_INT xvl_ctxfilter[26] = {};
+    XVL_T_UTIME xvl_ctxtimeout = 0;
+    XVL_T_UTIME xvl_logdate = 0;
+    XVL_T_DATE xvl_ctxusrdate = 0;
+    int xvl_ctxtagtsocket = 0;
+    int xvl_ctxtagttimeout = 0;
+    int xvl_ctxtagtcommactivated = 0;
+
+    // ---- Set-up ----
+    void xvl_set_trace_functions();
+    void xvl_set_lstflt(int argc, char **argv, const char *letters);
+    void xvl_set_riofilename(int argc, char **argv, const char *name);
+    void xvl_set_instancename(int argc, char **argv, const char *name);
+    void xvl_set_occid(int argc, char **argv, const char *text);
+    void xvl_set_testernaming();
+    void xvl_set_instancevalid(int valid);
+    void xvl_set_instancerequired(int required);
+    void xvl_initrio_with_dynamicfollowing(const char *stamp, const char *mode);
+    void xvl_initrio_no_dynamicfollowing(const char *stamp, const char *mode);
+    void xvl_initrio(const char *stamp, const char *mode);
+    void xvl_end();
+
+    // ---- Filters ----
+    void xvl_setfilter(const char *letters, int record);
+    void xvl_unsetfilter(const char *letters, int record);
+
+    // ---- Calls, checks and their counts ----
+    void xvl_bcf(int record);
+    int xvl_cf(int record);
+    int xvl_var(int record);
+    int xvl_cmp();
+    void xvl_setflagrt();
+    XVL_T_UTIME xvl_time(XVL_T_DATE *date);
+
+    // ---- The clock ----
+    XVL_T_UTIME xvl_getevtdate();
+    XVL_T_UTIME xvl_getwtime();
+    void xvl_waittil(int record);
+    void xvl_endwaittil(int code, int record, const char *type);
+    void xvl_pause(XVL_T_UTIME duration);
+    int xvl_intersend(const char *message, const char *destination);
+
+    // Checks of a CALL: (has expected, input, expected, actual, record).
+#define XVL_CALL_CHECK(name)                                                                                       \
+    template <class I, class E, class A> void xvl_##name(int has_expected, const I &input, const E &expected,       \
+                                                          const A &actual, int record)                             \
+    {                                                                                                               \
+        call_check(#name, has_expected, xvl_show(input), xvl_same(expected, actual), xvl_show(expected),           \
+                   xvl_show(actual), record);                                                                       \
+    }
+    XVL_CALL_CHECK(int_c)
+    XVL_CALL_CHECK(char_c)
+    XVL_CALL_CHECK(long_c)
+    XVL_CALL_CHECK(float_c)
+    XVL_CALL_CHECK(double_c)
+    XVL_CALL_CHECK(string_c)
+    XVL_CALL_CHECK(pointer_c)
+#undef XVL_CALL_CHECK
+    template <class I, class E, class A> void xvl_nonil_c(int has_expected, const I &input, const E &expected,
+                                                          const A &actual, int record)
+    {
+        const bool expected_set = !xvl_same(expected, 0);
+        const bool actual_set = !xvl_same(actual, 0);
+        call_check("nonil_c", has_expected, xvl_show(input), expected_set == actual_set, xvl_show(expected),
+                   xvl_show(actual), record);
+    }
+
+    // Checks of a VAR: (record, actual, expected[, base], index, element).
+#define XVL_VAR_CHECK(name)                                                                                        \
+    template <class A, class E> void xvl_var_##name(int record, const A &actual, const E &expected, int base,      \
+                                                     int index, int element)                                       \
+    {                                                                                                               \
+        var_check("var_" #name, record, xvl_same(expected, actual), xvl_show(expected), xvl_show(actual), base,    \
+                  index, element);                                                                                  \
+    }                                                                                                               \
+    template <class A, class E> void xvl_cmp_##name(int record, const A &actual, const E &expected, int index,     \
+                                                     int element)                                                  \
+    {                                                                                                               \
+        cmp_check("cmp_" #name, record, xvl_same(expected, actual), xvl_show(expected), xvl_show(actual), index,   \
+                  element);                                                                                         \
+    }                                                                                                               \
+    template <class A> void xvl_dmp_##name(int record, const A &value, int index, int element)                     \
+    {                                                                                                               \
+        dump("dmp_" #name, record, xvl_show(value), 0, index, element);                                            \
+    }                                                                                                               \
+    template <class A> void xvl_dmp_##name(int record, const A &value, int base, int index, int element)           \
+    {                                                                                                               \
+        dump("dmp_" #name, record, xvl_show(value), base, index, element);                                         \
+    }
+    XVL_VAR_CHECK(int_c)
+    XVL_VAR_CHECK(char_c)
+    XVL_VAR_CHECK(byte_c)
+    XVL_VAR_CHECK(bytetab_c)
+    XVL_VAR_CHECK(long_c)
+    XVL_VAR_CHECK(float_c)
+    XVL_VAR_CHECK(double_c)
+    XVL_VAR_CHECK(string_c)
+    XVL_VAR_CHECK(nonil_c)
+    XVL_VAR_CHECK(pointer_c)
+#undef XVL_VAR_CHECK
+
+    // Range checks: (record, actual, has min, min, has max, max[, base], index, element).
+#define XVL_RANGE_CHECK(name)                                                                                      \
+    template <class A, class L, class H> void xvl_var_range_##name(int record, const A &actual, int has_min,       \
+                                                                    const L &min, int has_max, const H &max,       \
+                                                                    int base, int index, int element)              \
+    {                                                                                                               \
+        const bool ok = (!has_min || xvl_not_below(actual, min)) && (!has_max || xvl_not_below(max, actual));      \
+        var_check("var_range_" #name, record, ok, xvl_show(min) + ".." + xvl_show(max), xvl_show(actual), base,    \
+                  index, element);                                                                                  \
+    }                                                                                                               \
+    template <class A, class L, class H> void xvl_cmp_range_##name(int record, const A &actual, int has_min,       \
+                                                                    const L &min, int has_max, const H &max,       \
+                                                                    int index, int element)                        \
+    {                                                                                                               \
+        const bool ok = (!has_min || xvl_not_below(actual, min)) && (!has_max || xvl_not_below(max, actual));      \
+        cmp_check("cmp_range_" #name, record, ok, xvl_show(min) + ".." + xvl_show(max), xvl_show(actual), index,   \
+                  element);                                                                                         \
+    }                                                                                                               \
+    template <class L, class H> void xvl_dmp_range_##name(int record, int has_min, const L &min, int has_max,      \
+                                                           const H &max, int base, int index, int element)         \
+    {                                                                                                               \
+        dump("dmp_range_" #name, record,                                                                           \
+             (has_min ? xvl_show(min) : std::string("-")) + ".." + (has_max ? xvl_show(max) : std::string("-")),   \
+             base, index, element);                                                                                 \
+    }
+    XVL_RANGE_CHECK(int_c)
+    XVL_RANGE_CHECK(byte_c)
+    XVL_RANGE_CHECK(long_c)
+    XVL_RANGE_CHECK(float_c)
+    XVL_RANGE_CHECK(double_c)
+#undef XVL_RANGE_CHECK
+
+    // Every other call only leaves its line in the report.
+#define XVL_RECORDED(name)                                                                                         \
+    template <class... A> void xvl_##name(const A &...args)                                                        \
+    {                                                                                                               \
+        std::string text = #name;                                                                                   \
+        ((text += ' ', text += xvl_show(args)), ...);                                                              \
+        report(text);                                                                                               \
+    }
+    XVL_RECORDED(notify_tsf)
+    XVL_RECORDED(declare_ni_tsf)
+    XVL_RECORDED(startchronomarkloop)
+    XVL_RECORDED(stopchronomarkloop)
+    XVL_RECORDED(flush_circular_buffer)
+    XVL_RECORDED(endoftester_tagtlk)
+    XVL_RECORDED(special_block_tsf)
+    XVL_RECORDED(binit)
+    XVL_RECORDED(ainit)
+    XVL_RECORDED(bexcep)
+    XVL_RECORDED(aexcep)
+    XVL_RECORDED(bterm)
+    XVL_RECORDED(aterm)
+    XVL_RECORDED(bproc)
+    XVL_RECORDED(aproc)
+    XVL_RECORDED(catch)
+    XVL_RECORDED(comment)
+    XVL_RECORDED(print)
+    XVL_RECORDED(rioexit)
+    XVL_RECORDED(error)
+    XVL_RECORDED(nomsg)
+    XVL_RECORDED(flush_trace)
+    XVL_RECORDED(numofid)
+    XVL_RECORDED(brdv)
+    XVL_RECORDED(ardv)
+    XVL_RECORDED(rdv_reached_tsf)
+    XVL_RECORDED(msgdate)
+    XVL_RECORDED(trace_on)
+    XVL_RECORDED(trace_off)
+    XVL_RECORDED(isend)
+    XVL_RECORDED(intersend_tsf)
+    XVL_RECORDED(irecv)
+    XVL_RECORDED(end_irecv)
+    XVL_RECORDED(interrecv_tsf)
+    XVL_RECORDED(nodefmsg)
+    XVL_RECORDED(noaddid)
+    XVL_RECORDED(begin_waittil_tsf)
+    XVL_RECORDED(end_waittil_tsf)
+    XVL_RECORDED(waittil_tsf)
+    XVL_RECORDED(rio_off)
+    XVL_RECORDED(rio_on)
+    XVL_RECORDED(evt)
+    XVL_RECORDED(endevt)
+    XVL_RECORDED(def_msg)
+    XVL_RECORDED(state)
+    XVL_RECORDED(send)
+    XVL_RECORDED(send_tsf)
+    XVL_RECORDED(endsend)
+    XVL_RECORDED(vartab)
+    XVL_RECORDED(varplage)
+    XVL_RECORDED(varstruct)
+    XVL_RECORDED(varreset)
+    XVL_RECORDED(var_catch)
+#undef XVL_RECORDED
+
+    // Writes one line of the report (kept until the report is open).
+    void report(const std::string &line);
+
+private:
+    void call_check(const char *name, int has_expected, const std::string &input, bool same,
+                    const std::string &expected, const std::string &actual, int record);
+    void var_check(const char *name, int record, bool ok, const std::string &expected, const std::string &actual,
+                   int base, int index, int element);
+    void cmp_check(const char *name, int record, bool ok, const std::string &expected, const std::string &actual,
+                   int index, int element);
+    void dump(const char *name, int record, const std::string &value, int base, int index, int element);
+    void open_report(const char *stamp, const char *mode);
+
+    std::string report_name_;
+    FILE *report_ = nullptr;
+    std::vector<std::string> pending_;
+    int call_failures_ = 0;
+    int var_failures_ = 0;
+    int cmp_failures_ = 0;
+    XVL_T_DATE waittil_start_ = 0;
+    char instance_buffer_[4096] = {};
+    char tester_buffer_[200] = {};
+};
+
+#endif

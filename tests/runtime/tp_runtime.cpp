@@ -1,0 +1,355 @@
+// The test run time of the generated C++ drivers (see TP.h).
+#include "TP.h"
+
+#include <cstdarg>
+#include <pthread.h>
+
+namespace {
+
+// The fake clock: moves only through xvl_sleep.
+XVL_T_DATE fake_now = 0;
+
+} // namespace
+
+char *xvl_strcpy(char *d, const char *s)
+{
+    return strcpy(d, s);
+}
+
+char *xvl_strcat(char *d, const char *s)
+{
+    return strcat(d, s);
+}
+
+int xvl_strcmp(const char *a, const char *b)
+{
+    return strcmp(a, b);
+}
+
+size_t xvl_strlen(const char *s)
+{
+    return strlen(s);
+}
+
+void *xvl_memcpy(void *d, const void *s, size_t n)
+{
+    return memcpy(d, s, n);
+}
+
+int xvl_sprintf(char *d, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int n = vsprintf(d, format, args);
+    va_end(args);
+    return n;
+}
+
+void xvl_sleep(XVL_T_UTIME duration)
+{
+    if (duration > 0)
+        fake_now += duration;
+}
+
+void xvl_get_date(XVL_T_DATE *date)
+{
+    *date = fake_now;
+}
+
+XVL_T_DATE xvl_clock_now()
+{
+    return fake_now;
+}
+
+int xvl_rdv(const char *)
+{
+    return 0;
+}
+
+void xvl_thr_exit(int status)
+{
+    pthread_exit(reinterpret_cast<void *>(static_cast<intptr_t>(status)));
+}
+
+int priv_boot_tagtlk(int *socket, const char *, const char *, int *timeout, int *activated)
+{
+    *socket = 0;
+    *timeout = 0;
+    *activated = 0;
+    return 0;
+}
+
+int priv_interrecv(int *, int, char *buffer, int size, char **emitter, char **info)
+{
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    static char empty[] = "";
+    *emitter = empty;
+    *info = empty;
+    return 1;
+}
+
+void priv_close_tagtlk(int *socket)
+{
+    *socket = 0;
+}
+
+XVL_C_RUNTIME::XVL_C_RUNTIME() : xvl_instancename(instance_buffer_), xvl_ctxtesternaming(tester_buffer_) {}
+
+XVL_C_RUNTIME::~XVL_C_RUNTIME()
+{
+    if (report_)
+        fclose(report_);
+}
+
+void XVL_C_RUNTIME::report(const std::string &line)
+{
+    if (!report_) {
+        pending_.push_back(line);
+        return;
+    }
+    fprintf(report_, "%s\n", line.c_str());
+    fflush(report_);
+}
+
+void XVL_C_RUNTIME::open_report(const char *stamp, const char *mode)
+{
+    if (!report_ && !report_name_.empty())
+        report_ = fopen(report_name_.c_str(), "w");
+    std::vector<std::string> kept;
+    kept.swap(pending_);
+    report("initrio " + xvl_show(stamp) + " " + xvl_show(mode));
+    for (const std::string &line : kept)
+        report(line);
+}
+
+void XVL_C_RUNTIME::xvl_set_trace_functions()
+{
+    report("set_trace_functions");
+}
+
+void XVL_C_RUNTIME::xvl_set_lstflt(int, char **, const char *letters)
+{
+    for (const char *c = letters; c && *c; ++c)
+        if (*c >= 'A' && *c <= 'Z')
+            xvl_ctxfilter[*c - 'A'] = 1;
+    report("set_lstflt " + xvl_show(letters));
+}
+
+void XVL_C_RUNTIME::xvl_set_riofilename(int argc, char **argv, const char *name)
+{
+    // "-rio=FILE" on the driver's command line takes the place of the name.
+    for (int k = 1; argv && k < argc; ++k)
+        if (strncmp(argv[k], "-rio=", 5) == 0)
+            name = argv[k] + 5;
+    report_name_ = name ? name : "";
+    report("set_riofilename " + xvl_show(name));
+}
+
+void XVL_C_RUNTIME::xvl_set_instancename(int argc, char **argv, const char *name)
+{
+    for (int k = 1; argv && k < argc; ++k)
+        if (strncmp(argv[k], "-instance=", 10) == 0)
+            name = argv[k] + 10;
+    if (name && name != xvl_instancename)
+        snprintf(instance_buffer_, sizeof instance_buffer_, "%s", name);
+    report("set_instancename " + xvl_show(static_cast<const char *>(xvl_instancename)));
+}
+
+void XVL_C_RUNTIME::xvl_set_occid(int, char **, const char *text)
+{
+    report("set_occid " + xvl_show(text));
+}
+
+void XVL_C_RUNTIME::xvl_set_testernaming()
+{
+    report("set_testernaming");
+}
+
+void XVL_C_RUNTIME::xvl_set_instancevalid(int valid)
+{
+    report("set_instancevalid " + std::to_string(valid));
+}
+
+void XVL_C_RUNTIME::xvl_set_instancerequired(int required)
+{
+    report("set_instancerequired " + std::to_string(required));
+}
+
+void XVL_C_RUNTIME::xvl_initrio_with_dynamicfollowing(const char *stamp, const char *mode)
+{
+    open_report(stamp, mode);
+}
+
+void XVL_C_RUNTIME::xvl_initrio_no_dynamicfollowing(const char *stamp, const char *mode)
+{
+    open_report(stamp, mode);
+}
+
+void XVL_C_RUNTIME::xvl_initrio(const char *stamp, const char *mode)
+{
+    open_report(stamp, mode);
+}
+
+void XVL_C_RUNTIME::xvl_end()
+{
+    report("end");
+    if (report_) {
+        fclose(report_);
+        report_ = nullptr;
+    }
+}
+
+void XVL_C_RUNTIME::xvl_setfilter(const char *letters, int record)
+{
+    for (const char *c = letters; c && *c; ++c)
+        if (*c >= 'A' && *c <= 'Z')
+            xvl_ctxfilter[*c - 'A'] = 1;
+    report("setfilter " + xvl_show(letters) + " " + std::to_string(record));
+}
+
+void XVL_C_RUNTIME::xvl_unsetfilter(const char *letters, int record)
+{
+    for (const char *c = letters; c && *c; ++c)
+        if (*c >= 'A' && *c <= 'Z')
+            xvl_ctxfilter[*c - 'A'] = 0;
+    report("unsetfilter " + xvl_show(letters) + " " + std::to_string(record));
+}
+
+void XVL_C_RUNTIME::xvl_bcf(int record)
+{
+    call_failures_ = 0;
+    report("bcf " + std::to_string(record));
+}
+
+int XVL_C_RUNTIME::xvl_cf(int record)
+{
+    const int failures = call_failures_;
+    call_failures_ = 0;
+    report("cf " + std::to_string(record) + " " + std::to_string(failures));
+    return failures;
+}
+
+int XVL_C_RUNTIME::xvl_var(int record)
+{
+    const int failures = var_failures_;
+    var_failures_ = 0;
+    report("var " + std::to_string(record) + " " + std::to_string(failures));
+    return failures;
+}
+
+int XVL_C_RUNTIME::xvl_cmp()
+{
+    const int failures = cmp_failures_;
+    cmp_failures_ = 0;
+    report("cmp " + std::to_string(failures));
+    return failures == 0;
+}
+
+void XVL_C_RUNTIME::xvl_setflagrt()
+{
+    ++cmp_failures_;
+    report("setflagrt");
+}
+
+XVL_T_UTIME XVL_C_RUNTIME::xvl_time(XVL_T_DATE *date)
+{
+    return (fake_now - *date) / XVL_WTIME_TO_TIME;
+}
+
+XVL_T_UTIME XVL_C_RUNTIME::xvl_getevtdate()
+{
+    return fake_now;
+}
+
+XVL_T_UTIME XVL_C_RUNTIME::xvl_getwtime()
+{
+    return (fake_now - waittil_start_) / XVL_WTIME_TO_TIME;
+}
+
+void XVL_C_RUNTIME::xvl_waittil(int record)
+{
+    waittil_start_ = fake_now;
+    report("waittil " + std::to_string(record));
+}
+
+void XVL_C_RUNTIME::xvl_endwaittil(int code, int record, const char *type)
+{
+    report("endwaittil " + std::to_string(code) + " " + std::to_string(record) + " " + xvl_show(type) +
+           " at " + std::to_string(fake_now));
+}
+
+void XVL_C_RUNTIME::xvl_pause(XVL_T_UTIME duration)
+{
+    report("pause " + std::to_string(duration));
+    xvl_sleep(duration * XVL_WTIME_TO_TIME);
+}
+
+int XVL_C_RUNTIME::xvl_intersend(const char *message, const char *destination)
+{
+    report("intersend " + xvl_show(message) + " " + xvl_show(destination));
+    return 0;
+}
+
+void XVL_C_RUNTIME::call_check(const char *name, int has_expected, const std::string &input, bool same,
+                               const std::string &expected, const std::string &actual, int record)
+{
+    std::string line = std::string(name) + " " + std::to_string(record) + " input=" + input;
+    if (has_expected) {
+        line += same ? " PASS" : " FAIL";
+        line += " expected=" + expected + " got=" + actual;
+        if (!same)
+            ++call_failures_;
+    } else {
+        line += " value=" + actual;
+    }
+    report(line);
+}
+
+void XVL_C_RUNTIME::var_check(const char *name, int record, bool ok, const std::string &expected,
+                              const std::string &actual, int base, int index, int element)
+{
+    if (!ok)
+        ++var_failures_;
+    report(std::string(name) + " " + std::to_string(record) + (ok ? " PASS" : " FAIL") + " expected=" + expected +
+           " got=" + actual + " base=" + std::to_string(base) + " index=" + std::to_string(index) +
+           " element=" + std::to_string(element));
+}
+
+void XVL_C_RUNTIME::cmp_check(const char *name, int record, bool ok, const std::string &expected,
+                              const std::string &actual, int index, int element)
+{
+    if (!ok)
+        ++cmp_failures_;
+    report(std::string(name) + " " + std::to_string(record) + (ok ? " PASS" : " FAIL") + " expected=" + expected +
+           " got=" + actual + " index=" + std::to_string(index) + " element=" + std::to_string(element));
+}
+
+void XVL_C_RUNTIME::dump(const char *name, int record, const std::string &value, int base, int index, int element)
+{
+    report(std::string(name) + " " + std::to_string(record) + " " + value + " base=" + std::to_string(base) +
+           " index=" + std::to_string(index) + " element=" + std::to_string(element));
+}
+
+// ---- The CUSTOM probe's trace reader: a test trace holds no records ----
+#include "probecst.h"
+
+struct xvl_probe_file {
+    int unused;
+};
+
+XVL_CTX_PRB xvl_open_probe(XVL_CTX_PRB ctx, XVL_PT_CAR, XVL_PT_CAR, XVL_PT_CAR, XVL_T_UINT)
+{
+    return ctx;
+}
+
+int xvl_read_probe(XVL_CTX_PRB, XVL_T_DATE *, XVL_T_UINT *, XVL_T_UINT *, void **)
+{
+    return 0;
+}
+
+void xvl_close_probe(XVL_CTX_PRB) {}
+
+void xvl_write_key(void *, XVL_T_UINT, XVL_T_UINT) {}
+
+void xvl_end_probe(void *) {}
