@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -363,32 +364,72 @@ void check_essential_types(fe_expr node, fe_type target);
 // A composite expression: after the implicit operations, an arithmetic,
 // shift or bitwise operation, or a '?:' whose second or third operand is
 // composite (a folded constant is none).
+// The answers for the '?:' nodes of the tree at hand: a chain of nested
+// conditional operators is looked at once, not again at each of its nodes.
+std::unordered_map<fe_expr, bool> *composite_conditionals = nullptr;
+
+bool composite_operator(fe_operator_kind k)
+{
+    switch (k) {
+    case fe_op_add: case fe_op_subtract: case fe_op_multiply: case fe_op_divide: case fe_op_remainder:
+    case fe_op_shift_left: case fe_op_shift_right: case fe_op_bit_and: case fe_op_bit_or: case fe_op_bit_xor:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool is_composite_expression(fe_expr e)
 {
-    // the second and third operands of nested '?:' wait in a list of their own
-    std::vector<fe_expr> work{e};
+    e = skip_implicit_ops(e);
+    if (!e || !is_operation(e))
+        return false;
+    fe_operator_kind k = fe_expr_operator(e);
+    if (k != fe_op_conditional)
+        return composite_operator(k);
+    std::unordered_map<fe_expr, bool> local;
+    std::unordered_map<fe_expr, bool> &memo = composite_conditionals ? *composite_conditionals : local;
+    // post-order over the nested '?:' of the second and third operands
+    struct item {
+        fe_expr node;
+        bool expanded;
+    };
+    std::vector<item> work{{e, false}};
     while (!work.empty()) {
-        fe_expr x = skip_implicit_ops(work.back());
+        item it = work.back();
         work.pop_back();
-        if (!x || !is_operation(x))
+        if (memo.count(it.node))
             continue;
-        switch (fe_expr_operator(x)) {
-        case fe_op_add: case fe_op_subtract: case fe_op_multiply: case fe_op_divide: case fe_op_remainder:
-        case fe_op_shift_left: case fe_op_shift_right: case fe_op_bit_and: case fe_op_bit_or: case fe_op_bit_xor:
-            return true;
-        case fe_op_conditional: {
-            std::vector<fe_expr> o = fe_expr_operands(x);
-            if (o.size() == 3) {
-                work.push_back(o[2]);
-                work.push_back(o[1]);
+        std::vector<fe_expr> o = fe_expr_operands(it.node);
+        fe_expr branch[2] = {nullptr, nullptr};
+        if (o.size() == 3) {
+            branch[0] = skip_implicit_ops(o[1]);
+            branch[1] = skip_implicit_ops(o[2]);
+        }
+        bool composite = false, waiting = false;
+        for (fe_expr x : branch) {
+            if (!x || !is_operation(x))
+                continue;
+            fe_operator_kind xk = fe_expr_operator(x);
+            if (xk != fe_op_conditional) {
+                composite = composite || composite_operator(xk);
+                continue;
             }
-            break;
+            auto found = memo.find(x);
+            if (found != memo.end()) {
+                composite = composite || found->second;
+            } else {
+                if (!waiting && !it.expanded)
+                    work.push_back({it.node, true});
+                waiting = true;
+                work.push_back({x, false});
+            }
         }
-        default:
-            break;
-        }
+        if (!waiting)
+            memo[it.node] = composite;
     }
-    return false;
+    auto found = memo.find(e);
+    return found != memo.end() && found->second;
 }
 
 // Assignment categories and sizes: target 0, source 1.
@@ -624,10 +665,14 @@ void check_expression_tree(fe_expr root, fe_type target)
     if (fe_expr_has_errors(root))
         return;
     std::unordered_set<fe_expr> constants = find_constants(root);
+    std::unordered_map<fe_expr, bool> conditionals;
     const std::unordered_set<fe_expr> *outer = constant_nodes;
+    std::unordered_map<fe_expr, bool> *outer_conditionals = composite_conditionals;
     constant_nodes = &constants;
+    composite_conditionals = &conditionals;
     walk_tree(root, target);
     constant_nodes = outer;
+    composite_conditionals = outer_conditionals;
 }
 
 void walk_tree(fe_expr root, fe_type target)
