@@ -88,6 +88,8 @@ bool is_null_pointer_constant(fe_expr e)
     e = strip(e);
     if (!e)
         return false;
+    if (fe_expr_is_nullptr_literal(e))
+        return true;
     fe_type t = fe_expr_type(e);
     if (is_void_pointer(t)) {
         bool written = false;

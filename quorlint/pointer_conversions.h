@@ -20,7 +20,7 @@ struct pointer_conversion {
 
 // An integer constant equal to 0.
 bool is_zero_constant(fe_expr e);
-// A null pointer constant: of type pointer to void, a cast whose operand is a
+// A null pointer constant: the literal nullptr; of type pointer to void, a cast whose operand is a
 // zero constant; of another object-pointer type, a zero constant.
 bool is_null_pointer_constant(fe_expr e);
 // A pointer type whose pointed-to type is a routine, or any other pointer.

@@ -134,3 +134,5 @@ bool fe_expr_has_errors(fe_expr e);
 // character literal, false or true; a folded constant: its first operand's),
 // fe_lit_none for anything else. The switch checks read it of case labels.
 fe_literal_kind fe_expr_literal_token_kind(fe_expr e);
+// The literal nullptr (C++, C23), parentheses and implicit conversions looked through.
+bool fe_expr_is_nullptr_literal(fe_expr e);
