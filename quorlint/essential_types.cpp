@@ -4,12 +4,14 @@
 #include "essential_types.h"
 
 #include "name_checks.h"
+#include "pointer_conversions.h"
 #include "precedence_checks.h"
 #include "report.h"
 #include "rule_ids.h"
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -359,6 +361,77 @@ bool examined(fe_operator_kind k)
 
 void check_essential_types(fe_expr node, fe_type target);
 
+// A composite expression: after the implicit operations, an arithmetic,
+// shift or bitwise operation, or a '?:' whose second or third operand is
+// composite (a folded constant is none).
+// The answers for the '?:' nodes of the tree at hand: a chain of nested
+// conditional operators is looked at once, not again at each of its nodes.
+std::unordered_map<fe_expr, bool> *composite_conditionals = nullptr;
+
+bool composite_operator(fe_operator_kind k)
+{
+    switch (k) {
+    case fe_op_add: case fe_op_subtract: case fe_op_multiply: case fe_op_divide: case fe_op_remainder:
+    case fe_op_shift_left: case fe_op_shift_right: case fe_op_bit_and: case fe_op_bit_or: case fe_op_bit_xor:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is_composite_expression(fe_expr e)
+{
+    e = skip_implicit_ops(e);
+    if (!e || !is_operation(e))
+        return false;
+    fe_operator_kind k = fe_expr_operator(e);
+    if (k != fe_op_conditional)
+        return composite_operator(k);
+    std::unordered_map<fe_expr, bool> local;
+    std::unordered_map<fe_expr, bool> &memo = composite_conditionals ? *composite_conditionals : local;
+    // post-order over the nested '?:' of the second and third operands
+    struct item {
+        fe_expr node;
+        bool expanded;
+    };
+    std::vector<item> work{{e, false}};
+    while (!work.empty()) {
+        item it = work.back();
+        work.pop_back();
+        if (memo.count(it.node))
+            continue;
+        std::vector<fe_expr> o = fe_expr_operands(it.node);
+        fe_expr branch[2] = {nullptr, nullptr};
+        if (o.size() == 3) {
+            branch[0] = skip_implicit_ops(o[1]);
+            branch[1] = skip_implicit_ops(o[2]);
+        }
+        bool composite = false, waiting = false;
+        for (fe_expr x : branch) {
+            if (!x || !is_operation(x))
+                continue;
+            fe_operator_kind xk = fe_expr_operator(x);
+            if (xk != fe_op_conditional) {
+                composite = composite || composite_operator(xk);
+                continue;
+            }
+            auto found = memo.find(x);
+            if (found != memo.end()) {
+                composite = composite || found->second;
+            } else {
+                if (!waiting && !it.expanded)
+                    work.push_back({it.node, true});
+                waiting = true;
+                work.push_back({x, false});
+            }
+        }
+        if (!waiting)
+            memo[it.node] = composite;
+    }
+    auto found = memo.find(e);
+    return found != memo.end() && found->second;
+}
+
 // Assignment categories and sizes: target 0, source 1.
 void assignment_rules(const operand_info &target, const operand_info &source, std::vector<rule_id> &rules)
 {
@@ -366,9 +439,120 @@ void assignment_rules(const operand_info &target, const operand_info &source, st
         return;
     if (target.category != source.category &&
         !(target.category == 4 && source.category == 3 && non_negative_constant(source.expr)))
-        add(rules, QVR_100_131);
+        rules.push_back(QVR_100_131);
     if (target.size < source.size)
-        add(rules, QVR_100_130);
+        rules.push_back(QVR_100_130);
+}
+
+bool integer_category(int c) { return c == 3 || c == 4; }
+
+// Character arithmetic: '+' and '-' with a character operand.
+void character_rules(fe_operator_kind k, const operand_info *o, std::vector<rule_id> &rules)
+{
+    const bool plus = k == fe_op_add || k == fe_op_add_assign;
+    const bool minus = k == fe_op_subtract || k == fe_op_subtract_assign;
+    if (!plus && !minus)
+        return;
+    const int a = o[0].category, b = o[1].category;
+    if (a == 2) {
+        const bool fine = b == 0 || integer_category(b) || (minus && b == 2);
+        if (!fine)
+            rules.push_back(QVR_100_120);
+    } else if (b == 2) {
+        if (minus || !(a == 0 || integer_category(a)))
+            rules.push_back(QVR_100_120);
+    }
+}
+
+// The usual arithmetic conversions of a binary operator, then the composite
+// operands of one.
+void conversion_rules(fe_operator_kind k, const operand_info *o, std::vector<rule_id> &rules)
+{
+    const operand_info *x = &o[0], *y = &o[1];
+    bool differ = false;
+    switch (k) {
+    case fe_op_add: case fe_op_add_assign:
+        differ = x->category != y->category && !(x->category == 2 && integer_category(y->category)) &&
+                 !(y->category == 2 && integer_category(x->category));
+        break;
+    case fe_op_subtract: case fe_op_subtract_assign:
+        differ = x->category != y->category && !(x->category == 2 && integer_category(y->category));
+        break;
+    case fe_op_multiply: case fe_op_divide: case fe_op_remainder: case fe_op_shift_left: case fe_op_shift_right:
+    case fe_op_less: case fe_op_greater: case fe_op_less_equal: case fe_op_greater_equal:
+    case fe_op_equal: case fe_op_not_equal: case fe_op_bit_and: case fe_op_bit_xor: case fe_op_bit_or:
+    case fe_op_multiply_assign: case fe_op_divide_assign: case fe_op_remainder_assign:
+    case fe_op_shift_left_assign: case fe_op_shift_right_assign: case fe_op_and_assign: case fe_op_xor_assign:
+    case fe_op_or_assign: case fe_op_logical_and: case fe_op_logical_or: case fe_op_comma:
+        differ = x->category != y->category;
+        break;
+    case fe_op_conditional:
+        x = &o[1];
+        y = &o[2];
+        differ = x->category != y->category;
+        break;
+    default:
+        return;
+    }
+    if (!x->present || !y->present)
+        return;
+    if (differ)
+        rules.push_back(QVR_100_140);
+    if ((is_composite_expression(x->expr) && y->size > x->size) ||
+        (is_composite_expression(y->expr) && x->size > y->size))
+        rules.push_back(QVR_100_170);
+}
+
+bool same_enumeration(const operand_info &a, const operand_info &b)
+{
+    if (a.category != b.category)
+        return false;
+    if (a.category > 6)
+        return true;
+    return fe_types_same(fe_skip_typerefs(a.type), fe_skip_typerefs(b.type));
+}
+
+// An explicit cast: operand 0 the converted value, operand 1 its operand.
+void cast_rules(const operand_info *o, std::vector<rule_id> &rules)
+{
+    const operand_info &to = o[0], &from = o[1];
+    if (!from.present)
+        return;
+    const int t = to.category, f = from.category;
+    bool report = false;
+    if (t == 1) {
+        int64_t v = 0;
+        bool u = false;
+        const bool zero_or_one = integer_category(f) && fe_expr_constant(from.expr, &v, &u) && (v == 0 || v == 1);
+        report = f != 1 && !zero_or_one;
+    } else if (t == 2) {
+        report = f == 1 || f == 5;
+    } else if (t == 3 || t == 4) {
+        report = f == 1;
+    } else if (t == 5) {
+        report = f == 1 || f == 2;
+    } else if (t >= 6) {
+        report = !same_enumeration(to, from);
+    }
+    if (report)
+        rules.push_back(QVR_100_150);
+    if (is_composite_expression(from.expr) && (t != f || to.size > from.size))
+        rules.push_back(QVR_100_180);
+}
+
+// The pointer rules of a cast or an assignment: target operand 0, source 1.
+void pointer_rules(bool is_cast, const operand_info &target, const operand_info &source, std::vector<rule_id> &rules)
+{
+    if (!target.present || !source.present)
+        return;
+    pointer_conversion c;
+    c.is_cast = is_cast;
+    c.target = target.type;
+    c.target_category = target.category;
+    c.source = source.type;
+    c.source_category = source.category;
+    c.source_expr = source.expr;
+    pointer_conversion_rules(c, rules);
 }
 
 void check_essential_types(fe_expr node, fe_type target)
@@ -393,9 +577,13 @@ void check_essential_types(fe_expr node, fe_type target)
         if (s && (fe_kind_of(s) == tk_pointer || fe_kind_of(s) == tk_array))
             t.size = 8;
         operand_info src = describe(node);
-        if (object_or_function_pointer(target) || object_or_function_pointer(src.type))
-            return;
-        assignment_rules(t, src, rules);
+        if (object_or_function_pointer(target) || object_or_function_pointer(src.type)) {
+            pointer_rules(false, t, src, rules);
+        } else {
+            assignment_rules(t, src, rules);
+            if (src.present && is_composite_expression(src.expr) && src.size < t.size)
+                rules.push_back(QVR_100_160);
+        }
     } else {
         if (!examined(k))
             return;
@@ -406,6 +594,10 @@ void check_essential_types(fe_expr node, fe_type target)
             o[0].expr = node;
             o[0].type = fe_expr_type(node);
             o[0].category = type_essential_category(o[0].type, false, o[0].type);
+            fe_type s = fe_skip_typerefs(o[0].type);
+            o[0].size = o[0].category == 1 ? 0 : int(fe_type_size(s));
+            if (s && (fe_kind_of(s) == tk_pointer || fe_kind_of(s) == tk_array))
+                o[0].size = 8;
             if (!ops.empty())
                 o[1] = describe(ops.front());
         } else {
@@ -433,8 +625,16 @@ void check_essential_types(fe_expr node, fe_type target)
                     if (o[i].present)
                         category_rules(k, i, o[i], rules);
             }
+            character_rules(k, o, rules);
             if (k >= fe_op_assign && k <= fe_op_or_assign)
                 assignment_rules(o[0], o[1], rules);
+            conversion_rules(k, o, rules);
+            if (k == fe_op_cast)
+                cast_rules(o, rules);
+            if (k == fe_op_assign && o[1].present && is_composite_expression(o[1].expr) && o[1].size < o[0].size)
+                rules.push_back(QVR_100_160);
+        } else if (k == fe_op_cast || k == fe_op_assign) {
+            pointer_rules(k == fe_op_cast, o[0], o[1], rules);
         }
         if (k == fe_op_call) {
             // each argument against its parameter
@@ -465,10 +665,14 @@ void check_expression_tree(fe_expr root, fe_type target)
     if (fe_expr_has_errors(root))
         return;
     std::unordered_set<fe_expr> constants = find_constants(root);
+    std::unordered_map<fe_expr, bool> conditionals;
     const std::unordered_set<fe_expr> *outer = constant_nodes;
+    std::unordered_map<fe_expr, bool> *outer_conditionals = composite_conditionals;
     constant_nodes = &constants;
+    composite_conditionals = &conditionals;
     walk_tree(root, target);
     constant_nodes = outer;
+    composite_conditionals = outer_conditionals;
 }
 
 void walk_tree(fe_expr root, fe_type target)
@@ -517,10 +721,17 @@ void walk_tree(fe_expr root, fe_type target)
             }
             after_explicit_cast = false;
         }
+        if (implicit_cast(e)) {
+            // the conversions the front end inserted are one step: the walk
+            // goes on at the operand they convert
+            if (fe_expr inner = skip_implicit_ops(e))
+                work.push_back({inner, it.parent});
+            continue;
+        }
         std::vector<fe_expr> ops = fe_expr_operands(e);
         for (auto o = ops.rbegin(); o != ops.rend(); ++o)
             if (*o)
-                work.push_back({*o, implicit_cast(e) ? it.parent : e});
+                work.push_back({*o, e});
     }
 }
 

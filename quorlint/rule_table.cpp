@@ -678,16 +678,16 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Character operand is used in an addition or subtraction with an inappropriate operand.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {128, "QVR_100_130", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Value is assigned to an object of a narrower or different essential type.",\
+     "Value is assigned to an object of a narrower essential type.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {129, "QVR_100_131", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Value is assigned to an object of a different signedness.",\
+     "Value is assigned to an object of a different essential type category.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {130, "QVR_100_140", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Operands of this operator do not have the same essential type category.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {131, "QVR_100_150", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Composite expression is cast to an inappropriate essential type.",\
+     "Value is cast to an inappropriate essential type category.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {132, "QVR_100_160", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Composite expression is assigned to an object of a wider essential type.",\

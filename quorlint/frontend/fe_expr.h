@@ -130,3 +130,9 @@ bool fe_type_is_vector(const fe_type_t *t);
 std::string fe_call_builtin_name(fe_expr e);
 // The expression holds a part the front end could not analyse (an error).
 bool fe_expr_has_errors(fe_expr e);
+// The literal kind of the literal a constant was made from (an integer or
+// character literal, false or true; a folded constant: its first operand's),
+// fe_lit_none for anything else. The switch checks read it of case labels.
+fe_literal_kind fe_expr_literal_token_kind(fe_expr e);
+// The literal nullptr (C++, C23), parentheses and implicit conversions looked through.
+bool fe_expr_is_nullptr_literal(fe_expr e);

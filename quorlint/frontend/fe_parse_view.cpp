@@ -151,3 +151,9 @@ std::string fe_call_builtin_name(fe_expr h)
 }
 
 bool fe_expr_has_errors(fe_expr h) { return ex(h) && ex(h)->containsErrors(); }
+
+bool fe_expr_is_nullptr_literal(fe_expr h)
+{
+    const Expr *e = ex(h);
+    return e && isa<CXXNullPtrLiteralExpr>(e->IgnoreParenImpCasts());
+}

@@ -334,4 +334,47 @@ TEST(FrontEndOptionsDeathTest, UnknownOptionEndsWithStatusFour)
                 "only when compiling C\\+\\+");
 }
 
+// --- the literal kind of case-label constants ---------------------------------
+
+TEST(FrontEndExpressions, CaseConstantsCarryTheKindOfTheirLiteral)
+{
+    fixture f;
+    // each case label's constant, read when the routine's body is complete
+    struct case_sink : fe_event_sink {
+        std::vector<std::string> kinds;
+        bool wants(fe_event_kind k) const override { return k == fe_ev_function_end; }
+        void event(const fe_event &e) override
+        {
+            std::vector<fe_stmt> work;
+            if (e.kind == fe_ev_function_end && e.decl && fe_routine_body(e.decl))
+                work.push_back(fe_routine_body(e.decl));
+            while (!work.empty()) {
+                fe_stmt s = work.back();
+                work.pop_back();
+                std::vector<fe_stmt> children = fe_stmt_children(s);
+                if (fe_stmt_kind_of(s) == fe_sk_case && !children.empty())
+                    kinds.push_back(std::to_string(int(fe_expr_literal_token_kind(fe_stmt_as_expr(children[0])))));
+                for (auto c = children.rbegin(); c != children.rend(); ++c)
+                    if (*c)
+                        work.push_back(*c);
+            }
+        }
+    } sink;
+    f.dir.write("t.c", "enum { E = 9 };\n"
+                       "int f(int x)\n{\n    switch (x) {\n"
+                       "    case 'a': case 5: case 'b' + 1: case 1 + 'c': case (7): case L'z':\n"
+                       "    case sizeof(int): case E: case -'e': case (char)66: return 1;\n"
+                       "    default: return 0;\n    }\n}\n");
+    f.settings.primary_source = f.dir.file("t.c");
+    trace_hooks h;
+    fe_set_event_sink(&sink);
+    fe_compile_translation_unit(f.settings, h);
+    fe_set_event_sink(nullptr);
+    const std::vector<std::string> &kinds = sink.kinds;
+    const std::string chr = std::to_string(int(fe_lit_character)), num = std::to_string(int(fe_lit_integer)),
+                      wide = std::to_string(int(fe_lit_wide_character)), none = std::to_string(int(fe_lit_none));
+    EXPECT_EQ((std::vector<std::string>{chr, num, chr, num, num, wide, none, none, chr, num}), kinds);
+    EXPECT_EQ(fe_lit_none, fe_expr_literal_token_kind(nullptr));
+}
+
 } // namespace

@@ -490,6 +490,26 @@ TEST(QuorlintRun, HundredThousandChainedOperatorsMeetTheSequenceCheckEach)
     EXPECT_EQ(99998u, traps);
 }
 
+TEST(QuorlintRun, LongConditionalChainIsOneCompositeExpression)
+{
+    // the product at the far end makes the whole chain composite: one
+    // report at the assignment, however deep the chain
+    std::string chain;
+    for (int i = 0; i < 5000; ++i)
+        chain += "c ? u : ";
+    chain += "u * u";
+    checker_run c;
+    program_result r = c.run("a.c", "unsigned long long w;\nunsigned u;\nint c;\nvoid f(void);\n"
+                                    "void f(void) { w = " + chain + "; }\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    const std::string xob = read_file(c.result_file());
+    EXPECT_EQ("", xml_error(xob));
+    size_t traps = 0;
+    for (size_t at = xob.find("\"QVR_100_160\""); at != std::string::npos; at = xob.find("\"QVR_100_160\"", at + 1))
+        ++traps;
+    EXPECT_EQ(1u, traps);
+}
+
 TEST(QuorlintRun, ChecksARealSystemHeaderHeavyFile)
 {
     const std::string example = "/usr/share/doc/zlib1g-dev/examples/gzlog.c";
