@@ -215,7 +215,7 @@ source_position fe_position_of(SourceLocation loc)
         uint32_t raw;
         source_position pos;
     };
-    constexpr unsigned cache_bits = 16;
+    constexpr unsigned cache_bits = 12;
     static std::vector<cached_position> cache;
     static unsigned cache_unit = 0;
     if (cache_unit != fe_st->unit_number) {
