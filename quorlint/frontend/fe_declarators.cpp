@@ -717,6 +717,58 @@ bool fe_routine_has_parameters(const fe_decl_t *h)
     return p && p->getNumParams() > 0;
 }
 
+namespace {
+
+enum class level_step { stepped, mismatch, none };
+
+// One level of a derived type, pointer, reference or array: both sides step
+// to the level below, a mismatch when the other side has no such level.
+// With array sizes, only arrays of one known size or both of unknown size
+// match.
+level_step step_level(QualType &a, QualType &b, bool array_sizes)
+{
+    const Type *ta = a.getTypePtr(), *tb = b.getTypePtr();
+    if (const auto *pa = dyn_cast<PointerType>(ta)) {
+        const auto *pb = dyn_cast<PointerType>(tb);
+        if (!pb)
+            return level_step::mismatch;
+        a = pa->getPointeeType();
+        b = pb->getPointeeType();
+        return level_step::stepped;
+    }
+    if (const auto *ra = dyn_cast<ReferenceType>(ta)) {
+        const auto *rb = dyn_cast<ReferenceType>(tb);
+        if (!rb || ra->getTypeClass() != rb->getTypeClass())
+            return level_step::mismatch;
+        a = ra->getPointeeTypeAsWritten();
+        b = rb->getPointeeTypeAsWritten();
+        return level_step::stepped;
+    }
+    const ArrayType *aa = nullptr, *ab = nullptr;
+    if (!array_sizes) {
+        aa = dyn_cast<ArrayType>(ta);
+        ab = dyn_cast<ArrayType>(tb);
+    } else if (const auto *ca = dyn_cast<ConstantArrayType>(ta)) {
+        const auto *cb = dyn_cast<ConstantArrayType>(tb);
+        if (cb && ca->getSize() != cb->getSize())
+            return level_step::mismatch;
+        aa = ca;
+        ab = cb;
+    } else if (isa<IncompleteArrayType>(ta)) {
+        aa = cast<ArrayType>(ta);
+        ab = dyn_cast<IncompleteArrayType>(tb);
+    }
+    if (!aa)
+        return level_step::none;
+    if (!ab)
+        return level_step::mismatch;
+    a = aa->getElementType();
+    b = ab->getElementType();
+    return level_step::stepped;
+}
+
+} // namespace
+
 bool fe_types_same_as_written(const fe_type_t *ha, const fe_type_t *hb)
 {
     if (!ha || !hb)
@@ -733,44 +785,12 @@ bool fe_types_same_as_written(const fe_type_t *ha, const fe_type_t *hb)
             return true;
         if (a.getLocalCVRQualifiers() != b.getLocalCVRQualifiers())
             return false;
-        const Type *ta = a.getTypePtr(), *tb = b.getTypePtr();
-        if (const auto *da = dyn_cast<TypedefType>(ta)) {
-            const auto *db = dyn_cast<TypedefType>(tb);
+        if (const auto *da = dyn_cast<TypedefType>(a.getTypePtr())) {
+            const auto *db = dyn_cast<TypedefType>(b.getTypePtr());
             return db && da->getDecl()->getCanonicalDecl() == db->getDecl()->getCanonicalDecl();
         }
-        if (const auto *pa = dyn_cast<PointerType>(ta)) {
-            const auto *pb = dyn_cast<PointerType>(tb);
-            if (!pb)
-                return false;
-            a = pa->getPointeeType();
-            b = pb->getPointeeType();
-            continue;
-        }
-        if (const auto *ra = dyn_cast<ReferenceType>(ta)) {
-            const auto *rb = dyn_cast<ReferenceType>(tb);
-            if (!rb || ra->getTypeClass() != rb->getTypeClass())
-                return false;
-            a = ra->getPointeeTypeAsWritten();
-            b = rb->getPointeeTypeAsWritten();
-            continue;
-        }
-        if (const auto *aa = dyn_cast<ConstantArrayType>(ta)) {
-            const auto *ab = dyn_cast<ConstantArrayType>(tb);
-            if (!ab || aa->getSize() != ab->getSize())
-                return false;
-            a = aa->getElementType();
-            b = ab->getElementType();
-            continue;
-        }
-        if (const auto *aa = dyn_cast<IncompleteArrayType>(ta)) {
-            const auto *ab = dyn_cast<IncompleteArrayType>(tb);
-            if (!ab)
-                return false;
-            a = aa->getElementType();
-            b = ab->getElementType();
-            continue;
-        }
-        return false;
+        if (step_level(a, b, true) != level_step::stepped)
+            return false;
     }
     return false;
 }
@@ -796,29 +816,10 @@ bool fe_types_alike(const fe_type_t *ha, const fe_type_t *hb)
             b = db->getDecl()->getUnderlyingType();
             continue;
         }
-        if (const auto *pa = dyn_cast<PointerType>(ta)) {
-            const auto *pb = dyn_cast<PointerType>(tb);
-            if (!pb)
-                return false;
-            a = pa->getPointeeType();
-            b = pb->getPointeeType();
-            continue;
-        }
-        if (const auto *ra = dyn_cast<ReferenceType>(ta)) {
-            const auto *rb = dyn_cast<ReferenceType>(tb);
-            if (!rb || ra->getTypeClass() != rb->getTypeClass())
-                return false;
-            a = ra->getPointeeTypeAsWritten();
-            b = rb->getPointeeTypeAsWritten();
-            continue;
-        }
-        if (const auto *aa = dyn_cast<ArrayType>(ta)) {
-            const auto *ab = dyn_cast<ArrayType>(tb);
-            if (!ab)
-                return false;
-            a = aa->getElementType();
-            b = ab->getElementType();
-            continue;
+        switch (step_level(a, b, false)) {
+        case level_step::stepped: continue;
+        case level_step::mismatch: return false;
+        case level_step::none: break;
         }
         if (ta->isArithmeticType() && tb->isArithmeticType()) {
             const auto *ba = dyn_cast<BuiltinType>(ta->getCanonicalTypeInternal().getTypePtr());
