@@ -6,6 +6,7 @@
 #include "sysio.h"
 
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -33,10 +34,14 @@ struct traced_event {
 };
 
 // The WAITTIL and SEND entries of the first scope inside the top-level
-// scenario, in order, without descending into nested scopes.
+// scenario, in order, without descending into nested scopes. Events of one
+// message variable on one channel share one trace code (the probe header
+// defines it once): the first of them stands for all, so that no case label
+// of the decoder repeats.
 std::vector<traced_event> collect_events(model_scope *root)
 {
     std::vector<traced_event> out;
+    std::unordered_set<std::string> labels;
     model_entry *top = nullptr;
     for (model_entry *e = root->first; e && !top; e = e->next)
         if (e->kind == ENTRY_SCENARIO)
@@ -56,7 +61,8 @@ std::vector<traced_event> collect_events(model_scope *root)
                 continue;
             traced_event t{e, gen_desc<desc_message_variable>(r.message_variable).message_type, {}};
             t.label = std::string("XVL_TDC_RECV_") + gen_name(r.message_variable) + "_" + gen_name(r.channel);
-            out.push_back(t);
+            if (labels.insert(t.label).second)
+                out.push_back(t);
         } else if (e->kind == ENTRY_SEND) {
             const desc_send &s = gen_desc<desc_send>(e);
             if (!s.message_variable || !s.channel)
@@ -65,7 +71,8 @@ std::vector<traced_event> collect_events(model_scope *root)
                                            : gen_desc<desc_message_variable>(s.message_variable).message_type;
             traced_event t{e, type, {}};
             t.label = std::string("XVL_TDC_SEND_") + gen_name(s.message_variable) + "_" + gen_name(s.channel);
-            out.push_back(t);
+            if (labels.insert(t.label).second)
+                out.push_back(t);
         }
     }
     return out;
@@ -79,7 +86,9 @@ void decoder(model_scope *root, bool custom)
     else
         gen_line("void xvl_decode (XVL_PT_CTX xvl_ctx,XVL_T_UINT xvl_code,XVL_T_UINT xvl_key,void * xvl_msg)");
     gen_open();
-    gen_line("XVL_T_INT eevt,defmsg;");
+    // A traced code without a case (an event outside the first scenario)
+    // reports 0, not an indeterminate number.
+    gen_line("XVL_T_INT eevt=0,defmsg=0;");
     gen_line("if (xvl_code > XVL_TDC_LAST_ID)");
     gen_line("xvl_set_selector(xvl_ctx,xvl_code,*((XVL_PT_UINT) xvl_msg));");
     gen_line("else");
@@ -168,7 +177,9 @@ void gen_probe(model_scope *root)
     header("#define orlim_concat_4(a,b,c,d) a##b##c##d\n");
     header("#define orlim_concat_6(a,b,c,d,e,f) a##b##c##d##e##f\n");
     header("\n/************* Definition of macros for dumping messages *********/ \n");
-    header("#define xvl_start_trace(ctx,path,instance,p1) ctx=xvl_create_probe(path,#instance,p1)\n");
+    // The instance name reaches xvl_create_probe as a string literal: the
+    // cast keeps a C++ system under test free of the conversion's warning.
+    header("#define xvl_start_trace(ctx,path,instance,p1) ctx=xvl_create_probe(path,(XVL_PT_CAR)#instance,p1)\n");
     header(custom ? "#define xvl_end_trace(ctx) xvl_end_probe(ctx)\n" : "#define xvl_end_trace(ctx) xvl_stop_probe(ctx)\n");
     header("#define xvl_send_trace(ctx,dist,msg,type,reportmsgname) "
            "xvl_write_probe(ctx,orlim_concat_6(XVL_TDC_SEND_,type,_,reportmsgname,_,dist),0,msg,sizeof(type))\n");

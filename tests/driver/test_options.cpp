@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 
 namespace {
@@ -403,4 +405,110 @@ TEST(DriverOptions, MultiplexingCallbackIsCalledOncePerChannel)
     EXPECT_FALSE(has_line(r.driver, "for (xvl_i=0;"));
     EXPECT_TRUE(has_line(r.driver, "XVL_T_INT &n = xvl_channel_c[xvl_RegId].xvl_numberofId;"));
     EXPECT_TRUE(has_line(r.driver, "xvl_tabid_c id(&xvl_channel_c[xvl_RegId]);"));
+}
+
+namespace {
+
+// Every "#define XVL_TDC_<name> <number>" of a probe header: name and number.
+std::vector<std::pair<std::string, std::string>> probe_defines(const std::string &header)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string &l : lines_of(header)) {
+        if (l.rfind("#define XVL_TDC_", 0) != 0)
+            continue;
+        const size_t blank = l.find(' ', 16);
+        out.emplace_back(l.substr(16, blank - 16), blank == std::string::npos ? "" : l.substr(blank + 1));
+    }
+    return out;
+}
+
+std::string probe_number(const std::string &header, const std::string &name)
+{
+    for (const auto &[n, v] : probe_defines(header))
+        if (n == name)
+            return v;
+    return "";
+}
+
+} // namespace
+
+TEST(DriverProbe, NestedScenariosAndRepeatedEventsDefineEachNameOnce)
+{
+    // The first scenario sends and waits twice on one message variable and
+    // channel and meets one rendezvous twice; the second holds two nested
+    // scenarios. The system under test traces one send and one reception.
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int\nCHANNEL c : ch\n"
+                               "MESSAGE T : T_m\n"
+                               "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+                               "MESSAGE_DATE\nEND CALLBACK\n"
+                               "PROCSEND T : pv ON c : id\n@sut_emit(id, &pv);\nEND PROCSEND\n"
+                               "SCENARIO S1\nADD_ID (ch, sut_conn)\nDEF_MESSAGE T_m, EV={1, 2}\n"
+                               "SEND (T_m, ch)\nSEND (T_m, ch)\nDEF_MESSAGE T_m, EV={1, 2}\n"
+                               "WAITTIL (MATCHING (T_m, ch), WTIME > 5)\nWAITTIL (MATCHING (T_m, ch), WTIME > 5)\n"
+                               "RENDEZVOUS r\nRENDEZVOUS r\nEND SCENARIO\n"
+                               "SCENARIO S2\nSCENARIO S3\nCALL sut_add(1, 2) @ 3\nEND SCENARIO\n"
+                               "SCENARIO S4\nCALL sut_add(1, 2) @ 3\nEND SCENARIO\nEND SCENARIO\n";
+    const std::string sut = sut_source +
+                            "#include \"out.h\"\n"
+                            "int main()\n{\n    XVL_PT_CTX ctx;\n    struct T msg = {1, 2};\n    char path[] = \"\";\n"
+                            "    xvl_start_trace(ctx, path, out, 0);\n    xvl_send_trace(ctx, ch, &msg, T, m);\n"
+                            "    xvl_recv_trace(ctx, ch, &msg, T, m);\n    xvl_end_trace(ctx);\n    return 0;\n}\n";
+    for (const char *mode : {"-PROBE=DEFAULT", "-PROBE=CUSTOM"}) {
+        const bool custom = std::string(mode) == "-PROBE=CUSTOM";
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = sut_header;
+        c.options = {mode};
+        if (custom)
+            c.link = false;
+        else
+            c.source = sut;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << mode << "\n" << r.gxx_errors;
+        for (const std::vector<std::string> &defines : configurations) {
+            std::string errors;
+            EXPECT_EQ(compile_again(dir, r, defines, errors), 0) << mode << " " << joined(defines) << "\n" << errors;
+        }
+        const std::string header = read_file(dir.file("out.h"));
+        std::map<std::string, int> seen;
+        for (const auto &[name, value] : probe_defines(header))
+            EXPECT_EQ(++seen[name], 1) << name << " defined again\n" << header;
+        for (const char *name : {"Sscn", "Escn", "Spts", "Epts", "SEND_T_m_ch", "RECV_T_m_ch", "DEFM_T_m", "RDV_r"})
+            EXPECT_EQ(seen[name], 1) << name << "\n" << header;
+        // Sscn and Escn are the begin and end records of the first scenario,
+        // the one whose events the decoder replays.
+        const std::string tdc = read_file(dir.file("out.tdc"));
+        EXPECT_NE(tdc.find("\nS" + probe_number(header, "Sscn") + " \"S1\", \"S1\","), std::string::npos) << tdc;
+        EXPECT_NE(tdc.find("\nS" + probe_number(header, "Escn") + " \"S1\", ?,"), std::string::npos) << tdc;
+        // One case per traced code in each switch of the decoder.
+        int recv_cases = 0, send_cases = 0;
+        for (const std::string &l : lines_of(r.driver)) {
+            recv_cases += l.find("case XVL_TDC_RECV_T_m_ch:") != std::string::npos;
+            send_cases += l.find("case XVL_TDC_SEND_T_m_ch:") != std::string::npos;
+        }
+        EXPECT_EQ(recv_cases, 2);  // the event switch and the dump switch
+        EXPECT_EQ(send_cases, 1);
+        EXPECT_TRUE(has_line(r.driver, "XVL_T_INT eevt=0,defmsg=0;"));
+        if (custom)
+            continue;
+        // The traced send and reception replayed into the report.
+        EXPECT_EQ(r.run_status, 0) << r.report;
+        const std::string send = probe_number(header, "SEND_T_m_ch");
+        const std::string recv = probe_number(header, "RECV_T_m_ch");
+        EXPECT_EQ(report_lines(r.report, "send "), std::vector<std::string>{"send " + send + " \"\""}) << r.report;
+        EXPECT_EQ(report_lines(r.report, "endsend "),
+                  std::vector<std::string>{"endsend 0 " + std::to_string(std::stoi(send) + 1)});
+        EXPECT_EQ(report_lines(r.report, "waittil "), std::vector<std::string>{"waittil " + recv});
+        EXPECT_EQ(report_lines(r.report, "evt "),
+                  std::vector<std::string>{"evt " + probe_number(header, "EVT_T") + " " +
+                                           probe_number(header, "CH_ch") + " 0 \" \""});
+        EXPECT_EQ(report_lines(r.report, "def_msg "), std::vector<std::string>{"def_msg " + probe_number(header, "DEFM_T_m")});
+        EXPECT_EQ(report_lines(r.report, "startchronomarkloop ").size(), 2u);
+        EXPECT_NE(r.report.find("startchronomarkloop " + probe_number(header, "Escn") + " " +
+                                probe_number(header, "Sscn") + " 1 1"),
+                  std::string::npos)
+            << r.report;
+    }
 }
