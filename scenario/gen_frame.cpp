@@ -505,6 +505,12 @@ void driver_class(model_scope *root, const std::vector<collected_variable> &not_
 void constructor(model_scope *root)
 {
     gen_append("ORLIM :: ORLIM () : WTIME(0)");
+    // The loop variables start at 0 whatever the allocation (a scalar's
+    // check reports I0; a script may read any of them): a stack or heap
+    // object would leave them indeterminate.
+    for (char letter : {'I', 'J'})
+        for (int k = 0; k <= 20; ++k)
+            gen_append(",%c%d(0)", letter, k);
     for (model_entry *e = root->first; e; e = e->next) {
         if (e->kind != ENTRY_MESSAGE_VARIABLE || !entry_used(e))
             continue;

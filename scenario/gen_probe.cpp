@@ -282,7 +282,8 @@ void gen_probe(model_scope *root)
         gen_line("void xvl_dump_inst (XVL_CTX_PRB prb_ctx,XVL_PT_CAR path,XVL_PT_CAR riofile,XVL_PT_CAR "
                  "instName,XVL_T_UINT other)");
         gen_open();
-        gen_line("XVL_T_CTX xvl_ctx;");
+        // Value-initialised: the probe class's loop variables start at 0.
+        gen_line("XVL_T_CTX xvl_ctx = XVL_T_CTX ();");
         gen_line("XVL_T_DATE time;");
         gen_line("XVL_T_UINT code,key;");
         gen_line("void *msg;");
