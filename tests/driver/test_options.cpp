@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include <sys/stat.h>
@@ -511,4 +512,46 @@ TEST(DriverProbe, NestedScenariosAndRepeatedEventsDefineEachNameOnce)
                   std::string::npos)
             << r.report;
     }
+}
+
+TEST(DriverBlocks, ElseFormsLineByLine)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nINITIALIZATION\nCALL sut_add(1, 2) @ 3\nEND INITIALIZATION\n"
+               "SCENARIO S1\nCALL sut_add(1, 2) @ 3\nEND SCENARIO\n"
+               "TERMINATION\nCALL sut_add(1, 1) @ 2\nEND TERMINATION\n"
+               "EXCEPTION\nCALL sut_add(1, 1) @ 2\nEND EXCEPTION\n";
+    c.header = "int sut_add(int a, int b);\n";
+    c.source = "#include \"sut.h\"\nint sut_add(int a, int b) { return a + b; }\n";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    std::vector<std::string> lines;
+    for (const std::string &l : lines_of(r.driver)) {
+        const size_t start = l.find_first_not_of(' ');
+        lines.push_back(start == std::string::npos ? "" : l.substr(start));
+    }
+    // The lines from each block call's `else` to the end of what it governs:
+    // INITIALIZATION and TERMINATION one statement, unbraced (the trace line
+    // under XVS_DYNFLW, else the zero-state line), EXCEPTION a braced block.
+    const std::vector<std::vector<std::string>> forms = {
+        {"else", "#if XVS_DYNFLW", "xvl_runtime.xvl_special_block_tsf ( 4, 1, 1, 0);", "#endif /* XVS_DYNFLW */", "",
+         "xvl_runtime.xvl_ainit(0,15,1,J1);"},
+        {"else", "#if XVS_DYNFLW", "xvl_runtime.xvl_special_block_tsf ( 6, 1, 2, 0);", "#endif /* XVS_DYNFLW */", "",
+         "xvl_runtime.xvl_aterm(0,22,1,J1);"},
+        {"else", "{", "#if XVS_DYNFLW", "xvl_runtime.xvl_special_block_tsf ( 8, 1, 3, 0);", "#endif /* XVS_DYNFLW */",
+         "xvl_runtime.xvl_aexcep(0,29,1,J1);", "}"},
+    };
+    for (const std::vector<std::string> &form : forms) {
+        bool found = false;
+        for (size_t i = 0; !found && i + form.size() <= lines.size(); ++i)
+            found = std::equal(form.begin(), form.end(), lines.begin() + long(i));
+        EXPECT_TRUE(found) << form[5] << "\n" << r.driver;
+    }
+    // The blocks ran around the scenario, the exception block not.
+    EXPECT_EQ(report_lines(r.report, "ainit 0").size(), 1u) << r.report;
+    EXPECT_EQ(report_lines(r.report, "aterm 0").size(), 1u) << r.report;
+    EXPECT_EQ(report_lines(r.report, "bexcep").size(), 0u) << r.report;
 }
