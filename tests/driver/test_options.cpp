@@ -555,3 +555,25 @@ TEST(DriverBlocks, ElseFormsLineByLine)
     EXPECT_EQ(report_lines(r.report, "aterm 0").size(), 1u) << r.report;
     EXPECT_EQ(report_lines(r.report, "bexcep").size(), 0u) << r.report;
 }
+
+TEST(DriverNames, LineEndInTheRootName)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nSCENARIO S\nCALL sut_add(2, 3) @ 5\nEND SCENARIO\n";
+    c.header = "int sut_add(int a, int b);\n";
+    c.source = "#include \"sut.h\"\nint sut_add(int a, int b) { return a + b; }\n";
+    c.root = "x\ny";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    // The head comment keeps the name on its line; the literal escapes it.
+    const std::vector<std::string> lines = lines_of(r.driver);
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "// file name: x y.cc");
+    EXPECT_EQ(lines[4].rfind("// date: ", 0), 0u) << lines[4];
+    EXPECT_TRUE(has_line(r.driver, "const char rio_file_name[] = \"x\\012y.rio\";")) << r.driver;
+    EXPECT_TRUE(file_exists(dir.file("x\ny.rio")));
+    EXPECT_NE(r.report.find("PASS expected=5 got=5"), std::string::npos) << r.report;
+}
