@@ -577,3 +577,36 @@ TEST(DriverNames, LineEndInTheRootName)
     EXPECT_TRUE(file_exists(dir.file("x\ny.rio")));
     EXPECT_NE(r.report.find("PASS expected=5 got=5"), std::string::npos) << r.report;
 }
+
+TEST(DriverStatements, InterSendAndInterRecvAtTopAndNested)
+{
+    const std::string header = "extern int sut_n;\nextern char sut_buf[64];\n";
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nSCENARIO S\n"
+                               "INTERSEND (z, \"dest\")\nINTERSEND (\"text\", \"dest\")\n"
+                               "IF (z == 0) THEN\nINTERSEND (z, \"dest\")\nINTERRECV (sut_buf, 64)\nEND IF\n"
+                               "INTERRECV (&sut_n)\nEND SCENARIO\n";
+    temp_dir dir;
+    driver_case c;
+    c.script = script;
+    c.header = header;
+    c.source = "#include \"sut.h\"\nint sut_n;\nchar sut_buf[64];\n";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    for (const std::vector<std::string> &defines : configurations) {
+        std::string errors;
+        EXPECT_EQ(compile_again(dir, r, defines, errors), 0) << joined(defines) << "\n" << errors;
+    }
+    EXPECT_TRUE(has_line(r.driver, "char xvl_local_int2string[XVS_TAGTBUF_SIZE];"));
+    EXPECT_TRUE(has_line(r.driver, "if (xvl_runtime.xvl_intersend (\"text\", \"dest\"))"));
+    EXPECT_TRUE(has_line(r.driver, "if (xvl_runtime.xvl_intersend (xvl_local_int2string, \"dest\"))"));
+    EXPECT_TRUE(has_line(r.driver, "if (sut_buf[0]=='\\0')")) << r.driver;
+    EXPECT_TRUE(has_line(r.driver, "*(&sut_n) = atoi (xvl_loc_info);"));
+    // Both sends report, then the run time's reception fails: the debug
+    // stop ends the scenario with 1 after the first `end_irecv`.
+    EXPECT_EQ(r.run_status, 1) << r.report;
+    EXPECT_EQ(report_lines(r.report, "isend ").size(), 3u) << r.report;
+    const std::vector<std::string> ends = report_lines(r.report, "end_irecv ");
+    ASSERT_EQ(ends.size(), 1u) << r.report;
+    EXPECT_NE(ends[0].find(" 2 "), std::string::npos) << ends[0];
+}
