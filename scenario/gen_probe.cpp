@@ -150,6 +150,8 @@ void gen_probe_stop()
 {
     gen_line("void xvl_stop_probe (XVL_PT_CTX  xvl_ctx)");
     gen_open();
+    gen_line("if (!xvl_ctx)");
+    gen_line("return;");
     gen_line("%sstopchronomarkloop (0,XVL_TDC_Escn,1,1,\"\",0,0);", P);
     gen_line("%sstopchronomarkloop (0, XVL_TDC_Epts, 0, 1,\"\",0,0);", P);
     gen_line("%send ();", P);
@@ -256,6 +258,8 @@ void gen_probe(model_scope *root)
         gen_close();
         gen_line("void xvl_write_probe (XVL_PT_CTX ctx,XVL_T_UINT code,XVL_T_UINT key, void *msg,XVL_T_UINT lenmsg)");
         gen_open();
+        // A trace started beyond the table has no context: nothing to record.
+        gen_line("if (ctx)");
         gen_line("xvl_decode(ctx,code,key,msg);");
         gen_close();
     }

@@ -610,3 +610,36 @@ TEST(DriverStatements, InterSendAndInterRecvAtTopAndNested)
     ASSERT_EQ(ends.size(), 1u) << r.report;
     EXPECT_NE(ends[0].find(" 2 "), std::string::npos) << ends[0];
 }
+
+TEST(DriverProbe, TraceBeyondTheContextTableIsIgnored)
+{
+    // One context: the second trace the system under test starts gets none,
+    // and its send and its end record nothing instead of crashing.
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int\nCHANNEL c : ch\n"
+                               "MESSAGE T : T_m\n"
+                               "PROCSEND T : pv ON c : id\n@sut_emit(id, &pv);\nEND PROCSEND\n"
+                               "SCENARIO S1\nADD_ID (ch, sut_conn)\nSEND (T_m, ch)\nEND SCENARIO\n";
+    temp_dir dir;
+    driver_case c;
+    c.script = script;
+    c.header = sut_header;
+    c.options = {"-PROBE=DEFAULT"};
+    c.defines = {"NB_INSTANCES=1"};
+    c.source = sut_source +
+               "#include \"out.h\"\n"
+               "int main()\n{\n    XVL_PT_CTX one, two;\n    struct T msg = {1, 2};\n    char path[] = \"\";\n"
+               "    xvl_start_trace(one, path, first, 0);\n    xvl_start_trace(two, path, second, 0);\n"
+               "    xvl_send_trace(one, ch, &msg, T, m);\n    xvl_send_trace(two, ch, &msg, T, m);\n"
+               "    xvl_end_trace(two);\n    xvl_end_trace(one);\n    return two != 0;\n}\n";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0);
+    EXPECT_FALSE(file_exists(dir.file("second.rio")));
+    const std::string first = read_file(dir.file("first.rio"));
+    EXPECT_EQ(report_lines(first, "send ").size(), 1u) << first;
+    int ends = 0;
+    for (const std::string &l : lines_of(first))
+        ends += l == "end";
+    EXPECT_EQ(ends, 1) << first;
+}
