@@ -78,6 +78,21 @@ std::vector<traced_event> collect_events(model_scope *root)
     return out;
 }
 
+// Whether the probe header defines XVL_TDC_DEFM_<variable>: a definition
+// of the variable with expected values in its message type's scope.
+bool has_definition_number(model_entry *type, const model_entry *variable)
+{
+    model_scope *scope = gen_scope(type);
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+        if (e->kind != ENTRY_EXPECTATION || !e->descriptor)
+            continue;
+        const desc_expectation &x = gen_desc<desc_expectation>(e);
+        if (x.message_variable == variable && x.tree && x.tree->first)
+            return true;
+    }
+    return false;
+}
+
 void decoder(model_scope *root, bool custom)
 {
     if (custom)
@@ -110,7 +125,9 @@ void decoder(model_scope *root, bool custom)
         const desc_reception &r = gen_desc<desc_reception>(w.receptions->first);
         gen_line("case %s:", t.label.c_str());
         gen_line("eevt=XVL_TDC_EEVT_%s;", gen_name(t.type));
-        gen_line("defmsg=XVL_TDC_DEFM_%s;", gen_name(r.message_variable));
+        // A variable without DEF_MESSAGE has no definition number: 0 stays.
+        if (has_definition_number(t.type, r.message_variable))
+            gen_line("defmsg=XVL_TDC_DEFM_%s;", gen_name(r.message_variable));
         gen_line("%sevt(XVL_TDC_EVT_%s,XVL_TDC_CH_%s,0,\" \");", P, gen_name(t.type), gen_name(r.channel));
         gen_line("break;");
     }

@@ -643,3 +643,59 @@ TEST(DriverProbe, TraceBeyondTheContextTableIsIgnored)
         ends += l == "end";
     EXPECT_EQ(ends, 1) << first;
 }
+
+TEST(DriverProbe, UnionSelectorsAndAWaitWithoutDefinition)
+{
+    // The member of the union that the dump writes is the one the system
+    // under test selected last; the WAITTIL's variable has no DEF_MESSAGE,
+    // so the decoder reports definition 0.
+    const std::string header = "union V { int i; float f; };\nstruct T { int a; union V v; };\nextern int sut_conn;\n"
+                               "int sut_poll(int id, struct T *m);\nint sut_emit(int id, struct T *m);\n";
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int\nCHANNEL c : ch\n"
+                               "MESSAGE T : T_m\n"
+                               "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+                               "MESSAGE_DATE\nEND CALLBACK\n"
+                               "PROCSEND T : pv ON c : id\n@sut_emit(id, &pv);\nEND PROCSEND\n"
+                               "SCENARIO S\nADD_ID (ch, sut_conn)\nSEND (T_m, ch)\n"
+                               "WAITTIL (MATCHING (T_m, ch), WTIME > 5)\nEND SCENARIO\n";
+    const std::string source = "#include \"sut.h\"\n#include \"out.h\"\nint sut_conn = 4;\n"
+                               "int sut_poll(int, struct T *) { return 0; }\nint sut_emit(int, struct T *) { return 0; }\n"
+                               "int main()\n{\n    XVL_PT_CTX ctx;\n    struct T msg;\n    msg.a = 1;\n"
+                               "    msg.v.f = 2.5f;\n    char path[] = \"\";\n    xvl_start_trace(ctx, path, out, 0);\n"
+                               "    xvl_select_trace(ctx, XVL_T_v_select, 1);\n    xvl_recv_trace(ctx, ch, &msg, T, m);\n"
+                               "    msg.v.i = 9;\n    xvl_select_trace(ctx, XVL_T_v_select, 0);\n"
+                               "    xvl_recv_trace(ctx, ch, &msg, T, m);\n    xvl_end_trace(ctx);\n    return 0;\n}\n";
+    for (const char *mode : {"-PROBE=DEFAULT", "-PROBE=CUSTOM"}) {
+        const bool custom = std::string(mode) == "-PROBE=CUSTOM";
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = header;
+        c.options = {mode};
+        if (custom)
+            c.link = false;
+        else
+            c.source = source;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << mode << "\n" << r.gxx_errors;
+        for (const std::vector<std::string> &defines : configurations) {
+            std::string errors;
+            EXPECT_EQ(compile_again(dir, r, defines, errors), 0) << mode << " " << joined(defines) << "\n" << errors;
+        }
+        EXPECT_EQ(r.driver.find("XVL_TDC_DEFM_"), std::string::npos) << r.driver;
+        EXPECT_TRUE(has_line(r.driver, "case (XVL_T_v_select):"));
+        EXPECT_TRUE(has_line(r.driver, "xvl_ctx->xvl_orlim.XVL_T.v.select=xvl_value;"));
+        if (custom)
+            continue;
+        EXPECT_EQ(r.run_status, 0) << r.report;
+        const std::vector<std::string> floats = report_lines(r.report, "dmp_float_c ");
+        const std::vector<std::string> ints = report_lines(r.report, "dmp_int_c ");
+        ASSERT_EQ(floats.size(), 1u) << r.report;
+        EXPECT_NE(floats[0].find(" 2.5 "), std::string::npos) << floats[0];
+        // The field a twice, the member i once (after the second selection).
+        ASSERT_EQ(ints.size(), 3u) << r.report;
+        EXPECT_NE(ints[2].find(" 9 "), std::string::npos) << ints[2];
+        EXPECT_EQ(report_lines(r.report, "def_msg "), (std::vector<std::string>{"def_msg 0", "def_msg 0"}));
+    }
+}
