@@ -699,3 +699,39 @@ TEST(DriverProbe, UnionSelectorsAndAWaitWithoutDefinition)
         EXPECT_EQ(report_lines(r.report, "def_msg "), (std::vector<std::string>{"def_msg 0", "def_msg 0"}));
     }
 }
+
+TEST(DriverOptions, NotSharedStaticsAreMembersStartingWithTheirDeclaredValues)
+{
+    // The static variables of the script become members of the driver
+    // object (the SHARE one stays at file scope); each starts with the
+    // script's value, also on a pattern-filled stack.
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#static int counter = 4;\n#static int table[3] = {1, 2, 3};\n"
+                               "#static int shared_one;\nSHARE shared_one\nSCENARIO S\n"
+                               "@counter = counter + table[2]; shared_one = counter;\nVAR counter, EV=7\n"
+                               "CALL sut_add(1, 2) @ 3\nEND SCENARIO\n";
+    for (const char *allocation : {"-ALLOCATION=STACK", "-ALLOCATION=DYNAMIC"}) {
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = "int sut_add(int a, int b);\n";
+        c.source = "#include \"sut.h\"\nint sut_add(int a, int b) { return a + b; }\n";
+        c.options = {"-NOTSHARED", allocation};
+        c.flags = {"-ftrivial-auto-var-init=pattern"};
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << allocation << "\n" << r.gxx_errors;
+        for (const std::vector<std::string> &defines : configurations) {
+            std::string errors;
+            EXPECT_EQ(compile_again(dir, r, defines, errors), 0) << allocation << " " << joined(defines) << "\n"
+                                                                 << errors;
+        }
+        EXPECT_TRUE(has_line(r.driver, "int counter;")) << r.driver;
+        EXPECT_TRUE(has_line(r.driver, "int table[3];"));
+        EXPECT_FALSE(has_line(r.driver, "int shared_one;"));
+        EXPECT_TRUE(has_line(r.driver, "xvl_memcpy(&(this->counter),&(::counter),sizeof (this->counter));"));
+        EXPECT_EQ(r.run_status, 0) << allocation << "\n" << r.report;
+        const std::vector<std::string> checks = report_lines(r.report, "var_int_c ");
+        ASSERT_EQ(checks.size(), 1u) << r.report;
+        EXPECT_NE(checks[0].find("PASS expected=7 got=7"), std::string::npos) << checks[0];
+    }
+}
