@@ -93,6 +93,9 @@ TEST(DriverLimits, TwentyLoopLevelsCompileAndRunTwentyOneAreRefused)
             continue;
         EXPECT_EQ(r.run_status, 0) << row.what << "\n" << r.report;
         EXPECT_EQ(r.report.find("FAIL"), std::string::npos) << row.what << "\n" << r.report;
-        EXPECT_EQ(report_lines(r.report, "end").size(), 1u) << row.what;
+        int ends = 0;
+        for (const std::string &l : lines_of(r.report))
+            ends += l == "end";
+        EXPECT_EQ(ends, 1) << row.what;
     }
 }
