@@ -581,8 +581,17 @@ model_entry *sem_build_value_tree(const std::string &variable, const script_node
     model_descriptor *root_desc = sem_attach_descriptor(root, code);
     model_scope *top = sem_new_scope(root_desc, scope);
     model_scope *current = top;
+    // The driver walks the array levels with the loop variables I1 to I20.
+    int32_t arrays = 0;
+    bool too_deep = false;
     for (const value_item *item = items; item; item = item->next) {
         const bool others = item->name && strcmp(item->name, "OTHERS") == 0;
+        if (item->kind == VALUE_ARRAY_BEGIN && ++arrays > SEM_MAX_LOOP_DEPTH && !too_deep) {
+            too_deep = true;
+            sem_error(at, "VALTOODEP", sem_qtext(variable));
+        } else if (item->kind == VALUE_ARRAY_END) {
+            --arrays;
+        }
         switch (item->kind) {
         case VALUE_ARRAY_BEGIN:
         case VALUE_STRUCT_BEGIN:

@@ -363,6 +363,15 @@ void check_scenario(script_node *node, model_scope *scope)
     script_node *rest = sem_expect_node(node->child2, NODE_SCENARIO_REST);
     if (sem_find_entry(scope, ENTRY_SCENARIO, name->text))
         sem_error(name, "SCENALREX", sem_qtext(name->text));
+    // A scenario holding nested ones counts its repetitions in the driver's
+    // loop variable of its depth, J1 (the outermost scenario) to J20: a
+    // scenario below 20 enclosing ones would need a 21st.
+    int32_t enclosing = 0;
+    for (const model_scope *s = scope; s; s = s->parent)
+        if (s->owner && s->owner->code == DESC_SCENARIO)
+            ++enclosing;
+    if (enclosing > SEM_MAX_LOOP_DEPTH)
+        sem_error(name, "SCNTOODEP", sem_qtext(name->text));
     model_entry *entry = sem_add_at(scope, ENTRY_SCENARIO, name->text, name, nullptr);
     sem_link_in_chain(sem.root, entry);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_SCENARIO);
@@ -479,7 +488,7 @@ void declare_builtins()
     for (const char *text : first)
         decl_declare(text, "", "", 0);
     for (const char *letter : {"I", "J"})
-        for (int i = 0; i <= 20; ++i)
+        for (int i = 0; i <= SEM_MAX_LOOP_DEPTH; ++i)
             decl_declare(("int " + std::string(letter) + std::to_string(i) + ";").c_str(), "", "", 0);
     char *nil = nullptr;
     decl_prepro("#define NIL 0", "", 0, &nil);

@@ -132,6 +132,10 @@ enum : uint32_t {
 constexpr int32_t TRACE_CIRCULAR = 50;
 
 // The checker's state for one run; reset at the start of sem_check_script.
+// The driver's loop variables: I0 to I20 for array levels, J0 to J20 for
+// scenario depths (both declared to the analyser at the check's start).
+constexpr int32_t SEM_MAX_LOOP_DEPTH = 20;
+
 struct sem_state {
     model_scope *root = nullptr;
     script_file *files = nullptr;
