@@ -192,6 +192,13 @@ TEST(QuorlintRun, SeverityDecidesTheTagAndInfoViolationsOnlyReachTheResultFile)
     EXPECT_NE(std::string::npos, xob.find(" -rule=$DIR/rules.xml"));
 }
 
+// The statement checks' own rules (branches, returns, discarded results).
+bool statement_rule_line(const std::string &l)
+{
+    return l.find("QVR_140_90:") != std::string::npos || l.find("QVR_140_71:") != std::string::npos ||
+           l.find("QVR_160_100:") != std::string::npos;
+}
+
 TEST(QuorlintRun, FrontEndWarningsOfTheMapBecomeTheirRules)
 {
     checker_run c;
@@ -206,7 +213,7 @@ TEST(QuorlintRun, FrontEndWarningsOfTheMapBecomeTheirRules)
     // the essential-type rules of the same lines are not the map's
     std::vector<std::string> out;
     for (const std::string &l : lines_of(r.out))
-        if (l.find("QVR_100_") == std::string::npos)
+        if (l.find("QVR_100_") == std::string::npos && !statement_rule_line(l))
             out.push_back(l);
     ASSERT_EQ(5u, out.size()) << r.out;
     for (size_t i = 0; i < 5; ++i) {
