@@ -61,6 +61,8 @@ bool is_loop(fe_stmt_kind k)
 
 bool is_switch_label(fe_stmt_kind k) { return k == fe_sk_case || k == fe_sk_default; }
 
+bool is_label(fe_stmt_kind k) { return is_switch_label(k) || k == fe_sk_label; }
+
 bool is_context_kind(fe_stmt_kind k)
 {
     return k == fe_sk_compound || k == fe_sk_if || k == fe_sk_if_constexpr || k == fe_sk_switch || is_loop(k) ||
@@ -134,9 +136,13 @@ void switch_label(fe_stmt s, fe_stmt_kind k)
     fe_expr value = fe_case_value(s);
     l.character_literal = value && fe_expr_literal_token_kind(value) == fe_lit_character;
     l.known_constant = value && fe_expr_constant(value, nullptr, nullptr);
-    l.parent = self - 1;
-    l.parent_stmt = self > 0 ? stack[size_t(self - 1)].stmt : nullptr;
-    l.index = stack[size_t(self)].index;
+    // consecutive labels nest: the clause lies where the first of them lies
+    int32_t top = self;
+    while (top > 0 && is_label(stack[size_t(top - 1)].kind))
+        --top;
+    l.parent = top - 1;
+    l.parent_stmt = top > 0 ? stack[size_t(top - 1)].stmt : nullptr;
+    l.index = stack[size_t(top)].index;
     labels.push_back(l);
 }
 
