@@ -479,6 +479,33 @@ TEST(QuorlintRun, LongOperatorChainsAreWalkedWholeAndDeepNestingEndsWithAMessage
     EXPECT_EQ("", xml_error(read_file(d.result_file())));
 }
 
+size_t trap_count(const std::string &xob, const std::string &rule)
+{
+    size_t n = 0;
+    const std::string key = "\"" + rule + "\"";
+    for (size_t at = xob.find(key); at != std::string::npos; at = xob.find(key, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(QuorlintRun, ElseIfChainOfTenThousandBranches)
+{
+    // each "else" before an "if" once; the chain's last "if" has no else;
+    // the statement checks keep their own stack of contexts
+    std::string chain = "if (a == 0) { }";
+    for (int i = 1; i < 10000; ++i)
+        chain += " else if (a == " + std::to_string(i) + ") { }";
+    checker_run c;
+    program_result r = c.run("a.c", "void f(int a);\nvoid f(int a) { " + chain + " }\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    const std::string xob = read_file(c.result_file());
+    EXPECT_EQ("", xml_error(xob));
+    EXPECT_EQ(9999u, trap_count(xob, "QVR_140_92"));
+    EXPECT_EQ(1u, trap_count(xob, "QVR_140_100"));
+    EXPECT_EQ(0u, trap_count(xob, "QVR_140_90"));
+    EXPECT_EQ(0u, trap_count(xob, "QVR_140_91"));
+}
+
 TEST(QuorlintRun, HundredThousandChainedOperatorsMeetTheSequenceCheckEach)
 {
     // each '^' after the first repeats the operator before it: one report
