@@ -140,6 +140,7 @@ enum fe_stmt_kind : uint8_t {
     fe_sk_if, fe_sk_switch, fe_sk_while, fe_sk_do, fe_sk_for, fe_sk_range_for,
     fe_sk_case, fe_sk_default, fe_sk_label, fe_sk_goto, fe_sk_break, fe_sk_continue, fe_sk_return,
     fe_sk_try, fe_sk_asm, fe_sk_if_constexpr,
+    fe_sk_co_return,
 };
 
 // One replayed event. Only the members its kind names are set.

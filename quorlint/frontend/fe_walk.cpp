@@ -402,6 +402,7 @@ private:
         case Stmt::LabelStmtClass: then_stmt(cast<LabelStmt>(s)->getSubStmt()); break;
         case Stmt::AttributedStmtClass: then_stmt(cast<AttributedStmt>(s)->getSubStmt()); break;
         case Stmt::ReturnStmtClass: then_full(cast<ReturnStmt>(s)->getRetValue()); break;
+        case Stmt::CoreturnStmtClass: then_full(cast<CoreturnStmt>(s)->getOperand()); break;
         case Stmt::DeclStmtClass:
             for (const Decl *d : cast<DeclStmt>(s)->decls())
                 then_decl(d);

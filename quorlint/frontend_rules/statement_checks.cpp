@@ -299,6 +299,7 @@ void statement_begin(const fe_event &e)
         break;
     }
     case fe_sk_return:
+    case fe_sk_co_return:
         if (conditional_statement_depth != 0)
             report_at_statement(QVR_140_71, s);
         else if (function_return_count != 0)
