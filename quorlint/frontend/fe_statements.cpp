@@ -18,13 +18,13 @@ const Stmt *stmt(fe_stmt s) { return reinterpret_cast<const Stmt *>(s); }
 fe_stmt handle(const Stmt *s) { return reinterpret_cast<fe_stmt>(s); }
 fe_expr expr_handle(const Expr *e) { return reinterpret_cast<fe_expr>(e); }
 
-// The location of the first character of a token as it appears in the file
-// read (a macro's expansion: where it was invoked).
+// The location of a last token as it appears in the file read (a macro's
+// expansion: the last token of its invocation).
 SourceLocation file_loc(SourceLocation loc)
 {
     if (!fe_st || !fe_st->sm || loc.isInvalid())
         return SourceLocation();
-    return fe_st->sm->getExpansionLoc(loc);
+    return fe_st->sm->getExpansionRange(loc).getEnd();
 }
 
 // The next token after the one at loc, as Clang lexes it raw; false when
@@ -173,6 +173,7 @@ source_position fe_stmt_last_token_position(fe_stmt s)
     }
     if (ends_at_semicolon && next_token(end, &t) && t.is(tok::semi))
         return fe_position_of(t.getLocation());
+    // no ';' of its own after it (it ends in a macro's expansion)
     return fe_position_of(end);
 }
 
