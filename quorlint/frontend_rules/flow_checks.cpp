@@ -131,16 +131,15 @@ bool floating_type(fe_type t)
 
 } // namespace
 
-void check_for_loop(fe_stmt s)
+namespace {
+
+// The names of a for statement's three clauses with their marks; true when
+// some node of the condition has a floating type.
+bool clause_names(fe_stmt s, name_list &names)
 {
-    if (!s || fe_stmt_kind_of(s) != fe_sk_for)
-        return;
     fe_stmt init = fe_for_init(s);
     fe_expr cond = fe_stmt_condition(s);
     fe_expr update = fe_for_increment(s);
-    fe_stmt body = fe_stmt_body(s);
-    name_list names;
-
     // the update clause: a simple assignment counts only when it reads the
     // variable it sets ("i = i + 2", not "i = 0")
     each_node(update, [&](fe_expr e) {
@@ -174,11 +173,38 @@ void check_for_loop(fe_stmt s)
                 names.add(fe_decl_name(d), part_condition);
         floating = floating || floating_type(fe_expr_type(e));
     });
-    if (floating) {
-        source_position p = fe_expr_position(cond);
+    return floating;
+}
+
+// The loop counters of the for statements whose body is being read, each
+// name with the number of those loops it counts.
+std::vector<std::vector<std::string>> open_loops;
+std::unordered_map<std::string, int> open_counters;
+
+void counter_modified(fe_expr name)
+{
+    fe_decl v = named_variable(name);
+    if (!v)
+        return;
+    auto it = open_counters.find(fe_decl_name(v));
+    if (it == open_counters.end())
+        return;
+    source_position p = fe_expr_position(fe_expr_skip_implicit(name));
+    for (int i = 0; i < it->second; ++i)
+        report_rule_at(QVR_130_60, &p);
+}
+
+} // namespace
+
+void check_for_loop(fe_stmt s)
+{
+    if (!s || fe_stmt_kind_of(s) != fe_sk_for)
+        return;
+    name_list names;
+    if (clause_names(s, names)) {
+        source_position p = fe_expr_position(fe_stmt_condition(s));
         report_rule_at(QVR_130_40, &p);
     }
-
     int counters = 0;
     bool other_initialized = false, other_updated = false;
     for (const auto &i : names.items) {
@@ -190,44 +216,69 @@ void check_for_loop(fe_stmt s)
             other_updated = true;
     }
     if (other_initialized) {
-        source_position p = fe_stmt_position(init);
+        source_position p = fe_stmt_position(fe_for_init(s));
         report_rule_at(QVR_130_50, &p);
     }
     if (other_updated) {
-        source_position p = fe_expr_position(update);
+        source_position p = fe_expr_position(fe_for_increment(s));
         report_rule_at(QVR_130_51, &p);
     }
     if (counters != 1) {
         source_position p = fe_stmt_position(s);
         report_rule_at(QVR_130_52, &p);
     }
-    if (counters == 0 || !body)
+}
+
+bool for_body_begin(fe_stmt s)
+{
+    if (!s || fe_stmt_kind_of(s) != fe_sk_for)
+        return false;
+    name_list names;
+    clause_names(s, names);
+    std::vector<std::string> counters;
+    for (const auto &i : names.items)
+        if (i.second == part_all)
+            counters.push_back(i.first);
+    if (counters.empty())
+        return false;
+    for (const std::string &c : counters)
+        ++open_counters[c];
+    open_loops.push_back(std::move(counters));
+    return true;
+}
+
+void for_body_end()
+{
+    if (open_loops.empty())
         return;
-    // the body must leave the counters alone
-    std::vector<fe_stmt> work{body};
-    while (!work.empty()) {
-        fe_stmt x = work.back();
-        work.pop_back();
-        std::vector<fe_stmt> children = fe_stmt_children(x);
-        work.insert(work.end(), children.rbegin(), children.rend());
-        if (fe_stmt_kind_of(x) != fe_sk_expression)
-            continue;
-        fe_expr e = fe_stmt_as_expr(x);
-        std::vector<fe_expr> hits;
-        if (fe_expr n = modified_name(e)) {
-            hits.push_back(n);
-        } else if (is_call(fe_expr_operator(e))) {
-            std::vector<fe_expr> o = fe_expr_operands(e);
-            for (size_t i = 1; i < o.size(); ++i)
-                if (fe_expr v = address_argument(o[i]))
-                    hits.push_back(v);
-        }
-        for (fe_expr n : hits)
-            if (names.counter(fe_decl_name(named_variable(n)))) {
-                source_position p = fe_expr_position(n);
-                report_rule_at(QVR_130_60, &p);
-            }
+    for (const std::string &c : open_loops.back()) {
+        auto it = open_counters.find(c);
+        if (it != open_counters.end() && --it->second <= 0)
+            open_counters.erase(it);
     }
+    open_loops.pop_back();
+}
+
+void check_counter_modification(fe_expr operand)
+{
+    if (!open_counters.empty())
+        counter_modified(operand);
+}
+
+void check_counter_address_arguments(fe_expr call)
+{
+    if (open_counters.empty() || fe_expr_operator(call) != fe_op_call)
+        return;
+    std::vector<fe_expr> o = fe_expr_operands(call);
+    for (size_t i = 1; i < o.size(); ++i)
+        if (fe_expr v = address_argument(o[i]))
+            counter_modified(v);
+}
+
+void reset_for_loops()
+{
+    open_loops.clear();
+    open_counters.clear();
 }
 
 // --- gotos and loop exits ----------------------------------------------------------

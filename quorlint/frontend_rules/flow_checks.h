@@ -10,6 +10,19 @@
 // a range-based "for" included).
 void check_for_loop(fe_stmt s);
 
+// The counters of a for statement whose body begins (false when it has
+// none): until the matching for_body_end every modification of a variable
+// of a counter's name, and every "&v" call argument naming one, is reported
+// once for each such loop around it.
+bool for_body_begin(fe_stmt s);
+void for_body_end();
+// The operand an assignment, increment or decrement modifies.
+void check_counter_modification(fe_expr operand);
+// The arguments of a call whose parse has ended.
+void check_counter_address_arguments(fe_expr call);
+// Forgets the open loops (end of the unit).
+void reset_for_loops();
+
 // The goto and loop-exit rules over a function body: a goto to a label
 // outside its enclosing statements or in another switch clause; a loop left
 // by more than one break or goto.

@@ -44,6 +44,7 @@ struct context {
     int32_t innermost = -1;   // the nearest context at or below this entry
     int32_t breakable = -1;   // the nearest loop or switch at or below this entry
     int32_t switch_at = -1;   // the nearest switch at or below this entry
+    bool counters_open = false; // a for statement whose body's counters are watched
     int char_class = 0;       // a switch: the character class of its expression
     size_t labels_begin = 0;  // a switch: its first entry of the label list
 };
@@ -333,10 +334,15 @@ void statement_end(const fe_event &e)
     context c = stack[at - 1];
     if (c.kind == fe_sk_expression && !statement_expression_value(c))
         check_expression_statement(fe_stmt_as_expr(s));
+    for (size_t k = stack.size(); k > at; --k)
+        if (stack[k - 1].counters_open)
+            for_body_end();
     stack.resize(at - 1);
     if (c.kind == fe_sk_switch) {
         switch_end(c);
     } else if (c.kind == fe_sk_for) {
+        if (c.counters_open)
+            for_body_end();
         if (fe_expr update = fe_for_increment(s))
             check_expression_statement(update);
         check_for_loop(s);
@@ -379,6 +385,8 @@ void dependent_begin(const fe_event &e)
     case fe_sk_range_for:
         if (!compound)
             report_at_statement(QVR_140_83, owner.stmt);
+        if (owner.kind == fe_sk_for && !owner.counters_open)
+            owner.counters_open = for_body_begin(owner.stmt);
         break;
     default: break;
     }
@@ -428,8 +436,17 @@ void function_begin(const fe_event &)
     labels_recorded.clear();
 }
 
+void modified_operand(const fe_event &e) { check_counter_modification(e.expr); }
+
+void expr_hook(const fe_event &e)
+{
+    if (e.detail == fe_hook_operator_end)
+        check_counter_address_arguments(e.expr);
+}
+
 void unit_end(const fe_event &)
 {
+    reset_for_loops();
     stack.clear();
     labels.clear();
     labels_recorded.clear();
@@ -448,5 +465,7 @@ void register_statement_checks(check_registry &r)
     r.on(fe_ev_condition_end, condition_end);
     r.on(fe_ev_scope_enter, scope_enter);
     r.on(fe_ev_function_begin, function_begin);
+    r.on(fe_ev_modified_operand, modified_operand);
+    r.on(fe_ev_expr_hook, expr_hook);
     r.on(fe_ev_unit_end, unit_end);
 }
