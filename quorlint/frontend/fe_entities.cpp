@@ -136,6 +136,8 @@ const char *fe_entity_event_name(fe_event_kind kind)
     case fe_ev_member: return "member";
     case fe_ev_modified_operand: return "modified-operand";
     case fe_ev_initializing_conversion: return "initializing-conversion";
+    case fe_ev_dependent_begin: return "dependent-begin";
+    case fe_ev_dependent_end: return "dependent-end";
     default: return "?";
     }
 }

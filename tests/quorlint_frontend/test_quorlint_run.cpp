@@ -192,6 +192,13 @@ TEST(QuorlintRun, SeverityDecidesTheTagAndInfoViolationsOnlyReachTheResultFile)
     EXPECT_NE(std::string::npos, xob.find(" -rule=$DIR/rules.xml"));
 }
 
+// The statement checks' own rules (branches, returns, discarded results).
+bool statement_rule_line(const std::string &l)
+{
+    return l.find("QVR_140_90:") != std::string::npos || l.find("QVR_140_71:") != std::string::npos ||
+           l.find("QVR_160_100:") != std::string::npos;
+}
+
 TEST(QuorlintRun, FrontEndWarningsOfTheMapBecomeTheirRules)
 {
     checker_run c;
@@ -206,7 +213,7 @@ TEST(QuorlintRun, FrontEndWarningsOfTheMapBecomeTheirRules)
     // the essential-type rules of the same lines are not the map's
     std::vector<std::string> out;
     for (const std::string &l : lines_of(r.out))
-        if (l.find("QVR_100_") == std::string::npos)
+        if (l.find("QVR_100_") == std::string::npos && !statement_rule_line(l))
             out.push_back(l);
     ASSERT_EQ(5u, out.size()) << r.out;
     for (size_t i = 0; i < 5; ++i) {
@@ -470,6 +477,33 @@ TEST(QuorlintRun, LongOperatorChainsAreWalkedWholeAndDeepNestingEndsWithAMessage
     EXPECT_EQ(4, n.status);
     EXPECT_NE(std::string::npos, n.err.find("bracket nesting level exceeded")) << n.err;
     EXPECT_EQ("", xml_error(read_file(d.result_file())));
+}
+
+size_t trap_count(const std::string &xob, const std::string &rule)
+{
+    size_t n = 0;
+    const std::string key = "\"" + rule + "\"";
+    for (size_t at = xob.find(key); at != std::string::npos; at = xob.find(key, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(QuorlintRun, ElseIfChainOfTenThousandBranches)
+{
+    // each "else" before an "if" once; the chain's last "if" has no else;
+    // the statement checks keep their own stack of contexts
+    std::string chain = "if (a == 0) { }";
+    for (int i = 1; i < 10000; ++i)
+        chain += " else if (a == " + std::to_string(i) + ") { }";
+    checker_run c;
+    program_result r = c.run("a.c", "void f(int a);\nvoid f(int a) { " + chain + " }\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    const std::string xob = read_file(c.result_file());
+    EXPECT_EQ("", xml_error(xob));
+    EXPECT_EQ(9999u, trap_count(xob, "QVR_140_92"));
+    EXPECT_EQ(1u, trap_count(xob, "QVR_140_100"));
+    EXPECT_EQ(0u, trap_count(xob, "QVR_140_90"));
+    EXPECT_EQ(0u, trap_count(xob, "QVR_140_91"));
 }
 
 TEST(QuorlintRun, HundredThousandChainedOperatorsMeetTheSequenceCheckEach)
