@@ -9,6 +9,7 @@
 #include "declarator_checks.h"
 #include "report.h"
 #include "rule_ids.h"
+#include "xob.h"
 
 #include <map>
 #include <string>
@@ -168,6 +169,49 @@ void object_checks_after_record(fe_decl d)
         report_rule_names(QVR_90_100, &pos, name.c_str());
     if (linkage != 0 && fe_decl_in_included_file(d))
         report_rule_names(QVR_80_51, &pos, name.c_str());
+}
+
+void record_anonymous_union_objects(fe_decl tag, int level)
+{
+    std::vector<fe_decl> members;
+    int written = 0;
+    // a typedef without a name declares no object
+    if (!fe_anonymous_union_members(tag, members, written) || written == 4 || !fe_definition_file_done())
+        return;
+    constexpr int sc_auto = 3;
+    bool in_block = level > 0;
+    // the storage class, the linkage (0 none, 1 internal, 2 external) and
+    // the definition flag, as for an object declarator with these specifiers
+    int storage = written != 0 ? written : (in_block ? sc_auto : sc_unspecified);
+    int linkage = 0;
+    if (!in_block)
+        linkage = written == sc_static ? 1 : 2;
+    else if (written == sc_extern)
+        linkage = 2;
+    bool definition = written != sc_extern;
+    int effective = linkage == 1 ? sc_static : linkage == 2 ? (definition ? sc_unspecified : sc_extern) : storage;
+    int record_level = written == sc_extern ? 0 : level;
+    for (fe_decl m : members) {
+        source_position pos = fe_decl_position(m);
+        std::string name = fe_decl_name(m);
+        if (name.empty())
+            continue;
+        if (storage != sc_static && effective == sc_static)
+            report_rule_names(QVR_80_110, &pos, name.c_str());
+        if (definition && (effective == sc_unspecified || effective == sc_extern))
+            report_rule_names(QVR_80_13, &pos, name.c_str());
+        xob_define(name.c_str(), definition ? 1 : 0, record_level, effective, fe_decl_type(m), &pos, 0);
+        if (definition) {
+            // a member has no initializer of its own
+            if (linkage != 0 || effective == sc_static)
+                report_rule_names(QVR_90_100, &pos, name.c_str());
+            if (linkage != 0 && fe_decl_in_included_file(m))
+                report_rule_names(QVR_80_51, &pos, name.c_str());
+        }
+        // an array of unknown size declared outside a block, or with extern
+        if ((!in_block || written == sc_extern) && fe_member_unknown_size_array(m))
+            report_rule_at(QVR_80_120, &pos);
+    }
 }
 
 bool linkage_conflict_taken_over(int number, const source_position &pos)
