@@ -12,6 +12,7 @@
 #include "xob.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -24,11 +25,18 @@ constexpr int sc_unspecified = 0, sc_extern = 1, sc_static = 2;
 // (an empty name: suppressed).
 std::map<std::pair<uint32_t, uint16_t>, std::string> conflict_names;
 unsigned conflict_unit = 0;
+// The objects' declarators among them: an object's conflict is reported
+// after its record and the checks of its definition, as the merge with the
+// earlier declaration comes last; until then it waits here.
+std::set<std::pair<uint32_t, uint16_t>> object_conflicts;
+std::map<std::pair<uint32_t, uint16_t>, std::string> waiting_conflicts;
 
 void note_redeclaration(fe_decl d)
 {
     if (conflict_unit != fe_unit_number()) {
         conflict_names.clear();
+        object_conflicts.clear();
+        waiting_conflicts.clear();
         conflict_unit = fe_unit_number();
     }
     source_position pos = fe_decl_position(d);
@@ -43,6 +51,36 @@ void note_redeclaration(fe_decl d)
     if (earlier && fe_decl_is_implicit_declaration(earlier))
         name.clear();
     conflict_names[{pos.sequence, pos.column}] = name;
+    if (fe_decl_kind_of(d) == fe_dk_variable)
+        object_conflicts.insert({pos.sequence, pos.column});
+    else
+        object_conflicts.erase({pos.sequence, pos.column});
+}
+
+// An object's conflict that waited for its record.
+void report_waiting_conflict(const source_position &pos)
+{
+    if (waiting_conflicts.empty() || conflict_unit != fe_unit_number())
+        return;
+    auto it = waiting_conflicts.find({pos.sequence, pos.column});
+    if (it == waiting_conflicts.end())
+        return;
+    report_rule_names(QVR_80_110, &pos, it->second.c_str());
+    waiting_conflicts.erase(it);
+}
+
+// At the end of the unit: a conflict whose object got no record.
+void unit_end(const fe_event &)
+{
+    if (conflict_unit != fe_unit_number())
+        return;
+    for (const auto &[key, name] : waiting_conflicts) {
+        source_position pos;
+        pos.sequence = key.first;
+        pos.column = key.second;
+        report_rule_names(QVR_80_110, &pos, name.c_str());
+    }
+    waiting_conflicts.clear();
 }
 
 // Saved parameter names: those of the nearest earlier declaration that
@@ -160,15 +198,18 @@ void object_checks_before_record(fe_decl d)
 
 void object_checks_after_record(fe_decl d)
 {
-    if (!fe_object_is_definition(d))
-        return;
     source_position pos = fe_decl_position(d);
+    if (!fe_object_is_definition(d)) {
+        report_waiting_conflict(pos);
+        return;
+    }
     std::string name = fe_decl_name(d);
     int linkage = fe_decl_linkage(d);
     if (!fe_object_has_own_initializer(d) && (linkage != 0 || fe_decl_effective_storage_class(d) == sc_static))
         report_rule_names(QVR_90_100, &pos, name.c_str());
     if (linkage != 0 && fe_decl_in_included_file(d))
         report_rule_names(QVR_80_51, &pos, name.c_str());
+    report_waiting_conflict(pos);
 }
 
 void record_anonymous_union_objects(fe_decl tag, int level)
@@ -221,8 +262,12 @@ bool linkage_conflict_taken_over(int number, const source_position &pos)
     auto it = conflict_names.find({pos.sequence, pos.column});
     if (it == conflict_names.end())
         return false;
-    if (!it->second.empty())
-        report_rule_names(QVR_80_110, &pos, it->second.c_str());
+    if (!it->second.empty()) {
+        if (object_conflicts.count(it->first))
+            waiting_conflicts[it->first] = it->second;
+        else
+            report_rule_names(QVR_80_110, &pos, it->second.c_str());
+    }
     return true;
 }
 
@@ -250,5 +295,8 @@ void chain_declaration_diagnostics()
 void register_declaration_checks(check_registry &r)
 {
     conflict_names.clear();
+    object_conflicts.clear();
+    waiting_conflicts.clear();
     r.on(fe_ev_declarator, declarator);
+    r.on(fe_ev_unit_end, unit_end);
 }
