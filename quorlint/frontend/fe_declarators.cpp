@@ -707,7 +707,9 @@ std::vector<const fe_type_t *> fe_routine_parameter_types(const fe_decl_t *h)
     std::vector<const fe_type_t *> out;
     if (const FunctionProtoType *p = written_proto(fn(h)))
         for (QualType q : p->getParamTypes())
-            out.push_back(type_handle(q));
+            // a parameter's own qualifiers are not part of the function's
+            // type (a "char *restrict" parameter is a "char *" of the type)
+            out.push_back(type_handle(q.getUnqualifiedType()));
     return out;
 }
 
@@ -1014,4 +1016,10 @@ bool fe_type_name_describe(const fe_expr_t *h, fe_declarator_info &out)
         return true;
     type_name_positions(out, tl);
     return true;
+}
+
+bool fe_routine_is_predeclared_builtin(const fe_decl_t *h)
+{
+    const FunctionDecl *f = fn(h);
+    return f && f->isImplicit() && f->getBuiltinID() != 0;
 }

@@ -190,3 +190,7 @@ bool fe_member_unknown_size_array(const fe_decl_t *member);
 // after (the token after each pointer operator) and after_close (after each
 // ']').
 bool fe_type_name_describe(const fe_expr_t *e, fe_declarator_info &out);
+
+// A library function the front end declared by itself (no declaration of
+// the program): its type is the front end's, typedef names left out.
+bool fe_routine_is_predeclared_builtin(const fe_decl_t *d);

@@ -101,7 +101,9 @@ void function_declaration(fe_decl d)
     std::string name = fe_decl_name(d);
     int effective = fe_decl_effective_storage_class(d);
     fe_decl earlier = fe_decl_earlier(d);
-    if (earlier) {
+    // a library function the front end declared by itself has no written
+    // types or names to compare with
+    if (earlier && !fe_routine_is_predeclared_builtin(earlier)) {
         // the redeclaration's types
         fe_type er = fe_routine_written_return_type(earlier), nr = fe_routine_written_return_type(d);
         if (er && nr && !fe_types_same_as_written(er, nr)) {
@@ -135,6 +137,8 @@ void function_declaration(fe_decl d)
                 break;
             }
         }
+    }
+    if (earlier) {
         if (effective == sc_static && fe_decl_written_storage_class(d) != sc_static)
             report_rule_names(QVR_80_110, &pos, name.c_str());
     }
