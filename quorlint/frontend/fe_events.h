@@ -89,6 +89,7 @@ enum fe_event_kind : uint8_t {
     fe_ev_member,             // decl: a field, at its name (an unnamed bit-field: at its first token)
     fe_ev_modified_operand,   // expr: the operand of '=', a compound assignment, '++' or '--'
     fe_ev_initializing_conversion, // expr: an operand converted as for initialization (its type is the target)
+    fe_ev_type_name,          // expr: a cast, compound literal or sizeof/_Alignof of a type name, at the type's first token
     fe_ev_count,
 };
 

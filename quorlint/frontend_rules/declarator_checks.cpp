@@ -202,6 +202,5 @@ void register_declarator_checks(check_registry &r)
 {
     taken_over.clear();
     r.on(fe_ev_declarator, declarator);
-    r.on(fe_ev_operator, type_name);
-    r.on(fe_ev_sizeof_begin, type_name);
+    r.on(fe_ev_type_name, type_name);
 }
