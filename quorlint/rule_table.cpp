@@ -915,7 +915,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Switch expression has a side effect.",\
      rule_empty_text, "Switch statements", nullptr, rule_empty_text, rule_empty_text, 4},\
     {207, "QVR_160_10", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Function '%name%' takes a variable number of arguments.",\
+     "Parameter list ends in an ellipsis: a variable number of arguments.",\
      "identifier name", "Functions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {208, "QVR_160_11", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, ",va_list,va_arg,va_start,va_end,va_copy,",\
      "The library function '%name%' should not be used.",\

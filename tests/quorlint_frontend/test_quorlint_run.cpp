@@ -562,3 +562,52 @@ TEST(QuorlintRun, ChecksARealSystemHeaderHeavyFile)
 }
 
 } // namespace
+
+namespace {
+
+// The records and traps of the result file in their order, each as its
+// start text ("define static", "trap QVR_90_100") with its line and row.
+std::vector<std::string> records_at(const std::string &result, const std::string &line, const std::string &row)
+{
+    std::vector<std::string> out;
+    std::vector<std::string> lines = lines_of(result);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string &l = lines[i];
+        std::string what;
+        if (l.starts_with("<trap name = \"")) {
+            what = "trap " + l.substr(14, l.find('"', 14) - 14);
+        } else if (l.starts_with("<define ") || l.starts_with("<declare ")) {
+            size_t sc = l.find("storageclass =\"");
+            what = l.substr(1, l.find(' ') - 1) + " " +
+                   (sc == std::string::npos ? "" : l.substr(sc + 15, l.find('"', sc + 15) - sc - 15));
+        } else {
+            continue;
+        }
+        if (lines[i + 1].find("line=\"" + line + "\"  row=\"" + row + "\"") != std::string::npos)
+            out.push_back(what);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(QuorlintRun, ObjectRecordsComeBeforeTheLinkageChecksThatFollowThem)
+{
+    checker_run c;
+    c.dir.write("rules.xml", "<?xml version=\"1.0\"?>\n<group LABEL=\"tests\"></group>\n");
+    const std::string src = "int c; static int c;\n"
+                            "static int s; extern int s;\n";
+    program_result r = c.run("a.c", src, {"-RULE=" + c.dir.file("rules.xml")});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::string result = read_file(c.result_file());
+    using v = std::vector<std::string>;
+    // the first declaration: external, a tentative definition
+    EXPECT_EQ(records_at(result, "1", "5"), (v{"trap QVR_80_13", "define unspecified", "trap QVR_90_100"}));
+    // the static one after it: its record and definition check, then the
+    // conflict with the earlier declaration's linkage (no front-end error)
+    EXPECT_EQ(records_at(result, "1", "19"), (v{"define static", "trap QVR_90_100", "trap QVR_80_110"}));
+    EXPECT_EQ(r.out.find("QVR_10_10"), std::string::npos) << r.out;
+    // an extern redeclaration of a static object: internal linkage at once,
+    // recorded with the static storage class
+    EXPECT_EQ(records_at(result, "2", "26"), (v{"trap QVR_80_110", "declare static"}));
+}

@@ -22,6 +22,7 @@ public:
     {
         for (int k = fe_ev_specifiers; k <= fe_ev_initializing_conversion; ++k)
             skip.insert(fe_event_kind(k));
+        skip.insert(fe_ev_type_name);
     }
     std::vector<std::string> lines;
     bool started = false;   // the primary file was entered
