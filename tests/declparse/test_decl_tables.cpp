@@ -185,6 +185,35 @@ TEST(DeclTemplates, ClassAndFunctionTemplates)
     });
 }
 
+// A value parameter stands for its argument (or its default) wherever an
+// instance's body names it: dimensions, bit-field widths, enumerator values,
+// the arguments of the instances the body uses. The template itself keeps
+// the parameter's name.
+TEST(DeclTemplates, ValueParametersTakeTheirArguments)
+{
+    run_rows({
+        {"an array dimension", "template <int N> struct A { int a[N]; }; A<3> x;", "",
+         {"tag: struct A<3> {\n\tint a[3];\n\t}", "ordinary: A<3>  x;", "struct A \t\t{ int a[N]; }"}, {"a[N];\n"}},
+        {"each instance its own argument", "template <int N> struct A { int a[N]; }; A<3> x; A<5> y;", "",
+         {"tag: struct A<3> {\n\tint a[3];\n\t}", "tag: struct A<5> {\n\tint a[5];\n\t}"}, {}},
+        {"an expression argument as written", "template <int N> struct A { int a[N]; }; A<2+1> w;", "",
+         {"tag: struct A<2+1> {\n\tint a[2+1];\n\t}"}, {}},
+        {"the default when the argument is left out", "template <int N = 4> struct B { int b[N]; }; B<> z;", "",
+         {"tag: struct B< > {\n\tint b[4];\n\t}"}, {}},
+        {"no argument and no default", "template <int N> struct H { int a[N]; }; H<> h;",
+         "Veldra-W-TEMINSINC,  Incorrect template instantiation: [t.h:1]\n", {"tag: struct H< >\nordinary"}, {"int a[N];\n"}},
+        {"beside a type parameter, in an enumerator value",
+         "template <class T, int N> struct Arr { T v[N]; enum { size = N * 2 }; }; Arr<char, 8> s;", "",
+         {"tag: struct Arr<char, 8> {\n\tchar v[8];\n\tenum {\n\t\tsize = 8*2\n"}, {"size = N*2"}},
+        {"a bit-field width; a captured body keeps its text",
+         "template <int W> struct G { unsigned f : W; int get() { return W; } }; G<5> g;", "",
+         {"tag: struct G<5> {\n\tunsigned f\t: 5;\n\tinline int get();\n"}, {": W;\n"}},
+        {"the argument of an instance the body uses",
+         "template <int N> struct A { int a[N]; }; template <int N> struct C { A<N> inner; }; C<7> c;", "",
+         {"tag: struct C<7> {\n\t::A<7>  inner;\n\t}", "tag: struct A<7> {\n\tint a[7];\n\t}"}, {"::A<N>", "A<N> >"}},
+    });
+}
+
 // The friends of a template instance are declared as function templates
 // over the template parameters they use, once for all instances; a friend
 // that uses none declares nothing at namespace level.
