@@ -24,6 +24,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -245,6 +249,46 @@ static void build_classes()
 
 // A newline followed by one of these is an expansion marker.
 static inline bool is_marker_second(char c) { return c == '-' || is_space(c); }
+
+// The first position at or after p that holds the NUL ending the text or
+// one of the given characters. Texts are NUL-terminated; the search reads
+// them in aligned 16-byte blocks, which never cross a page boundary, so the
+// bytes it reads around the text (before p in the first block, after the NUL
+// in the last) are in mapped memory, and only bytes from p up to the answer
+// decide it. Those outlying bytes lie outside the allocation, which the
+// address sanitizer would take for an overflow: the search is left out of
+// its checks.
+#if defined(__SSE2__)
+template <typename... Chars>
+__attribute__((no_sanitize_address)) static inline unsigned block_hits(const char *at, Chars... set)
+{
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i *>(at));
+    __m128i any = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+    ((any = _mm_or_si128(any, _mm_cmpeq_epi8(v, _mm_set1_epi8(set)))), ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(any));
+}
+
+template <typename... Chars>
+static inline char *scan_to(char *p, Chars... set)
+{
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(p) & 15u;
+    const char *block = p - offset;
+    unsigned mask = block_hits(block, set...) & (0xffffu << offset);
+    while (!mask) {
+        block += 16;
+        mask = block_hits(block, set...);
+    }
+    return const_cast<char *>(block) + __builtin_ctz(mask);
+}
+#else
+template <typename... Chars>
+static inline char *scan_to(char *p, Chars... set)
+{
+    while (*p && ((*p != set) && ...))
+        ++p;
+    return p;
+}
+#endif
 
 static inline bool is_continuation(const char *p)
 {
@@ -722,6 +766,7 @@ static char *skip_block_comment(char *p, uint32_t *lines, prepro_output *out, bo
 {
     p += 2;
     for (;;) {
+        p = scan_to(p, '*', '\n');
         if (!*p) {
             if (unterminated)
                 *unterminated = true;
@@ -754,7 +799,10 @@ static char *skip_block_comment(char *p, uint32_t *lines, prepro_output *out, bo
 // Skips a line comment starting at p; stops before its newline.
 static char *skip_line_comment(char *p, uint32_t *lines)
 {
-    while (*p && *p != '\n') {
+    for (;;) {
+        p = scan_to(p, '\n', '\\');
+        if (!*p || *p == '\n')
+            break;
         if (is_continuation(p)) {
             if (lines)
                 ++*lines;
@@ -1001,8 +1049,11 @@ static void skip_scan(prepro_level *level, bool any_directive)
             p = after;
             continue;
         }
+        // Up to the next character that can end the line, escape it or
+        // start a literal or a comment, nothing matters: a '#' there is
+        // no longer at the beginning of a line.
         bol = false;
-        ++p;
+        p = scan_to(p + 1, '\n', '\\', '"', '\'', '/');
     }
     level->position = p;
     level->bol = bol;
