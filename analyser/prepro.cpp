@@ -194,7 +194,7 @@ struct included_file {
 // ---------------------------------------------------------------------------
 // Run state
 
-static unsigned char class_ident[256], class_start[256], class_hspace[256], class_space[256];
+static unsigned char class_ident[256], class_start[256], class_hspace[256], class_space[256], class_plain[256];
 static bool classes_built = false;
 
 static macro_node **macros = nullptr;
@@ -232,6 +232,8 @@ static inline const char *skip_hspace(const char *p, const char *end)
 }
 
 static inline bool is_space(char c) { return class_space[static_cast<unsigned char>(c)]; }
+// Characters the rescan copies as they are, whatever comes before or after.
+static inline bool is_plain(char c) { return class_plain[static_cast<unsigned char>(c)]; }
 
 static void build_classes()
 {
@@ -243,6 +245,8 @@ static void build_classes()
         class_ident[c] = letter || (c >= '0' && c <= '9');
         class_hspace[c] = c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
         class_space[c] = class_hspace[c] || c == '\n';
+        class_plain[c] = c != 0 && !class_ident[c] && !class_space[c] && c != '\\' && c != '/' && c != '#' &&
+                         c != '"' && c != '\'';
     }
     classes_built = true;
 }
@@ -415,7 +419,13 @@ static char trigraph_char(char c)
 static void replace_trigraphs(char *text)
 {
     // most texts hold no "??" at all: one quick search spares the rewrite
-    if (!strstr(text, "??"))
+    bool pair = false;
+    for (char *q = scan_to(text, '?'); *q; q = scan_to(q + 1, '?'))
+        if (q[1] == '?') {
+            pair = true;
+            break;
+        }
+    if (!pair)
         return;
     char *line = text;
     while (*line) {
@@ -466,9 +476,9 @@ static void replace_trigraphs(char *text)
 // or comment too): without one the rewrite below changes nothing.
 // Every pair holds a ':' or a '%', so the search stops only at those (not
 // at each '<' of an include or a comparison) and looks at both neighbours.
-static bool has_digraph_pair(const char *text)
+static bool has_digraph_pair(char *text)
 {
-    for (const char *p = strpbrk(text, ":%"); p; p = strpbrk(p + 1, ":%")) {
+    for (const char *p = scan_to(text, ':', '%'); *p; p = scan_to(const_cast<char *>(p) + 1, ':', '%')) {
         const char before = p > text ? p[-1] : '\0', after = p[1];
         if (*p == ':' ? (before == '<' || before == '%' || after == '>')
                       : (before == '<' || after == '>' || after == ':'))
@@ -586,7 +596,8 @@ static macro_node *macro_lookup(const char *name, int32_t length, int64_t hash)
         length = ident_length(name);
     const uint32_t h = hash < 0 ? name_hash(name, length) : uint32_t(hash);
     for (macro_node *n = macros[bucket_of(h)]; n; n = n->next)
-        if (n->length == length && memcmp(n->name, name, size_t(length)) == 0)
+        if (n->length == length && (length == 0 || n->name[0] == name[0]) &&
+            memcmp(n->name, name, size_t(length)) == 0)
             return n;
     return nullptr;
 }
@@ -935,9 +946,34 @@ static char *read_directive_name(char *p, std::string &name, uint32_t *lines)
 // ---------------------------------------------------------------------------
 // Conditionals
 
+// The records of the two conditional stacks are reused rather than handed
+// back to the allocator each time: a header opens and closes thousands.
+template <typename T> struct record_pool {
+    std::vector<T *> spare;
+    T *take()
+    {
+        if (spare.empty())
+            return static_cast<T *>(mem_calloc(1, sizeof(T)));
+        T *record = spare.back();
+        spare.pop_back();
+        *record = T{};
+        return record;
+    }
+    void give(T *record) { spare.push_back(record); }
+    void release()
+    {
+        for (T *record : spare)
+            mem_free(record);
+        spare.clear();
+        spare.shrink_to_fit();
+    }
+};
+static record_pool<conditional_frame> frame_pool;
+static record_pool<open_conditional> open_pool;
+
 static void push_frame(const prepro_level *level, uint32_t kind, uint32_t succeeded)
 {
-    auto *frame = static_cast<conditional_frame *>(mem_calloc(1, sizeof(conditional_frame)));
+    conditional_frame *frame = frame_pool.take();
     const prepro_level *named = innermost_named();
     frame->file = named ? named->name : (level->name ? level->name : "");
     frame->line = named ? named->line : level->line;
@@ -953,7 +989,7 @@ static void pop_frame()
     if (!frame)
         return;
     frames = frame->next;
-    mem_free(frame);
+    frame_pool.give(frame);
 }
 
 static void pop_open_conditional()
@@ -962,7 +998,7 @@ static void pop_open_conditional()
     if (!record)
         return;
     open_conds = record->previous;
-    mem_free(record);
+    open_pool.give(record);
 }
 
 // Skips a conditional group without output: up to the directive that ends
@@ -1090,7 +1126,7 @@ static void skip_group(prepro_level *level, bool any_directive)
 static void conditional_skip(prepro_level *level, prepro_output *out, bool skip)
 {
     push_frame(level, 5, skip ? 0 : 1);
-    auto *record = static_cast<open_conditional *>(mem_calloc(1, sizeof(open_conditional)));
+    open_conditional *record = open_pool.take();
     record->frame = frames;
     record->skipping = skip ? 1 : 0;
     record->line = frames->line;
@@ -2159,10 +2195,8 @@ static void handle_directive(prepro_level *level, prepro_output *out)
             continue;
         }
         // a run of ordinary characters is copied in one piece
-        const char *run = p + 1;
-        while (*run && *run != '\n' && *run != '\\' && *run != '/' && *run != '"' && *run != '\'' &&
-               !(*run == '<' && angle_open))
-            ++run;
+        const char *run = angle_open ? scan_to(p + 1, '\n', '\\', '/', '"', '\'', '<')
+                                     : scan_to(p + 1, '\n', '\\', '/', '"', '\'');
         text.append(p, size_t(run - p));
         p = const_cast<char *>(run);
     }
@@ -2301,8 +2335,11 @@ static void rescan(prepro_output *out)
             continue;
         }
         if (is_hspace(c)) {
-            out_char(out, c);
-            level->position = p + 1;
+            char *q = p + 1;
+            while (is_hspace(*q))
+                ++q;
+            out_text(out, p, q - p);
+            level->position = q;
             continue;
         }
         if (!in_macro) {
@@ -2423,8 +2460,14 @@ static void rescan(prepro_output *out)
             expand_macro(node, out, 0, base);
             continue;
         }
-        out_char(out, c);
-        level->position = p + 1;
+        // the characters that follow and are neither blanks, nor newlines,
+        // nor the start of a name, number, literal, comment, continuation or
+        // directive go out with this one
+        char *q = p + 1;
+        while (is_plain(*q))
+            ++q;
+        out_text(out, p, q - p);
+        level->position = q;
     }
 }
 
@@ -3483,8 +3526,17 @@ void prepro_reset(macro_node **table, int32_t free_directories)
                         n = n->next;
                     if (!n)
                         break;
-                    const std::string name(n->name, size_t(n->length));
-                    undef_text(name.data(), name.data() + name.size());
+                    // the name is copied: the node it belongs to goes
+                    char small[128];
+                    std::string large;
+                    const char *name = small;
+                    if (size_t(n->length) < sizeof small) {
+                        memcpy(small, n->name, size_t(n->length));
+                    } else {
+                        large.assign(n->name, size_t(n->length));
+                        name = large.data();
+                    }
+                    undef_text(name, name + n->length);
                 }
             }
         });
@@ -3501,6 +3553,8 @@ void prepro_reset(macro_node **table, int32_t free_directories)
     for (macro_definition *d : retired_definitions)
         free_definition(d);
     retired_definitions.clear();
+    frame_pool.release();
+    open_pool.release();
 }
 
 // ---------------------------------------------------------------------------
