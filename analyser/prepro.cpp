@@ -416,17 +416,9 @@ static char trigraph_char(char c)
     }
 }
 
-static void replace_trigraphs(char *text)
+// Rewrites the trigraphs of a text known to hold a "??".
+static void rewrite_trigraphs(char *text)
 {
-    // most texts hold no "??" at all: one quick search spares the rewrite
-    bool pair = false;
-    for (char *q = scan_to(text, '?'); *q; q = scan_to(q + 1, '?'))
-        if (q[1] == '?') {
-            pair = true;
-            break;
-        }
-    if (!pair)
-        return;
     char *line = text;
     while (*line) {
         char *eol = line;
@@ -476,21 +468,24 @@ static void replace_trigraphs(char *text)
 // or comment too): without one the rewrite below changes nothing.
 // Every pair holds a ':' or a '%', so the search stops only at those (not
 // at each '<' of an include or a comparison) and looks at both neighbours.
+static inline bool digraph_pair_at(const char *text, const char *p)
+{
+    const char before = p > text ? p[-1] : '\0', after = p[1];
+    return *p == ':' ? (before == '<' || before == '%' || after == '>')
+                     : (before == '<' || after == '>' || after == ':');
+}
+
 static bool has_digraph_pair(char *text)
 {
-    for (const char *p = scan_to(text, ':', '%'); *p; p = scan_to(const_cast<char *>(p) + 1, ':', '%')) {
-        const char before = p > text ? p[-1] : '\0', after = p[1];
-        if (*p == ':' ? (before == '<' || before == '%' || after == '>')
-                      : (before == '<' || after == '>' || after == ':'))
+    for (char *p = scan_to(text, ':', '%'); *p; p = scan_to(p + 1, ':', '%'))
+        if (digraph_pair_at(text, p))
             return true;
-    }
     return false;
 }
 
-static void replace_digraphs(char *text)
+// Rewrites the digraphs of a text known to hold a digraph pair.
+static void rewrite_digraphs(char *text)
 {
-    if (!has_digraph_pair(text))
-        return;
     char *line = text;
     bool in_comment = false;
     while (*line) {
@@ -561,10 +556,27 @@ static void replace_digraphs(char *text)
     }
 }
 
+// Trigraphs first, then digraphs. Most texts hold neither: one search for
+// a "??" and a digraph pair at once spares both rewrites. Without a "??" the
+// trigraph pass would leave the text as it is, so what the search found
+// about digraphs holds; after a trigraph rewrite they are looked for again.
 static void replace_graphs(char *text)
 {
-    replace_trigraphs(text);
-    replace_digraphs(text);
+    bool digraph = false;
+    for (char *p = scan_to(text, '?', ':', '%'); *p; p = scan_to(p + 1, '?', ':', '%')) {
+        if (*p == '?') {
+            if (p[1] == '?') {
+                rewrite_trigraphs(text);
+                if (has_digraph_pair(text))
+                    rewrite_digraphs(text);
+                return;
+            }
+        } else if (!digraph && digraph_pair_at(text, p)) {
+            digraph = true;
+        }
+    }
+    if (digraph)
+        rewrite_digraphs(text);
 }
 
 // ---------------------------------------------------------------------------
