@@ -242,6 +242,9 @@ TEST(PreproLexical, GraphsCommentsAndContinuations)
         {"digraph %> first", "%>\n", {}, "}\n", "", 0},
         {"digraph %: alone", "%:define Z 3\nZ\n", {}, "3\n", "", 0},
         {"no pair", "a ? b : c % d < e <= f :: g %= h\n", {}, "a ? b : c % d < e <= f :: g %= h\n", "", 0},
+        // both kinds in one text, either first
+        {"a digraph, then a trigraph", "x<:1:>\n?\?=define Z 3\nZ ?\?( <%\n", {}, "x[1]\n3   [ {\n", "", 0},
+        {"a trigraph, then a digraph", "?\?=define Z 3\nZ ?\?( <%\nx<:1:>\n", {}, "3   [ {\nx[1]\n", "", 0},
         {"continued comment opener", "x /\\\n* c */ y\n", {}, "x   y\n", "", 0},
         {"line comment", "a // b\nc\n", {}, "a\nc\n", "", 0},
         {"continued line", "#define A 1 \\\n + 2\nA\n", {}, "1 + 2\n", "", 0},
