@@ -37,6 +37,9 @@ TEST(DeclGrammar, AcceptedLanguageAndRecovery)
         {"one error, the declarations around it stay", "int a; int b c; int d;",
          "Veldra-W-SYNTAXERR,  [t.h:1] Syntax error: int a; int b c\n",
          {"ordinary: int a;\n", "ordinary: int d;\n"}, {"int b"}},
+        // blank lines counted one by one, whatever their number
+        {"an error after a run of blank lines", "int a;\n\n\n\n\nint b c;\n\nint d;", "Veldra-W-SYNTAXERR,  [t.h:6] Syntax error: int b c\n",
+         {"ordinary: int a;\n", "ordinary: int d;\n"}, {}},
         {"a linkage block only opened", "extern \"C\" {\nint f(void);\n", "", {"int f(); [linkage \"C\"]"}, {}},
         {"a linkage block only closed", "}\n", "", {}, {}},
         {"trailing comma of an enumeration", "enum E { A, B, };", "", {"[A=(none)] [B=(none)]"}, {}},

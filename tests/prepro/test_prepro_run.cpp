@@ -257,6 +257,28 @@ TEST(PreproLexical, GraphsCommentsAndContinuations)
     });
 }
 
+// Comments, directive texts and the lines of skipped groups are searched
+// block by block for the characters that end them: with bodies of 0 to 40
+// characters, the end falls at every place of a block, and so does the end
+// of the text.
+TEST(PreproLexical, EndsFoundAtEveryPlaceOfABlock)
+{
+    for (int n = 0; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        const std::string body(size_t(n), 'x');
+        std::string text = "a /*" + body + "*/ b /*" + body + "*\n*/ c // " + body + "\n";
+        text += "#define D" + std::to_string(n) + " d /* " + body + " */ \"" + body + "\" /\n";
+        text += "#if 0\n" + body + " \"#endif\" /* #endif" + body + " */ '\\'' " + body + "\n#endif /*" + body + "*/\n";
+        text += "D" + std::to_string(n) + " e\n";
+        const pp_result r = run_text(text);
+        EXPECT_EQ(r.text, "a   b\n c\nd   \"" + body + "\" /  e\n") << r.out;
+        EXPECT_EQ(r.messages, "");
+        // a text that ends inside a comment, at each place
+        const pp_result open = run_text("f /*" + body);
+        EXPECT_EQ(open.messages, "Veldra-W-UNTERCOMM,  [t.c:1] unterminated comment\n") << open.out;
+    }
+}
+
 TEST(PreproLexical, CommentKeepsLinesAndMarkersFollowLines)
 {
     EXPECT_EQ(run_text("a /* one\ntwo\nthree */ b\n").out, "a  \n\n b\n");
