@@ -2421,6 +2421,8 @@ static void rescan(prepro_output *out)
             char *q = p;
             name.clear();
             bool spliced = false;
+            // the name's hash is made as its characters are read
+            uint32_t hash = 0;
             while (is_id(*q) || (!in_macro && is_continuation(q) && is_id(q[continuation_length(q)]))) {
                 if (*q == '\\') {
                     spliced = true;
@@ -2429,6 +2431,7 @@ static void rescan(prepro_output *out)
                     q += continuation_length(q);
                     continue;
                 }
+                hash = hash * 4 + static_cast<unsigned char>(*q);
                 ++q;
             }
             const char *id = p;
@@ -2449,7 +2452,7 @@ static void rescan(prepro_output *out)
                 out_text(out, id, length);
                 continue;
             }
-            macro_node *node = macro_lookup(id, length, -1);
+            macro_node *node = macro_lookup(id, length, int64_t(hash));
             if (!node) {
                 out_text(out, id, length);
                 continue;
