@@ -266,23 +266,23 @@ void check_def_message(script_node *node, model_scope *scope, const char *filter
 
     const char *scope_name = sem.scope_name.c_str();
     value_item *items = nullptr;
-    if (!decl_check_var_argument(variable.c_str(), ev->text, scope_name, node->file_name, node->line, &items)) {
+    if (!decl_ops().check_var_argument(variable.c_str(), ev->text, scope_name, node->file_name, node->line, &items)) {
         decl_free_value_items(items);
         return;
     }
     model_scope *tree_scope = sem_new_scope(desc, scope);
     sem_build_value_tree(variable, variable_node, tree_scope, items, DESC_VALUE_INIT, filter);
 
-    if (!decl_symbol_in_scope("xvl_msgrcv", scope_name))
+    if (!decl_ops().symbol_in_scope("xvl_msgrcv", scope_name))
         sem_declare_text("int xvl_msgrcv;", scope_name, node);
     const char *type_name = message_type && message_type->name ? message_type->name->c_str() : "";
-    decl_check_variable(2, scope_name, "xvl_msgrcv", type_name, node->file_name, node->line);
+    decl_ops().check_variable(2, scope_name, "xvl_msgrcv", type_name, node->file_name, node->line);
     if (message_type && !message_type->descriptor->as<desc_message_type>().check_tree)
         sem_build_reception_check(message_type, node);
 
     value_item *expected = nullptr;
-    decl_check_var_argument("xvl_msgrcv", ev->text, scope_name, node->file_name, node->line, &expected);
-    decl_pop_block_declarations(2);
+    decl_ops().check_var_argument("xvl_msgrcv", ev->text, scope_name, node->file_name, node->line, &expected);
+    decl_ops().pop_block_declarations(2);
     model_scope *free_scope = sem_new_scope(nullptr, nullptr);
     sem_build_value_tree("xvl_msgrcv", node, free_scope, expected, DESC_VALUE_COMPARE, filter);
     if (message_type) {
@@ -318,12 +318,12 @@ void check_add_id(script_node *node, model_scope *scope, const char *filter)
     const std::string id = sem_event_expr_text(node->child2);
     const model_entry *comm = channel->descriptor->as<desc_channel>().comm_type;
     const model_text &id_type = comm->descriptor->as<desc_comm_type>().id_type;
-    if (!decl_compare_decl_types(id.c_str(), model_c_str(id_type) ? id_type->c_str() : "", sem.scope_name.c_str(),
+    if (!decl_ops().compare_decl_types(id.c_str(), model_c_str(id_type) ? id_type->c_str() : "", sem.scope_name.c_str(),
                                  node->line)) {
         sem_error(node, "TYPIDCOKO", sem_qtext(id));
         return;
     }
-    if (decl_expr_is_not_variable(id.c_str(), sem.scope_name.c_str())) {
+    if (decl_ops().expr_is_not_variable(id.c_str(), sem.scope_name.c_str())) {
         sem_error(node, "NOIDCONST", sem_qtext(id));
         return;
     }
@@ -523,7 +523,7 @@ scenario_type_class sem_expr_class(const std::string &text, const script_node *a
 {
     scenario_type_class cls = CLASS_UNKNOWN;
     int32_t ignored = 0;
-    decl_expr_type_class(text.c_str(), sem.scope_name.c_str(), at ? at->file_name : nullptr, at ? at->line : 0, cls,
+    decl_ops().expr_type_class(text.c_str(), sem.scope_name.c_str(), at ? at->file_name : nullptr, at ? at->line : 0, cls,
                          size ? *size : ignored);
     return cls;
 }
@@ -630,9 +630,9 @@ void sem_declare_timer(script_node *node, model_scope *scope, const char *filter
 
 int32_t sem_name_scope(const char *name)
 {
-    if (decl_symbol_in_scope(name, sem.scope_name.c_str()))
+    if (decl_ops().symbol_in_scope(name, sem.scope_name.c_str()))
         return 1;
-    if (decl_symbol_in_scope(name, ""))
+    if (decl_ops().symbol_in_scope(name, ""))
         return 2;
     return -1;
 }

@@ -3,7 +3,7 @@
 // includes this header (sem.h is its public face).
 #pragma once
 
-#include "decl_iface.h"
+#include "decl_ops.h"
 #include "model.h"
 #include "sem.h"
 
