@@ -245,7 +245,9 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
     }
 }
 
-void check_def_message(script_node *node, model_scope *scope, const char *filter)
+} // namespace
+
+void sem_check_def_message(script_node *node, model_scope *scope, const char *filter)
 {
     script_node *variable_node = node->child1;
     script_node *ev = node->child2;
@@ -305,6 +307,8 @@ void check_def_message(script_node *node, model_scope *scope, const char *filter
     sem_declare_text(";", scope_name, node);
 }
 
+namespace {
+
 void check_add_id(script_node *node, model_scope *scope, const char *filter)
 {
     if (!node->child1 || !node->child2)
@@ -323,12 +327,18 @@ void check_add_id(script_node *node, model_scope *scope, const char *filter)
         sem_error(node, "TYPIDCOKO", sem_qtext(id));
         return;
     }
-    if (decl_ops().expr_is_not_variable(id.c_str(), sem.scope_name.c_str())) {
+    // The C driver assigns an identifier that is no variable and copies one
+    // that is: the test's answer chooses the form there.
+    const int32_t not_variable = decl_ops().expr_is_not_variable(id.c_str(), sem.scope_name.c_str());
+    if (not_variable && !sem_c_build()) {
         sem_error(node, "NOIDCONST", sem_qtext(id));
         return;
     }
     model_entry *entry = sem_add_at(scope, ENTRY_ADD_ID, id.c_str(), node, filter);
-    sem_attach_descriptor(entry, DESC_ADD_ID)->as<desc_channel_ref>().channel = channel;
+    auto &reference = sem_attach_descriptor(entry, DESC_ADD_ID)->as<desc_channel_ref>();
+    reference.channel = channel;
+    if (sem_c_build())
+        reference.constant_id = not_variable ? 1 : 0;
 }
 
 void check_clear_id(script_node *node, model_scope *scope, const char *filter)
@@ -486,7 +496,7 @@ void check_instruction(script_node *node, model_scope *scope, const char *filter
         break;
     }
     case NODE_FORMAT: sem_check_format_statement(node); break;
-    case NODE_DEF_MESSAGE: check_def_message(node, scope, filter); break;
+    case NODE_DEF_MESSAGE: sem_check_def_message(node, scope, filter); break;
     case NODE_NO_MESSAGE: check_message_statement(node, scope, filter, false); break;
     case NODE_MESSAGE_DATE: check_message_statement(node, scope, filter, true); break;
     case NODE_ADD_ID: check_add_id(node, scope, filter); break;
@@ -501,7 +511,12 @@ void check_instruction(script_node *node, model_scope *scope, const char *filter
     }
     case NODE_PAUSE: check_pause(node, scope, filter); break;
     case NODE_PRINT: check_print(node, scope, filter); break;
-    case NODE_CATCH: sem_declare_catch(node, scope, filter); break;
+    case NODE_CATCH:
+        if (sem_c_build())
+            sem_error(node, "STMNOTSUP", sem_qtext("CATCH"));
+        else
+            sem_declare_catch(node, scope, filter);
+        break;
     case NODE_SEND: sem_check_send(node, scope, filter); break;
     case NODE_FLUSH_TRACE:
     case NODE_TRACE_ON:
@@ -509,6 +524,8 @@ void check_instruction(script_node *node, model_scope *scope, const char *filter
     case NODE_INTERSEND: check_intersend(node, scope, filter); break;
     case NODE_INTERRECV: check_interrecv(node, scope, filter); break;
     default:
+        if (sem_c_build() && sem_check_c_statement(node, scope, filter))
+            break;
         if (const char *name = refused_statement(node->kind)) {
             sem_error(node, "STMNOTSUP", sem_qtext(name));
             break;

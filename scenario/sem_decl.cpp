@@ -153,7 +153,7 @@ void declare_comm_type(script_node *node)
         }
         d.multiplexing = 1;
     }
-    if (d.multiplexing)
+    if (d.multiplexing && !sem_c_build())
         sem_declare_text("typedef " + std::string(id_type->text) + " xvl_tabid_" + name->text + "[];", "", name);
 }
 
@@ -176,7 +176,8 @@ model_entry *add_message_type(script_node *name, model_scope *scope)
         && !selector_field.empty())
         d.selector_declaration = selector_field;
     sem_new_scope(desc, sem.root);
-    sem_declare_text("int xvl_msg_" + std::string(name->text) + "[];", "", name);
+    if (!sem_c_build())
+        sem_declare_text("int xvl_msg_" + std::string(name->text) + "[];", "", name);
     return entry;
 }
 
@@ -524,7 +525,10 @@ void sem_check_declaration(script_node *node, model_scope *scope)
         break;
     case NODE_CALLBACK:
     case NODE_VIRTUAL_CALLBACK:
-        declare_handler(node, true, node->kind == NODE_VIRTUAL_CALLBACK);
+        if (sem_c_build() && node->kind == NODE_VIRTUAL_CALLBACK)
+            sem_error(node, "STMNOTSUP", sem_qtext("VIRTUAL CALLBACK"));
+        else
+            declare_handler(node, true, node->kind == NODE_VIRTUAL_CALLBACK);
         break;
     case NODE_CHANNEL:
         declare_channels(node);
@@ -540,11 +544,17 @@ void sem_check_declaration(script_node *node, model_scope *scope)
         sem_declare_timer(node, scope, nullptr);
         break;
     case NODE_CATCH:
-        sem_declare_catch(node, scope, nullptr);
+        if (sem_c_build())
+            sem_error(node, "STMNOTSUP", sem_qtext("CATCH"));
+        else
+            sem_declare_catch(node, scope, nullptr);
         break;
     case NODE_PROCSEND:
     case NODE_VIRTUAL_PROCSEND:
-        declare_handler(node, false, node->kind == NODE_VIRTUAL_PROCSEND);
+        if (sem_c_build() && node->kind == NODE_VIRTUAL_PROCSEND)
+            sem_error(node, "STMNOTSUP", sem_qtext("VIRTUAL PROCSEND"));
+        else
+            declare_handler(node, false, node->kind == NODE_VIRTUAL_PROCSEND);
         break;
     default:
         sem_unexpected_node(node);

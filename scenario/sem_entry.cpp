@@ -477,7 +477,9 @@ void declare_builtins()
         "unsigned long TIME(unsigned long timer);",
     };
     for (const char *text : first)
-        decl_ops().declare(text, "", "", 0);
+        // The C driver keeps the channel states in its context structure.
+        if (!sem_c_build() || std::strcmp(text, "int xvl_state_channel[][];") != 0)
+            decl_ops().declare(text, "", "", 0);
     for (const char *letter : {"I", "J"})
         for (int i = 0; i <= 20; ++i)
             decl_ops().declare(("int " + std::string(letter) + std::to_string(i) + ";").c_str(), "", "", 0);
