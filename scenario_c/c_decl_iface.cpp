@@ -279,6 +279,13 @@ void function_slot(const c_type_node *function, int32_t index, std::string &para
             cls = CLASS_UNCHECKED;
         return;
     }
+    if (index > count) {
+        // Past the last parameter: the ellipsis takes any further argument.
+        const c_param_entry *last = payload->last;
+        const c_type_node *last_type = last && last->symbol ? last->symbol->type : nullptr;
+        cls = last_type && last_type->kind == C_ELLIPSIS ? CLASS_ELLIPSIS : CLASS_UNKNOWN;
+        return;
+    }
     const c_param_entry *cell = first;
     for (int32_t k = 1; cell && k < index; ++k)
         cell = cell->next;
@@ -515,8 +522,11 @@ void declaration_text_c(const char *name, int32_t mode, std::string &out)
         out = std::string("int ") + symbol->name + ";";
         return;
     }
-    C_print_declaration(symbol, out, nullptr, 3, 0, mode == 0 ? 1 : 0, nullptr);
-    out += ";";
+    // Mode 0 with its storage-class word, other modes without; never with
+    // its initial value.
+    c_symbol_rec copy = *symbol;
+    copy.init = nullptr;
+    C_print_declaration(&copy, out, nullptr, 3, 0, mode == 0 ? 1 : 0, nullptr);
 }
 
 void collect_declarations_c(const char *file, std::vector<decl_item> &list)
