@@ -164,3 +164,22 @@ TEST(VelkanFlow, SystemStringHeader)
     EXPECT_EQ(messages_after_banner(r.listing), "Veldra-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n");
     EXPECT_NE(read_file(dir.file("out.tdc")).find("strlen"), std::string::npos);
 }
+
+// The machine's stdio.h, stdlib.h and string.h read without a message, and
+// a call of each typed.
+TEST(VelkanFlow, SystemHeadersWithoutFalseMessages)
+{
+    if (access("/usr/lib/gcc/x86_64-linux-gnu/12/include/stddef.h", R_OK) != 0 ||
+        access("/usr/include/x86_64-linux-gnu/bits/types.h", R_OK) != 0)
+        GTEST_SKIP() << "no system headers of this layout";
+    temp_dir dir;
+    dir.write("s.pts", scenario("CALL strlen(\"abc\") @ 3\nCALL abs(-2) @ 2\nCALL puts(\"x\")\n"
+                                "CALL atoi(\"12\") @ 12\nCALL memcmp(\"a\", \"a\", 1) @ 0\n"));
+    const compile_run r = compile_in(
+        "velkan", dir, {"stdio.h", "stdlib.h", "string.h"}, "out",
+        {"-INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include",
+         "-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8,__WCHAR_MAX__=0x7fffffff,__WCHAR_MIN__=(-0x7fffffff-1)",
+         "-DEFINE=__builtin_va_list=void *"});
+    EXPECT_EQ(r.status, 0) << r.listing;
+    EXPECT_EQ(messages_after_banner(r.listing), "Veldra-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n");
+}
