@@ -276,3 +276,20 @@ TEST(VelkanChecker, TrueInAConstantIsAnIdentifier)
     EXPECT_EQ(cpp.status, 0) << cpp.listing;
     EXPECT_NE(cpp.model.find("low=1 high=1"), std::string::npos) << cpp.model;
 }
+
+// Scripts using most of the language over C declarations: the C checker
+// builds the model the C/C++ checker builds.
+TEST(VelkanChecker, SameModelAsTheCppChecker)
+{
+    for (const char *script : {"rich.pts", "trigger.pts"}) {
+        const std::string text = read_file(std::string(VELKAN_C_FIXTURES) + "/" + script);
+        const std::string header = read_file(std::string(VELKAN_C_FIXTURES) + "/sut.h");
+        const checked c = check_c(header, text);
+        EXPECT_EQ(c.status, 0) << script << "\n" << c.listing;
+        for (const std::string &p : c.problems)
+            EXPECT_EQ(p.rfind("Veldra-I-", 0), 0u) << script << ": " << p;
+        const checked cpp = check_c(header, text, {}, MODEL_DUMP);
+        EXPECT_EQ(c.model, cpp.model) << script;
+        EXPECT_GT(c.model.size(), 1000u) << script;
+    }
+}
