@@ -545,9 +545,43 @@ scenario_type_class sem_expr_class(const std::string &text, const script_node *a
     return cls;
 }
 
+namespace {
+
+// Statements inside statements are checked, and later written, by walks
+// that recurse once per level: past this depth the run stops with a message
+// before the call stack runs short.
+constexpr int32_t MAX_STATEMENT_NESTING = 1000;
+int32_t statement_nesting = 0;
+
+const message_entry nesting_rows[] = {
+    {"NESTDEPTH", "Semantic analysis", "%1Statements nested deeper than %2 levels",
+     "Error code is \"NESTDEPTH\""},
+};
+
+struct nesting_level {
+    explicit nesting_level(const script_node *node)
+    {
+        if (++statement_nesting > MAX_STATEMENT_NESTING) {
+            static bool registered = false;
+            if (!registered) {
+                msg_register_entries(nesting_rows, std::size(nesting_rows));
+                registered = true;
+            }
+            msg_emit(MSG_FATAL, "NESTDEPTH", QString::number(MAX_STATEMENT_NESTING), node->file_name,
+                     int32_t(node->line));
+        }
+    }
+    ~nesting_level() { --statement_nesting; }
+    nesting_level(const nesting_level &) = delete;
+    nesting_level &operator=(const nesting_level &) = delete;
+};
+
+} // namespace
+
 void sem_check_statement(script_node *node, model_scope *scope)
 {
     sem_expect_node(node, NODE_STATEMENT);
+    const nesting_level level(node);
     const char *filter = nullptr;
     if (script_node *f = node->child1) {
         if (f->kind != NODE_FILTER && f->kind != NODE_DOUBLE_FILTER)
