@@ -183,3 +183,17 @@ TEST(VelkanFlow, SystemHeadersWithoutFalseMessages)
     EXPECT_EQ(r.status, 0) << r.listing;
     EXPECT_EQ(messages_after_banner(r.listing), "Veldra-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n");
 }
+
+// The -STD_DEFINE file is read before the interface files, through the C
+// analyser: its macros and types serve the interface files and the script.
+TEST(VelkanFlow, DefinitionFileBeforeTheInterfaceFiles)
+{
+    temp_dir dir;
+    dir.write("base.def", "#define WIDTH 4\ntypedef unsigned short word_t;\n");
+    dir.write("sut.h", "word_t sut_words[WIDTH];\nword_t sut_get(int k);\n");
+    dir.write("s.pts", scenario("CALL sut_get(1) @ 2\nVAR sut_words, EV={OTHERS => 0}\n"));
+    const compile_run r = compile_in("velkan", dir, {"sut.h"}, "out", {"-STD_DEFINE=base"});
+    EXPECT_EQ(r.status, 0) << r.listing;
+    const compile_run without = compile_in("velkan", dir, {"sut.h"}, "out", {});
+    EXPECT_NE(without.status, 0) << without.listing;
+}
