@@ -326,11 +326,13 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
     model_entry *procedure = sem_find_procedure(sem.root, name.c_str());
     const std::vector<argument_parts> arguments = arguments_of(list);
 
+    // The C build types the call by its function alone: each argument
+    // stands as "a".
     std::string call_text = name + "(";
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (i)
             call_text += ",";
-        call_text += text_of(arguments[i].value);
+        call_text += sem_c_build() ? std::string("a") : text_of(arguments[i].value);
     }
     call_text += ")";
     model_entry *function = api_function_of(name, call_text, list);

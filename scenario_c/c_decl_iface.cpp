@@ -308,14 +308,17 @@ void type_of_name_c(const char *function_name, const char *scope, int32_t index,
     cls = CLASS_UNKNOWN;
     size = 0;
     decl_set_scope(scope);
-    // The function's name is the text before its argument list.
-    std::string name = function_name ? function_name : "";
-    if (const size_t open = name.find('('); open != std::string::npos)
-        name.erase(open);
+    // The call text expanded (a macro may stand for the function); the
+    // function's name is the text before the expansion's argument list.
     std::string expanded;
-    if (!expanded_text(name.c_str(), expanded) || expanded.empty())
+    if (!expanded_text(function_name, expanded) || expanded.empty())
         return;
-    const c_symbol_rec *symbol = global_symbol(expanded.c_str());
+    std::string name = expanded.substr(0, expanded.find('('));
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return;
+    name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    const c_symbol_rec *symbol = global_symbol(name.c_str());
     const c_type_node *function = symbol ? C_strip(symbol->type) : nullptr;
     if (!function || function->kind != C_FUNCTION)
         return;

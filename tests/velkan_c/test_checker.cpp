@@ -293,3 +293,22 @@ TEST(VelkanChecker, SameModelAsTheCppChecker)
         EXPECT_GT(c.model.size(), 1000u) << script;
     }
 }
+
+// Calls are typed by their function, found through a macro the call names
+// too: the same model and messages as the C/C++ checker's.
+TEST(VelkanChecker, CallsThroughMacrosAndDeclarations)
+{
+    const std::string header = "int f(void);\nint k();\nint g(int);\nchar *name_of(int k);\n"
+                               "#define M(a) ext_call(a)\n#define G(a) g(a)\n";
+    const char *const calls[] = {"CALL M(1)",        "CALL G(1) @ 2",       "CALL f()",       "CALL f(1)",
+                                 "CALL k(1, 2)",     "CALL g(1, 2)",        "CALL undeclared(1)",
+                                 "CALL G(1, 2)",     "CALL name_of(1) @ \"x\"", "CALL g(\"s\") @ 1"};
+    for (const char *call : calls) {
+        const std::string script = head + scenario(std::string(call) + "\n");
+        const checked c = check_c(header, script);
+        const checked cpp = check_c(header, script, {}, MODEL_DUMP);
+        EXPECT_EQ(c.status, cpp.status) << call;
+        EXPECT_EQ(c.problems, cpp.problems) << call;
+        EXPECT_EQ(c.model, cpp.model) << call;
+    }
+}
