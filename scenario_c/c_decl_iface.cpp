@@ -372,9 +372,9 @@ c_symbol_rec *decl_check_field_c(const char *name)
 {
     std::string trimmed = name ? name : "";
     const size_t first = trimmed.find_first_not_of(" \t");
-    trimmed = first == std::string::npos ? std::string() : trimmed.substr(first, trimmed.find_last_not_of(" \t") - first + 1);
-    if (trimmed.empty())
+    if (first == std::string::npos)
         return nullptr;
+    trimmed = trimmed.substr(first, trimmed.find_last_not_of(" \t") - first + 1);
     if (c_decl_entry *cell = C_find_symbol(trimmed.c_str(), &c_table, decl_current_scope()); cell && cell->symbol)
         return cell->symbol;
     C_select_table(&c_table);
