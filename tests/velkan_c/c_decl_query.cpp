@@ -18,12 +18,15 @@
 //   collect FILE          the named symbols defined in the file, with classes
 //   var VARIABLE VALUE    the value items of a VAR check
 //   format LEVEL VARIABLE [TYPE]   a re-typing; pop LEVEL
+//   native FILE TEXT      a script's own declaration text, preprocessed and
+//                         declared as the checker declares it, at that file
 #include "c_decl_iface.h"
 #include "c_decl_internal.h"
 
 #include "catalogues.h"
 #include "messages.h"
 #include "options.h"
+#include "sysio.h"
 
 #include <QCoreApplication>
 
@@ -180,6 +183,15 @@ void answer(const std::string &line, uint32_t number)
         printf("result %d%s\n", result, items ? "" : " none");
         print_items(items);
         decl_free_value_items(items);
+    } else if (query == "native") {
+        char *out = nullptr;
+        const std::string file = word_at(line, 1);
+        ops.prepro(rest_after(line, 2).c_str(), file.c_str(), number, &out);
+        if (out) {
+            ops.declare(out, "", file.c_str(), number);
+            mem_free(out);
+        }
+        puts("declared");
     } else if (query == "format") {
         ops.check_variable(std::atoi(word_at(line, 1).c_str()), "", word_at(line, 2).c_str(),
                            rest_after(line, 3).c_str(), QUERY_FILE, number);

@@ -232,3 +232,19 @@ TEST(VelkanDeclInterface, RetypingByBlockLevel)
         {"pop 1", {"popped"}},
     });
 }
+
+// -NOTSHARED: of a script file's own declarations, a static int moves into
+// the driver's context structure (class 2), a static const int does not.
+TEST(VelkanDeclInterface, ScriptFileVariablesForTheContext)
+{
+    check_rows({
+        {"native s.pts static int s_a = 1;", {"declared"}},
+        {"native s.pts static const int s_b = 2;", {"declared"}},
+        {"native s.pts int s_c;", {"declared"}},
+        {"native s.pts static pair_t s_d[3];", {"declared"}},
+        {"native other.pts static int s_e;", {"declared"}},
+        {"collect s.pts", {"s_d 2", "s_a 2", "s_b 1", "s_c 1"}},
+        {"context s_a", {"\"int xvl_ctxs_a;\""}},
+        {"context s_d", {"\"pair_t xvl_ctxs_d[3];\""}},
+    });
+}
