@@ -281,7 +281,7 @@ TEST(VelkanChecker, TrueInAConstantIsAnIdentifier)
 // builds the model the C/C++ checker builds.
 TEST(VelkanChecker, SameModelAsTheCppChecker)
 {
-    for (const char *script : {"rich.pts", "trigger.pts"}) {
+    for (const char *script : {"rich.pts", "trigger.pts", "multiplexed.pts"}) {
         const std::string text = read_file(std::string(VELKAN_C_FIXTURES) + "/" + script);
         const std::string header = read_file(std::string(VELKAN_C_FIXTURES) + "/sut.h");
         const checked c = check_c(header, text);
