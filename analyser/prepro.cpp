@@ -2905,6 +2905,29 @@ static void do_include(const char *text, const char *end, prepro_level *level, p
     include_file(file, found.c_str(), out, where);
 }
 
+std::string prepro_find_include(const char *name)
+{
+    const std::string wanted = name ? name : "";
+    if (wanted.empty())
+        return std::string();
+    auto regular = [](const std::string &path) {
+        struct stat status {};
+        return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    };
+    if (wanted[0] == '/')
+        return regular(wanted) ? wanted : std::string();
+    // A quoted name of a text without a file name: as written, then along
+    // the search list.
+    if (regular(wanted))
+        return wanted;
+    for (include_dir *d = dir_head; d; d = d->next) {
+        const std::string path = d->text ? std::string(d->text) + "/" + wanted : wanted;
+        if (regular(path))
+            return path;
+    }
+    return std::string();
+}
+
 // ---------------------------------------------------------------------------
 // #line, #warning, #error
 

@@ -2,7 +2,7 @@
 // the declarations before the member functions (message, channel and
 // connection types, the driver class ORLIM, its constructor and state reset)
 // and the order in which the member writers run.
-#include "decl_iface.h"
+#include "decl_ops.h"
 #include "gen_internal.h"
 #include "messages.h"
 #include "sem.h"
@@ -466,7 +466,7 @@ std::vector<collected_variable> collect_not_shared(model_scope *root, script_fil
         if (!seen.insert((*it)->number).second)
             continue;
         std::vector<decl_item> items;
-        decl_collect_declarations((*it)->name, items);
+        decl_ops().collect_declarations((*it)->name, items);
         for (const decl_item &item : items)
             out.push_back({item.name, item.storage, shares.count(item.name) != 0});
     }
@@ -495,7 +495,7 @@ void driver_class(model_scope *root, const std::vector<collected_variable> &not_
         if (v.storage != 2 || v.shared)
             continue;
         std::string text;
-        decl_declaration_text(v.name.c_str(), 1, text);
+        decl_ops().declaration_text(v.name.c_str(), 1, text);
         gen_text_line(text);
     }
     gen_close();

@@ -333,7 +333,7 @@ void check_block(script_node *node, model_scope *scope)
     d.event = -1;
     model_scope *block = sem_new_scope(desc, scope);
     sem_check_instance_blocks(body, block);
-    decl_pop_block_declarations(sem.block_level);
+    decl_ops().pop_block_declarations(sem.block_level);
     sem.block_level = 0;
 }
 
@@ -427,7 +427,7 @@ void check_scenario(script_node *node, model_scope *scope)
     } else {
         sem_unexpected_node(body);
     }
-    decl_pop_block_declarations(1);
+    decl_ops().pop_block_declarations(1);
     sem.block_level = 0;
 }
 
@@ -486,18 +486,20 @@ void declare_builtins()
         "unsigned long TIME(unsigned long timer);",
     };
     for (const char *text : first)
-        decl_declare(text, "", "", 0);
+        // The C driver keeps the channel states in its context structure.
+        if (!sem_c_build() || std::strcmp(text, "int xvl_state_channel[][];") != 0)
+            decl_ops().declare(text, "", "", 0);
     for (const char *letter : {"I", "J"})
         for (int i = 0; i <= SEM_MAX_LOOP_DEPTH; ++i)
-            decl_declare(("int " + std::string(letter) + std::to_string(i) + ";").c_str(), "", "", 0);
+            decl_ops().declare(("int " + std::string(letter) + std::to_string(i) + ";").c_str(), "", "", 0);
     char *nil = nullptr;
-    decl_prepro("#define NIL 0", "", 0, &nil);
+    decl_ops().prepro("#define NIL 0", "", 0, &nil);
     if (nil) {
-        decl_declare(nil, "", "", 0);
+        decl_ops().declare(nil, "", "", 0);
         mem_free(nil);
     }
     for (const char *text : {"void *NONIL;", "int XVL_OCCID;", "int XVL_NUMINSTANCE;"})
-        decl_declare(text, "", "", 0);
+        decl_ops().declare(text, "", "", 0);
 }
 
 void end_of_check_information()

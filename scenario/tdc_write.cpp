@@ -18,6 +18,13 @@
 #include <vector>
 
 namespace {
+// The target the header names: the C++ driver unless the run says otherwise.
+const char *target_name = "XVS_C++";
+} // namespace
+
+void tdc_set_target(const char *name) { target_name = name ? name : "XVS_C++"; }
+
+namespace {
 
 // Walk modes: statements, the list of a message type's definitions, and the
 // three kinds of value block.
@@ -619,7 +626,7 @@ void tdc_write(const char *script_name, const char *correspondence_name, const c
     w.out_.append("ORLIM Tarnel ");
     w.out_.append_quoted("v2.6a");
     w.out_.append(", ");
-    w.out_.append_quoted("XVS_C++");
+    w.out_.append_quoted(target_name);
     w.out_.append(", ");
     w.out_.append_quoted("TDC file");
     w.out_.append(", ");
