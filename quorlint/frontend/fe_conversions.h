@@ -1,0 +1,33 @@
+// What the conversion, cast and Boolean-test checks ask of expressions and
+// types beyond the general views (included by frontend.h).
+#pragma once
+
+#include <vector>
+
+// An implicit conversion Clang inserted as a step of a written cast (C++
+// builds an explicit cast over the conversions it is made of).
+bool fe_expr_part_of_explicit_cast(fe_expr e);
+// The number of bits the value of an integer constant expression needs, its
+// full value taken (no narrowing to 64 bits): for a value of a signed type
+// the bits besides the sign bit, for one of an unsigned type its active bits.
+// -1 when the expression is no integer constant.
+int fe_expr_constant_value_bits(fe_expr e);
+// The parameter types of the routine a call calls (through a name, a pointer
+// or a member), in order; empty when it has no prototype.
+std::vector<const fe_type_t *> fe_call_parameter_types(fe_expr call);
+// The pointed-to type is const-qualified (through its qualifiers or typedef
+// names); false for a type that is no pointer.
+bool fe_pointer_target_is_const(const fe_type_t *t);
+// The type's qualifiers, typedefs looked through at this level only as far
+// as they add qualifiers: bit 1 const, bit 2 volatile.
+int fe_type_qualifiers(const fe_type_t *t);
+// The alignment of a type in bytes; 0 when unknown.
+long long fe_type_alignment(const fe_type_t *t);
+// The two types are the same once typedefs and qualifiers are stripped.
+bool fe_types_same_unqualified(const fe_type_t *a, const fe_type_t *b);
+// A function type's return type and parameter types; false for any other type.
+bool fe_function_type_signature(const fe_type_t *t, const fe_type_t **ret, std::vector<const fe_type_t *> *params);
+// A routine type without a prototype (C's "()" declarator).
+bool fe_function_type_has_prototype(const fe_type_t *t);
+// The front end's Boolean type (_Bool, bool).
+const fe_type_t *fe_boolean_type();
