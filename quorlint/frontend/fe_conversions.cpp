@@ -138,3 +138,142 @@ const fe_type_t *fe_boolean_type()
     ASTContext *ctx = fe_ast_context();
     return ctx ? type_handle(ctx->BoolTy) : nullptr;
 }
+
+// --- casts Clang rejects ----------------------------------------------------------
+
+#include "fe_state.h"
+
+#include <clang/Basic/DiagnosticSema.h>
+#include <clang/Basic/SourceManager.h>
+#include <clang/Frontend/CompilerInstance.h>
+#include <clang/Sema/Lookup.h>
+#include <clang/Sema/Sema.h>
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+// The tokens of a type name: identifiers and single punctuation characters.
+std::vector<std::string> type_name_tokens(llvm::StringRef text)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = (unsigned char)text[i];
+        if (std::isspace(c)) {
+            ++i;
+        } else if (std::isalnum(c) || c == '_') {
+            size_t b = i;
+            while (i < text.size() && (std::isalnum((unsigned char)text[i]) || text[i] == '_'))
+                ++i;
+            out.emplace_back(text.substr(b, i - b));
+        } else {
+            out.emplace_back(1, char(c));
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool qualifier(const std::string &w) { return w == "const" || w == "volatile" || w == "restrict" || w == "__restrict"; }
+
+} // namespace
+
+int fe_rejected_cast_message_of(const clang::Diagnostic &info, source_position *lparen)
+{
+    if (info.getID() != diag::err_cast_pointer_from_non_pointer_int || !fe_st || !fe_st->sm || !fe_st->ci ||
+        !info.hasSourceManager())
+        return 0;
+    SourceManager &sm = *fe_st->sm;
+    SourceLocation operand = info.getLocation();
+    // a cast written through a macro: its type name is not read here
+    if (operand.isInvalid() || operand.isMacroID())
+        return 0;
+    std::pair<FileID, unsigned> at = sm.getDecomposedLoc(operand);
+    bool invalid = false;
+    llvm::StringRef buffer = sm.getBufferData(at.first, &invalid);
+    if (invalid || at.second > buffer.size())
+        return 0;
+    // back over blanks to the ')' of the cast, then to its matching '('
+    size_t i = at.second;
+    while (i > 0 && std::isspace((unsigned char)buffer[i - 1]))
+        --i;
+    if (i == 0 || buffer[i - 1] != ')')
+        return 0;
+    size_t close = i - 1;
+    int depth = 0;
+    size_t open = llvm::StringRef::npos;
+    // bounded: a type name is short; a longer stretch is not classed
+    for (size_t j = close + 1, steps = 0; j > 0 && steps < 4096; --j, ++steps) {
+        char c = buffer[j - 1];
+        if (c == ')')
+            ++depth;
+        else if (c == '(' && --depth == 0) {
+            open = j - 1;
+            break;
+        } else if (c == ';' || c == '{' || c == '}' || c == '#' || c == '"' || c == '\'' || c == '/') {
+            return 0;
+        }
+    }
+    if (open == llvm::StringRef::npos)
+        return 0;
+    std::vector<std::string> t = type_name_tokens(buffer.substr(open + 1, close - open - 1));
+    if (t.empty())
+        return 0;
+    int message = 0;
+    // a pointer to a function: "( *" then, after its ")", a parameter list
+    for (size_t k = 0; k + 1 < t.size() && !message; ++k) {
+        if (t[k] != "(" || t[k + 1] != "*")
+            continue;
+        size_t m = k + 2;
+        while (m < t.size() && (t[m] == "*" || qualifier(t[m])))
+            ++m;
+        if (m + 1 < t.size() && t[m] == ")" && t[m + 1] == "(")
+            message = fe_msg_to_function_pointer;
+        else
+            return 0;
+    }
+    // qualifiers, the pointed-to type, qualifiers, one '*', qualifiers
+    auto one_pointer = [&t](size_t from) {
+        size_t k = from, stars = 0;
+        for (; k < t.size(); ++k) {
+            if (t[k] == "*")
+                ++stars;
+            else if (!qualifier(t[k]))
+                return false;
+        }
+        return stars == 1;
+    };
+    size_t first = 0;
+    while (first < t.size() && qualifier(t[first]))
+        ++first;
+    if (!message && first < t.size() && t[first] == "void" && one_pointer(first + 1)) {
+        QualType operand_type;
+        if (info.getNumArgs() > 0 && info.getArgKind(0) == DiagnosticsEngine::ak_qualtype)
+            operand_type = QualType::getFromOpaquePtr(reinterpret_cast<void *>(info.getRawArg(0)));
+        if (operand_type.isNull() || !operand_type->isRealFloatingType())
+            return 0;
+        message = fe_msg_floating_to_void_pointer;
+    }
+    if (!message && first + 1 < t.size() && (t[first] == "struct" || t[first] == "union" || t[first] == "enum") &&
+        one_pointer(first + 2)) {
+        const std::string &name = t[first + 1];
+        if (name.empty() || !(std::isalpha((unsigned char)name[0]) || name[0] == '_'))
+            return 0;
+        if (!fe_st->ci->hasSema())
+            return 0;
+        Sema &s = fe_st->ci->getSema();
+        LookupResult r(s, &s.getASTContext().Idents.get(name), operand, Sema::LookupTagName);
+        s.LookupName(r, s.getCurScope());
+        const TagDecl *tag = r.getAsSingle<TagDecl>();
+        if (tag && tag->getDefinition())
+            return 0;
+        message = fe_msg_to_incomplete_pointer;
+    }
+    if (!message)
+        return 0;
+    if (lparen)
+        *lparen = fe_position_of(operand.getLocWithOffset(int(open) - int(at.second)));
+    return message;
+}

@@ -31,3 +31,14 @@ bool fe_function_type_signature(const fe_type_t *t, const fe_type_t **ret, std::
 bool fe_function_type_has_prototype(const fe_type_t *t);
 // The front end's Boolean type (_Bool, bool).
 const fe_type_t *fe_boolean_type();
+
+// The front end's message numbers of the casts it rejects that the checker
+// takes over (the operand cannot be converted to the cast's pointer type):
+// a floating operand cast to a pointer to void, a cast to a pointer to a
+// function, a cast to a pointer to an incomplete struct, union or enum. The
+// message stands at the cast's "(".
+enum fe_rejected_cast_message {
+    fe_msg_floating_to_void_pointer = 90001,
+    fe_msg_to_function_pointer = 90002,
+    fe_msg_to_incomplete_pointer = 90003,
+};

@@ -104,3 +104,11 @@ void fe_file_scope_end_events(const fe_wanted &wanted, std::vector<fe_walk_event
 int fe_keyword_code(unsigned clang_kind, std::string_view text);
 // The names of the entity events.
 const char *fe_entity_event_name(fe_event_kind kind);
+
+// A cast Clang rejects because its operand cannot become a pointer: the
+// checker's message number for the cast's type name (fe_rejected_cast_message)
+// and the position of the cast's "(", read from the tokens before the
+// operand; 0 when the type name is none the checker classes (a typedef name,
+// a macro) and Clang's error stands.
+namespace clang { class Diagnostic; }
+int fe_rejected_cast_message_of(const clang::Diagnostic &info, source_position *lparen);

@@ -62,4 +62,6 @@ void install_rule_checks()
     diagnostic_already_reported = uninitialized_use_already_reported;
     // the missing-type and linkage-conflict diagnostics the declaration checks take over
     chain_declaration_diagnostics();
+    // the casts the front end rejects that the operand checks report
+    chain_operand_diagnostics();
 }

@@ -7,6 +7,7 @@
 // Boolean tests at the conditions and the operands of '!', '&&' and '||'.
 #include "operand_checks.h"
 
+#include "analysis.h"
 #include "check_registry.h"
 #include "conversion_checks.h"
 #include "name_checks.h"
@@ -567,7 +568,33 @@ void unit_end(const fe_event &)
     literal_reported.clear();
 }
 
+bool (*earlier_diagnostic_test)(int number, const source_position &pos) = nullptr;
+
+// The casts the front end rejects that the checker reports in place of its
+// error: a floating operand to a pointer to void, to a pointer to a
+// function, to a pointer to an incomplete type.
+bool rejected_cast_taken_over(int number, const source_position &pos)
+{
+    rule_id r = number == fe_msg_floating_to_void_pointer ? QVR_110_80
+                : number == fe_msg_to_function_pointer     ? QVR_110_10
+                : number == fe_msg_to_incomplete_pointer   ? QVR_110_60
+                                                           : QVR_NONE;
+    if (r != QVR_NONE) {
+        report_rule_at(r, &pos);
+        return true;
+    }
+    return earlier_diagnostic_test && earlier_diagnostic_test(number, pos);
+}
+
 } // namespace
+
+void chain_operand_diagnostics()
+{
+    if (diagnostic_already_reported == rejected_cast_taken_over)
+        return;
+    earlier_diagnostic_test = diagnostic_already_reported;
+    diagnostic_already_reported = rejected_cast_taken_over;
+}
 
 void register_operand_checks(check_registry &r)
 {

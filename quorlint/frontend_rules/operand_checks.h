@@ -8,3 +8,6 @@
 class check_registry;
 
 void register_operand_checks(check_registry &r);
+// Chains the test that takes over the casts the front end rejects into the
+// diagnostic path (after the other groups' tests are in place).
+void chain_operand_diagnostics();
