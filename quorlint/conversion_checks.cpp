@@ -314,6 +314,11 @@ bool character_literal(fe_expr e)
 // node (null: none).
 void char_use(fe_expr node, fe_type *kept)
 {
+    const fe_operator_kind k = fe_expr_operator(node);
+    // parentheses and the front end's wrappers of constants and full
+    // expressions are no operations: a kept type goes on to their operand
+    if (k == fe_op_paren || k == fe_op_other)
+        return;
     int counted = 0, plain = 0;
     bool mark = false;
     if (*kept) {
@@ -325,8 +330,7 @@ void char_use(fe_expr node, fe_type *kept)
         else if (c == 2 || c == 3)
             mark = true;
     }
-    const fe_operator_kind k = fe_expr_operator(node);
-    if (k == fe_op_none || k == fe_op_paren)
+    if (k == fe_op_none)
         return;
     std::vector<fe_expr> ops = fe_expr_operands(node);
     if (ops.empty())
