@@ -25,17 +25,6 @@ fe_expr skip_parens(fe_expr e)
     return e;
 }
 
-// Parentheses and the conversions the front end inserted stepped over.
-fe_expr strip(fe_expr e)
-{
-    for (int guard = 0; e && guard < 100000; ++guard) {
-        fe_expr next = skip_parens(skip_implicit_casts(e));
-        if (next == e)
-            break;
-        e = next;
-    }
-    return e;
-}
 
 fe_type_kind kind_of(fe_type t) { return t ? fe_kind_of(fe_skip_typerefs(t)) : tk_error; }
 
@@ -121,9 +110,6 @@ int is_complex_expression(fe_expr e)
     e = skip_parens(e);
     if (!e)
         return 0;
-    // a folded constant is a constant, not an operation
-    if (fe_expr_constant_value_bits(e) >= 0)
-        return 0;
     switch (fe_expr_operator(e)) {
     case fe_op_minus: case fe_op_plus: case fe_op_complement: case fe_op_not:
     case fe_op_pre_increment: case fe_op_pre_decrement: case fe_op_post_increment: case fe_op_post_decrement:
@@ -135,7 +121,8 @@ int is_complex_expression(fe_expr e)
     case fe_op_remainder_assign: case fe_op_add_assign: case fe_op_subtract_assign: case fe_op_shift_left_assign:
     case fe_op_shift_right_assign: case fe_op_and_assign: case fe_op_xor_assign: case fe_op_or_assign:
     case fe_op_comma: case fe_op_conditional: case fe_op_binary_conditional:
-        return 1;
+        // a folded constant is a constant, not an operation
+        return fe_expr_constant_value_bits(e) >= 0 ? 0 : 1;
     default:
         return 0;
     }
@@ -315,10 +302,16 @@ bool character_literal(fe_expr e)
 void char_use(fe_expr node, fe_type *kept)
 {
     const fe_operator_kind k = fe_expr_operator(node);
-    // parentheses and the front end's wrappers of constants and full
-    // expressions are no operations: a kept type goes on to their operand
-    if (k == fe_op_paren || k == fe_op_other)
+    // parentheses, the conversions Clang inserted and its wrappers of
+    // constants and full expressions are no operations: a kept type goes on
+    // to their operand
+    if (k == fe_op_paren || k == fe_op_other || fe_expr_is_implicit_cast(node))
         return;
+    if (k == fe_op_none) {
+        // only the kept type counts: it is never judged alone
+        *kept = nullptr;
+        return;
+    }
     int counted = 0, plain = 0;
     bool mark = false;
     if (*kept) {
@@ -330,8 +323,6 @@ void char_use(fe_expr node, fe_type *kept)
         else if (c == 2 || c == 3)
             mark = true;
     }
-    if (k == fe_op_none)
-        return;
     std::vector<fe_expr> ops = fe_expr_operands(node);
     if (ops.empty())
         return;
@@ -383,21 +374,13 @@ void check_char_uses(fe_expr root)
 {
     if (!root || fe_expr_has_errors(root))
         return;
-    std::vector<fe_expr> work{root};
+    // a statement or a lambda inside the expression is walked as its own
+    static std::vector<fe_expr> nodes;
+    fe_expr_preorder(root, &nodes);
+    std::vector<fe_expr> work;
+    work.swap(nodes);   // a nested walk finds its own vector
     fe_type kept = nullptr;
-    while (!work.empty()) {
-        fe_expr e = work.back();
-        work.pop_back();
-        if (!e)
-            continue;
-        fe_operator_kind k = fe_expr_operator(e);
-        // a statement or a lambda inside the expression is walked as its own
-        if (k == fe_op_statement_expression || k == fe_op_lambda)
-            continue;
+    for (fe_expr e : work)
         char_use(e, &kept);
-        std::vector<fe_expr> ops = fe_expr_operands(e);
-        for (auto it = ops.rbegin(); it != ops.rend(); ++it)
-            if (*it)
-                work.push_back(*it);
-    }
+    work.swap(nodes);
 }

@@ -149,6 +149,7 @@ const fe_type_t *fe_boolean_type()
 #include <clang/Sema/Lookup.h>
 #include <clang/Sema/Sema.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -277,3 +278,56 @@ int fe_rejected_cast_message_of(const clang::Diagnostic &info, source_position *
         *lparen = fe_position_of(operand.getLocWithOffset(int(open) - int(at.second)));
     return message;
 }
+
+void fe_expr_preorder(fe_expr root, std::vector<fe_expr> *out)
+{
+    out->clear();
+    if (!root)
+        return;
+    llvm::SmallVector<const Stmt *, 64> work;
+    work.push_back(ex(root));
+    while (!work.empty()) {
+        const Stmt *s = work.pop_back_val();
+        const auto *e = dyn_cast_or_null<Expr>(s);
+        if (!e)
+            continue;
+        out->push_back(reinterpret_cast<fe_expr>(e));
+        if (isa<StmtExpr>(e) || isa<LambdaExpr>(e))
+            continue;
+        // the same operands the expression view gives, pushed last first
+        size_t mark = work.size();
+        if (const auto *l = dyn_cast<InitListExpr>(e)) {
+            if (l->getSyntacticForm())
+                l = l->getSyntacticForm();
+            for (const Expr *i : l->inits())
+                work.push_back(i);
+        } else if (const auto *u = dyn_cast<UnaryExprOrTypeTraitExpr>(e)) {
+            if (!u->isArgumentType())
+                work.push_back(u->getArgumentExpr());
+        } else if (const auto *p = dyn_cast<PseudoObjectExpr>(e)) {
+            work.push_back(p->getSyntacticForm());
+        } else if (const auto *c = dyn_cast<BinaryConditionalOperator>(e)) {
+            work.push_back(c->getCommon());
+            work.push_back(c->getFalseExpr());
+        } else {
+            for (const Stmt *c : e->children())
+                if (isa_and_nonnull<Expr>(c))
+                    work.push_back(c);
+        }
+        std::reverse(work.begin() + mark, work.end());
+    }
+}
+
+fe_expr fe_expr_strip_implicit(fe_expr h)
+{
+    const Expr *e = ex(h);
+    return e ? reinterpret_cast<fe_expr>(e->IgnoreParenImpCasts()) : nullptr;
+}
+
+fe_expr fe_cast_operand(fe_expr h)
+{
+    const auto *c = dyn_cast_or_null<CastExpr>(ex(h));
+    return c ? reinterpret_cast<fe_expr>(c->getSubExpr()) : nullptr;
+}
+
+bool fe_expr_is_implicit_cast(fe_expr h) { return isa_and_nonnull<ImplicitCastExpr>(ex(h)); }

@@ -42,3 +42,15 @@ enum fe_rejected_cast_message {
     fe_msg_to_function_pointer = 90002,
     fe_msg_to_incomplete_pointer = 90003,
 };
+
+// The nodes of an expression tree in preorder (a node before its operands,
+// the operands in source order), into out (cleared first). A statement
+// expression's or a lambda's insides are not entered. Iterative.
+void fe_expr_preorder(fe_expr root, std::vector<fe_expr> *out);
+// The conversions Clang inserted around an expression and its parentheses
+// stepped over.
+fe_expr fe_expr_strip_implicit(fe_expr e);
+// The operand of a conversion (written or implicit); null for other nodes.
+fe_expr fe_cast_operand(fe_expr e);
+// An implicit conversion Clang inserted (no cast written).
+bool fe_expr_is_implicit_cast(fe_expr e);

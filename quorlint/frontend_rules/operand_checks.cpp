@@ -26,26 +26,8 @@ source_position here() { return fe_current_position(); }
 
 bool reanalysis() { return fe_delivering_instantiations(); }
 
-fe_expr skip_parens(fe_expr e)
-{
-    while (e && fe_expr_operator(e) == fe_op_paren) {
-        std::vector<fe_expr> ops = fe_expr_operands(e);
-        e = ops.empty() ? nullptr : ops.front();
-    }
-    return e;
-}
-
 // The operand without the conversions Clang inserted and its parentheses.
-fe_expr strip(fe_expr e)
-{
-    for (int guard = 0; e && guard < 100000; ++guard) {
-        fe_expr next = skip_parens(skip_implicit_casts(e));
-        if (next == e)
-            break;
-        e = next;
-    }
-    return e;
-}
+fe_expr strip(fe_expr e) { return fe_expr_strip_implicit(e); }
 
 fe_type_kind kind_of(fe_type t) { return t ? fe_kind_of(fe_skip_typerefs(t)) : tk_error; }
 
@@ -322,12 +304,10 @@ bool value_changing(fe_cast_kind k)
 // part of a written cast stepped over.
 fe_expr cast_operand(fe_expr cast)
 {
-    std::vector<fe_expr> o = operands(cast);
-    fe_expr x = o.empty() ? nullptr : o.front();
-    for (int guard = 0; x && guard < 100000 && fe_expr_part_of_explicit_cast(x); ++guard) {
-        std::vector<fe_expr> i = operands(x);
-        x = i.empty() ? nullptr : i.front();
-    }
+    fe_expr x = fe_cast_operand(cast);
+    // each step goes one node down
+    while (x && fe_expr_part_of_explicit_cast(x))
+        x = fe_cast_operand(x);
     return x;
 }
 
@@ -390,16 +370,11 @@ void converted_to(fe_type target, fe_expr value)
 // Every conversion of a full expression.
 void conversions(fe_expr root)
 {
-    std::vector<fe_expr> work;
-    if (root)
-        work.push_back(root);
-    while (!work.empty()) {
-        fe_expr e = work.back();
-        work.pop_back();
+    // a statement or a lambda inside the expression is walked as its own
+    std::vector<fe_expr> nodes;
+    fe_expr_preorder(root, &nodes);
+    for (fe_expr e : nodes) {
         const fe_operator_kind k = fe_expr_operator(e);
-        if (k == fe_op_statement_expression || k == fe_op_lambda)
-            continue;
-        std::vector<fe_expr> ops = operands(e);
         if (k == fe_op_cast) {
             bool written = false;
             fe_cast_kind ck = fe_expr_cast(e, &written);
@@ -412,19 +387,22 @@ void conversions(fe_expr root)
                         report_string_literal(at);
                     convert(t, x, 0, at);
                 }
-            } else if (value_changing(ck) && !fe_expr_part_of_explicit_cast(e) && !ops.empty() && ops.front()) {
-                convert(fe_expr_type(e), ops.front(), 1, fe_expr_position(ops.front()));
+            } else if (value_changing(ck) && !fe_expr_part_of_explicit_cast(e)) {
+                if (fe_expr x = fe_cast_operand(e))
+                    convert(fe_expr_type(e), x, 1, fe_expr_position(x));
             }
-        } else if (k == fe_op_assign && !fe_expr_is_overloaded_operator(e) && ops.size() == 2) {
-            converted_to(fe_expr_type(ops[0]), ops[1]);
+        } else if (k == fe_op_assign && !fe_expr_is_overloaded_operator(e)) {
+            std::vector<fe_expr> ops = operands(e);
+            if (ops.size() == 2)
+                converted_to(fe_expr_type(ops[0]), ops[1]);
         } else if (k == fe_op_call) {
             std::vector<const fe_type_t *> params = fe_call_parameter_types(e);
+            if (params.empty())
+                continue;
+            std::vector<fe_expr> ops = operands(e);
             for (size_t i = 0; i < params.size() && i + 1 < ops.size(); ++i)
                 converted_to(params[i], ops[i + 1]);
         }
-        for (auto it = ops.rbegin(); it != ops.rend(); ++it)
-            if (*it)
-                work.push_back(*it);
     }
 }
 
