@@ -26,7 +26,7 @@ fe_expr skip_parens(fe_expr e)
 }
 
 
-fe_type_kind kind_of(fe_type t) { return t ? fe_kind_of(fe_skip_typerefs(t)) : tk_error; }
+fe_type_kind kind_of(fe_type t) { return t ? fe_kind_of(fe_canonical_type(t)) : tk_error; }
 
 bool integer_type(fe_type t) { return kind_of(t) == tk_integer; }
 
@@ -90,7 +90,7 @@ int constant_fits_bits(fe_expr constant, long long n)
 {
     if (!constant || n <= 0)
         return 0;
-    fe_type t = fe_skip_typerefs(fe_expr_type(constant));
+    fe_type t = fe_canonical_type(fe_expr_type(constant));
     if (!t || fe_kind_of(t) != tk_integer)
         return 0;
     // an enumeration is of its underlying kind; the kinds up to unsigned int
@@ -146,7 +146,7 @@ void check_conversion(fe_type target, fe_type source, int implicit, const source
 void check_integer_conversion(fe_type target, fe_type source, int implicit, const source_position *pos,
                               fe_expr expr, fe_expr constant)
 {
-    const long long ts = fe_type_size(fe_skip_typerefs(target)), ss = fe_type_size(fe_skip_typerefs(source));
+    const long long ts = fe_type_size(target), ss = fe_type_size(source);
     if (implicit) {
         if (integer_type(target)) {
             if (ts == 0 || ss == 0 || ts == ss)
@@ -184,7 +184,7 @@ void check_floating_conversion(fe_type target, fe_type source, int implicit, con
                                fe_expr expr, fe_expr constant)
 {
     (void)constant;
-    const long long ts = fe_type_size(fe_skip_typerefs(target)), ss = fe_type_size(fe_skip_typerefs(source));
+    const long long ts = fe_type_size(target), ss = fe_type_size(source);
     if (implicit) {
         if (!floating_type(target)) {
             report_at(QVR_100_20, pos);
@@ -216,7 +216,7 @@ void check_pointer_conversion(fe_type target, fe_type source, int implicit, cons
         return;
     fe_type t = plain_pointer_target(target);
     const bool target_pointer = pointer_type(target);
-    const bool integer_target = integer_type(target) && !fe_is_enum_type(fe_skip_typerefs(target));
+    const bool integer_target = integer_type(target) && !fe_is_enum_type(fe_canonical_type(target));
     // a pointer to a function
     if (kind_of(s) == tk_routine) {
         if (!target_pointer) {
@@ -330,7 +330,7 @@ void char_use(fe_expr node, fe_type *kept)
     for (fe_expr o : ops) {
         if (!o)
             continue;
-        fe_expr x = skip_implicit_casts(o);
+        fe_expr x = fe_expr_strip_implicit(o);
         ++counted;
         if (character_literal(skip_parens(x))) {
             ++plain;

@@ -331,3 +331,8 @@ fe_expr fe_cast_operand(fe_expr h)
 }
 
 bool fe_expr_is_implicit_cast(fe_expr h) { return isa_and_nonnull<ImplicitCastExpr>(ex(h)); }
+
+const fe_type_t *fe_canonical_type(const fe_type_t *t)
+{
+    return t ? type_handle(qt(t).getCanonicalType().getUnqualifiedType()) : nullptr;
+}

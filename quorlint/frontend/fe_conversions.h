@@ -54,3 +54,6 @@ fe_expr fe_expr_strip_implicit(fe_expr e);
 fe_expr fe_cast_operand(fe_expr e);
 // An implicit conversion Clang inserted (no cast written).
 bool fe_expr_is_implicit_cast(fe_expr e);
+// The type with every typedef name and qualifier stripped at once (Clang's
+// canonical type): a cheap way to ask a type's kind, size or signedness.
+const fe_type_t *fe_canonical_type(const fe_type_t *t);

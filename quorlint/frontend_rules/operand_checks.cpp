@@ -29,13 +29,13 @@ bool reanalysis() { return fe_delivering_instantiations(); }
 // The operand without the conversions Clang inserted and its parentheses.
 fe_expr strip(fe_expr e) { return fe_expr_strip_implicit(e); }
 
-fe_type_kind kind_of(fe_type t) { return t ? fe_kind_of(fe_skip_typerefs(t)) : tk_error; }
+fe_type_kind kind_of(fe_type t) { return t ? fe_kind_of(fe_canonical_type(t)) : tk_error; }
 
 bool pointer(fe_type t) { return kind_of(t) == tk_pointer; }
 
 bool integer(fe_type t) { return kind_of(t) == tk_integer; }
 
-bool enumeration(fe_type t) { return t && integer(t) && fe_is_enum_type(fe_skip_typerefs(t)); }
+bool enumeration(fe_type t) { return t && fe_is_enum_type(fe_canonical_type(t)); }
 
 bool signed_integer(fe_type t) { return integer(t) && fe_type_is_signed_integer(t); }
 
@@ -187,7 +187,7 @@ void binary_done(fe_expr e)
         bool arithmetic = false;
         if (pointer(lt) && integral_source(rt)) {
             fe_type target = plain_pointer_target(lt);
-            arithmetic = target && (fe_type_size(fe_skip_typerefs(target)) > 0 || kind_of(target) == tk_void ||
+            arithmetic = target && (fe_type_size(target) > 0 || kind_of(target) == tk_void ||
                                     kind_of(target) == tk_routine);
         }
         if (arithmetic)
@@ -324,6 +324,17 @@ void convert(fe_type target, fe_expr operand, int implicit, const source_positio
             check_conversion(target, source, 0, &at, nullptr, nullptr);
         return;
     }
+    if (implicit && integer(target) && integer(source)) {
+        // most of these are promotions: nothing can be reported unless the
+        // constant rule may apply, the target is narrower or the operand
+        // complex; the constant is looked for only then
+        const long long ts = fe_type_size(target), ss = fe_type_size(source);
+        const bool may_be_unsuffixed = !signed_integer(target) && signed_integer(source) &&
+                                       !fe_is_boolean_type(target) && !enumeration(target);
+        const bool may_change = ts != 0 && ss != 0 && ts != ss && (ts < ss || is_complex_expression(operand));
+        if (!may_be_unsuffixed && !may_change)
+            return;
+    }
     if (constant(operand)) {
         fe_expr c = operand;
         fe_type ct = fe_expr_type(strip(c));
@@ -331,7 +342,7 @@ void convert(fe_type target, fe_expr operand, int implicit, const source_positio
             !from_character_constant(c) && !signed_integer(target) && signed_integer(ct) && !enumeration(target) &&
             !enumerator_constant(strip(c)))
             report_unsuffixed(at);
-        check_conversion(fe_skip_typerefs(target), fe_skip_typerefs(source), implicit, &at, nullptr, c);
+        check_conversion(fe_canonical_type(target), fe_canonical_type(source), implicit, &at, nullptr, c);
         return;
     }
     check_conversion(target, source, implicit, &at, operand, nullptr);
