@@ -290,11 +290,21 @@ bool char_comparison(fe_operator_kind k) { return k >= fe_op_less && k <= fe_op_
 
 bool char_relational(fe_operator_kind k) { return k >= fe_op_less && k <= fe_op_greater_equal; }
 
-bool character_literal(fe_expr e)
+bool character_literal(fe_expr e) { return fe_expr_is_character_literal(e); }
+
+// The character class of a type (char_type_class), asked of its canonical
+// type.
+int char_class(fe_type t)
 {
-    std::string suffix;
-    fe_literal_kind k = fe_expr_literal(e, &suffix);
-    return k == fe_lit_character;
+    fe_type c = t ? fe_canonical_type(t) : nullptr;
+    if (!c || fe_kind_of(c) != tk_integer || fe_is_enum_type(c) || fe_is_bool_type(c))
+        return 0;
+    switch (fe_integer_kind(c)) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 3;
+    default: return 0;
+    }
 }
 
 // One node of the walk; kept is the type an explicit cast left for the next
@@ -315,7 +325,7 @@ void char_use(fe_expr node, fe_type *kept)
     int counted = 0, plain = 0;
     bool mark = false;
     if (*kept) {
-        int c = char_type_class(*kept);
+        int c = char_class(*kept);
         *kept = nullptr;
         ++counted;
         if (c == 1)
@@ -336,7 +346,7 @@ void char_use(fe_expr node, fe_type *kept)
             ++plain;
             continue;
         }
-        int c = char_type_class(fe_expr_type(x));
+        int c = char_class(fe_expr_type(x));
         if (c == 1) {
             ++plain;
         } else if ((c == 2 || c == 3) && first_signed_char) {
@@ -345,13 +355,13 @@ void char_use(fe_expr node, fe_type *kept)
                 mark = true;
         }
     }
+    if (plain == 0)
+        return;
     source_position at = fe_expr_operator_position(node);
-    if (plain > 0 && plain < counted) {
+    if (plain < counted) {
         report_at(mark ? QVR_60_20 : QVR_60_10, &at);
         return;
     }
-    if (plain == 0 || plain != counted)
-        return;
     if (k == fe_op_assign || k == fe_op_equal || k == fe_op_not_equal)
         return;
     if (char_relational(k)) {

@@ -336,3 +336,9 @@ const fe_type_t *fe_canonical_type(const fe_type_t *t)
 {
     return t ? type_handle(qt(t).getCanonicalType().getUnqualifiedType()) : nullptr;
 }
+
+bool fe_expr_is_character_literal(fe_expr h)
+{
+    const auto *c = dyn_cast_or_null<CharacterLiteral>(ex(h));
+    return c && c->getKind() == CharacterLiteralKind::Ascii;
+}

@@ -57,3 +57,5 @@ bool fe_expr_is_implicit_cast(fe_expr e);
 // The type with every typedef name and qualifier stripped at once (Clang's
 // canonical type): a cheap way to ask a type's kind, size or signedness.
 const fe_type_t *fe_canonical_type(const fe_type_t *t);
+// A character literal node ('a', not L'a').
+bool fe_expr_is_character_literal(fe_expr e);
