@@ -3,6 +3,8 @@
 // value and the uncast result of '~' and '<<' on small unsigned types.
 #include "essential_types.h"
 
+#include "conversion_checks.h"
+
 #include "name_checks.h"
 #include "pointer_conversions.h"
 #include "precedence_checks.h"
@@ -673,6 +675,8 @@ void check_expression_tree(fe_expr root, fe_type target)
     walk_tree(root, target);
     constant_nodes = outer;
     composite_conditionals = outer_conditionals;
+    // the second walk: the character-type rules
+    check_char_uses(root);
 }
 
 void walk_tree(fe_expr root, fe_type target)

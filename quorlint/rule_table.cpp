@@ -480,7 +480,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Case label is written as a character literal in a switch on a non-character type.",\
      rule_empty_text, "Types", nullptr, rule_empty_text, rule_empty_text, 4},\
     {62, "QVR_60_12", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Signed or unsigned char type is used for a character value.",\
+     "Plain char value is compared by a relational operator or tested as a truth value.",\
      rule_empty_text, "Types", nullptr, rule_empty_text, rule_empty_text, 2},\
     {63, "QVR_60_20", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Signed or unsigned char type is used for a value that is not numeric.",\
@@ -633,7 +633,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Integer expression is converted implicitly to a different type.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 2},\
     {113, "QVR_100_11", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Integer expression is converted implicitly in a function argument or return value.",\
+     "Integer operands of different signedness meet in the usual arithmetic conversions or an implicit conversion.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 2},\
     {114, "QVR_100_20", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Floating expression is converted implicitly to a different type.",\
@@ -648,8 +648,8 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Result of ~ or &lt;&lt; on an unsigned char or unsigned short operand is not cast back to its type.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {118, "QVR_100_60", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Unsigned integer constant '%name%' has no U suffix.",\
-     "identifier name", "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
+     "Integer constant converted to an unsigned type has no U suffix.",\
+     rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {119, "QVR_100_101", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Operand of an inappropriate essential type is used with this operator.",\
      rule_empty_text, "Arithmetic type conversions", nullptr, rule_empty_text, rule_empty_text, 4},\

@@ -639,6 +639,10 @@ public:
             m.location = fe_location_text(info.getLocation());
         }
         m.number = fe_message_number(info.getID());
+        // a rejected cast the checker takes over, at the cast's "("
+        if (has_sm)
+            if (int cast_message = fe_rejected_cast_message_of(info, &m.pos))
+                m.number = cast_message;
         if (m.number < 0) {
             m.number = int(info.getID());
             m.clang_number = true;

@@ -110,3 +110,10 @@ const char *fe_entity_event_name(fe_event_kind kind);
 // class written before it (0 none, 1 extern, 2 static, 3 auto, 4 typedef,
 // 5 register).
 void fe_note_anonymous_declaration(clang::SourceLocation keyword, int storage);
+// A cast Clang rejects because its operand cannot become a pointer: the
+// checker's message number for the cast's type name (fe_rejected_cast_message)
+// and the position of the cast's "(", read from the tokens before the
+// operand; 0 when the type name is none the checker classes (a typedef name,
+// a macro) and Clang's error stands.
+namespace clang { class Diagnostic; }
+int fe_rejected_cast_message_of(const clang::Diagnostic &info, source_position *lparen);

@@ -311,6 +311,8 @@ long long fe_type_size(fe_type t);         // size in bytes, 0 when unknown or i
 #include "fe_entities.h"
 // declarators, declarations and initializers
 #include "fe_declarators.h"
+// the conversion, cast and Boolean-test checks
+#include "fe_conversions.h"
 
 
 enum fe_decl_kind { fe_dk_other, fe_dk_variable, fe_dk_routine, fe_dk_typedef, fe_dk_tag,

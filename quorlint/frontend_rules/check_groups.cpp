@@ -28,6 +28,8 @@
 #include "initializer_checks.h"
 // statements and control flow
 #include "statement_checks.h"
+// operands, conversions, casts and Boolean tests
+#include "operand_checks.h"
 
 void install_rule_checks()
 {
@@ -57,9 +59,13 @@ void install_rule_checks()
     register_initializer_checks(r);
     // statements and control flow
     register_statement_checks(r);
+    // operands, conversions, casts and Boolean tests
+    register_operand_checks(r);
     fe_set_event_sink(&r);
     end_of_unit_walk = walk_scope_checks;
     diagnostic_already_reported = uninitialized_use_already_reported;
     // the missing-type and linkage-conflict diagnostics the declaration checks take over
     chain_declaration_diagnostics();
+    // the casts the front end rejects that the operand checks report
+    chain_operand_diagnostics();
 }

@@ -210,10 +210,12 @@ TEST(QuorlintRun, FrontEndWarningsOfTheMapBecomeTheirRules)
     EXPECT_EQ(0, r.status);
     const char *expected[] = {"a.c:1:", "QVR_20_30:", "a.c:2:", "QVR_120_80:", "a.c:3:", "QVR_130_70:",
                               "a.c:4:", "QVR_140_10:", "a.c:5:", "QVR_160_80:"};
-    // the essential-type rules of the same lines are not the map's
+    // the essential-type, operand and Boolean-test rules of the same lines
+    // are not the map's
     std::vector<std::string> out;
     for (const std::string &l : lines_of(r.out))
-        if (l.find("QVR_100_") == std::string::npos && !statement_rule_line(l))
+        if (l.find("QVR_100_") == std::string::npos && l.find("QVR_120_70:") == std::string::npos &&
+            l.find("QVR_130_20:") == std::string::npos && !statement_rule_line(l))
             out.push_back(l);
     ASSERT_EQ(5u, out.size()) << r.out;
     for (size_t i = 0; i < 5; ++i) {

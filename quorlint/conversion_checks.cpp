@@ -1,0 +1,396 @@
+// The conversion rules, the character rules of the second expression walk
+// and the string-literal initializer rule.
+#include "conversion_checks.h"
+
+#include "name_checks.h"
+#include "precedence_checks.h"
+#include "report.h"
+#include "rule_ids.h"
+
+#include <vector>
+
+namespace {
+
+// Type walks stop after this many levels (a type is never nested so deeply
+// in real code; the bound keeps a pathological one from running away).
+constexpr int type_level_limit = 4096;
+
+fe_expr skip_parens(fe_expr e)
+{
+    // each step goes one node down
+    while (e && fe_expr_operator(e) == fe_op_paren) {
+        std::vector<fe_expr> ops = fe_expr_operands(e);
+        e = ops.empty() ? nullptr : ops.front();
+    }
+    return e;
+}
+
+
+fe_type_kind kind_of(fe_type t) { return t ? fe_kind_of(fe_canonical_type(t)) : tk_error; }
+
+bool integer_type(fe_type t) { return kind_of(t) == tk_integer; }
+
+bool floating_type(fe_type t)
+{
+    fe_type_kind k = kind_of(t);
+    return k == tk_float || k == tk_imaginary || k == tk_complex;
+}
+
+bool pointer_type(fe_type t) { return kind_of(t) == tk_pointer; }
+
+bool truth_valued(fe_expr e)
+{
+    switch (fe_expr_operator(e)) {
+    case fe_op_less: case fe_op_greater: case fe_op_less_equal: case fe_op_greater_equal: case fe_op_equal:
+    case fe_op_not_equal: case fe_op_not: case fe_op_logical_and: case fe_op_logical_or:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void report_at(rule_id r, const source_position *pos) { report_rule_at(r, pos); }
+
+} // namespace
+
+fe_type plain_pointer_target(fe_type t)
+{
+    if (!t || kind_of(t) != tk_pointer)
+        return nullptr;
+    return fe_pointed_to(fe_skip_typerefs(t));
+}
+
+int is_string_literal_expr(fe_expr e)
+{
+    for (int guard = 0; e && guard < 100000; ++guard) {
+        e = skip_parens(e);
+        if (!e || fe_expr_operator(e) != fe_op_cast)
+            return 0;
+        std::vector<fe_expr> ops = fe_expr_operands(e);
+        fe_expr inner = ops.empty() ? nullptr : skip_parens(ops.front());
+        if (fe_expr_cast(e, nullptr) == fe_cast_array_to_pointer)
+            return inner && fe_expr_is_string_literal(inner) ? 1 : 0;
+        e = inner;
+    }
+    return 0;
+}
+
+void check_string_literal_init(fe_expr init, fe_type declared, const source_position *pos)
+{
+    if (!init || !declared || !is_string_literal_expr(init))
+        return;
+    if (pointer_type(declared) && fe_pointer_target_is_const(declared))
+        return;
+    if (kind_of(declared) == tk_array)
+        return;
+    report_at(QVR_70_40, pos);
+}
+
+int constant_fits_bits(fe_expr constant, long long n)
+{
+    if (!constant || n <= 0)
+        return 0;
+    fe_type t = fe_canonical_type(fe_expr_type(constant));
+    if (!t || fe_kind_of(t) != tk_integer)
+        return 0;
+    // an enumeration is of its underlying kind; the kinds up to unsigned int
+    if (!fe_is_enum_type(t) && !fe_is_bool_type(t) && fe_integer_kind(t) > 6)
+        return 0;
+    if (fe_type_size(t) > 4)
+        return 0;
+    int bits = fe_expr_constant_value_bits(constant);
+    if (bits < 0)
+        return 0;
+    // compared without multiplying a huge n
+    return n >= 64 || bits < n * 8 ? 1 : 0;
+}
+
+int is_complex_expression(fe_expr e)
+{
+    e = skip_parens(e);
+    if (!e)
+        return 0;
+    switch (fe_expr_operator(e)) {
+    case fe_op_minus: case fe_op_plus: case fe_op_complement: case fe_op_not:
+    case fe_op_pre_increment: case fe_op_pre_decrement: case fe_op_post_increment: case fe_op_post_decrement:
+    case fe_op_multiply: case fe_op_divide: case fe_op_remainder: case fe_op_add: case fe_op_subtract:
+    case fe_op_shift_left: case fe_op_shift_right:
+    case fe_op_less: case fe_op_greater: case fe_op_less_equal: case fe_op_greater_equal: case fe_op_equal:
+    case fe_op_not_equal: case fe_op_bit_and: case fe_op_bit_xor: case fe_op_bit_or: case fe_op_logical_and:
+    case fe_op_logical_or: case fe_op_assign: case fe_op_multiply_assign: case fe_op_divide_assign:
+    case fe_op_remainder_assign: case fe_op_add_assign: case fe_op_subtract_assign: case fe_op_shift_left_assign:
+    case fe_op_shift_right_assign: case fe_op_and_assign: case fe_op_xor_assign: case fe_op_or_assign:
+    case fe_op_comma: case fe_op_conditional: case fe_op_binary_conditional:
+        // a folded constant is a constant, not an operation
+        return fe_expr_constant_value_bits(e) >= 0 ? 0 : 1;
+    default:
+        return 0;
+    }
+}
+
+void check_conversion(fe_type target, fe_type source, int implicit, const source_position *pos, fe_expr expr,
+                      fe_expr constant)
+{
+    if (!target || !source)
+        return;
+    switch (kind_of(source)) {
+    case tk_integer: check_integer_conversion(target, source, implicit, pos, expr, constant); break;
+    case tk_float: case tk_imaginary: case tk_complex:
+        check_floating_conversion(target, source, implicit, pos, expr, constant);
+        break;
+    case tk_pointer: check_pointer_conversion(target, source, implicit, pos, expr, constant); break;
+    default: break;
+    }
+}
+
+void check_integer_conversion(fe_type target, fe_type source, int implicit, const source_position *pos,
+                              fe_expr expr, fe_expr constant)
+{
+    const long long ts = fe_type_size(target), ss = fe_type_size(source);
+    if (implicit) {
+        if (integer_type(target)) {
+            if (ts == 0 || ss == 0 || ts == ss)
+                return;
+            if (ts > ss && !is_complex_expression(expr))
+                return;
+            if (constant) {
+                if (!constant_fits_bits(constant, ts))
+                    report_at(QVR_100_10, pos);
+                return;
+            }
+            if (fe_is_boolean_type(target) && expr && truth_valued(skip_parens(expr)))
+                return;
+            report_at(QVR_100_10, pos);
+            return;
+        }
+        fe_type_kind tk = kind_of(target);
+        if (constant && (tk == tk_pointer))
+            return;
+        report_at(QVR_100_10, pos);
+        return;
+    }
+    if (!is_complex_expression(expr))
+        return;
+    if (integer_type(target)) {
+        if (ts != 0 && ss != 0 && ts > ss)
+            report_at(QVR_100_30, pos);
+        return;
+    }
+    if (!constant)
+        report_at(QVR_100_30, pos);
+}
+
+void check_floating_conversion(fe_type target, fe_type source, int implicit, const source_position *pos,
+                               fe_expr expr, fe_expr constant)
+{
+    (void)constant;
+    const long long ts = fe_type_size(target), ss = fe_type_size(source);
+    if (implicit) {
+        if (!floating_type(target)) {
+            report_at(QVR_100_20, pos);
+            return;
+        }
+        if (ts == 0 || ss == 0 || ts == ss)
+            return;
+        if (ts < ss || is_complex_expression(expr))
+            report_at(QVR_100_20, pos);
+        return;
+    }
+    if (!is_complex_expression(expr))
+        return;
+    if (floating_type(target)) {
+        if (ts != 0 && ss != 0 && ts > ss)
+            report_at(QVR_100_40, pos);
+        return;
+    }
+    report_at(QVR_100_40, pos);
+}
+
+void check_pointer_conversion(fe_type target, fe_type source, int implicit, const source_position *pos,
+                              fe_expr expr, fe_expr constant)
+{
+    (void)expr;
+    (void)constant;
+    fe_type s = plain_pointer_target(source);
+    if (!s)
+        return;
+    fe_type t = plain_pointer_target(target);
+    const bool target_pointer = pointer_type(target);
+    const bool integer_target = integer_type(target) && !fe_is_enum_type(fe_canonical_type(target));
+    // a pointer to a function
+    if (kind_of(s) == tk_routine) {
+        if (!target_pointer) {
+            if (!integer_target)
+                report_at(QVR_110_10, pos);
+            return;
+        }
+        if (!t || kind_of(t) != tk_routine) {
+            report_at(QVR_110_10, pos);
+            return;
+        }
+        if (fe_types_same_unqualified(fe_skip_typerefs(s), fe_skip_typerefs(t)))
+            return;
+        const fe_type_t *sr = nullptr, *tr = nullptr;
+        std::vector<const fe_type_t *> sp, tp;
+        fe_function_type_signature(fe_skip_typerefs(s), &sr, &sp);
+        fe_function_type_signature(fe_skip_typerefs(t), &tr, &tp);
+        bool same = sp.size() == tp.size() && fe_types_same_unqualified(sr, tr) &&
+                    fe_function_type_has_prototype(fe_skip_typerefs(s)) ==
+                        fe_function_type_has_prototype(fe_skip_typerefs(t));
+        for (size_t i = 0; same && i < sp.size(); ++i)
+            same = fe_types_same_unqualified(sp[i], tp[i]);
+        if (!same)
+            report_at(QVR_110_10, pos);
+        return;
+    }
+    // the same pointed-to type: qualifiers dropped at some level
+    if (t && fe_types_same_unqualified(s, t)) {
+        fe_type a = s, b = t;
+        for (int level = 0; a && b && level < type_level_limit; ++level) {
+            if ((fe_type_qualifiers(a) & ~fe_type_qualifiers(b)) != 0) {
+                report_at(QVR_110_50, pos);
+                return;
+            }
+            fe_type na = plain_pointer_target(a), nb = plain_pointer_target(b);
+            if (!na || !nb)
+                break;
+            a = na;
+            b = nb;
+        }
+        return;
+    }
+    if (integer_target) {
+        report_at(QVR_110_30, pos);
+        return;
+    }
+    if (t && kind_of(t) == tk_void && fe_type_qualifiers(t) == 0 && fe_type_qualifiers(fe_skip_typerefs(t)) == 0)
+        return;
+    if (!target_pointer) {
+        report_at(QVR_110_20, pos);
+        return;
+    }
+    if (implicit || (kind_of(s) == tk_void && fe_type_qualifiers(s) == 0))
+        return;
+    fe_type ss = fe_skip_typerefs(s), st = fe_skip_typerefs(t);
+    long long a = fe_type_size(ss), b = fe_type_size(st);
+    if (a == b && fe_type_alignment(ss) == fe_type_alignment(st))
+        report_at(QVR_110_40, pos);
+    else
+        report_at(QVR_110_41, pos);
+}
+
+namespace {
+
+bool char_assignment(fe_operator_kind k)
+{
+    return (k >= fe_op_assign && k <= fe_op_or_assign) || (k >= fe_op_post_increment && k <= fe_op_pre_decrement);
+}
+
+bool char_comparison(fe_operator_kind k) { return k >= fe_op_less && k <= fe_op_not_equal; }
+
+bool char_relational(fe_operator_kind k) { return k >= fe_op_less && k <= fe_op_greater_equal; }
+
+bool character_literal(fe_expr e) { return fe_expr_is_character_literal(e); }
+
+// The character class of a type (char_type_class), asked of its canonical
+// type.
+int char_class(fe_type t)
+{
+    fe_type c = t ? fe_canonical_type(t) : nullptr;
+    if (!c || fe_kind_of(c) != tk_integer || fe_is_enum_type(c) || fe_is_bool_type(c))
+        return 0;
+    switch (fe_integer_kind(c)) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 3;
+    default: return 0;
+    }
+}
+
+// One node of the walk; kept is the type an explicit cast left for the next
+// node (null: none).
+void char_use(fe_expr node, fe_type *kept)
+{
+    const fe_operator_kind k = fe_expr_operator(node);
+    // parentheses, the conversions Clang inserted and its wrappers of
+    // constants and full expressions are no operations: a kept type goes on
+    // to their operand
+    if (k == fe_op_paren || k == fe_op_other || fe_expr_is_implicit_cast(node))
+        return;
+    if (k == fe_op_none) {
+        // only the kept type counts: it is never judged alone
+        *kept = nullptr;
+        return;
+    }
+    int counted = 0, plain = 0;
+    bool mark = false;
+    if (*kept) {
+        int c = char_class(*kept);
+        *kept = nullptr;
+        ++counted;
+        if (c == 1)
+            ++plain;
+        else if (c == 2 || c == 3)
+            mark = true;
+    }
+    std::vector<fe_expr> ops = fe_expr_operands(node);
+    if (ops.empty())
+        return;
+    bool first_signed_char = true;
+    for (fe_expr o : ops) {
+        if (!o)
+            continue;
+        fe_expr x = fe_expr_strip_implicit(o);
+        ++counted;
+        if (character_literal(skip_parens(x))) {
+            ++plain;
+            continue;
+        }
+        int c = char_class(fe_expr_type(x));
+        if (c == 1) {
+            ++plain;
+        } else if ((c == 2 || c == 3) && first_signed_char) {
+            first_signed_char = false;
+            if (char_assignment(k) || char_comparison(k))
+                mark = true;
+        }
+    }
+    if (plain == 0)
+        return;
+    source_position at = fe_expr_operator_position(node);
+    if (plain < counted) {
+        report_at(mark ? QVR_60_20 : QVR_60_10, &at);
+        return;
+    }
+    if (k == fe_op_assign || k == fe_op_equal || k == fe_op_not_equal)
+        return;
+    if (char_relational(k)) {
+        report_at(mark ? QVR_60_20 : QVR_60_12, &at);
+        return;
+    }
+    if (k == fe_op_cast) {
+        bool written = false;
+        fe_expr_cast(node, &written);
+        if (written)
+            *kept = fe_expr_type(node);
+        return;
+    }
+    report_at(mark ? QVR_60_20 : QVR_60_10, &at);
+}
+
+} // namespace
+
+void check_char_uses(fe_expr root)
+{
+    if (!root || fe_expr_has_errors(root))
+        return;
+    // a statement or a lambda inside the expression is walked as its own
+    static std::vector<fe_expr> nodes;
+    fe_expr_preorder(root, &nodes);
+    std::vector<fe_expr> work;
+    work.swap(nodes);   // a nested walk finds its own vector
+    fe_type kept = nullptr;
+    for (fe_expr e : work)
+        char_use(e, &kept);
+    work.swap(nodes);
+}
