@@ -7,36 +7,11 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr const char *P = "xvl_ctx->xvl_orlim.xvl_runtime.xvl_";
-
-void header(const char *text)
-{
-    checked_fprintf(gen.probe_header, "%s", text);
-}
-
-void loop_indexes()
-{
-    gen_append("XVL_T_INT ");
-    for (int k = 0; k < 20; ++k)
-        gen_append("I%d,", k);
-    gen_append("I%d;", 20);
-    gen_flush_line();
-}
-
-struct traced_event {
-    model_entry *entry;
-    model_entry *type;      // message type of the event
-    std::string label;
-    bool written = false;
-};
-
 // The WAITTIL and SEND entries of the first scope inside the top-level
 // scenario, in order, without descending into nested scopes.
-std::vector<traced_event> collect_events(model_scope *root)
+std::vector<gen_traced_event> gen_collect_probe_events(model_scope *root)
 {
-    std::vector<traced_event> out;
+    std::vector<gen_traced_event> out;
     model_entry *top = nullptr;
     for (model_entry *e = root->first; e && !top; e = e->next)
         if (e->kind == ENTRY_SCENARIO)
@@ -54,7 +29,7 @@ std::vector<traced_event> collect_events(model_scope *root)
             const desc_reception &r = gen_desc<desc_reception>(first);
             if (!r.message_variable || !r.channel)
                 continue;
-            traced_event t{e, gen_desc<desc_message_variable>(r.message_variable).message_type, {}};
+            gen_traced_event t{e, gen_desc<desc_message_variable>(r.message_variable).message_type, {}};
             t.label = std::string("XVL_TDC_RECV_") + gen_name(r.message_variable) + "_" + gen_name(r.channel);
             out.push_back(t);
         } else if (e->kind == ENTRY_SEND) {
@@ -63,12 +38,32 @@ std::vector<traced_event> collect_events(model_scope *root)
                 continue;
             model_entry *type = s.procsend ? gen_desc<desc_callback>(s.procsend).message_type
                                            : gen_desc<desc_message_variable>(s.message_variable).message_type;
-            traced_event t{e, type, {}};
+            gen_traced_event t{e, type, {}};
             t.label = std::string("XVL_TDC_SEND_") + gen_name(s.message_variable) + "_" + gen_name(s.channel);
             out.push_back(t);
         }
     }
     return out;
+}
+
+namespace {
+
+using traced_event = gen_traced_event;
+
+constexpr const char *P = "xvl_ctx->xvl_orlim.xvl_runtime.xvl_";
+
+void header(const char *text)
+{
+    checked_fprintf(gen.probe_header, "%s", text);
+}
+
+void loop_indexes()
+{
+    gen_append("XVL_T_INT ");
+    for (int k = 0; k < 20; ++k)
+        gen_append("I%d,", k);
+    gen_append("I%d;", 20);
+    gen_flush_line();
 }
 
 void decoder(model_scope *root, bool custom)
@@ -91,7 +86,7 @@ void decoder(model_scope *root, bool custom)
     gen_line("else");
     gen_open();
     gen_line("%swaittil(xvl_code);", P);
-    std::vector<traced_event> events = collect_events(root);
+    std::vector<traced_event> events = gen_collect_probe_events(root);
     gen_line("switch(xvl_code)");
     gen_open();
     for (const traced_event &t : events) {
