@@ -136,6 +136,9 @@ int32_t gen_assignment_class(const desc_call_argument &arg);
 int32_t gen_argument_check_class(const desc_call_argument &arg);
 // "int_c", "char_c", ... "pointer_c": the check word of a class.
 const char *gen_check_word(int32_t type_class);
+// "R = " for a CALL's return variable R; a generated one is declared there
+// with the type of the function's return.
+void gen_append_return_assignment(const desc_call &desc);
 // The class default of an empty check slot, with its ", ".
 const char *gen_class_default(int32_t type_class);
 

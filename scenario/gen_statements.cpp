@@ -164,6 +164,28 @@ const model_entry *return_slot(const model_entry *function)
     return nullptr;
 }
 
+} // namespace
+
+void gen_append_return_assignment(const desc_call &desc)
+{
+    const std::string &r = *desc.return_variable;
+    if (desc.generated_return) {
+        const model_entry *slot = return_slot(desc.api_function);
+        const std::string type = gen_formal_type_text(slot);
+        const int32_t c = slot ? gen_formal_class(slot) : desc.variable_class;
+        if (c == 15 || c == 17)
+            gen_append("%s = ", r.c_str());
+        else if (c == 7)
+            gen_append("%s %s[%d] = ", type.c_str(), r.c_str(), gen_formal_size(slot));
+        else
+            gen_append("%s %s = ", type.c_str(), r.c_str());
+    } else {
+        gen_append("%s = ", r.c_str());
+    }
+}
+
+namespace {
+
 void api_call(model_entry *call)
 {
     const desc_call &desc = gen_desc<desc_call>(call);
@@ -191,20 +213,7 @@ void api_call(model_entry *call)
     const int32_t declared_return =
         function ? gen_desc<desc_api_function>(function).return_class : desc.return_class;
     if (has_return) {
-        const std::string &r = *desc.return_variable;
-        if (desc.generated_return) {
-            const model_entry *slot = return_slot(function);
-            const std::string type = gen_formal_type_text(slot);
-            const int32_t c = slot ? gen_formal_class(slot) : desc.variable_class;
-            if (c == 15 || c == 17)
-                gen_append("%s = ", r.c_str());
-            else if (c == 7)
-                gen_append("%s %s[%d] = ", type.c_str(), r.c_str(), gen_formal_size(slot));
-            else
-                gen_append("%s %s = ", type.c_str(), r.c_str());
-        } else {
-            gen_append("%s = ", r.c_str());
-        }
+        gen_append_return_assignment(desc);
         gen_append("%s (", name);
     } else {
         gen_append("%s ( ", name);

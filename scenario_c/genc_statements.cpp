@@ -286,7 +286,8 @@ void api_call(model_entry *call)
     const char *name = gen_name(call);
     const bool has_return = desc.return_variable.has_value();
     if (has_return) {
-        gen_append("%s = ", desc.return_variable->c_str());
+        // A generated return variable is declared at its assignment.
+        gen_append_return_assignment(desc);
         gen_append_cast(desc.variable_class);
         gen_append("%s (", name);
     } else {
