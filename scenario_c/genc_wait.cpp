@@ -211,8 +211,10 @@ void callback_or_procsend(model_entry *entry, bool is_callback)
     }
     model_scope *body = gen_scope(entry);
     model_entry *e = body ? body->first : nullptr;
+    // Native declarations lead; a native statement runs with the rest of
+    // the body, after the message and the connection id are copied in.
     for (; e; e = e->next) {
-        if (e->kind == ENTRY_NATIVE_DECLARATION || e->kind == ENTRY_NATIVE_STATEMENT)
+        if (e->kind == ENTRY_NATIVE_DECLARATION)
             gen_native_line(e);
         else if (e->kind == ENTRY_ARGUMENT_VARIABLE)
             gen_local_declaration(e);

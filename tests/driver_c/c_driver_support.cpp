@@ -79,6 +79,10 @@ c_driver_result build_and_run_c(const temp_dir &dir, const c_driver_case &c)
         compile.args.insert(compile.args.end(), c.interfaces.begin(), c.interfaces.end());
     compile.args.push_back(c.root);
     compile.args.push_back("-NOLOG");
+    // What the preprocessor needs to stand in for the compiler of the
+    // system headers (stdint.h, string.h) that interface files include.
+    compile.args.push_back("-INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include");
+    compile.args.push_back("-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8");
     compile.args.insert(compile.args.end(), c.options.begin(), c.options.end());
     compile.env = {{"LANG", "C"}, {"LC_ALL", "C"}, {"LC_MESSAGES", "\x01unset"}};
     compile.cwd = dir.path();

@@ -34,9 +34,9 @@ typedef struct {
 
 /* The argument of a thread routine. */
 typedef struct {
-    const char *xvl_filters;
-    const char *xvl_riofilename;
-    const char *xvl_instance;
+    char *xvl_filters;
+    char *xvl_riofilename;
+    char *xvl_instance;
     XVL_T_INT xvl_occid;
 } XVL_T_THREAD_ARG;
 typedef XVL_T_THREAD_ARG *XVL_PT_ARG;
@@ -149,7 +149,7 @@ void xvl_get_date(XVL_T_DATE *date);
 XVL_T_UTIME xvl_time(XVL_T_DATE *date);
 XVL_T_DATE xvl_clock_now(void);
 int xvl_rdv(const char *name);
-void xvl_thr_exit(int status);
+void xvl_thr_exit(int status) __attribute__((noreturn));
 int priv_boot_tagtlk(int *socket, const char *instance, const char *tester, int *timeout, int *activated);
 int priv_interrecv(int *socket, int timeout, char *buffer, int size, char **emitter, char **info);
 void priv_close_tagtlk(int *socket);
