@@ -1,0 +1,133 @@
+// C drivers compiled with a C system under test and the C run time, run,
+// and their reports read: calls, VAR checks, control statements, blocks,
+// procedures, loops, filters, timers and the communication statements.
+#include "c_driver_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string head = "HEADER \"a\",\"b\",\"c\"\n#int z;\n";
+
+const std::string sut_header =
+    "#include <stdint.h>\n#include <string.h>\n"
+    "int sut_add(int a, int b);\nvoid sut_fill(char *out, const char *in);\nint32_t sut_twice(int32_t v);\n"
+    "int sut_count(int *counter);\nextern int sut_value;\nextern char sut_name[16];\n"
+    "typedef union { int i; char c; } num_u;\n"
+    "typedef struct { int id; int tab[3]; num_u n; } rec_t;\nextern rec_t sut_rec;\n";
+const std::string sut_source =
+    "#include \"sut.h\"\nint sut_add(int a, int b) { return a + b; }\n"
+    "void sut_fill(char *out, const char *in) { strcpy(out, in); strcat(out, \"!\"); }\n"
+    "int32_t sut_twice(int32_t v) { return 2 * v; }\n"
+    "int sut_count(int *counter) { return ++*counter; }\n"
+    "int sut_value = 7;\nchar sut_name[16] = \"abc\";\n"
+    "rec_t sut_rec = {5, {1, 2, 3}, {9}};\n";
+
+c_driver_result run_script(const temp_dir &dir, const std::string &script,
+                           const std::vector<std::string> &options = {})
+{
+    c_driver_case c;
+    c.script = script;
+    c.header = sut_header;
+    c.source = sut_source;
+    c.options = options;
+    return build_and_run_c(dir, c);
+}
+
+std::vector<std::string> failing(const std::string &report)
+{
+    std::vector<std::string> out;
+    for (const std::string &l : lines_of(report))
+        if (l.find(" FAIL ") != std::string::npos)
+            out.push_back(l);
+    return out;
+}
+
+// Every statement form that runs without a message, all passing.
+const std::string passing_body =
+    "CALL sut_add(2, 3) @ 5\n"
+    "CALL sut_add(-4, 1) @ -3 @ z\n"
+    "CALL sut_twice(21) @ 42\n"
+    "CALL sut_fill(sut_name, \"xy\")\n"
+    "VAR sut_name, EV=\"xy!\"\n"
+    "CALL strlen(\"abc\") @ 3\n"
+    "VAR sut_value, EV=7\n"
+    "VAR sut_rec, EV={5, {1, 2, 3}, {i => 9}}\n"
+    "VAR sut_rec.tab, EV={0 => 1, 1..2 => sut_rec.tab[I1]}\n"
+    "IF (z == -3) THEN\nCOMMENT then\nELSE\nERROR\nEND IF\n"
+    "@z = 0;\n"
+    "WHILE (z < 3)\n@z = z + 1;\nEND WHILE\n"
+    "CASE (z) IS\nWHEN 3 =>\nCOMMENT three\nWHEN OTHERS =>\nERROR\nEND CASE\n"
+    "CALL P(4)\n"
+    "PRINT z, z\n"
+    "RESET t0\nPAUSE 2\n"
+    "SET (\"A\")\n"
+    "%A COMMENT filtered in\n"
+    "UNSET (\"A\")\n"
+    "%A ERROR\n";
+
+std::string passing_script()
+{
+    return head + "TIMER t0\nPROC P(int v)\nCALL sut_add(v, 1) @ 5\nEND PROC\n"
+                  "INITIALIZATION\nCALL sut_add(1, 2) @ 3\nEND INITIALIZATION\n"
+                  "TERMINATION\nCALL sut_add(1, 1) @ 2\nEND TERMINATION\n"
+                  "EXCEPTION\nCALL sut_add(2, 2) @ 4\nEND EXCEPTION\n"
+                  "SCENARIO S LOOP 3\n" +
+           passing_body + "END SCENARIO\n";
+}
+
+} // namespace
+
+TEST(CDriverRun, EveryStatementPassingExitsZero)
+{
+    temp_dir dir;
+    const c_driver_result r = run_script(dir, passing_script());
+    ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
+    EXPECT_EQ(r.run_status, 0) << r.report << r.run_errors;
+    EXPECT_TRUE(failing(r.report).empty()) << r.report;
+    // The scenario ran three times, each between its INITIALIZATION and TERMINATION.
+    EXPECT_EQ(report_lines(r.report, "binit ").size(), 3u) << r.report;
+    EXPECT_EQ(report_lines(r.report, "bterm ").size(), 3u);
+    EXPECT_EQ(report_lines(r.report, "bexcep ").size(), 0u);
+    EXPECT_EQ(report_lines(r.report, "startchronomarkloop ").size(), 4u);
+    // The procedure, the filter, PRINT, the PAUSE of the fake clock.
+    EXPECT_EQ(report_lines(r.report, "bproc ").size(), 3u);
+    EXPECT_EQ(report_lines(r.report, "comment ").size(), 3u * 3u) << r.report;
+    EXPECT_EQ(report_lines(r.report, "error ").size(), 0u);
+    const std::vector<std::string> prints = report_lines(r.report, "print ");
+    ASSERT_EQ(prints.size(), 3u);
+    EXPECT_EQ(prints[0].substr(prints[0].rfind(' ')), " 3");
+    EXPECT_EQ(report_lines(r.report, "pause 2").size(), 3u);
+    // The string argument was copied and checked; the library's strlen ran.
+    EXPECT_FALSE(report_lines(r.report, "var_string_c ").empty());
+    const std::vector<std::string> lengths = report_lines(r.report, "long_c ");
+    ASSERT_FALSE(lengths.empty()) << r.report;
+    EXPECT_NE(lengths[0].find("PASS expected=3 got=3"), std::string::npos) << lengths[0];
+    // The structure's array and union members.
+    EXPECT_FALSE(report_lines(r.report, "vartab ").empty());
+    EXPECT_FALSE(report_lines(r.report, "varstruct ").empty());
+    EXPECT_EQ(report_lines(r.report, "end").size(), 1u);
+}
+
+TEST(CDriverRun, OneWrongExpectationExitsOneWithBothValues)
+{
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"CALL sut_add(2, 3) @ 6\n", "int_c "},
+        {"VAR sut_value, EV=8\n", "var_int_c "},
+        {"VAR sut_rec.tab, EV={1, 2, 4}\n", "var_int_c "},
+        {"CALL sut_fill(sut_name, \"xy\")\nVAR sut_name, EV=\"xy\"\n", "var_string_c "},
+    };
+    for (const auto &row : rows) {
+        temp_dir dir;
+        const c_driver_result r = run_script(dir, head + "SCENARIO S\n" + row.first + "END SCENARIO\n");
+        ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << row.first << r.listing;
+        ASSERT_EQ(r.gcc_status, 0) << row.first << r.gcc_errors;
+        EXPECT_EQ(r.run_status, 1) << row.first << r.report;
+        const std::vector<std::string> fails = failing(r.report);
+        ASSERT_EQ(fails.size(), 1u) << row.first << r.report;
+        EXPECT_EQ(fails[0].rfind(row.second, 0), 0u) << fails[0];
+        EXPECT_NE(fails[0].find("expected="), std::string::npos);
+        EXPECT_NE(fails[0].find("got="), std::string::npos);
+    }
+}
