@@ -226,8 +226,11 @@ void callback_or_procsend(model_entry *entry, bool is_callback)
     if (is_callback) {
         gen_line("xvl_memcpy (&%s,&(xvl_%s_rcv),sizeof((xvl_%s_rcv)));", variable, m, m);
         if (all_ids) {
-            gen_line("%s = (xvl_channel_%s[xvl_RegId].xvl_numberofId);",
-                     desc.bracket_variable ? desc.bracket_variable->c_str() : "", c);
+            const char *count = desc.bracket_variable ? desc.bracket_variable->c_str() : "";
+            gen_line("%s = (xvl_channel_%s[xvl_RegId].xvl_numberofId);", count, c);
+            // A body that does not read the count would leave it set but
+            // unused, which the compiler of the driver warns about.
+            gen_line("(void) %s;", count);
             gen_line("xvl_memcpy(%s,(xvl_channel_%s[xvl_RegId].xvl_connexionId), "
                      "sizeof((xvl_channel_%s[xvl_RegId].xvl_connexionId)));",
                      ids, c, c);
