@@ -131,3 +131,28 @@ TEST(CDriverRun, OneWrongExpectationExitsOneWithBothValues)
         EXPECT_NE(fails[0].find("got="), std::string::npos);
     }
 }
+
+TEST(CDriverRun, LongReportAndFilterArgumentsStayWithinTheirArrays)
+{
+    // Built with the address and undefined-behaviour sanitizers: a report
+    // name and filter letters of 1,000 characters are cut, not overrun.
+    const std::vector<std::vector<std::string>> rows = {
+        {"-RIO=" + std::string(1000, 'r')},
+        {std::string(1000, 'A')},
+        {"-RIO=" + std::string(1000, 'r'), std::string(1000, 'B'), "-OCCID=12"},
+    };
+    for (const std::vector<std::string> &args : rows) {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = head + "SCENARIO S\nCALL sut_add(2, 3) @ 5\n%A COMMENT with A\nEND SCENARIO\n";
+        c.header = sut_header;
+        c.source = sut_source;
+        c.sanitize = true;
+        c.run_args = args;
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+        EXPECT_EQ(r.run_status, 0) << args[0].substr(0, 8) << "\n" << r.run_errors;
+        EXPECT_EQ(r.run_errors.find("Sanitizer"), std::string::npos) << r.run_errors;
+        EXPECT_EQ(r.run_errors.find("runtime error"), std::string::npos) << r.run_errors;
+    }
+}
