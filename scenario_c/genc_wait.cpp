@@ -394,7 +394,9 @@ void genc_waittil(model_entry *waittil)
     gen_open();
     gen_line("xvl_wtime_0 = xvl_getwtime(" GENC_RUN ");");
     wait_test(w.number);
-    gen_close();
+    // The idle sleep belongs to the idle step: once polling has ended the
+    // wait, the clock does not move on by another step (as in the C++
+    // driver, so that both report the same ending time).
     gen_line("if (!xvl_rcv)");
     gen_open();
     gen_line("xvl_tnow = xvl_getevtdate (" GENC_RUN ");");
@@ -402,6 +404,7 @@ void genc_waittil(model_entry *waittil)
     gen_open();
     gen_line("xvl_sleep(xvl_tn1-xvl_tnow);");
     gen_line("xvl_tnow = xvl_getevtdate (" GENC_RUN ");");
+    gen_close();
     gen_close();
     gen_close();
     gen_close();
