@@ -81,6 +81,28 @@ struct collected_variable {
     bool shared = false;
 };
 
+// Whether the declared object itself is constant ("const int n", "char
+// *const p"), which every instance can share; "const char *p" is not.
+bool constant_object(const std::string &name)
+{
+    std::string text;
+    decl_declaration_text(name.c_str(), 1, text);
+    const size_t at = text.find(name);
+    std::string before = text.substr(0, at == std::string::npos ? text.size() : at);
+    const size_t star = before.rfind('*');
+    if (star != std::string::npos)
+        before = before.substr(star + 1);
+    for (size_t k = before.find("const"); k != std::string::npos; k = before.find("const", k + 1)) {
+        const bool left = k == 0 || !(isalnum(static_cast<unsigned char>(before[k - 1])) || before[k - 1] == '_');
+        const size_t end = k + 5;
+        const bool right =
+            end >= before.size() || !(isalnum(static_cast<unsigned char>(before[end])) || before[end] == '_');
+        if (left && right)
+            return true;
+    }
+    return false;
+}
+
 std::vector<collected_variable> collect_not_shared(model_scope *root, script_file *files)
 {
     std::vector<collected_variable> out;
@@ -98,7 +120,7 @@ std::vector<collected_variable> collect_not_shared(model_scope *root, script_fil
         std::vector<decl_item> items;
         decl_collect_declarations((*it)->name, items);
         for (const decl_item &item : items)
-            if (item.storage == 2 && item.name != "__orlim_var")
+            if (item.storage == 2 && item.name != "__orlim_var" && !constant_object(item.name))
                 out.push_back({item.name, shares.count(item.name) != 0});
     }
     return out;
@@ -376,6 +398,12 @@ void genc_context_map(int32_t notshared, script_file *files)
     not_shared.clear();
     if (notshared) {
         not_shared = collect_not_shared(root, files);
+        // The file-level variable that its context copy replaces is kept
+        // referred to, so that the compiler of the driver does not warn
+        // about a static variable nothing uses.
+        for (const collected_variable &v : not_shared)
+            if (!v.shared)
+                gen_line("XVL_PT_VOID xvl_file_%s = (XVL_PT_VOID) &%s;", v.name.c_str(), v.name.c_str());
         for (const collected_variable &v : not_shared)
             if (!v.shared)
                 src_define(v.name.c_str(), ("(xvl_ctx->xvl_ctx" + v.name + ")").c_str());

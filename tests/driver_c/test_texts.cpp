@@ -231,3 +231,27 @@ TEST(CDriverTexts, NamesFromOutsideAreEscaped)
     }
     EXPECT_FALSE(r.report.empty());
 }
+
+TEST(CDriverTexts, NotSharedMovesStaticVariablesIntoTheContext)
+{
+    const std::string script = head + "#static int s_count;\n#static const int s_max = 3;\n#static char *s_name;\n"
+                                      "SCENARIO S\n@s_count = s_max;\n@s_name = 0;\n"
+                                      "CALL sut_add(s_count, 1) @ 4\nEND SCENARIO\n";
+    for (const std::string allocation : {"STACK", "DYNAMIC"}) {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = add_header;
+        c.source = add_source;
+        c.options = {"-NOTSHARED", "-ALLOCATION=" + allocation};
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
+        EXPECT_EQ(r.run_status, 0) << r.report;
+        // A static variable: defined to its field of the context.
+        EXPECT_TRUE(has_line(r.driver, "#define s_count (xvl_ctx->xvl_ctxs_count)")) << r.driver;
+        EXPECT_TRUE(has_line(r.driver, "int xvl_ctxs_count;"));
+        EXPECT_TRUE(has_line(r.driver, "#define s_name (xvl_ctx->xvl_ctxs_name)"));
+        // A constant one stays where it is, shared by every instance.
+        EXPECT_EQ(r.driver.find("xvl_ctxs_max"), std::string::npos);
+    }
+}
