@@ -156,3 +156,42 @@ TEST(CDriverRun, LongReportAndFilterArgumentsStayWithinTheirArrays)
         EXPECT_EQ(r.run_errors.find("runtime error"), std::string::npos) << r.run_errors;
     }
 }
+
+TEST(CDriverRun, LibraryFunctionThroughTheSystemStringHeader)
+{
+    temp_dir dir;
+    c_driver_case c;
+    c.script = head + "SCENARIO S\nCALL strlen(\"abc\") @ 3\nCALL strcmp(\"ab\", \"ab\") @ 0\nEND SCENARIO\n";
+    c.interfaces = {"/usr/include/string.h"};
+    const c_driver_result r = build_and_run_c(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    const std::vector<std::string> lengths = report_lines(r.report, "long_c ");
+    ASSERT_EQ(lengths.size(), 1u) << r.report;
+    EXPECT_NE(lengths[0].find("PASS expected=3 got=3"), std::string::npos) << lengths[0];
+    EXPECT_TRUE(failing(r.report).empty()) << r.report;
+}
+
+TEST(CDriverRun, DebugBuildGoesOnAfterAFailedCheck)
+{
+    // Without XVL_TARNEL_DEBUG a failed check returns from the scenario;
+    // with it the scenario goes on and still ends failed.
+    for (const bool debug : {false, true}) {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = head + "SCENARIO S\nCALL sut_add(2, 3) @ 6\nCALL sut_add(1, 1) @ 2\nEND SCENARIO\n";
+        c.header = sut_header;
+        c.source = sut_source;
+        if (debug)
+            c.defines = {"XVL_TARNEL_DEBUG"};
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+        EXPECT_EQ(r.run_status, 1) << r.report;
+        EXPECT_EQ(report_lines(r.report, "bcf ").size(), debug ? 2u : 1u) << r.report;
+        // The report's opening line carries the build's mode.
+        const std::vector<std::string> opening = report_lines(r.report, "initrio ");
+        ASSERT_EQ(opening.size(), 1u) << r.report;
+        EXPECT_EQ(opening[0].substr(opening[0].size() - 3), debug ? "\"D\"" : " \"\"");
+    }
+}
