@@ -100,3 +100,46 @@ TEST(CDriverComm, MultiplexedTypeIsPolledOncePerChannel)
     EXPECT_TRUE(has_line(r.driver, "n = (xvl_channel_c[xvl_RegId].xvl_numberofId);"));
     EXPECT_EQ(report_lines(r.report, "endwaittil 0 ").size(), 1u) << r.report;
 }
+
+TEST(CDriverComm, ReceivedTypeWithoutDefinitionsGetsItsMessageFunctions)
+{
+    // A WAITTIL that receives a type with neither DEF_MESSAGE nor SEND still
+    // calls its three message functions: they are written, empty.
+    temp_dir dir;
+    c_driver_case c;
+    c.script = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n"
+                      "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+                      "MESSAGE_DATE\nEND CALLBACK\n"
+                      "SCENARIO S\nADD_ID (ch, sut_conn)\nWAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n";
+    c.header = sut_header;
+    c.source = sut_source;
+    const c_driver_result r = build_and_run_c(dir, c);
+    ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
+    EXPECT_TRUE(has_line(r.driver, "static void xvl_T_ref_msg XVL_DP (( xvl_ctx, xvl_msg_ref)) XVL_BP"));
+    EXPECT_TRUE(has_line(r.driver, "static XVL_T_INT xvl_T_cmp_msg XVL_DP (( xvl_ctx, xvl_msg_ref,msg_rcv)) XVL_BP"));
+    EXPECT_TRUE(has_line(r.driver, "static void xvl_T_dump_msg XVL_DP (( xvl_ctx, xvl_msg_to_dump)) XVL_BP"));
+    // Without a definition the reception is refused before any polling.
+    EXPECT_EQ(r.run_status, 1) << r.report;
+    EXPECT_EQ(report_lines(r.report, "nodefmsg ").size(), 1u) << r.report;
+}
+
+TEST(CDriverComm, MessageFunctionsNothingCallsAreLeftOut)
+{
+    // Declared but neither received nor sent: no message function, which
+    // would stand unused.
+    temp_dir dir;
+    c_driver_case c;
+    c.script = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n"
+                      "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\nEND SCENARIO\n";
+    c.header = sut_header;
+    c.source = sut_source;
+    const c_driver_result r = build_and_run_c(dir, c);
+    ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
+    EXPECT_EQ(r.driver.find("_ref_msg"), std::string::npos) << r.driver;
+    EXPECT_EQ(r.driver.find("_cmp_msg"), std::string::npos);
+    EXPECT_EQ(r.driver.find("_dump_msg"), std::string::npos);
+    EXPECT_EQ(r.driver.find("xvl_initstates"), std::string::npos);
+    EXPECT_EQ(r.run_status, 0) << r.report;
+}

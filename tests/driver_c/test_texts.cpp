@@ -194,6 +194,9 @@ TEST(CDriverTexts, BothProbeVariantsCompile)
         if (probe == "DEFAULT") {
             // The name is formatted within its array.
             EXPECT_TRUE(has_line(r.driver, "snprintf(name,sizeof name,\"%s%s.rio\",path,instance);"));
+            // No context past the table's end.
+            EXPECT_TRUE(has_line(r.driver,
+                                 "XVL_PT_CTX xvl_ctx=tab_global_ctx+(i_ctx<NB_INSTANCES?i_ctx++:NB_INSTANCES-1);"));
             EXPECT_TRUE(has_line(r.driver, "struct XVL_T_CTX tab_global_ctx[NB_INSTANCES];"));
             EXPECT_TRUE(has_line(r.driver, "void xvl_decode XVL_DP ((xvl_ctx,xvl_code,xvl_key,xvl_msg)) XVL_BP"));
         } else {
