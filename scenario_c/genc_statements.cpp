@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -153,10 +154,30 @@ void block_call(model_entry *block)
 void container_scenario(model_entry *scenario)
 {
     model_scope *scope = gen_scope(scenario);
+    // The blocks that some selected sub-scenario after them calls: a block
+    // function nothing calls would draw a warning from the compiler.
+    std::set<const model_entry *> called_blocks;
+    {
+        const model_entry *current[3] = {nullptr, nullptr, nullptr};
+        for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+            if (e->kind == ENTRY_INITIALIZATION)
+                current[0] = e;
+            else if (e->kind == ENTRY_TERMINATION)
+                current[1] = e;
+            else if (e->kind == ENTRY_EXCEPTION)
+                current[2] = e;
+            else if (e->kind == ENTRY_SCENARIO && gen_desc<desc_scenario>(e).selected)
+                for (const model_entry *b : current)
+                    if (b)
+                        called_blocks.insert(b);
+        }
+    }
     // The functions of its own entries first (sub-scenarios and blocks).
     for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
         if (e->kind == ENTRY_SCENARIO)
             genc_block(e);
+        else if (!called_blocks.count(e))
+            continue;
         else if (e->kind == ENTRY_INITIALIZATION)
             genc_init_block(e);
         else if (e->kind == ENTRY_TERMINATION)
