@@ -195,3 +195,42 @@ TEST(CDriverRun, DebugBuildGoesOnAfterAFailedCheck)
         EXPECT_EQ(opening[0].substr(opening[0].size() - 3), debug ? "\"D\"" : " \"\"");
     }
 }
+
+TEST(CDriverRun, InstanceChosenOnTheCommandLine)
+{
+    const std::string script = head + "DECLARE_INSTANCE a, b\nSCENARIO S\nINSTANCE a:\nCOMMENT in a\nEND INSTANCE\n"
+                                      "INSTANCE b:\nCOMMENT in b\nCOMMENT again in b\nEND INSTANCE\nEND SCENARIO\n";
+    const std::vector<std::pair<std::vector<std::string>, size_t>> rows = {
+        {{"-INSTANCE=a"}, 1u}, {{"-instance=b"}, 2u}, {{"-OCCID=3", "-INSTANCE=b"}, 2u}, {{}, 0u}};
+    for (const auto &row : rows) {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = sut_header;
+        c.source = sut_source;
+        c.run_args = row.first;
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
+        EXPECT_EQ(r.run_status, 0) << r.report;
+        EXPECT_EQ(report_lines(r.report, "comment ").size(), row.second) << r.report;
+    }
+}
+
+TEST(CDriverRun, DynamicFollowingBuildRuns)
+{
+    temp_dir dir;
+    c_driver_case c;
+    c.script = head + "SCENARIO S\nCALL sut_add(2, 3) @ 5\nEND SCENARIO\n";
+    c.header = sut_header;
+    c.source = sut_source;
+    c.defines = {"XVS_DYNFLW=1"};
+    const c_driver_result r = build_and_run_c(dir, c);
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    // The tester link announces the script file, then the scenario runs.
+    EXPECT_EQ(report_lines(r.report, "notify_tsf 1 ").size(), 1u) << r.report;
+    EXPECT_EQ(report_lines(r.report, "declare_ni_tsf ").size(), 1u);
+    // The tester link closes after the report: its line is not in it.
+    EXPECT_EQ(report_lines(r.report, "endoftester_tagtlk").size(), 0u);
+    EXPECT_TRUE(failing(r.report).empty());
+}
