@@ -234,3 +234,27 @@ TEST(CDriverRun, DynamicFollowingBuildRuns)
     EXPECT_EQ(report_lines(r.report, "endoftester_tagtlk").size(), 0u);
     EXPECT_TRUE(failing(r.report).empty());
 }
+
+TEST(CDriverRun, ThreadRoutineRunsFromAThreadOfItsOwn)
+{
+    for (const std::string expected : {"5", "6"}) {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = head + "SCENARIO S\nCALL sut_add(2, 3) @ " + expected + "\n%A COMMENT with A\nEND SCENARIO\n";
+        c.header = sut_header;
+        c.source = sut_source + "#include <pthread.h>\n#include <stdint.h>\n#include \"TP.h\"\n"
+                                "void *run_it(XVL_PT_ARG arg);\n"
+                                "int main(void)\n{\n    XVL_T_THREAD_ARG a = {\"A\", \"t.rio\", 0, 0};\n"
+                                "    pthread_t t;\n    void *ret = 0;\n"
+                                "    if (pthread_create(&t, 0, (void *(*)(void *))run_it, &a) != 0)\n"
+                                "        return 9;\n    pthread_join(t, &ret);\n    return (int)(intptr_t)ret;\n}\n";
+        c.options = {"-THREAD=run_it"};
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
+        EXPECT_EQ(r.run_status, expected == "5" ? 0 : 1) << r.run_errors;
+        const std::string report = read_file(dir.file("t.rio"));
+        EXPECT_EQ(report_lines(report, "int_c ").size(), 3u) << report;
+        // The thread argument's filter letters reach the run state.
+        EXPECT_EQ(report_lines(report, "comment ").size(), expected == "5" ? 1u : 0u) << report;
+    }
+}
