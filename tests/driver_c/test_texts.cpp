@@ -258,3 +258,39 @@ TEST(CDriverTexts, NotSharedMovesStaticVariablesIntoTheContext)
         EXPECT_EQ(r.driver.find("xvl_ctxs_max"), std::string::npos);
     }
 }
+
+TEST(CDriverTexts, InstanceModesOfTheEntryRoutine)
+{
+    const std::string script = head + "DECLARE_INSTANCE a, b\nSCENARIO S\nINSTANCE a:\nCOMMENT in a\nEND INSTANCE\n"
+                                      "INSTANCE b:\nCOMMENT in b\nEND INSTANCE\nEND SCENARIO\n";
+    struct row {
+        std::vector<std::string> options;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const std::vector<row> rows = {
+        // Mode 1: the instance is fixed; the other instance's block ends the scope.
+        {{"-INSTANCE=a"},
+         {"char fixed_instance[255] = \"a\";", "instance_name = fixed_instance;"},
+         {"if ((xvl_numinstance==3))", "instance_name = &(argv[1][10]);"}},
+        // Mode 2: chosen at run time among the declared instances.
+        {{},
+         {"instance_name = &(argv[1][10]);", "if (xvl_strcmp (\"a\", instance_name) == 0)", "xvl_numinstance = 3;",
+          "if ((xvl_numinstance==2))", "if ((xvl_numinstance==3))"},
+         {"instance_name = fixed_instance;"}},
+    };
+    for (const row &w : rows) {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = add_header;
+        c.options = w.options;
+        c.link = false;
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.listing;
+        for (const std::string &l : w.present)
+            EXPECT_TRUE(has_line(r.driver, l)) << l << "\n" << r.driver;
+        for (const std::string &l : w.absent)
+            EXPECT_FALSE(has_line(r.driver, l)) << l;
+    }
+}
