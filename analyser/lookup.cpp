@@ -139,13 +139,39 @@ decl_entry *CPP_find_tag(const char *name, symbol_table *table, uint32_t kind, c
     return nullptr;
 }
 
+namespace {
+
+// The entries of one kind a type-name lookup found, in bucket order: a few
+// at most as a rule, kept in place; a longer list moves to the heap.
+struct entry_list {
+    static constexpr size_t LOCAL = 8;
+    decl_entry *local[LOCAL];
+    std::vector<decl_entry *> spill;
+    size_t count = 0;
+    void push_back(decl_entry *entry)
+    {
+        if (count < LOCAL) {
+            local[count++] = entry;
+            return;
+        }
+        if (spill.empty())
+            spill.assign(local, local + LOCAL);
+        spill.push_back(entry);
+        ++count;
+    }
+    decl_entry *const *begin() const { return count <= LOCAL ? local : spill.data(); }
+    decl_entry *const *end() const { return begin() + count; }
+};
+
+} // namespace
+
 decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const class_qualifier *qualifier)
 {
     if (!table || !name)
         return nullptr;
     // The five kinds of type names, in the order they are preferred.
     static const uint32_t order[5] = {TYPE_CLASS, TYPE_TEMPLATE, TYPE_TYPEDEF, TYPE_ENUM, TYPE_UNION};
-    std::vector<decl_entry *> matches[5];
+    entry_list matches[5];
     const int32_t bucket = CPP_name_bucket(name);
     const decl_bucket &tags = table->tags[bucket];
     const decl_bucket &ordinary = table->ordinary[bucket];

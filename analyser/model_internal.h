@@ -32,7 +32,7 @@ symbol_table *model_current_table();
 // Name equality of the model: a missing name differs from every name.
 inline bool text_equal(const char *a, const char *b)
 {
-    return a && b && (a == b || std::strcmp(a, b) == 0);
+    return a && b && (a == b || (a[0] == b[0] && std::strcmp(a, b) == 0));
 }
 
 // Removes typedef levels (kind 7 with a payload).

@@ -24,6 +24,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -190,7 +194,7 @@ struct included_file {
 // ---------------------------------------------------------------------------
 // Run state
 
-static unsigned char class_ident[256], class_start[256], class_hspace[256], class_space[256];
+static unsigned char class_ident[256], class_start[256], class_hspace[256], class_space[256], class_plain[256];
 static bool classes_built = false;
 
 static macro_node **macros = nullptr;
@@ -228,6 +232,8 @@ static inline const char *skip_hspace(const char *p, const char *end)
 }
 
 static inline bool is_space(char c) { return class_space[static_cast<unsigned char>(c)]; }
+// Characters the rescan copies as they are, whatever comes before or after.
+static inline bool is_plain(char c) { return class_plain[static_cast<unsigned char>(c)]; }
 
 static void build_classes()
 {
@@ -239,12 +245,54 @@ static void build_classes()
         class_ident[c] = letter || (c >= '0' && c <= '9');
         class_hspace[c] = c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
         class_space[c] = class_hspace[c] || c == '\n';
+        class_plain[c] = c != 0 && !class_ident[c] && !class_space[c] && c != '\\' && c != '/' && c != '#' &&
+                         c != '"' && c != '\'';
     }
     classes_built = true;
 }
 
 // A newline followed by one of these is an expansion marker.
 static inline bool is_marker_second(char c) { return c == '-' || is_space(c); }
+
+// The first position at or after p that holds the NUL ending the text or
+// one of the given characters. Texts are NUL-terminated; the search reads
+// them in aligned 16-byte blocks, which never cross a page boundary, so the
+// bytes it reads around the text (before p in the first block, after the NUL
+// in the last) are in mapped memory, and only bytes from p up to the answer
+// decide it. Those outlying bytes lie outside the allocation, which the
+// address sanitizer would take for an overflow: the search is left out of
+// its checks.
+#if defined(__SSE2__)
+template <typename... Chars>
+__attribute__((no_sanitize_address)) static inline unsigned block_hits(const char *at, Chars... set)
+{
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i *>(at));
+    __m128i any = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+    ((any = _mm_or_si128(any, _mm_cmpeq_epi8(v, _mm_set1_epi8(set)))), ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(any));
+}
+
+template <typename... Chars>
+static inline char *scan_to(char *p, Chars... set)
+{
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(p) & 15u;
+    const char *block = p - offset;
+    unsigned mask = block_hits(block, set...) & (0xffffu << offset);
+    while (!mask) {
+        block += 16;
+        mask = block_hits(block, set...);
+    }
+    return const_cast<char *>(block) + __builtin_ctz(mask);
+}
+#else
+template <typename... Chars>
+static inline char *scan_to(char *p, Chars... set)
+{
+    while (*p && ((*p != set) && ...))
+        ++p;
+    return p;
+}
+#endif
 
 static inline bool is_continuation(const char *p)
 {
@@ -368,11 +416,9 @@ static char trigraph_char(char c)
     }
 }
 
-static void replace_trigraphs(char *text)
+// Rewrites the trigraphs of a text known to hold a "??".
+static void rewrite_trigraphs(char *text)
 {
-    // most texts hold no "??" at all: one quick search spares the rewrite
-    if (!strstr(text, "??"))
-        return;
     char *line = text;
     while (*line) {
         char *eol = line;
@@ -422,21 +468,24 @@ static void replace_trigraphs(char *text)
 // or comment too): without one the rewrite below changes nothing.
 // Every pair holds a ':' or a '%', so the search stops only at those (not
 // at each '<' of an include or a comparison) and looks at both neighbours.
-static bool has_digraph_pair(const char *text)
+static inline bool digraph_pair_at(const char *text, const char *p)
 {
-    for (const char *p = strpbrk(text, ":%"); p; p = strpbrk(p + 1, ":%")) {
-        const char before = p > text ? p[-1] : '\0', after = p[1];
-        if (*p == ':' ? (before == '<' || before == '%' || after == '>')
-                      : (before == '<' || after == '>' || after == ':'))
+    const char before = p > text ? p[-1] : '\0', after = p[1];
+    return *p == ':' ? (before == '<' || before == '%' || after == '>')
+                     : (before == '<' || after == '>' || after == ':');
+}
+
+static bool has_digraph_pair(char *text)
+{
+    for (char *p = scan_to(text, ':', '%'); *p; p = scan_to(p + 1, ':', '%'))
+        if (digraph_pair_at(text, p))
             return true;
-    }
     return false;
 }
 
-static void replace_digraphs(char *text)
+// Rewrites the digraphs of a text known to hold a digraph pair.
+static void rewrite_digraphs(char *text)
 {
-    if (!has_digraph_pair(text))
-        return;
     char *line = text;
     bool in_comment = false;
     while (*line) {
@@ -507,10 +556,27 @@ static void replace_digraphs(char *text)
     }
 }
 
+// Trigraphs first, then digraphs. Most texts hold neither: one search for
+// a "??" and a digraph pair at once spares both rewrites. Without a "??" the
+// trigraph pass would leave the text as it is, so what the search found
+// about digraphs holds; after a trigraph rewrite they are looked for again.
 static void replace_graphs(char *text)
 {
-    replace_trigraphs(text);
-    replace_digraphs(text);
+    bool digraph = false;
+    for (char *p = scan_to(text, '?', ':', '%'); *p; p = scan_to(p + 1, '?', ':', '%')) {
+        if (*p == '?') {
+            if (p[1] == '?') {
+                rewrite_trigraphs(text);
+                if (has_digraph_pair(text))
+                    rewrite_digraphs(text);
+                return;
+            }
+        } else if (!digraph && digraph_pair_at(text, p)) {
+            digraph = true;
+        }
+    }
+    if (digraph)
+        rewrite_digraphs(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -542,7 +608,8 @@ static macro_node *macro_lookup(const char *name, int32_t length, int64_t hash)
         length = ident_length(name);
     const uint32_t h = hash < 0 ? name_hash(name, length) : uint32_t(hash);
     for (macro_node *n = macros[bucket_of(h)]; n; n = n->next)
-        if (n->length == length && memcmp(n->name, name, size_t(length)) == 0)
+        if (n->length == length && (length == 0 || n->name[0] == name[0]) &&
+            memcmp(n->name, name, size_t(length)) == 0)
             return n;
     return nullptr;
 }
@@ -722,6 +789,7 @@ static char *skip_block_comment(char *p, uint32_t *lines, prepro_output *out, bo
 {
     p += 2;
     for (;;) {
+        p = scan_to(p, '*', '\n');
         if (!*p) {
             if (unterminated)
                 *unterminated = true;
@@ -754,7 +822,10 @@ static char *skip_block_comment(char *p, uint32_t *lines, prepro_output *out, bo
 // Skips a line comment starting at p; stops before its newline.
 static char *skip_line_comment(char *p, uint32_t *lines)
 {
-    while (*p && *p != '\n') {
+    for (;;) {
+        p = scan_to(p, '\n', '\\');
+        if (!*p || *p == '\n')
+            break;
         if (is_continuation(p)) {
             if (lines)
                 ++*lines;
@@ -887,9 +958,34 @@ static char *read_directive_name(char *p, std::string &name, uint32_t *lines)
 // ---------------------------------------------------------------------------
 // Conditionals
 
+// The records of the two conditional stacks are reused rather than handed
+// back to the allocator each time: a header opens and closes thousands.
+template <typename T> struct record_pool {
+    std::vector<T *> spare;
+    T *take()
+    {
+        if (spare.empty())
+            return static_cast<T *>(mem_calloc(1, sizeof(T)));
+        T *record = spare.back();
+        spare.pop_back();
+        *record = T{};
+        return record;
+    }
+    void give(T *record) { spare.push_back(record); }
+    void release()
+    {
+        for (T *record : spare)
+            mem_free(record);
+        spare.clear();
+        spare.shrink_to_fit();
+    }
+};
+static record_pool<conditional_frame> frame_pool;
+static record_pool<open_conditional> open_pool;
+
 static void push_frame(const prepro_level *level, uint32_t kind, uint32_t succeeded)
 {
-    auto *frame = static_cast<conditional_frame *>(mem_calloc(1, sizeof(conditional_frame)));
+    conditional_frame *frame = frame_pool.take();
     const prepro_level *named = innermost_named();
     frame->file = named ? named->name : (level->name ? level->name : "");
     frame->line = named ? named->line : level->line;
@@ -905,7 +1001,7 @@ static void pop_frame()
     if (!frame)
         return;
     frames = frame->next;
-    mem_free(frame);
+    frame_pool.give(frame);
 }
 
 static void pop_open_conditional()
@@ -914,7 +1010,7 @@ static void pop_open_conditional()
     if (!record)
         return;
     open_conds = record->previous;
-    mem_free(record);
+    open_pool.give(record);
 }
 
 // Skips a conditional group without output: up to the directive that ends
@@ -1001,8 +1097,11 @@ static void skip_scan(prepro_level *level, bool any_directive)
             p = after;
             continue;
         }
+        // Up to the next character that can end the line, escape it or
+        // start a literal or a comment, nothing matters: a '#' there is
+        // no longer at the beginning of a line.
         bol = false;
-        ++p;
+        p = scan_to(p + 1, '\n', '\\', '"', '\'', '/');
     }
     level->position = p;
     level->bol = bol;
@@ -1039,7 +1138,7 @@ static void skip_group(prepro_level *level, bool any_directive)
 static void conditional_skip(prepro_level *level, prepro_output *out, bool skip)
 {
     push_frame(level, 5, skip ? 0 : 1);
-    auto *record = static_cast<open_conditional *>(mem_calloc(1, sizeof(open_conditional)));
+    open_conditional *record = open_pool.take();
     record->frame = frames;
     record->skipping = skip ? 1 : 0;
     record->line = frames->line;
@@ -2108,10 +2207,8 @@ static void handle_directive(prepro_level *level, prepro_output *out)
             continue;
         }
         // a run of ordinary characters is copied in one piece
-        const char *run = p + 1;
-        while (*run && *run != '\n' && *run != '\\' && *run != '/' && *run != '"' && *run != '\'' &&
-               !(*run == '<' && angle_open))
-            ++run;
+        const char *run = angle_open ? scan_to(p + 1, '\n', '\\', '/', '"', '\'', '<')
+                                     : scan_to(p + 1, '\n', '\\', '/', '"', '\'');
         text.append(p, size_t(run - p));
         p = const_cast<char *>(run);
     }
@@ -2250,8 +2347,11 @@ static void rescan(prepro_output *out)
             continue;
         }
         if (is_hspace(c)) {
-            out_char(out, c);
-            level->position = p + 1;
+            char *q = p + 1;
+            while (is_hspace(*q))
+                ++q;
+            out_text(out, p, q - p);
+            level->position = q;
             continue;
         }
         if (!in_macro) {
@@ -2321,6 +2421,8 @@ static void rescan(prepro_output *out)
             char *q = p;
             name.clear();
             bool spliced = false;
+            // the name's hash is made as its characters are read
+            uint32_t hash = 0;
             while (is_id(*q) || (!in_macro && is_continuation(q) && is_id(q[continuation_length(q)]))) {
                 if (*q == '\\') {
                     spliced = true;
@@ -2329,6 +2431,7 @@ static void rescan(prepro_output *out)
                     q += continuation_length(q);
                     continue;
                 }
+                hash = hash * 4 + static_cast<unsigned char>(*q);
                 ++q;
             }
             const char *id = p;
@@ -2349,7 +2452,7 @@ static void rescan(prepro_output *out)
                 out_text(out, id, length);
                 continue;
             }
-            macro_node *node = macro_lookup(id, length, -1);
+            macro_node *node = macro_lookup(id, length, int64_t(hash));
             if (!node) {
                 out_text(out, id, length);
                 continue;
@@ -2372,8 +2475,14 @@ static void rescan(prepro_output *out)
             expand_macro(node, out, 0, base);
             continue;
         }
-        out_char(out, c);
-        level->position = p + 1;
+        // the characters that follow and are neither blanks, nor newlines,
+        // nor the start of a name, number, literal, comment, continuation or
+        // directive go out with this one
+        char *q = p + 1;
+        while (is_plain(*q))
+            ++q;
+        out_text(out, p, q - p);
+        level->position = q;
     }
 }
 
@@ -2794,6 +2903,29 @@ static void do_include(const char *text, const char *end, prepro_level *level, p
     }
     remember_included(found);
     include_file(file, found.c_str(), out, where);
+}
+
+std::string prepro_find_include(const char *name)
+{
+    const std::string wanted = name ? name : "";
+    if (wanted.empty())
+        return std::string();
+    auto regular = [](const std::string &path) {
+        struct stat status {};
+        return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    };
+    if (wanted[0] == '/')
+        return regular(wanted) ? wanted : std::string();
+    // A quoted name of a text without a file name: as written, then along
+    // the search list.
+    if (regular(wanted))
+        return wanted;
+    for (include_dir *d = dir_head; d; d = d->next) {
+        const std::string path = d->text ? std::string(d->text) + "/" + wanted : wanted;
+        if (regular(path))
+            return path;
+    }
+    return std::string();
 }
 
 // ---------------------------------------------------------------------------
@@ -3432,8 +3564,17 @@ void prepro_reset(macro_node **table, int32_t free_directories)
                         n = n->next;
                     if (!n)
                         break;
-                    const std::string name(n->name, size_t(n->length));
-                    undef_text(name.data(), name.data() + name.size());
+                    // the name is copied: the node it belongs to goes
+                    char small[128];
+                    std::string large;
+                    const char *name = small;
+                    if (size_t(n->length) < sizeof small) {
+                        memcpy(small, n->name, size_t(n->length));
+                    } else {
+                        large.assign(n->name, size_t(n->length));
+                        name = large.data();
+                    }
+                    undef_text(name, name + n->length);
                 }
             }
         });
@@ -3450,6 +3591,8 @@ void prepro_reset(macro_node **table, int32_t free_directories)
     for (macro_definition *d : retired_definitions)
         free_definition(d);
     retired_definitions.clear();
+    frame_pool.release();
+    open_pool.release();
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "analyser_callback.h"
 
 #include <cstdint>
+#include <string>
 
 constexpr int32_t MACRO_BUCKETS = 1403;
 constexpr int32_t PREPRO_MAX_LEVELS = 2000;
@@ -63,4 +64,7 @@ uint32_t prepro_dialect();
 // as 0 in place of 1 and joins the variable arguments of a macro call into
 // at most 999 characters in place of 9,999. Set before prepro_file.
 void prepro_set_c_build(int32_t on);
+// Where a quoted "#include" of the name in a text without a file name finds
+// its file (the name as written, then the search list); empty when nowhere.
+std::string prepro_find_include(const char *name);
 int32_t prepro_c_build();

@@ -208,10 +208,16 @@ int C_decl_lex(C_DECL_STYPE *value)
         case '\f':
         case '\r':
             continue;
-        case '\n':
+        case '\n': {
             ++C_state.line;
-            C_hash_line();
+            // only a line that starts with '#' (after blanks) is looked at
+            const char *p = s.pos;
+            while (*p == ' ' || *p == '\t')
+                ++p;
+            if (*p == '#')
+                C_hash_line();
             continue;
+        }
         case '\\':
             if (*s.pos == '\n') {
                 ++s.pos;

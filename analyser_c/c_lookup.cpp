@@ -7,7 +7,7 @@
 
 namespace {
 
-bool same_text(const char *a, const char *b) { return a && b && (a == b || std::strcmp(a, b) == 0); }
+bool same_text(const char *a, const char *b) { return a && b && (a == b || (a[0] == b[0] && std::strcmp(a, b) == 0)); }
 
 // Owners match when both are missing or both are the same text.
 bool same_owner(const char *a, const char *b)

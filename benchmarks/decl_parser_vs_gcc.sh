@@ -21,7 +21,6 @@ build=$(cd "${1:-$here/build}" && pwd) || exit 2
 rounds=${2:-20}
 run=$build/tests-bin/decl_run
 [ -x "$run" ] || { echo "no $run" >&2; exit 2; }
-command -v /usr/bin/time >/dev/null || { echo "missing: /usr/bin/time" >&2; exit 2; }
 export RAREZIZED=$build/stage
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,7 +43,7 @@ ours=("$run" -I/usr/include/x86_64-linux-gnu -I/usr/include -I"$gcc_include" -D_
       -D__cplusplus=199711L -defs="$work/defs.h" "${headers[@]}")
 : >"$work/seven.cpp"
 for h in "${headers[@]}"; do printf '#include "%s"\n' "$h" >>"$work/seven.cpp"; done
-theirs=(gcc -fsyntax-only -x c++ -std=c++98 "$work/seven.cpp")
+theirs=("$(command -v gcc)" -fsyntax-only -x c++ -std=c++98 "$work/seven.cpp")
 
 # The parser must read sqlite3.h (and the six) without a message.
 "$run" -I/usr/include/x86_64-linux-gnu -I/usr/include -I"$gcc_include" -D__x86_64__ -D__cplusplus=199711L \
@@ -56,25 +55,11 @@ if grep -v -- '-I-ENDNOENWR,' "$work/check" | grep -q .; then
 fi
 "${theirs[@]}" || { echo "gcc rejects the seven headers" >&2; exit 1; }
 
-# One timed run: wall and processor time (user + system) in microseconds.
-timed() {
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -o "$work/time" -f '%U %S' "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    echo "$(( (end - start) / 1000 )) $(awk '{ printf "%d", ($1 + $2) * 1000000 }' "$work/time")"
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-
-: >"$work/ours"; : >"$work/theirs"
-for ((i = 0; i < rounds; ++i)); do
-    timed "${ours[@]}" >>"$work/ours"
-    timed "${theirs[@]}" >>"$work/theirs"
-done
-ours_wall=$(awk '{ print $1 }' "$work/ours" | median); ours_cpu=$(awk '{ print $2 }' "$work/ours" | median)
-gcc_wall=$(awk '{ print $1 }' "$work/theirs" | median); gcc_cpu=$(awk '{ print $2 }' "$work/theirs" | median)
-printf 'median of %d rounds\n' "$rounds"
-printf 'decl_run  wall %8d us  cpu %8d us\n' "$ours_wall" "$ours_cpu"
-printf 'gcc       wall %8d us  cpu %8d us\n' "$gcc_wall" "$gcc_cpu"
-awk -v a="$ours_wall" -v b="$gcc_wall" -v c="$ours_cpu" -v d="$gcc_cpu" \
-    'BEGIN { printf "ratio     wall %.2f x gcc  cpu %.2f x gcc\n", a / b, (d ? c / d : 0) }'
+cc -O2 -o "$work/timer" "$here/benchmarks/interleave_timer.c" || exit 2
+"$work/timer" "$rounds" decl_run -- "${ours[@]}" -- gcc -- "${theirs[@]}" >"$work/times" || exit 1
+echo "median of $rounds rounds, milliseconds (lowest..highest)"
+awk '{ printf "%-9s wall %7.1f (%5.1f..%5.1f)  cpu %7.1f (%5.1f..%5.1f)  task clock %7.1f (%5.1f..%5.1f)\n",
+              $1, $2, $5, $8, $3, $6, $9, $4, $7, $10 }' "$work/times"
+awk '$1 == "decl_run" { w = $2; c = $3; t = $4 } $1 == "gcc" { gw = $2; gc = $3; gt = $4 }
+     END { printf "ratio decl_run/gcc  wall %.2f  cpu %.2f  task clock %.2f\n", w / gw, c / gc, (gt ? t / gt : 0) }' \
+    "$work/times"

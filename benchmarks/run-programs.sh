@@ -137,3 +137,19 @@ if command -v g++ >/dev/null; then
     measure "g++ -O0 -c of its $(wc -l <drv.cc)-line driver" g++ -std=c++17 -O0 -c -I "$here/tests/runtime" \
         drv.cc -o drv.o
 fi
+
+# ---- velkan: the same script over stdio.h, stdlib.h and string.h -------------
+# Against gcc -O0 -c of the C driver it wrote (with the C test run-time
+# header). Goal: velkan at most 0.2 x that. In C wchar_t is stddef.h's own
+# typedef, so _WCHAR_T_ stays undefined here.
+velkan_c_args=(bench.pts "stdio.h,stdlib.h,string.h" drvc -NOLOG
+    -INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include
+    "-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8,__WCHAR_MAX__=0x7fffffff,__WCHAR_MIN__=(-0x7fffffff-1)"
+    "-DEFINE=__builtin_va_list=void *")
+measure "velkan, $((statements * 6))-statement script" "$stage/bin/velkan" "${velkan_c_args[@]}"
+if command -v gcc >/dev/null && [ -s drvc.c ]; then
+    measure "gcc -O0 -c of its $(wc -l <drvc.c)-line driver" gcc -std=c99 -O0 -c -I "$here/tests/runtime" \
+        drvc.c -o drvc.o
+else
+    echo "velkan wrote no C driver: no peer run"
+fi

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -28,6 +29,18 @@ void src_open(const char *path)
         output = nullptr;
         msg_fatal_c("FICERROPN", path, "");
     }
+}
+
+int32_t src_open_new(const char *path)
+{
+    level = 0;
+    if (!sys_fopen(path, "wx", &output)) {
+        output = nullptr;
+        if (errno == EEXIST)
+            return 0;
+        msg_fatal_c("FICERROPN", path, "");
+    }
+    return 1;
 }
 
 void src_close()

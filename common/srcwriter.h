@@ -6,6 +6,9 @@
 #include <cstdint>
 
 void src_open(const char *path);
+// Creates the file only when it does not exist: 0 (nothing opened) when it
+// does; any other failure to create it is fatal, as in src_open.
+int32_t src_open_new(const char *path);
 void src_close();
 void src_line(const char *text);
 void src_open_brace();

@@ -37,7 +37,20 @@ void *mem_malloc(uint64_t size)
 
 void *mem_calloc(uint64_t count, uint64_t size)
 {
-    void *block = calloc(count ? count : 1, size ? size : 1);
+    if (!count)
+        count = 1;
+    if (!size)
+        size = 1;
+    // Small records (most of them) come from the allocator's per-size caches,
+    // which its own zeroing allocation passes by, and are cleared here.
+    if (size <= 1024 && count <= 1024 / size) {
+        void *block = malloc(count * size);
+        if (!block)
+            memory_overflow();
+        memset(block, 0, count * size);
+        return block;
+    }
+    void *block = calloc(count, size);
     if (!block)
         memory_overflow();
     return block;

@@ -477,7 +477,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Plain char type is used for a value that is not a character.",\
      rule_empty_text, "Types", nullptr, rule_empty_text, rule_empty_text, 2},\
     {61, "QVR_60_11", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Character value is stored in a signed or unsigned char: use plain char.",\
+     "Case label is written as a character literal in a switch on a non-character type.",\
      rule_empty_text, "Types", nullptr, rule_empty_text, rule_empty_text, 4},\
     {62, "QVR_60_12", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Signed or unsigned char type is used for a character value.",\
@@ -810,17 +810,17 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Controlling expression of a for statement has a floating type.",\
      rule_empty_text, "Control statement expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {172, "QVR_130_50", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Initialisation of a for statement sets '%name%', which is not the loop counter.",\
-     "identifier name", "Control statement expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
+     "Initialisation of a for statement sets a variable that is not the loop counter.",\
+     rule_empty_text, "Control statement expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {173, "QVR_130_51", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Update of a for statement changes '%name%', which is not the loop counter.",\
-     "identifier name", "Control statement expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
+     "Update of a for statement changes a variable that is not the loop counter.",\
+     rule_empty_text, "Control statement expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {174, "QVR_130_52", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "For statement does not have exactly one loop counter.",\
      rule_empty_text, "Control statement expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {175, "QVR_130_60", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Loop counter '%name%' is modified in the body of the for loop.",\
-     "identifier name", "Control statement expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
+     "Loop counter is modified in the body of the for loop.",\
+     rule_empty_text, "Control statement expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {176, "QVR_130_70", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Controlling expression is invariant.",\
      rule_empty_text, "Control statement expressions", nullptr, rule_empty_text, rule_empty_text, 4},\
@@ -840,11 +840,11 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "A goto statement jumps back to a label defined before it.",\
      "identifier name", "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
     {182, "QVR_140_42", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Goto jumps backwards to label '%name%'.",\
-     "identifier name", "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
+     "Goto jumps to a label outside its enclosing blocks or in another switch clause.",\
+     rule_empty_text, "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
     {183, "QVR_140_43", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Goto jumps into a nested block to label '%name%'.",\
-     "identifier name", "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
+     "Loop is left by more than one break or goto statement.",\
+     rule_empty_text, "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
     {184, "QVR_140_50", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Continue statement is used.",\
      rule_empty_text, "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
@@ -852,22 +852,22 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Loop is ended by more than one break or goto statement.",\
      rule_empty_text, "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
     {186, "QVR_140_70", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Function '%name%' has more than one exit point.",\
-     "identifier name", "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
-    {187, "QVR_140_71", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Return statement is not at the end of function '%name%'.",\
-     "identifier name", "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
-    {188, "QVR_140_80", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Body of a loop is not a compound statement.",\
+     "Function has more than one exit point.",\
      rule_empty_text, "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
-    {189, "QVR_140_81", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
+    {187, "QVR_140_71", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
+     "Return statement is not at the end of the function.",\
+     rule_empty_text, "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
+    {188, "QVR_140_80", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Body of a switch statement is not a compound statement.",\
      rule_empty_text, "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
+    {189, "QVR_140_81", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
+     "Body of a while statement is not a compound statement.",\
+     rule_empty_text, "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
     {190, "QVR_140_82", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Body of an if statement is not a compound statement.",\
+     "Body of a do statement is not a compound statement.",\
      rule_empty_text, "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
     {191, "QVR_140_83", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Else branch is neither a compound statement nor an if statement.",\
+     "Body of a for statement is not a compound statement.",\
      rule_empty_text, "Control flow", nullptr, rule_empty_text, rule_empty_text, 4},\
     {192, "QVR_140_90", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "If statement is followed by a statement that is not compound.",\
@@ -903,7 +903,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Controlling expression of the switch is effectively Boolean.",\
      rule_empty_text, "Switch statements", nullptr, rule_empty_text, rule_empty_text, 4},\
     {203, "QVR_150_41", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Controlling expression of the switch has an inappropriate type.",\
+     "Controlling expression of the switch is constant.",\
      rule_empty_text, "Switch statements", nullptr, rule_empty_text, rule_empty_text, 4},\
     {204, "QVR_150_50", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
      "Switch statement has no case clause.",\
@@ -915,7 +915,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Switch expression has a side effect.",\
      rule_empty_text, "Switch statements", nullptr, rule_empty_text, rule_empty_text, 4},\
     {207, "QVR_160_10", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Function '%name%' takes a variable number of arguments.",\
+     "Parameter list ends in an ellipsis: a variable number of arguments.",\
      "identifier name", "Functions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {208, "QVR_160_11", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, ",va_list,va_arg,va_start,va_end,va_copy,",\
      "The library function '%name%' should not be used.",\
@@ -948,8 +948,8 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Function identifier '%name%' is used without a call or an address operator.",\
      "identifier name", "Functions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {218, "QVR_160_100", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Returned value of '%name%' is not used.",\
-     "identifier name", "Functions", nullptr, rule_empty_text, rule_empty_text, 4},\
+     "Returned value of a function call is not used.",\
+     rule_empty_text, "Functions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {219, "QVR_160_500", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
      "Function '%name%' is called through a pointer.",\
      "identifier name", "Functions", nullptr, rule_empty_text, rule_empty_text, 4},\

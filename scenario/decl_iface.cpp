@@ -103,14 +103,19 @@ void decl_init_analyser(int32_t restriction, opt_name_list *include_dirs, opt_na
                         const char *definition_file)
 {
     decl_analyser_restart("ORLIM");
+    decl_init_preprocessor(restriction, include_dirs, defines);
+    if (definition_file)
+        decl_read_through_include(definition_file, definition_file);
+}
+
+void decl_init_preprocessor(int32_t restriction, opt_name_list *include_dirs, opt_name_list *defines)
+{
     restriction_value = restriction;
     const std::vector<const char *> directories = name_array(include_dirs);
     const std::vector<const char *> definitions = name_array(defines);
     C_CPP_current_callback = decl_diag_callback;
     prepro_file(restriction == 1 ? 1 : 0, restriction == 0 ? 1 : 0, uint32_t(language_index), definitions.data(),
                 directories.data(), nullptr, macro_storage, 1);
-    if (definition_file)
-        decl_read_through_include(definition_file, definition_file);
 }
 
 void decl_read_interface_files(opt_name_list *interface_files)

@@ -55,6 +55,9 @@ enum : scenario_type_class {
 void decl_init_analyser(int32_t restriction, opt_name_list *include_dirs, opt_name_list *defines,
                         const char *definition_file);
 void decl_read_interface_files(opt_name_list *interface_files);
+// The preprocessor's part of decl_init_analyser: the dialect, the -DEFINE
+// macros and the -INCL directories; its macro table serves every analyser.
+void decl_init_preprocessor(int32_t restriction, opt_name_list *include_dirs, opt_name_list *defines);
 // Analyses a declaration text into the global table at that file and line.
 void decl_declare(const char *text, const char *scope, const char *file, uint32_t line);
 // The analysis step of decl_declare, with the current file and line.

@@ -5,7 +5,7 @@
 
 #include "cab.h"
 #include "compiler_start.h"
-#include "decl_iface.h"
+#include "decl_ops.h"
 #include "filenames.h"
 #include "messages.h"
 #include "options.h"
@@ -45,7 +45,6 @@ bool is_c_identifier(const std::string &name)
 const char *const ZARN_CONTEXT = "ZarnIdent";
 const char *const PRODUCT_NAME = "Quenby Veldra";
 const char *const PRODUCT_RIGHTS = "Copyright (C) Quenby. All rights reserved.";
-const char *const PROGRAM_DESCRIPTION = "System C++ Test Compiler(Deprecated)";
 const char *const PROGRAM_VERSION = "8.3.1.0.277.021";
 
 std::string cut_extension(const char *name, std::string *extension = nullptr)
@@ -67,10 +66,10 @@ std::string with_extension(const std::string &stem, const char *default_extensio
     return name.data();
 }
 
-void show_banner()
+void show_banner(const char *description)
 {
     const QString text = QStringLiteral(" %1 %2").arg(
-        msg_translate(ZARN_CONTEXT, PROGRAM_DESCRIPTION, nullptr),
+        msg_translate(ZARN_CONTEXT, description, nullptr),
         msg_translate(ZARN_CONTEXT, PROGRAM_VERSION, nullptr));
     msg_info("STARTEXEC", msg_translate(ZARN_CONTEXT, PRODUCT_NAME, nullptr), text);
     msg_info("COPYRIGHT", msg_translate(ZARN_CONTEXT, PRODUCT_RIGHTS, nullptr), QString());
@@ -117,7 +116,7 @@ private:
 } // namespace
 
 run_names compute_run_names(const char *script, const char *root, const char *std_define,
-                            const char *thread)
+                            const char *thread, const char *driver_extension)
 {
     run_names names;
     if (std_define) {
@@ -133,7 +132,7 @@ run_names compute_run_names(const char *script, const char *root, const char *st
     names.probe_header = with_extension(names.root_cut, "h", "XVS_H");
     names.trace = with_extension(names.root_cut + "_dyn", "tsf", "XVS_TSF");
     names.report = with_extension(names.root_cut, "rio", "XVS_RIO");
-    names.driver = root_extension.empty() ? with_extension(names.root_cut, "cc", "XVS_SRC")
+    names.driver = root_extension.empty() ? with_extension(names.root_cut, driver_extension, "XVS_SRC")
                                           : std::string(root ? root : "");
 
     if (thread && strcmp(thread, "<start>") == 0) {
@@ -149,13 +148,24 @@ run_names compute_run_names(const char *script, const char *root, const char *st
     return names;
 }
 
+const flow_target cpp_flow_target = {
+    "System C++ Test Compiler(Deprecated)", "cc", "XVS_C++", &decl_cpp_operations, gen_write_driver, nullptr,
+};
+
 void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
 {
+    scenario_run(cpp_flow_target, application, argc, argv);
+}
+
+void scenario_run(const flow_target &target, QCoreApplication *application, int argc, char **argv)
+{
+    decl_use_operations(*target.operations);
+    tdc_set_target(target.target_name);
     static velkan_run run;
     velkan_begin_run(application, argc, argv, run);
     msg_register_entries(flow_rows, std::size(flow_rows));
     scr_register_messages();
-    show_banner();
+    show_banner(target.description);
 
     opt_name_list *interface_files = opt_interface_files();
     const char *root = opt_root();
@@ -181,7 +191,8 @@ void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
     const int32_t spvgen = opt_spvgen();
     const char *kestrun_log = opt_kestrun_log();
 
-    const run_names names = compute_run_names(run.script, root, std_define, thread);
+    const run_names names =
+        compute_run_names(run.script, root, std_define, thread, target.driver_extension);
     for (opt_name_list *file = interface_files; file; file = file->next)
         check_include_name(file->name);
     if (std_define)
@@ -191,8 +202,9 @@ void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
     if (names.thread_routine != "<main>" && !is_c_identifier(names.thread_routine))
         msg_error("BADTHRNAM", QString::fromLocal8Bit(names.thread_routine.c_str()), QString());
 
-    decl_init_analyser(restriction, incl, defines, std_define ? names.definition.c_str() : nullptr);
-    decl_read_interface_files(interface_files);
+    const decl_operations &ops = decl_ops();
+    ops.init_analyser(restriction, incl, defines, std_define ? names.definition.c_str() : nullptr);
+    ops.read_interface_files(interface_files);
 
     const script_result script = scr_parse_script(run.script, incl, keep_comments);
 
@@ -206,7 +218,7 @@ void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
         }
 
         const char *writer_instance = checked.instance_mode == 3 ? nullptr : instance;
-        decl_prepro_reset();
+        ops.prepro_reset();
 
         if (msg_error_count() == 0 && !spvgen) {
             list.line("TDC", names.correspondence.c_str());
@@ -240,7 +252,16 @@ void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
             request.probe = probe;
             request.files = script.files;
             request.interface_files = interface_files;
-            gen_write_driver(request);
+            target.write_driver(request);
+            if (target.after_driver) {
+                after_driver_request after{};
+                after.driver_name = names.driver.c_str();
+                after.style = script.style;
+                after.model = checked.model;
+                after.interface_files = interface_files;
+                after.include_dirs = incl;
+                target.after_driver(after);
+            }
             scr_free_file_table(script.files);
         }
         sem_free_model(checked.model);

@@ -2,7 +2,7 @@
 // the declarations before the member functions (message, channel and
 // connection types, the driver class ORLIM, its constructor and state reset)
 // and the order in which the member writers run.
-#include "decl_iface.h"
+#include "decl_ops.h"
 #include "gen_internal.h"
 #include "messages.h"
 #include "sem.h"
@@ -466,7 +466,7 @@ std::vector<collected_variable> collect_not_shared(model_scope *root, script_fil
         if (!seen.insert((*it)->number).second)
             continue;
         std::vector<decl_item> items;
-        decl_collect_declarations((*it)->name, items);
+        decl_ops().collect_declarations((*it)->name, items);
         for (const decl_item &item : items)
             out.push_back({item.name, item.storage, shares.count(item.name) != 0});
     }
@@ -495,16 +495,22 @@ void driver_class(model_scope *root, const std::vector<collected_variable> &not_
         if (v.storage != 2 || v.shared)
             continue;
         std::string text;
-        decl_declaration_text(v.name.c_str(), 1, text);
+        decl_ops().declaration_text(v.name.c_str(), 1, text);
         gen_text_line(text);
     }
     gen_close();
     gen_line(";");
 }
 
-void constructor(model_scope *root)
+void constructor(model_scope *root, const std::vector<collected_variable> &not_shared)
 {
     gen_append("ORLIM :: ORLIM () : WTIME(0)");
+    // The loop variables start at 0 whatever the allocation (a scalar's
+    // check reports I0; a script may read any of them): a stack or heap
+    // object would leave them indeterminate.
+    for (char letter : {'I', 'J'})
+        for (int k = 0; k <= 20; ++k)
+            gen_append(",%c%d(0)", letter, k);
     for (model_entry *e = root->first; e; e = e->next) {
         if (e->kind != ENTRY_MESSAGE_VARIABLE || !entry_used(e))
             continue;
@@ -541,6 +547,12 @@ void constructor(model_scope *root)
             gen_close();
         }
     }
+    // Each driver object's copy of a static variable of the script starts
+    // with the value the script declared it with, whatever the allocation.
+    for (const collected_variable &v : not_shared)
+        if (v.storage == 2 && !v.shared)
+            gen_line("xvl_memcpy(&(this->%s),&(::%s),sizeof (this->%s));", v.name.c_str(), v.name.c_str(),
+                     v.name.c_str());
     gen_close();
 }
 
@@ -723,7 +735,7 @@ void gen_write_driver(const driver_request &request)
         gen_close();
         gen_line(";");
     }
-    constructor(root);
+    constructor(root, not_shared);
     gen_initstates(root);
     if (request.allocation == 0) {
         gen_line("static ORLIM xvl_orlim_static;");

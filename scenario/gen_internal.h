@@ -204,4 +204,7 @@ struct gen_traced_event {
 // The WAITTIL and SEND entries of the first scope inside the top-level
 // scenario, in order, without descending into nested scopes.
 std::vector<gen_traced_event> gen_collect_probe_events(model_scope *root);
+// Whether the probe header defines XVL_TDC_DEFM_<variable>: a definition
+// of the variable with expected values in its message type's scope.
+bool gen_has_definition_number(model_entry *type, const model_entry *variable);
 void gen_probe_stop();

@@ -165,6 +165,10 @@ void gen_selector_functions(model_scope *root)
     gen_collect_select_names(root, selectors);
     gen_line("void xvl_set_selector (XVL_PT_CTX xvl_ctx,XVL_T_UINT xvl_code,XVL_T_UINT xvl_value)");
     gen_open();
+    // The system under test selects through the context of its trace, none
+    // for a trace started beyond the context table.
+    gen_line("if (!xvl_ctx)");
+    gen_line("return;");
     gen_line("switch(xvl_code)");
     gen_open();
     int k = 1;

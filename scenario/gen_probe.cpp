@@ -6,12 +6,17 @@
 #include "sysio.h"
 
 #include <cstring>
+#include <unordered_set>
 
 // The WAITTIL and SEND entries of the first scope inside the top-level
-// scenario, in order, without descending into nested scopes.
+// scenario, in order, without descending into nested scopes. Events of one
+// message variable on one channel share one trace code (the probe header
+// defines it once): the first of them stands for all, so that no case label
+// of the decoder repeats.
 std::vector<gen_traced_event> gen_collect_probe_events(model_scope *root)
 {
     std::vector<gen_traced_event> out;
+    std::unordered_set<std::string> labels;
     model_entry *top = nullptr;
     for (model_entry *e = root->first; e && !top; e = e->next)
         if (e->kind == ENTRY_SCENARIO)
@@ -31,7 +36,8 @@ std::vector<gen_traced_event> gen_collect_probe_events(model_scope *root)
                 continue;
             gen_traced_event t{e, gen_desc<desc_message_variable>(r.message_variable).message_type, {}};
             t.label = std::string("XVL_TDC_RECV_") + gen_name(r.message_variable) + "_" + gen_name(r.channel);
-            out.push_back(t);
+            if (labels.insert(t.label).second)
+                out.push_back(t);
         } else if (e->kind == ENTRY_SEND) {
             const desc_send &s = gen_desc<desc_send>(e);
             if (!s.message_variable || !s.channel)
@@ -40,10 +46,24 @@ std::vector<gen_traced_event> gen_collect_probe_events(model_scope *root)
                                            : gen_desc<desc_message_variable>(s.message_variable).message_type;
             gen_traced_event t{e, type, {}};
             t.label = std::string("XVL_TDC_SEND_") + gen_name(s.message_variable) + "_" + gen_name(s.channel);
-            out.push_back(t);
+            if (labels.insert(t.label).second)
+                out.push_back(t);
         }
     }
     return out;
+}
+
+bool gen_has_definition_number(model_entry *type, const model_entry *variable)
+{
+    model_scope *scope = gen_scope(type);
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+        if (e->kind != ENTRY_EXPECTATION || !e->descriptor)
+            continue;
+        const desc_expectation &x = gen_desc<desc_expectation>(e);
+        if (x.message_variable == variable && x.tree && x.tree->first)
+            return true;
+    }
+    return false;
 }
 
 namespace {
@@ -74,7 +94,9 @@ void decoder(model_scope *root, bool custom)
     else
         gen_line("void xvl_decode (XVL_PT_CTX xvl_ctx,XVL_T_UINT xvl_code,XVL_T_UINT xvl_key,void * xvl_msg)");
     gen_open();
-    gen_line("XVL_T_INT eevt,defmsg;");
+    // A traced code without a case (an event outside the first scenario)
+    // reports 0, not an indeterminate number.
+    gen_line("XVL_T_INT eevt=0,defmsg=0;");
     gen_line("if (xvl_code > XVL_TDC_LAST_ID)");
     gen_line("xvl_set_selector(xvl_ctx,xvl_code,*((XVL_PT_UINT) xvl_msg));");
     gen_line("else");
@@ -96,7 +118,9 @@ void decoder(model_scope *root, bool custom)
         const desc_reception &r = gen_desc<desc_reception>(w.receptions->first);
         gen_line("case %s:", t.label.c_str());
         gen_line("eevt=XVL_TDC_EEVT_%s;", gen_name(t.type));
-        gen_line("defmsg=XVL_TDC_DEFM_%s;", gen_name(r.message_variable));
+        // A variable without DEF_MESSAGE has no definition number: 0 stays.
+        if (gen_has_definition_number(t.type, r.message_variable))
+            gen_line("defmsg=XVL_TDC_DEFM_%s;", gen_name(r.message_variable));
         gen_line("%sevt(XVL_TDC_EVT_%s,XVL_TDC_CH_%s,0,\" \");", P, gen_name(t.type), gen_name(r.channel));
         gen_line("break;");
     }
@@ -136,6 +160,8 @@ void gen_probe_stop()
 {
     gen_line("void xvl_stop_probe (XVL_PT_CTX  xvl_ctx)");
     gen_open();
+    gen_line("if (!xvl_ctx)");
+    gen_line("return;");
     gen_line("%sstopchronomarkloop (0,XVL_TDC_Escn,1,1,\"\",0,0);", P);
     gen_line("%sstopchronomarkloop (0, XVL_TDC_Epts, 0, 1,\"\",0,0);", P);
     gen_line("%send ();", P);
@@ -163,7 +189,9 @@ void gen_probe(model_scope *root)
     header("#define orlim_concat_4(a,b,c,d) a##b##c##d\n");
     header("#define orlim_concat_6(a,b,c,d,e,f) a##b##c##d##e##f\n");
     header("\n/************* Definition of macros for dumping messages *********/ \n");
-    header("#define xvl_start_trace(ctx,path,instance,p1) ctx=xvl_create_probe(path,#instance,p1)\n");
+    // The instance name reaches xvl_create_probe as a string literal: the
+    // cast keeps a C++ system under test free of the conversion's warning.
+    header("#define xvl_start_trace(ctx,path,instance,p1) ctx=xvl_create_probe(path,(XVL_PT_CAR)#instance,p1)\n");
     header(custom ? "#define xvl_end_trace(ctx) xvl_end_probe(ctx)\n" : "#define xvl_end_trace(ctx) xvl_stop_probe(ctx)\n");
     header("#define xvl_send_trace(ctx,dist,msg,type,reportmsgname) "
            "xvl_write_probe(ctx,orlim_concat_6(XVL_TDC_SEND_,type,_,reportmsgname,_,dist),0,msg,sizeof(type))\n");
@@ -240,6 +268,8 @@ void gen_probe(model_scope *root)
         gen_close();
         gen_line("void xvl_write_probe (XVL_PT_CTX ctx,XVL_T_UINT code,XVL_T_UINT key, void *msg,XVL_T_UINT lenmsg)");
         gen_open();
+        // A trace started beyond the table has no context: nothing to record.
+        gen_line("if (ctx)");
         gen_line("xvl_decode(ctx,code,key,msg);");
         gen_close();
     }
@@ -266,7 +296,8 @@ void gen_probe(model_scope *root)
         gen_line("void xvl_dump_inst (XVL_CTX_PRB prb_ctx,XVL_PT_CAR path,XVL_PT_CAR riofile,XVL_PT_CAR "
                  "instName,XVL_T_UINT other)");
         gen_open();
-        gen_line("XVL_T_CTX xvl_ctx;");
+        // Value-initialised: the probe class's loop variables start at 0.
+        gen_line("XVL_T_CTX xvl_ctx = XVL_T_CTX ();");
         gen_line("XVL_T_DATE time;");
         gen_line("XVL_T_UINT code,key;");
         gen_line("void *msg;");

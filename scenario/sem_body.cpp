@@ -245,7 +245,9 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
     }
 }
 
-void check_def_message(script_node *node, model_scope *scope, const char *filter)
+} // namespace
+
+void sem_check_def_message(script_node *node, model_scope *scope, const char *filter)
 {
     script_node *variable_node = node->child1;
     script_node *ev = node->child2;
@@ -266,23 +268,23 @@ void check_def_message(script_node *node, model_scope *scope, const char *filter
 
     const char *scope_name = sem.scope_name.c_str();
     value_item *items = nullptr;
-    if (!decl_check_var_argument(variable.c_str(), ev->text, scope_name, node->file_name, node->line, &items)) {
+    if (!decl_ops().check_var_argument(variable.c_str(), ev->text, scope_name, node->file_name, node->line, &items)) {
         decl_free_value_items(items);
         return;
     }
     model_scope *tree_scope = sem_new_scope(desc, scope);
     sem_build_value_tree(variable, variable_node, tree_scope, items, DESC_VALUE_INIT, filter);
 
-    if (!decl_symbol_in_scope("xvl_msgrcv", scope_name))
+    if (!decl_ops().symbol_in_scope("xvl_msgrcv", scope_name))
         sem_declare_text("int xvl_msgrcv;", scope_name, node);
     const char *type_name = message_type && message_type->name ? message_type->name->c_str() : "";
-    decl_check_variable(2, scope_name, "xvl_msgrcv", type_name, node->file_name, node->line);
+    decl_ops().check_variable(2, scope_name, "xvl_msgrcv", type_name, node->file_name, node->line);
     if (message_type && !message_type->descriptor->as<desc_message_type>().check_tree)
         sem_build_reception_check(message_type, node);
 
     value_item *expected = nullptr;
-    decl_check_var_argument("xvl_msgrcv", ev->text, scope_name, node->file_name, node->line, &expected);
-    decl_pop_block_declarations(2);
+    decl_ops().check_var_argument("xvl_msgrcv", ev->text, scope_name, node->file_name, node->line, &expected);
+    decl_ops().pop_block_declarations(2);
     model_scope *free_scope = sem_new_scope(nullptr, nullptr);
     sem_build_value_tree("xvl_msgrcv", node, free_scope, expected, DESC_VALUE_COMPARE, filter);
     if (message_type) {
@@ -305,6 +307,8 @@ void check_def_message(script_node *node, model_scope *scope, const char *filter
     sem_declare_text(";", scope_name, node);
 }
 
+namespace {
+
 void check_add_id(script_node *node, model_scope *scope, const char *filter)
 {
     if (!node->child1 || !node->child2)
@@ -318,17 +322,23 @@ void check_add_id(script_node *node, model_scope *scope, const char *filter)
     const std::string id = sem_event_expr_text(node->child2);
     const model_entry *comm = channel->descriptor->as<desc_channel>().comm_type;
     const model_text &id_type = comm->descriptor->as<desc_comm_type>().id_type;
-    if (!decl_compare_decl_types(id.c_str(), model_c_str(id_type) ? id_type->c_str() : "", sem.scope_name.c_str(),
+    if (!decl_ops().compare_decl_types(id.c_str(), model_c_str(id_type) ? id_type->c_str() : "", sem.scope_name.c_str(),
                                  node->line)) {
         sem_error(node, "TYPIDCOKO", sem_qtext(id));
         return;
     }
-    if (decl_expr_is_not_variable(id.c_str(), sem.scope_name.c_str())) {
+    // The C driver assigns an identifier that is no variable and copies one
+    // that is: the test's answer chooses the form there.
+    const int32_t not_variable = decl_ops().expr_is_not_variable(id.c_str(), sem.scope_name.c_str());
+    if (not_variable && !sem_c_build()) {
         sem_error(node, "NOIDCONST", sem_qtext(id));
         return;
     }
     model_entry *entry = sem_add_at(scope, ENTRY_ADD_ID, id.c_str(), node, filter);
-    sem_attach_descriptor(entry, DESC_ADD_ID)->as<desc_channel_ref>().channel = channel;
+    auto &reference = sem_attach_descriptor(entry, DESC_ADD_ID)->as<desc_channel_ref>();
+    reference.channel = channel;
+    if (sem_c_build())
+        reference.constant_id = not_variable ? 1 : 0;
 }
 
 void check_clear_id(script_node *node, model_scope *scope, const char *filter)
@@ -486,7 +496,7 @@ void check_instruction(script_node *node, model_scope *scope, const char *filter
         break;
     }
     case NODE_FORMAT: sem_check_format_statement(node); break;
-    case NODE_DEF_MESSAGE: check_def_message(node, scope, filter); break;
+    case NODE_DEF_MESSAGE: sem_check_def_message(node, scope, filter); break;
     case NODE_NO_MESSAGE: check_message_statement(node, scope, filter, false); break;
     case NODE_MESSAGE_DATE: check_message_statement(node, scope, filter, true); break;
     case NODE_ADD_ID: check_add_id(node, scope, filter); break;
@@ -501,7 +511,12 @@ void check_instruction(script_node *node, model_scope *scope, const char *filter
     }
     case NODE_PAUSE: check_pause(node, scope, filter); break;
     case NODE_PRINT: check_print(node, scope, filter); break;
-    case NODE_CATCH: sem_declare_catch(node, scope, filter); break;
+    case NODE_CATCH:
+        if (sem_c_build())
+            sem_error(node, "STMNOTSUP", sem_qtext("CATCH"));
+        else
+            sem_declare_catch(node, scope, filter);
+        break;
     case NODE_SEND: sem_check_send(node, scope, filter); break;
     case NODE_FLUSH_TRACE:
     case NODE_TRACE_ON:
@@ -509,6 +524,8 @@ void check_instruction(script_node *node, model_scope *scope, const char *filter
     case NODE_INTERSEND: check_intersend(node, scope, filter); break;
     case NODE_INTERRECV: check_interrecv(node, scope, filter); break;
     default:
+        if (sem_c_build() && sem_check_c_statement(node, scope, filter))
+            break;
         if (const char *name = refused_statement(node->kind)) {
             sem_error(node, "STMNOTSUP", sem_qtext(name));
             break;
@@ -523,14 +540,48 @@ scenario_type_class sem_expr_class(const std::string &text, const script_node *a
 {
     scenario_type_class cls = CLASS_UNKNOWN;
     int32_t ignored = 0;
-    decl_expr_type_class(text.c_str(), sem.scope_name.c_str(), at ? at->file_name : nullptr, at ? at->line : 0, cls,
+    decl_ops().expr_type_class(text.c_str(), sem.scope_name.c_str(), at ? at->file_name : nullptr, at ? at->line : 0, cls,
                          size ? *size : ignored);
     return cls;
 }
 
+namespace {
+
+// Statements inside statements are checked, and later written, by walks
+// that recurse once per level: past this depth the run stops with a message
+// before the call stack runs short.
+constexpr int32_t MAX_STATEMENT_NESTING = 1000;
+int32_t statement_nesting = 0;
+
+const message_entry nesting_rows[] = {
+    {"NESTDEPTH", "Semantic analysis", "%1Statements nested deeper than %2 levels",
+     "Error code is \"NESTDEPTH\""},
+};
+
+struct nesting_level {
+    explicit nesting_level(const script_node *node)
+    {
+        if (++statement_nesting > MAX_STATEMENT_NESTING) {
+            static bool registered = false;
+            if (!registered) {
+                msg_register_entries(nesting_rows, std::size(nesting_rows));
+                registered = true;
+            }
+            msg_emit(MSG_FATAL, "NESTDEPTH", QString::number(MAX_STATEMENT_NESTING), node->file_name,
+                     int32_t(node->line));
+        }
+    }
+    ~nesting_level() { --statement_nesting; }
+    nesting_level(const nesting_level &) = delete;
+    nesting_level &operator=(const nesting_level &) = delete;
+};
+
+} // namespace
+
 void sem_check_statement(script_node *node, model_scope *scope)
 {
     sem_expect_node(node, NODE_STATEMENT);
+    const nesting_level level(node);
     const char *filter = nullptr;
     if (script_node *f = node->child1) {
         if (f->kind != NODE_FILTER && f->kind != NODE_DOUBLE_FILTER)
@@ -630,9 +681,9 @@ void sem_declare_timer(script_node *node, model_scope *scope, const char *filter
 
 int32_t sem_name_scope(const char *name)
 {
-    if (decl_symbol_in_scope(name, sem.scope_name.c_str()))
+    if (decl_ops().symbol_in_scope(name, sem.scope_name.c_str()))
         return 1;
-    if (decl_symbol_in_scope(name, ""))
+    if (decl_ops().symbol_in_scope(name, ""))
         return 2;
     return -1;
 }

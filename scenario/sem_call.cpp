@@ -85,7 +85,7 @@ model_entry *api_function_of(const std::string &name, const std::string &call_te
     scenario_type_class cls = CLASS_UNKNOWN;
     int32_t size = 0;
     const char *scope = sem.scope_name.c_str();
-    decl_type_of_name(call_text.c_str(), scope, 0, param_name, cls, type, size);
+    decl_ops().type_of_name(call_text.c_str(), scope, 0, param_name, cls, type, size);
     if (cls == CLASS_UNKNOWN)
         return nullptr;
     if (model_entry *known = sem_find_entry(sem.root, ENTRY_API_FUNCTION, name.c_str()))
@@ -98,7 +98,7 @@ model_entry *api_function_of(const std::string &name, const std::string &call_te
         type.clear();
         size = 0;
         cls = CLASS_UNKNOWN;
-        decl_type_of_name(call_text.c_str(), scope, k, param_name, cls, type, size);
+        decl_ops().type_of_name(call_text.c_str(), scope, k, param_name, cls, type, size);
         if (cls == CLASS_UNKNOWN)
             break;
         add_api_parameter(parameter_slots, param_name, cls, type, size, at);
@@ -315,7 +315,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
     std::string name;
     {
         char *expanded = nullptr;
-        decl_prepro(sem_node_text(name_node), name_node->file_name, name_node->line, &expanded);
+        decl_ops().prepro(sem_node_text(name_node), name_node->file_name, name_node->line, &expanded);
         if (expanded) {
             decl_strip_lines(expanded, name);
             mem_free(expanded);
@@ -326,11 +326,13 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
     model_entry *procedure = sem_find_procedure(sem.root, name.c_str());
     const std::vector<argument_parts> arguments = arguments_of(list);
 
+    // The C build types the call by its function alone: each argument
+    // stands as "a".
     std::string call_text = name + "(";
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (i)
             call_text += ",";
-        call_text += text_of(arguments[i].value);
+        call_text += sem_c_build() ? std::string("a") : text_of(arguments[i].value);
     }
     call_text += ")";
     model_entry *function = api_function_of(name, call_text, list);
@@ -341,7 +343,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
                 probe += i ? ",a" : "a";
         probe += ")";
         char *expanded = nullptr;
-        decl_prepro(probe.c_str(), list->file_name, list->line, &expanded);
+        decl_ops().prepro(probe.c_str(), list->file_name, list->line, &expanded);
         std::string result;
         if (expanded) {
             decl_strip_lines(expanded, result);
@@ -387,7 +389,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
                 sem_warning(list, "INCOMPTYP", sem_qtext(variable));
             if (!compatible(c2, fclass))
                 sem_warning(list, "INCOMPTYP", sem_qtext(variable));
-            if (decl_expr_is_not_variable(variable.c_str(), sem.scope_name.c_str()))
+            if (decl_ops().expr_is_not_variable(variable.c_str(), sem.scope_name.c_str()))
                 sem_warning(list, "EXPRCONST", sem_qtext(variable));
             if (c2 == CLASS_ARRAY)
                 sem_error(list, "NOTSTRUCT", sem_qtext(variable));
@@ -451,7 +453,7 @@ void sem_check_var_statement(script_node *node, model_scope *scope, const char *
         sem_unexpected_node(value);
     }
     value_item *items = nullptr;
-    const int32_t accepted = decl_check_var_argument(variable.c_str(), text.c_str(), sem.scope_name.c_str(),
+    const int32_t accepted = decl_ops().check_var_argument(variable.c_str(), text.c_str(), sem.scope_name.c_str(),
                                                      node->file_name, node->line, &items);
     mem_free(value->text);
     value->text = nullptr;
@@ -581,8 +583,17 @@ model_entry *sem_build_value_tree(const std::string &variable, const script_node
     model_descriptor *root_desc = sem_attach_descriptor(root, code);
     model_scope *top = sem_new_scope(root_desc, scope);
     model_scope *current = top;
+    // The driver walks the array levels with the loop variables I1 to I20.
+    int32_t arrays = 0;
+    bool too_deep = false;
     for (const value_item *item = items; item; item = item->next) {
         const bool others = item->name && strcmp(item->name, "OTHERS") == 0;
+        if (item->kind == VALUE_ARRAY_BEGIN && ++arrays > SEM_MAX_LOOP_DEPTH && !too_deep) {
+            too_deep = true;
+            sem_error(at, "VALTOODEP", sem_qtext(variable));
+        } else if (item->kind == VALUE_ARRAY_END) {
+            --arrays;
+        }
         switch (item->kind) {
         case VALUE_ARRAY_BEGIN:
         case VALUE_STRUCT_BEGIN:
@@ -650,7 +661,7 @@ void sem_build_reception_check(model_entry *message_type, const script_node *at)
     if (t.check_tree)
         return;
     value_item *items = nullptr;
-    decl_check_var_argument("xvl_msgrcv", "EV=xvl_msgrcv", sem.scope_name.c_str(), at->file_name, at->line, &items);
+    decl_ops().check_var_argument("xvl_msgrcv", "EV=xvl_msgrcv", sem.scope_name.c_str(), at->file_name, at->line, &items);
     model_scope *tree = sem_new_scope(nullptr, nullptr);
     sem_build_value_tree("xvl_msgrcv", at, tree, items, DESC_VALUE_CHECK, nullptr);
     t.check_tree = tree;

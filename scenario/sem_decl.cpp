@@ -57,7 +57,7 @@ void declare_parameters(script_node *list, model_scope *parameters, const char *
         script_node *name = sem_expect_node(pair->child2, NODE_IDENT);
         sem_declare_text(joined(type->text, " ", name->text) + ";", procedure, type);
         scenario_type_class cls = CLASS_UNKNOWN;
-        decl_type_class_of_text(sem_node_text(type), procedure, type->file_name, type->line, cls);
+        decl_ops().type_class_of_text(sem_node_text(type), procedure, type->file_name, type->line, cls);
         if (cls == CLASS_UNKNOWN) {
             sem_error(type, "UKNNATTYP", sem_qtext(type->text));
             cls = CLASS_UNCHECKED;
@@ -90,7 +90,7 @@ void declare_procedure(script_node *node, model_scope *scope)
     if (!node->child3)
         sem_missing_node(node);
     sem_check_instance_blocks(node->child3, body);
-    decl_pop_block_declarations(sem.block_level);
+    decl_ops().pop_block_declarations(sem.block_level);
     sem.block_level = 0;
     sem.in_procedure = false;
 }
@@ -99,7 +99,7 @@ void declare_share(script_node *node)
 {
     sem_flush_native_decls(node->file_name);
     script_node *name = sem_expect_node(node->child1, NODE_IDENT);
-    if (!decl_is_static_variable(name->text, "")) {
+    if (!decl_ops().is_static_variable(name->text, "")) {
         sem_error(name, "NOTSTATIC", sem_qtext(name->text));
         return;
     }
@@ -139,7 +139,7 @@ void declare_comm_type(script_node *node)
     script_node *id_type = sem_expect_node(node->child2, NODE_IDENT);
     if (sem_find_entry(sem.root, ENTRY_COMM_TYPE, name->text))
         sem_error(name, "COMALRDEC", sem_qtext(name->text));
-    if (!decl_is_type_name(id_type->text))
+    if (!decl_ops().is_type_name(id_type->text))
         sem_error(id_type, "IDCNOTDEC", sem_qtext(id_type->text));
     model_entry *entry = sem_add_at(sem.root, ENTRY_COMM_TYPE, name->text, name, nullptr);
     auto &d = sem_attach_descriptor(entry, DESC_COMM_TYPE)->as<desc_comm_type>();
@@ -153,7 +153,7 @@ void declare_comm_type(script_node *node)
         }
         d.multiplexing = 1;
     }
-    if (d.multiplexing)
+    if (d.multiplexing && !sem_c_build())
         sem_declare_text("typedef " + std::string(id_type->text) + " xvl_tabid_" + name->text + "[];", "", name);
 }
 
@@ -166,12 +166,18 @@ model_entry *add_message_type(script_node *name, model_scope *scope)
     if (sem.style & SCRIPT_STYLE_TRIGGER)
         ++sem.channel_max;
     std::string declared;
-    if (decl_analyse_message_decl(name->text, name->file_name, name->line, declared) && !declared.empty()) {
-        decl_declare(declared.c_str(), "", name->file_name, name->line);
+    if (decl_ops().analyse_message_decl(name->text, name->file_name, name->line, declared) && !declared.empty()) {
+        decl_ops().declare(declared.c_str(), "", name->file_name, name->line);
         d.declaration = declared;
     }
+    std::string selector_field;
+    if (decl_ops().message_selector_field
+        && decl_ops().message_selector_field(name->text, name->file_name, name->line, selector_field)
+        && !selector_field.empty())
+        d.selector_declaration = selector_field;
     sem_new_scope(desc, sem.root);
-    sem_declare_text("int xvl_msg_" + std::string(name->text) + "[];", "", name);
+    if (!sem_c_build())
+        sem_declare_text("int xvl_msg_" + std::string(name->text) + "[];", "", name);
     return entry;
 }
 
@@ -196,7 +202,7 @@ void declare_message(script_node *node)
 {
     sem_flush_native_decls(node->file_name);
     script_node *type = sem_expect_node(node->child1, NODE_IDENT);
-    if (!decl_is_type_name(type->text)) {
+    if (!decl_ops().is_type_name(type->text)) {
         sem_error(type, "UKNEVTSTC", sem_qtext(type->text));
         return;
     }
@@ -210,7 +216,7 @@ void declare_trigger(script_node *node)
 {
     sem_flush_native_decls(node->file_name);
     script_node *type = sem_expect_node(node->child1, NODE_IDENT);
-    if (!decl_is_type_name(type->text)) {
+    if (!decl_ops().is_type_name(type->text)) {
         sem_error(type, "UKNEVTSTC", sem_qtext(type->text));
         return;
     }
@@ -277,13 +283,13 @@ void check_handler_head(bool callback, bool is_virtual, script_node *message, sc
         sem_error(msgtype, "UKNMSGTYP", sem_qtext(msgtype->text));
         return;
     } else {
-        if (!decl_class_pointer_type(msgtype->text)) {
+        if (!decl_ops().is_class_pointer_type(msgtype->text)) {
             sem_error(msgtype, callback ? "CBNPTTYPE" : "PSNPTTYPE", QString());
             return;
         }
         if (callback) {
-            const char *class_name = sem_atom_text(decl_class_name_of(msgtype->text));
-            if (!decl_is_virtual_class(class_name)) {
+            const char *class_name = sem_atom_text(decl_ops().class_name_of(msgtype->text));
+            if (!decl_ops().is_virtual_class(class_name)) {
                 sem_error(msgtype, "CBWRNTYPE", sem_qtext(class_name));
                 return;
             }
@@ -362,7 +368,7 @@ void declare_handler(script_node *node, bool callback, bool is_virtual)
     if (!node->child3)
         sem_missing_node(node);
     sem_check_instance_blocks(node->child3, body);
-    decl_pop_block_declarations(sem.block_level);
+    decl_ops().pop_block_declarations(sem.block_level);
     sem.block_level = 0;
 
     if (callback) {
@@ -380,7 +386,7 @@ void declare_format(script_node *node, const char *scope_name)
     while (!variable.empty() && (variable.back() == ' ' || variable.back() == '\t'))
         variable.pop_back();
     const std::string type = sem_event_expr_text(node->child2);
-    decl_check_variable(sem.block_level, scope_name, variable.c_str(), type.c_str(), node->file_name, node->line);
+    decl_ops().check_variable(sem.block_level, scope_name, variable.c_str(), type.c_str(), node->file_name, node->line);
 }
 
 } // namespace
@@ -390,9 +396,9 @@ void sem_declare_text(const std::string &text, const char *scope, const script_n
     char *out = nullptr;
     const char *file = at ? at->file_name : nullptr;
     const uint32_t line = at ? at->line : 0;
-    decl_prepro(text.c_str(), file ? file : "", line, &out);
+    decl_ops().prepro(text.c_str(), file ? file : "", line, &out);
     if (out) {
-        decl_declare(out, scope ? scope : "", file ? file : "", line);
+        decl_ops().declare(out, scope ? scope : "", file ? file : "", line);
         mem_free(out);
     }
 }
@@ -404,9 +410,9 @@ void sem_flush_native_decls(const char *file_name)
         return;
     const char *file = sem.pending_file ? sem.pending_file : "";
     char *out = nullptr;
-    decl_prepro(sem.pending.c_str(), file, sem.pending_line, &out);
+    decl_ops().prepro(sem.pending.c_str(), file, sem.pending_line, &out);
     if (out) {
-        decl_declare(out, sem.scope_name.c_str(), file, sem.pending_line);
+        decl_ops().declare(out, sem.scope_name.c_str(), file, sem.pending_line);
         mem_free(out);
     }
     sem.pending.clear();
@@ -443,7 +449,7 @@ void sem_declare_catch(script_node *node, model_scope *scope, const char *filter
     script_node *procedure_name = sem_expect_node(node->child2, NODE_IDENT);
     if (type) {
         sem_expect_node(type, NODE_IDENT);
-        if (!decl_is_type_name(type->text)) {
+        if (!decl_ops().is_type_name(type->text)) {
             sem_error(type, "UKNNATTYP", sem_qtext(type->text));
             return;
         }
@@ -519,7 +525,10 @@ void sem_check_declaration(script_node *node, model_scope *scope)
         break;
     case NODE_CALLBACK:
     case NODE_VIRTUAL_CALLBACK:
-        declare_handler(node, true, node->kind == NODE_VIRTUAL_CALLBACK);
+        if (sem_c_build() && node->kind == NODE_VIRTUAL_CALLBACK)
+            sem_error(node, "STMNOTSUP", sem_qtext("VIRTUAL CALLBACK"));
+        else
+            declare_handler(node, true, node->kind == NODE_VIRTUAL_CALLBACK);
         break;
     case NODE_CHANNEL:
         declare_channels(node);
@@ -535,11 +544,17 @@ void sem_check_declaration(script_node *node, model_scope *scope)
         sem_declare_timer(node, scope, nullptr);
         break;
     case NODE_CATCH:
-        sem_declare_catch(node, scope, nullptr);
+        if (sem_c_build())
+            sem_error(node, "STMNOTSUP", sem_qtext("CATCH"));
+        else
+            sem_declare_catch(node, scope, nullptr);
         break;
     case NODE_PROCSEND:
     case NODE_VIRTUAL_PROCSEND:
-        declare_handler(node, false, node->kind == NODE_VIRTUAL_PROCSEND);
+        if (sem_c_build() && node->kind == NODE_VIRTUAL_PROCSEND)
+            sem_error(node, "STMNOTSUP", sem_qtext("VIRTUAL PROCSEND"));
+        else
+            declare_handler(node, false, node->kind == NODE_VIRTUAL_PROCSEND);
         break;
     default:
         sem_unexpected_node(node);

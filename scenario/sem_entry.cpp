@@ -333,7 +333,7 @@ void check_block(script_node *node, model_scope *scope)
     d.event = -1;
     model_scope *block = sem_new_scope(desc, scope);
     sem_check_instance_blocks(body, block);
-    decl_pop_block_declarations(sem.block_level);
+    decl_ops().pop_block_declarations(sem.block_level);
     sem.block_level = 0;
 }
 
@@ -363,6 +363,15 @@ void check_scenario(script_node *node, model_scope *scope)
     script_node *rest = sem_expect_node(node->child2, NODE_SCENARIO_REST);
     if (sem_find_entry(scope, ENTRY_SCENARIO, name->text))
         sem_error(name, "SCENALREX", sem_qtext(name->text));
+    // A scenario holding nested ones counts its repetitions in the driver's
+    // loop variable of its depth, J1 (the outermost scenario) to J20: a
+    // scenario below 20 enclosing ones would need a 21st.
+    int32_t enclosing = 0;
+    for (const model_scope *s = scope; s; s = s->parent)
+        if (s->owner && s->owner->code == DESC_SCENARIO)
+            ++enclosing;
+    if (enclosing > SEM_MAX_LOOP_DEPTH)
+        sem_error(name, "SCNTOODEP", sem_qtext(name->text));
     model_entry *entry = sem_add_at(scope, ENTRY_SCENARIO, name->text, name, nullptr);
     sem_link_in_chain(sem.root, entry);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_SCENARIO);
@@ -418,7 +427,7 @@ void check_scenario(script_node *node, model_scope *scope)
     } else {
         sem_unexpected_node(body);
     }
-    decl_pop_block_declarations(1);
+    decl_ops().pop_block_declarations(1);
     sem.block_level = 0;
 }
 
@@ -477,18 +486,20 @@ void declare_builtins()
         "unsigned long TIME(unsigned long timer);",
     };
     for (const char *text : first)
-        decl_declare(text, "", "", 0);
+        // The C driver keeps the channel states in its context structure.
+        if (!sem_c_build() || std::strcmp(text, "int xvl_state_channel[][];") != 0)
+            decl_ops().declare(text, "", "", 0);
     for (const char *letter : {"I", "J"})
-        for (int i = 0; i <= 20; ++i)
-            decl_declare(("int " + std::string(letter) + std::to_string(i) + ";").c_str(), "", "", 0);
+        for (int i = 0; i <= SEM_MAX_LOOP_DEPTH; ++i)
+            decl_ops().declare(("int " + std::string(letter) + std::to_string(i) + ";").c_str(), "", "", 0);
     char *nil = nullptr;
-    decl_prepro("#define NIL 0", "", 0, &nil);
+    decl_ops().prepro("#define NIL 0", "", 0, &nil);
     if (nil) {
-        decl_declare(nil, "", "", 0);
+        decl_ops().declare(nil, "", "", 0);
         mem_free(nil);
     }
     for (const char *text : {"void *NONIL;", "int XVL_OCCID;", "int XVL_NUMINSTANCE;"})
-        decl_declare(text, "", "", 0);
+        decl_ops().declare(text, "", "", 0);
 }
 
 void end_of_check_information()

@@ -3,7 +3,7 @@
 // includes this header (sem.h is its public face).
 #pragma once
 
-#include "decl_iface.h"
+#include "decl_ops.h"
 #include "model.h"
 #include "sem.h"
 
@@ -132,6 +132,10 @@ enum : uint32_t {
 constexpr int32_t TRACE_CIRCULAR = 50;
 
 // The checker's state for one run; reset at the start of sem_check_script.
+// The driver's loop variables: I0 to I20 for array levels, J0 to J20 for
+// scenario depths (both declared to the analyser at the check's start).
+constexpr int32_t SEM_MAX_LOOP_DEPTH = 20;
+
 struct sem_state {
     model_scope *root = nullptr;
     script_file *files = nullptr;
@@ -241,3 +245,12 @@ void sem_check_format_statement(script_node *node);
 
 // The text of an analyser name, "" for none.
 inline const char *sem_atom_text(atom a) { return a ? a : ""; }
+
+// ---- The C build's rules ----
+// Whether the table in force is the C analyser's: the checker then applies
+// the C driver's rules.
+inline bool sem_c_build() { return decl_ops().c_build != 0; }
+void sem_check_def_message(script_node *node, model_scope *scope, const char *filter);
+// The statements only the C build accepts (DEF_TRIGGER, ENABLE_CLEANUP,
+// DISABLE_CLEANUP, FD_ADD, FD_DEL); false for any other kind.
+bool sem_check_c_statement(script_node *node, model_scope *scope, const char *filter);

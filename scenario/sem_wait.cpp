@@ -106,7 +106,7 @@ model_entry *choose_handler(uint32_t kind, const model_entry *message_type, cons
             return e;
     }
     const std::string type_name = entry_name(message_type);
-    if (!decl_is_class_type(type_name.c_str()))
+    if (!decl_ops().is_class_type(type_name.c_str()))
         return nullptr;
     model_entry *best = nullptr;
     int32_t best_distance = -1;
@@ -118,8 +118,8 @@ model_entry *choose_handler(uint32_t kind, const model_entry *message_type, cons
         if (!d.is_virtual || !d.message_type || (only_comm && d.comm_type != only_comm))
             continue;
         const std::string pointer = entry_name(d.message_type);
-        const char *base = sem_atom_text(decl_class_name_of(pointer.c_str()));
-        const int32_t distance = decl_inheritance_distance(type_name.c_str(), base);
+        const char *base = sem_atom_text(decl_ops().class_name_of(pointer.c_str()));
+        const int32_t distance = decl_ops().inheritance_distance(type_name.c_str(), base);
         if (distance < 0)
             continue;
         if (restrict_to_first && !only_comm)
@@ -445,10 +445,10 @@ void sem_check_send(script_node *node, model_scope *scope, const char *filter)
 
     if (type && !type->descriptor->as<desc_message_type>().check_tree) {
         const char *scope_name = sem.scope_name.c_str();
-        if (!decl_symbol_in_scope("xvl_msgrcv", scope_name))
+        if (!decl_ops().symbol_in_scope("xvl_msgrcv", scope_name))
             sem_declare_text("int xvl_msgrcv;", scope_name, node);
-        decl_check_variable(2, scope_name, "xvl_msgrcv", entry_name(type).c_str(), node->file_name, node->line);
+        decl_ops().check_variable(2, scope_name, "xvl_msgrcv", entry_name(type).c_str(), node->file_name, node->line);
         sem_build_reception_check(type, node);
-        decl_pop_block_declarations(2);
+        decl_ops().pop_block_declarations(2);
     }
 }

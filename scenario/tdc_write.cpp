@@ -14,7 +14,15 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+namespace {
+// The target the header names: the C++ driver unless the run says otherwise.
+const char *target_name = "XVS_C++";
+} // namespace
+
+void tdc_set_target(const char *name) { target_name = name ? name : "XVS_C++"; }
 
 namespace {
 
@@ -101,9 +109,13 @@ public:
     }
 
     // ---- Probe header ----
+    // A name is defined once: a later SEND or WAITTIL of the same message
+    // variable and channel, a second definition of a variable or a repeated
+    // rendezvous keeps the first record's number, which is the code the
+    // system under test traces and the decoder's case label.
     void probe(const std::string &name, uint32_t number)
     {
-        if (probe_stream)
+        if (probe_stream && probe_names_.insert(name).second)
             checked_fprintf(probe_stream, "#define XVL_TDC_%s %u\n", name.c_str(), number);
     }
 
@@ -168,7 +180,13 @@ private:
             field_raw("?");
         location(entry);
         flush();
-        probe(top ? "Spts" : "Sscn", entry->record_number);
+        // The probe replays its trace as one scenario: the first named one,
+        // whose begin and end records are the pair of Sscn and Escn.
+        if (top || probe_scenario_ == nullptr) {
+            if (!top)
+                probe_scenario_ = entry;
+            probe(top ? "Spts" : "Sscn", entry->record_number);
+        }
         group(entry->descriptor->scope, MODE_STATEMENTS, [this, entry, top] {
             out_.set_entry(entry);
             auto &s = entry->descriptor->as<desc_scenario>();
@@ -179,7 +197,8 @@ private:
             field_raw("?");
             location(entry);
             flush();
-            probe(top ? "Epts" : "Escn", s.end_record);
+            if (top || probe_scenario_ == entry)
+                probe(top ? "Epts" : "Escn", s.end_record);
         });
     }
 
@@ -557,6 +576,8 @@ private:
     }
 
     std::unordered_map<std::string, uint32_t> file_numbers_;
+    std::unordered_set<std::string> probe_names_;     // names the probe header defines
+    const model_entry *probe_scenario_ = nullptr;     // the scenario of Sscn and Escn
     std::vector<frame> stack_;
     int fields_ = 0;
 };
@@ -605,7 +626,7 @@ void tdc_write(const char *script_name, const char *correspondence_name, const c
     w.out_.append("ORLIM Tarnel ");
     w.out_.append_quoted("v2.6a");
     w.out_.append(", ");
-    w.out_.append_quoted("XVS_C++");
+    w.out_.append_quoted(target_name);
     w.out_.append(", ");
     w.out_.append_quoted("TDC file");
     w.out_.append(", ");

@@ -10,6 +10,8 @@
 
 struct model_scope;
 
+// The target named in the correspondence file's header ("XVS_C++" unless set).
+void tdc_set_target(const char *name);
 void tdc_write(const char *script_name, const char *correspondence_name, const char *probe_header_name,
                script_file *files, const char *echo, const char *date, const char *instance,
                int32_t instance_mode, int32_t trace, int32_t probe, model_scope *model);

@@ -3,6 +3,7 @@
 // context structure), the two initialisers, the wait functions and the
 // driver's entry routine.
 #include "decl_iface.h"
+#include "decl_ops.h"
 #include "genc_internal.h"
 #include "messages.h"
 #include "sem.h"
@@ -86,7 +87,7 @@ struct collected_variable {
 bool constant_object(const std::string &name)
 {
     std::string text;
-    decl_declaration_text(name.c_str(), 1, text);
+    decl_ops().declaration_text(name.c_str(), 1, text);
     const size_t at = text.find(name);
     std::string before = text.substr(0, at == std::string::npos ? text.size() : at);
     const size_t star = before.rfind('*');
@@ -118,7 +119,7 @@ std::vector<collected_variable> collect_not_shared(model_scope *root, script_fil
         if (!seen.insert((*it)->number).second)
             continue;
         std::vector<decl_item> items;
-        decl_collect_declarations((*it)->name, items);
+        decl_ops().collect_declarations((*it)->name, items);
         for (const decl_item &item : items)
             if (item.storage == 2 && item.name != "__orlim_var" && !constant_object(item.name))
                 out.push_back({item.name, shares.count(item.name) != 0});
@@ -133,7 +134,11 @@ std::vector<collected_variable> not_shared;
 std::string context_declaration(const std::string &name)
 {
     std::string text;
-    decl_declaration_text(name.c_str(), 1, text);
+    if (decl_ops().context_variable) {
+        decl_ops().context_variable(name.c_str(), text);
+        return text;
+    }
+    decl_ops().declaration_text(name.c_str(), 1, text);
     for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
         const bool left = at == 0 || !(isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_');
         const size_t end = at + name.size();

@@ -52,7 +52,9 @@ void decoder(model_scope *root, bool custom)
     gen_line("XVL_T_UINT xvl_key XVL_SP");
     gen_line("void *xvl_msg XVL_EP");
     gen_open();
-    gen_line("XVL_T_INT eevt,defmsg;");
+    // A traced code without a case (an event outside the first scenario)
+    // reports 0, not an indeterminate number.
+    gen_line("XVL_T_INT eevt=0,defmsg=0;");
     gen_line("if (xvl_code > XVL_TDC_LAST_ID)");
     gen_line("xvl_set_selector(xvl_ctx,xvl_code,*((XVL_PT_UINT) xvl_msg));");
     gen_line("else");
@@ -74,7 +76,9 @@ void decoder(model_scope *root, bool custom)
         const desc_reception &r = gen_desc<desc_reception>(w.receptions->first);
         gen_line("case %s:", t.label.c_str());
         gen_line("eevt=XVL_TDC_EEVT_%s;", gen_name(t.type));
-        gen_line("defmsg=XVL_TDC_DEFM_%s;", gen_name(r.message_variable));
+        // A variable without DEF_MESSAGE has no definition number: 0 stays.
+        if (gen_has_definition_number(t.type, r.message_variable))
+            gen_line("defmsg=XVL_TDC_DEFM_%s;", gen_name(r.message_variable));
         gen_line("xvl_evt(" GENC_RUN ",XVL_TDC_EVT_%s,XVL_TDC_CH_%s,0,\" \");", gen_name(t.type),
                  gen_name(r.channel));
         gen_line("break;");

@@ -577,16 +577,32 @@ bool names_record_without_declarator(const Diagnostic &info)
     SourceLocation loc = sm.getExpansionLoc(info.getLocation());
     Token tok;
     bool keyword_seen = false;
+    SourceLocation keyword;
+    int storage = 0;
     for (int steps = 0; steps < 256; ++steps) {
         if (Lexer::getRawToken(loc, tok, sm, lo, true))
             return false;
         llvm::StringRef word = tok.is(tok::raw_identifier) ? tok.getRawIdentifier() : llvm::StringRef();
         if (keyword_seen) {
             // an unnamed record: its braces follow at once
-            return tok.is(tok::l_brace);
+            if (!tok.is(tok::l_brace))
+                return false;
+            fe_note_anonymous_declaration(keyword, storage);
+            return true;
         }
+        if (word == "extern")
+            storage = 1;
+        else if (word == "static")
+            storage = 2;
+        else if (word == "auto")
+            storage = 3;
+        else if (word == "typedef")
+            storage = 4;
+        else if (word == "register")
+            storage = 5;
         if (word == "struct" || word == "union") {
             keyword_seen = true;
+            keyword = tok.getLocation();
         } else if (word == "class" || !tok.is(tok::raw_identifier)) {
             return false;
         } else if (word != "static" && word != "extern" && word != "const" && word != "volatile" &&

@@ -707,7 +707,9 @@ std::vector<const fe_type_t *> fe_routine_parameter_types(const fe_decl_t *h)
     std::vector<const fe_type_t *> out;
     if (const FunctionProtoType *p = written_proto(fn(h)))
         for (QualType q : p->getParamTypes())
-            out.push_back(type_handle(q));
+            // a parameter's own qualifiers are not part of the function's
+            // type (a "char *restrict" parameter is a "char *" of the type)
+            out.push_back(type_handle(q.getUnqualifiedType()));
     return out;
 }
 
@@ -937,4 +939,87 @@ bool fe_decl_type_is_union(const fe_decl_t *h)
 {
     const auto *v = dyn_cast_or_null<ValueDecl>(decl(h));
     return v && !v->getType().isNull() && v->getType()->isUnionType();
+}
+
+// --- type names -------------------------------------------------------------------------
+
+namespace {
+
+const TypeSourceInfo *type_name_source(const Expr *e)
+{
+    if (const auto *c = dyn_cast<CStyleCastExpr>(e))
+        return c->getTypeInfoAsWritten();
+    if (const auto *c = dyn_cast<CompoundLiteralExpr>(e))
+        return c->getTypeSourceInfo();
+    if (const auto *u = dyn_cast<UnaryExprOrTypeTraitExpr>(e))
+        return u->isArgumentType() ? u->getArgumentTypeInfo() : nullptr;
+    if (const auto *v = dyn_cast<VAArgExpr>(e))
+        return v->getWrittenTypeInfo();
+    return nullptr;
+}
+
+// The token after each pointer operator and after each array suffix's ']'
+// of every level: a type name keeps no end position, so its checks stand at
+// the token the parser looks at.
+void type_name_positions(fe_declarator_info &top, const TypeLoc &tl)
+{
+    // the ']' and pointer locations, read again from the type source
+    std::unordered_map<uint64_t, SourceLocation> after;   // (sequence, column) of a token -> its own location
+    for (TypeLoc t = tl; !t.isNull(); t = t.getNextTypeLoc()) {
+        SourceLocation at;
+        if (auto p = t.getAs<PointerTypeLoc>())
+            at = p.getStarLoc();
+        else if (auto r = t.getAs<ReferenceTypeLoc>())
+            at = r.getSigilLoc();
+        else if (auto m = t.getAs<MemberPointerTypeLoc>())
+            at = m.getStarLoc();
+        else if (auto b = t.getAs<BlockPointerTypeLoc>())
+            at = b.getCaretLoc();
+        else if (auto a = t.getAs<ArrayTypeLoc>())
+            at = a.getRBracketLoc();
+        if (at.isValid()) {
+            source_position p = fe_position_of(at);
+            after.emplace((uint64_t(p.sequence) << 16) | p.column, at);
+        }
+        if (after.size() > 100000)
+            break;
+    }
+    auto next_of = [&](const source_position &p) {
+        auto it = after.find((uint64_t(p.sequence) << 16) | p.column);
+        return it == after.end() ? source_position() : position_after(it->second);
+    };
+    fe_declarator_info *d = &top;
+    for (int steps = 0; d && steps < 100000; ++steps) {
+        d->type_name = true;
+        for (fe_pointer_op &op : d->pointers)
+            op.after = next_of(op.pos);
+        for (fe_suffix_info &s : d->suffixes)
+            if (!s.function)
+                s.after_close = next_of(s.close);
+        d = d->nested.get();
+    }
+}
+
+} // namespace
+
+bool fe_type_name_describe(const fe_expr_t *h, fe_declarator_info &out)
+{
+    const auto *e = reinterpret_cast<const Expr *>(h);
+    if (!e || !fe_st || !fe_st->ci)
+        return false;
+    const TypeSourceInfo *tsi = type_name_source(e);
+    if (!tsi)
+        return false;
+    TypeLoc tl = tsi->getTypeLoc();
+    describe_type_loc(tl, nullptr, nullptr, out, 0);
+    if (!out.has_tokens)
+        return true;
+    type_name_positions(out, tl);
+    return true;
+}
+
+bool fe_routine_is_predeclared_builtin(const fe_decl_t *h)
+{
+    const FunctionDecl *f = fn(h);
+    return f && f->isImplicit() && f->getBuiltinID() != 0;
 }

@@ -20,6 +20,7 @@ enum fe_pointer_op_kind : uint8_t { fe_ptr_plain, fe_ptr_reference, fe_ptr_membe
 struct fe_pointer_op {
     fe_pointer_op_kind kind = fe_ptr_plain;
     source_position pos;                  // its '*', '&', '&&' or '^' (the last token of "C::*")
+    source_position after;                // the token after it (type names only)
 };
 
 struct fe_declarator_info;
@@ -49,6 +50,7 @@ struct fe_suffix_info {
     std::vector<fe_parameter_info> parameters;
     bool ellipsis = false;
     source_position after_ellipsis;       // the token after "..."
+    source_position after_close;          // the token after an array suffix's ']' (type names only)
 };
 
 // One declarator: its pointer operators, its name or a nested declarator,
@@ -67,6 +69,7 @@ struct fe_declarator_info {
     bool nested_level = false;            // a declarator nested in parentheses
     std::unique_ptr<fe_declarator_info> nested;
     std::vector<fe_suffix_info> suffixes;
+    bool type_name = false;               // the declarator of a type name (no end position kept)
 };
 
 // The declarator of a variable, field, function, typedef or parameter; false
@@ -166,3 +169,28 @@ bool fe_initializer_is_braced(const fe_decl_t *d);
 source_position fe_initializer_equal_position(const fe_decl_t *d);
 // The declared type, through typedef names, is a union / an aggregate.
 bool fe_decl_type_is_union(const fe_decl_t *d);
+
+// --- members of an unnamed struct or union declared without declarator -------------
+
+// With the anonymous-union option, a C declaration of an unnamed struct or
+// union without declarator (the tag's declaration): its named members, in
+// member order, those of unnamed struct or union members among them walked
+// through (unnamed bit-fields left out), and the storage class written
+// before it (0 none, 1 extern, 2 static, 3 auto, 4 typedef, 5 register).
+// False for any other declaration.
+bool fe_anonymous_union_members(const fe_decl_t *tag, std::vector<const fe_decl_t *> &members, int &storage);
+// The member's type, through typedef names, is an array of unknown size.
+bool fe_member_unknown_size_array(const fe_decl_t *member);
+
+// --- type names ----------------------------------------------------------------------
+
+// The declarator of the type name of a cast, a compound literal, a sizeof or
+// _Alignof, or a va_arg (abstract: no name); false for any other expression
+// or one without type source. The positions of its type-name tokens are in
+// after (the token after each pointer operator) and after_close (after each
+// ']').
+bool fe_type_name_describe(const fe_expr_t *e, fe_declarator_info &out);
+
+// A library function the front end declared by itself (no declaration of
+// the program): its type is the front end's, typedef names left out.
+bool fe_routine_is_predeclared_builtin(const fe_decl_t *d);

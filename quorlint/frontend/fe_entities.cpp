@@ -136,6 +136,9 @@ const char *fe_entity_event_name(fe_event_kind kind)
     case fe_ev_member: return "member";
     case fe_ev_modified_operand: return "modified-operand";
     case fe_ev_initializing_conversion: return "initializing-conversion";
+    case fe_ev_dependent_begin: return "dependent-begin";
+    case fe_ev_dependent_end: return "dependent-end";
+    case fe_ev_type_name: return "type-name";
     default: return "?";
     }
 }
@@ -1102,12 +1105,16 @@ private:
         case Stmt::CStyleCastExprClass: {
             const auto *c = cast<CStyleCastExpr>(e);
             specifiers_at(token_after(c->getLParenLoc(), 1), SourceLocation(), false);
+            if (const TypeSourceInfo *t = c->getTypeInfoAsWritten())
+                add(fe_ev_type_name, 0, t->getTypeLoc().getBeginLoc(), fe_at_token, nullptr, e);
             then_stmt(c->getSubExpr(), inc);
             break;
         }
         case Stmt::CompoundLiteralExprClass: {
             const auto *c = cast<CompoundLiteralExpr>(e);
             specifiers_at(token_after(c->getLParenLoc(), 1), SourceLocation(), false);
+            if (const TypeSourceInfo *t = c->getTypeSourceInfo())
+                add(fe_ev_type_name, 0, t->getTypeLoc().getBeginLoc(), fe_at_token, nullptr, e);
             if (const auto *l = dyn_cast_or_null<InitListExpr>(c->getInitializer()))
                 list_initializers(l);
             then_stmt(c->getInitializer(), inc);
@@ -1115,10 +1122,13 @@ private:
         }
         case Stmt::UnaryExprOrTypeTraitExprClass: {
             const auto *u = cast<UnaryExprOrTypeTraitExpr>(e);
-            if (u->isArgumentType())
+            if (u->isArgumentType()) {
                 specifiers_at(token_after(u->getOperatorLoc(), 2), SourceLocation(), false);
-            else
+                if (const TypeSourceInfo *t = u->getArgumentTypeInfo())
+                    add(fe_ev_type_name, 0, t->getTypeLoc().getBeginLoc(), fe_at_token, nullptr, e);
+            } else {
                 then_stmt(u->getArgumentExpr(), uint8_t(inc | 2));
+            }
             break;
         }
         case Stmt::VAArgExprClass: {
@@ -1180,7 +1190,7 @@ bool fe_entity_events_wanted(const fe_wanted &wanted)
     for (int k = fe_ev_specifiers; k <= fe_ev_initializing_conversion; ++k)
         if (wanted.kind[k])
             return true;
-    return false;
+    return wanted.kind[fe_ev_type_name];
 }
 
 void fe_walk_entities(const fe_unit &u, uint32_t first, const fe_wanted &wanted, std::vector<fe_walk_event> &out)

@@ -89,6 +89,10 @@ enum fe_event_kind : uint8_t {
     fe_ev_member,             // decl: a field, at its name (an unnamed bit-field: at its first token)
     fe_ev_modified_operand,   // expr: the operand of '=', a compound assignment, '++' or '--'
     fe_ev_initializing_conversion, // expr: an operand converted as for initialization (its type is the target)
+    // the dependent statements: a branch of "if" or "else", the body of a loop or a switch
+    fe_ev_dependent_begin,    // stmt: the dependent statement, at its first token, before its statement-begin
+    fe_ev_dependent_end,      // stmt: the same, at its last token, after its statement-end
+    fe_ev_type_name,          // expr: a cast, compound literal or sizeof/_Alignof of a type name, at the type's first token
     fe_ev_count,
 };
 
@@ -137,6 +141,7 @@ enum fe_stmt_kind : uint8_t {
     fe_sk_if, fe_sk_switch, fe_sk_while, fe_sk_do, fe_sk_for, fe_sk_range_for,
     fe_sk_case, fe_sk_default, fe_sk_label, fe_sk_goto, fe_sk_break, fe_sk_continue, fe_sk_return,
     fe_sk_try, fe_sk_asm, fe_sk_if_constexpr,
+    fe_sk_co_return,
 };
 
 // One replayed event. Only the members its kind names are set.

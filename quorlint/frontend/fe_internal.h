@@ -104,3 +104,9 @@ void fe_file_scope_end_events(const fe_wanted &wanted, std::vector<fe_walk_event
 int fe_keyword_code(unsigned clang_kind, std::string_view text);
 // The names of the entity events.
 const char *fe_entity_event_name(fe_event_kind kind);
+
+// With the anonymous-union option: an unnamed struct or union declared
+// without a declarator, by the location of its keyword, and the storage
+// class written before it (0 none, 1 extern, 2 static, 3 auto, 4 typedef,
+// 5 register).
+void fe_note_anonymous_declaration(clang::SourceLocation keyword, int storage);

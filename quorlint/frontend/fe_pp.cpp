@@ -227,7 +227,7 @@ const char *stmt_kind_name(unsigned k)
     static const char *const names[] = {"other", "compound", "expression", "declaration", "null", "if",
                                         "switch", "while", "do", "for", "range-for", "case", "default",
                                         "label", "goto", "break", "continue", "return", "try", "asm",
-                                        "if-constexpr"};
+                                        "if-constexpr", "co-return"};
     return k < sizeof names / sizeof names[0] ? names[k] : "?";
 }
 

@@ -4,6 +4,7 @@
 #include "fe_state.h"
 #include "fe_pp_raw.h"
 
+#include <clang/AST/ASTContext.h>
 #include <clang/AST/Decl.h>
 #include <clang/AST/Expr.h>
 #include <clang/AST/Stmt.h>
@@ -344,6 +345,25 @@ struct replay {
                            [](const parse_event &a, const parse_event &b) { return a.token < b.token; });
     }
 
+    // Clang has no remark of its own for a switch on a constant: the front
+    // end's "selector expression is constant", raised when the switch's
+    // converted expression is an integer constant expression
+    void constant_selector_remark(const Stmt *cond)
+    {
+        const auto *e = dyn_cast_or_null<Expr>(cond);
+        ASTContext *ctx = fe_ast_context();
+        if (!e || !ctx || e->isValueDependent() || e->isTypeDependent() || e->containsErrors() ||
+            !e->getType()->isIntegralOrEnumerationType() || !e->isIntegerConstantExpr(*ctx))
+            return;
+        fe_recorded_diag r;
+        r.diag.severity = fe_sev_remark;
+        r.diag.main.number = 237;
+        r.diag.main.text = "selector expression is constant";
+        r.diag.main.pos = fe_position_of(e->getBeginLoc());
+        r.diag.main.location = fe_location_text(e->getBeginLoc());
+        fe_deliver_diag(hooks, r);
+    }
+
     void deliver_parse(const fe_walk_event &w, bool own_position)
     {
         fe_event e;
@@ -365,6 +385,8 @@ struct replay {
         bool level_scope = w.detail == fe_scope_block || w.detail == fe_scope_function;
         if (w.kind == fe_ev_scope_enter && level_scope)
             fe_st->scope_numbers.push_back(++fe_st->scopes_opened);
+        if (w.kind == fe_ev_condition_end && w.detail == fe_cond_switch)
+            constant_selector_remark(w.stmt);
         to_sink(e);
         if (w.kind == fe_ev_scope_leave && level_scope && fe_st->scope_numbers.size() > 1)
             fe_st->scope_numbers.pop_back();

@@ -7,6 +7,7 @@
 #include <clang/AST/DeclCXX.h>
 #include <clang/AST/DeclTemplate.h>
 #include <clang/AST/Stmt.h>
+#include <clang/AST/StmtCXX.h>
 #include <clang/AST/Type.h>
 
 using namespace clang;
@@ -469,6 +470,7 @@ fe_stmt_kind fe_stmt_kind_of(fe_stmt s)
     case Stmt::BreakStmtClass: return fe_sk_break;
     case Stmt::ContinueStmtClass: return fe_sk_continue;
     case Stmt::ReturnStmtClass: return fe_sk_return;
+    case Stmt::CoreturnStmtClass: return fe_sk_co_return;
     case Stmt::CXXTryStmtClass: return fe_sk_try;
     case Stmt::GCCAsmStmtClass:
     case Stmt::MSAsmStmtClass: return fe_sk_asm;

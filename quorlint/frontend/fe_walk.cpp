@@ -14,7 +14,13 @@
 #include <clang/AST/StmtCXX.h>
 #include <clang/AST/TypeLoc.h>
 
+#include <unordered_set>
+
 using namespace clang;
+
+namespace {
+void note_statement_expression(const Stmt *body);
+}
 
 namespace {
 
@@ -113,6 +119,15 @@ private:
         task t{task::visit_expr};
         t.stmt = e;
         seq_.push_back(t);
+    }
+    // a branch or a body: the statement parser's marked call
+    void then_dependent(const Stmt *s)
+    {
+        if (!s)
+            return;
+        later(fe_ev_dependent_begin, 0, s->getBeginLoc(), fe_at_token, nullptr, s);
+        then_stmt(s);
+        later(fe_ev_dependent_end, 0, s->getEndLoc(), fe_at_end, nullptr, s);
     }
     // a full expression: its operations, then its end
     void then_full(const Expr *e)
@@ -326,8 +341,8 @@ private:
                 then_decl(i->getConditionVariable());
             else
                 condition(fe_cond_if, i->getCond(), i->getLParenLoc(), fe_at_token, i->getRParenLoc());
-            then_stmt(i->getThen());
-            then_stmt(i->getElse());
+            then_dependent(i->getThen());
+            then_dependent(i->getElse());
             break;
         }
         case Stmt::WhileStmtClass: {
@@ -336,12 +351,12 @@ private:
                 then_decl(w->getConditionVariable());
             else
                 condition(fe_cond_while, w->getCond(), w->getLParenLoc(), fe_at_token, w->getRParenLoc());
-            then_stmt(w->getBody());
+            then_dependent(w->getBody());
             break;
         }
         case Stmt::DoStmtClass: {
             const auto *d = cast<DoStmt>(s);
-            then_stmt(d->getBody());
+            then_dependent(d->getBody());
             condition(fe_cond_do, d->getCond(), d->getWhileLoc(), fe_after_token, d->getRParenLoc());
             break;
         }
@@ -363,7 +378,7 @@ private:
                  nullptr);
             then_full(f->getInc());
             hook(fe_hook_context_reset, rparen, fe_at_token, nullptr);
-            then_stmt(f->getBody());
+            then_dependent(f->getBody());
             break;
         }
         case Stmt::SwitchStmtClass: {
@@ -373,7 +388,7 @@ private:
                 then_decl(w->getConditionVariable());
             else
                 condition(fe_cond_switch, w->getCond(), w->getLParenLoc(), fe_at_token, w->getRParenLoc());
-            then_stmt(w->getBody());
+            then_dependent(w->getBody());
             break;
         }
         case Stmt::CaseStmtClass: {
@@ -387,6 +402,7 @@ private:
         case Stmt::LabelStmtClass: then_stmt(cast<LabelStmt>(s)->getSubStmt()); break;
         case Stmt::AttributedStmtClass: then_stmt(cast<AttributedStmt>(s)->getSubStmt()); break;
         case Stmt::ReturnStmtClass: then_full(cast<ReturnStmt>(s)->getRetValue()); break;
+        case Stmt::CoreturnStmtClass: then_full(cast<CoreturnStmt>(s)->getOperand()); break;
         case Stmt::DeclStmtClass:
             for (const Decl *d : cast<DeclStmt>(s)->decls())
                 then_decl(d);
@@ -398,7 +414,7 @@ private:
                 later(fe_ev_declarator, 0, r->getLoopVariable()->getLocation(), fe_at_token, r->getLoopVariable(),
                       nullptr);
             then_full(r->getRangeInit());
-            then_stmt(r->getBody());
+            then_dependent(r->getBody());
             break;
         }
         case Stmt::CXXTryStmtClass: {
@@ -615,6 +631,7 @@ private:
         case Stmt::StmtExprClass: {
             const auto *s = cast<StmtExpr>(e);
             event(fe_ev_operator, 0, s->getLParenLoc(), fe_at_token, nullptr, e);
+            note_statement_expression(s->getSubStmt());
             then_stmt(s->getSubStmt());
             break;
         }
@@ -664,6 +681,31 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// The compound statements of the GNU statement expressions the walks met in
+// the unit being analysed.
+std::unordered_set<const Stmt *> statement_expression_bodies;
+unsigned statement_expression_unit = 0;
+
+void note_statement_expression(const Stmt *body)
+{
+    if (statement_expression_unit != fe_unit_number()) {
+        statement_expression_bodies.clear();
+        statement_expression_unit = fe_unit_number();
+    }
+    if (body)
+        statement_expression_bodies.insert(body);
+}
+
+} // namespace
+
+bool fe_stmt_is_statement_expression_body(fe_stmt s)
+{
+    return statement_expression_unit == fe_unit_number() &&
+           statement_expression_bodies.count(reinterpret_cast<const Stmt *>(s)) != 0;
+}
 
 void fe_walk_declarations(const std::vector<const Decl *> &decls, int mode, const fe_wanted &wanted,
                           std::vector<fe_walk_event> &out)

@@ -395,3 +395,39 @@ source_position fe_type_position(fe_type t);
 fe_scope fe_type_member_scope(fe_type t);
 // A class, struct, union or enumeration type, typedefs not stripped.
 bool fe_is_tag_type(fe_type t);
+
+// --- the parts of statements the control-flow checks read (fe_statements.cpp) ---
+
+// An if statement's branches (null when it has no else) and the position of
+// its "else" keyword.
+fe_stmt fe_stmt_then(fe_stmt s);
+fe_stmt fe_stmt_else(fe_stmt s);
+source_position fe_stmt_else_position(fe_stmt s);
+// The body of a while, do, for, range-based for or switch statement.
+fe_stmt fe_stmt_body(fe_stmt s);
+// The converted condition of an if, while, do, for or switch statement;
+// null without one (or with a condition variable).
+fe_expr fe_stmt_condition(fe_stmt s);
+// A for statement's init clause (a statement) and increment clause.
+fe_stmt fe_for_init(fe_stmt s);
+fe_expr fe_for_increment(fe_stmt s);
+// The statement a label, case or default label (or an attribute) applies to.
+fe_stmt fe_label_substatement(fe_stmt s);
+// A case label's constant as written.
+fe_expr fe_case_value(fe_stmt s);
+// The label a label statement defines or a goto names.
+fe_decl fe_stmt_label(fe_stmt s);
+// The label statement a goto jumps to; null for a computed goto.
+fe_stmt fe_goto_target(fe_stmt s);
+// The position of a statement's last token: the ';' of an expression,
+// return, jump or do statement, the '}' of a compound statement, the last
+// token of the statement a control statement ends with.
+source_position fe_stmt_last_token_position(fe_stmt s);
+// The position of the last character of a statement's first token (its
+// keyword).
+source_position fe_keyword_end_position(fe_stmt s);
+// A null statement's source line and the offset just behind its ';' in that
+// line; false when the ';' comes from a macro or the line is not known.
+bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after);
+// The compound statement of a GNU statement expression ("({ ... })").
+bool fe_stmt_is_statement_expression_body(fe_stmt s);

@@ -26,6 +26,8 @@
 #include "declaration_checks.h"
 #include "declarator_checks.h"
 #include "initializer_checks.h"
+// statements and control flow
+#include "statement_checks.h"
 
 void install_rule_checks()
 {
@@ -53,6 +55,8 @@ void install_rule_checks()
     register_declarator_checks(r);
     register_declaration_checks(r);
     register_initializer_checks(r);
+    // statements and control flow
+    register_statement_checks(r);
     fe_set_event_sink(&r);
     end_of_unit_walk = walk_scope_checks;
     diagnostic_already_reported = uninitialized_use_already_reported;

@@ -9,8 +9,10 @@
 #include "declarator_checks.h"
 #include "report.h"
 #include "rule_ids.h"
+#include "xob.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -23,11 +25,18 @@ constexpr int sc_unspecified = 0, sc_extern = 1, sc_static = 2;
 // (an empty name: suppressed).
 std::map<std::pair<uint32_t, uint16_t>, std::string> conflict_names;
 unsigned conflict_unit = 0;
+// The objects' declarators among them: an object's conflict is reported
+// after its record and the checks of its definition, as the merge with the
+// earlier declaration comes last; until then it waits here.
+std::set<std::pair<uint32_t, uint16_t>> object_conflicts;
+std::map<std::pair<uint32_t, uint16_t>, std::string> waiting_conflicts;
 
 void note_redeclaration(fe_decl d)
 {
     if (conflict_unit != fe_unit_number()) {
         conflict_names.clear();
+        object_conflicts.clear();
+        waiting_conflicts.clear();
         conflict_unit = fe_unit_number();
     }
     source_position pos = fe_decl_position(d);
@@ -42,6 +51,36 @@ void note_redeclaration(fe_decl d)
     if (earlier && fe_decl_is_implicit_declaration(earlier))
         name.clear();
     conflict_names[{pos.sequence, pos.column}] = name;
+    if (fe_decl_kind_of(d) == fe_dk_variable)
+        object_conflicts.insert({pos.sequence, pos.column});
+    else
+        object_conflicts.erase({pos.sequence, pos.column});
+}
+
+// An object's conflict that waited for its record.
+void report_waiting_conflict(const source_position &pos)
+{
+    if (waiting_conflicts.empty() || conflict_unit != fe_unit_number())
+        return;
+    auto it = waiting_conflicts.find({pos.sequence, pos.column});
+    if (it == waiting_conflicts.end())
+        return;
+    report_rule_names(QVR_80_110, &pos, it->second.c_str());
+    waiting_conflicts.erase(it);
+}
+
+// At the end of the unit: a conflict whose object got no record.
+void unit_end(const fe_event &)
+{
+    if (conflict_unit != fe_unit_number())
+        return;
+    for (const auto &[key, name] : waiting_conflicts) {
+        source_position pos;
+        pos.sequence = key.first;
+        pos.column = key.second;
+        report_rule_names(QVR_80_110, &pos, name.c_str());
+    }
+    waiting_conflicts.clear();
 }
 
 // Saved parameter names: those of the nearest earlier declaration that
@@ -62,7 +101,9 @@ void function_declaration(fe_decl d)
     std::string name = fe_decl_name(d);
     int effective = fe_decl_effective_storage_class(d);
     fe_decl earlier = fe_decl_earlier(d);
-    if (earlier) {
+    // a library function the front end declared by itself has no written
+    // types or names to compare with
+    if (earlier && !fe_routine_is_predeclared_builtin(earlier)) {
         // the redeclaration's types
         fe_type er = fe_routine_written_return_type(earlier), nr = fe_routine_written_return_type(d);
         if (er && nr && !fe_types_same_as_written(er, nr)) {
@@ -96,6 +137,8 @@ void function_declaration(fe_decl d)
                 break;
             }
         }
+    }
+    if (earlier) {
         if (effective == sc_static && fe_decl_written_storage_class(d) != sc_static)
             report_rule_names(QVR_80_110, &pos, name.c_str());
     }
@@ -159,15 +202,61 @@ void object_checks_before_record(fe_decl d)
 
 void object_checks_after_record(fe_decl d)
 {
-    if (!fe_object_is_definition(d))
-        return;
     source_position pos = fe_decl_position(d);
+    if (!fe_object_is_definition(d)) {
+        report_waiting_conflict(pos);
+        return;
+    }
     std::string name = fe_decl_name(d);
     int linkage = fe_decl_linkage(d);
     if (!fe_object_has_own_initializer(d) && (linkage != 0 || fe_decl_effective_storage_class(d) == sc_static))
         report_rule_names(QVR_90_100, &pos, name.c_str());
     if (linkage != 0 && fe_decl_in_included_file(d))
         report_rule_names(QVR_80_51, &pos, name.c_str());
+    report_waiting_conflict(pos);
+}
+
+void record_anonymous_union_objects(fe_decl tag, int level)
+{
+    std::vector<fe_decl> members;
+    int written = 0;
+    // a typedef without a name declares no object
+    if (!fe_anonymous_union_members(tag, members, written) || written == 4 || !fe_definition_file_done())
+        return;
+    constexpr int sc_auto = 3;
+    bool in_block = level > 0;
+    // the storage class, the linkage (0 none, 1 internal, 2 external) and
+    // the definition flag, as for an object declarator with these specifiers
+    int storage = written != 0 ? written : (in_block ? sc_auto : sc_unspecified);
+    int linkage = 0;
+    if (!in_block)
+        linkage = written == sc_static ? 1 : 2;
+    else if (written == sc_extern)
+        linkage = 2;
+    bool definition = written != sc_extern;
+    int effective = linkage == 1 ? sc_static : linkage == 2 ? (definition ? sc_unspecified : sc_extern) : storage;
+    int record_level = written == sc_extern ? 0 : level;
+    for (fe_decl m : members) {
+        source_position pos = fe_decl_position(m);
+        std::string name = fe_decl_name(m);
+        if (name.empty())
+            continue;
+        if (storage != sc_static && effective == sc_static)
+            report_rule_names(QVR_80_110, &pos, name.c_str());
+        if (definition && (effective == sc_unspecified || effective == sc_extern))
+            report_rule_names(QVR_80_13, &pos, name.c_str());
+        xob_define(name.c_str(), definition ? 1 : 0, record_level, effective, fe_decl_type(m), &pos, 0);
+        if (definition) {
+            // a member has no initializer of its own
+            if (linkage != 0 || effective == sc_static)
+                report_rule_names(QVR_90_100, &pos, name.c_str());
+            if (linkage != 0 && fe_decl_in_included_file(m))
+                report_rule_names(QVR_80_51, &pos, name.c_str());
+        }
+        // an array of unknown size declared outside a block, or with extern
+        if ((!in_block || written == sc_extern) && fe_member_unknown_size_array(m))
+            report_rule_at(QVR_80_120, &pos);
+    }
 }
 
 bool linkage_conflict_taken_over(int number, const source_position &pos)
@@ -177,8 +266,12 @@ bool linkage_conflict_taken_over(int number, const source_position &pos)
     auto it = conflict_names.find({pos.sequence, pos.column});
     if (it == conflict_names.end())
         return false;
-    if (!it->second.empty())
-        report_rule_names(QVR_80_110, &pos, it->second.c_str());
+    if (!it->second.empty()) {
+        if (object_conflicts.count(it->first))
+            waiting_conflicts[it->first] = it->second;
+        else
+            report_rule_names(QVR_80_110, &pos, it->second.c_str());
+    }
     return true;
 }
 
@@ -206,5 +299,8 @@ void chain_declaration_diagnostics()
 void register_declaration_checks(check_registry &r)
 {
     conflict_names.clear();
+    object_conflicts.clear();
+    waiting_conflicts.clear();
     r.on(fe_ev_declarator, declarator);
+    r.on(fe_ev_unit_end, unit_end);
 }

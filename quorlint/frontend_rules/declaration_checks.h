@@ -15,6 +15,12 @@ class check_registry;
 void object_checks_before_record(fe_decl d);
 void object_checks_after_record(fe_decl d);
 
+// The objects that the members of an unnamed struct or union declared
+// without a declarator become (with the anonymous-union option): the
+// records and checks of each named member, in member order, as for an object
+// of the declaration's scope (level) and written storage class.
+void record_anonymous_union_objects(fe_decl tag, int level);
+
 // True when the declaration checks took the front end's linkage-conflict
 // diagnostic (172) at this position over (they report it with the name, or
 // suppress it); it is then not issued.

@@ -45,6 +45,7 @@ void record_tag_of_use(fe_type t, int level)
 struct work_item {
     fe_decl decl;
     fe_type record;   // the enclosing class, struct or union of a member; null outside one
+    bool member_objects = false;   // the objects an unnamed struct or union's members become
 };
 
 // Records a declaration and, for a class, struct or union definition, its
@@ -58,6 +59,10 @@ void record_declaration(fe_decl first, int level)
         fe_decl d = w.decl;
         if (!d || fe_decl_is_implicit(d))
             continue;
+        if (w.member_objects) {
+            record_anonymous_union_objects(d, level);
+            continue;
+        }
         std::string name = fe_decl_name(d);
         source_position pos = fe_decl_position(d);
         switch (fe_decl_kind_of(d)) {
@@ -72,6 +77,10 @@ void record_declaration(fe_decl first, int level)
                 check_enumerator_values(type);
                 break;
             }
+            // after the members' own records: the objects they become
+            // when the struct or union is declared without declarator
+            if (!w.record)
+                work.push_back({d, nullptr, true});
             std::vector<fe_decl> members = fe_scope_declarations(fe_decl_scope(d));
             for (auto it = members.rbegin(); it != members.rend(); ++it)
                 work.push_back({*it, type});

@@ -106,6 +106,14 @@ void check_declarator(const fe_declarator_info &top, int depth)
         int levels = d->nested_level ? own_trailing_pointers(*d) : object_pointer_levels(d->pointer_type);
         if (d->has_tokens && levels >= 3) {
             source_position at = d->pointers.empty() ? d->first : d->pointers.back().pos;
+            // a type name keeps no end position: the token after its
+            // pointer operators
+            if (d->type_name) {
+                if (!d->pointers.empty() && d->pointers.back().after.sequence != 0)
+                    at = d->pointers.back().after;
+                else if (d->pointers.empty() && at.sequence == 0 && !d->suffixes.empty())
+                    at = d->suffixes.front().open;
+            }
             report_rule_at(QVR_170_50, &at);
         }
         d = d->nested.get();
@@ -126,7 +134,8 @@ void check_declarator(const fe_declarator_info &top, int depth)
         for (const fe_suffix_info &s : lv.suffixes) {
             if (!s.function) {
                 if (two)
-                    report_rule_at(QVR_170_50, &s.close);
+                    report_rule_at(QVR_170_50,
+                                   lv.type_name && s.after_close.sequence != 0 ? &s.after_close : &s.close);
             } else {
                 check_parameter_list(s, top, depth);
             }
@@ -166,6 +175,18 @@ void declarator(const fe_event &e)
     report_rule_names(QVR_80_20, &at, text.c_str());
 }
 
+// The type name of a cast, a compound literal or a sizeof: its abstract
+// declarator, with the same checks (it has no declaration of its own).
+void type_name(const fe_event &e)
+{
+    if (!e.expr || fe_delivering_instantiations())
+        return;
+    fe_declarator_info info;
+    if (!fe_type_name_describe(e.expr, info) || !info.has_tokens)
+        return;
+    check_declarator(info, 0);
+}
+
 } // namespace
 
 bool missing_type_already_reported(int number, const source_position &pos)
@@ -181,4 +202,5 @@ void register_declarator_checks(check_registry &r)
 {
     taken_over.clear();
     r.on(fe_ev_declarator, declarator);
+    r.on(fe_ev_type_name, type_name);
 }

@@ -3,6 +3,7 @@
 
 #include "check_registry.h"
 #include "essential_types.h"
+#include "flow_checks.h"
 #include "registries.h"
 #include "report.h"
 #include "rule_catalogue.h"
@@ -158,6 +159,7 @@ int32_t compute_complexity(fe_stmt body)
 {
     if (!body)
         return 1;
+    check_goto_exits(body);
     int32_t v = 1;
     // a work list: a deep tree (a long chain of "&&") costs no stack
     std::vector<fe_stmt> work{body};

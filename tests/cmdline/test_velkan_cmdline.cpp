@@ -76,10 +76,14 @@ TEST(CmdlineVelkan, CCompilerSharesTheCommandLine)
     auto r = run_in("velkan", dir.path(), {"s.pts", "a.h", "out", "-FOO"});
     EXPECT_EQ(r.err, engine_error("Unknown option, FOO") + commfatal());
     EXPECT_EQ(r.status, 7);
+    // A good command line runs the whole compilation: here it stops at the
+    // missing interface file, after the C compiler's own banner.
     r = run_in("velkan", dir.path(), {"s.pts", "a.h", "out", "-NOLOG"});
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(dir.file("s.lis")), end_line());
+    EXPECT_EQ(r.status, 7);
+    EXPECT_EQ(read_file(dir.file("s.lis")),
+              message_line('I', "STARTEXEC", "Quenby Veldra System Testing Script Compiler 8.3.1.0.277.021")
+                  + message_line('I', "COPYRIGHT", "Copyright (C) Quenby. All rights reserved.")
+                  + message_line('F', "IMPOUVFIC", " Cannot open the file a.h"));
 }
 
 // What velkan_cpp shows for a script without errors: the start banner and

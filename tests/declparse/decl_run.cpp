@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -90,46 +91,54 @@ static void print_table(symbol_table *table, const std::string &scope)
         }
         while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
             line.pop_back();
-        printf("%s: %s", region_name(r.region), line.c_str());
+        // the row is put together and written in one piece
+        std::string out = region_name(r.region);
+        out += ": ";
+        out += line;
+        auto add = [&out](std::initializer_list<const char *> pieces) {
+            for (const char *piece : pieces)
+                out += piece;
+        };
         if (symbol->linkage)
-            printf(" [linkage %s]", symbol->linkage);
+            add({" [linkage ", symbol->linkage, "]"});
         if (r.region == REGION_ORDINARY && symbol->owner.in_class == 1 && symbol->owner.scope_type) {
             if (CPP_payload_name(symbol->owner.scope_type))
-                printf(" [owner %s]", CPP_payload_name(symbol->owner.scope_type));
+                add({" [owner ", CPP_payload_name(symbol->owner.scope_type), "]"});
             else if (!scope.empty() && symbol->owner.scope_type == CPP_find_scope_type(atom_intern(scope.c_str()), table))
-                printf(" [owner scope %s]", scope.c_str());
+                add({" [owner scope ", scope.c_str(), "]"});
         }
         if (symbol->init) {
             std::string init;
             init_value_text(symbol->init, init);
-            printf(" [init %s]", init.c_str());
+            add({" [init ", init.c_str(), "]"});
         }
         if (array_payload *array = CPP_array_of(symbol->type))
-            printf(" [dimension %s]", array->dimension ? array->dimension : "(none)");
+            add({" [dimension ", array->dimension ? array->dimension : "(none)", "]"});
         if (func_payload *function = CPP_func_of(symbol->type))
             if (function->signature && function->signature->body)
-                printf(" [body %s]", function->signature->body);
+                add({" [body ", function->signature->body, "]"});
         if (enum_payload *e = CPP_enum_of(symbol->type))
             for (enumerator_rec *item = e->first; item; item = item->next) {
                 std::string value;
                 init_value_text(item->value_text, value);
-                printf(" [%s=%s]", item->name ? item->name : "", item->value_text ? value.c_str() : "(none)");
+                add({" [", item->name ? item->name : "", "=", item->value_text ? value.c_str() : "(none)", "]"});
             }
         if (class_payload *c = r.region == REGION_TAGS ? CPP_class_of(symbol->type) : nullptr)
             if (c->first_inherited) {
-                printf(" [inherited");
+                out += " [inherited";
                 const char *separator = " ";
                 for (member_cell *m = c->first_inherited; m; m = m->next)
                     if (m->symbol && m->symbol->name) {
-                        printf("%s%s", separator, m->symbol->name);
+                        add({separator, m->symbol->name});
                         separator = ", ";
                     }
-                printf("]");
+                out += "]";
             }
         if (template_payload *t = CPP_template_of(symbol->type))
-            printf(" [template %s%s%s]", t->name ? t->name : "", t->defined ? " defined" : "",
-                   t->body_text ? " with body" : "");
-        printf("\n");
+            add({" [template ", t->name ? t->name : "", t->defined ? " defined" : "", t->body_text ? " with body" : "",
+                 "]"});
+        out += "\n";
+        fwrite(out.data(), 1, out.size(), stdout);
     }
     for (alias_cell *a = CPP_global_aliases; a; a = a->next)
         printf("alias: %s -> %s\n", a->alias_name ? a->alias_name : "", CPP_payload_name(a->target));

@@ -37,6 +37,9 @@ TEST(DeclGrammar, AcceptedLanguageAndRecovery)
         {"one error, the declarations around it stay", "int a; int b c; int d;",
          "Veldra-W-SYNTAXERR,  [t.h:1] Syntax error: int a; int b c\n",
          {"ordinary: int a;\n", "ordinary: int d;\n"}, {"int b"}},
+        // blank lines counted one by one, whatever their number
+        {"an error after a run of blank lines", "int a;\n\n\n\n\nint b c;\n\nint d;", "Veldra-W-SYNTAXERR,  [t.h:6] Syntax error: int b c\n",
+         {"ordinary: int a;\n", "ordinary: int d;\n"}, {}},
         {"a linkage block only opened", "extern \"C\" {\nint f(void);\n", "", {"int f(); [linkage \"C\"]"}, {}},
         {"a linkage block only closed", "}\n", "", {}, {}},
         {"trailing comma of an enumeration", "enum E { A, B, };", "", {"[A=(none)] [B=(none)]"}, {}},
@@ -182,6 +185,35 @@ TEST(DeclTemplates, ClassAndFunctionTemplates)
          "", {"tag: class A<long> {\n\t\n  public:\n\tlong m;\n\t}"}, {"tag: class A<long>\n"}},
         {"a function template name is classified across analyses", "template long max(long, long);", "",
          {"ordinary: long max(long, long);"}, {}, "template <class T> T max(T a, T b);"},
+    });
+}
+
+// A value parameter stands for its argument (or its default) wherever an
+// instance's body names it: dimensions, bit-field widths, enumerator values,
+// the arguments of the instances the body uses. The template itself keeps
+// the parameter's name.
+TEST(DeclTemplates, ValueParametersTakeTheirArguments)
+{
+    run_rows({
+        {"an array dimension", "template <int N> struct A { int a[N]; }; A<3> x;", "",
+         {"tag: struct A<3> {\n\tint a[3];\n\t}", "ordinary: A<3>  x;", "struct A \t\t{ int a[N]; }"}, {"a[N];\n"}},
+        {"each instance its own argument", "template <int N> struct A { int a[N]; }; A<3> x; A<5> y;", "",
+         {"tag: struct A<3> {\n\tint a[3];\n\t}", "tag: struct A<5> {\n\tint a[5];\n\t}"}, {}},
+        {"an expression argument as written", "template <int N> struct A { int a[N]; }; A<2+1> w;", "",
+         {"tag: struct A<2+1> {\n\tint a[2+1];\n\t}"}, {}},
+        {"the default when the argument is left out", "template <int N = 4> struct B { int b[N]; }; B<> z;", "",
+         {"tag: struct B< > {\n\tint b[4];\n\t}"}, {}},
+        {"no argument and no default", "template <int N> struct H { int a[N]; }; H<> h;",
+         "Veldra-W-TEMINSINC,  Incorrect template instantiation: [t.h:1]\n", {"tag: struct H< >\nordinary"}, {"int a[N];\n"}},
+        {"beside a type parameter, in an enumerator value",
+         "template <class T, int N> struct Arr { T v[N]; enum { size = N * 2 }; }; Arr<char, 8> s;", "",
+         {"tag: struct Arr<char, 8> {\n\tchar v[8];\n\tenum {\n\t\tsize = 8*2\n"}, {"size = N*2"}},
+        {"a bit-field width; a captured body keeps its text",
+         "template <int W> struct G { unsigned f : W; int get() { return W; } }; G<5> g;", "",
+         {"tag: struct G<5> {\n\tunsigned f\t: 5;\n\tinline int get();\n"}, {": W;\n"}},
+        {"the argument of an instance the body uses",
+         "template <int N> struct A { int a[N]; }; template <int N> struct C { A<N> inner; }; C<7> c;", "",
+         {"tag: struct C<7> {\n\t::A<7>  inner;\n\t}", "tag: struct A<7> {\n\tint a[7];\n\t}"}, {"::A<N>", "A<N> >"}},
     });
 }
 

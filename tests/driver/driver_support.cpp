@@ -36,6 +36,7 @@ int compile_driver(const temp_dir &dir, const driver_case &c, const std::string 
     run.args = {"-std=c++17", "-Wall", "-Werror", "-I", TEST_RUNTIME_DIR, "-I", dir.path()};
     for (const std::string &d : defines)
         run.args.push_back("-D" + d);
+    run.args.insert(run.args.end(), c.flags.begin(), c.flags.end());
     if (!c.link) {
         run.args.insert(run.args.end(), {"-c", driver, "-o", dir.file("driver.o")});
     } else {

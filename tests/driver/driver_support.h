@@ -16,6 +16,7 @@ struct driver_case {
     std::vector<std::string> interfaces;   // interface files in place of sut.h (when not empty)
     std::string root = "out";              // the root name
     std::vector<std::string> defines;      // -D options of the driver's compilation
+    std::vector<std::string> flags;        // further options of the driver's compilation
     bool link = true;                      // false: compile only (-c)
     bool run = true;                       // run the linked driver
 };

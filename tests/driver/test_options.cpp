@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <sys/stat.h>
 
 namespace {
@@ -403,4 +406,332 @@ TEST(DriverOptions, MultiplexingCallbackIsCalledOncePerChannel)
     EXPECT_FALSE(has_line(r.driver, "for (xvl_i=0;"));
     EXPECT_TRUE(has_line(r.driver, "XVL_T_INT &n = xvl_channel_c[xvl_RegId].xvl_numberofId;"));
     EXPECT_TRUE(has_line(r.driver, "xvl_tabid_c id(&xvl_channel_c[xvl_RegId]);"));
+}
+
+namespace {
+
+// Every "#define XVL_TDC_<name> <number>" of a probe header: name and number.
+std::vector<std::pair<std::string, std::string>> probe_defines(const std::string &header)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string &l : lines_of(header)) {
+        if (l.rfind("#define XVL_TDC_", 0) != 0)
+            continue;
+        const size_t blank = l.find(' ', 16);
+        out.emplace_back(l.substr(16, blank - 16), blank == std::string::npos ? "" : l.substr(blank + 1));
+    }
+    return out;
+}
+
+std::string probe_number(const std::string &header, const std::string &name)
+{
+    for (const auto &[n, v] : probe_defines(header))
+        if (n == name)
+            return v;
+    return "";
+}
+
+} // namespace
+
+TEST(DriverProbe, NestedScenariosAndRepeatedEventsDefineEachNameOnce)
+{
+    // The first scenario sends and waits twice on one message variable and
+    // channel and meets one rendezvous twice; the second holds two nested
+    // scenarios. The system under test traces one send and one reception.
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int\nCHANNEL c : ch\n"
+                               "MESSAGE T : T_m\n"
+                               "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+                               "MESSAGE_DATE\nEND CALLBACK\n"
+                               "PROCSEND T : pv ON c : id\n@sut_emit(id, &pv);\nEND PROCSEND\n"
+                               "SCENARIO S1\nADD_ID (ch, sut_conn)\nDEF_MESSAGE T_m, EV={1, 2}\n"
+                               "SEND (T_m, ch)\nSEND (T_m, ch)\nDEF_MESSAGE T_m, EV={1, 2}\n"
+                               "WAITTIL (MATCHING (T_m, ch), WTIME > 5)\nWAITTIL (MATCHING (T_m, ch), WTIME > 5)\n"
+                               "RENDEZVOUS r\nRENDEZVOUS r\nEND SCENARIO\n"
+                               "SCENARIO S2\nSCENARIO S3\nCALL sut_add(1, 2) @ 3\nEND SCENARIO\n"
+                               "SCENARIO S4\nCALL sut_add(1, 2) @ 3\nEND SCENARIO\nEND SCENARIO\n";
+    const std::string sut = sut_source +
+                            "#include \"out.h\"\n"
+                            "int main()\n{\n    XVL_PT_CTX ctx;\n    struct T msg = {1, 2};\n    char path[] = \"\";\n"
+                            "    xvl_start_trace(ctx, path, out, 0);\n    xvl_send_trace(ctx, ch, &msg, T, m);\n"
+                            "    xvl_recv_trace(ctx, ch, &msg, T, m);\n    xvl_end_trace(ctx);\n    return 0;\n}\n";
+    for (const char *mode : {"-PROBE=DEFAULT", "-PROBE=CUSTOM"}) {
+        const bool custom = std::string(mode) == "-PROBE=CUSTOM";
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = sut_header;
+        c.options = {mode};
+        if (custom)
+            c.link = false;
+        else
+            c.source = sut;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << mode << "\n" << r.gxx_errors;
+        for (const std::vector<std::string> &defines : configurations) {
+            std::string errors;
+            EXPECT_EQ(compile_again(dir, r, defines, errors), 0) << mode << " " << joined(defines) << "\n" << errors;
+        }
+        const std::string header = read_file(dir.file("out.h"));
+        std::map<std::string, int> seen;
+        for (const auto &[name, value] : probe_defines(header))
+            EXPECT_EQ(++seen[name], 1) << name << " defined again\n" << header;
+        for (const char *name : {"Sscn", "Escn", "Spts", "Epts", "SEND_T_m_ch", "RECV_T_m_ch", "DEFM_T_m", "RDV_r"})
+            EXPECT_EQ(seen[name], 1) << name << "\n" << header;
+        // Sscn and Escn are the begin and end records of the first scenario,
+        // the one whose events the decoder replays.
+        const std::string tdc = read_file(dir.file("out.tdc"));
+        EXPECT_NE(tdc.find("\nS" + probe_number(header, "Sscn") + " \"S1\", \"S1\","), std::string::npos) << tdc;
+        EXPECT_NE(tdc.find("\nS" + probe_number(header, "Escn") + " \"S1\", ?,"), std::string::npos) << tdc;
+        // One case per traced code in each switch of the decoder.
+        int recv_cases = 0, send_cases = 0;
+        for (const std::string &l : lines_of(r.driver)) {
+            recv_cases += l.find("case XVL_TDC_RECV_T_m_ch:") != std::string::npos;
+            send_cases += l.find("case XVL_TDC_SEND_T_m_ch:") != std::string::npos;
+        }
+        EXPECT_EQ(recv_cases, 2);  // the event switch and the dump switch
+        EXPECT_EQ(send_cases, 1);
+        EXPECT_TRUE(has_line(r.driver, "XVL_T_INT eevt=0,defmsg=0;"));
+        if (custom)
+            continue;
+        // The traced send and reception replayed into the report.
+        EXPECT_EQ(r.run_status, 0) << r.report;
+        const std::string send = probe_number(header, "SEND_T_m_ch");
+        const std::string recv = probe_number(header, "RECV_T_m_ch");
+        EXPECT_EQ(report_lines(r.report, "send "), std::vector<std::string>{"send " + send + " \"\""}) << r.report;
+        EXPECT_EQ(report_lines(r.report, "endsend "),
+                  std::vector<std::string>{"endsend 0 " + std::to_string(std::stoi(send) + 1)});
+        EXPECT_EQ(report_lines(r.report, "waittil "), std::vector<std::string>{"waittil " + recv});
+        EXPECT_EQ(report_lines(r.report, "evt "),
+                  std::vector<std::string>{"evt " + probe_number(header, "EVT_T") + " " +
+                                           probe_number(header, "CH_ch") + " 0 \" \""});
+        EXPECT_EQ(report_lines(r.report, "def_msg "), std::vector<std::string>{"def_msg " + probe_number(header, "DEFM_T_m")});
+        EXPECT_EQ(report_lines(r.report, "startchronomarkloop ").size(), 2u);
+        EXPECT_NE(r.report.find("startchronomarkloop " + probe_number(header, "Escn") + " " +
+                                probe_number(header, "Sscn") + " 1 1"),
+                  std::string::npos)
+            << r.report;
+    }
+}
+
+TEST(DriverBlocks, ElseFormsLineByLine)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nINITIALIZATION\nCALL sut_add(1, 2) @ 3\nEND INITIALIZATION\n"
+               "SCENARIO S1\nCALL sut_add(1, 2) @ 3\nEND SCENARIO\n"
+               "TERMINATION\nCALL sut_add(1, 1) @ 2\nEND TERMINATION\n"
+               "EXCEPTION\nCALL sut_add(1, 1) @ 2\nEND EXCEPTION\n";
+    c.header = "int sut_add(int a, int b);\n";
+    c.source = "#include \"sut.h\"\nint sut_add(int a, int b) { return a + b; }\n";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    std::vector<std::string> lines;
+    for (const std::string &l : lines_of(r.driver)) {
+        const size_t start = l.find_first_not_of(' ');
+        lines.push_back(start == std::string::npos ? "" : l.substr(start));
+    }
+    // The lines from each block call's `else` to the end of what it governs:
+    // INITIALIZATION and TERMINATION one statement, unbraced (the trace line
+    // under XVS_DYNFLW, else the zero-state line), EXCEPTION a braced block.
+    const std::vector<std::vector<std::string>> forms = {
+        {"else", "#if XVS_DYNFLW", "xvl_runtime.xvl_special_block_tsf ( 4, 1, 1, 0);", "#endif /* XVS_DYNFLW */", "",
+         "xvl_runtime.xvl_ainit(0,15,1,J1);"},
+        {"else", "#if XVS_DYNFLW", "xvl_runtime.xvl_special_block_tsf ( 6, 1, 2, 0);", "#endif /* XVS_DYNFLW */", "",
+         "xvl_runtime.xvl_aterm(0,22,1,J1);"},
+        {"else", "{", "#if XVS_DYNFLW", "xvl_runtime.xvl_special_block_tsf ( 8, 1, 3, 0);", "#endif /* XVS_DYNFLW */",
+         "xvl_runtime.xvl_aexcep(0,29,1,J1);", "}"},
+    };
+    for (const std::vector<std::string> &form : forms) {
+        bool found = false;
+        for (size_t i = 0; !found && i + form.size() <= lines.size(); ++i)
+            found = std::equal(form.begin(), form.end(), lines.begin() + long(i));
+        EXPECT_TRUE(found) << form[5] << "\n" << r.driver;
+    }
+    // The blocks ran around the scenario, the exception block not.
+    EXPECT_EQ(report_lines(r.report, "ainit 0").size(), 1u) << r.report;
+    EXPECT_EQ(report_lines(r.report, "aterm 0").size(), 1u) << r.report;
+    EXPECT_EQ(report_lines(r.report, "bexcep").size(), 0u) << r.report;
+}
+
+TEST(DriverNames, LineEndInTheRootName)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nSCENARIO S\nCALL sut_add(2, 3) @ 5\nEND SCENARIO\n";
+    c.header = "int sut_add(int a, int b);\n";
+    c.source = "#include \"sut.h\"\nint sut_add(int a, int b) { return a + b; }\n";
+    c.root = "x\ny";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    // The head comment keeps the name on its line; the literal escapes it.
+    const std::vector<std::string> lines = lines_of(r.driver);
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "// file name: x y.cc");
+    EXPECT_EQ(lines[4].rfind("// date: ", 0), 0u) << lines[4];
+    EXPECT_TRUE(has_line(r.driver, "const char rio_file_name[] = \"x\\012y.rio\";")) << r.driver;
+    EXPECT_TRUE(file_exists(dir.file("x\ny.rio")));
+    EXPECT_NE(r.report.find("PASS expected=5 got=5"), std::string::npos) << r.report;
+}
+
+TEST(DriverStatements, InterSendAndInterRecvAtTopAndNested)
+{
+    const std::string header = "extern int sut_n;\nextern char sut_buf[64];\n";
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nSCENARIO S\n"
+                               "INTERSEND (z, \"dest\")\nINTERSEND (\"text\", \"dest\")\n"
+                               "IF (z == 0) THEN\nINTERSEND (z, \"dest\")\nINTERRECV (sut_buf, 64)\nEND IF\n"
+                               "INTERRECV (&sut_n)\nEND SCENARIO\n";
+    temp_dir dir;
+    driver_case c;
+    c.script = script;
+    c.header = header;
+    c.source = "#include \"sut.h\"\nint sut_n;\nchar sut_buf[64];\n";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    for (const std::vector<std::string> &defines : configurations) {
+        std::string errors;
+        EXPECT_EQ(compile_again(dir, r, defines, errors), 0) << joined(defines) << "\n" << errors;
+    }
+    EXPECT_TRUE(has_line(r.driver, "char xvl_local_int2string[XVS_TAGTBUF_SIZE];"));
+    EXPECT_TRUE(has_line(r.driver, "if (xvl_runtime.xvl_intersend (\"text\", \"dest\"))"));
+    EXPECT_TRUE(has_line(r.driver, "if (xvl_runtime.xvl_intersend (xvl_local_int2string, \"dest\"))"));
+    EXPECT_TRUE(has_line(r.driver, "if (sut_buf[0]=='\\0')")) << r.driver;
+    EXPECT_TRUE(has_line(r.driver, "*(&sut_n) = atoi (xvl_loc_info);"));
+    // Both sends report, then the run time's reception fails: the debug
+    // stop ends the scenario with 1 after the first `end_irecv`.
+    EXPECT_EQ(r.run_status, 1) << r.report;
+    EXPECT_EQ(report_lines(r.report, "isend ").size(), 3u) << r.report;
+    const std::vector<std::string> ends = report_lines(r.report, "end_irecv ");
+    ASSERT_EQ(ends.size(), 1u) << r.report;
+    EXPECT_NE(ends[0].find(" 2 "), std::string::npos) << ends[0];
+}
+
+TEST(DriverProbe, TraceBeyondTheContextTableIsIgnored)
+{
+    // One context: the second trace the system under test starts gets none,
+    // and its send and its end record nothing instead of crashing.
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int\nCHANNEL c : ch\n"
+                               "MESSAGE T : T_m\n"
+                               "PROCSEND T : pv ON c : id\n@sut_emit(id, &pv);\nEND PROCSEND\n"
+                               "SCENARIO S1\nADD_ID (ch, sut_conn)\nSEND (T_m, ch)\nEND SCENARIO\n";
+    temp_dir dir;
+    driver_case c;
+    c.script = script;
+    c.header = sut_header;
+    c.options = {"-PROBE=DEFAULT"};
+    c.defines = {"NB_INSTANCES=1"};
+    c.source = sut_source +
+               "#include \"out.h\"\n"
+               "int main()\n{\n    XVL_PT_CTX one, two;\n    struct T msg = {1, 2};\n    char path[] = \"\";\n"
+               "    xvl_start_trace(one, path, first, 0);\n    xvl_start_trace(two, path, second, 0);\n"
+               "    xvl_send_trace(one, ch, &msg, T, m);\n    xvl_send_trace(two, ch, &msg, T, m);\n"
+               "    xvl_end_trace(two);\n    xvl_end_trace(one);\n    return two != 0;\n}\n";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0);
+    EXPECT_FALSE(file_exists(dir.file("second.rio")));
+    const std::string first = read_file(dir.file("first.rio"));
+    EXPECT_EQ(report_lines(first, "send ").size(), 1u) << first;
+    int ends = 0;
+    for (const std::string &l : lines_of(first))
+        ends += l == "end";
+    EXPECT_EQ(ends, 1) << first;
+}
+
+TEST(DriverProbe, UnionSelectorsAndAWaitWithoutDefinition)
+{
+    // The member of the union that the dump writes is the one the system
+    // under test selected last; the WAITTIL's variable has no DEF_MESSAGE,
+    // so the decoder reports definition 0.
+    const std::string header = "union V { int i; float f; };\nstruct T { int a; union V v; };\nextern int sut_conn;\n"
+                               "int sut_poll(int id, struct T *m);\nint sut_emit(int id, struct T *m);\n";
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int\nCHANNEL c : ch\n"
+                               "MESSAGE T : T_m\n"
+                               "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+                               "MESSAGE_DATE\nEND CALLBACK\n"
+                               "PROCSEND T : pv ON c : id\n@sut_emit(id, &pv);\nEND PROCSEND\n"
+                               "SCENARIO S\nADD_ID (ch, sut_conn)\nSEND (T_m, ch)\n"
+                               "WAITTIL (MATCHING (T_m, ch), WTIME > 5)\nEND SCENARIO\n";
+    const std::string source = "#include \"sut.h\"\n#include \"out.h\"\nint sut_conn = 4;\n"
+                               "int sut_poll(int, struct T *) { return 0; }\nint sut_emit(int, struct T *) { return 0; }\n"
+                               "int main()\n{\n    XVL_PT_CTX ctx;\n    struct T msg;\n    msg.a = 1;\n"
+                               "    msg.v.f = 2.5f;\n    char path[] = \"\";\n    xvl_start_trace(ctx, path, out, 0);\n"
+                               "    xvl_select_trace(ctx, XVL_T_v_select, 1);\n    xvl_recv_trace(ctx, ch, &msg, T, m);\n"
+                               "    msg.v.i = 9;\n    xvl_select_trace(ctx, XVL_T_v_select, 0);\n"
+                               "    xvl_recv_trace(ctx, ch, &msg, T, m);\n    xvl_end_trace(ctx);\n    return 0;\n}\n";
+    for (const char *mode : {"-PROBE=DEFAULT", "-PROBE=CUSTOM"}) {
+        const bool custom = std::string(mode) == "-PROBE=CUSTOM";
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = header;
+        c.options = {mode};
+        if (custom)
+            c.link = false;
+        else
+            c.source = source;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << mode << "\n" << r.gxx_errors;
+        for (const std::vector<std::string> &defines : configurations) {
+            std::string errors;
+            EXPECT_EQ(compile_again(dir, r, defines, errors), 0) << mode << " " << joined(defines) << "\n" << errors;
+        }
+        EXPECT_EQ(r.driver.find("XVL_TDC_DEFM_"), std::string::npos) << r.driver;
+        EXPECT_TRUE(has_line(r.driver, "case (XVL_T_v_select):"));
+        EXPECT_TRUE(has_line(r.driver, "xvl_ctx->xvl_orlim.XVL_T.v.select=xvl_value;"));
+        if (custom)
+            continue;
+        EXPECT_EQ(r.run_status, 0) << r.report;
+        const std::vector<std::string> floats = report_lines(r.report, "dmp_float_c ");
+        const std::vector<std::string> ints = report_lines(r.report, "dmp_int_c ");
+        ASSERT_EQ(floats.size(), 1u) << r.report;
+        EXPECT_NE(floats[0].find(" 2.5 "), std::string::npos) << floats[0];
+        // The field a twice, the member i once (after the second selection).
+        ASSERT_EQ(ints.size(), 3u) << r.report;
+        EXPECT_NE(ints[2].find(" 9 "), std::string::npos) << ints[2];
+        EXPECT_EQ(report_lines(r.report, "def_msg "), (std::vector<std::string>{"def_msg 0", "def_msg 0"}));
+    }
+}
+
+TEST(DriverOptions, NotSharedStaticsAreMembersStartingWithTheirDeclaredValues)
+{
+    // The static variables of the script become members of the driver
+    // object (the SHARE one stays at file scope); each starts with the
+    // script's value, also on a pattern-filled stack.
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#static int counter = 4;\n#static int table[3] = {1, 2, 3};\n"
+                               "#static int shared_one;\nSHARE shared_one\nSCENARIO S\n"
+                               "@counter = counter + table[2]; shared_one = counter;\nVAR counter, EV=7\n"
+                               "CALL sut_add(1, 2) @ 3\nEND SCENARIO\n";
+    for (const char *allocation : {"-ALLOCATION=STACK", "-ALLOCATION=DYNAMIC"}) {
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = "int sut_add(int a, int b);\n";
+        c.source = "#include \"sut.h\"\nint sut_add(int a, int b) { return a + b; }\n";
+        c.options = {"-NOTSHARED", allocation};
+        c.flags = {"-ftrivial-auto-var-init=pattern"};
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << allocation << "\n" << r.gxx_errors;
+        for (const std::vector<std::string> &defines : configurations) {
+            std::string errors;
+            EXPECT_EQ(compile_again(dir, r, defines, errors), 0) << allocation << " " << joined(defines) << "\n"
+                                                                 << errors;
+        }
+        EXPECT_TRUE(has_line(r.driver, "int counter;")) << r.driver;
+        EXPECT_TRUE(has_line(r.driver, "int table[3];"));
+        EXPECT_FALSE(has_line(r.driver, "int shared_one;"));
+        EXPECT_TRUE(has_line(r.driver, "xvl_memcpy(&(this->counter),&(::counter),sizeof (this->counter));"));
+        EXPECT_EQ(r.run_status, 0) << allocation << "\n" << r.report;
+        const std::vector<std::string> checks = report_lines(r.report, "var_int_c ");
+        ASSERT_EQ(checks.size(), 1u) << r.report;
+        EXPECT_NE(checks[0].find("PASS expected=7 got=7"), std::string::npos) << checks[0];
+    }
 }

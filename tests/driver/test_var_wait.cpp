@@ -142,3 +142,31 @@ TEST(DriverWaittil, WithoutReceptionsTheGuardsAreEmpty)
     // No matching condition: the type name of both endings.
     EXPECT_NE(r.driver.find("\"<not defined>\");"), std::string::npos);
 }
+
+TEST(DriverVar, LoopVariablesStartAtZeroWhateverTheAllocation)
+{
+    // The compiler fills automatic objects with a pattern: a driver object
+    // on the stack shows any loop variable its constructor leaves unset.
+    const std::vector<std::vector<std::string>> allocations = {{}, {"-ALLOCATION=STACK"}, {"-ALLOCATION=DYNAMIC"}};
+    for (const std::vector<std::string> &options : allocations) {
+        temp_dir dir;
+        driver_case c;
+        c.script = head + "SCENARIO S\nVAR sut_value, EV=7\nPRINT z, I0\nPRINT z, I20\nPRINT z, J20\nEND SCENARIO\n";
+        c.header = var_header;
+        c.source = var_source;
+        c.options = options;
+        c.flags = {"-ftrivial-auto-var-init=pattern"};
+        const driver_result r = build_and_run(dir, c);
+        const std::string what = options.empty() ? "static object" : options[0];
+        ASSERT_EQ(r.compile_status, 0) << what << "\n" << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << what << "\n" << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << what << "\n" << r.report;
+        const std::vector<std::string> checks = report_lines(r.report, "var_int_c ");
+        ASSERT_EQ(checks.size(), 1u) << what << "\n" << r.report;
+        EXPECT_NE(checks[0].find(" index=0 element=-1"), std::string::npos) << what << ": " << checks[0];
+        const std::vector<std::string> prints = report_lines(r.report, "print ");
+        ASSERT_EQ(prints.size(), 3u) << what << "\n" << r.report;
+        for (const std::string &p : prints)
+            EXPECT_EQ(p.substr(p.rfind(' ')), " 0") << what << ": " << p;
+    }
+}

@@ -71,7 +71,7 @@ c_driver_result build_and_run_c(const temp_dir &dir, const c_driver_case &c)
     if (!c.source.empty())
         dir.write("sut.c", c.source);
     program_run compile;
-    compile.program = C_HARNESS;
+    compile.program = "velkan";
     compile.args = {"s.pts"};
     if (c.interfaces.empty())
         compile.args.push_back("sut.h");

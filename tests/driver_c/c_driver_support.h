@@ -1,5 +1,5 @@
-// Shared pieces of the C driver tests: a compilation by the C driver writer
-// in a directory of its own, the compilation of the driver with gcc and the
+// Shared pieces of the C driver tests: a compilation by velkan in a
+// directory of its own, the compilation of the driver with gcc and the
 // C run time, a run of the driver and its report.
 #pragma once
 

@@ -242,6 +242,9 @@ TEST(PreproLexical, GraphsCommentsAndContinuations)
         {"digraph %> first", "%>\n", {}, "}\n", "", 0},
         {"digraph %: alone", "%:define Z 3\nZ\n", {}, "3\n", "", 0},
         {"no pair", "a ? b : c % d < e <= f :: g %= h\n", {}, "a ? b : c % d < e <= f :: g %= h\n", "", 0},
+        // both kinds in one text, either first
+        {"a digraph, then a trigraph", "x<:1:>\n?\?=define Z 3\nZ ?\?( <%\n", {}, "x[1]\n3   [ {\n", "", 0},
+        {"a trigraph, then a digraph", "?\?=define Z 3\nZ ?\?( <%\nx<:1:>\n", {}, "3   [ {\nx[1]\n", "", 0},
         {"continued comment opener", "x /\\\n* c */ y\n", {}, "x   y\n", "", 0},
         {"line comment", "a // b\nc\n", {}, "a\nc\n", "", 0},
         {"continued line", "#define A 1 \\\n + 2\nA\n", {}, "1 + 2\n", "", 0},
@@ -252,6 +255,28 @@ TEST(PreproLexical, GraphsCommentsAndContinuations)
          "# 12 \"gnu.c\"\n#ident m\n", "", 0},
         {"line holding only #", "#\nx\n", {}, "x\n", "", 0},
     });
+}
+
+// Comments, directive texts and the lines of skipped groups are searched
+// block by block for the characters that end them: with bodies of 0 to 40
+// characters, the end falls at every place of a block, and so does the end
+// of the text.
+TEST(PreproLexical, EndsFoundAtEveryPlaceOfABlock)
+{
+    for (int n = 0; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        const std::string body(size_t(n), 'x');
+        std::string text = "a /*" + body + "*/ b /*" + body + "*\n*/ c // " + body + "\n";
+        text += "#define D" + std::to_string(n) + " d /* " + body + " */ \"" + body + "\" /\n";
+        text += "#if 0\n" + body + " \"#endif\" /* #endif" + body + " */ '\\'' " + body + "\n#endif /*" + body + "*/\n";
+        text += "D" + std::to_string(n) + " e\n";
+        const pp_result r = run_text(text);
+        EXPECT_EQ(r.text, "a   b\n c\nd   \"" + body + "\" /  e\n") << r.out;
+        EXPECT_EQ(r.messages, "");
+        // a text that ends inside a comment, at each place
+        const pp_result open = run_text("f /*" + body);
+        EXPECT_EQ(open.messages, "Veldra-W-UNTERCOMM,  [t.c:1] unterminated comment\n") << open.out;
+    }
 }
 
 TEST(PreproLexical, CommentKeepsLinesAndMarkersFollowLines)

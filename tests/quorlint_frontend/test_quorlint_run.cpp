@@ -192,6 +192,13 @@ TEST(QuorlintRun, SeverityDecidesTheTagAndInfoViolationsOnlyReachTheResultFile)
     EXPECT_NE(std::string::npos, xob.find(" -rule=$DIR/rules.xml"));
 }
 
+// The statement checks' own rules (branches, returns, discarded results).
+bool statement_rule_line(const std::string &l)
+{
+    return l.find("QVR_140_90:") != std::string::npos || l.find("QVR_140_71:") != std::string::npos ||
+           l.find("QVR_160_100:") != std::string::npos;
+}
+
 TEST(QuorlintRun, FrontEndWarningsOfTheMapBecomeTheirRules)
 {
     checker_run c;
@@ -206,7 +213,7 @@ TEST(QuorlintRun, FrontEndWarningsOfTheMapBecomeTheirRules)
     // the essential-type rules of the same lines are not the map's
     std::vector<std::string> out;
     for (const std::string &l : lines_of(r.out))
-        if (l.find("QVR_100_") == std::string::npos)
+        if (l.find("QVR_100_") == std::string::npos && !statement_rule_line(l))
             out.push_back(l);
     ASSERT_EQ(5u, out.size()) << r.out;
     for (size_t i = 0; i < 5; ++i) {
@@ -472,6 +479,33 @@ TEST(QuorlintRun, LongOperatorChainsAreWalkedWholeAndDeepNestingEndsWithAMessage
     EXPECT_EQ("", xml_error(read_file(d.result_file())));
 }
 
+size_t trap_count(const std::string &xob, const std::string &rule)
+{
+    size_t n = 0;
+    const std::string key = "\"" + rule + "\"";
+    for (size_t at = xob.find(key); at != std::string::npos; at = xob.find(key, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(QuorlintRun, ElseIfChainOfTenThousandBranches)
+{
+    // each "else" before an "if" once; the chain's last "if" has no else;
+    // the statement checks keep their own stack of contexts
+    std::string chain = "if (a == 0) { }";
+    for (int i = 1; i < 10000; ++i)
+        chain += " else if (a == " + std::to_string(i) + ") { }";
+    checker_run c;
+    program_result r = c.run("a.c", "void f(int a);\nvoid f(int a) { " + chain + " }\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    const std::string xob = read_file(c.result_file());
+    EXPECT_EQ("", xml_error(xob));
+    EXPECT_EQ(9999u, trap_count(xob, "QVR_140_92"));
+    EXPECT_EQ(1u, trap_count(xob, "QVR_140_100"));
+    EXPECT_EQ(0u, trap_count(xob, "QVR_140_90"));
+    EXPECT_EQ(0u, trap_count(xob, "QVR_140_91"));
+}
+
 TEST(QuorlintRun, HundredThousandChainedOperatorsMeetTheSequenceCheckEach)
 {
     // each '^' after the first repeats the operator before it: one report
@@ -528,3 +562,52 @@ TEST(QuorlintRun, ChecksARealSystemHeaderHeavyFile)
 }
 
 } // namespace
+
+namespace {
+
+// The records and traps of the result file in their order, each as its
+// start text ("define static", "trap QVR_90_100") with its line and row.
+std::vector<std::string> records_at(const std::string &result, const std::string &line, const std::string &row)
+{
+    std::vector<std::string> out;
+    std::vector<std::string> lines = lines_of(result);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string &l = lines[i];
+        std::string what;
+        if (l.starts_with("<trap name = \"")) {
+            what = "trap " + l.substr(14, l.find('"', 14) - 14);
+        } else if (l.starts_with("<define ") || l.starts_with("<declare ")) {
+            size_t sc = l.find("storageclass =\"");
+            what = l.substr(1, l.find(' ') - 1) + " " +
+                   (sc == std::string::npos ? "" : l.substr(sc + 15, l.find('"', sc + 15) - sc - 15));
+        } else {
+            continue;
+        }
+        if (lines[i + 1].find("line=\"" + line + "\"  row=\"" + row + "\"") != std::string::npos)
+            out.push_back(what);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(QuorlintRun, ObjectRecordsComeBeforeTheLinkageChecksThatFollowThem)
+{
+    checker_run c;
+    c.dir.write("rules.xml", "<?xml version=\"1.0\"?>\n<group LABEL=\"tests\"></group>\n");
+    const std::string src = "int c; static int c;\n"
+                            "static int s; extern int s;\n";
+    program_result r = c.run("a.c", src, {"-RULE=" + c.dir.file("rules.xml")});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::string result = read_file(c.result_file());
+    using v = std::vector<std::string>;
+    // the first declaration: external, a tentative definition
+    EXPECT_EQ(records_at(result, "1", "5"), (v{"trap QVR_80_13", "define unspecified", "trap QVR_90_100"}));
+    // the static one after it: its record and definition check, then the
+    // conflict with the earlier declaration's linkage (no front-end error)
+    EXPECT_EQ(records_at(result, "1", "19"), (v{"define static", "trap QVR_90_100", "trap QVR_80_110"}));
+    EXPECT_EQ(r.out.find("QVR_10_10"), std::string::npos) << r.out;
+    // an extern redeclaration of a static object: internal linkage at once,
+    // recorded with the static storage class
+    EXPECT_EQ(records_at(result, "2", "26"), (v{"trap QVR_80_110", "declare static"}));
+}

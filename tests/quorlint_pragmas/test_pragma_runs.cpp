@@ -256,7 +256,8 @@ TEST(PragmaRuns, TypeModifierAndFctreduceApplyFromThereOn)
                      "#pragma orlim fctreduce \"myasm\"\n"
                      "void f1(void) { myasm(\"nop\"); }\n");
     // before the pragmas "far" is no type and "myasm" an undeclared function
-    EXPECT_EQ((hits{"3:QVR_10_10@8", "6:QVR_80_11@17", "6:QVR_10_10@17"}), got) << c.context();
+    // (the undeclared function's int result is dropped)
+    EXPECT_EQ((hits{"3:QVR_10_10@8", "6:QVR_80_11@17", "6:QVR_10_10@17", "6:QVR_160_100@17"}), got) << c.context();
 }
 
 TEST(PragmaRuns, InclStdAddsSystemDirectories)

@@ -11,7 +11,7 @@
 // the printed form of model_print.h. The listing is written as velkan_cpp
 // writes it and the exit status is velkan_cpp's.
 #include "compiler_start.h"
-#include "decl_iface.h"
+#include "decl_ops.h"
 #include "messages.h"
 #include "model_print.h"
 #include "options.h"
@@ -23,9 +23,17 @@
 
 #include <cstdio>
 
+#ifdef MODEL_DUMP_C
+// Built a second time as velkan's checker: the C declaration interface.
+#include "c_decl_iface.h"
+#endif
+
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+#ifdef MODEL_DUMP_C
+    decl_use_operations(c_decl_operations);
+#endif
     static velkan_run run;
     velkan_begin_run(&application, argc, argv, run);
     scr_register_messages();
@@ -43,8 +51,8 @@ int main(int argc, char **argv)
     const int32_t keep_comments = opt_keep_comments();
     const int32_t trace = opt_trace();
 
-    decl_init_analyser(restriction, incl, defines, nullptr);
-    decl_read_interface_files(interface_files);
+    decl_ops().init_analyser(restriction, incl, defines, nullptr);
+    decl_ops().read_interface_files(interface_files);
     const script_result script = scr_parse_script(run.script, incl, keep_comments);
     if (msg_error_count() == 0) {
         const sem_result checked = sem_check_script(script.root, script.files, family, exfamily, scn, exscn, fast,

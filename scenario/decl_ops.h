@@ -1,0 +1,74 @@
+// The one table through which the main flow, the checker and the driver
+// generators reach the declaration analyser. Each program sets it once at
+// start-up: velkan_cpp with the C/C++ analyser's operations (the default),
+// velkan with the C analyser's. The table's c_build flag selects the
+// checker's C-build rules.
+#pragma once
+
+#include "decl_iface.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct decl_operations {
+    // ---- Set-up, declarations and preprocessing ----
+    void (*init_analyser)(int32_t restriction, opt_name_list *include_dirs, opt_name_list *defines,
+                          const char *definition_file);
+    void (*read_interface_files)(opt_name_list *interface_files);
+    void (*declare)(const char *text, const char *scope, const char *file, uint32_t line);
+    int32_t (*prepro)(const char *text, const char *file, uint32_t line, char **out);
+    void (*prepro_reset)();
+
+    // ---- Questions on names ----
+    int32_t (*is_type_name)(const char *name);
+    int32_t (*symbol_in_scope)(const char *name, const char *scope);
+    int32_t (*is_static_variable)(const char *name, const char *scope);
+
+    // ---- Questions on expression texts ----
+    void (*type_of_name)(const char *function_name, const char *scope, int32_t index, std::string &param_name,
+                         scenario_type_class &cls, std::string &text, int32_t &size);
+    void (*expr_type_class)(const char *text, const char *scope, const char *file, uint32_t line,
+                            scenario_type_class &cls, int32_t &size);
+    void (*type_class_of_text)(const char *text, const char *scope, const char *file, uint32_t line,
+                               scenario_type_class &cls);
+    int32_t (*compare_decl_types)(const char *expression, const char *type_text, const char *scope,
+                                  uint32_t line);
+    int32_t (*expr_is_not_variable)(const char *text, const char *scope);
+
+    // ---- VAR value lists and re-typing by block level ----
+    int32_t (*check_var_argument)(const char *variable, const char *value_text, const char *scope,
+                                  const char *file, uint32_t line, value_item **out);
+    void (*check_variable)(int32_t level, const char *scope, const char *variable, const char *type_text,
+                           const char *file, uint32_t line);
+    void (*pop_block_declarations)(int32_t level);
+
+    // ---- Message types and the driver's texts ----
+    int32_t (*analyse_message_decl)(const char *type_name, const char *file, uint32_t line, std::string &out);
+    // The selector field of the driver's context structure for a message
+    // type (1 and the text); none where the driver keeps no such field.
+    int32_t (*message_selector_field)(const char *type_name, const char *file, uint32_t line, std::string &out);
+    void (*declaration_text)(const char *name, int32_t mode, std::string &out);
+    void (*collect_declarations)(const char *file, std::vector<decl_item> &list);
+    // The declaration of a script-file variable as a field of the driver's
+    // context structure (-NOTSHARED); none where the driver has no such
+    // structure.
+    void (*context_variable)(const char *name, std::string &out);
+
+    // ---- Class questions (virtual callbacks and procsends) ----
+    int32_t (*is_class_type)(const char *name);
+    int32_t (*is_class_pointer_type)(const char *name);
+    const char *(*class_name_of)(const char *name);
+    int32_t (*is_virtual_class)(const char *name);
+    int32_t (*inheritance_distance)(const char *class_name, const char *base_name);
+
+    // 1: the checker applies the C build's rules.
+    int32_t c_build;
+};
+
+// The C/C++ analyser's operations.
+extern const decl_operations decl_cpp_operations;
+
+// The table in force: the C/C++ one until decl_use_operations.
+const decl_operations &decl_ops();
+void decl_use_operations(const decl_operations &operations);

@@ -1,0 +1,624 @@
+// velkan's declaration interface: set-up, declarations, type texts and
+// classes, and the questions on names and expression texts, answered by the
+// C declaration analyser.
+#include "c_decl_iface.h"
+
+#include "c_analyser.h"
+#include "c_decl_internal.h"
+#include "c_expr.h"
+#include "c_print.h"
+#include "c_typeops.h"
+
+#include "analyser_text.h"
+#include "expr_tree.h"
+#include "messages.h"
+#include "prepro.h"
+#include "sysio.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+c_symbol_table c_table{};
+bool c_table_ready = false;
+// Where the preprocessor found each interface file, in command-line order.
+std::vector<std::string> interface_paths;
+
+constexpr int32_t MAX_TYPE_DEPTH = 1000;
+
+const char *text_of(atom a) { return a ? a : ""; }
+
+bool same_text(const char *a, const char *b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
+
+void internal_error(const char *where) { decl_c_internal_error(where); }
+
+void type_text(const c_type_node *type, scenario_type_class &cls, std::string &text, std::string &suffix,
+               int32_t depth)
+{
+    if (depth > MAX_TYPE_DEPTH)
+        internal_error("type text depth");
+    if (!type) {
+        text = "int";
+        cls = CLASS_INT;
+        return;
+    }
+    switch (type->kind) {
+    case C_INTEGRAL: {
+        const base_payload *base = C_base_of(type);
+        text = base && base->name ? base->name : "int";
+        if (base && base->char_flag)
+            cls = CLASS_CHAR;
+        else
+            cls = text.find("long") != std::string::npos ? CLASS_LONG : CLASS_INT;
+        return;
+    }
+    case C_FLOATING: {
+        const float_payload *real = C_float_of(type);
+        text = real ? text_of(real->name) : "";
+        cls = text == "double" ? CLASS_DOUBLE : CLASS_REAL;
+        return;
+    }
+    case C_STRUCT:
+        text = text_of(C_tag_of(type));
+        cls = CLASS_STRUCT;
+        return;
+    case C_UNION:
+        text = text_of(C_tag_of(type));
+        cls = CLASS_UNION;
+        return;
+    case C_ENUM:
+        text = text_of(C_tag_of(type));
+        cls = CLASS_ENUM;
+        return;
+    case C_POINTER: {
+        int32_t levels = 0;
+        const c_type_node *inner = type;
+        while (inner && inner->kind == C_POINTER) {
+            if (++levels > MAX_TYPE_DEPTH)
+                internal_error("type text depth");
+            const c_pointer_payload *pointer = C_pointer_of(inner);
+            inner = pointer ? pointer->pointee : nullptr;
+        }
+        scenario_type_class unused = CLASS_UNKNOWN;
+        std::string scratch;
+        type_text(inner, unused, text, scratch, depth + 1);
+        text += ' ';
+        text.append(size_t(levels), '*');
+        cls = C_is_char_string(type) ? CLASS_STRING_PTR : CLASS_POINTER;
+        return;
+    }
+    case C_ARRAY: {
+        const c_array_payload *array = C_array_of(type);
+        suffix += '[';
+        suffix += array && array->dimension ? array->dimension : "0";
+        suffix += ']';
+        const c_type_node *element = array ? array->element : nullptr;
+        type_text(element, cls, text, suffix, depth + 1);
+        const base_payload *base = C_base_of(C_strip(element));
+        cls = base && base->char_flag ? CLASS_CHAR_ARRAY : CLASS_ARRAY;
+        return;
+    }
+    case C_TYPEDEF: {
+        const c_typedef_payload *alias = C_typedef_of(type);
+        text = text_of(alias ? alias->name : nullptr);
+        std::string scratch_text, scratch_suffix;
+        type_text(alias ? alias->aliased : nullptr, cls, scratch_text, scratch_suffix, depth + 1);
+        return;
+    }
+    case C_FUNCTION:
+        text.clear();
+        cls = CLASS_FUNCTION;
+        return;
+    case C_VOID:
+        text = "void";
+        cls = CLASS_VOID;
+        return;
+    case C_QUALIFIER: {
+        const c_qualifier_payload *qualifier = C_qualifier_of(type);
+        std::string inner_text;
+        type_text(qualifier ? qualifier->type : nullptr, cls, inner_text, suffix, depth + 1);
+        const char *word = qualifier ? qualifier->word : nullptr;
+        text = inner_text.empty() ? std::string() : std::string(text_of(word)) + " " + inner_text;
+        return;
+    }
+    case C_ELLIPSIS:
+        text.clear();
+        cls = CLASS_ELLIPSIS;
+        return;
+    default:
+        text.clear();
+        cls = CLASS_UNKNOWN;
+        return;
+    }
+}
+
+scenario_type_class class_of(const c_type_node *type)
+{
+    scenario_type_class cls = CLASS_UNKNOWN;
+    std::string text, suffix;
+    decl_type_text_c(type, cls, text, suffix);
+    return cls;
+}
+
+// The first dimension of a suffix as the parameter questions give it.
+int32_t suffix_size(const std::string &suffix) { return decl_suffix_size(suffix); }
+
+// ---- Set-up and declarations ----
+
+void declare_c(const char *text, const char *scope, const char *file, uint32_t line)
+{
+    decl_set_context(file, scope, line);
+    C_analyse_text(text, &c_table, scope ? scope : "", decl_current_file(), int32_t(decl_current_line()),
+                   decl_diag_callback, 0);
+    C_CPP_current_callback = decl_diag_callback;
+}
+
+void read_through_include(const char *name, const char *analysis_file)
+{
+    if (std::strpbrk(name, "\"\n\r"))
+        internal_error("include line");
+    char *text = nullptr;
+    decl_prepro((std::string("#include \"") + name + "\"").c_str(), "", 0, &text);
+    if (text) {
+        declare_c(text, "", analysis_file, 0);
+        mem_free(text);
+    }
+}
+
+void init_analyser_c(int32_t restriction, opt_name_list *include_dirs, opt_name_list *defines,
+                     const char *definition_file)
+{
+    if (c_table_ready)
+        C_table_free(&c_table);
+    C_table_init(&c_table);
+    c_table_ready = true;
+    C_select_table(&c_table);
+    decl_c_clear_block_levels();
+    prepro_set_c_build(1);
+    decl_init_preprocessor(restriction, include_dirs, defines);
+    if (definition_file)
+        read_through_include(definition_file, definition_file);
+}
+
+void read_interface_files_c(opt_name_list *interface_files)
+{
+    interface_paths.clear();
+    for (opt_name_list *file = interface_files; file; file = file->next) {
+        interface_paths.push_back(prepro_find_include(file->name));
+        read_through_include(file->name, "");
+    }
+}
+
+// ---- Questions on names ----
+
+c_symbol_rec *global_symbol(const char *name)
+{
+    c_decl_entry *cell = C_find_symbol(name, &c_table, "");
+    return cell ? cell->symbol : nullptr;
+}
+
+bool is_typedef_entry(const c_symbol_rec *symbol)
+{
+    const c_typedef_payload *alias = symbol ? C_typedef_of(symbol->type) : nullptr;
+    return alias && symbol->name && same_text(alias->name, symbol->name);
+}
+
+int32_t is_type_name_c(const char *name)
+{
+    decl_set_scope("");
+    if (const c_symbol_rec *symbol = global_symbol(name))
+        return is_typedef_entry(symbol) ? 1 : 0;
+    // The words of the language's own types ("int", "unsigned long") are in
+    // no table: the text is a type when the analyser reads it as one.
+    if (!name || !*name)
+        return 0;
+    C_select_table(&c_table);
+    c_type_node *type = C_type_of_text(name, &c_table, "", "", 0);
+    return type ? 1 : 0;
+}
+
+int32_t symbol_in_scope_c(const char *name, const char *scope)
+{
+    decl_set_scope(scope);
+    c_decl_entry *cell = C_find_symbol(name, &c_table, scope ? scope : "");
+    return cell && cell->symbol && same_text(cell->symbol->owner, scope) ? 1 : 0;
+}
+
+int32_t is_static_variable_c(const char *name, const char *scope)
+{
+    decl_set_scope(scope);
+    c_decl_entry *cell = C_find_symbol(name, &c_table, scope ? scope : "");
+    return cell && decl_symbol_class_c(cell->symbol) == 2 ? 1 : 0;
+}
+
+// ---- Questions on expression texts ----
+
+// A script text preprocessed and stripped of its line directives; false when
+// the preprocessor gave nothing.
+bool expanded_text(const char *text, std::string &out)
+{
+    out.clear();
+    char *result = nullptr;
+    decl_prepro(text ? text : "", "", 0, &result);
+    if (!result)
+        return false;
+    strip_line_directives(result, out);
+    mem_free(result);
+    return true;
+}
+
+void function_slot(const c_type_node *function, int32_t index, std::string &param_name, scenario_type_class &cls,
+                   std::string &text, int32_t &size)
+{
+    const c_function_payload *payload = C_function_of(function);
+    if (!payload || index < 0)
+        return;
+    std::string suffix;
+    if (index == 0) {
+        decl_type_text_c(payload->result, cls, text, suffix);
+        size = suffix_size(suffix);
+        return;
+    }
+    const int32_t count = payload->count;
+    const c_param_entry *first = payload->first;
+    const c_type_node *first_type = first && first->symbol ? first->symbol->type : nullptr;
+    if (count == 1 && first_type && first_type->kind == C_VOID && !first->symbol->name) {
+        // A "(void)" list: its one parameter is the void.
+        if (index == 1) {
+            cls = CLASS_VOID;
+            text = "void";
+        }
+        return;
+    }
+    if (count == 0) {
+        if (decl_restriction() == 1)
+            cls = index == 1 ? CLASS_VOID : CLASS_UNKNOWN;
+        else
+            cls = CLASS_UNCHECKED;
+        return;
+    }
+    if (index > count) {
+        // Past the last parameter: the ellipsis takes any further argument.
+        const c_param_entry *last = payload->last;
+        const c_type_node *last_type = last && last->symbol ? last->symbol->type : nullptr;
+        cls = last_type && last_type->kind == C_ELLIPSIS ? CLASS_ELLIPSIS : CLASS_UNKNOWN;
+        return;
+    }
+    const c_param_entry *cell = first;
+    for (int32_t k = 1; cell && k < index; ++k)
+        cell = cell->next;
+    if (!cell || !cell->symbol)
+        return;
+    if (cell->symbol->type && cell->symbol->type->kind == C_ELLIPSIS) {
+        cls = CLASS_ELLIPSIS;
+        return;
+    }
+    param_name = text_of(cell->symbol->name);
+    decl_type_text_c(cell->symbol->type, cls, text, suffix);
+    size = suffix_size(suffix);
+}
+
+void type_of_name_c(const char *function_name, const char *scope, int32_t index, std::string &param_name,
+                    scenario_type_class &cls, std::string &text, int32_t &size)
+{
+    param_name.clear();
+    text.clear();
+    cls = CLASS_UNKNOWN;
+    size = 0;
+    decl_set_scope(scope);
+    // The call text expanded (a macro may stand for the function); the
+    // function's name is the text before the expansion's argument list.
+    std::string expanded;
+    if (!expanded_text(function_name, expanded) || expanded.empty())
+        return;
+    std::string name = expanded.substr(0, expanded.find('('));
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return;
+    name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    const c_symbol_rec *symbol = global_symbol(name.c_str());
+    const c_type_node *function = symbol ? C_strip(symbol->type) : nullptr;
+    if (!function || function->kind != C_FUNCTION)
+        return;
+    function_slot(function, index, param_name, cls, text, size);
+}
+
+expr_node *analyse_expr_c(const char *text) { return decl_analyse_expr_c(text); }
+
+c_type_node *expr_type_c(expr_node *node, analyser_callback callback) { return decl_c_expr_type(node, callback); }
+
+} // namespace
+
+expr_node *decl_analyse_expr_c(const char *text)
+{
+    if (!text || !*text)
+        return nullptr;
+    C_select_table(&c_table);
+    expr_node *node = C_exp_analyse(text, decl_current_file() ? decl_current_file() : "",
+                                    int32_t(decl_current_line()), decl_diag_callback);
+    C_CPP_current_callback = decl_diag_callback;
+    return node;
+}
+
+c_type_node *decl_c_expr_type(expr_node *node, analyser_callback callback)
+{
+    if (!node)
+        return nullptr;
+    C_select_table(&c_table);
+    c_type_node *type = C_exp_type(node, decl_current_file() ? decl_current_file() : "",
+                                   int32_t(decl_current_line()), decl_current_scope(), callback);
+    C_CPP_current_callback = decl_diag_callback;
+    return type;
+}
+
+c_type_node *decl_c_type_of_text_here(const char *text)
+{
+    C_select_table(&c_table);
+    c_type_node *type = C_type_of_text(text, &c_table, "", decl_current_file() ? decl_current_file() : "",
+                                       int32_t(decl_current_line()));
+    C_CPP_current_callback = decl_diag_callback;
+    return type;
+}
+
+void decl_c_internal_error(const char *where)
+{
+    diag_remove_temp_files();
+    emit_internal("ERRINTERN", QString::fromLatin1(where));
+}
+
+c_symbol_rec *decl_check_field_c(const char *name)
+{
+    std::string trimmed = name ? name : "";
+    const size_t first = trimmed.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return nullptr;
+    trimmed = trimmed.substr(first, trimmed.find_last_not_of(" \t") - first + 1);
+    if (c_decl_entry *cell = C_find_symbol(trimmed.c_str(), &c_table, decl_current_scope()); cell && cell->symbol)
+        return cell->symbol;
+    C_select_table(&c_table);
+    expr_node *node = C_exp_analyse(trimmed.c_str(), "", 0, C_CPP_silent_callback);
+    c_symbol_rec *symbol = nullptr;
+    if (node && decl_c_expr_type(node, C_CPP_silent_callback))
+        if (const c_decl_entry *cell = C_expr_symbol(node))
+            symbol = cell->symbol;
+    C_CPP_expr_free(&node);
+    C_CPP_current_callback = decl_diag_callback;
+    return symbol;
+}
+
+std::vector<c_field_entry *> decl_c_fields_of(const c_type_node *type)
+{
+    std::vector<c_field_entry *> fields;
+    const c_type_node *plain = C_strip(type);
+    if (!plain || (plain->kind != C_STRUCT && plain->kind != C_UNION))
+        return fields;
+    int32_t n = 0;
+    for (c_field_entry *cell = C_fields_of(plain); cell; cell = cell->next) {
+        if (++n > 1000000)
+            decl_c_internal_error("field list");
+        if (cell->symbol && cell->symbol->name)
+            fields.push_back(cell);
+    }
+    return fields;
+}
+
+namespace {
+
+void expr_type_class_c(const char *text, const char *scope, const char *file, uint32_t line,
+                       scenario_type_class &cls, int32_t &size)
+{
+    decl_set_context(file, scope, line);
+    cls = CLASS_UNKNOWN;
+    std::string stripped;
+    if (!expanded_text(text, stripped))
+        return;
+    expr_node *node = analyse_expr_c(stripped.c_str());
+    if (!node)
+        return;
+    if (node->kind == EXPR_NAME && node->name && std::strcmp(node->name, "NONIL") == 0) {
+        cls = CLASS_NONIL;
+    } else {
+        std::string type_text_out, suffix;
+        decl_type_text_c(expr_type_c(node, decl_diag_callback), cls, type_text_out, suffix);
+        size = suffix_size(suffix);
+    }
+    C_CPP_expr_free(&node);
+}
+
+scenario_type_class text_type_class(const char *text)
+{
+    if (!text || !*text)
+        return CLASS_UNKNOWN;
+    C_select_table(&c_table);
+    c_type_node *type = C_type_of_text(text, &c_table, "", "", 0);
+    C_CPP_current_callback = decl_diag_callback;
+    return type ? class_of(type) : CLASS_UNKNOWN;
+}
+
+void type_class_of_text_c(const char *text, const char *scope, const char *file, uint32_t line,
+                          scenario_type_class &cls)
+{
+    decl_set_context(file, scope, line);
+    cls = CLASS_UNKNOWN;
+    std::string stripped;
+    if (!expanded_text(text, stripped))
+        return;
+    cls = text_type_class(stripped.c_str());
+    if (cls != CLASS_UNKNOWN)
+        return;
+    expr_node *node = analyse_expr_c(stripped.c_str());
+    if (node)
+        cls = class_of(expr_type_c(node, decl_diag_callback));
+    C_CPP_expr_free(&node);
+}
+
+std::string printed_type(const c_type_node *type)
+{
+    std::string specifiers, prefix, suffix;
+    C_print_decl(type, specifiers, prefix, suffix, 0, "", 0, 0);
+    return specifiers + prefix + suffix;
+}
+
+int32_t compare_decl_types_c(const char *expression, const char *type_text_in, const char *scope, uint32_t line)
+{
+    decl_set_line(line);
+    decl_set_scope(scope);
+    expr_node *node = analyse_expr_c(expression);
+    if (!node)
+        return 0;
+    const int32_t warnings = msg_warning_count();
+    const c_type_node *type = expr_type_c(node, decl_diag_callback);
+    int32_t result = 0;
+    if (type && msg_warning_count() == warnings) {
+        C_select_table(&c_table);
+        const c_type_node *named = C_type_of_text(type_text_in ? type_text_in : "", &c_table, "", "", 0);
+        C_CPP_current_callback = decl_diag_callback;
+        if (named)
+            result = decl_compare_types_c(type, named);
+    }
+    C_CPP_expr_free(&node);
+    return result;
+}
+
+int32_t expr_is_not_variable_c(const char *text, const char *scope)
+{
+    decl_set_scope(scope);
+    char *result = nullptr;
+    const int32_t errors = decl_prepro(text ? text : "", "", 0, &result);
+    if (!result)
+        return errors;
+    std::string stripped;
+    strip_line_directives(result, stripped);
+    mem_free(result);
+    expr_node *node = analyse_expr_c(stripped.c_str());
+    const expr_node *inner = node;
+    for (int32_t n = 0; inner && (inner->kind == EXPR_PAREN || inner->kind == EXPR_INDIRECT) && n < 100000; ++n)
+        inner = inner->a;
+    const int32_t answer = inner && (inner->kind == EXPR_NAME || inner->kind == EXPR_SUBSCRIPT) ? 0 : 1;
+    C_CPP_expr_free(&node);
+    return answer;
+}
+
+// ---- Message types and the driver's texts ----
+
+int32_t analyse_message_decl_c(const char *type_name, const char *file, uint32_t line, std::string &out)
+{
+    std::string context_field;
+    return decl_expr_check_c(type_name, file, line, out, context_field);
+}
+
+int32_t message_selector_field_c(const char *type_name, const char *file, uint32_t line, std::string &out)
+{
+    std::string declared;
+    return decl_expr_check_c(type_name, file, line, declared, out);
+}
+
+void declaration_text_c(const char *name, int32_t mode, std::string &out)
+{
+    out.clear();
+    c_symbol_rec *symbol = global_symbol(name);
+    if (!symbol || !symbol->name)
+        internal_error("declaration text");
+    if (!symbol->type) {
+        out = std::string("int ") + symbol->name + ";";
+        return;
+    }
+    // Mode 0 with its storage-class word, other modes without; never with
+    // its initial value.
+    c_symbol_rec copy = *symbol;
+    copy.init = nullptr;
+    C_print_declaration(&copy, out, nullptr, 3, 0, mode == 0 ? 1 : 0, nullptr);
+}
+
+void collect_declarations_c(const char *file, std::vector<decl_item> &list)
+{
+    for (int b = 0; b < C_BUCKETS; ++b)
+        for (int region : {C_REGION_IDENT, C_REGION_TAG, C_REGION_ENUM})
+            for (c_decl_entry *cell = c_table.regions[region][b].head; cell; cell = cell->next) {
+                const c_symbol_rec *symbol = cell->symbol;
+                if (symbol && symbol->name && !symbol->owner && same_text(symbol->file, file)
+                    && !same_text(symbol->name, "__orlim_var"))
+                    list.push_back({symbol->name, uint32_t(decl_symbol_class_c(symbol)), 0});
+            }
+}
+
+void context_variable_c(const char *name, std::string &out) { out = decl_context_variable(name); }
+
+// ---- Class questions: C has no classes ----
+
+int32_t no_class(const char *) { return 0; }
+const char *no_class_name(const char *) { return nullptr; }
+int32_t no_distance(const char *, const char *) { return -1; }
+
+} // namespace
+
+c_symbol_table *decl_c_table() { return &c_table; }
+
+const std::vector<std::string> &decl_c_interface_paths() { return interface_paths; }
+
+int32_t decl_compare_types_c(const c_type_node *a, const c_type_node *b)
+{
+    const c_type_node *x = C_strip(a);
+    const c_type_node *y = C_strip(b);
+    if (!x || !y)
+        return 0;
+    if (x->kind == C_ARRAY && y->kind == C_ARRAY)
+        return printed_type(x) == printed_type(y) ? 1 : 0;
+    // A structure or union is the same one when it shares its member list
+    // (a type read from a type-name text is a copy of the node).
+    if (x->kind == C_STRUCT && y->kind == C_STRUCT)
+        return x == y || x->payload == y->payload ? 1 : 0;
+    if (x->kind == C_UNION && y->kind == C_UNION)
+        return x == y || x->payload == y->payload ? 1 : 0;
+    return decl_type_classes_compatible(class_of(a), class_of(b));
+}
+
+void decl_type_text_c(const c_type_node *type, scenario_type_class &cls, std::string &text, std::string &suffix)
+{
+    type_text(type, cls, text, suffix, 0);
+}
+
+int32_t decl_symbol_class_c(const c_symbol_rec *symbol)
+{
+    if (!symbol)
+        return 1;
+    if (const c_type_node *type = symbol->type) {
+        if (type->kind == C_FUNCTION || is_typedef_entry(symbol))
+            return 0;
+        if ((symbol->storage & C_STORAGE_STATIC) && !C_is_const(type))
+            return 2;
+    }
+    return 1;
+}
+
+const decl_operations c_decl_operations = {
+    init_analyser_c,
+    read_interface_files_c,
+    declare_c,
+    decl_prepro,
+    decl_prepro_reset,
+    is_type_name_c,
+    symbol_in_scope_c,
+    is_static_variable_c,
+    type_of_name_c,
+    expr_type_class_c,
+    type_class_of_text_c,
+    compare_decl_types_c,
+    expr_is_not_variable_c,
+    decl_check_var_argument_c,
+    decl_check_variable_c,
+    decl_pop_block_declarations_c,
+    analyse_message_decl_c,
+    message_selector_field_c,
+    declaration_text_c,
+    collect_declarations_c,
+    context_variable_c,
+    no_class,
+    no_class,
+    no_class_name,
+    no_class,
+    no_distance,
+    1,
+};

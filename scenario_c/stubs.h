@@ -1,0 +1,31 @@
+// The three C stub files velkan keeps beside the driver of a TRIGGER-style
+// script: fctfc_c.<ext> and orlim_c.h, rewritten on every such run, and the
+// initialiser file fctri_c.<ext>, written only when it does not exist.
+#pragma once
+
+#include "flow.h"
+#include "options.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct model_scope;
+
+// The step that follows the driver: runs for a TRIGGER-style script only.
+void stub_step(const after_driver_request &request);
+
+// The initialiser skeletons (language: 0 French, 1 French with accents,
+// 2 English); created only when the file does not exist: 0 when it did.
+int32_t stub_write_fctri(model_scope *model, const char *extension, const char *directory, int32_t language);
+void stub_write_fctfc(const char *extension, const char *directory);
+void stub_write_header(opt_name_list *interface_files, model_scope *model, const char *directory);
+
+// 0: the initialiser file is missing (or no interface file could be
+// compared), 2: an interface file is newer by at least one second, 1: else.
+// paths: where the interface files were found, empty for one not found.
+int32_t stub_compare_times(const std::vector<std::string> &paths, const char *initialiser);
+
+// The directory (the driver path's directory part, "." for a bare name)
+// and the extension (after the file name's last '.') of a driver path.
+void stub_split_driver_path(const char *driver, std::string &directory, std::string &extension);
