@@ -420,6 +420,17 @@ void genc_context_map(int32_t notshared, script_file *files)
     run_state_names();
     message_names(root);
     context_structure(root, notshared != 0);
+    // A TRIGGER-style script's implicit callbacks call the initialiser of
+    // their message type, which the user's fctri_c file defines: declared
+    // here, so that the driver compiles without an implicit declaration.
+    for (model_entry *e = root->first; e; e = e->next) {
+        if (e->kind != ENTRY_CALLBACK || !gen_desc<desc_callback>(e).used)
+            continue;
+        const desc_callback &cb = gen_desc<desc_callback>(e);
+        if (cb.comm_type && strcmp(gen_name(cb.comm_type), "xvl_socket") == 0 && cb.message_type)
+            gen_line("void %s_Init (%s *current, XVL_T_INT id);", gen_name(cb.message_type),
+                     gen_name(cb.message_type));
+    }
     src_undef("TIME");
     src_define("TIME(X) ", "(xvl_time(&(xvl_ctx->timer[(X)].timer)))");
 }

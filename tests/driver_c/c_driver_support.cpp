@@ -54,6 +54,8 @@ int compile_driver(const temp_dir &dir, const c_driver_case &c, const std::strin
         run.args.push_back(driver);
         if (!c.source.empty())
             run.args.push_back(dir.file("sut.c"));
+        for (const std::string &extra : c.extra_sources)
+            run.args.push_back(dir.file(extra));
         run.args.insert(run.args.end(), {object, "-lpthread", "-o", dir.file("driver")});
     }
     const program_result r = run_program(run);

@@ -21,6 +21,7 @@ struct c_driver_case {
     bool run = true;
     bool sanitize = false;                 // -fsanitize=address,undefined for the driver and run time
     std::vector<std::string> run_args;     // the driver's own arguments
+    std::vector<std::string> extra_sources; // further files of the directory linked in (stub files)
 };
 
 struct c_driver_result {

@@ -155,6 +155,9 @@ int priv_boot_tagtlk(int *socket, const char *instance, const char *tester, int 
 int priv_interrecv(int *socket, int timeout, char *buffer, int size, char **emitter, char **info);
 void priv_close_tagtlk(int *socket);
 #define xvl_assign_union(run, d, s) ((d) = (s))
+/* The connection of the first of n ids on which an event waits, 0 for none
+ * (test run time: one event on the first id per step of the clock). */
+int xvl_pollevt(int *ids, int n);
 
 /* ---- Set-up and the report ---- */
 void xvl_set_trace_functions(XVL_PT_RUNCTX run);

@@ -179,6 +179,17 @@ int priv_interrecv(int *socket, int timeout, char *buffer, int size, char **emit
     return 1;
 }
 
+int xvl_pollevt(int *ids, int n)
+{
+    /* One event per step of the clock: a poll within the same step finds
+     * none, so that a wait goes on sleeping and can end by time-out. */
+    static XVL_T_DATE last_event = -1;
+    if (ids == NULL || n <= 0 || last_event == fake_now)
+        return 0;
+    last_event = fake_now;
+    return ids[0];
+}
+
 void priv_close_tagtlk(int *socket)
 {
     *socket = 0;
