@@ -8,6 +8,23 @@
 
 #include <cstring>
 
+int64_t gen_date_sum(const char *date)
+{
+    int64_t sum = 0;
+    for (const char *c = date; c && *c; ++c)
+        sum += int32_t(static_cast<signed char>(*c)) - 32;
+    return sum;
+}
+
+const script_file *gen_file_of_index(script_file *files, uint32_t k)
+{
+    const script_file *found = nullptr;
+    for (const script_file *f = files; f; f = f->next)
+        if (f->number == k)
+            found = f;  // the table lists the newest first: keep the oldest
+    return found;
+}
+
 namespace {
 
 // Run-time calls through the driver object.
@@ -20,24 +37,6 @@ std::vector<model_entry *> declared_instances(model_scope *root)
         if (e->kind == ENTRY_INSTANCE)
             out.push_back(e);
     return out;
-}
-
-int64_t date_sum(const char *date)
-{
-    int64_t sum = 0;
-    for (const char *c = date; c && *c; ++c)
-        sum += int32_t(static_cast<signed char>(*c)) - 32;
-    return sum;
-}
-
-// The file-table record of file index k, none when the table has none.
-const script_file *file_of_index(script_file *files, uint32_t k)
-{
-    const script_file *found = nullptr;
-    for (const script_file *f = files; f; f = f->next)
-        if (f->number == k)
-            found = f;  // the table lists the newest first: keep the oldest
-    return found;
 }
 
 void dynamic_flow_start(model_entry *top)
@@ -53,9 +52,9 @@ void dynamic_flow_start(model_entry *top)
     gen_close();
     gen_line("else");
     gen_open();
-    const int64_t s = date_sum(gen.request.date) + sys_getpid();
+    const int64_t s = gen_date_sum(gen.request.date) + sys_getpid();
     for (uint32_t k = 1;; ++k) {
-        const script_file *f = file_of_index(gen.request.files, k);
+        const script_file *f = gen_file_of_index(gen.request.files, k);
         if (f == nullptr)
             break;
         gen_line("%snotify_tsf (%u, %u, %lld);", P, k, f->identity, static_cast<long long>(s + f->checksum16));

@@ -643,7 +643,7 @@ void gen_member_functions(model_scope *root)
     }
 }
 
-void gen_write_driver(const driver_request &request)
+model_scope *gen_begin(const driver_request &request)
 {
     gen = gen_state{};
     line_buffer.clear();
@@ -658,6 +658,12 @@ void gen_write_driver(const driver_request &request)
     root_scope = root;
     if (root == nullptr)
         gen_internal("SCPBADPTR", 0);
+    return root;
+}
+
+void gen_write_driver(const driver_request &request)
+{
+    model_scope *root = gen_begin(request);
 
     src_open(request.driver_name);
     gen_empty_line();

@@ -35,6 +35,11 @@ struct gen_state {
 
 extern gen_state gen;
 
+// The start of one driver: the state reset, the option values copied (a
+// -BUFSIZE beyond 32 bits of bytes is the fatal BADBSZVAL) and the model's
+// root, which it returns (none is the internal error SCPBADPTR).
+model_scope *gen_begin(const driver_request &request);
+
 // ---- The generated-line buffer ----
 // Appends printf-formatted text; the buffer grows as needed.
 void gen_append(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -93,6 +98,10 @@ void gen_member_functions(model_scope *root);
 void gen_initstates(model_scope *root);
 void gen_driver_entry();
 void gen_instance_index(model_scope *root);
+// The sum of (character code - 32) over the date text.
+int64_t gen_date_sum(const char *date);
+// The file-table record of file index k (the oldest), none when absent.
+const script_file *gen_file_of_index(script_file *files, uint32_t k);
 
 void gen_scenario(model_entry *scenario);
 void gen_procedure(model_entry *procedure);
@@ -110,22 +119,92 @@ void gen_catch_clauses(uint32_t end_record);
 void gen_statements(model_scope *scope);
 // One entry under its execution filter; `body` for the body frame's rules.
 void gen_statement(model_entry *entry, bool body);
-void gen_filter_condition(const char *filter);
+// The filter test of a statement over the run time's filter array.
+void gen_filter_condition(const char *filter, const char *array = "xvl_runtime.xvl_ctxfilter");
 void gen_instance_condition(model_entry *first_reference);
 void gen_local_declaration(model_entry *entry);
 void gen_call_arguments(model_scope *arguments);
+
+// ---- CALL classes shared by both drivers ----
+// The class of a formal parameter (API 34 or procedure 37), 17 without one.
+int32_t gen_formal_class(const model_entry *parameter);
+std::string gen_formal_type_text(const model_entry *parameter);
+int32_t gen_formal_size(const model_entry *parameter);
+// The class of the assignment of an argument's input value to its variable.
+int32_t gen_assignment_class(const desc_call_argument &arg);
+// The class of an argument's check; -1 when the argument gets none.
+int32_t gen_argument_check_class(const desc_call_argument &arg);
+// "int_c", "char_c", ... "pointer_c": the check word of a class.
+const char *gen_check_word(int32_t type_class);
+// "R = " for a CALL's return variable R; a generated one is declared there
+// with the type of the function's return.
+void gen_append_return_assignment(const desc_call &desc);
+// The class default of an empty check slot, with its ", ".
+const char *gen_class_default(int32_t type_class);
 
 void gen_waittil(model_entry *waittil);
 void gen_waittil_end(model_entry *waittil);
 void gen_wait_member(model_entry *item);
 void gen_send(model_entry *send);
 
+// One reception item of a WAITTIL with what it refers to.
+struct gen_reception {
+    model_entry *channel;
+    model_entry *comm;
+    model_entry *variable;
+    model_entry *type;
+    model_entry *callback;
+};
+std::vector<gen_reception> gen_receptions_of(const desc_waittil &w);
+
 void gen_var_statement(model_entry *var, uint32_t context);
+
+// ---- The value-tree walk shared by both drivers ----
+struct gen_walk {
+    std::string variable;  // access path of the checked variable
+    std::string value;     // access path of a value taken as a whole
+    int depth = 0;         // loop level I<depth>
+};
+// "var_" (113), "cmp_" (135) or "dmp_" (others).
+const char *gen_context_word(uint32_t context);
+// The paths of a node with a name part (leaves, structures, unions).
+gen_walk gen_named_paths(const gen_walk &w, const model_entry *e);
+// The replacement followed by the path after "xvl_msgrcv" when it holds it.
+std::string gen_after_message_name(const std::string &path, const char *replacement);
+// The display-base argument of a plain check and of a range check.
+const char *gen_plain_base(int32_t type_class, int32_t format);
+const char *gen_range_base(int32_t type_class, int32_t format);
+// "var_int_c", "cmp_char_c", "dmp_bytetab_c", ...: the check word of a leaf.
+std::string gen_value_check_word(int32_t type_class, int32_t format, uint32_t context);
+// "I<n> = <lo>;" for equal bounds, else the for loop over I<n>.
+void gen_loop_header(int index, int32_t lo, int32_t hi);
+// The selector text of a union at the variable path, for the current
+// message type: "XVL_<m>.select" or "XVL_<m>.<rest>.select".
+std::string gen_selector_text(const std::string &variable_path);
 
 void gen_ref_msg_function(model_entry *message_type);
 void gen_cmp_msg_function(model_entry *message_type);
 void gen_dump_msg_function(model_entry *message_type);
 void gen_selector_functions(model_scope *root);
+// Whether a DEF_MESSAGE definition (entry 45) gets a case of the message
+// functions: active, with a value tree, on a used message variable.
+bool gen_definition_usable(const model_entry *definition);
+// The selector paths of every message type with a dump definition, in order.
+void gen_collect_select_names(model_scope *root, std::vector<std::string> &selectors);
 
 void gen_probe(model_scope *root);
+
+// A WAITTIL or SEND that the probe's decoder replays.
+struct gen_traced_event {
+    model_entry *entry;
+    model_entry *type;  // message type of the event
+    std::string label;  // XVL_TDC_RECV_<v>_<ch> or XVL_TDC_SEND_<v>_<ch>
+    bool written = false;
+};
+// The WAITTIL and SEND entries of the first scope inside the top-level
+// scenario, in order, without descending into nested scopes.
+std::vector<gen_traced_event> gen_collect_probe_events(model_scope *root);
+// Whether the probe header defines XVL_TDC_DEFM_<variable>: a definition
+// of the variable with expected values in its message type's scope.
+bool gen_has_definition_number(model_entry *type, const model_entry *variable);
 void gen_probe_stop();

@@ -4,9 +4,7 @@
 #include "srcwriter.h"
 #include "sysio.h"
 
-namespace {
-
-bool usable(const model_entry *definition)
+bool gen_definition_usable(const model_entry *definition)
 {
     if (definition->kind != ENTRY_EXPECTATION)
         return false;
@@ -15,6 +13,8 @@ bool usable(const model_entry *definition)
         return false;
     return gen_desc<desc_message_variable>(d.message_variable).used != 0;
 }
+
+namespace {
 
 void message_references(const char *m)
 {
@@ -38,7 +38,7 @@ void gen_ref_msg_function(model_entry *type)
     gen.message_type = m;
     model_scope *scope = gen_scope(type);
     for (model_entry *d = scope ? scope->first : nullptr; d; d = d->next) {
-        if (!usable(d))
+        if (!gen_definition_usable(d))
             continue;
         const desc_expectation &def = gen_desc<desc_expectation>(d);
         gen_line("case %u:", def.number);
@@ -68,7 +68,7 @@ void gen_cmp_msg_function(model_entry *type)
     gen.message_type = m;
     model_scope *scope = gen_scope(type);
     for (model_entry *d = scope ? scope->first : nullptr; d; d = d->next) {
-        if (!usable(d))
+        if (!gen_definition_usable(d))
             continue;
         const desc_expectation &def = gen_desc<desc_expectation>(d);
         gen_line("case %u:", def.number);
@@ -143,9 +143,8 @@ void collect_in(std::vector<std::string> &out, const std::string &path, model_en
 
 } // namespace
 
-void gen_selector_functions(model_scope *root)
+void gen_collect_select_names(model_scope *root, std::vector<std::string> &selectors)
 {
-    std::vector<std::string> selectors;
     for (model_entry *e = root->first; e; e = e->next) {
         if (e->kind != ENTRY_MESSAGE_TYPE)
             continue;
@@ -158,6 +157,12 @@ void gen_selector_functions(model_scope *root)
         if (top && top->first)
             collect_in(selectors, "", top->first, 0);
     }
+}
+
+void gen_selector_functions(model_scope *root)
+{
+    std::vector<std::string> selectors;
+    gen_collect_select_names(root, selectors);
     gen_line("void xvl_set_selector (XVL_PT_CTX xvl_ctx,XVL_T_UINT xvl_code,XVL_T_UINT xvl_value)");
     gen_open();
     // The system under test selects through the context of its trace, none

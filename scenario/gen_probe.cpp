@@ -8,39 +8,14 @@
 #include <cstring>
 #include <unordered_set>
 
-namespace {
-
-constexpr const char *P = "xvl_ctx->xvl_orlim.xvl_runtime.xvl_";
-
-void header(const char *text)
-{
-    checked_fprintf(gen.probe_header, "%s", text);
-}
-
-void loop_indexes()
-{
-    gen_append("XVL_T_INT ");
-    for (int k = 0; k < 20; ++k)
-        gen_append("I%d,", k);
-    gen_append("I%d;", 20);
-    gen_flush_line();
-}
-
-struct traced_event {
-    model_entry *entry;
-    model_entry *type;      // message type of the event
-    std::string label;
-    bool written = false;
-};
-
 // The WAITTIL and SEND entries of the first scope inside the top-level
 // scenario, in order, without descending into nested scopes. Events of one
 // message variable on one channel share one trace code (the probe header
 // defines it once): the first of them stands for all, so that no case label
 // of the decoder repeats.
-std::vector<traced_event> collect_events(model_scope *root)
+std::vector<gen_traced_event> gen_collect_probe_events(model_scope *root)
 {
-    std::vector<traced_event> out;
+    std::vector<gen_traced_event> out;
     std::unordered_set<std::string> labels;
     model_entry *top = nullptr;
     for (model_entry *e = root->first; e && !top; e = e->next)
@@ -59,7 +34,7 @@ std::vector<traced_event> collect_events(model_scope *root)
             const desc_reception &r = gen_desc<desc_reception>(first);
             if (!r.message_variable || !r.channel)
                 continue;
-            traced_event t{e, gen_desc<desc_message_variable>(r.message_variable).message_type, {}};
+            gen_traced_event t{e, gen_desc<desc_message_variable>(r.message_variable).message_type, {}};
             t.label = std::string("XVL_TDC_RECV_") + gen_name(r.message_variable) + "_" + gen_name(r.channel);
             if (labels.insert(t.label).second)
                 out.push_back(t);
@@ -69,7 +44,7 @@ std::vector<traced_event> collect_events(model_scope *root)
                 continue;
             model_entry *type = s.procsend ? gen_desc<desc_callback>(s.procsend).message_type
                                            : gen_desc<desc_message_variable>(s.message_variable).message_type;
-            traced_event t{e, type, {}};
+            gen_traced_event t{e, type, {}};
             t.label = std::string("XVL_TDC_SEND_") + gen_name(s.message_variable) + "_" + gen_name(s.channel);
             if (labels.insert(t.label).second)
                 out.push_back(t);
@@ -78,9 +53,7 @@ std::vector<traced_event> collect_events(model_scope *root)
     return out;
 }
 
-// Whether the probe header defines XVL_TDC_DEFM_<variable>: a definition
-// of the variable with expected values in its message type's scope.
-bool has_definition_number(model_entry *type, const model_entry *variable)
+bool gen_has_definition_number(model_entry *type, const model_entry *variable)
 {
     model_scope *scope = gen_scope(type);
     for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
@@ -91,6 +64,26 @@ bool has_definition_number(model_entry *type, const model_entry *variable)
             return true;
     }
     return false;
+}
+
+namespace {
+
+using traced_event = gen_traced_event;
+
+constexpr const char *P = "xvl_ctx->xvl_orlim.xvl_runtime.xvl_";
+
+void header(const char *text)
+{
+    checked_fprintf(gen.probe_header, "%s", text);
+}
+
+void loop_indexes()
+{
+    gen_append("XVL_T_INT ");
+    for (int k = 0; k < 20; ++k)
+        gen_append("I%d,", k);
+    gen_append("I%d;", 20);
+    gen_flush_line();
 }
 
 void decoder(model_scope *root, bool custom)
@@ -115,7 +108,7 @@ void decoder(model_scope *root, bool custom)
     gen_line("else");
     gen_open();
     gen_line("%swaittil(xvl_code);", P);
-    std::vector<traced_event> events = collect_events(root);
+    std::vector<traced_event> events = gen_collect_probe_events(root);
     gen_line("switch(xvl_code)");
     gen_open();
     for (const traced_event &t : events) {
@@ -126,7 +119,7 @@ void decoder(model_scope *root, bool custom)
         gen_line("case %s:", t.label.c_str());
         gen_line("eevt=XVL_TDC_EEVT_%s;", gen_name(t.type));
         // A variable without DEF_MESSAGE has no definition number: 0 stays.
-        if (has_definition_number(t.type, r.message_variable))
+        if (gen_has_definition_number(t.type, r.message_variable))
             gen_line("defmsg=XVL_TDC_DEFM_%s;", gen_name(r.message_variable));
         gen_line("%sevt(XVL_TDC_EVT_%s,XVL_TDC_CH_%s,0,\" \");", P, gen_name(t.type), gen_name(r.channel));
         gen_line("break;");

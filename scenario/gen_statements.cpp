@@ -7,11 +7,7 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr const char *R = "xvl_runtime.xvl_";
-
-int32_t formal_class(const model_entry *parameter)
+int32_t gen_formal_class(const model_entry *parameter)
 {
     if (parameter == nullptr || parameter->descriptor == nullptr)
         return 17;
@@ -22,7 +18,7 @@ int32_t formal_class(const model_entry *parameter)
     return 17;
 }
 
-std::string formal_type_text(const model_entry *parameter)
+std::string gen_formal_type_text(const model_entry *parameter)
 {
     if (parameter && parameter->descriptor) {
         if (parameter->descriptor->code == DESC_API_PARAMETER) {
@@ -37,41 +33,65 @@ std::string formal_type_text(const model_entry *parameter)
     return std::string();
 }
 
-int32_t formal_size(const model_entry *parameter)
+int32_t gen_formal_size(const model_entry *parameter)
 {
     if (parameter && parameter->descriptor && parameter->descriptor->code == DESC_API_PARAMETER)
         return parameter->descriptor->as<desc_api_parameter>().size;
     return 0;
 }
 
-const char *const type_words[] = {"XVL_T_ENUM", "XVL_T_CAR",    "XVL_T_INT",  "XVL_T_LONG", "XVL_T_REAL",
-                                  "XVL_T_DOUBLE", "XVL_PT_CAR", "XVL_T_CAR", "XVL_PT_VOID", "XVL_PT_VOID"};
+int32_t gen_assignment_class(const desc_call_argument &arg)
+{
+    const int32_t formal = gen_formal_class(arg.parameter);
+    if (arg.ref_mark == '&')
+        return arg.value_class;
+    if (formal == 15 || formal == 17)
+        return arg.variable_class == 17 ? arg.value_class : arg.variable_class;
+    return arg.variable_class == 17 ? formal : arg.variable_class;
+}
 
-const char *check_function(int32_t c)
+int32_t gen_argument_check_class(const desc_call_argument &arg)
+{
+    const bool by_address = arg.ref_mark == '&';
+    const int32_t formal = gen_formal_class(arg.parameter);
+    if (!by_address && !arg.expected && formal != 15 && formal != 17)
+        return formal;
+    if (!by_address && arg.expected && arg.expected_class == 8)
+        return 8;
+    if (arg.variable && arg.variable_class != 17)
+        return arg.variable_class;
+    if (arg.expected && arg.expected_class != 17)
+        return arg.expected_class;
+    if (arg.value && arg.value_class != 17)
+        return arg.value_class;
+    return -1;
+}
+
+const char *gen_check_word(int32_t c)
 {
     switch (c) {
     case 0:
     case 2:
-        return "xvl_runtime.xvl_int_c (";
+        return "int_c";
     case 1:
-        return "xvl_runtime.xvl_char_c (";
+        return "char_c";
     case 3:
-        return "xvl_runtime.xvl_long_c (";
+        return "long_c";
     case 4:
-        return "xvl_runtime.xvl_float_c (";
+        return "float_c";
     case 5:
-        return "xvl_runtime.xvl_double_c (";
+        return "double_c";
     case 6:
     case 7:
-        return "xvl_runtime.xvl_string_c (";
+        return "string_c";
     case 8:
-        return "xvl_runtime.xvl_nonil_c (";
+        return "nonil_c";
     default:
-        return "xvl_runtime.xvl_pointer_c (";
+        return "pointer_c";
     }
 }
 
-const char *default_of(int32_t c)
+const char *gen_class_default(int32_t c)
 {
     switch (c) {
     case 1:
@@ -87,6 +107,23 @@ const char *default_of(int32_t c)
     default:
         return "0, ";
     }
+}
+
+namespace {
+
+constexpr const char *R = "xvl_runtime.xvl_";
+
+const char *const type_words[] = {"XVL_T_ENUM", "XVL_T_CAR",    "XVL_T_INT",  "XVL_T_LONG", "XVL_T_REAL",
+                                  "XVL_T_DOUBLE", "XVL_PT_CAR", "XVL_T_CAR", "XVL_PT_VOID", "XVL_PT_VOID"};
+
+std::string check_function(int32_t c)
+{
+    return std::string("xvl_runtime.xvl_") + gen_check_word(c) + " (";
+}
+
+const char *default_of(int32_t c)
+{
+    return gen_class_default(c);
 }
 
 void local_procedure_call(model_entry *call)
@@ -127,6 +164,28 @@ const model_entry *return_slot(const model_entry *function)
     return nullptr;
 }
 
+} // namespace
+
+void gen_append_return_assignment(const desc_call &desc)
+{
+    const std::string &r = *desc.return_variable;
+    if (desc.generated_return) {
+        const model_entry *slot = return_slot(desc.api_function);
+        const std::string type = gen_formal_type_text(slot);
+        const int32_t c = slot ? gen_formal_class(slot) : desc.variable_class;
+        if (c == 15 || c == 17)
+            gen_append("%s = ", r.c_str());
+        else if (c == 7)
+            gen_append("%s %s[%d] = ", type.c_str(), r.c_str(), gen_formal_size(slot));
+        else
+            gen_append("%s %s = ", type.c_str(), r.c_str());
+    } else {
+        gen_append("%s = ", r.c_str());
+    }
+}
+
+namespace {
+
 void api_call(model_entry *call)
 {
     const desc_call &desc = gen_desc<desc_call>(call);
@@ -141,14 +200,7 @@ void api_call(model_entry *call)
         const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
         if (!arg.value || !arg.variable)
             continue;
-        const int32_t formal = formal_class(arg.parameter);
-        int32_t c;
-        if (arg.ref_mark == '&')
-            c = arg.value_class;
-        else if (formal == 15 || formal == 17)
-            c = arg.variable_class == 17 ? arg.value_class : arg.variable_class;
-        else
-            c = arg.variable_class == 17 ? formal : arg.variable_class;
+        const int32_t c = gen_assignment_class(arg);
         if (c == 7)
             gen_line("XVS_STRCPY(%s,%s);", arg.variable->c_str(), arg.value->c_str());
         else
@@ -161,20 +213,7 @@ void api_call(model_entry *call)
     const int32_t declared_return =
         function ? gen_desc<desc_api_function>(function).return_class : desc.return_class;
     if (has_return) {
-        const std::string &r = *desc.return_variable;
-        if (desc.generated_return) {
-            const model_entry *slot = return_slot(function);
-            const std::string type = formal_type_text(slot);
-            const int32_t c = slot ? formal_class(slot) : desc.variable_class;
-            if (c == 15 || c == 17)
-                gen_append("%s = ", r.c_str());
-            else if (c == 7)
-                gen_append("%s %s[%d] = ", type.c_str(), r.c_str(), formal_size(slot));
-            else
-                gen_append("%s %s = ", type.c_str(), r.c_str());
-        } else {
-            gen_append("%s = ", r.c_str());
-        }
+        gen_append_return_assignment(desc);
         gen_append("%s (", name);
     } else {
         gen_append("%s ( ", name);
@@ -187,29 +226,12 @@ void api_call(model_entry *call)
         if (a->kind != ENTRY_CALL_ARGUMENT)
             continue;
         const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
-        const bool by_address = arg.ref_mark == '&';
-        const int32_t formal = formal_class(arg.parameter);
-        int32_t c;
-        if (!by_address && !arg.expected && formal != 15 && formal != 17) {
-            c = formal;
-        } else if (!by_address && arg.expected && arg.expected_class == 8) {
-            c = 8;
-        } else {
-            const bool v = arg.variable && arg.variable_class != 17;
-            const bool e = arg.expected && arg.expected_class != 17;
-            const bool i = arg.value && arg.value_class != 17;
-            if (v)
-                c = arg.variable_class;
-            else if (e)
-                c = arg.expected_class;
-            else if (i)
-                c = arg.value_class;
-            else
-                continue;
-        }
+        const int32_t c = gen_argument_check_class(arg);
+        if (c < 0)
+            continue;
         const bool address_first = c == 10 || c == 11 || c == 12;
         const bool address_third = c == 8 || c == 10 || c == 11 || c == 12;
-        gen_append("%s", check_function(c));
+        gen_append("%s", check_function(c).c_str());
         gen_append("%s", arg.expected ? "1, " : "0, ");
         auto first_slot = [&]() {
             gen_append_cast(c);
@@ -246,7 +268,7 @@ void api_call(model_entry *call)
             c = declared_return;
         else
             c = desc.return_class;
-        gen_append("%s", c == 8 ? "xvl_runtime.xvl_nonil_c (" : check_function(c));
+        gen_append("%s", c == 8 ? "xvl_runtime.xvl_nonil_c (" : check_function(c).c_str());
         const bool address = c == 10 || c == 12;
         gen_append("%s", desc.expected_return ? "1, " : "0, ");
         gen_append_cast(c);
@@ -736,7 +758,7 @@ void gen_call_arguments(model_scope *arguments)
     }
 }
 
-void gen_filter_condition(const char *filter)
+void gen_filter_condition(const char *filter, const char *array)
 {
     const bool groups = strchr(filter, '+') != nullptr;
     const char *f = filter;
@@ -761,13 +783,13 @@ void gen_filter_condition(const char *filter)
             // The letter that follows is the negated term itself.
             if (f[1] >= 'A' && f[1] <= 'Z') {
                 ++f;
-                gen_append("xvl_runtime.xvl_ctxfilter[%d]", *f - 'A');
+                gen_append("%s[%d]", array, *f - 'A');
                 term = true;
             }
         } else if (*f >= 'A' && *f <= 'Z') {
             if (term)
                 gen_append("%s", inner);
-            gen_append("xvl_runtime.xvl_ctxfilter[%d]", *f - 'A');
+            gen_append("%s[%d]", array, *f - 'A');
             term = true;
         }
     }
@@ -796,15 +818,15 @@ void gen_local_declaration(model_entry *entry)
 {
     const desc_argument_variable &desc = gen_desc<desc_argument_variable>(entry);
     const model_entry *parameter = desc.parameter;
-    const int32_t formal = formal_class(parameter);
+    const int32_t formal = gen_formal_class(parameter);
     const desc_call_argument *arg =
         desc.argument && desc.argument->descriptor ? &gen_desc<desc_call_argument>(desc.argument) : nullptr;
     const bool by_address = arg && arg->ref_mark == '&';
     const char *name = gen_name(entry);
     if (formal != 15 && formal != 17 && !by_address) {
-        const std::string type = formal_type_text(parameter);
+        const std::string type = gen_formal_type_text(parameter);
         if (formal == 7)
-            gen_line("%s %s[%d];", type.c_str(), name, formal_size(parameter));
+            gen_line("%s %s[%d];", type.c_str(), name, gen_formal_size(parameter));
         else
             gen_line("%s %s;", type.c_str(), name);
         return;

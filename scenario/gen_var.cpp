@@ -6,18 +6,7 @@
 #include "gen_internal.h"
 #include "srcwriter.h"
 
-namespace {
-
-// Value trees follow the nesting of the checked type; a deeper walk than this
-// is refused with an internal error rather than exhausting the stack.
-constexpr int MAX_TREE_DEPTH = 1000;
-
-bool reporting(uint32_t context)
-{
-    return context == 113 || context == 144 || context == 145;
-}
-
-const char *context_word(uint32_t context)
+const char *gen_context_word(uint32_t context)
 {
     switch (context) {
     case 113:
@@ -29,22 +18,11 @@ const char *context_word(uint32_t context)
     }
 }
 
-struct walk {
-    std::string variable;  // P
-    std::string value;     // Q
-    int depth = 0;         // d
-};
-
-const desc_value_node &node_of(const model_entry *e)
-{
-    return gen_desc<desc_value_node>(e);
-}
-
 // The paths of a node with a name part (leaves, structures, unions).
-walk named_paths(const walk &w, const model_entry *e)
+gen_walk gen_named_paths(const gen_walk &w, const model_entry *e)
 {
-    const desc_value_node &n = node_of(e);
-    walk out = w;
+    const desc_value_node &n = gen_desc<desc_value_node>(e);
+    gen_walk out = w;
     if (n.name && !n.name->empty())
         out.variable = w.variable.empty() ? *n.name : w.variable + "." + *n.name;
     if (n.unchecked) {
@@ -56,14 +34,14 @@ walk named_paths(const walk &w, const model_entry *e)
     return out;
 }
 
-std::string after_message_name(const std::string &path, const char *replacement)
+std::string gen_after_message_name(const std::string &path, const char *replacement)
 {
     if (path.find("xvl_msgrcv") != std::string::npos && path.size() >= 10)
         return replacement + path.substr(10);
     return replacement;
 }
 
-const char *plain_base(int32_t c, int32_t f)
+const char *gen_plain_base(int32_t c, int32_t f)
 {
     if (c == 0 || c == 2 || c == 3)
         return f == 0 ? ",XVL_P_BASE16" : f == 2 ? ",XVL_P_BASE2" : ",XVL_P_BASE10";
@@ -72,43 +50,70 @@ const char *plain_base(int32_t c, int32_t f)
     return "";
 }
 
-const char *range_base(int32_t c, int32_t f)
+const char *gen_range_base(int32_t c, int32_t f)
 {
     if (c >= 0 && c <= 3)
         return f == 0 ? ",XVL_P_BASE16" : f == 2 ? ",XVL_P_BASE2" : ",XVL_P_BASE10";
     return "";
 }
 
-std::string plain_function(int32_t c, int32_t f, uint32_t context)
+std::string gen_value_check_word(int32_t c, int32_t f, uint32_t context)
 {
-    const std::string head = std::string("xvl_runtime.xvl_") + context_word(context);
+    const std::string head = gen_context_word(context);
     switch (c) {
     case 0:
     case 2:
-        return head + "int_c (";
+        return head + "int_c";
     case 1:
         if (context == 135 || f == 6)
-            return head + "char_c (";
-        return head + (f == 0 ? "bytetab_c (" : "byte_c (");
+            return head + "char_c";
+        return head + (f == 0 ? "bytetab_c" : "byte_c");
     case 3:
-        return head + "long_c (";
+        return head + "long_c";
     case 4:
-        return head + "float_c (";
+        return head + "float_c";
     case 5:
-        return head + "double_c (";
+        return head + "double_c";
     case 6:
     case 7:
-        return head + "string_c (";
+        return head + "string_c";
     case 8:
-        return head + "nonil_c (";
+        return head + "nonil_c";
     default:
-        return head + "pointer_c (";
+        return head + "pointer_c";
     }
 }
 
-void check_value(const model_entry *e, const walk &w, int element, uint32_t context)
+void gen_loop_header(int index, int32_t lo, int32_t hi)
 {
-    const desc_value_node &n = node_of(e);
+    if (lo == hi)
+        gen_line("I%d = %d;", index, lo);
+    else
+        gen_line("for(I%d = %d; I%d <= %d; ++I%d)", index, lo, index, hi, index);
+}
+
+std::string gen_selector_text(const std::string &variable_path)
+{
+    const std::string &m = gen.message_type;
+    if (variable_path == "xvl_msgrcv")
+        return "XVL_" + m + ".select";
+    return "XVL_" + m + "." + (variable_path.size() > 11 ? variable_path.substr(11) : std::string()) + ".select";
+}
+
+namespace {
+
+// Value trees follow the nesting of the checked type; a deeper walk than this
+// is refused with an internal error rather than exhausting the stack.
+constexpr int MAX_TREE_DEPTH = 1000;
+
+bool reporting(uint32_t context)
+{
+    return context == 113 || context == 144 || context == 145;
+}
+
+void check_value(const model_entry *e, const gen_walk &w, int element, uint32_t context)
+{
+    const desc_value_node &n = gen_desc<desc_value_node>(e);
     const std::string v = n.unchecked ? w.value : (n.value ? *n.value : std::string());
     const int32_t c = n.type_class;
     if (context == 112) {
@@ -119,15 +124,15 @@ void check_value(const model_entry *e, const walk &w, int element, uint32_t cont
         return;
     }
     gen_line("XVL_TRY");
-    gen_append("%s%u, ", plain_function(c, n.display_format, context).c_str(), e->record_number);
+    gen_append("xvl_runtime.xvl_%s (%u, ", gen_value_check_word(c, n.display_format, context).c_str(), e->record_number);
     if (context == 113)
         gen_append("%s,%s", w.variable.c_str(), v.c_str());
     else if (context == 135)
-        gen_append("%s,%s", w.variable.c_str(), after_message_name(w.variable, "xvl_msgref").c_str());
+        gen_append("%s,%s", w.variable.c_str(), gen_after_message_name(w.variable, "xvl_msgref").c_str());
     else
         gen_append("%s", w.variable.c_str());
     if (context != 135)
-        gen_append("%s", plain_base(c, n.display_format));
+        gen_append("%s", gen_plain_base(c, n.display_format));
     gen_append(", I%d, %d );", w.depth, element);
     gen_flush_line();
     gen_line("XVL_END_TRY");
@@ -139,9 +144,9 @@ void check_value(const model_entry *e, const walk &w, int element, uint32_t cont
     src_line("#endif // XVL_HANDLE_EXCEPTION");
 }
 
-void typed_checks(const model_entry *e, const walk &w, int element, uint32_t context)
+void typed_checks(const model_entry *e, const gen_walk &w, int element, uint32_t context)
 {
-    const desc_value_node &n = node_of(e);
+    const desc_value_node &n = gen_desc<desc_value_node>(e);
     const int32_t c = n.type_class;
     if (c < 0 || c > 5 || context == 145)
         gen_internal("RANGENOTA", c);
@@ -177,7 +182,7 @@ void typed_checks(const model_entry *e, const walk &w, int element, uint32_t con
         } else if (text) {
             gen_append("1,");
             gen_append_cast(c);
-            gen_append("%s", after_message_name(w.variable, message_name).c_str());
+            gen_append("%s", gen_after_message_name(w.variable, message_name).c_str());
         } else {
             gen_append("0,");
             gen_append_cast(c);
@@ -199,30 +204,22 @@ void typed_checks(const model_entry *e, const walk &w, int element, uint32_t con
     gen_append(",");
     bound(x, "xvl_msgMax");
     if (context != 135)
-        gen_append("%s", range_base(c, n.display_format));
+        gen_append("%s", gen_range_base(c, n.display_format));
     gen_append(", I%d, %d );", w.depth, element);
     gen_flush_line();
 }
 
-void loop_header(int index, int32_t lo, int32_t hi)
-{
-    if (lo == hi)
-        gen_line("I%d = %d;", index, lo);
-    else
-        gen_line("for(I%d = %d; I%d <= %d; ++I%d)", index, lo, index, hi, index);
-}
+void value_checks(const gen_walk &w, model_scope *scope, uint32_t context, int level);
 
-void value_checks(const walk &w, model_scope *scope, uint32_t context, int level);
-
-void check_one(model_entry *e, const walk &w, uint32_t context, int level)
+void check_one(model_entry *e, const gen_walk &w, uint32_t context, int level)
 {
     if (level > MAX_TREE_DEPTH)
         gen_internal("ENTCODUNK", long(e->kind));
-    const desc_value_node &n = node_of(e);
+    const desc_value_node &n = gen_desc<desc_value_node>(e);
     const bool report = reporting(context);
     switch (e->kind) {
     case ENTRY_VALUE_ARRAY: {
-        walk inner = w;
+        gen_walk inner = w;
         inner.depth = w.depth + 1;
         const std::string index = "[I" + std::to_string(inner.depth) + "]";
         const bool named = n.name && !n.name->empty();
@@ -248,7 +245,7 @@ void check_one(model_entry *e, const walk &w, uint32_t context, int level)
     case ENTRY_VALUE_ELEMENT: {
         if (report)
             gen_line("xvl_runtime.xvl_varplage (%u, %d, %d);", e->record_number, n.low_index, n.high_index);
-        loop_header(w.depth, n.low_index, n.high_index);
+        gen_loop_header(w.depth, n.low_index, n.high_index);
         gen_open();
         model_scope *sub = n.others_first && n.others_first->scope ? n.others_first->scope : gen_scope(e);
         value_checks(w, sub, context, level + 1);
@@ -258,7 +255,7 @@ void check_one(model_entry *e, const walk &w, uint32_t context, int level)
         break;
     }
     case ENTRY_VALUE_STRUCT: {
-        const walk inner = named_paths(w, e);
+        const gen_walk inner = gen_named_paths(w, e);
         if (report)
             gen_line("xvl_runtime.xvl_varstruct (%u);", e->record_number);
         value_checks(inner, gen_scope(e), context, level + 1);
@@ -267,15 +264,10 @@ void check_one(model_entry *e, const walk &w, uint32_t context, int level)
         break;
     }
     case ENTRY_VALUE_UNION: {
-        const walk inner = named_paths(w, e);
+        const gen_walk inner = gen_named_paths(w, e);
         if (report)
             gen_line("xvl_runtime.xvl_varstruct (%u);", e->record_number);
-        const std::string &m = gen.message_type;
-        const std::string selector = inner.variable == "xvl_msgrcv"
-                                         ? "XVL_" + m + ".select"
-                                         : "XVL_" + m + "." + (inner.variable.size() > 11 ? inner.variable.substr(11)
-                                                                                         : std::string()) +
-                                               ".select";
+        const std::string selector = gen_selector_text(inner.variable);
         if (gen.in_dump) {
             gen_line("switch (%s)", selector.c_str());
             gen_open();
@@ -312,18 +304,18 @@ void check_one(model_entry *e, const walk &w, uint32_t context, int level)
     case ENTRY_VALUE_RANGE: {
         const bool range = e->kind == ENTRY_VALUE_RANGE;
         if (n.name) {
-            const walk inner = named_paths(w, e);
+            const gen_walk inner = gen_named_paths(w, e);
             if (range)
                 typed_checks(e, inner, -1, context);
             else
                 check_value(e, inner, -1, context);
         } else {
-            walk inner = w;
+            gen_walk inner = w;
             if (n.unchecked && w.value.empty())
                 inner.value = n.value ? *n.value : std::string();
             if (report)
                 gen_line("xvl_runtime.xvl_varreset ();");
-            loop_header(w.depth, n.low_index, n.high_index);
+            gen_loop_header(w.depth, n.low_index, n.high_index);
             gen_open();
             if (range)
                 typed_checks(e, inner, n.high_index, context);
@@ -338,7 +330,7 @@ void check_one(model_entry *e, const walk &w, uint32_t context, int level)
     }
 }
 
-void value_checks(const walk &w, model_scope *scope, uint32_t context, int level)
+void value_checks(const gen_walk &w, model_scope *scope, uint32_t context, int level)
 {
     for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next)
         check_one(e, w, context, level);
@@ -350,7 +342,7 @@ void gen_var_statement(model_entry *var, uint32_t context)
 {
     if (reporting(context))
         gen_line("xvl_runtime.xvl_var (%u);", var->record_number);
-    value_checks(walk{}, gen_scope(var), context, 0);
+    value_checks(gen_walk{}, gen_scope(var), context, 0);
     const uint32_t end = var->descriptor && std::holds_alternative<desc_value_node>(var->descriptor->fields)
                              ? var->descriptor->as<desc_value_node>().end_record
                              : 0;

@@ -6,29 +6,16 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-constexpr const char *R = "xvl_runtime.xvl_";
-constexpr const char *UNKNOWN_TYPE = "< !!! Unknown type !!! >";
-
-struct reception {
-    model_entry *channel;
-    model_entry *comm;
-    model_entry *variable;
-    model_entry *type;
-    model_entry *callback;
-};
-
-std::vector<reception> receptions_of(const desc_waittil &w)
+std::vector<gen_reception> gen_receptions_of(const desc_waittil &w)
 {
-    std::vector<reception> out;
+    std::vector<gen_reception> out;
     for (model_entry *e = w.receptions ? w.receptions->first : nullptr; e; e = e->next) {
         if (e->kind != ENTRY_RECEPTION)
             continue;
         const desc_reception &r = gen_desc<desc_reception>(e);
         if (!r.channel || !r.message_variable)
             continue;
-        reception item{};
+        gen_reception item{};
         item.channel = r.channel;
         item.comm = gen_desc<desc_channel>(r.channel).comm_type;
         item.variable = r.message_variable;
@@ -38,6 +25,13 @@ std::vector<reception> receptions_of(const desc_waittil &w)
     }
     return out;
 }
+
+namespace {
+
+using reception = gen_reception;
+
+constexpr const char *R = "xvl_runtime.xvl_";
+constexpr const char *UNKNOWN_TYPE = "< !!! Unknown type !!! >";
 
 uint32_t variable_index(const model_entry *variable)
 {
@@ -247,7 +241,7 @@ void polling(model_entry *waittil, const desc_waittil &w, const std::vector<rece
 void gen_waittil(model_entry *waittil)
 {
     const desc_waittil &w = gen_desc<desc_waittil>(waittil);
-    const std::vector<reception> all = receptions_of(w);
+    const std::vector<reception> all = gen_receptions_of(w);
     const char *wtime = w.wtime ? w.wtime->c_str() : "0";
     const uint32_t rec = waittil->record_number;
 

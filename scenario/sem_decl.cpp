@@ -248,7 +248,9 @@ void declare_trigger(script_node *node)
         model_scope *body = sem_new_scope(desc, sem.root);
         sem_add_at(body, ENTRY_NATIVE_DECLARATION, "int fd;", type, nullptr);
         sem_add_at(body, ENTRY_COMMENT, ("Entree dans le callback " + name).c_str(), type, nullptr);
-        const std::string poll = "if (fd=xvl_pollevt(xvl_ids, xvl_n)) {  " + std::string(type->text)
+        // The assignment in the test is parenthesised once more, so that the
+        // compiler of the C driver takes it as meant and does not warn.
+        const std::string poll = "if ((fd=xvl_pollevt(xvl_ids, xvl_n))) {  " + std::string(type->text)
                                  + "_Init(&xvl_msg, fd); xvl_msgdate ( &(xvl_ctx->xvl_ctxrun),0 );} else return "
                                    "(XVL_NO_MESSAGE);";
         sem_add_at(body, ENTRY_NATIVE_DECLARATION, poll.c_str(), type, nullptr);

@@ -1,11 +1,18 @@
-// Test run time of the generated C++ drivers, for the suite's own tests: the
-// types, macros and the run-time object that a driver names. Every call of
-// the run-time object appends one line to the report named by
-// set_riofilename: the function, its arguments and, for a check, PASS or
-// FAIL with both values. The clock is fake: it only moves through
-// xvl_sleep, so a WAITTIL ends the same way on every run.
+// Test run time of the generated drivers, for the suite's own tests: the
+// types, macros and run-time functions that a driver names. Every run-time
+// call appends one line to the report: the function, its arguments and, for
+// a check, PASS or FAIL with both values. The clock is fake: it only moves
+// through xvl_sleep, so a WAITTIL ends the same way on every run.
+//
+// A C++ driver (velkan_cpp) reaches the run time through its run-time
+// object; a C driver (velkan) through functions that take the run state
+// first. Both write the same report records.
 #ifndef TP_RUNTIME_H
 #define TP_RUNTIME_H
+
+#ifndef __cplusplus
+#include "tp_c.h"
+#else
 
 #include <cstdint>
 #include <cstdio>
@@ -407,5 +414,7 @@ private:
     char instance_buffer_[4096] = {};
     char tester_buffer_[200] = {};
 };
+
+#endif // __cplusplus
 
 #endif

@@ -583,7 +583,7 @@ TEST(SemanticChecker, TriggerDeclarations)
                            "  scope:\n"
                            "    13 \"int fd;\" extra=- #1 @3\n"
                            "    6 \"Entree dans le callback s_ON_xvl_socket\" extra=- #1 @3\n"
-                           "    13 \"if (fd=xvl_pollevt(xvl_ids, xvl_n)) {  s_Init(&xvl_msg, fd); xvl_msgdate ( "
+                           "    13 \"if ((fd=xvl_pollevt(xvl_ids, xvl_n))) {  s_Init(&xvl_msg, fd); xvl_msgdate ( "
                            "&(xvl_ctx->xvl_ctxrun),0 );} else return (XVL_NO_MESSAGE);\" extra=- #1 @3\n"),
               std::string::npos)
         << c.model;

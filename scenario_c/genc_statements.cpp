@@ -1,0 +1,860 @@
+// The code of the C driver's functions: scenario functions with the call
+// sequence of their sub-scenarios and blocks, procedures, the
+// INITIALIZATION / TERMINATION / EXCEPTION block functions, callbacks,
+// procsends, and every statement inside them.
+#include "genc_internal.h"
+#include "srcwriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+void trace_flush_level()
+{
+    if (gen_trace_flush())
+        gen_line("xvl_flush_circular_buffer(" GENC_RUN ", %d);", gen.trace);
+}
+
+void trace_flush_max()
+{
+    if (gen_trace_flush())
+        gen_line("xvl_flush_circular_buffer(" GENC_RUN ", K_TRACECTX_MAX_PRIORITY);");
+}
+
+uint32_t owner_record(const model_entry *block)
+{
+    const model_scope *scope = block->scope;
+    if (scope && scope->owner && scope->owner->entry)
+        return scope->owner->entry->record_number;
+    return 0;
+}
+
+char block_letter(const model_entry *block)
+{
+    return block->kind == ENTRY_INITIALIZATION ? 'i' : block->kind == ENTRY_TERMINATION ? 't' : 'e';
+}
+
+std::string block_name(const model_entry *block)
+{
+    const desc_block &desc = gen_desc<desc_block>(block);
+    if (desc.procedure)
+        return "xvl_P" + std::to_string(desc.procedure->record_number);
+    return std::string("xvl_") + block_letter(block) + std::to_string(owner_record(block));
+}
+
+// The function body of a SCENARIO of statements, a procedure or a block.
+void statement_body(model_scope *scope)
+{
+    gen_open();
+    gen_debug_declaration();
+    genc_statements(scope);
+    gen_debug_return();
+    gen_close();
+}
+
+void block_function(model_entry *block)
+{
+    if (gen_desc<desc_block>(block).procedure)
+        return;  // named after its procedure, no function of its own
+    gen_append("static XVL_T_INT %s ", block_name(block).c_str());
+    genc_prototype();
+    statement_body(gen_scope(block));
+}
+
+struct block_words {
+    int kind;            // 1 INITIALIZATION, 2 TERMINATION, 3 EXCEPTION
+    const char *before;  // binit, bterm, bexcep
+    const char *after;   // ainit, aterm, aexcep
+};
+
+block_words words_of(const model_entry *block)
+{
+    switch (block->kind) {
+    case ENTRY_INITIALIZATION:
+        return {1, "binit", "ainit"};
+    case ENTRY_EXCEPTION:
+        return {3, "bexcep", "aexcep"};
+    default:
+        return {2, "bterm", "aterm"};
+    }
+}
+
+void block_tsf(const desc_block &desc, const model_entry *block, int kind, int phase)
+{
+    src_line("#if XVS_DYNFLW");
+    gen_line("xvl_special_block_tsf ( " GENC_RUN ", %d, %u, %d, %d);", desc.event + (phase == 0 ? 1 : 0),
+             block->file_number, kind, phase);
+    src_line("#endif /* XVS_DYNFLW */");
+}
+
+void block_call(model_entry *block)
+{
+    const desc_block &desc = gen_desc<desc_block>(block);
+    const block_words w = words_of(block);
+    const int d = gen.depth;
+    block_tsf(desc, block, w.kind, 1);
+    gen_empty_line();
+    gen_line("xvl_%s(" GENC_RUN ",%u,%u,%d,J%d);", w.before, desc.end_record, block->record_number, d, d);
+    if (desc.procedure)
+        gen_line("xvl_bproc(" GENC_RUN ",%u);", desc.procedure->record_number);
+    gen_append("xvl_local_state = %s (xvl_ctx", block_name(block).c_str());
+    if (desc.procedure) {
+        bool any = false;
+        for (model_entry *a = gen_scope(block) ? gen_scope(block)->first : nullptr; a && !any; a = a->next)
+            any = a->kind == ENTRY_CALL_ARGUMENT;
+        if (any) {
+            gen_append(", ");
+            gen_call_arguments(gen_scope(block));
+        }
+    }
+    gen_append(");");
+    gen_flush_line();
+    if (desc.procedure)
+        gen_line("xvl_aproc(" GENC_RUN ",%u);", gen_desc<desc_procedure>(desc.procedure).end_record);
+    gen_line("if (xvl_local_state)");
+    gen_open();
+    block_tsf(desc, block, w.kind, 0);
+    gen_empty_line();
+    gen_line("xvl_%s(" GENC_RUN ",1,%u,%d,J%d);", w.after, desc.end_record, d, d);
+    trace_flush_max();
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("xvl_global_state = 2;");
+    gen_line("if (( xvl_local_state == 3) || ( xvl_local_state == 4) )");
+    gen_open();
+    gen_return("4");
+    gen_close();
+    src_else();
+    gen_line("if (xvl_local_state & 1)");
+    gen_open();
+    gen_line("++xvl_local_state;");
+    gen_close();
+    gen_return("xvl_local_state");
+    src_endif();
+    gen_close();
+    gen_line("else");
+    if (w.kind == 3) {
+        gen_open();
+        block_tsf(desc, block, w.kind, 0);
+        gen_line("xvl_%s(" GENC_RUN ",0,%u,%d,J%d);", w.after, desc.end_record, d, d);
+        gen_close();
+    } else {
+        // The else branch is the statements up to the level flush: braced,
+        // so that every one of them belongs to it.
+        gen_open();
+        block_tsf(desc, block, w.kind, 0);
+        gen_empty_line();
+        gen_line("xvl_%s(" GENC_RUN ",0,%u,%d,J%d);", w.after, desc.end_record, d, d);
+        gen_close();
+        trace_flush_level();
+    }
+}
+
+void container_scenario(model_entry *scenario)
+{
+    model_scope *scope = gen_scope(scenario);
+    // The blocks that some selected sub-scenario after them calls: a block
+    // function nothing calls would draw a warning from the compiler.
+    std::set<const model_entry *> called_blocks;
+    {
+        const model_entry *current[3] = {nullptr, nullptr, nullptr};
+        for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+            if (e->kind == ENTRY_INITIALIZATION)
+                current[0] = e;
+            else if (e->kind == ENTRY_TERMINATION)
+                current[1] = e;
+            else if (e->kind == ENTRY_EXCEPTION)
+                current[2] = e;
+            else if (e->kind == ENTRY_SCENARIO && gen_desc<desc_scenario>(e).selected)
+                for (const model_entry *b : current)
+                    if (b)
+                        called_blocks.insert(b);
+        }
+    }
+    // The functions of its own entries first (sub-scenarios and blocks).
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+        if (e->kind == ENTRY_SCENARIO)
+            genc_block(e);
+        else if (!called_blocks.count(e))
+            continue;
+        else if (e->kind == ENTRY_INITIALIZATION)
+            genc_init_block(e);
+        else if (e->kind == ENTRY_TERMINATION)
+            genc_term_block(e);
+        else if (e->kind == ENTRY_EXCEPTION)
+            genc_excep_block(e);
+    }
+    bool any_selected = false;
+    for (model_entry *e = scope ? scope->first : nullptr; e && !any_selected; e = e->next)
+        any_selected = e->kind == ENTRY_SCENARIO && gen_desc<desc_scenario>(e).selected;
+
+    const int d = gen.depth;
+    gen_append("static XVL_T_INT xvl_S%u", scenario->record_number);
+    genc_prototype();
+    gen_open();
+    // Without a selected sub-scenario the local state would stand unused.
+    if (any_selected)
+        gen_line("XVL_T_INT xvl_local_state = 0;");
+    gen_line("XVL_T_INT xvl_global_state = 0;");
+    model_entry *init = nullptr, *excep = nullptr, *term = nullptr;
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+        if (e->kind == ENTRY_INITIALIZATION)
+            init = e;
+        else if (e->kind == ENTRY_EXCEPTION)
+            excep = e;
+        else if (e->kind == ENTRY_TERMINATION)
+            term = e;
+        if (e->kind != ENTRY_SCENARIO || !gen_desc<desc_scenario>(e).selected)
+            continue;
+        const desc_scenario &c = gen_desc<desc_scenario>(e);
+        const std::string text = gen_c_string(c.full_name ? c.full_name->c_str() : "");
+        const uint32_t n = c.loop_count;
+        if (n < 2) {
+            gen_line("J%d = 1;", d);
+        } else {
+            gen_line("for(J%d=1; J%d<=%u; ++J%d)", d, d, n, d);
+            gen_open();
+        }
+        if (init)
+            block_call(init);
+        gen_line("xvl_startchronomarkloop ( " GENC_RUN ",%u, %u ,%d, J%d, \"%s\", %d, %u);", c.end_record,
+                 e->record_number, d, d, text.c_str(), c.event, e->file_number);
+        gen_line("xvl_local_state = xvl_S%u (xvl_ctx);", e->record_number);
+        gen_line("xvl_stopchronomarkloop (" GENC_RUN ",xvl_local_state,%u,%d,J%d,\"%s\",%d,%u);", c.end_record, d,
+                 d, text.c_str(), c.event + 1, e->file_number);
+        gen_line("if ( xvl_local_state )");
+        gen_open();
+        gen_line("xvl_global_state = 2;");
+        trace_flush_max();
+        gen_line("if (( xvl_local_state == 3) || ( xvl_local_state == 4) )");
+        gen_open();
+        gen_return("4");
+        gen_close();
+        if (excep)
+            block_call(excep);
+        gen_close();
+        if (term) {
+            gen_line("else");
+            gen_open();
+            block_call(term);
+            gen_close();
+        }
+        trace_flush_level();
+        if (n >= 2)
+            gen_close();
+    }
+    gen_return("xvl_global_state");
+    gen_close();
+}
+
+// ---- Statements ----
+
+void local_procedure_call(model_entry *call)
+{
+    const desc_call &desc = gen_desc<desc_call>(call);
+    const model_entry *procedure = desc.procedure;
+    const uint32_t p = procedure->record_number;
+    const uint32_t q = gen_desc<desc_procedure>(procedure).end_record;
+    gen_open();
+    gen_line("XVL_T_INT xvl_ret;");
+    gen_line("xvl_bproc( " GENC_RUN ", %u);", p);
+    bool any = false;
+    for (model_entry *a = gen_scope(call) ? gen_scope(call)->first : nullptr; a && !any; a = a->next)
+        any = a->kind == ENTRY_CALL_ARGUMENT;
+    if (any) {
+        gen_append("xvl_ret=xvl_P%u (xvl_ctx, ", p);
+        gen_call_arguments(gen_scope(call));
+        gen_append(" );");
+        gen_flush_line();
+    } else {
+        gen_line("xvl_ret=xvl_P%u (xvl_ctx );", p);
+    }
+    gen_line("xvl_aproc( " GENC_RUN ", %u);", q);
+    gen_line("if (xvl_ret)");
+    gen_open();
+    gen_line("if (xvl_ret==1)");
+    gen_open();
+    genc_debug_stop();
+    gen_close();
+    gen_line("else");
+    gen_open();
+    gen_return("xvl_ret");
+    gen_close();
+    gen_close();
+    gen_close();
+}
+
+void api_call(model_entry *call)
+{
+    const desc_call &desc = gen_desc<desc_call>(call);
+    const model_entry *function = desc.api_function;
+    const uint32_t n = desc.end_record;
+    model_scope *arguments = gen_scope(call);
+
+    gen_line("xvl_bcf ( " GENC_RUN ",%u );", call->record_number);
+    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
+        if (a->kind != ENTRY_CALL_ARGUMENT)
+            continue;
+        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
+        if (!arg.value || !arg.variable)
+            continue;
+        if (gen_assignment_class(arg) == 7)
+            gen_line("XVS_STRCPY(%s,%s);", arg.variable->c_str(), arg.value->c_str());
+        else
+            gen_line("%s = %s;", arg.variable->c_str(), arg.value->c_str());
+    }
+    const char *name = gen_name(call);
+    const bool has_return = desc.return_variable.has_value();
+    if (has_return) {
+        // A generated return variable is declared at its assignment.
+        gen_append_return_assignment(desc);
+        gen_append_cast(desc.variable_class);
+        gen_append("%s (", name);
+    } else {
+        gen_append("%s ( ", name);
+    }
+    gen_call_arguments(arguments);
+    gen_append(" );");
+    gen_flush_line();
+
+    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
+        if (a->kind != ENTRY_CALL_ARGUMENT)
+            continue;
+        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
+        const int32_t c = gen_argument_check_class(arg);
+        if (c < 0)
+            continue;
+        const bool address_first = c == 10 || c == 11 || c == 12;
+        const bool address_third = c == 8 || c == 10 || c == 11 || c == 12;
+        gen_append("xvl_%s (" GENC_RUN ",", gen_check_word(c));
+        gen_append("%s", arg.expected ? "1, " : "0, ");
+        auto first_slot = [&]() {
+            gen_append_cast(c);
+            if (arg.value)
+                gen_append("%s%s, ", address_first ? "&" : "", arg.value->c_str());
+            else
+                gen_append("%s", gen_class_default(c));
+        };
+        first_slot();
+        if (arg.expected) {
+            gen_append_cast(c);
+            gen_append("%s, ", arg.expected->c_str());
+        } else {
+            first_slot();
+        }
+        if (arg.variable) {
+            gen_append_cast(c);
+            gen_append("%s%s, ", address_third ? "&" : "", arg.variable->c_str());
+        } else if (arg.expected) {
+            gen_append_cast(c);
+            gen_append("%s, ", arg.expected->c_str());
+        } else {
+            first_slot();
+        }
+        gen_append("%u );", a->record_number);
+        gen_flush_line();
+    }
+
+    if (has_return) {
+        const int32_t declared = function ? gen_desc<desc_api_function>(function).return_class : desc.return_class;
+        int32_t c;
+        if (desc.return_class == 8)
+            c = 8;
+        else if (declared != 17)
+            c = declared;
+        else
+            c = desc.return_class;
+        const bool address = c == 10 || c == 12;
+        gen_append("xvl_%s (" GENC_RUN ",", c == 8 ? "nonil_c" : gen_check_word(c));
+        gen_append("%s", desc.expected_return ? "1, " : "0, ");
+        gen_append_cast(c);
+        gen_append("%s", gen_class_default(c));
+        gen_append_cast(c);
+        if (desc.expected_return)
+            gen_append("%s, ", desc.expected_return->c_str());
+        else
+            gen_append("%s", gen_class_default(c));
+        gen_append_cast(c);
+        gen_append("%s%s, ", address ? "&" : "", desc.return_variable->c_str());
+        gen_append("%u );", n - 1);
+        gen_flush_line();
+    }
+    gen_line("xvl_flagrt = xvl_cf (" GENC_RUN ",%u );", n);
+    gen_line("if (xvl_flagrt != 0)");
+    gen_open();
+    genc_debug_stop();
+    gen_close();
+}
+
+std::string channel_slot(const model_entry *channel)
+{
+    const desc_channel &desc = gen_desc<desc_channel>(channel);
+    return std::string("xvl_channel_") + gen_name(desc.comm_type) + "[" + std::to_string(desc.number) + "]";
+}
+
+void rendezvous(model_entry *entry)
+{
+    const std::string r = gen_c_string(gen_name(entry));
+    const int32_t t = gen_desc<desc_rendezvous>(entry).event;
+    gen_line("xvl_brdv(" GENC_RUN ",%u, \"%s\");", entry->record_number, r.c_str());
+    gen_line("if (xvl_rdv(\"%s\"))", r.c_str());
+    gen_open();
+    src_line("#if XVS_DYNFLW");
+    gen_line("xvl_rdv_reached_tsf ( " GENC_RUN ", 1, %d, %u);", t, entry->file_number);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_empty_line();
+    gen_line("xvl_ardv(" GENC_RUN ",%u,1, \"%s\");", entry->record_number, r.c_str());
+    genc_debug_stop();
+    gen_close();
+    gen_line("else");
+    gen_open();
+    src_line("#if XVS_DYNFLW");
+    gen_line("xvl_rdv_reached_tsf ( " GENC_RUN ", 0, %d, %u);", t, entry->file_number);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_empty_line();
+    gen_line("xvl_ardv(" GENC_RUN ",%u,0, \"%s\");", entry->record_number, r.c_str());
+    gen_close();
+}
+
+void intersend(model_entry *entry)
+{
+    const desc_intersend &desc = gen_desc<desc_intersend>(entry);
+    const char *d = desc.second ? desc.second->c_str() : "";
+    const uint32_t r = entry->record_number;
+    std::string info = desc.first ? *desc.first : std::string();
+    if (desc.integer) {
+        gen_open();
+        gen_line("char xvl_local_int2string[XVS_TAGTBUF_SIZE];");
+        gen_line("xvl_sprintf (xvl_local_int2string, \"%%d\", %s);", info.c_str());
+        info = "xvl_local_int2string";
+    }
+    src_line("#if XVS_DYNFLW");
+    gen_line("xvl_intersend_tsf ( " GENC_RUN ", %d, %u, %s);", desc.event, entry->file_number, d);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_line("if (xvl_intersend (" GENC_RUN ", %s, %s))", info.c_str(), d);
+    gen_open();
+    gen_line("xvl_isend (" GENC_RUN ", %u, 1, %s, %s);", r, info.c_str(), d);
+    genc_debug_stop();
+    gen_close();
+    gen_line("else");
+    gen_open();
+    gen_line("xvl_isend (" GENC_RUN ", %u, 0, %s, %s);", r, info.c_str(), d);
+    gen_close();
+    if (desc.integer)
+        gen_close();
+    gen_empty_line();
+}
+
+void def_message(model_entry *entry)
+{
+    const desc_def_message &desc = gen_desc<desc_def_message>(entry);
+    const model_entry *variable = desc.message_variable;
+    if (variable == nullptr || !gen_desc<desc_message_variable>(variable).used)
+        return;
+    const desc_message_variable &v = gen_desc<desc_message_variable>(variable);
+    gen_line("xvl_msg_%s[%u].xvl_defNumber = %u;", gen_name(v.message_type), v.index, desc.number);
+    genc_statements(gen_scope(entry));
+}
+
+bool has_filter(const model_entry *e)
+{
+    switch (e->kind) {
+    case ENTRY_INSTANCE_STMT_BEGIN:
+    case ENTRY_INSTANCE_STMT_END:
+    case ENTRY_INSTANCE_REF:
+    case ENTRY_CALL_ARGUMENT:
+        return false;
+    default:
+        return e->extra && !e->extra->empty();
+    }
+}
+
+// In instance mode 1 an INSTANCE block of another instance ends the scope.
+bool other_instance(const model_entry *e)
+{
+    bool any = false, named = false;
+    for (const model_entry *r = e->next; r && r->kind == ENTRY_INSTANCE_REF; r = r->next) {
+        any = true;
+        named = named || (r->name && gen.instance && *r->name == gen.instance);
+    }
+    return any && !named;
+}
+
+// One entry; false when the rest of the scope is not written.
+bool write_entry(model_entry *e)
+{
+    const uint32_t rec = e->record_number;
+    switch (e->kind) {
+    case ENTRY_SCENARIO:
+        genc_block(e);
+        break;
+    case ENTRY_PROCEDURE:
+        genc_procedure(e);
+        break;
+    case ENTRY_CALL:
+        genc_call(e);
+        break;
+    case ENTRY_COMMENT:
+        gen_line("xvl_comment ( " GENC_RUN ",%u );", rec);
+        break;
+    case ENTRY_ENABLE_CLEANUP:
+    case ENTRY_DISABLE_CLEANUP: {
+        const model_entry *procedure = gen_desc<desc_cleanup>(e).procedure;
+        gen_line("xvl_%s ( " GENC_RUN ",(XVL_T_INT (*)())xvl_P%u );",
+                 e->kind == ENTRY_ENABLE_CLEANUP ? "enable" : "disable", procedure ? procedure->record_number : 0);
+        break;
+    }
+    case ENTRY_WAITTIL:
+        genc_waittil(e);
+        break;
+    case ENTRY_NATIVE_DECLARATION:
+    case ENTRY_NATIVE_STATEMENT:
+        gen_native_line(e);
+        break;
+    case ENTRY_WHILE:
+        gen_line("while ( %s )", gen_name(e));
+        gen_open();
+        genc_statements(gen_scope(e));
+        gen_close();
+        break;
+    case ENTRY_IF: {
+        gen_line("if ( %s )", gen_name(e));
+        gen_open();
+        genc_statements(gen_scope(e));
+        gen_close();
+        const desc_if &desc = gen_desc<desc_if>(e);
+        if (desc.else_scope) {
+            gen_line("else");
+            gen_open();
+            genc_statements(desc.else_scope);
+            gen_close();
+        }
+        break;
+    }
+    case ENTRY_CASE:
+        gen_line("switch ( %s )", gen_name(e));
+        gen_open();
+        genc_statements(gen_scope(e));
+        gen_close();
+        break;
+    case ENTRY_WHEN_VALUE:
+        if (strcmp(gen_name(e), "OTHERS") == 0)
+            gen_line("default :");
+        else
+            gen_line("case %s :", gen_name(e));
+        break;
+    case ENTRY_ERROR:
+        gen_line("xvl_error ( " GENC_RUN ",%u );", rec);
+        genc_debug_stop();
+        break;
+    case ENTRY_EXIT:
+        gen_line("xvl_rioexit ( " GENC_RUN ",%u );", rec);
+        gen_return("3");
+        break;
+    case ENTRY_INITIALIZATION:
+    case ENTRY_TERMINATION:
+    case ENTRY_EXCEPTION:
+        block_function(e);
+        break;
+    case ENTRY_VAR:
+        genc_var_statement(e, e->descriptor ? e->descriptor->code : DESC_VALUE_CHECK);
+        break;
+    case ENTRY_SET:
+        gen_line("xvl_setfilter ( " GENC_RUN ",\"%s\", %u );", gen_c_string(gen_name(e)).c_str(), rec);
+        break;
+    case ENTRY_UNSET:
+        gen_line("xvl_unsetfilter ( " GENC_RUN ",\"%s\", %u );", gen_c_string(gen_name(e)).c_str(), rec);
+        break;
+    case ENTRY_WHEN_BRANCH:
+        genc_statements(gen_scope(e));
+        gen_open();
+        genc_statements(gen_desc<desc_when_branch>(e).statements);
+        gen_line("break;");
+        gen_close();
+        break;
+    case ENTRY_ARGUMENT_VARIABLE:
+        gen_local_declaration(e);
+        break;
+    case ENTRY_RENDEZVOUS:
+        rendezvous(e);
+        break;
+    case ENTRY_DEF_MESSAGE:
+        def_message(e);
+        break;
+    case ENTRY_NO_MESSAGE:
+        gen_line("xvl_nomsg ( " GENC_RUN ",%u );", rec);
+        gen_return("XVL_NO_MESSAGE");
+        break;
+    case ENTRY_MESSAGE_DATE:
+        gen_line("xvl_msgdate ( " GENC_RUN ",%u );", rec);
+        break;
+    case ENTRY_ADD_ID:
+        genc_add_id(e);
+        break;
+    case ENTRY_CLEAR_ID:
+        genc_clear_ids(e);
+        break;
+    case ENTRY_TIMER:
+        gen_line("xvl_get_date(&(xvl_ctx->timer[%u].timer));", gen_desc<desc_timer>(e).number);
+        break;
+    case ENTRY_TIMER_INDEX:
+        gen_line("int %s=%u;", gen_name(e), gen_desc<desc_timer>(e).number);
+        break;
+    case ENTRY_RESET:
+        gen_line("xvl_get_date(&(xvl_ctx->timer[%s].timer));", gen_name(e));
+        break;
+    case ENTRY_PAUSE:
+        gen_line("xvl_pause ((XVL_T_UTIME)(%s));", gen_name(e));
+        break;
+    case ENTRY_PRINT: {
+        const desc_print &p = gen_desc<desc_print>(e);
+        gen_line("xvl_print(" GENC_RUN ",%u,(XVL_T_ULONG)(%s));", rec,
+                 p.expression ? p.expression->c_str() : gen_name(e));
+        break;
+    }
+    case ENTRY_SEND:
+        genc_send(e);
+        break;
+    case ENTRY_INSTANCE_NATIVE_BEGIN:
+        if (gen.instance_mode == 1) {
+            if (other_instance(e))
+                return false;
+        } else if (gen.instance_mode != 2 && gen.instance_mode != 3) {
+            gen_internal("BADPARAMS", gen.instance_mode);
+        }
+        break;
+    case ENTRY_INSTANCE_STMT_BEGIN:
+        if (gen.instance_mode == 1) {
+            if (other_instance(e))
+                return false;
+        } else if (gen.instance_mode == 2 || gen.instance_mode == 3) {
+            genc_instance_condition(e->next);
+        } else {
+            gen_internal("BADPARAMS", gen.instance_mode);
+        }
+        break;
+    case ENTRY_INSTANCE_STMT_END:
+        if (gen.instance_mode == 2 || gen.instance_mode == 3)
+            gen_close();
+        break;
+    case ENTRY_FLUSH_TRACE:
+        gen_line("xvl_flush_trace (" GENC_RUN ",%u);", rec);
+        gen_line("xvl_flush_circular_buffer (" GENC_RUN ", K_TRACECTX_MAX_PRIORITY);");
+        break;
+    case ENTRY_TRACE_ON:
+        gen_line("xvl_trace_on ( " GENC_RUN ",%u );", rec);
+        break;
+    case ENTRY_TRACE_OFF:
+        gen_line("xvl_trace_off ( " GENC_RUN ",%u );", rec);
+        break;
+    case ENTRY_INTERSEND:
+        intersend(e);
+        break;
+    case ENTRY_INTERRECV:
+        genc_interrecv(e);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+void genc_debug_stop()
+{
+    gen_debug_stop();
+}
+
+void genc_statements(model_scope *scope)
+{
+    bool first_argument = true;
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+        if (e->kind == ENTRY_CALL_ARGUMENT) {
+            const desc_call_argument &arg = gen_desc<desc_call_argument>(e);
+            if (!first_argument)
+                gen_append(", ");
+            first_argument = false;
+            if (arg.ref_mark == '&')
+                gen_append("&");
+            const model_text &text = arg.variable ? arg.variable : arg.value;
+            gen_append("%s", text ? text->c_str() : "");
+            continue;
+        }
+        const bool filtered = has_filter(e);
+        if (filtered) {
+            gen_filter_condition(e->extra->c_str(), "xvl_filter");
+            gen_open();
+        }
+        const bool go_on = write_entry(e);
+        if (filtered)
+            gen_close();
+        if (!go_on)
+            break;
+    }
+}
+
+void genc_block(model_entry *scenario)
+{
+    const desc_scenario &desc = gen_desc<desc_scenario>(scenario);
+    if (!desc.selected)
+        return;
+    ++gen.depth;
+    if (desc.leaf) {
+        gen_append("static XVL_T_INT xvl_S%u ", scenario->record_number);
+        genc_prototype();
+        statement_body(gen_scope(scenario));
+    } else {
+        container_scenario(scenario);
+    }
+    --gen.depth;
+}
+
+void genc_init_block(model_entry *block)
+{
+    block_function(block);
+}
+
+void genc_term_block(model_entry *block)
+{
+    block_function(block);
+}
+
+void genc_excep_block(model_entry *block)
+{
+    block_function(block);
+}
+
+void genc_procedure(model_entry *procedure)
+{
+    const desc_procedure &desc = gen_desc<desc_procedure>(procedure);
+    if (!desc.called)
+        return;
+    gen_empty_line();
+    gen_line("/* procedure %s */", gen_comment_text(gen_name(procedure)).c_str());
+    gen_append("static XVL_T_INT xvl_P%u ", procedure->record_number);
+    for (model_entry *p = desc.parameters ? desc.parameters->first : nullptr; p; p = p->next) {
+        if (!p->name)
+            continue;
+        const desc_proc_parameter &param = gen_desc<desc_proc_parameter>(p);
+        genc_queue_parameter(param.type_text ? *param.type_text : std::string(), *p->name);
+    }
+    genc_prototype();
+    statement_body(gen_scope(procedure));
+}
+
+void genc_call(model_entry *call)
+{
+    if (gen_desc<desc_call>(call).procedure)
+        local_procedure_call(call);
+    else
+        api_call(call);
+}
+
+void genc_clear_ids(model_entry *entry)
+{
+    const model_entry *channel = gen_desc<desc_channel_ref>(entry).channel;
+    if (channel == nullptr)
+        return;
+    gen_line("%s.xvl_numberofId=0;", channel_slot(channel).c_str());
+}
+
+void genc_add_id(model_entry *entry)
+{
+    const desc_channel_ref &desc = gen_desc<desc_channel_ref>(entry);
+    if (desc.channel == nullptr)
+        return;
+    const std::string s = channel_slot(desc.channel);
+    const char *id = gen_name(entry);
+    gen_line("if (%s.xvl_numberofId<XVL_K_ID_SIZE)", s.c_str());
+    gen_open();
+    if (desc.constant_id) {
+        gen_line("%s.xvl_connexionId[%s.xvl_numberofId] = %s;", s.c_str(), s.c_str(), id);
+    } else {
+        // The destination's parenthesis closes before the source and size.
+        gen_line("xvl_memcpy(&(%s.xvl_connexionId[%s.xvl_numberofId]),", s.c_str(), s.c_str());
+        gen_line("&%s, sizeof (%s));", id, id);
+    }
+    gen_line("++%s.xvl_numberofId;", s.c_str());
+    gen_close();
+    gen_line("else");
+    gen_open();
+    gen_line("xvl_numofid(" GENC_RUN ", %u);", entry->record_number);
+    genc_debug_stop();
+    gen_close();
+}
+
+void genc_instance_condition(model_entry *first_reference)
+{
+    gen_append("if (");
+    bool first = true;
+    for (model_entry *e = first_reference; e && e->kind == ENTRY_INSTANCE_REF; e = e->next) {
+        const model_entry *instance = gen_desc<desc_instance_ref>(e).instance;
+        const uint32_t number = instance ? gen_desc<desc_instance>(instance).number : 0;
+        gen_append("%s(xvl_numinstance==%u)", first ? "" : " || ", number);
+        first = false;
+    }
+    gen_append(")");
+    gen_flush_line();
+    gen_open();
+}
+
+void genc_interrecv(model_entry *entry)
+{
+    const desc_interrecv &desc = gen_desc<desc_interrecv>(entry);
+    const char *v = desc.first ? desc.first->c_str() : "";
+    const char *z = desc.second ? desc.second->c_str() : "";
+    const uint32_t r = entry->record_number;
+    auto trace = [&]() {
+        src_line("#if XVS_DYNFLW");
+        gen_line("xvl_interrecv_tsf ( " GENC_RUN ", %d, %u, xvl_loc_info, xvl_loc_tstemit);", desc.event,
+                 entry->file_number);
+        src_line("#endif /* XVS_DYNFLW */");
+        gen_empty_line();
+    };
+    gen_open();
+    gen_line("char *xvl_loc_tstemit = NULL;");
+    gen_line("char *xvl_loc_info = NULL;");
+    if (desc.single) {
+        gen_line("char xvl_local_interrecv_msg[XVS_TAGTBUF_SIZE];");
+        gen_empty_line();
+        gen_line("xvl_irecv (" GENC_RUN ", %u);", r);
+        gen_line("if (priv_interrecv (&(xvl_tagtsocket), xvl_tagttimeout, xvl_local_interrecv_msg, "
+                 "XVS_TAGTBUF_SIZE, &xvl_loc_tstemit, &xvl_loc_info))");
+        gen_open();
+        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 2, NULL, NULL);", r);
+        genc_debug_stop();
+        gen_close();
+        gen_line("else");
+        gen_open();
+        gen_line("*(%s) = atoi (xvl_loc_info);", v);
+        trace();
+        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 0, xvl_loc_tstemit, xvl_loc_info);", r);
+    } else {
+        gen_empty_line();
+        gen_line("xvl_irecv (" GENC_RUN ", %u);", r);
+        gen_line("if (priv_interrecv (&(xvl_tagtsocket), xvl_tagttimeout, %s, %s, &xvl_loc_tstemit, "
+                 "&xvl_loc_info))",
+                 v, z);
+        gen_open();
+        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 2, NULL, NULL);", r);
+        genc_debug_stop();
+        gen_close();
+        gen_line("else");
+        gen_open();
+        gen_line("if (%s[0]=='\\0')", v);
+        gen_open();
+        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 1, NULL, NULL);", r);
+        genc_debug_stop();
+        gen_close();
+        gen_line("else");
+        gen_open();
+        trace();
+        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 0, xvl_loc_tstemit, xvl_loc_info);", r);
+        gen_close();
+    }
+    gen_close();
+    gen_close();
+    gen_empty_line();
+}

@@ -1,0 +1,362 @@
+// VAR value checks of the C driver and the three message functions of each
+// message type (reference values, comparison, dump). One walk of a value
+// tree serves five modes: 112 assignment of reference values, 113 a VAR
+// statement, 135 comparison of a received message, 144 dump of reference
+// values, 145 dump of a received message.
+#include "genc_internal.h"
+#include "srcwriter.h"
+
+namespace {
+
+// Value trees follow the nesting of the checked type; a deeper walk than this
+// is refused with an internal error rather than exhausting the stack.
+constexpr int MAX_TREE_DEPTH = 1000;
+
+bool reporting(uint32_t mode)
+{
+    return mode == 113 || mode == 144 || mode == 145;
+}
+
+const desc_value_node &node_of(const model_entry *e)
+{
+    return gen_desc<desc_value_node>(e);
+}
+
+void typed_check_call(const model_entry *e, const gen_walk &w, int count, uint32_t mode)
+{
+    const desc_value_node &n = node_of(e);
+    const std::string v = n.unchecked ? w.value : (n.value ? *n.value : std::string());
+    const int32_t c = n.type_class;
+    if (mode == 112) {
+        if (c == 7) {
+            gen_line("XVS_STRCPY(%s,%s);", w.variable.c_str(), v.c_str());
+        } else {
+            gen_append("%s = ", w.variable.c_str());
+            gen_append_cast(c);
+            gen_append("%s;", v.c_str());
+            gen_flush_line();
+        }
+        return;
+    }
+    gen_append("xvl_%s (" GENC_RUN ",%u, ", gen_value_check_word(c, n.display_format, mode).c_str(),
+               e->record_number);
+    if (mode == 113) {
+        gen_append_cast(c);
+        gen_append("%s,", w.variable.c_str());
+        gen_append_cast(c);
+        gen_append("%s", v.c_str());
+    } else if (mode == 135) {
+        gen_append_cast(c);
+        gen_append("%s,", w.variable.c_str());
+        gen_append_cast(c);
+        gen_append("%s", gen_after_message_name(w.variable, "xvl_msgref").c_str());
+    } else {
+        gen_append_cast(c);
+        gen_append("%s", w.variable.c_str());
+    }
+    if (mode != 135)
+        gen_append("%s", gen_plain_base(c, n.display_format));
+    gen_append(", I%d, %d );", w.depth, count);
+    gen_flush_line();
+}
+
+void range_check(const model_entry *e, const gen_walk &w, int count, uint32_t mode)
+{
+    const desc_value_node &n = node_of(e);
+    const int32_t c = n.type_class;
+    if (c < 0 || c > 5 || mode == 145)
+        gen_internal("RANGENOTA", c);
+    static const char *const words[] = {"int", "byte", "int", "long", "float", "double"};
+    const char *low = n.range_low ? n.range_low->c_str() : nullptr;
+    const char *high = n.range_high ? n.range_high->c_str() : nullptr;
+    if (mode == 112) {
+        if (low) {
+            gen_append("xvl_Min_%s = ", w.variable.c_str());
+            gen_append_cast(c);
+            gen_append("%s;", low);
+            gen_flush_line();
+        }
+        if (high) {
+            gen_append("xvl_Max_%s = ", w.variable.c_str());
+            gen_append_cast(c);
+            gen_append("%s;", high);
+            gen_flush_line();
+        }
+        return;
+    }
+    auto bound = [&](const char *text, const char *message_name) {
+        if (!text) {
+            gen_append("0,");
+            gen_append_cast(c);
+            gen_append("0");
+            return;
+        }
+        gen_append("1,");
+        gen_append_cast(c);
+        if (mode == 113)
+            gen_append("%s", text);
+        else
+            gen_append("%s", gen_after_message_name(w.variable, message_name).c_str());
+    };
+    gen_append("xvl_%srange_%s_c (" GENC_RUN ",%u, ", gen_context_word(mode), words[c], e->record_number);
+    if (mode != 144) {
+        gen_append_cast(c);
+        gen_append("%s,", w.variable.c_str());
+    }
+    bound(low, "xvl_msgMin");
+    gen_append(",");
+    bound(high, "xvl_msgMax");
+    if (mode == 113 || mode == 144)
+        gen_append("%s", gen_range_base(c, n.display_format));
+    gen_append(", I%d, %d );", w.depth, count);
+    gen_flush_line();
+}
+
+void value_checks(const gen_walk &w, model_scope *scope, uint32_t mode, int level);
+
+void check_one(model_entry *e, const gen_walk &w, uint32_t mode, int level)
+{
+    if (level > MAX_TREE_DEPTH)
+        gen_internal("ENTCODUNK", long(e->kind));
+    const desc_value_node &n = node_of(e);
+    const bool report = reporting(mode);
+    switch (e->kind) {
+    case ENTRY_VALUE_ARRAY: {
+        gen_walk inner = w;
+        inner.depth = w.depth + 1;
+        const std::string index = "[I" + std::to_string(inner.depth) + "]";
+        const bool named = n.name && !n.name->empty();
+        if (named)
+            inner.variable = (w.variable.empty() ? "" : w.variable + ".") + *n.name + index;
+        else
+            inner.variable = w.variable + index;
+        if (n.unchecked) {
+            if (w.value.empty())
+                inner.value = (n.value ? *n.value : std::string()) + index;
+            else if (named)
+                inner.value = w.value + "." + *n.name + index;
+            else
+                inner.value = w.value + index;
+        }
+        if (report)
+            gen_line("xvl_vartab ( " GENC_RUN ",%u );", e->record_number);
+        value_checks(inner, gen_scope(e), mode, level + 1);
+        if (report)
+            gen_line("xvl_vartab ( " GENC_RUN ",%u );", n.end_record);
+        break;
+    }
+    case ENTRY_VALUE_ELEMENT: {
+        if (report)
+            gen_line("xvl_varplage ( " GENC_RUN ",%u, %d, %d );", e->record_number, n.low_index, n.high_index);
+        gen_loop_header(w.depth, n.low_index, n.high_index);
+        gen_open();
+        model_scope *sub = n.others_first && n.others_first->scope ? n.others_first->scope : gen_scope(e);
+        value_checks(w, sub, mode, level + 1);
+        gen_close();
+        if (report)
+            gen_line("xvl_varplage ( " GENC_RUN ",%u, -1, -1 );", n.end_record);
+        break;
+    }
+    case ENTRY_VALUE_STRUCT: {
+        const gen_walk inner = gen_named_paths(w, e);
+        if (report)
+            gen_line("xvl_varstruct ( " GENC_RUN ",%u );", e->record_number);
+        value_checks(inner, gen_scope(e), mode, level + 1);
+        if (report)
+            gen_line("xvl_varstruct ( " GENC_RUN ",%u );", n.end_record);
+        break;
+    }
+    case ENTRY_VALUE_UNION: {
+        const gen_walk inner = gen_named_paths(w, e);
+        if (report)
+            gen_line("xvl_varstruct ( " GENC_RUN ",%u );", e->record_number);
+        const std::string selector = gen_selector_text(inner.variable);
+        if (gen.in_dump) {
+            gen_line("switch (%s)", selector.c_str());
+            gen_open();
+            int k = 0;
+            model_scope *members = gen_scope(e);
+            for (model_entry *member = members ? members->first : nullptr; member; member = member->next) {
+                gen_line("case %d:", k++);
+                gen_open();
+                check_one(member, inner, mode, level + 1);
+                gen_line("break;");
+                gen_close();
+            }
+            gen_close();
+        } else if (gen.in_compare) {
+            gen_line("if (%s==%d)", selector.c_str(), n.member_index);
+            gen_open();
+            value_checks(inner, gen_scope(e), mode, level + 1);
+            gen_close();
+            gen_line("else");
+            gen_open();
+            gen_line("xvl_setflagrt ( " GENC_RUN " );");
+            gen_close();
+        } else if (mode == 112 && n.unchecked) {
+            gen_line("xvl_assign_union ( " GENC_RUN ",%s,%s );", inner.variable.c_str(), inner.value.c_str());
+        } else {
+            value_checks(inner, gen_scope(e), mode, level + 1);
+        }
+        if (report)
+            gen_line("xvl_varstruct ( " GENC_RUN ",%u );", n.end_record);
+        break;
+    }
+    case ENTRY_VALUE_LEAF:
+    case ENTRY_VALUE_UNCHECKED:
+    case ENTRY_VALUE_RANGE: {
+        const bool range = e->kind == ENTRY_VALUE_RANGE;
+        if (n.name) {
+            const gen_walk inner = gen_named_paths(w, e);
+            if (range)
+                range_check(e, inner, -1, mode);
+            else
+                typed_check_call(e, inner, -1, mode);
+        } else {
+            gen_walk inner = w;
+            if (n.unchecked && w.value.empty())
+                inner.value = n.value ? *n.value : std::string();
+            if (report)
+                gen_line("xvl_varreset (" GENC_RUN ");");
+            gen_loop_header(w.depth, n.low_index, n.high_index);
+            gen_open();
+            if (range)
+                range_check(e, inner, n.high_index, mode);
+            else
+                typed_check_call(e, inner, n.high_index, mode);
+            gen_close();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void value_checks(const gen_walk &w, model_scope *scope, uint32_t mode, int level)
+{
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next)
+        check_one(e, w, mode, level);
+}
+
+} // namespace
+
+void genc_var_statement(model_entry *var, uint32_t mode)
+{
+    const uint32_t end = var->descriptor && std::holds_alternative<desc_value_node>(var->descriptor->fields)
+                             ? var->descriptor->as<desc_value_node>().end_record
+                             : 0;
+    if (mode == 113)
+        gen_line("xvl_var_va ( " GENC_RUN ",%u );", var->record_number);
+    else if (mode == 144 || mode == 145)
+        gen_line("xvl_var ( " GENC_RUN ",%u );", var->record_number);
+    value_checks(gen_walk{}, gen_scope(var), mode, 0);
+    if (mode == 113) {
+        gen_line("xvl_flagrt = xvl_end_var_va ( " GENC_RUN ",%u );", end);
+        gen_line("if (xvl_flagrt != 0)");
+        gen_open();
+        genc_debug_stop();
+        gen_close();
+    } else if (mode == 144 || mode == 145) {
+        gen_line("xvl_var ( " GENC_RUN ",%u );", end);
+    }
+}
+
+void genc_ref_msg_function(model_entry *type)
+{
+    const char *m = gen_name(type);
+    gen_append("static void xvl_%s_ref_msg", m);
+    genc_queue_parameter(std::string("XVL_PT_") + m, "xvl_msg_ref");
+    genc_prototype();
+    gen_open();
+    src_define("xvl_msgrcv", "(xvl_msg_ref->xvl_MsgRef)");
+    src_define("xvl_msgMin", "(xvl_msg_ref->xvl_MsgMin)");
+    src_define("xvl_msgMax", "(xvl_msg_ref->xvl_MsgMax)");
+    gen_line("switch(xvl_msg_ref->xvl_defNumber)");
+    gen_open();
+    gen.message_type = m;
+    model_scope *scope = gen_scope(type);
+    for (model_entry *d = scope ? scope->first : nullptr; d; d = d->next) {
+        if (!gen_definition_usable(d))
+            continue;
+        const desc_expectation &def = gen_desc<desc_expectation>(d);
+        gen_line("case %u:", def.number);
+        gen_open();
+        gen_line("xvl_def_msg(" GENC_RUN ",%u);", d->record_number);
+        genc_var_statement(def.tree->first, 144);
+        gen_line("break;");
+        gen_close();
+    }
+    gen_close();
+    src_undef("xvl_msgrcv");
+    src_undef("xvl_msgMin");
+    src_undef("xvl_msgMax");
+    gen_close();
+}
+
+void genc_cmp_msg_function(model_entry *type)
+{
+    const char *m = gen_name(type);
+    gen_append("static XVL_T_INT xvl_%s_cmp_msg", m);
+    genc_queue_parameter(std::string("XVL_PT_") + m, "xvl_msg_ref");
+    genc_queue_parameter(std::string(m) + " *", "msg_rcv");
+    genc_prototype();
+    gen_open();
+    gen_line("XVL_T_INT xvl_ret;");
+    src_define("xvl_msgrcv", "(*msg_rcv)");
+    src_define("xvl_msgref", "(xvl_msg_ref->xvl_MsgRef)");
+    src_define("xvl_msgMin", "(xvl_msg_ref->xvl_MsgMin)");
+    src_define("xvl_msgMax", "(xvl_msg_ref->xvl_MsgMax)");
+    gen_line("xvl_cmp(" GENC_RUN ");");
+    gen_line("switch(xvl_msg_ref->xvl_defNumber)");
+    gen_open();
+    gen.in_compare = true;
+    gen.message_type = m;
+    model_scope *scope = gen_scope(type);
+    for (model_entry *d = scope ? scope->first : nullptr; d; d = d->next) {
+        if (!gen_definition_usable(d))
+            continue;
+        const desc_expectation &def = gen_desc<desc_expectation>(d);
+        gen_line("case %u:", def.number);
+        gen_open();
+        genc_var_statement(def.tree->first, 135);
+        gen_line("break;");
+        gen_close();
+    }
+    gen.in_compare = false;
+    gen_close();
+    gen_line("xvl_ret=xvl_cmp(" GENC_RUN ");");
+    gen_line("xvl_msg_ref->xvl_state = xvl_ret?XVL_EVTOK:XVL_EVTKO;");
+    gen_line("if (xvl_msg_ref->xvl_state == XVL_EVTOK)");
+    gen_open();
+    gen_line("xvl_msg_ref->xvl_stateok = 1;");
+    gen_line("xvl_memcpy(&(xvl_msg_ref->xvl_MsgRef),msg_rcv,sizeof(%s));", m);
+    gen_close();
+    gen_line("else xvl_msg_ref->xvl_stateko = 1;");
+    gen_line("return(xvl_ret);");
+    src_undef("xvl_msgrcv");
+    src_undef("xvl_msgref");
+    src_undef("xvl_msgMin");
+    src_undef("xvl_msgMax");
+    gen_close();
+}
+
+void genc_dump_msg_function(model_entry *type)
+{
+    const char *m = gen_name(type);
+    gen.in_dump = true;
+    gen.message_type = m;
+    gen_append("static void xvl_%s_dump_msg", m);
+    genc_queue_parameter(std::string(m) + " *", "xvl_msg_to_dump");
+    genc_prototype();
+    gen_open();
+    src_define("xvl_msgrcv", "(*xvl_msg_to_dump)");
+    // A type without a dump tree still gets its (empty) function when the
+    // WAITTIL or SEND code calls it.
+    const model_scope *tree = gen_desc<desc_message_type>(type).check_tree;
+    if (tree && tree->first)
+        genc_var_statement(tree->first, 145);
+    src_undef("xvl_msgrcv");
+    gen_close();
+    gen.in_dump = false;
+}

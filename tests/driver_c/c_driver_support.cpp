@@ -1,0 +1,143 @@
+#include "c_driver_support.h"
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+const std::string gcc = "/usr/bin/gcc";
+
+// The run time is compiled once per test process and build kind.
+std::string runtime_object(bool sanitize)
+{
+    static std::mutex mutex;
+    static std::map<bool, std::string> objects;
+    static temp_dir *dir = nullptr;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = objects.find(sanitize);
+    if (found != objects.end())
+        return found->second;
+    if (!dir)
+        dir = new temp_dir;
+    std::string object = dir->file(sanitize ? "tp_runtime_san.o" : "tp_runtime.o");
+    program_run run;
+    run.program = gcc;
+    run.args = {"-std=c99", "-Wall", "-Werror", "-c", std::string(TEST_RUNTIME_DIR) + "/tp_runtime.c", "-o", object};
+    if (sanitize)
+        run.args.insert(run.args.begin(), {"-fsanitize=address,undefined", "-fno-sanitize-recover=all", "-g"});
+    const program_result r = run_program(run);
+    if (r.status != 0)
+        object = "failed: " + r.err;
+    objects[sanitize] = object;
+    return object;
+}
+
+int compile_driver(const temp_dir &dir, const c_driver_case &c, const std::string &driver,
+                   const std::vector<std::string> &defines, std::string &errors)
+{
+    program_run run;
+    run.program = gcc;
+    run.cwd = dir.path();
+    run.args = {"-std=c99", "-Wall", "-Werror", "-I", TEST_RUNTIME_DIR, "-I", dir.path()};
+    if (c.sanitize)
+        run.args.insert(run.args.end(), {"-fsanitize=address,undefined", "-fno-sanitize-recover=all", "-g"});
+    for (const std::string &d : defines)
+        run.args.push_back("-D" + d);
+    if (!c.link) {
+        run.args.insert(run.args.end(), {"-c", driver, "-o", dir.file("driver.o")});
+    } else {
+        const std::string object = runtime_object(c.sanitize);
+        if (object.rfind("failed: ", 0) == 0) {
+            errors = object;
+            return -1;
+        }
+        run.args.push_back(driver);
+        if (!c.source.empty())
+            run.args.push_back(dir.file("sut.c"));
+        for (const std::string &extra : c.extra_sources)
+            run.args.push_back(dir.file(extra));
+        run.args.insert(run.args.end(), {object, "-lpthread", "-o", dir.file("driver")});
+    }
+    const program_result r = run_program(run);
+    errors = r.err;
+    return r.status;
+}
+
+} // namespace
+
+c_driver_result build_and_run_c(const temp_dir &dir, const c_driver_case &c)
+{
+    c_driver_result out;
+    dir.write("s.pts", c.script);
+    dir.write("sut.h", c.header);
+    if (!c.source.empty())
+        dir.write("sut.c", c.source);
+    program_run compile;
+    compile.program = "velkan";
+    compile.args = {"s.pts"};
+    if (c.interfaces.empty())
+        compile.args.push_back("sut.h");
+    else
+        compile.args.insert(compile.args.end(), c.interfaces.begin(), c.interfaces.end());
+    compile.args.push_back(c.root);
+    compile.args.push_back("-NOLOG");
+    // What the preprocessor needs to stand in for the compiler of the
+    // system headers (stdint.h, string.h) that interface files include.
+    compile.args.push_back("-INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include");
+    compile.args.push_back("-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8");
+    compile.args.insert(compile.args.end(), c.options.begin(), c.options.end());
+    compile.env = {{"LANG", "C"}, {"LC_ALL", "C"}, {"LC_MESSAGES", "\x01unset"}};
+    compile.cwd = dir.path();
+    out.compile_status = run_program(compile).status;
+    out.listing = read_file(dir.file("s.lis"));
+    if (out.compile_status != 0 && out.compile_status != 3)
+        return out;
+    const size_t slash = c.root.rfind('/');
+    const bool has_extension = c.root.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos;
+    out.driver_path = dir.file(has_extension ? c.root : c.root + ".c");
+    out.driver = read_file(out.driver_path);
+    out.gcc_status = compile_driver(dir, c, out.driver_path, c.defines, out.gcc_errors);
+    if (out.gcc_status != 0 || !c.link || !c.run)
+        return out;
+    program_run run;
+    run.program = dir.file("driver");
+    run.cwd = dir.path();
+    run.args = c.run_args;
+    const program_result ran = run_program(run);
+    out.run_status = ran.status;
+    out.run_errors = ran.err;
+    std::string stem = c.root;
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        stem = stem.substr(0, dot);
+    out.report_path = dir.file(stem + ".rio");
+    if (file_exists(out.report_path))
+        out.report = read_file(out.report_path);
+    return out;
+}
+
+int compile_c_again(const temp_dir &dir, const c_driver_result &r, const std::vector<std::string> &defines,
+                    std::string &errors)
+{
+    c_driver_case c;
+    c.link = false;
+    return compile_driver(dir, c, r.driver_path, defines, errors);
+}
+
+std::vector<std::string> lines_from(const std::string &text, const std::string &first, size_t count)
+{
+    std::vector<std::string> out;
+    bool on = false;
+    for (const std::string &l : lines_of(text)) {
+        const size_t start = l.find_first_not_of(' ');
+        const std::string cut = start == std::string::npos ? std::string() : l.substr(start);
+        if (!on && cut == first)
+            on = true;
+        if (on) {
+            out.push_back(cut);
+            if (out.size() == count)
+                break;
+        }
+    }
+    return out;
+}

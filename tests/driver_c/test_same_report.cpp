@@ -1,0 +1,81 @@
+// The same scripts through velkan_cpp and through the C driver writer: both
+// drivers, each compiled with its run time, write the same report (the date
+// and process id of its opening line masked).
+#include "c_driver_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string head = "HEADER \"a\",\"b\",\"c\"\n#int z;\n";
+
+struct same_case {
+    std::string name;
+    std::string script;
+    std::string header;
+    std::string source;
+    int status;
+};
+
+const std::string calls_header = "int sut_add(int a, int b);\nextern int sut_value;\n"
+                                 "typedef struct { int id; int tab[3]; } rec_t;\nextern rec_t sut_rec;\n";
+const std::string calls_source = "#include \"sut.h\"\nint sut_add(int a, int b) { return a + b; }\n"
+                                 "int sut_value = 7;\nrec_t sut_rec = {5, {1, 2, 3}};\n";
+
+const std::string comm_header = "typedef struct T { int a; int b; } T;\nextern int sut_conn;\n"
+                                "int sut_poll(int id, T *m);\n";
+const std::string comm_source = "#include \"sut.h\"\nint sut_conn = 4;\n"
+                                "int sut_poll(int id, T *m)\n{\n    if (id != 4)\n        return 0;\n"
+                                "    m->a = 1;\n    m->b = 2;\n    return 1;\n}\n";
+const std::string comm_script = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n"
+                                       "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\n"
+                                       "END IF\nMESSAGE_DATE\nEND CALLBACK\n"
+                                       "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\n";
+
+const std::vector<same_case> cases = {
+    {"calls and blocks",
+     head + "PROC P(int v)\nCALL sut_add(v, 1) @ 5\nEND PROC\n"
+            "INITIALIZATION\nCALL sut_add(1, 2) @ 3\nEND INITIALIZATION\n"
+            "TERMINATION\nCALL sut_add(1, 1) @ 2\nEND TERMINATION\n"
+            "SCENARIO S LOOP 2\nCALL sut_add(2, 3) @ 5\nCALL sut_add(-4, 1) @ -3 @ z\nVAR sut_value, EV=7\n"
+            "VAR sut_rec, EV={5, {1, 2, 3}}\nIF (z == -3) THEN\nCOMMENT then\nEND IF\n"
+            "CASE (z) IS\nWHEN 3 =>\nERROR\nWHEN OTHERS =>\nCOMMENT other\nEND CASE\n"
+            "CALL P(4)\nPRINT z, z\nSET (\"A\")\n%A COMMENT filtered\nEND SCENARIO\n",
+     calls_header, calls_source, 0},
+    {"a wrong expectation", head + "SCENARIO S\nCALL sut_add(2, 3) @ 6\nVAR sut_rec, EV={5, {1, 2, 4}}\nEND SCENARIO\n",
+     calls_header, calls_source, 1},
+    {"a failing VAR", head + "SCENARIO S\nVAR sut_rec, EV={5, {1, 2, 4}}\nEND SCENARIO\n", calls_header,
+     calls_source, 1},
+    {"a reception", comm_script + "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n", comm_header, comm_source,
+     0},
+    {"a time-out", comm_script + "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n", comm_header,
+     "#include \"sut.h\"\nint sut_conn = 3;\nint sut_poll(int id, T *m) { (void)id; (void)m; return 0; }\n", 1},
+};
+
+} // namespace
+
+TEST(CDriverSameReport, BothDriversWriteTheSameReport)
+{
+    for (const same_case &k : cases) {
+        temp_dir c_dir;
+        c_driver_case c;
+        c.script = k.script;
+        c.header = k.header;
+        c.source = k.source;
+        const c_driver_result rc = build_and_run_c(c_dir, c);
+        ASSERT_EQ(rc.gcc_status, 0) << k.name << "\n" << rc.listing << rc.gcc_errors;
+        EXPECT_EQ(rc.run_status, k.status) << k.name << "\n" << rc.report;
+
+        temp_dir cpp_dir;
+        driver_case cpp;
+        cpp.script = k.script;
+        cpp.header = k.header;
+        cpp.source = k.source;
+        const driver_result rcpp = build_and_run(cpp_dir, cpp);
+        ASSERT_EQ(rcpp.gxx_status, 0) << k.name << "\n" << rcpp.listing << rcpp.gxx_errors;
+        EXPECT_EQ(rcpp.run_status, k.status) << k.name;
+
+        EXPECT_FALSE(rc.report.empty()) << k.name;
+        EXPECT_EQ(mask_report(rc.report), mask_report(rcpp.report)) << k.name;
+    }
+}

@@ -1,0 +1,64 @@
+// A TRIGGER-style script end to end: the implicit callback polls through
+// the run time and fills the message with the user's initialiser of the
+// kept fctri_c file; DEF_TRIGGER, FD_ADD, a procsend, SEND, a WAITTIL that
+// receives and one that times out.
+#include "c_driver_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string head = "HEADER \"a\",\"b\",\"c\"\n#int z;\n";
+const std::string sut_header = "typedef struct { int a; int b; } MSG;\nextern int fd;\nextern int sut_sent;\n"
+                               "int sut_emit(int id, MSG *m);\n";
+const std::string sut_source = "#include \"sut.h\"\nint fd = 4;\nint sut_sent = 0;\n"
+                               "int sut_emit(int id, MSG *m) { sut_sent += id + m->a; return 0; }\n";
+// The user's initialiser: the event read on connection id carries {1, 2}.
+const std::string initialiser = "#include \"ccst.h\"\n#include \"orlim_c.h\"\n\n"
+                                "void MSG_Init DP ((current,id)) BP\n   MSG *current SP\n   T_ENTIER id EP\n"
+                                " {\n  current->a = id == 4 ? 1 : 0;\n  current->b = 2;\n }\n";
+
+c_driver_result run(const temp_dir &dir, const std::string &expected)
+{
+    dir.write("fctri_c.c", initialiser);
+    c_driver_case c;
+    c.script = head + "TRIGGER MSG e1\n"
+                      "PROCSEND MSG : pv ON xvl_socket : id\n@sut_emit(id, &pv);\nEND PROCSEND\n"
+                      "SCENARIO S\nFD_ADD (fd, MSG)\nDEF_TRIGGER (e1, " + expected + ")\n"
+                      "WAITTIL (MATCHING (e1), WTIME > 5)\nSEND (e1, xvl_v1_3_ch_0)\nVAR sut_sent, EV=5\n"
+                      "END SCENARIO\n";
+    c.header = sut_header;
+    c.source = sut_source;
+    c.extra_sources = {"fctri_c.c"};
+    return build_and_run_c(dir, c);
+}
+
+} // namespace
+
+TEST(CDriverTrigger, ImplicitCallbackReceivesAndSendGoesOut)
+{
+    temp_dir dir;
+    const c_driver_result r = run(dir, "1, 2");
+    ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
+    EXPECT_EQ(r.run_status, 0) << r.report << r.run_errors;
+    const std::vector<std::string> ends = report_lines(r.report, "endwaittil ");
+    ASSERT_EQ(ends.size(), 1u) << r.report;
+    EXPECT_EQ(ends[0].rfind("endwaittil 0 ", 0), 0u) << ends[0];
+    EXPECT_EQ(report_lines(r.report, "endsend 0 ").size(), 1u) << r.report;
+    EXPECT_EQ(r.report.find(" FAIL "), std::string::npos) << r.report;
+    // The kept initialiser file is the user's own.
+    EXPECT_EQ(read_file(dir.file("fctri_c.c")), initialiser);
+}
+
+TEST(CDriverTrigger, EventThatNeverMatchesEndsByTimeOut)
+{
+    temp_dir dir;
+    const c_driver_result r = run(dir, "9, 9");
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
+    EXPECT_EQ(r.run_status, 1) << r.report;
+    const std::vector<std::string> ends = report_lines(r.report, "endwaittil ");
+    ASSERT_EQ(ends.size(), 1u) << r.report;
+    EXPECT_EQ(ends[0].rfind("endwaittil 1 ", 0), 0u) << ends[0];
+    EXPECT_FALSE(report_lines(r.report, "cmp_int_c ").empty());
+}
