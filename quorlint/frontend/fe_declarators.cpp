@@ -1023,3 +1023,9 @@ bool fe_routine_is_predeclared_builtin(const fe_decl_t *h)
     const FunctionDecl *f = fn(h);
     return f && f->isImplicit() && f->getBuiltinID() != 0;
 }
+
+bool fe_decl_declared_in_class(const fe_decl_t *h)
+{
+    const Decl *d = decl(h);
+    return d && d->getLexicalDeclContext() && d->getLexicalDeclContext()->isRecord();
+}
