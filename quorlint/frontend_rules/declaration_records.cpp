@@ -140,8 +140,10 @@ struct open_statement {
     size_t next = 0;
 };
 std::vector<open_statement> open_statements;
-// The objects of file or namespace scope recorded at their declarator.
-std::unordered_set<fe_decl> recorded_early;
+// The objects of file or namespace scope recorded at their declarator, and
+// those whose completed declaration came first (all of a declaration inside
+// a macro's expansion shares one position), recorded then.
+std::unordered_set<fe_decl> recorded_early, recorded_complete;
 unsigned state_unit = 0;
 
 void reset_for_unit()
@@ -150,6 +152,7 @@ void reset_for_unit()
         return;
     open_statements.clear();
     recorded_early.clear();
+    recorded_complete.clear();
     state_unit = fe_unit_number();
 }
 
@@ -159,6 +162,8 @@ void declaration(const fe_event &e)
     if (!recorded_early.empty() && recorded_early.erase(e.decl))
         return;
     record_declaration(e.decl, 0);
+    if (e.decl && fe_decl_kind_of(e.decl) == fe_dk_variable)
+        recorded_complete.insert(e.decl);
 }
 
 void statement_begin(const fe_event &e)
@@ -211,6 +216,8 @@ bool record_object_at_declarator(fe_decl d)
     // instantiated ones when their declaration is delivered
     if (fe_decl_declared_in_class(d) || fe_delivering_instantiations())
         return false;
+    if (!recorded_complete.empty() && recorded_complete.erase(d))
+        return true;
     record_declaration(d, 0);
     recorded_early.insert(d);
     return true;
@@ -220,6 +227,7 @@ void register_declaration_records(check_registry &r)
 {
     open_statements.clear();
     recorded_early.clear();
+    recorded_complete.clear();
     r.on(fe_ev_declaration, declaration);
     r.on(fe_ev_statement_begin, statement_begin);
     r.on(fe_ev_statement_end, statement_end);
