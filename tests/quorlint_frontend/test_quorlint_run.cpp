@@ -698,3 +698,23 @@ TEST(QuorlintRun, ObjectRecordsComeBeforeTheChecksOfTheirInitializers)
         EXPECT_EQ(without_basic_types(line_records(result, w.line)), w.expected) << "line " << w.line;
     EXPECT_EQ(r.out.find("QVR_10_10"), std::string::npos) << r.out;
 }
+
+TEST(QuorlintRun, MemberCallsInInitializersOfCppObjectsHaveNoSize)
+{
+    // the callee of a member call has a placeholder type that the front end
+    // gives no size; asking for it stopped the run
+    const std::string sources[] = {
+        "template <typename T> struct X { T g() { static T loc[2] = {T()}; return loc[0]; } };\n"
+        "int use() { X<int> x; int r = x.g(); return r; }\n",
+        "struct Y { int g() { return 1; } int h(int) { return 2; } };\n"
+        "int use() { Y y; int r = y.g() + y.h(1); return r; }\n",
+    };
+    for (const std::string &src : sources) {
+        checker_run c;
+        c.opp_text = "# analysis configuration of the tests\n--gcc\n--c++\n";
+        program_result r = c.run("a.cpp", src);
+        EXPECT_EQ(r.status, 0) << src << r.out << r.err;
+        EXPECT_EQ(r.out.find("Internal error"), std::string::npos) << src << r.out;
+        EXPECT_TRUE(c.has_result_file()) << src;
+    }
+}
