@@ -666,8 +666,19 @@ TEST(QuorlintRun, ObjectRecordsComeBeforeTheChecksOfTheirInitializers)
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::string result = read_file(c.result_file());
     using v = std::vector<std::string>;
-    auto without_basic_types = [](std::vector<std::string> records) {
-        std::erase_if(records, [](const std::string &s) { return s.starts_with("trap QVR_60_30@"); });
+    // the records and the traps of the rules this order concerns (other
+    // rules report on these lines too)
+    auto pinned = [](std::vector<std::string> records) {
+        const std::string rules[] = {"QVR_80_13", "QVR_80_110", "QVR_90_100", "QVR_80_51", "QVR_80_120",
+                                     "QVR_90_20", "QVR_90_21", "QVR_100_131"};
+        std::erase_if(records, [&rules](const std::string &s) {
+            if (!s.starts_with("trap "))
+                return false;
+            for (const std::string &id : rules)
+                if (s.starts_with("trap " + id + "@"))
+                    return false;
+            return true;
+        });
         return records;
     };
     struct row {
@@ -685,7 +696,7 @@ TEST(QuorlintRun, ObjectRecordsComeBeforeTheChecksOfTheirInitializers)
         // an array of unknown size: once the declaration is complete
         {"4", {"declare arr@12", "trap QVR_80_120@12"}},
         // a union from a union: at its '=', after the record
-        {"8", {"trap QVR_180_40@5", "define u1@13", "trap QVR_180_40@23", "define u2@31", "trap QVR_90_20@34"}},
+        {"8", {"define u1@13", "define u2@31", "trap QVR_90_20@34"}},
         {"9", {"define q@16", "trap QVR_90_21@23"}},
         // a tag its specifiers define, with its fields, before the object
         {"10", {"typedef T@12", "field x@20", "define t@28", "trap QVR_90_20@33"}},
@@ -695,7 +706,7 @@ TEST(QuorlintRun, ObjectRecordsComeBeforeTheChecksOfTheirInitializers)
         {"12", {"define z@9", "define y@27", "trap QVR_90_21@34"}},
     };
     for (const row &w : rows)
-        EXPECT_EQ(without_basic_types(line_records(result, w.line)), w.expected) << "line " << w.line;
+        EXPECT_EQ(pinned(line_records(result, w.line)), w.expected) << "line " << w.line;
     EXPECT_EQ(r.out.find("QVR_10_10"), std::string::npos) << r.out;
 }
 
