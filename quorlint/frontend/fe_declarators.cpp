@@ -955,6 +955,11 @@ const TypeSourceInfo *type_name_source(const Expr *e)
         return u->isArgumentType() ? u->getArgumentTypeInfo() : nullptr;
     if (const auto *v = dyn_cast<VAArgExpr>(e))
         return v->getWrittenTypeInfo();
+    // C++: named and functional casts, the type of a new-expression
+    if (const auto *c = dyn_cast<ExplicitCastExpr>(e))
+        return c->getTypeInfoAsWritten();
+    if (const auto *n = dyn_cast<CXXNewExpr>(e))
+        return n->getAllocatedTypeSourceInfo();
     return nullptr;
 }
 
@@ -1022,4 +1027,10 @@ bool fe_routine_is_predeclared_builtin(const fe_decl_t *h)
 {
     const FunctionDecl *f = fn(h);
     return f && f->isImplicit() && f->getBuiltinID() != 0;
+}
+
+bool fe_decl_declared_in_class(const fe_decl_t *h)
+{
+    const Decl *d = decl(h);
+    return d && d->getLexicalDeclContext() && d->getLexicalDeclContext()->isRecord();
 }

@@ -194,3 +194,7 @@ bool fe_type_name_describe(const fe_expr_t *e, fe_declarator_info &out);
 // A library function the front end declared by itself (no declaration of
 // the program): its type is the front end's, typedef names left out.
 bool fe_routine_is_predeclared_builtin(const fe_decl_t *d);
+
+// The declaration is written inside a class, struct or union (a static data
+// member declared in its class).
+bool fe_decl_declared_in_class(const fe_decl_t *d);

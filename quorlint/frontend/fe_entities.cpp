@@ -1140,8 +1140,10 @@ private:
         }
         case Stmt::CXXNewExprClass: {
             const auto *n = cast<CXXNewExpr>(e);
-            if (const TypeSourceInfo *t = n->getAllocatedTypeSourceInfo())
+            if (const TypeSourceInfo *t = n->getAllocatedTypeSourceInfo()) {
                 specifiers_of_type_name(t->getTypeLoc().getBeginLoc());
+                add(fe_ev_type_name, 0, t->getTypeLoc().getBeginLoc(), fe_at_token, nullptr, e);
+            }
             for (const Stmt *child : e->children())
                 then_stmt(child, inc);
             break;
@@ -1172,8 +1174,10 @@ private:
         default:
             if (const auto *c = dyn_cast<ExplicitCastExpr>(e))
                 if (const TypeSourceInfo *t = c->getTypeInfoAsWritten())
-                    if (!isa<CStyleCastExpr>(c))
+                    if (!isa<CStyleCastExpr>(c)) {
                         specifiers_of_type_name(t->getTypeLoc().getBeginLoc());
+                        add(fe_ev_type_name, 0, t->getTypeLoc().getBeginLoc(), fe_at_token, nullptr, e);
+                    }
             for (const Stmt *child : e->children())
                 then_stmt(child, inc);
             break;

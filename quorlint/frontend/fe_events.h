@@ -92,7 +92,7 @@ enum fe_event_kind : uint8_t {
     // the dependent statements: a branch of "if" or "else", the body of a loop or a switch
     fe_ev_dependent_begin,    // stmt: the dependent statement, at its first token, before its statement-begin
     fe_ev_dependent_end,      // stmt: the same, at its last token, after its statement-end
-    fe_ev_type_name,          // expr: a cast, compound literal or sizeof/_Alignof of a type name, at the type's first token
+    fe_ev_type_name,          // expr: a cast, compound literal or sizeof/_Alignof of a type name (C++: also a named or functional cast, a new-expression), at the type's first token
     fe_ev_count,
 };
 

@@ -258,6 +258,9 @@ long long fe_type_size(fe_type t)
     QualType q = qt(t);
     if (q->isIncompleteType() || q->isDependentType() || q->isFunctionType() || q->isVoidType())
         return 0;
+    // a bound member function, an overload set: no object type
+    if (q->isPlaceholderType() || q->isSizelessType())
+        return 0;
     // no layout of an invalid declaration (or of a type holding one)
     QualType base = ctx->getBaseElementType(q);
     if (const TagDecl *tag = base->getAsTagDecl())

@@ -6,6 +6,7 @@
 
 #include "analysis.h"
 #include "check_registry.h"
+#include "declaration_records.h"
 #include "declarator_checks.h"
 #include "report.h"
 #include "rule_ids.h"
@@ -67,6 +68,14 @@ void report_waiting_conflict(const source_position &pos)
         return;
     report_rule_names(QVR_80_110, &pos, it->second.c_str());
     waiting_conflicts.erase(it);
+}
+
+// After an object's record: a linkage conflict diagnosed later is reported
+// at once.
+void object_entered(const source_position &pos)
+{
+    if (conflict_unit == fe_unit_number())
+        object_conflicts.erase({pos.sequence, pos.column});
 }
 
 // At the end of the unit: a conflict whose object got no record.
@@ -150,8 +159,12 @@ void function_declaration(fe_decl d)
 void declarator(const fe_event &e)
 {
     fe_decl d = e.decl;
-    if (!d || fe_delivering_instantiations() || fe_decl_is_implicit(d))
+    if (!d || fe_decl_is_implicit(d))
         return;
+    if (fe_delivering_instantiations()) {
+        record_object_at_declarator(d);
+        return;
+    }
     switch (fe_decl_kind_of(d)) {
     case fe_dk_routine:
         function_declaration(d);
@@ -174,6 +187,9 @@ void declarator(const fe_event &e)
         // with extern, is noted
         if (!fe_decl_in_block(d) || fe_decl_written_storage_class(d) == sc_extern)
             note_redeclaration(d);
+        // the object is entered: its record and the checks around it, before
+        // its initializer's checks
+        record_object_at_declarator(d);
         // an array of unknown size without an initializer that gives it one
         if (!fe_decl_invalid(d) && fe_object_written_unknown_size_array(d) && !fe_object_has_own_initializer(d)) {
             source_position pos = fe_decl_position(d);
@@ -205,6 +221,7 @@ void object_checks_after_record(fe_decl d)
     source_position pos = fe_decl_position(d);
     if (!fe_object_is_definition(d)) {
         report_waiting_conflict(pos);
+        object_entered(pos);
         return;
     }
     std::string name = fe_decl_name(d);
@@ -214,6 +231,7 @@ void object_checks_after_record(fe_decl d)
     if (linkage != 0 && fe_decl_in_included_file(d))
         report_rule_names(QVR_80_51, &pos, name.c_str());
     report_waiting_conflict(pos);
+    object_entered(pos);
 }
 
 void record_anonymous_union_objects(fe_decl tag, int level)

@@ -6,6 +6,10 @@
 // end's scope stack. A tag gets its record before its members and
 // enumerators, so that their records carry its id; objects and typedef names
 // are recorded only once the definition file has been read.
+//
+// An object is recorded earlier, when it is entered (at its declarator, so
+// before the checks of its initializer), together with the declarations of
+// its declaration statement written before it (a tag its specifiers define).
 #include "declaration_records.h"
 
 #include "check_registry.h"
@@ -15,6 +19,7 @@
 #include "xob.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -126,21 +131,104 @@ void record_declaration(fe_decl first, int level)
     }
 }
 
-void declaration(const fe_event &e) { record_declaration(e.decl, 0); }
+// The declaration statements being read (innermost last: a statement
+// expression in an initializer holds its own), each with its declarations
+// and the first of them not recorded yet.
+struct open_statement {
+    fe_stmt stmt;
+    std::vector<fe_decl> decls;
+    size_t next = 0;
+};
+std::vector<open_statement> open_statements;
+// The objects of file or namespace scope recorded at their declarator, and
+// those whose completed declaration came first (all of a declaration inside
+// a macro's expansion shares one position), recorded then.
+std::unordered_set<fe_decl> recorded_early, recorded_complete;
+unsigned state_unit = 0;
+
+void reset_for_unit()
+{
+    if (state_unit == fe_unit_number())
+        return;
+    open_statements.clear();
+    recorded_early.clear();
+    recorded_complete.clear();
+    state_unit = fe_unit_number();
+}
+
+void declaration(const fe_event &e)
+{
+    reset_for_unit();
+    if (!recorded_early.empty() && recorded_early.erase(e.decl))
+        return;
+    record_declaration(e.decl, 0);
+    if (e.decl && fe_decl_kind_of(e.decl) == fe_dk_variable)
+        recorded_complete.insert(e.decl);
+}
+
+void statement_begin(const fe_event &e)
+{
+    if (e.detail != fe_sk_declaration || !e.stmt)
+        return;
+    reset_for_unit();
+    open_statements.push_back({e.stmt, fe_stmt_declarations(e.stmt), 0});
+}
 
 void statement_end(const fe_event &e)
 {
     if (e.detail != fe_sk_declaration)
         return;
+    reset_for_unit();
     int level = fe_scope_level();
+    if (!open_statements.empty() && open_statements.back().stmt == e.stmt) {
+        open_statement s = std::move(open_statements.back());
+        open_statements.pop_back();
+        for (size_t i = s.next; i < s.decls.size(); ++i)
+            record_declaration(s.decls[i], level);
+        return;
+    }
     for (fe_decl d : fe_stmt_declarations(e.stmt))
         record_declaration(d, level);
 }
 
 } // namespace
 
+bool record_object_at_declarator(fe_decl d)
+{
+    if (!d || fe_decl_kind_of(d) != fe_dk_variable || fe_decl_is_implicit(d))
+        return false;
+    reset_for_unit();
+    if (fe_decl_in_block(d)) {
+        if (open_statements.empty())
+            return false;
+        open_statement &s = open_statements.back();
+        size_t k = s.next;
+        while (k < s.decls.size() && s.decls[k] != d)
+            ++k;
+        if (k == s.decls.size())
+            return false;
+        int level = fe_scope_level();
+        for (; s.next <= k; ++s.next)
+            record_declaration(s.decls[s.next], level);
+        return true;
+    }
+    // static data members are recorded with their class (not as objects);
+    // instantiated ones when their declaration is delivered
+    if (fe_decl_declared_in_class(d) || fe_delivering_instantiations())
+        return false;
+    if (!recorded_complete.empty() && recorded_complete.erase(d))
+        return true;
+    record_declaration(d, 0);
+    recorded_early.insert(d);
+    return true;
+}
+
 void register_declaration_records(check_registry &r)
 {
+    open_statements.clear();
+    recorded_early.clear();
+    recorded_complete.clear();
     r.on(fe_ev_declaration, declaration);
+    r.on(fe_ev_statement_begin, statement_begin);
     r.on(fe_ev_statement_end, statement_end);
 }

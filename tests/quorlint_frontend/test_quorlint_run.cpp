@@ -613,3 +613,121 @@ TEST(QuorlintRun, ObjectRecordsComeBeforeTheLinkageChecksThatFollowThem)
     // recorded with the static storage class
     EXPECT_EQ(records_at(result, "2", "26"), (v{"trap QVR_80_110", "declare static"}));
 }
+
+namespace {
+
+// The records and traps of one line of the result file in their order, each
+// as its kind and name (a trap as its rule) with "@" and its row:
+// "define a@5", "trap QVR_90_21@12".
+std::vector<std::string> line_records(const std::string &result, const std::string &line)
+{
+    std::vector<std::string> out;
+    std::vector<std::string> lines = lines_of(result);
+    const std::string kinds[] = {"trap", "define", "declare", "typedef", "field"};
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string &l = lines[i];
+        std::string what;
+        for (const std::string &k : kinds)
+            if (l.starts_with("<" + k + " name = \"")) {
+                size_t from = k.size() + 10;
+                what = k + " " + l.substr(from, l.find('"', from) - from);
+            }
+        if (what.empty())
+            continue;
+        const std::string &p = lines[i + 1];
+        const std::string key = "line=\"" + line + "\"  row=\"";
+        size_t at = p.find(key);
+        if (at == std::string::npos)
+            continue;
+        at += key.size();
+        out.push_back(what + "@" + p.substr(at, p.find('"', at) - at));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(QuorlintRun, ObjectRecordsComeBeforeTheChecksOfTheirInitializers)
+{
+    checker_run c;
+    c.dir.write("rules.xml", "<?xml version=\"1.0\"?>\n<group LABEL=\"tests\"></group>\n");
+    const std::string src = "int a[3] = {1};\n"                                   // 1
+                            "int m[2][3] = {1, 2, 3, 4, 5, 6};\n"                 // 2
+                            "int h[2]; static int h[2] = {1};\n"                  // 3
+                            "extern int arr[];\n"                                 // 4
+                            "union U { int i; float f; };\n"                      // 5
+                            "void f(void)\n"                                      // 6
+                            "{\n"                                                 // 7
+                            "    union U u1 = {1}; union U u2 = u1;\n"            // 8
+                            "    static int q[2] = {1};\n"                        // 9
+                            "    struct T { int x[2]; } t = {1, 2};\n"            // 10
+                            "    unsigned int w = 1 - 2;\n"                       // 11
+                            "    int z = ({ static int y[2] = {0}; y[0]; });\n"   // 12
+                            "}\n";
+    program_result r = c.run("a.c", src, {"-RULE=" + c.dir.file("rules.xml")});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::string result = read_file(c.result_file());
+    using v = std::vector<std::string>;
+    // the records and the traps of the rules this order concerns (other
+    // rules report on these lines too)
+    auto pinned = [](std::vector<std::string> records) {
+        const std::string rules[] = {"QVR_80_13", "QVR_80_110", "QVR_90_100", "QVR_80_51", "QVR_80_120",
+                                     "QVR_90_20", "QVR_90_21", "QVR_100_131"};
+        std::erase_if(records, [&rules](const std::string &s) {
+            if (!s.starts_with("trap "))
+                return false;
+            for (const std::string &id : rules)
+                if (s.starts_with("trap " + id + "@"))
+                    return false;
+            return true;
+        });
+        return records;
+    };
+    struct row {
+        const char *line;
+        v expected;
+    };
+    const row rows[] = {
+        // entered first (its record between the checks before and after
+        // it), then the array's values
+        {"1", {"trap QVR_80_13@5", "define a@5", "trap QVR_90_21@12"}},
+        {"2", {"trap QVR_80_13@5", "define m@5", "trap QVR_90_20@16", "trap QVR_90_20@25"}},
+        // the conflict with the earlier linkage comes with the entry, before
+        // the initializer (no values checked: the front end rejects it)
+        {"3", {"trap QVR_80_13@5", "define h@5", "trap QVR_90_100@5", "define h@22", "trap QVR_80_110@22"}},
+        // an array of unknown size: once the declaration is complete
+        {"4", {"declare arr@12", "trap QVR_80_120@12"}},
+        // a union from a union: at its '=', after the record
+        {"8", {"define u1@13", "define u2@31", "trap QVR_90_20@34"}},
+        {"9", {"define q@16", "trap QVR_90_21@23"}},
+        // a tag its specifiers define, with its fields, before the object
+        {"10", {"typedef T@12", "field x@20", "define t@28", "trap QVR_90_20@33"}},
+        // an initializer's expression checks after the record
+        {"11", {"define w@18", "trap QVR_100_131@24"}},
+        // a declaration inside an initializer: after its enclosing object
+        {"12", {"define z@9", "define y@27", "trap QVR_90_21@34"}},
+    };
+    for (const row &w : rows)
+        EXPECT_EQ(pinned(line_records(result, w.line)), w.expected) << "line " << w.line;
+    EXPECT_EQ(r.out.find("QVR_10_10"), std::string::npos) << r.out;
+}
+
+TEST(QuorlintRun, MemberCallsInInitializersOfCppObjectsHaveNoSize)
+{
+    // the callee of a member call has a placeholder type that the front end
+    // gives no size; asking for it stopped the run
+    const std::string sources[] = {
+        "template <typename T> struct X { T g() { static T loc[2] = {T()}; return loc[0]; } };\n"
+        "int use() { X<int> x; int r = x.g(); return r; }\n",
+        "struct Y { int g() { return 1; } int h(int) { return 2; } };\n"
+        "int use() { Y y; int r = y.g() + y.h(1); return r; }\n",
+    };
+    for (const std::string &src : sources) {
+        checker_run c;
+        c.opp_text = "# analysis configuration of the tests\n--gcc\n--c++\n";
+        program_result r = c.run("a.cpp", src);
+        EXPECT_EQ(r.status, 0) << src << r.out << r.err;
+        EXPECT_EQ(r.out.find("Internal error"), std::string::npos) << src << r.out;
+        EXPECT_TRUE(c.has_result_file()) << src;
+    }
+}
