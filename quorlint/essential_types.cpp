@@ -35,7 +35,7 @@ fe_expr il_node(fe_expr e)
     while (e) {
         fe_operator_kind k = fe_expr_operator(e);
         if (k == fe_op_paren) {
-            std::vector<fe_expr> o = fe_expr_operands(e);
+            fe_expr_list o = fe_expr_operand_list(e);
             e = o.empty() ? nullptr : o.front();
             continue;
         }
@@ -92,7 +92,7 @@ std::unordered_set<fe_expr> find_constants(fe_expr root)
                 out.insert(e);
             continue;
         }
-        std::vector<fe_expr> ops = fe_expr_operands(e);
+        fe_expr_list ops = fe_expr_operand_list(e);
         if (k == fe_op_sizeof || k == fe_op_alignof) {
             // its operand is not evaluated; a variable-length array's is
             fe_type t = ops.empty() ? nullptr : fe_expr_type(ops.front());
@@ -142,7 +142,7 @@ fe_expr skip_implicit_ops(fe_expr e)
 {
     e = il_node(e);
     while (e && implicit_cast(e)) {
-        std::vector<fe_expr> o = fe_expr_operands(e);
+        fe_expr_list o = fe_expr_operand_list(e);
         e = o.empty() ? nullptr : il_node(o.front());
     }
     return e;
@@ -400,7 +400,7 @@ bool is_composite_expression(fe_expr e)
         work.pop_back();
         if (memo.count(it.node))
             continue;
-        std::vector<fe_expr> o = fe_expr_operands(it.node);
+        fe_expr_list o = fe_expr_operand_list(it.node);
         fe_expr branch[2] = {nullptr, nullptr};
         if (o.size() == 3) {
             branch[0] = skip_implicit_ops(o[1]);
@@ -587,7 +587,7 @@ void check_essential_types(fe_expr node, fe_type target)
     } else {
         if (!examined(k))
             return;
-        std::vector<fe_expr> ops = fe_expr_operands(node);
+        fe_expr_list ops = fe_expr_operand_list(node);
         operand_info o[3];
         if (k == fe_op_cast) {
             o[0].present = true;
@@ -713,7 +713,7 @@ void walk_tree(fe_expr root, fe_type target)
         } else {
             if ((k == fe_op_complement || k == fe_op_shift_left) && !after_explicit_cast) {
                 // the operand under its promotion: the type as written
-                std::vector<fe_expr> o = fe_expr_operands(e);
+                fe_expr_list o = fe_expr_operand_list(e);
                 fe_type t = o.empty() ? nullptr : fe_skip_typerefs(fe_expr_type(skip_implicit_ops(o.front())));
                 int kind = t && fe_kind_of(t) == tk_integer && !fe_is_enum_type(t) ? fe_integer_kind(t) : -1;
                 if (kind == 2 || kind == 4)
@@ -728,7 +728,7 @@ void walk_tree(fe_expr root, fe_type target)
                 work.push_back({inner, it.parent});
             continue;
         }
-        std::vector<fe_expr> ops = fe_expr_operands(e);
+        fe_expr_list ops = fe_expr_operand_list(e);
         for (auto o = ops.rbegin(); o != ops.rend(); ++o)
             if (*o)
                 work.push_back({*o, e});
