@@ -302,6 +302,9 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
 
     SourceLocation start = sm.getLocForStartOfFile(fid);
     Lexer raw(start, fe_st->ci->getLangOpts(), buf.begin(), buf.begin(), buf.end());
+    // the raw lexer's locations are the file's start moved by the offset
+    const uint32_t start_raw = start.getRawEncoding();
+    auto file_offset = [start_raw](SourceLocation loc) { return unsigned(loc.getRawEncoding() - start_raw); };
     Token t;
     bool have = false;   // t holds a token not yet handled
     for (;;) {
@@ -310,7 +313,7 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
         have = false;
         if (t.is(tok::eof))
             break;
-        unsigned off = sm.getFileOffset(t.getLocation());
+        unsigned off = file_offset(t.getLocation());
         if (t.is(tok::hash) && t.isAtStartOfLine()) {
             fe_directive_info info;
             info.skipped = inside(skipped, off);
@@ -321,7 +324,7 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
             if (n.isNot(tok::eof) && !n.isAtStartOfLine()) {
                 info.name_loc = n.getLocation();
                 info.name = Lexer::getSpelling(n, sm, fe_st->ci->getLangOpts());
-                last_end = sm.getFileOffset(n.getLocation()) + n.getLength();
+                last_end = file_offset(n.getLocation()) + n.getLength();
                 text_line = info.name == "error" || info.name == "warning" || info.name == "include" ||
                             info.name == "include_next" || info.name == "import";
                 // the rest of the line: its literals count, except on lines
@@ -332,13 +335,13 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
                         have = true;
                         break;
                     }
-                    last_end = sm.getFileOffset(t.getLocation()) + t.getLength();
+                    last_end = file_offset(t.getLocation()) + t.getLength();
                     if (!text_line && !info.skipped &&
                         (t.is(tok::numeric_constant) || tok::isStringLiteral(t.getKind()) ||
                          t.is(tok::char_constant) || t.is(tok::wide_char_constant) ||
                          t.is(tok::utf8_char_constant) || t.is(tok::utf16_char_constant) ||
                          t.is(tok::utf32_char_constant))) {
-                        llvm::StringRef s(buf.data() + sm.getFileOffset(t.getLocation()), t.getLength());
+                        llvm::StringRef s(buf.data() + file_offset(t.getLocation()), t.getLength());
                         if (tok::isStringLiteral(t.getKind()) && is_raw_string(s))
                             continue;
                         fe_pp_t &e = add_raw(fe_ev_lexeme, t.getLocation());
