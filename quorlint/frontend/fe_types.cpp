@@ -30,6 +30,20 @@ QualType plain(QualType q)
         const Type *t = q.getTypePtr();
         if (isa<TypedefType>(t) || !ctx)
             break;
+        // the kinds that are never sugar desugar to themselves: no step
+        switch (t->getTypeClass()) {
+        case Type::Builtin:
+        case Type::Pointer:
+        case Type::Record:
+        case Type::Enum:
+        case Type::ConstantArray:
+        case Type::IncompleteArray:
+        case Type::FunctionProto:
+        case Type::FunctionNoProto:
+            return q;
+        default:
+            break;
+        }
         QualType next = q.getSingleStepDesugaredType(*ctx);
         if (next == q)
             break;
