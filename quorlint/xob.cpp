@@ -44,22 +44,34 @@ std::string result_name;               // the computed file name, for messages
     display_fatal("Fatal Error", "Cannot write xob file %1", "", result_name.c_str());
 }
 
-// The result file's writes, each checked.
+// The result file's writes, each checked. One thread at a time writes the
+// result file (the one that runs the analysis): the stream's lock is not
+// taken for each of its many small writes.
+#ifdef __GLIBC__
+#define XOB_FPUTS fputs_unlocked
+#define XOB_FPUTC fputc_unlocked
+#define XOB_FWRITE fwrite_unlocked
+#else
+#define XOB_FPUTS std::fputs
+#define XOB_FPUTC std::fputc
+#define XOB_FWRITE std::fwrite
+#endif
+
 void xob_puts(const char *text, FILE *f)
 {
-    if (std::fputs(text, f) == EOF)
+    if (XOB_FPUTS(text, f) == EOF)
         write_failed();
 }
 
 void xob_putc(char c, FILE *f)
 {
-    if (std::fputc(c, f) == EOF)
+    if (XOB_FPUTC(c, f) == EOF)
         write_failed();
 }
 
 void xob_write(const char *bytes, size_t size, FILE *f)
 {
-    if (std::fwrite(bytes, 1, size, f) != size)
+    if (XOB_FWRITE(bytes, 1, size, f) != size)
         write_failed();
 }
 

@@ -275,6 +275,24 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
 {
     if (!fe_st || sequence == 0 || fe_st->segments.empty())
         return false;
+    // Once the parse is over the runs are final, and the numbers asked for
+    // come mostly from the run of the number before: that run, its file
+    // and whether the file presents its own lines are kept.
+    static unsigned cached_unit = 0;
+    static uint32_t cached_begin = 0, cached_end = 0;   // the run's numbers [begin, end)
+    static const fe_segment *cached_segment = nullptr;
+    static fe_source_file *cached_file = nullptr;
+    static bool cached_plain = false;
+    const bool final_runs = fe_st->ast != nullptr;
+    if (final_runs && cached_unit == fe_st->unit_number && cached_segment && sequence >= cached_begin &&
+        sequence < cached_end && cached_plain) {
+        uint32_t phys = cached_segment->first_line + (sequence - cached_segment->seq_start);
+        out->file = cached_file;
+        out->line = phys;
+        out->physical_line = phys;
+        out->presumed_name = cached_file->path;
+        return true;
+    }
     auto it = std::upper_bound(fe_st->segments.begin(), fe_st->segments.end(), sequence,
                                [](uint32_t v, const fe_segment &s) { return v < s.seq_start; });
     if (it == fe_st->segments.begin())
@@ -291,8 +309,17 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
     // a file without #line directives presents its own lines and name
     bool invalid = false;
     const SrcMgr::SLocEntry &entry = fe_st->sm->getSLocEntry(s.fid, &invalid);
-    if (!invalid && entry.isFile() && !entry.getFile().hasLineDirectives() &&
-        fe_st->sm->getFileEntryRefForID(s.fid))
+    bool plain_lines = !invalid && entry.isFile() && !entry.getFile().hasLineDirectives() &&
+                       fe_st->sm->getFileEntryRefForID(s.fid);
+    if (final_runs) {
+        cached_unit = fe_st->unit_number;
+        cached_segment = &s;
+        cached_begin = s.seq_start;
+        cached_end = it == fe_st->segments.end() ? UINT32_MAX : it->seq_start;
+        cached_file = f->second;
+        cached_plain = plain_lines;
+    }
+    if (plain_lines)
         return true;
     SourceLocation loc = fe_st->sm->translateLineCol(s.fid, phys, 1);
     if (loc.isValid()) {
