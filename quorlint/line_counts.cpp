@@ -78,9 +78,16 @@ kept_file *file_text(const char *path)
     if (k->text.size() > UINT32_MAX)
         return nullptr;
     k->starts.push_back(0);
-    for (size_t i = 0; i < k->text.size(); ++i)
-        if (k->text[i] == '\n' && i + 1 < k->text.size())
-            k->starts.push_back(uint32_t(i + 1));
+    const char *const first = k->text.data();
+    const char *const last = first + k->text.size();
+    for (const char *p = first; p < last;) {
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(last - p)));
+        if (!nl)
+            break;
+        if (nl + 1 < last)
+            k->starts.push_back(uint32_t(nl + 1 - first));
+        p = nl + 1;
+    }
     if (k->text.empty())
         k->starts.clear();
     kept_file *out = k.get();

@@ -264,10 +264,15 @@ void report_if_listed(const char *name, const source_position *pos, const rule_i
 {
     if (!name || !list)
         return;
-    std::string key = "," + std::string(name) + ",";
+    // the key is built only when a list has names to search
+    std::string key;
     for (const rule_id *r = list; *r != QVR_last; ++r) {
         const char *param = get_rule_current_param(*r);
-        if (param && std::strstr(param, key.c_str()))
+        if (!param || !*param)
+            continue;
+        if (key.empty())
+            key = "," + std::string(name) + ",";
+        if (std::strstr(param, key.c_str()))
             report_rule(*r, pos, name, nullptr);
     }
 }
