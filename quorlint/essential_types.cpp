@@ -761,7 +761,7 @@ void check_body_expressions(fe_stmt body, fe_decl routine)
         fe_stmt_kind k = fe_stmt_kind_of(s);
         if (k == fe_sk_declaration)
             continue;   // the initializers are checked as initializers
-        std::vector<fe_stmt> children = fe_stmt_children(s);
+        fe_small_list<fe_stmt> children = fe_stmt_child_list(s);
         if (k == fe_sk_return && has_return_type)
             for (fe_stmt c : children)
                 if (fe_expr e = fe_stmt_as_expr(c); e && !fe_expr_has_errors(e)) {

@@ -2,8 +2,9 @@
 // front end's own; nothing of Clang shows through.
 #pragma once
 
+#include "fe_small_list.h"
+
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -139,39 +140,6 @@ fe_literal_kind fe_expr_literal_token_kind(fe_expr e);
 bool fe_expr_is_nullptr_literal(fe_expr e);
 
 // The direct sub-expressions of fe_expr_operands without a heap block for
-// the few operands most nodes have: a read-only list with the vector's
-// reading members.
-class fe_expr_list {
-public:
-    using value_type = fe_expr;
-    using const_iterator = const fe_expr *;
-    using iterator = const fe_expr *;
-
-    void push_back(fe_expr e)
-    {
-        if (size_ < inline_count) {
-            inline_[size_++] = e;
-            return;
-        }
-        if (size_ == inline_count)
-            heap_.assign(inline_, inline_ + inline_count);
-        heap_.push_back(e);
-        ++size_;
-    }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const fe_expr *begin() const { return size_ <= inline_count ? inline_ : heap_.data(); }
-    const fe_expr *end() const { return begin() + size_; }
-    std::reverse_iterator<const fe_expr *> rbegin() const { return std::reverse_iterator<const fe_expr *>(end()); }
-    std::reverse_iterator<const fe_expr *> rend() const { return std::reverse_iterator<const fe_expr *>(begin()); }
-    fe_expr operator[](size_t i) const { return begin()[i]; }
-    fe_expr front() const { return begin()[0]; }
-    fe_expr back() const { return begin()[size_ - 1]; }
-
-private:
-    static constexpr size_t inline_count = 6;
-    fe_expr inline_[inline_count];
-    size_t size_ = 0;
-    std::vector<fe_expr> heap_;
-};
+// the few operands most nodes have.
+using fe_expr_list = fe_small_list<fe_expr>;
 fe_expr_list fe_expr_operand_list(fe_expr e);

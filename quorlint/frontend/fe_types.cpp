@@ -490,14 +490,20 @@ fe_stmt_kind fe_stmt_kind_of(fe_stmt s)
     }
 }
 
-std::vector<fe_stmt> fe_stmt_children(fe_stmt s)
+fe_small_list<fe_stmt> fe_stmt_child_list(fe_stmt s)
 {
-    std::vector<fe_stmt> out;
+    fe_small_list<fe_stmt> out;
     if (stmt(s))
         for (const Stmt *c : stmt(s)->children())
             if (c)
                 out.push_back(handle(c));
     return out;
+}
+
+std::vector<fe_stmt> fe_stmt_children(fe_stmt s)
+{
+    fe_small_list<fe_stmt> l = fe_stmt_child_list(s);
+    return std::vector<fe_stmt>(l.begin(), l.end());
 }
 
 bool fe_routine_has_earlier_declaration(fe_decl d)
