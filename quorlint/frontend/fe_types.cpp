@@ -108,9 +108,17 @@ fe_type fe_typeref_target(fe_type t)
 
 fe_type fe_skip_typerefs(fe_type t)
 {
-    while (t && fe_kind_of(t) == tk_typeref)
-        t = fe_typeref_target(t);
-    return t ? handle(plain(qt(t))) : nullptr;
+    // fe_typeref_target while the kind is a typeref, each step desugared once
+    if (!t)
+        return nullptr;
+    QualType q = plain(qt(t));
+    while (!q.isNull()) {
+        const auto *td = dyn_cast<TypedefType>(q.getTypePtr());
+        if (!td)
+            break;
+        q = plain(td->getDecl()->getUnderlyingType());
+    }
+    return q.isNull() ? nullptr : handle(q);
 }
 
 fe_type fe_pointed_to(fe_type t)
