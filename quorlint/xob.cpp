@@ -298,10 +298,27 @@ void xob_leave_source_file(uint32_t sequence)
     }
 }
 
+namespace {
+
+// Appends a position element to a buffer of at least 96 free bytes; the
+// end of what was written.
+char *format_position(char *text, char *end, const source_position *pos);
+
+} // namespace
+
 void xob_position(const source_position *pos)
 {
     if (!result_stream)
         return;
+    char text[96];
+    char *at = format_position(text, text + sizeof text, pos);
+    xob_write(text, size_t(at - text), result_stream);
+}
+
+namespace {
+
+char *format_position(char *text, char *end, const source_position *pos)
+{
     uint32_t seq = (pos && pos->sequence) ? pos->sequence : default_sequence;
     fe_line_info li;
     int filenum = 0;
@@ -311,8 +328,6 @@ void xob_position(const source_position *pos)
         line = li.line;
     }
     // the most frequent line of the file, built without a format
-    char text[96];
-    char *end = text + sizeof text;
     static const char head[] = "<position filenum=\"";
     std::memcpy(text, head, sizeof head - 1);
     char *at = put_number(text + sizeof head - 1, end, filenum);
@@ -321,8 +336,10 @@ void xob_position(const source_position *pos)
     std::memcpy(at, "\"  row=\"", 8);
     at = put_number(at + 8, end, pos ? int(pos->column) : 0);
     std::memcpy(at, "\" />\n", 5);
-    xob_write(text, size_t(at + 5 - text), result_stream);
+    return at + 5;
 }
+
+} // namespace
 
 void xob_trap(const char *identifier, const source_position *pos, const char *names,
               const source_position *second)
@@ -672,17 +689,27 @@ void xob_reference(const char *name, int mode, const source_position *object_pos
     static const char *const modes[] = {"Read", "Write", "Call"};
     FILE *f = result_stream;
     if (f && object_pos && object_pos->sequence != 0 && mode >= 0 && mode <= 2) {
-        xob_puts("<reference mode=\"", f);
-        xob_puts(modes[mode], f);
-        xob_puts("\" >\n<object name =\"", f);
+        // the record in three writes: up to the name, the name, the rest
+        std::string head = "<reference mode=\"";
+        head += modes[mode];
+        head += "\" >\n<object name =\"";
+        xob_write(head.data(), head.size(), f);
         xob_write_escaped(f, name ? name : "");
-        xob_puts("\" mode=\"", f);
-        xob_puts(modes[mode], f);
-        xob_puts("\">\n", f);
-        xob_position(object_pos);
-        xob_puts("</object>\n", f);
-        xob_position(ref_pos);
-        xob_puts("</reference>\n", f);
+        char tail[320];
+        char *at = tail;
+        auto put = [&at](const char *text) {
+            size_t n = std::strlen(text);
+            std::memcpy(at, text, n);
+            at += n;
+        };
+        put("\" mode=\"");
+        put(modes[mode]);
+        put("\">\n");
+        at = format_position(at, tail + sizeof tail, object_pos);
+        put("</object>\n");
+        at = format_position(at, tail + sizeof tail, ref_pos);
+        put("</reference>\n");
+        xob_write(tail, size_t(at - tail), f);
     }
     static const rule_id read_write_rules[] = {QVR_200_50, QVR_last};
     static const rule_id call_rules[] = {QVR_160_11, QVR_200_40, QVR_200_60, QVR_200_70, QVR_200_100,

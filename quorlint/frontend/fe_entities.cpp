@@ -26,6 +26,7 @@
 
 #include <deque>
 #include <string>
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -879,9 +880,10 @@ private:
                 if (!scopes_.empty())
                     scopes_.back().ending.push_back(l->getDecl());
             // in source order: the children go on the stack last first
-            std::vector<const Stmt *> children(s->child_begin(), s->child_end());
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
-                work.push_back(*it);
+            const size_t mark = work.size();
+            for (const Stmt *c : s->children())
+                work.push_back(c);
+            std::reverse(work.begin() + long(mark), work.end());
         }
     }
 
