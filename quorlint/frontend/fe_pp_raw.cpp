@@ -224,12 +224,31 @@ struct range {
     unsigned begin, end;
 };
 
-bool inside(const std::vector<range> &ranges, unsigned offset)
-{
-    auto it = std::upper_bound(ranges.begin(), ranges.end(), offset,
-                               [](unsigned o, const range &r) { return o < r.begin; });
-    return it != ranges.begin() && offset <= (it - 1)->end;
-}
+// Whether an offset lies inside one of the ranges (sorted by their
+// beginnings), for offsets that mostly grow, as the raw lexer's do: the
+// first range starting past the offset moves forward with them.
+class range_cursor {
+public:
+    explicit range_cursor(const std::vector<range> &ranges) : ranges_(ranges) {}
+    bool inside(unsigned offset)
+    {
+        if (offset < last_) {
+            next_ = size_t(std::upper_bound(ranges_.begin(), ranges_.end(), offset,
+                                            [](unsigned o, const range &r) { return o < r.begin; }) -
+                           ranges_.begin());
+        } else {
+            while (next_ < ranges_.size() && ranges_[next_].begin <= offset)
+                ++next_;
+        }
+        last_ = offset;
+        return next_ > 0 && offset <= ranges_[next_ - 1].end;
+    }
+
+private:
+    const std::vector<range> &ranges_;
+    size_t next_ = 0;   // the first range whose begin is past the last offset
+    unsigned last_ = 0;
+};
 
 // The offset just past the logical line that holds the offset (a backslash
 // before the line's end joins the next line).
@@ -305,6 +324,7 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
     // the raw lexer's locations are the file's start moved by the offset
     const uint32_t start_raw = start.getRawEncoding();
     auto file_offset = [start_raw](SourceLocation loc) { return unsigned(loc.getRawEncoding() - start_raw); };
+    range_cursor skipped_at(skipped);
     Token t;
     bool have = false;   // t holds a token not yet handled
     for (;;) {
@@ -316,7 +336,7 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
         unsigned off = file_offset(t.getLocation());
         if (t.is(tok::hash) && t.isAtStartOfLine()) {
             fe_directive_info info;
-            info.skipped = inside(skipped, off);
+            info.skipped = skipped_at.inside(off);
             Token n;
             raw.LexFromRawLexer(n);
             unsigned last_end = off + 1;
@@ -375,7 +395,7 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
             e.ptr = &x.directives.back();
             continue;
         }
-        if (inside(skipped, off))
+        if (skipped_at.inside(off))
             continue;
         if (t.is(tok::numeric_constant) || tok::isStringLiteral(t.getKind()) || t.is(tok::char_constant) ||
             t.is(tok::wide_char_constant) || t.is(tok::utf8_char_constant) || t.is(tok::utf16_char_constant) ||
