@@ -210,6 +210,14 @@ line_class classify_line(const char *b, const char *e, lex_state &s)
         }
         has_code = true;
         prev = c;
+        // the rest of a run of identifier characters changes nothing but
+        // the character before the next one (a number neither starts nor
+        // ends inside the run)
+        if (is_ident_char(c)) {
+            while (p + 1 < e && is_ident_char(p[1]))
+                ++p;
+            prev = *p;
+        }
     }
     // a line comment, a string or a character literal ends with its line
     // unless a backslash continues it
