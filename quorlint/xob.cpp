@@ -349,17 +349,21 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
         return;
     xob_puts("<trap name = \"", f);
     xob_write_escaped(f, identifier ? identifier : "");
-    xob_puts("\" ", f);
     if (names) {
-        xob_puts("param = \"", f);
+        xob_puts("\" param = \"", f);
         xob_write_escaped(f, names);
-        xob_puts("\" ", f);
     }
-    xob_puts(" >\n", f);
-    xob_position(pos);
+    // the rest with its positions in one write
+    char tail[256];
+    static const char close[] = "\"  >\n";
+    std::memcpy(tail, close, sizeof close - 1);
+    char *at = format_position(tail + sizeof close - 1, tail + sizeof tail, pos);
     if (second)
-        xob_position(second);
-    xob_puts("</trap>\n", f);
+        at = format_position(at, tail + sizeof tail, second);
+    static const char end[] = "</trap>\n";
+    std::memcpy(at, end, sizeof end - 1);
+    at += sizeof end - 1;
+    xob_write(tail, size_t(at - tail), f);
 }
 
 void xob_justify(const char *name, const source_position *pos, const char *nbline, int all,

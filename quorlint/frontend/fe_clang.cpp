@@ -31,6 +31,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -199,9 +200,13 @@ source_position position_uncached(SourceLocation loc)
         llvm::StringRef data = sm.getBufferData(fid, &invalid);
         line_fid = FileID();
         if (!invalid && col >= 1 && offset < data.size() && data[offset] != '\n' && data[offset] != '\r') {
-            unsigned end = offset;
-            while (end < data.size() && data[end] != '\n' && data[end] != '\r')
-                ++end;
+            // the line's end: its first line feed or carriage return
+            const char *from = data.data() + offset;
+            const size_t rest = data.size() - offset;
+            const char *nl = static_cast<const char *>(std::memchr(from, '\n', rest));
+            const size_t upto = nl ? size_t(nl - from) : rest;
+            const char *cr = static_cast<const char *>(std::memchr(from, '\r', upto));
+            unsigned end = offset + unsigned(cr ? size_t(cr - from) : upto);
             line_fid = fid;
             line_unit = fe_st->unit_number;
             line_start = offset - (col - 1);
