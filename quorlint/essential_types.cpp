@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -52,10 +51,74 @@ fe_expr il_node(fe_expr e)
     return e;
 }
 
+// A set of expression nodes in one block: open addressing over the
+// pointers, grown at half full (the constant search adds a node for each
+// constant it finds, and a node-based set paid a heap block for each).
+class expr_set {
+public:
+    void insert(fe_expr e)
+    {
+        if (!e) {
+            has_null_ = true;
+            return;
+        }
+        if (2 * (size_ + 1) > slots_.size())
+            grow();
+        if (place(slots_, e))
+            ++size_;
+    }
+    size_t count(fe_expr e) const
+    {
+        if (!e)
+            return has_null_ ? 1 : 0;
+        if (slots_.empty())
+            return 0;
+        const size_t mask = slots_.size() - 1;
+        for (size_t h = hash(e) & mask;; h = (h + 1) & mask) {
+            if (slots_[h] == e)
+                return 1;
+            if (!slots_[h])
+                return 0;
+        }
+    }
+
+private:
+    static size_t hash(fe_expr e)
+    {
+        uint64_t v = uint64_t(reinterpret_cast<uintptr_t>(e)) >> 3;
+        return size_t((v * 0x9E3779B97F4A7C15ull) >> 17);
+    }
+    // true when the node was not in the table yet
+    static bool place(std::vector<fe_expr> &slots, fe_expr e)
+    {
+        const size_t mask = slots.size() - 1;
+        for (size_t h = hash(e) & mask;; h = (h + 1) & mask) {
+            if (slots[h] == e)
+                return false;
+            if (!slots[h]) {
+                slots[h] = e;
+                return true;
+            }
+        }
+    }
+    void grow()
+    {
+        std::vector<fe_expr> bigger(slots_.empty() ? 32 : slots_.size() * 2, nullptr);
+        for (fe_expr e : slots_)
+            if (e)
+                place(bigger, e);
+        slots_.swap(bigger);
+    }
+
+    std::vector<fe_expr> slots_;
+    size_t size_ = 0;
+    bool has_null_ = false;
+};
+
 // The nodes of the tree at hand that are integer constant expressions
 // without side effects, found bottom-up in one pass (the front end's
 // evaluation is then asked only of them).
-const std::unordered_set<fe_expr> *constant_nodes = nullptr;
+const expr_set *constant_nodes = nullptr;
 
 bool constant_operation(fe_operator_kind k)
 {
@@ -68,9 +131,9 @@ bool constant_operation(fe_operator_kind k)
     }
 }
 
-std::unordered_set<fe_expr> find_constants(fe_expr root)
+expr_set find_constants(fe_expr root)
 {
-    std::unordered_set<fe_expr> out;
+    expr_set out;
     struct item {
         fe_expr e;
         bool expanded;
@@ -664,9 +727,9 @@ void check_expression_tree(fe_expr root, fe_type target)
     // an expression the front end could not analyse has no types to check
     if (fe_expr_has_errors(root))
         return;
-    std::unordered_set<fe_expr> constants = find_constants(root);
+    expr_set constants = find_constants(root);
     std::unordered_map<fe_expr, bool> conditionals;
-    const std::unordered_set<fe_expr> *outer = constant_nodes;
+    const expr_set *outer = constant_nodes;
     std::unordered_map<fe_expr, bool> *outer_conditionals = composite_conditionals;
     constant_nodes = &constants;
     composite_conditionals = &conditionals;
@@ -765,7 +828,7 @@ void check_body_expressions(fe_stmt body, fe_decl routine)
         if (k == fe_sk_return && has_return_type)
             for (fe_stmt c : children)
                 if (fe_expr e = fe_stmt_as_expr(c); e && !fe_expr_has_errors(e)) {
-                    std::unordered_set<fe_expr> constants = find_constants(e);
+                    expr_set constants = find_constants(e);
                     constant_nodes = &constants;
                     check_essential_types(e, return_type);
                     constant_nodes = nullptr;
