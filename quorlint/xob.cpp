@@ -320,7 +320,9 @@ namespace {
 char *format_position(char *text, char *end, const source_position *pos)
 {
     uint32_t seq = (pos && pos->sequence) ? pos->sequence : default_sequence;
-    fe_line_info li;
+    // kept from call to call: its name's storage is reused, not allocated
+    // for each position
+    thread_local fe_line_info li;
     int filenum = 0;
     uint32_t line = 0;
     if (fe_map_sequence(seq, &li)) {
