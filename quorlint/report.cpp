@@ -119,9 +119,7 @@ void report_rule(rule_id rule, const source_position *pos, const char *names, co
     if (severity == RULE_SEVERITY_UNPLUGGED)
         return;
     const char *tag = console_tag(severity);
-    // kept from call to call: its name's storage is reused, not allocated
-    // for each violation
-    thread_local fe_line_info li;
+    fe_line_info li;
     if (pos && pos->sequence != 0 && fe_map_sequence(pos->sequence, &li)) {
         if (li.file->system_header && !system_header_switch)
             return;

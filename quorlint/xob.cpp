@@ -320,9 +320,7 @@ namespace {
 char *format_position(char *text, char *end, const source_position *pos)
 {
     uint32_t seq = (pos && pos->sequence) ? pos->sequence : default_sequence;
-    // kept from call to call: its name's storage is reused, not allocated
-    // for each position
-    thread_local fe_line_info li;
+    fe_line_info li;
     int filenum = 0;
     uint32_t line = 0;
     if (fe_map_sequence(seq, &li)) {
