@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -37,7 +36,7 @@ fe_expr il_node(fe_expr e)
     while (e) {
         fe_operator_kind k = fe_expr_operator(e);
         if (k == fe_op_paren) {
-            std::vector<fe_expr> o = fe_expr_operands(e);
+            fe_expr_list o = fe_expr_operand_list(e);
             e = o.empty() ? nullptr : o.front();
             continue;
         }
@@ -54,10 +53,74 @@ fe_expr il_node(fe_expr e)
     return e;
 }
 
+// A set of expression nodes in one block: open addressing over the
+// pointers, grown at half full (the constant search adds a node for each
+// constant it finds, and a node-based set paid a heap block for each).
+class expr_set {
+public:
+    void insert(fe_expr e)
+    {
+        if (!e) {
+            has_null_ = true;
+            return;
+        }
+        if (2 * (size_ + 1) > slots_.size())
+            grow();
+        if (place(slots_, e))
+            ++size_;
+    }
+    size_t count(fe_expr e) const
+    {
+        if (!e)
+            return has_null_ ? 1 : 0;
+        if (slots_.empty())
+            return 0;
+        const size_t mask = slots_.size() - 1;
+        for (size_t h = hash(e) & mask;; h = (h + 1) & mask) {
+            if (slots_[h] == e)
+                return 1;
+            if (!slots_[h])
+                return 0;
+        }
+    }
+
+private:
+    static size_t hash(fe_expr e)
+    {
+        uint64_t v = uint64_t(reinterpret_cast<uintptr_t>(e)) >> 3;
+        return size_t((v * 0x9E3779B97F4A7C15ull) >> 17);
+    }
+    // true when the node was not in the table yet
+    static bool place(std::vector<fe_expr> &slots, fe_expr e)
+    {
+        const size_t mask = slots.size() - 1;
+        for (size_t h = hash(e) & mask;; h = (h + 1) & mask) {
+            if (slots[h] == e)
+                return false;
+            if (!slots[h]) {
+                slots[h] = e;
+                return true;
+            }
+        }
+    }
+    void grow()
+    {
+        std::vector<fe_expr> bigger(slots_.empty() ? 32 : slots_.size() * 2, nullptr);
+        for (fe_expr e : slots_)
+            if (e)
+                place(bigger, e);
+        slots_.swap(bigger);
+    }
+
+    std::vector<fe_expr> slots_;
+    size_t size_ = 0;
+    bool has_null_ = false;
+};
+
 // The nodes of the tree at hand that are integer constant expressions
 // without side effects, found bottom-up in one pass (the front end's
 // evaluation is then asked only of them).
-const std::unordered_set<fe_expr> *constant_nodes = nullptr;
+const expr_set *constant_nodes = nullptr;
 
 bool constant_operation(fe_operator_kind k)
 {
@@ -70,9 +133,9 @@ bool constant_operation(fe_operator_kind k)
     }
 }
 
-std::unordered_set<fe_expr> find_constants(fe_expr root)
+expr_set find_constants(fe_expr root)
 {
-    std::unordered_set<fe_expr> out;
+    expr_set out;
     struct item {
         fe_expr e;
         bool expanded;
@@ -94,7 +157,7 @@ std::unordered_set<fe_expr> find_constants(fe_expr root)
                 out.insert(e);
             continue;
         }
-        std::vector<fe_expr> ops = fe_expr_operands(e);
+        fe_expr_list ops = fe_expr_operand_list(e);
         if (k == fe_op_sizeof || k == fe_op_alignof) {
             // its operand is not evaluated; a variable-length array's is
             fe_type t = ops.empty() ? nullptr : fe_expr_type(ops.front());
@@ -144,7 +207,7 @@ fe_expr skip_implicit_ops(fe_expr e)
 {
     e = il_node(e);
     while (e && implicit_cast(e)) {
-        std::vector<fe_expr> o = fe_expr_operands(e);
+        fe_expr_list o = fe_expr_operand_list(e);
         e = o.empty() ? nullptr : il_node(o.front());
     }
     return e;
@@ -402,7 +465,7 @@ bool is_composite_expression(fe_expr e)
         work.pop_back();
         if (memo.count(it.node))
             continue;
-        std::vector<fe_expr> o = fe_expr_operands(it.node);
+        fe_expr_list o = fe_expr_operand_list(it.node);
         fe_expr branch[2] = {nullptr, nullptr};
         if (o.size() == 3) {
             branch[0] = skip_implicit_ops(o[1]);
@@ -589,7 +652,7 @@ void check_essential_types(fe_expr node, fe_type target)
     } else {
         if (!examined(k))
             return;
-        std::vector<fe_expr> ops = fe_expr_operands(node);
+        fe_expr_list ops = fe_expr_operand_list(node);
         operand_info o[3];
         if (k == fe_op_cast) {
             o[0].present = true;
@@ -666,9 +729,9 @@ void check_expression_tree(fe_expr root, fe_type target)
     // an expression the front end could not analyse has no types to check
     if (fe_expr_has_errors(root))
         return;
-    std::unordered_set<fe_expr> constants = find_constants(root);
+    expr_set constants = find_constants(root);
     std::unordered_map<fe_expr, bool> conditionals;
-    const std::unordered_set<fe_expr> *outer = constant_nodes;
+    const expr_set *outer = constant_nodes;
     std::unordered_map<fe_expr, bool> *outer_conditionals = composite_conditionals;
     constant_nodes = &constants;
     composite_conditionals = &conditionals;
@@ -717,7 +780,7 @@ void walk_tree(fe_expr root, fe_type target)
         } else {
             if ((k == fe_op_complement || k == fe_op_shift_left) && !after_explicit_cast) {
                 // the operand under its promotion: the type as written
-                std::vector<fe_expr> o = fe_expr_operands(e);
+                fe_expr_list o = fe_expr_operand_list(e);
                 fe_type t = o.empty() ? nullptr : fe_skip_typerefs(fe_expr_type(skip_implicit_ops(o.front())));
                 int kind = t && fe_kind_of(t) == tk_integer && !fe_is_enum_type(t) ? fe_integer_kind(t) : -1;
                 if (kind == 2 || kind == 4)
@@ -732,7 +795,7 @@ void walk_tree(fe_expr root, fe_type target)
                 work.push_back({inner, it.parent});
             continue;
         }
-        std::vector<fe_expr> ops = fe_expr_operands(e);
+        fe_expr_list ops = fe_expr_operand_list(e);
         for (auto o = ops.rbegin(); o != ops.rend(); ++o)
             if (*o)
                 work.push_back({*o, e});
@@ -765,11 +828,11 @@ void check_body_expressions(fe_stmt body, fe_decl routine)
         fe_stmt_kind k = fe_stmt_kind_of(s);
         if (k == fe_sk_declaration)
             continue;   // the initializers are checked as initializers
-        std::vector<fe_stmt> children = fe_stmt_children(s);
+        fe_small_list<fe_stmt> children = fe_stmt_child_list(s);
         if (k == fe_sk_return && has_return_type)
             for (fe_stmt c : children)
                 if (fe_expr e = fe_stmt_as_expr(c); e && !fe_expr_has_errors(e)) {
-                    std::unordered_set<fe_expr> constants = find_constants(e);
+                    expr_set constants = find_constants(e);
                     constant_nodes = &constants;
                     check_essential_types(e, return_type);
                     constant_nodes = nullptr;

@@ -6,6 +6,7 @@
 #include "report.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -77,9 +78,16 @@ kept_file *file_text(const char *path)
     if (k->text.size() > UINT32_MAX)
         return nullptr;
     k->starts.push_back(0);
-    for (size_t i = 0; i < k->text.size(); ++i)
-        if (k->text[i] == '\n' && i + 1 < k->text.size())
-            k->starts.push_back(uint32_t(i + 1));
+    const char *const first = k->text.data();
+    const char *const last = first + k->text.size();
+    for (const char *p = first; p < last;) {
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(last - p)));
+        if (!nl)
+            break;
+        if (nl + 1 < last)
+            k->starts.push_back(uint32_t(nl + 1 - first));
+        p = nl + 1;
+    }
     if (k->text.empty())
         k->starts.clear();
     kept_file *out = k.get();
@@ -125,23 +133,44 @@ line_class classify_line(const char *b, const char *e, lex_state &s)
         any = true;
         if (s.in_block) {
             has_comment = true;
-            if (c == '*' && next == '/') {
-                s.in_block = false;
-                ++p;
+            // the comment's end: what lies before it changes nothing but
+            // the character before the next one (a blank, if any)
+            const char *q = p;
+            while ((q = static_cast<const char *>(std::memchr(q, '*', size_t(e - q)))) && !(q + 1 < e && q[1] == '/'))
+                ++q;
+            const char *stop = q ? q : e;
+            for (const char *b2 = stop; b2 > p;) {
+                --b2;
+                if (is_blank(*b2)) {
+                    prev = *b2;
+                    break;
+                }
             }
+            if (!q)
+                break;   // the comment goes on past the line
+            s.in_block = false;
+            p = q + 1;
             continue;
         }
         if (s.in_line) {
-            has_comment = true;
-            continue;
+            has_comment = true;   // the rest of the line changes nothing more
+            break;
         }
         if (s.in_literal) {
             has_code = true;
-            if (c == '\\')
-                ++p;   // the escaped character (a line splice at the end)
-            else if (c == s.in_literal)
-                s.in_literal = 0;
-            prev = c;
+            // to the closing quote; an escaped character (a line splice at
+            // the end) is stepped over
+            for (; p < e; ++p) {
+                if (*p == '\\') {
+                    ++p;
+                } else if (*p == s.in_literal) {
+                    s.in_literal = 0;
+                    prev = *p;
+                    break;
+                }
+            }
+            if (p >= e)
+                break;
             continue;
         }
         if (c == '/' && next == '*') {
@@ -181,6 +210,14 @@ line_class classify_line(const char *b, const char *e, lex_state &s)
         }
         has_code = true;
         prev = c;
+        // the rest of a run of identifier characters changes nothing but
+        // the character before the next one (a number neither starts nor
+        // ends inside the run)
+        if (is_ident_char(c)) {
+            while (p + 1 < e && is_ident_char(p[1]))
+                ++p;
+            prev = *p;
+        }
     }
     // a line comment, a string or a character literal ends with its line
     // unless a backslash continues it

@@ -39,7 +39,7 @@ fe_expr strip(fe_expr e)
         fe_operator_kind k = fe_expr_operator(e);
         bool written = false;
         if (k == fe_op_paren || (k == fe_op_cast && (fe_expr_cast(e, &written), !written))) {
-            std::vector<fe_expr> o = fe_expr_operands(e);
+            fe_expr_list o = fe_expr_operand_list(e);
             e = o.empty() ? nullptr : o.front();
             continue;
         }
@@ -96,7 +96,7 @@ bool is_null_pointer_constant(fe_expr e)
         if (fe_expr_operator(e) != fe_op_cast)
             return false;
         fe_expr_cast(e, &written);
-        std::vector<fe_expr> o = fe_expr_operands(e);
+        fe_expr_list o = fe_expr_operand_list(e);
         return !o.empty() && is_zero_constant(o.front());
     }
     return is_zero_constant(e);

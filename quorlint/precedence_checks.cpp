@@ -112,7 +112,7 @@ fe_expr skip_implicit_casts(fe_expr e)
     while (e) {
         bool written = false;
         if (fe_expr_operator(e) == fe_op_cast && (fe_expr_cast(e, &written), !written)) {
-            std::vector<fe_expr> ops = fe_expr_operands(e);
+            fe_expr_list ops = fe_expr_operand_list(e);
             if (ops.empty())
                 break;
             e = ops.front();
@@ -151,7 +151,7 @@ bool increment(fe_operator_kind k) { return k >= fe_op_post_increment && k <= fe
 fe_expr skip_parens(fe_expr e)
 {
     while (e && fe_expr_operator(e) == fe_op_paren) {
-        std::vector<fe_expr> ops = fe_expr_operands(e);
+        fe_expr_list ops = fe_expr_operand_list(e);
         e = ops.empty() ? nullptr : ops.front();
     }
     return e;
@@ -165,7 +165,7 @@ void check_side_effect_operand(fe_expr node)
     if (!node || fe_expr_operator(node) == fe_op_none)
         return;
     while (node && fe_expr_operator(node) == fe_op_cast) {
-        std::vector<fe_expr> ops = fe_expr_operands(node);
+        fe_expr_list ops = fe_expr_operand_list(node);
         fe_expr next = ops.empty() ? nullptr : skip_parens(ops.front());
         if (!next || fe_expr_operator(next) == fe_op_none)
             return;
@@ -194,7 +194,7 @@ void check_embedded_side_effects(fe_expr operand)
                       k == fe_op_binary_conditional || k == fe_op_call || k == fe_op_subscript;
     if (!each)
         return;
-    for (fe_expr o : fe_expr_operands(e))
+    for (fe_expr o : fe_expr_operand_list(e))
         check_side_effect_operand(o);
 }
 
@@ -211,7 +211,7 @@ void check_string_literal_uses(fe_expr e)
             report_rule_at(QVR_70_40, &p);
             continue;
         }
-        std::vector<fe_expr> ops = fe_expr_operands(x);
+        fe_expr_list ops = fe_expr_operand_list(x);
         for (auto it = ops.rbegin(); it != ops.rend(); ++it)
             if (*it)
                 work.push_back(*it);

@@ -6,9 +6,11 @@
 #include "xob.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -39,6 +41,33 @@ const char *rule_label(rule_id rule)
     if (!label || !*label)
         label = rule_identifier_table[rule];
     return label;
+}
+
+// The head of a violation's console line, the bytes of the format
+// "%s:%d:%-9s column %-3d  %s:", built without the format.
+void print_line_head(const std::string &name, int line, const char *tag, int column, const char *label)
+{
+    std::string head;
+    head.reserve(name.size() + 64);
+    head += name;
+    head += ':';
+    char digits[16];
+    std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, line);
+    head.append(digits, r.ptr);
+    head += ':';
+    const size_t tag_length = std::strlen(tag);
+    head.append(tag, tag_length);
+    if (tag_length < 9)
+        head.append(9 - tag_length, ' ');
+    head += " column ";
+    r = std::to_chars(digits, digits + sizeof digits, column);
+    head.append(digits, r.ptr);
+    if (r.ptr - digits < 3)
+        head.append(size_t(3 - (r.ptr - digits)), ' ');
+    head += "  ";
+    head += label;
+    head += ':';
+    std::fwrite(head.data(), 1, head.size(), stdout);
 }
 
 struct diag_row {
@@ -101,8 +130,7 @@ void report_rule(rule_id rule, const source_position *pos, const char *names, co
                 if (old == console_cap) {
                     std::fputs("Rulewarden: More rule violations found. See report for details.\n", stdout);
                 } else {
-                    std::printf("%s:%d:%-9s column %-3d  %s:", li.presumed_name.c_str(), int(li.line), tag,
-                                int(pos->column), rule_label(rule));
+                    print_line_head(li.presumed_name, int(li.line), tag, int(pos->column), rule_label(rule));
                     print_rule_message(rule, names, second);
                     std::fputc('\n', stdout);
                 }
@@ -135,14 +163,15 @@ void report_rule_value(rule_id rule, const source_position *pos, int32_t value)
 
 void print_rule_message(rule_id rule, const char *names, const source_position *second)
 {
-    std::vector<std::string> list;
+    // the names, separated by '#', read in place
+    fe_small_list<std::string_view> list;
     if (names && *names) {
-        std::string all = names;
+        std::string_view all = names;
         size_t start = 0;
         for (;;) {
             size_t hash = all.find('#', start);
-            list.push_back(all.substr(start, hash == std::string::npos ? std::string::npos : hash - start));
-            if (hash == std::string::npos)
+            list.push_back(all.substr(start, hash == std::string_view::npos ? std::string_view::npos : hash - start));
+            if (hash == std::string_view::npos)
                 break;
             start = hash + 1;
         }
@@ -158,7 +187,12 @@ void print_rule_message(rule_id rule, const char *names, const source_position *
     };
     for (const char *p = message; *p;) {
         if (*p != '%' && *p != '&') {
-            out += *p++;
+            // the run of plain text up to the next placeholder or entity
+            const char *q = p;
+            while (*q && *q != '%' && *q != '&')
+                ++q;
+            out.append(p, size_t(q - p));
+            p = q;
             continue;
         }
         if (std::strncmp(p, "%location%", 10) == 0) {
@@ -264,10 +298,15 @@ void report_if_listed(const char *name, const source_position *pos, const rule_i
 {
     if (!name || !list)
         return;
-    std::string key = "," + std::string(name) + ",";
+    // the key is built only when a list has names to search
+    std::string key;
     for (const rule_id *r = list; *r != QVR_last; ++r) {
         const char *param = get_rule_current_param(*r);
-        if (param && std::strstr(param, key.c_str()))
+        if (!param || !*param)
+            continue;
+        if (key.empty())
+            key = "," + std::string(name) + ",";
+        if (std::strstr(param, key.c_str()))
             report_rule(*r, pos, name, nullptr);
     }
 }

@@ -22,6 +22,10 @@ char *edition_name = nullptr;
 
 rule_record *record_by_id(rule_id rule)
 {
+    // the catalogue is in the order of the identifiers: mostly the record
+    // of an identifier sits at its own index
+    if (rule >= 0 && rule < RULE_COUNT && rule_catalogue[rule].id == rule)
+        return &rule_catalogue[rule];
     int low = 0;
     int high = RULE_COUNT - 1;
     while (low <= high) {

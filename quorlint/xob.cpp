@@ -44,22 +44,34 @@ std::string result_name;               // the computed file name, for messages
     display_fatal("Fatal Error", "Cannot write xob file %1", "", result_name.c_str());
 }
 
-// The result file's writes, each checked.
+// The result file's writes, each checked. One thread at a time writes the
+// result file (the one that runs the analysis): the stream's lock is not
+// taken for each of its many small writes.
+#ifdef __GLIBC__
+#define XOB_FPUTS fputs_unlocked
+#define XOB_FPUTC fputc_unlocked
+#define XOB_FWRITE fwrite_unlocked
+#else
+#define XOB_FPUTS std::fputs
+#define XOB_FPUTC std::fputc
+#define XOB_FWRITE std::fwrite
+#endif
+
 void xob_puts(const char *text, FILE *f)
 {
-    if (std::fputs(text, f) == EOF)
+    if (XOB_FPUTS(text, f) == EOF)
         write_failed();
 }
 
 void xob_putc(char c, FILE *f)
 {
-    if (std::fputc(c, f) == EOF)
+    if (XOB_FPUTC(c, f) == EOF)
         write_failed();
 }
 
 void xob_write(const char *bytes, size_t size, FILE *f)
 {
-    if (std::fwrite(bytes, 1, size, f) != size)
+    if (XOB_FWRITE(bytes, 1, size, f) != size)
         write_failed();
 }
 
@@ -286,10 +298,27 @@ void xob_leave_source_file(uint32_t sequence)
     }
 }
 
+namespace {
+
+// Appends a position element to a buffer of at least 96 free bytes; the
+// end of what was written.
+char *format_position(char *text, char *end, const source_position *pos);
+
+} // namespace
+
 void xob_position(const source_position *pos)
 {
     if (!result_stream)
         return;
+    char text[96];
+    char *at = format_position(text, text + sizeof text, pos);
+    xob_write(text, size_t(at - text), result_stream);
+}
+
+namespace {
+
+char *format_position(char *text, char *end, const source_position *pos)
+{
     uint32_t seq = (pos && pos->sequence) ? pos->sequence : default_sequence;
     fe_line_info li;
     int filenum = 0;
@@ -299,8 +328,6 @@ void xob_position(const source_position *pos)
         line = li.line;
     }
     // the most frequent line of the file, built without a format
-    char text[96];
-    char *end = text + sizeof text;
     static const char head[] = "<position filenum=\"";
     std::memcpy(text, head, sizeof head - 1);
     char *at = put_number(text + sizeof head - 1, end, filenum);
@@ -309,8 +336,10 @@ void xob_position(const source_position *pos)
     std::memcpy(at, "\"  row=\"", 8);
     at = put_number(at + 8, end, pos ? int(pos->column) : 0);
     std::memcpy(at, "\" />\n", 5);
-    xob_write(text, size_t(at + 5 - text), result_stream);
+    return at + 5;
 }
+
+} // namespace
 
 void xob_trap(const char *identifier, const source_position *pos, const char *names,
               const source_position *second)
@@ -320,17 +349,21 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
         return;
     xob_puts("<trap name = \"", f);
     xob_write_escaped(f, identifier ? identifier : "");
-    xob_puts("\" ", f);
     if (names) {
-        xob_puts("param = \"", f);
+        xob_puts("\" param = \"", f);
         xob_write_escaped(f, names);
-        xob_puts("\" ", f);
     }
-    xob_puts(" >\n", f);
-    xob_position(pos);
+    // the rest with its positions in one write
+    char tail[256];
+    static const char close[] = "\"  >\n";
+    std::memcpy(tail, close, sizeof close - 1);
+    char *at = format_position(tail + sizeof close - 1, tail + sizeof tail, pos);
     if (second)
-        xob_position(second);
-    xob_puts("</trap>\n", f);
+        at = format_position(at, tail + sizeof tail, second);
+    static const char end[] = "</trap>\n";
+    std::memcpy(at, end, sizeof end - 1);
+    at += sizeof end - 1;
+    xob_write(tail, size_t(at - tail), f);
 }
 
 void xob_justify(const char *name, const source_position *pos, const char *nbline, int all,
@@ -660,17 +693,27 @@ void xob_reference(const char *name, int mode, const source_position *object_pos
     static const char *const modes[] = {"Read", "Write", "Call"};
     FILE *f = result_stream;
     if (f && object_pos && object_pos->sequence != 0 && mode >= 0 && mode <= 2) {
-        xob_puts("<reference mode=\"", f);
-        xob_puts(modes[mode], f);
-        xob_puts("\" >\n<object name =\"", f);
+        // the record in three writes: up to the name, the name, the rest
+        std::string head = "<reference mode=\"";
+        head += modes[mode];
+        head += "\" >\n<object name =\"";
+        xob_write(head.data(), head.size(), f);
         xob_write_escaped(f, name ? name : "");
-        xob_puts("\" mode=\"", f);
-        xob_puts(modes[mode], f);
-        xob_puts("\">\n", f);
-        xob_position(object_pos);
-        xob_puts("</object>\n", f);
-        xob_position(ref_pos);
-        xob_puts("</reference>\n", f);
+        char tail[320];
+        char *at = tail;
+        auto put = [&at](const char *text) {
+            size_t n = std::strlen(text);
+            std::memcpy(at, text, n);
+            at += n;
+        };
+        put("\" mode=\"");
+        put(modes[mode]);
+        put("\">\n");
+        at = format_position(at, tail + sizeof tail, object_pos);
+        put("</object>\n");
+        at = format_position(at, tail + sizeof tail, ref_pos);
+        put("</reference>\n");
+        xob_write(tail, size_t(at - tail), f);
     }
     static const rule_id read_write_rules[] = {QVR_200_50, QVR_last};
     static const rule_id call_rules[] = {QVR_160_11, QVR_200_40, QVR_200_60, QVR_200_70, QVR_200_100,

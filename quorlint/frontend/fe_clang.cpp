@@ -31,6 +31,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -54,6 +55,16 @@ bool is_hidden_fid(FileID fid)
 
 fe_segment *segment_for(FileID fid, uint32_t line)
 {
+    // Once the parse is over the runs are final, and positions come mostly
+    // from the run asked for last: its lines answer without the search.
+    static unsigned cached_unit = 0;
+    static unsigned cached_fid = 0;
+    static uint32_t cached_first = 0, cached_next = 0;   // the run's lines [first, next)
+    static size_t cached_index = 0;
+    const bool final_runs = fe_st->ast != nullptr;
+    if (final_runs && cached_unit == fe_st->unit_number && cached_fid == fid.getHashValue() &&
+        line >= cached_first && line < cached_next)
+        return &fe_st->segments[cached_index];
     auto it = fe_st->fid_segments.find(fid.getHashValue());
     if (it == fe_st->fid_segments.end())
         return nullptr;
@@ -64,6 +75,13 @@ fe_segment *segment_for(FileID fid, uint32_t line)
                                   [](uint32_t l, size_t idx) { return l < fe_st->segments[idx].first_line; });
     if (after == runs.begin())
         return nullptr;
+    if (final_runs) {
+        cached_unit = fe_st->unit_number;
+        cached_fid = fid.getHashValue();
+        cached_index = *(after - 1);
+        cached_first = fe_st->segments[cached_index].first_line;
+        cached_next = after == runs.end() ? UINT32_MAX : fe_st->segments[*after].first_line;
+    }
     return &fe_st->segments[*(after - 1)];
 }
 
@@ -182,9 +200,13 @@ source_position position_uncached(SourceLocation loc)
         llvm::StringRef data = sm.getBufferData(fid, &invalid);
         line_fid = FileID();
         if (!invalid && col >= 1 && offset < data.size() && data[offset] != '\n' && data[offset] != '\r') {
-            unsigned end = offset;
-            while (end < data.size() && data[end] != '\n' && data[end] != '\r')
-                ++end;
+            // the line's end: its first line feed or carriage return
+            const char *from = data.data() + offset;
+            const size_t rest = data.size() - offset;
+            const char *nl = static_cast<const char *>(std::memchr(from, '\n', rest));
+            const size_t upto = nl ? size_t(nl - from) : rest;
+            const char *cr = static_cast<const char *>(std::memchr(from, '\r', upto));
+            unsigned end = offset + unsigned(cr ? size_t(cr - from) : upto);
             line_fid = fid;
             line_unit = fe_st->unit_number;
             line_start = offset - (col - 1);
@@ -258,6 +280,24 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
 {
     if (!fe_st || sequence == 0 || fe_st->segments.empty())
         return false;
+    // Once the parse is over the runs are final, and the numbers asked for
+    // come mostly from the run of the number before: that run, its file
+    // and whether the file presents its own lines are kept.
+    static unsigned cached_unit = 0;
+    static uint32_t cached_begin = 0, cached_end = 0;   // the run's numbers [begin, end)
+    static const fe_segment *cached_segment = nullptr;
+    static fe_source_file *cached_file = nullptr;
+    static bool cached_plain = false;
+    const bool final_runs = fe_st->ast != nullptr;
+    if (final_runs && cached_unit == fe_st->unit_number && cached_segment && sequence >= cached_begin &&
+        sequence < cached_end && cached_plain) {
+        uint32_t phys = cached_segment->first_line + (sequence - cached_segment->seq_start);
+        out->file = cached_file;
+        out->line = phys;
+        out->physical_line = phys;
+        out->presumed_name = cached_file->path;
+        return true;
+    }
     auto it = std::upper_bound(fe_st->segments.begin(), fe_st->segments.end(), sequence,
                                [](uint32_t v, const fe_segment &s) { return v < s.seq_start; });
     if (it == fe_st->segments.begin())
@@ -274,8 +314,17 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
     // a file without #line directives presents its own lines and name
     bool invalid = false;
     const SrcMgr::SLocEntry &entry = fe_st->sm->getSLocEntry(s.fid, &invalid);
-    if (!invalid && entry.isFile() && !entry.getFile().hasLineDirectives() &&
-        fe_st->sm->getFileEntryRefForID(s.fid))
+    bool plain_lines = !invalid && entry.isFile() && !entry.getFile().hasLineDirectives() &&
+                       fe_st->sm->getFileEntryRefForID(s.fid);
+    if (final_runs) {
+        cached_unit = fe_st->unit_number;
+        cached_segment = &s;
+        cached_begin = s.seq_start;
+        cached_end = it == fe_st->segments.end() ? UINT32_MAX : it->seq_start;
+        cached_file = f->second;
+        cached_plain = plain_lines;
+    }
+    if (plain_lines)
         return true;
     SourceLocation loc = fe_st->sm->translateLineCol(s.fid, phys, 1);
     if (loc.isValid()) {

@@ -6,6 +6,7 @@
 // the operands a modification or a pointer initialization reaches. The walk
 // keeps its own stack, so deep trees cost heap, not call stack.
 #include "fe_state.h"
+#include "fe_unit_tokens.h"
 
 #include <clang/AST/ASTContext.h>
 #include <clang/AST/Attr.h>
@@ -25,6 +26,7 @@
 
 #include <deque>
 #include <string>
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -444,11 +446,9 @@ bool before(SourceLocation a, SourceLocation b)
 
 class entity_walker {
 public:
-    entity_walker(const fe_wanted &w, std::vector<fe_walk_event> &out, uint32_t first, uint32_t end)
-        : wanted_(w), out_(out), scanner_(end), first_(first), end_(end)
+    entity_walker(const fe_wanted &w, std::vector<fe_walk_event> &out, const fe_unit_tokens &index)
+        : wanted_(w), out_(out), scanner_(index.end()), first_(index.first()), end_(index.end()), index_(index)
     {
-        for (uint32_t j = first; j < end; ++j)
-            index_.emplace(fe_st->tokens[j].loc.getRawEncoding(), j);
     }
 
     void run(const std::vector<const Decl *> &decls)
@@ -482,7 +482,7 @@ private:
     std::vector<fe_walk_event> &out_;
     spec_scanner scanner_;
     uint32_t first_, end_;
-    std::unordered_map<uint32_t, uint32_t> index_;   // raw location -> token
+    const fe_unit_tokens &index_;   // raw location -> token
     std::unordered_set<uint32_t> spec_seen_;          // first tokens of the sequences made
     std::unordered_map<const Expr *, uint8_t> facts_;
     std::vector<task> stack_;
@@ -511,8 +511,7 @@ private:
 
     uint32_t token_of(SourceLocation loc) const
     {
-        auto it = index_.find(loc.getRawEncoding());
-        return it == index_.end() ? UINT32_MAX : it->second;
+        return index_.find(loc.getRawEncoding());
     }
 
     void then_decl(const Decl *d, uint8_t inc = false)
@@ -884,9 +883,10 @@ private:
                 if (!scopes_.empty())
                     scopes_.back().ending.push_back(l->getDecl());
             // in source order: the children go on the stack last first
-            std::vector<const Stmt *> children(s->child_begin(), s->child_end());
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
-                work.push_back(*it);
+            const size_t mark = work.size();
+            for (const Stmt *c : s->children())
+                work.push_back(c);
+            std::reverse(work.begin() + long(mark), work.end());
         }
     }
 
@@ -1202,17 +1202,7 @@ void fe_walk_entities(const fe_unit &u, uint32_t first, const fe_wanted &wanted,
     if (u.decls.empty() || u.mode != 0)
         return;
     // the unit's tokens
-    const fe_blocks<fe_tok_rec> &toks = fe_st->tokens;
-    uint32_t end_raw = u.end.getRawEncoding();
-    uint32_t end = first;
-    for (uint32_t j = first; j < toks.size(); ++j) {
-        end = j + 1;
-        if (toks[j].loc.getRawEncoding() == end_raw || tok::TokenKind(toks[j].kind) == tok::eof)
-            break;
-        if ((j - first) % 32 == 31 && fe_key_of(fe_position_of(toks[j].loc)) > u.end_key)
-            break;
-    }
-    entity_walker w(wanted, out, first, end);
+    entity_walker w(wanted, out, fe_unit_tokens::of(u, first));
     w.run(u.decls);
 }
 

@@ -368,9 +368,9 @@ std::string fe_expr_macro(fe_expr h)
     return Lexer::getImmediateMacroName(loc, sm, ctx->getLangOpts()).str();
 }
 
-std::vector<fe_expr> fe_expr_operands(fe_expr h)
+fe_expr_list fe_expr_operand_list(fe_expr h)
 {
-    std::vector<fe_expr> out;
+    fe_expr_list out;
     const Expr *e = ex(h);
     if (!e)
         return out;
@@ -401,6 +401,12 @@ std::vector<fe_expr> fe_expr_operands(fe_expr h)
         if (const auto *ce = dyn_cast_or_null<Expr>(c))
             out.push_back(handle(ce));
     return out;
+}
+
+std::vector<fe_expr> fe_expr_operands(fe_expr h)
+{
+    fe_expr_list l = fe_expr_operand_list(h);
+    return std::vector<fe_expr>(l.begin(), l.end());
 }
 
 source_position fe_expr_position(fe_expr h)

@@ -2,6 +2,8 @@
 // front end's own; nothing of Clang shows through.
 #pragma once
 
+#include "fe_small_list.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -136,3 +138,8 @@ bool fe_expr_has_errors(fe_expr e);
 fe_literal_kind fe_expr_literal_token_kind(fe_expr e);
 // The literal nullptr (C++, C23), parentheses and implicit conversions looked through.
 bool fe_expr_is_nullptr_literal(fe_expr e);
+
+// The direct sub-expressions of fe_expr_operands without a heap block for
+// the few operands most nodes have.
+using fe_expr_list = fe_small_list<fe_expr>;
+fe_expr_list fe_expr_operand_list(fe_expr e);

@@ -26,7 +26,7 @@ fe_literal_kind fe_expr_literal_token_kind(fe_expr e)
         fe_operator_kind op = fe_expr_operator(x);
         if (op == fe_op_none || op == fe_op_sizeof || op == fe_op_alignof || op == fe_op_call)
             return fe_lit_none;
-        std::vector<fe_expr> operands = fe_expr_operands(x);
+        fe_expr_list operands = fe_expr_operand_list(x);
         x = operands.empty() ? nullptr : operands.front();
     }
     return fe_lit_none;

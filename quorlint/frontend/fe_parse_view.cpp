@@ -12,6 +12,8 @@
 #include <clang/Basic/SourceManager.h>
 
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 using namespace clang;
 
@@ -49,8 +51,19 @@ int fe_expr_operator_token(fe_expr h)
     if (!ex(h) || fe_expr_operator(h) == fe_op_none)
         return fe_tok_other;
     std::string s = fe_expr_operator_spelling(h);
-    for (const spelling_code &c : spelling_codes)
-        if (s == c.spelling)
+    // the table's spellings with their lengths, measured once
+    struct measured {
+        std::string_view spelling;
+        int code;
+    };
+    static const std::vector<measured> table = [] {
+        std::vector<measured> t;
+        for (const spelling_code &c : spelling_codes)
+            t.push_back({c.spelling, c.code});
+        return t;
+    }();
+    for (const measured &c : table)
+        if (c.spelling == s)
             return c.code;
     return fe_tok_other;
 }

@@ -224,12 +224,31 @@ struct range {
     unsigned begin, end;
 };
 
-bool inside(const std::vector<range> &ranges, unsigned offset)
-{
-    auto it = std::upper_bound(ranges.begin(), ranges.end(), offset,
-                               [](unsigned o, const range &r) { return o < r.begin; });
-    return it != ranges.begin() && offset <= (it - 1)->end;
-}
+// Whether an offset lies inside one of the ranges (sorted by their
+// beginnings), for offsets that mostly grow, as the raw lexer's do: the
+// first range starting past the offset moves forward with them.
+class range_cursor {
+public:
+    explicit range_cursor(const std::vector<range> &ranges) : ranges_(ranges) {}
+    bool inside(unsigned offset)
+    {
+        if (offset < last_) {
+            next_ = size_t(std::upper_bound(ranges_.begin(), ranges_.end(), offset,
+                                            [](unsigned o, const range &r) { return o < r.begin; }) -
+                           ranges_.begin());
+        } else {
+            while (next_ < ranges_.size() && ranges_[next_].begin <= offset)
+                ++next_;
+        }
+        last_ = offset;
+        return next_ > 0 && offset <= ranges_[next_ - 1].end;
+    }
+
+private:
+    const std::vector<range> &ranges_;
+    size_t next_ = 0;   // the first range whose begin is past the last offset
+    unsigned last_ = 0;
+};
 
 // The offset just past the logical line that holds the offset (a backslash
 // before the line's end joins the next line).
@@ -302,6 +321,10 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
 
     SourceLocation start = sm.getLocForStartOfFile(fid);
     Lexer raw(start, fe_st->ci->getLangOpts(), buf.begin(), buf.begin(), buf.end());
+    // the raw lexer's locations are the file's start moved by the offset
+    const uint32_t start_raw = start.getRawEncoding();
+    auto file_offset = [start_raw](SourceLocation loc) { return unsigned(loc.getRawEncoding() - start_raw); };
+    range_cursor skipped_at(skipped);
     Token t;
     bool have = false;   // t holds a token not yet handled
     for (;;) {
@@ -310,10 +333,10 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
         have = false;
         if (t.is(tok::eof))
             break;
-        unsigned off = sm.getFileOffset(t.getLocation());
+        unsigned off = file_offset(t.getLocation());
         if (t.is(tok::hash) && t.isAtStartOfLine()) {
             fe_directive_info info;
-            info.skipped = inside(skipped, off);
+            info.skipped = skipped_at.inside(off);
             Token n;
             raw.LexFromRawLexer(n);
             unsigned last_end = off + 1;
@@ -321,7 +344,7 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
             if (n.isNot(tok::eof) && !n.isAtStartOfLine()) {
                 info.name_loc = n.getLocation();
                 info.name = Lexer::getSpelling(n, sm, fe_st->ci->getLangOpts());
-                last_end = sm.getFileOffset(n.getLocation()) + n.getLength();
+                last_end = file_offset(n.getLocation()) + n.getLength();
                 text_line = info.name == "error" || info.name == "warning" || info.name == "include" ||
                             info.name == "include_next" || info.name == "import";
                 // the rest of the line: its literals count, except on lines
@@ -332,13 +355,13 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
                         have = true;
                         break;
                     }
-                    last_end = sm.getFileOffset(t.getLocation()) + t.getLength();
+                    last_end = file_offset(t.getLocation()) + t.getLength();
                     if (!text_line && !info.skipped &&
                         (t.is(tok::numeric_constant) || tok::isStringLiteral(t.getKind()) ||
                          t.is(tok::char_constant) || t.is(tok::wide_char_constant) ||
                          t.is(tok::utf8_char_constant) || t.is(tok::utf16_char_constant) ||
                          t.is(tok::utf32_char_constant))) {
-                        llvm::StringRef s(buf.data() + sm.getFileOffset(t.getLocation()), t.getLength());
+                        llvm::StringRef s(buf.data() + file_offset(t.getLocation()), t.getLength());
                         if (tok::isStringLiteral(t.getKind()) && is_raw_string(s))
                             continue;
                         fe_pp_t &e = add_raw(fe_ev_lexeme, t.getLocation());
@@ -372,7 +395,7 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
             e.ptr = &x.directives.back();
             continue;
         }
-        if (inside(skipped, off))
+        if (skipped_at.inside(off))
             continue;
         if (t.is(tok::numeric_constant) || tok::isStringLiteral(t.getKind()) || t.is(tok::char_constant) ||
             t.is(tok::wide_char_constant) || t.is(tok::utf8_char_constant) || t.is(tok::utf16_char_constant) ||

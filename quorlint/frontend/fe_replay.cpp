@@ -3,6 +3,7 @@
 // fe_events.h).
 #include "fe_state.h"
 #include "fe_pp_raw.h"
+#include "fe_unit_tokens.h"
 
 #include <clang/AST/ASTContext.h>
 #include <clang/AST/Decl.h>
@@ -43,18 +44,52 @@ bool apply_severity_change(fe_diagnostic &d)
     return true;
 }
 
-// The spelling of a keyword token (keywords need no cleaning but for line
-// splices, which fall back to the identifier code).
-std::string_view fe_token_text_of(const fe_tok_rec &r)
+// The characters a token was spelled with. Consecutive tokens mostly come
+// from one file: the last file's range and buffer answer without the
+// source manager's search.
+const char *spelled_chars(SourceLocation loc)
 {
-    if (r.flags & fe_tf_cleaned)
-        return {};
+    SourceManager &sm = *fe_st->sm;
+    static unsigned unit = 0;
+    static uint32_t begin = 0, end = 0;
+    static const char *data = nullptr;
+    if (unit != fe_st->unit_number) {
+        unit = fe_st->unit_number;
+        begin = end = 0;
+        data = nullptr;
+    }
+    if (loc.isMacroID())
+        loc = sm.getSpellingLoc(loc);
+    const uint32_t raw = loc.getRawEncoding();
+    if (data && loc.isFileID() && raw >= begin && raw < end)
+        return data + (raw - begin);
     bool invalid = false;
-    const char *p = fe_st->sm->getCharacterData(fe_st->sm->getSpellingLoc(r.loc), &invalid);
-    return invalid || !p ? std::string_view() : std::string_view(p, r.length);
+    const char *p = sm.getCharacterData(loc, &invalid);
+    if (invalid || !p)
+        return nullptr;
+    std::pair<FileID, unsigned> d = sm.getDecomposedLoc(loc);
+    const SrcMgr::SLocEntry &se = sm.getSLocEntry(d.first, &invalid);
+    if (!invalid && se.isFile()) {
+        begin = se.getOffset();
+        end = begin + sm.getFileIDSize(d.first);
+        data = p - d.second;
+    }
+    return p;
 }
 
-int token_code(const fe_tok_rec &r)
+// The text of a token as spelled (empty for the end of the source).
+std::string_view spelled_text(const fe_tok_rec &r)
+{
+    if (tok::TokenKind(r.kind) == tok::eof)
+        return {};
+    const char *p = spelled_chars(r.loc);
+    return p ? std::string_view(p, r.length) : std::string_view();
+}
+
+// The token's code; spelled: its text as spelled, for keywords (which
+// need no cleaning but for line splices, which fall back to the
+// identifier code).
+int token_code(const fe_tok_rec &r, std::string_view spelled)
 {
     switch (tok::TokenKind(r.kind)) {
     case tok::identifier: return fe_tok_identifier;
@@ -106,7 +141,7 @@ int token_code(const fe_tok_rec &r)
     case tok::hashhash: return fe_tok_hash_hash;
     default:
         // keywords arrive as keywords, where Clang took them as such
-        if (int k = fe_keyword_code(r.kind, fe_token_text_of(r)))
+        if (int k = fe_keyword_code(r.kind, (r.flags & fe_tf_cleaned) ? std::string_view() : spelled))
             return k;
         return (r.flags & fe_tf_identifier) ? fe_tok_identifier : fe_tok_other;
     }
@@ -145,18 +180,11 @@ fe_token token_view(uint32_t index, source_position pos)
     fe_token t;
     t.index = index;
     t.pos = pos;
-    t.code = token_code(r);
+    std::string_view spelled = spelled_text(r);
+    t.code = token_code(r, spelled);
     t.from_macro = r.loc.isMacroID();
-    if (tok::TokenKind(r.kind) != tok::eof) {
-        if (r.flags & fe_tf_cleaned) {
-            t.text = fe_st->cleaned[index];
-        } else {
-            bool invalid = false;
-            const char *p = fe_st->sm->getCharacterData(fe_st->sm->getSpellingLoc(r.loc), &invalid);
-            if (!invalid && p)
-                t.text = std::string_view(p, r.length);
-        }
-    }
+    if (tok::TokenKind(r.kind) != tok::eof)
+        t.text = (r.flags & fe_tf_cleaned) ? std::string_view(fe_st->cleaned[index]) : spelled;
     t.literal = literal_of(tok::TokenKind(r.kind), t.text);
     return t;
 }
@@ -272,30 +300,14 @@ struct replay {
             fe_walk_entities(u, first, wanted, walk);
         if (walk.empty())
             return;
-        // the tokens the events name, found in one pass over the unit's tokens
-        std::vector<std::pair<uint32_t, uint32_t>> need;   // raw location, event
-        need.reserve(walk.size());
+        // the tokens the events name: the first token of the unit at each
+        // event's location
+        const fe_unit_tokens &index = fe_unit_tokens::of(u, first);
+        std::vector<uint32_t> found(walk.size(), UINT32_MAX);
         for (uint32_t k = 0; k < walk.size(); ++k)
             if (walk[k].loc.isValid())
-                need.push_back({walk[k].loc.getRawEncoding(), k});
-        std::sort(need.begin(), need.end());
-        std::vector<uint32_t> found(walk.size(), UINT32_MAX);
-        const fe_blocks<fe_tok_rec> &toks = fe_st->tokens;
-        uint32_t end_raw = u.end.getRawEncoding();
-        uint32_t last = first;
-        for (uint32_t j = first; j < toks.size(); ++j) {
-            last = j;
-            uint32_t raw = toks[j].loc.getRawEncoding();
-            auto it = std::lower_bound(need.begin(), need.end(), std::make_pair(raw, uint32_t(0)));
-            for (; it != need.end() && it->first == raw; ++it)
-                if (found[it->second] == UINT32_MAX)
-                    found[it->second] = j;
-            if (raw == end_raw || tok::TokenKind(toks[j].kind) == tok::eof)
-                break;
-            // an end that is no token of the stream: stop past its position
-            if ((j - first) % 32 == 31 && fe_key_of(fe_position_of(toks[j].loc)) > u.end_key)
-                break;
-        }
+                found[k] = index.find(walk[k].loc.getRawEncoding());
+        const uint32_t last = index.end() > first ? index.end() - 1 : first;
         std::vector<parse_event> events;
         events.reserve(walk.size());
         uint32_t prev = first, prev_raw = first;

@@ -31,6 +31,20 @@ QualType plain(QualType q)
         const Type *t = q.getTypePtr();
         if (isa<TypedefType>(t) || !ctx)
             break;
+        // the kinds that are never sugar desugar to themselves: no step
+        switch (t->getTypeClass()) {
+        case Type::Builtin:
+        case Type::Pointer:
+        case Type::Record:
+        case Type::Enum:
+        case Type::ConstantArray:
+        case Type::IncompleteArray:
+        case Type::FunctionProto:
+        case Type::FunctionNoProto:
+            return q;
+        default:
+            break;
+        }
         QualType next = q.getSingleStepDesugaredType(*ctx);
         if (next == q)
             break;
@@ -95,9 +109,17 @@ fe_type fe_typeref_target(fe_type t)
 
 fe_type fe_skip_typerefs(fe_type t)
 {
-    while (t && fe_kind_of(t) == tk_typeref)
-        t = fe_typeref_target(t);
-    return t ? handle(plain(qt(t))) : nullptr;
+    // fe_typeref_target while the kind is a typeref, each step desugared once
+    if (!t)
+        return nullptr;
+    QualType q = plain(qt(t));
+    while (!q.isNull()) {
+        const auto *td = dyn_cast<TypedefType>(q.getTypePtr());
+        if (!td)
+            break;
+        q = plain(td->getDecl()->getUnderlyingType());
+    }
+    return q.isNull() ? nullptr : handle(q);
 }
 
 fe_type fe_pointed_to(fe_type t)
@@ -481,14 +503,20 @@ fe_stmt_kind fe_stmt_kind_of(fe_stmt s)
     }
 }
 
-std::vector<fe_stmt> fe_stmt_children(fe_stmt s)
+fe_small_list<fe_stmt> fe_stmt_child_list(fe_stmt s)
 {
-    std::vector<fe_stmt> out;
+    fe_small_list<fe_stmt> out;
     if (stmt(s))
         for (const Stmt *c : stmt(s)->children())
             if (c)
                 out.push_back(handle(c));
     return out;
+}
+
+std::vector<fe_stmt> fe_stmt_children(fe_stmt s)
+{
+    fe_small_list<fe_stmt> l = fe_stmt_child_list(s);
+    return std::vector<fe_stmt>(l.begin(), l.end());
 }
 
 bool fe_routine_has_earlier_declaration(fe_decl d)

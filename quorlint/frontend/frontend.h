@@ -358,6 +358,8 @@ fe_stmt_kind fe_stmt_kind_of(fe_stmt s);    // fe_sk_expression for every expres
 // The direct sub-statements and sub-expressions in source order (a lambda's:
 // its capture initializers, then its body).
 std::vector<fe_stmt> fe_stmt_children(fe_stmt s);
+// The same in a list with its first few items in place.
+fe_small_list<fe_stmt> fe_stmt_child_list(fe_stmt s);
 
 // --- what the result-file records and the name checks read --------------------
 

@@ -166,7 +166,7 @@ int32_t compute_complexity(fe_stmt body)
     while (!work.empty()) {
         fe_stmt s = work.back();
         work.pop_back();
-        std::vector<fe_stmt> children = fe_stmt_children(s);
+        fe_small_list<fe_stmt> children = fe_stmt_child_list(s);
         switch (fe_stmt_kind_of(s)) {
         case fe_sk_if:
         case fe_sk_while:

@@ -138,7 +138,7 @@ void clear_pointee_never_modified(fe_expr e)
             }
             return;
         }
-        std::vector<fe_expr> operands = fe_expr_operands(e);
+        fe_expr_list operands = fe_expr_operand_list(e);
         if (operands.empty())
             return;
         e = operands.front();

@@ -46,7 +46,7 @@ bool logical(fe_operator_kind k) { return k == fe_op_logical_and || k == fe_op_l
 
 bool conditional(fe_operator_kind k) { return k == fe_op_conditional || k == fe_op_binary_conditional; }
 
-std::vector<fe_expr> operands(fe_expr e) { return fe_expr_operands(e); }
+fe_expr_list operands(fe_expr e) { return fe_expr_operand_list(e); }
 
 // The side-effect rules by context, at the operator (the current token).
 void side_effect_rules(bool simple_assignment)
@@ -98,7 +98,7 @@ void call_reference(fe_expr call)
 // The operand of a unary operator as written (before its promotion).
 fe_type operand_type(fe_expr unary)
 {
-    std::vector<fe_expr> o = operands(unary);
+    fe_expr_list o = operands(unary);
     if (o.empty())
         return nullptr;
     return fe_expr_type(skip_implicit_casts(o.front()));
@@ -106,7 +106,7 @@ fe_type operand_type(fe_expr unary)
 
 source_position operand_start(fe_expr unary)
 {
-    std::vector<fe_expr> o = operands(unary);
+    fe_expr_list o = operands(unary);
     return o.empty() ? here() : fe_expr_position(o.back());
 }
 
@@ -171,7 +171,7 @@ void operator_done(fe_expr e)
     if (logical(k) && !overloaded)
         --ctx.logical_operand_depth;   // both operands' Boolean tests come before
     if (conditional(k) && fe_is_cplusplus()) {
-        std::vector<fe_expr> o = operands(e);
+        fe_expr_list o = operands(e);
         if (o.size() == 3 || o.size() == 2) {
             fe_expr second = o.size() == 3 ? o[1] : o[0], third = o.back();
             if (!fe_types_same(fe_expr_type(skip_implicit_casts(second)), fe_expr_type(skip_implicit_casts(third))))
@@ -179,7 +179,7 @@ void operator_done(fe_expr e)
         }
     }
     if (k == fe_op_assign && !overloaded) {
-        std::vector<fe_expr> o = operands(e);
+        fe_expr_list o = operands(e);
         if (!o.empty())
             check_string_literal_uses(o.front());
     }
@@ -292,7 +292,7 @@ void sizeof_end(const fe_event &ev)
 {
     if (fe_expr_operator(ev.expr) == fe_op_sizeof) {
         if (!fe_expr_sizeof_parenthesized(ev.expr)) {
-            std::vector<fe_expr> o = operands(ev.expr);
+            fe_expr_list o = operands(ev.expr);
             source_position p = o.empty() ? here() : fe_expr_position(o.front());
             report_rule_at(QVR_120_12, &p);
         }

@@ -1,0 +1,54 @@
+// The token index of one replay unit (see fe_unit_tokens.h).
+#include "fe_unit_tokens.h"
+#include "fe_state.h"
+
+#include <clang/Basic/TokenKinds.h>
+
+using namespace clang;
+
+const fe_unit_tokens &fe_unit_tokens::of(const fe_unit &u, uint32_t first)
+{
+    // one unit at a time: the replay walks a unit, then places its events
+    static fe_unit_tokens last;
+    if (last.unit_ != &u || last.first_ != first || last.unit_number_ != fe_st->unit_number)
+        last.build(u, first);
+    return last;
+}
+
+void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
+{
+    unit_ = &u;
+    unit_number_ = fe_st->unit_number;
+    first_ = first;
+    const fe_blocks<fe_tok_rec> &toks = fe_st->tokens;
+    const uint32_t end_raw = u.end.getRawEncoding();
+    uint32_t end = first;
+    for (uint32_t j = first; j < toks.size(); ++j) {
+        end = j + 1;
+        if (toks[j].loc.getRawEncoding() == end_raw || tok::TokenKind(toks[j].kind) == tok::eof)
+            break;
+        // an end that is no token of the stream: stop past its position
+        if ((j - first) % 32 == 31 && fe_key_of(fe_position_of(toks[j].loc)) > u.end_key)
+            break;
+    }
+    end_ = end;
+    // a table at most half full, kept across units (cleared, not freed)
+    const uint32_t n = end - first;
+    uint64_t cap = 16;
+    while (cap < 2 * uint64_t(n))
+        cap *= 2;
+    mask_ = uint32_t(cap - 1);
+    slots_.assign(cap, slot{0, UINT32_MAX});
+    for (uint32_t j = first; j < end; ++j) {
+        const uint32_t raw = toks[j].loc.getRawEncoding();
+        for (uint32_t h = hash(raw) & mask_;; h = (h + 1) & mask_) {
+            slot &s = slots_[h];
+            if (s.token == UINT32_MAX) {
+                s = slot{raw, j};
+                break;
+            }
+            if (s.raw == raw)
+                break;   // the first token at the location stays
+        }
+    }
+}
