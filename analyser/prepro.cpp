@@ -2682,10 +2682,10 @@ static int64_t prepare_text(char *buffer, int64_t used)
 // they were looked for at: the paths that were no readable regular file,
 // so that the include search does not try them again, and for each file
 // read the skips made through its text (skip_group), kept by the file's
-// identity. A file is read again at each inclusion (its text is not kept:
-// fresh memory costs more than reading a header), and its skips hold for
-// the new text while the file's status is unchanged. A file whose length
-// differs from what its status said (a /proc file) keeps no skips.
+// identity, with its prepared text (below). The text and the skips hold
+// while the file's status is unchanged. A file whose length differs from
+// what its status said (a /proc file) keeps neither: it is read again at
+// each inclusion.
 struct file_identity {
     dev_t device;
     ino_t inode;
@@ -2709,6 +2709,18 @@ static int32_t file_memory_depth = 0;
 static std::unordered_map<std::string, bool> missing_paths;
 static std::map<file_identity, file_skips *> skips_by_identity;
 
+// The prepared texts of the files read during one preprocessing call, by
+// identity, and the identity each path had when it was read: a file
+// included again (a header behind an include guard, as a rule) is looked at
+// with one status call and neither read nor prepared again while its status
+// is unchanged. The scan never writes to a text.
+struct kept_text {
+    char *buffer;
+    int64_t length;
+};
+static std::map<file_identity, kept_text> kept_texts;
+static std::unordered_map<std::string, file_identity> kept_paths;
+
 static void file_memory_begin() { ++file_memory_depth; }
 
 static void file_memory_end()
@@ -2719,6 +2731,10 @@ static void file_memory_end()
         delete entry.second;
     skips_by_identity.clear();
     missing_paths.clear();
+    for (auto &entry : kept_texts)
+        mem_free(entry.second.buffer);
+    kept_texts.clear();
+    kept_paths.clear();
 }
 
 // The prepared texts of the files open on the input stack, innermost last.
@@ -2753,6 +2769,25 @@ static bool find_text(const std::string &path, file_text *text)
     if (keep && missing_paths.count(path))
         return false;
     struct stat info;
+    if (keep) {
+        auto known = kept_paths.find(path);
+        if (known != kept_paths.end() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            identity_of(info) == known->second) {
+            auto kept = kept_texts.find(known->second);
+            if (kept != kept_texts.end()) {
+                text->known = true;
+                text->identity = kept->first;
+                text->buffer = kept->second.buffer;
+                text->length = kept->second.length;
+                text->owned = false;
+                file_skips *&skips = skips_by_identity[text->identity];
+                if (!skips)
+                    skips = new file_skips;
+                text->skips = skips;
+                return true;
+            }
+        }
+    }
     char *buffer = nullptr;
     int64_t used = 0;
     if (read_regular(path.c_str(), &info, &buffer, &used) != 0) {
@@ -2771,12 +2806,28 @@ static bool find_text(const std::string &path, file_text *text)
             text->owned = false;
             break;
         }
+    const bool whole = used == int64_t(info.st_size);
+    if (!text->buffer && keep && whole) {
+        auto kept = kept_texts.find(text->identity);
+        if (kept != kept_texts.end()) {
+            // the same file reached through another path
+            mem_free(buffer);
+            text->buffer = kept->second.buffer;
+            text->length = kept->second.length;
+        } else {
+            text->buffer = buffer;
+            text->length = prepare_text(buffer, used);
+            kept_texts.emplace(text->identity, kept_text{text->buffer, text->length});
+        }
+        text->owned = false;
+        kept_paths[path] = text->identity;
+    }
     if (!text->buffer) {
         text->buffer = buffer;
         text->length = prepare_text(buffer, used);
         text->owned = true;
     }
-    if (keep && used == int64_t(info.st_size)) {
+    if (keep && whole) {
         file_skips *&skips = skips_by_identity[text->identity];
         if (!skips)
             skips = new file_skips;
