@@ -766,7 +766,10 @@ static void expand_to_buffer(prepro_output *out, const char *start, const char *
     memcpy(copy, start, size_t(length));
     copy[length] = '\0';
     copy[length + 1] = '\0';
-    out_init(out, 2 * length + 10000, purpose, 1);
+    // a small first buffer (it grows as the expansion needs): the allocator
+    // serves it from its caches, where a large request would first sort its
+    // freed small blocks
+    out_init(out, 2 * length + 240, purpose, 1);
     const int32_t depth = level_top;
     prepro_level *level = push_level(nullptr, 1, copy, length, LEVEL_SCRATCH);
     if (level) {
