@@ -27,6 +27,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -556,6 +559,42 @@ static void rewrite_digraphs(char *text)
     }
 }
 
+// The first position at or after p holding the NUL ending the text, a '?',
+// a ':' or a '%'. Where the processor has 256-bit vectors the text is read
+// 32 bytes at a time, in aligned blocks (never crossing a page, left out of
+// the address sanitizer's checks for the reason given at scan_to).
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"), no_sanitize_address)) static inline unsigned graph_hits_wide(const char *at)
+{
+    const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i *>(at));
+    __m256i any = _mm256_cmpeq_epi8(v, _mm256_setzero_si256());
+    any = _mm256_or_si256(any, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('?')));
+    any = _mm256_or_si256(any, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(':')));
+    any = _mm256_or_si256(any, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('%')));
+    return static_cast<unsigned>(_mm256_movemask_epi8(any));
+}
+
+__attribute__((target("avx2"), no_sanitize_address)) static char *scan_graph_chars_wide(char *p)
+{
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(p) & 31u;
+    const char *block = p - offset;
+    unsigned mask = graph_hits_wide(block) & (0xffffffffu << offset);
+    while (!mask) {
+        block += 32;
+        mask = graph_hits_wide(block);
+    }
+    return const_cast<char *>(block) + __builtin_ctz(mask);
+}
+
+static char *scan_graph_chars(char *p)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide ? scan_graph_chars_wide(p) : scan_to(p, '?', ':', '%');
+}
+#else
+static char *scan_graph_chars(char *p) { return scan_to(p, '?', ':', '%'); }
+#endif
+
 // Trigraphs first, then digraphs. Most texts hold neither: one search for
 // a "??" and a digraph pair at once spares both rewrites. Without a "??" the
 // trigraph pass would leave the text as it is, so what the search found
@@ -563,7 +602,7 @@ static void rewrite_digraphs(char *text)
 static void replace_graphs(char *text)
 {
     bool digraph = false;
-    for (char *p = scan_to(text, '?', ':', '%'); *p; p = scan_to(p + 1, '?', ':', '%')) {
+    for (char *p = scan_graph_chars(text); *p; p = scan_graph_chars(p + 1)) {
         if (*p == '?') {
             if (p[1] == '?') {
                 rewrite_trigraphs(text);
