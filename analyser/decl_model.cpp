@@ -28,7 +28,7 @@ struct arena_chunk {
     arena_chunk *next;
     uint64_t used;
     uint64_t capacity;
-    uint64_t pad;
+    uint64_t cleared; // bytes of the records' room zeroed so far
     // records follow
     char *data() { return reinterpret_cast<char *>(this + 1); }
 };
@@ -62,7 +62,7 @@ arena_chunk *new_chunk(model_arena *arena, uint64_t need)
     auto *chunk = static_cast<arena_chunk *>(block);
     chunk->used = 0;
     chunk->capacity = capacity;
-    chunk->pad = 0;
+    chunk->cleared = 0;
     chunk->next = arena->chunks;
     arena->chunks = chunk;
     arena->bytes += capacity;
@@ -158,8 +158,17 @@ void *model_alloc_tagged(uint64_t size, uint32_t tag)
     arena_chunk *chunk = arena->chunks;
     if (!chunk || chunk->capacity - chunk->used < need)
         chunk = new_chunk(arena, need);
+    // Records are never reused: the room is zeroed a kibibyte at a time ahead
+    // of them rather than record by record (pieces below the size at which
+    // the C library's memset turns to string instructions).
+    if (chunk->used + need > chunk->cleared) {
+        uint64_t upto = (chunk->used + need + 1023) & ~uint64_t(1023);
+        if (upto > chunk->capacity)
+            upto = chunk->capacity;
+        std::memset(chunk->data() + chunk->cleared, 0, upto - chunk->cleared);
+        chunk->cleared = upto;
+    }
     auto *header = reinterpret_cast<record_header *>(chunk->data() + chunk->used);
-    std::memset(header, 0, need);
     header->tag = tag;
     header->size = need - sizeof(record_header);
     chunk->used += need;

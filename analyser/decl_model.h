@@ -511,6 +511,11 @@ int CPP_is_visible(const decl_entry *entry, const class_qualifier *qualifier);
 decl_entry *CPP_find_symbol(const char *name, symbol_table *table, const class_qualifier *qualifier);
 decl_entry *CPP_find_tag(const char *name, symbol_table *table, uint32_t kind, const class_qualifier *qualifier);
 decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const class_qualifier *qualifier);
+// The same; *templates_named (when given) tells whether the table holds a
+// template of the name at all, visible or not (where it holds none, a
+// template tag lookup of the name finds nothing).
+decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const class_qualifier *qualifier,
+                               bool *templates_named);
 decl_entry *CPP_find_type_in_bases(const char *name, base_cell *bases, symbol_table *table);
 enumerator_rec *CPP_find_enumerator(const char *name, symbol_table *table, type_node **enum_type,
                                     decl_entry **entry, const class_qualifier *qualifier, int search_bases);

@@ -526,11 +526,19 @@ void printer::print_members(type_node *type, member_cell *first, std::string &P,
 {
     // The first member that declares each nested aggregate carries its body.
     std::unordered_map<const type_node *, const member_cell *> body_carrier;
+    // The types of earlier members are only asked about by a member typedef
+    // of the class's own name: without one they are not recorded.
+    bool own_typedef = false;
     int steps = 0;
-    for (const member_cell *cell = first; cell && steps < 10000000; cell = cell->next, ++steps)
-        if (cell->symbol && !cell->forward)
+    for (const member_cell *cell = first; cell && steps < 10000000; cell = cell->next, ++steps) {
+        if (!cell->symbol)
+            continue;
+        if (!cell->access_decl && cell->symbol->type && !own_typedef && is_own_typedef(cell->symbol))
+            own_typedef = true;
+        if (!cell->forward)
             if (const type_node *nested = CPP_nested_aggregate_of(cell->symbol->type, type))
                 body_carrier.emplace(nested, cell);
+    }
     std::unordered_set<const type_node *> earlier_types;
     std::unordered_set<const type_node *> earlier_innermost;
 
@@ -628,7 +636,7 @@ void printer::print_members(type_node *type, member_cell *first, std::string &P,
             }
             P += !P.empty() && P.back() == '}' ? "\n" : ";\n";
         }
-        if (symbol && symbol->type) {
+        if (own_typedef && symbol && symbol->type) {
             earlier_types.insert(symbol->type);
             if (const type_node *inner = CPP_innermost_type(symbol->type))
                 earlier_innermost.insert(inner);

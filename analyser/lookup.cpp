@@ -167,6 +167,14 @@ struct entry_list {
 
 decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const class_qualifier *qualifier)
 {
+    return CPP_find_type_name(name, table, qualifier, nullptr);
+}
+
+decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const class_qualifier *qualifier,
+                               bool *templates_named)
+{
+    if (templates_named)
+        *templates_named = false;
     if (!table || !name)
         return nullptr;
     // The five kinds of type names, in the order they are preferred.
@@ -195,6 +203,8 @@ decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const clas
         if (text_equal(CPP_payload_name(symbol->type), name))
             matches[slot].push_back(entry);
     }
+    if (templates_named)
+        *templates_named = matches[1].count != 0;
     // Visible from the qualifier: tags prefer the first, typedefs the last
     // declaration.
     for (int i = 0; i < 5; ++i) {

@@ -27,6 +27,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -556,6 +559,42 @@ static void rewrite_digraphs(char *text)
     }
 }
 
+// The first position at or after p holding the NUL ending the text, a '?',
+// a ':' or a '%'. Where the processor has 256-bit vectors the text is read
+// 32 bytes at a time, in aligned blocks (never crossing a page, left out of
+// the address sanitizer's checks for the reason given at scan_to).
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"), no_sanitize_address)) static inline unsigned graph_hits_wide(const char *at)
+{
+    const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i *>(at));
+    __m256i any = _mm256_cmpeq_epi8(v, _mm256_setzero_si256());
+    any = _mm256_or_si256(any, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('?')));
+    any = _mm256_or_si256(any, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(':')));
+    any = _mm256_or_si256(any, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('%')));
+    return static_cast<unsigned>(_mm256_movemask_epi8(any));
+}
+
+__attribute__((target("avx2"), no_sanitize_address)) static char *scan_graph_chars_wide(char *p)
+{
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(p) & 31u;
+    const char *block = p - offset;
+    unsigned mask = graph_hits_wide(block) & (0xffffffffu << offset);
+    while (!mask) {
+        block += 32;
+        mask = graph_hits_wide(block);
+    }
+    return const_cast<char *>(block) + __builtin_ctz(mask);
+}
+
+static char *scan_graph_chars(char *p)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide ? scan_graph_chars_wide(p) : scan_to(p, '?', ':', '%');
+}
+#else
+static char *scan_graph_chars(char *p) { return scan_to(p, '?', ':', '%'); }
+#endif
+
 // Trigraphs first, then digraphs. Most texts hold neither: one search for
 // a "??" and a digraph pair at once spares both rewrites. Without a "??" the
 // trigraph pass would leave the text as it is, so what the search found
@@ -563,7 +602,7 @@ static void rewrite_digraphs(char *text)
 static void replace_graphs(char *text)
 {
     bool digraph = false;
-    for (char *p = scan_to(text, '?', ':', '%'); *p; p = scan_to(p + 1, '?', ':', '%')) {
+    for (char *p = scan_graph_chars(text); *p; p = scan_graph_chars(p + 1)) {
         if (*p == '?') {
             if (p[1] == '?') {
                 rewrite_trigraphs(text);
@@ -766,7 +805,10 @@ static void expand_to_buffer(prepro_output *out, const char *start, const char *
     memcpy(copy, start, size_t(length));
     copy[length] = '\0';
     copy[length + 1] = '\0';
-    out_init(out, 2 * length + 10000, purpose, 1);
+    // a small first buffer (it grows as the expansion needs): the allocator
+    // serves it from its caches, where a large request would first sort its
+    // freed small blocks
+    out_init(out, 2 * length + 240, purpose, 1);
     const int32_t depth = level_top;
     prepro_level *level = push_level(nullptr, 1, copy, length, LEVEL_SCRATCH);
     if (level) {
@@ -2682,10 +2724,10 @@ static int64_t prepare_text(char *buffer, int64_t used)
 // they were looked for at: the paths that were no readable regular file,
 // so that the include search does not try them again, and for each file
 // read the skips made through its text (skip_group), kept by the file's
-// identity. A file is read again at each inclusion (its text is not kept:
-// fresh memory costs more than reading a header), and its skips hold for
-// the new text while the file's status is unchanged. A file whose length
-// differs from what its status said (a /proc file) keeps no skips.
+// identity, with its prepared text (below). The text and the skips hold
+// while the file's status is unchanged. A file whose length differs from
+// what its status said (a /proc file) keeps neither: it is read again at
+// each inclusion.
 struct file_identity {
     dev_t device;
     ino_t inode;
@@ -2709,6 +2751,18 @@ static int32_t file_memory_depth = 0;
 static std::unordered_map<std::string, bool> missing_paths;
 static std::map<file_identity, file_skips *> skips_by_identity;
 
+// The prepared texts of the files read during one preprocessing call, by
+// identity, and the identity each path had when it was read: a file
+// included again (a header behind an include guard, as a rule) is looked at
+// with one status call and neither read nor prepared again while its status
+// is unchanged. The scan never writes to a text.
+struct kept_text {
+    char *buffer;
+    int64_t length;
+};
+static std::map<file_identity, kept_text> kept_texts;
+static std::unordered_map<std::string, file_identity> kept_paths;
+
 static void file_memory_begin() { ++file_memory_depth; }
 
 static void file_memory_end()
@@ -2719,6 +2773,10 @@ static void file_memory_end()
         delete entry.second;
     skips_by_identity.clear();
     missing_paths.clear();
+    for (auto &entry : kept_texts)
+        mem_free(entry.second.buffer);
+    kept_texts.clear();
+    kept_paths.clear();
 }
 
 // The prepared texts of the files open on the input stack, innermost last.
@@ -2753,6 +2811,25 @@ static bool find_text(const std::string &path, file_text *text)
     if (keep && missing_paths.count(path))
         return false;
     struct stat info;
+    if (keep) {
+        auto known = kept_paths.find(path);
+        if (known != kept_paths.end() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            identity_of(info) == known->second) {
+            auto kept = kept_texts.find(known->second);
+            if (kept != kept_texts.end()) {
+                text->known = true;
+                text->identity = kept->first;
+                text->buffer = kept->second.buffer;
+                text->length = kept->second.length;
+                text->owned = false;
+                file_skips *&skips = skips_by_identity[text->identity];
+                if (!skips)
+                    skips = new file_skips;
+                text->skips = skips;
+                return true;
+            }
+        }
+    }
     char *buffer = nullptr;
     int64_t used = 0;
     if (read_regular(path.c_str(), &info, &buffer, &used) != 0) {
@@ -2771,12 +2848,28 @@ static bool find_text(const std::string &path, file_text *text)
             text->owned = false;
             break;
         }
+    const bool whole = used == int64_t(info.st_size);
+    if (!text->buffer && keep && whole) {
+        auto kept = kept_texts.find(text->identity);
+        if (kept != kept_texts.end()) {
+            // the same file reached through another path
+            mem_free(buffer);
+            text->buffer = kept->second.buffer;
+            text->length = kept->second.length;
+        } else {
+            text->buffer = buffer;
+            text->length = prepare_text(buffer, used);
+            kept_texts.emplace(text->identity, kept_text{text->buffer, text->length});
+        }
+        text->owned = false;
+        kept_paths[path] = text->identity;
+    }
     if (!text->buffer) {
         text->buffer = buffer;
         text->length = prepare_text(buffer, used);
         text->owned = true;
     }
-    if (keep && used == int64_t(info.st_size)) {
+    if (keep && whole) {
         file_skips *&skips = skips_by_identity[text->identity];
         if (!skips)
             skips = new file_skips;

@@ -47,6 +47,9 @@ void *mem_calloc(uint64_t count, uint64_t size)
         void *block = malloc(count * size);
         if (!block)
             memory_overflow();
+        // the compiler would merge malloc and memset into calloc again: the
+        // empty statement keeps them apart
+        __asm__ volatile("" : : "r"(block) : "memory");
         memset(block, 0, count * size);
         return block;
     }

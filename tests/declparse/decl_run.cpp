@@ -77,22 +77,26 @@ static void print_table(symbol_table *table, const std::string &scope)
                                 region, e});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const row &a, const row &b) { return a.seq < b.seq; });
+    // one line and one row buffer for the whole table: their room is kept
+    std::string line, out;
     for (const row &r : rows) {
         symbol_rec *symbol = r.entry->symbol;
         if (!symbol)
             continue;
-        std::string line;
+        line.clear();
         if (r.region == REGION_TAGS || !symbol->name) {
             std::string prefix, middle, suffix;
             CPP_print_decl(symbol->type, prefix, middle, suffix, 1, "", 1, 1, PRINT_STUB, nullptr);
-            line = prefix + middle + suffix;
+            line += prefix;
+            line += middle;
+            line += suffix;
         } else {
             CPP_print_var_decl(symbol, line, nullptr, PRINT_PROTOTYPE, 0, 1, "", nullptr);
         }
         while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
             line.pop_back();
         // the row is put together and written in one piece
-        std::string out = region_name(r.region);
+        out = region_name(r.region);
         out += ": ";
         out += line;
         auto add = [&out](std::initializer_list<const char *> pieces) {

@@ -279,6 +279,24 @@ TEST(PreproLexical, EndsFoundAtEveryPlaceOfABlock)
     }
 }
 
+// The search for trigraph and digraph pairs reads the text in blocks of up
+// to 32 bytes: a pair, a lone ':' and the end of the text fall at every
+// place of a block.
+TEST(PreproLexical, GraphsFoundAtEveryPlaceOfABlock)
+{
+    for (int n = 0; n <= 70; ++n) {
+        SCOPED_TRACE(n);
+        const std::string body(size_t(n), 'x');
+        EXPECT_EQ(run_text(body + "<:1]\n").text, body + "[1]\n");
+        EXPECT_EQ(run_text(body + " a:>\n").text, body + " a]\n");
+        EXPECT_EQ(run_text(body + " b ? c : d\n").text, body + " b ? c : d\n");
+        const pp_result trigraph = run_text(body + " e\n?\?=define T 1\nT\n");
+        EXPECT_EQ(trigraph.text, body + " e\n1\n") << trigraph.out;
+        EXPECT_EQ(trigraph.messages, "");
+        EXPECT_EQ(run_text(body + " f\n").text, body + " f\n");
+    }
+}
+
 TEST(PreproLexical, CommentKeepsLinesAndMarkersFollowLines)
 {
     EXPECT_EQ(run_text("a /* one\ntwo\nthree */ b\n").out, "a  \n\n b\n");
