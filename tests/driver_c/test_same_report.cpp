@@ -32,6 +32,18 @@ const std::string comm_script = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSA
                                        "END IF\nMESSAGE_DATE\nEND CALLBACK\n"
                                        "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\n";
 
+// A procsend that hands the message to the system under test, which adds
+// the connection id and the message's first field to sut_sent.
+const std::string send_header = comm_header + "extern int sut_sent;\nint sut_emit(int id, T *m);\n";
+const std::string send_source =
+    comm_source + "int sut_sent = 0;\nint sut_emit(int id, T *m) { sut_sent += id + m->a; return 0; }\n";
+const std::string send_script = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n"
+                                       "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\n"
+                                       "END IF\nMESSAGE_DATE\nEND CALLBACK\n"
+                                       "PROCSEND T : pv ON c : id\n@sut_emit(id, &pv);\nEND PROCSEND\n"
+                                       "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\n"
+                                       "WAITTIL (MATCHING (m, ch), WTIME > 5)\nSEND (m, ch)\n";
+
 const std::vector<same_case> cases = {
     {"calls and blocks",
      head + "PROC P(int v)\nCALL sut_add(v, 1) @ 5\nEND PROC\n"
@@ -50,6 +62,19 @@ const std::vector<same_case> cases = {
      0},
     {"a time-out", comm_script + "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n", comm_header,
      "#include \"sut.h\"\nint sut_conn = 3;\nint sut_poll(int id, T *m) { (void)id; (void)m; return 0; }\n", 1},
+    // The received message is sent back: the procsend runs once, on id 4.
+    {"a reception and a send", send_script + "VAR sut_sent, EV=5\nSEND (m, ch)\nVAR sut_sent, EV=10\nEND SCENARIO\n",
+     send_header, send_source, 0},
+    // A multiplexed type: one callback call per channel with every id.
+    {"a multiplexed reception",
+     head + "COMMTYPE c IS int WITH MULTIPLEXING\nCHANNEL c : ch\nMESSAGE T : m\n"
+            "CALLBACK T : mv ON c : id [n]\nIF (n < 1 || sut_poll(id[0], &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+            "MESSAGE_DATE\nEND CALLBACK\n"
+            "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\nWAITTIL (MATCHING (m, ch), WTIME > 5)\n"
+            "END SCENARIO\n",
+     comm_header, comm_source, 0},
+    {"a send, then a wrong expectation", send_script + "VAR sut_sent, EV=6\nEND SCENARIO\n", send_header,
+     send_source, 1},
 };
 
 } // namespace
@@ -76,6 +101,12 @@ TEST(CDriverSameReport, BothDriversWriteTheSameReport)
         EXPECT_EQ(rcpp.run_status, k.status) << k.name;
 
         EXPECT_FALSE(rc.report.empty()) << k.name;
+        // Every SEND reached its procsend and went on.
+        size_t sends = 0;
+        for (size_t at = k.script.find("\nSEND ("); at != std::string::npos; at = k.script.find("\nSEND (", at + 1))
+            ++sends;
+        EXPECT_EQ(report_lines(rc.report, "endsend 0 ").size(), sends) << k.name << "\n" << rc.report;
+        EXPECT_EQ(report_lines(rcpp.report, "endsend 0 ").size(), sends) << k.name << "\n" << rcpp.report;
         EXPECT_EQ(mask_report(rc.report), mask_report(rcpp.report)) << k.name;
     }
 }
