@@ -73,6 +73,18 @@ const std::vector<same_case> cases = {
             "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\nWAITTIL (MATCHING (m, ch), WTIME > 5)\n"
             "END SCENARIO\n",
      comm_header, comm_source, 0},
+    // A union member in the message: both drivers dump it through their selectors.
+    {"a union in the message",
+     head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE U : m\n"
+            "CALLBACK U : mv ON c : id\nIF (sut_poll_u(id, &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+            "MESSAGE_DATE\nEND CALLBACK\n"
+            "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, {i => 2}}\n"
+            "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n",
+     comm_header + "union V { int i; float f; };\ntypedef struct U { int a; union V v; } U;\n"
+                   "int sut_poll_u(int id, U *m);\n",
+     comm_source + "int sut_poll_u(int id, U *m)\n{\n    if (id != 4)\n        return 0;\n"
+                   "    m->a = 1;\n    m->v.i = 2;\n    return 1;\n}\n",
+     0},
     {"a send, then a wrong expectation", send_script + "VAR sut_sent, EV=6\nEND SCENARIO\n", send_header,
      send_source, 1},
 };
