@@ -44,6 +44,15 @@ const std::string send_script = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSA
                                        "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\n"
                                        "WAITTIL (MATCHING (m, ch), WTIME > 5)\nSEND (m, ch)\n";
 
+// Strings, a library call through string.h, a union in a VAR, timers.
+const std::string strings_header = "#include <stdint.h>\n#include <string.h>\n" + calls_header +
+                                   "void sut_fill(char *out, const char *in);\nextern char sut_name[16];\n"
+                                   "typedef union { int i; char c; } num_u;\n"
+                                   "typedef struct { int id; num_u n; } tagged_t;\nextern tagged_t sut_tagged;\n";
+const std::string strings_source = calls_source +
+                                   "void sut_fill(char *out, const char *in) { strcpy(out, in); strcat(out, \"!\"); }\n"
+                                   "char sut_name[16] = \"abc\";\ntagged_t sut_tagged = {3, {9}};\n";
+
 const std::vector<same_case> cases = {
     {"calls and blocks",
      head + "PROC P(int v)\nCALL sut_add(v, 1) @ 5\nEND PROC\n"
@@ -54,6 +63,14 @@ const std::vector<same_case> cases = {
             "CASE (z) IS\nWHEN 3 =>\nERROR\nWHEN OTHERS =>\nCOMMENT other\nEND CASE\n"
             "CALL P(4)\nPRINT z, z\nSET (\"A\")\n%A COMMENT filtered\nEND SCENARIO\n",
      calls_header, calls_source, 0},
+    {"strings, a union and timers",
+     head + "TIMER t0\nEXCEPTION\nCALL sut_add(2, 2) @ 4\nEND EXCEPTION\n"
+            "SCENARIO S LOOP 3\nCALL sut_fill(sut_name, \"xy\")\nVAR sut_name, EV=\"xy!\"\n"
+            "CALL strlen(\"abc\") @ 3\nVAR sut_tagged, EV={3, {i => 9}}\nRESET t0\nPAUSE 2\n"
+            "WHILE (z < 3)\n@z = z + 1;\nEND WHILE\nPRINT z, z\nEND SCENARIO\n",
+     strings_header, strings_source, 0},
+    {"a wrong string", head + "SCENARIO S\nCALL sut_fill(sut_name, \"xy\")\nVAR sut_name, EV=\"xy\"\nEND SCENARIO\n",
+     strings_header, strings_source, 1},
     {"a wrong expectation", head + "SCENARIO S\nCALL sut_add(2, 3) @ 6\nVAR sut_rec, EV={5, {1, 2, 4}}\nEND SCENARIO\n",
      calls_header, calls_source, 1},
     {"a failing VAR", head + "SCENARIO S\nVAR sut_rec, EV={5, {1, 2, 4}}\nEND SCENARIO\n", calls_header,
@@ -108,6 +125,9 @@ TEST(CDriverSameReport, BothDriversWriteTheSameReport)
         cpp.script = k.script;
         cpp.header = k.header;
         cpp.source = k.source;
+        // System headers as the C runs read them (in C++ wchar_t is a keyword).
+        cpp.options = {"-INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include",
+                       "-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8,_WCHAR_T_"};
         const driver_result rcpp = build_and_run(cpp_dir, cpp);
         ASSERT_EQ(rcpp.gxx_status, 0) << k.name << "\n" << rcpp.listing << rcpp.gxx_errors;
         EXPECT_EQ(rcpp.run_status, k.status) << k.name;

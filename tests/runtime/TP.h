@@ -272,6 +272,12 @@ public:
         var_check("var_" #name, record, xvl_same(expected, actual), xvl_show(expected), xvl_show(actual), base,    \
                   index, element);                                                                                  \
     }                                                                                                               \
+    template <class A, class E> void xvl_var_##name(int record, const A &actual, const E &expected, int index,     \
+                                                     int element)                                                  \
+    {                                                                                                               \
+        var_check("var_" #name, record, xvl_same(expected, actual), xvl_show(expected), xvl_show(actual), 0,       \
+                  index, element);                                                                                  \
+    }                                                                                                               \
     template <class A, class E> void xvl_cmp_##name(int record, const A &actual, const E &expected, int index,     \
                                                      int element)                                                  \
     {                                                                                                               \
