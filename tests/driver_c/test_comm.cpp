@@ -143,3 +143,64 @@ TEST(CDriverComm, MessageFunctionsNothingCallsAreLeftOut)
     EXPECT_EQ(r.driver.find("xvl_initstates"), std::string::npos);
     EXPECT_EQ(r.run_status, 0) << r.report;
 }
+
+TEST(CDriverComm, MessageTypeWithAUnionSelectsThroughTheContext)
+{
+    // The message's union member is chosen through the context's selector
+    // fields; the definition names the member, the received message and
+    // the one sent back are compared and dumped through it.
+    const std::string header = "union V { int i; float f; };\ntypedef struct T { int a; union V v; } T;\n"
+                               "extern int sut_conn;\nextern int sut_sent;\n"
+                               "int sut_poll(int id, T *m);\nint sut_emit(int id, T *m);\n";
+    const std::string source = "#include \"sut.h\"\nint sut_conn = 4;\nint sut_sent = 0;\n"
+                               "int sut_poll(int id, T *m)\n{\n    if (id != 4)\n        return 0;\n"
+                               "    m->a = 1;\n    m->v.i = 2;\n    return 1;\n}\n"
+                               "int sut_emit(int id, T *m) { sut_sent += id + m->v.i; return 0; }\n";
+    const std::string script = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n"
+                                      "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\n"
+                                      "END IF\nMESSAGE_DATE\nEND CALLBACK\n"
+                                      "PROCSEND T : pv ON c : id\n@sut_emit(id, &pv);\nEND PROCSEND\n"
+                                      "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, {i => 2}}\n"
+                                      "WAITTIL (MATCHING (m, ch), WTIME > 5)\nSEND (m, ch)\nVAR sut_sent, EV=6\n"
+                                      "END SCENARIO\n";
+    temp_dir dir;
+    c_driver_case c;
+    c.script = script;
+    c.header = header;
+    c.source = source;
+    const c_driver_result r = build_and_run_c(dir, c);
+    ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
+    EXPECT_EQ(r.run_status, 0) << r.report << r.run_errors;
+    EXPECT_TRUE(has_line(r.driver, "#define XVL_T (xvl_ctx->xvl_ctxsel_T)")) << r.driver;
+    EXPECT_NE(r.driver.find("xvl_ctxsel_T;"), std::string::npos);
+    EXPECT_EQ(report_lines(r.report, "endwaittil 0 ").size(), 1u) << r.report;
+    EXPECT_EQ(report_lines(r.report, "endsend 0 ").size(), 1u) << r.report;
+    EXPECT_EQ(r.report.find(" FAIL "), std::string::npos) << r.report;
+}
+
+TEST(CDriverComm, CppOnlyStatementsStopVelkanWithTheirName)
+{
+    const std::string decls = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n";
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {decls + "VIRTUAL CALLBACK T : mv ON c : id\nNO_MESSAGE\nEND CALLBACK\nSCENARIO S\nCOMMENT c\nEND SCENARIO\n",
+         "VIRTUAL CALLBACK"},
+        {decls + "VIRTUAL PROCSEND T : pv ON c : id\nEXIT\nEND PROCSEND\nSCENARIO S\nCOMMENT c\nEND SCENARIO\n",
+         "VIRTUAL PROCSEND"},
+        {head + "PROC p ()\nEXIT\nEND PROC\nSCENARIO S\nCATCH ... WITH p\nEND SCENARIO\n", "CATCH"},
+    };
+    for (const auto &row : rows) {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = row.first;
+        c.header = sut_header;
+        c.run = false;
+        const c_driver_result r = build_and_run_c(dir, c);
+        EXPECT_EQ(r.compile_status, 5) << row.second << "\n" << r.listing;
+        EXPECT_NE(r.listing.find("STMNOTSUP,  [s.pts:"), std::string::npos) << r.listing;
+        EXPECT_NE(r.listing.find("Statement " + row.second + " is not supported by this compiler"), std::string::npos)
+            << r.listing;
+        EXPECT_EQ(r.listing.find("STXNODNWT"), std::string::npos) << r.listing;
+        EXPECT_FALSE(file_exists(dir.file("out.c"))) << row.second;
+    }
+}

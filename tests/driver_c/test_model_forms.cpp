@@ -67,7 +67,7 @@ built_model build()
     return m;
 }
 
-std::string write(const temp_dir &dir, const built_model &m)
+std::string write(const temp_dir &dir, const built_model &m, int32_t trace = 0, int32_t bufsize = 10)
 {
     script_file file{};
     std::string name = "s.pts";
@@ -87,7 +87,8 @@ std::string write(const temp_dir &dir, const built_model &m)
     request.model = m.root;
     request.date = "date";
     request.thread_routine = "<main>";
-    request.bufsize = 10;
+    request.trace = trace;
+    request.bufsize = bufsize;
     request.files = &file;
     request.interface_files = &header;
     genc_write_driver(request);
@@ -128,4 +129,27 @@ TEST(CDriverModelForms, CleanupConstantIdAndSelector)
     gcc.args = {"-std=c99", "-Wall", "-Werror", "-I", TEST_RUNTIME_DIR, "-I", dir.path(), "-c", "out.c", "-o", "out.o"};
     const program_result r = run_program(gcc);
     EXPECT_EQ(r.status, 0) << r.err << text;
+}
+
+TEST(CDriverModelForms, TraceWithABufferOfNoBytesIsNoTrace)
+{
+    // The command line reads -BUFSIZE=0 as 10; a request with a size of 0
+    // is written as no trace: priority 0, no buffer and no flush.
+    const std::string priority0 = "xvl_ctx->xvl_ctxrun.xvl_ctxtracectx.xvl_ctxtracepriority = 0;";
+    const struct {
+        int32_t trace;
+        int32_t bufsize;
+        bool traced;
+    } rows[] = {{10, 0, false}, {0, 10, false}, {10, 1, true}};
+    for (const auto &row : rows) {
+        temp_dir dir;
+        built_model m = build();
+        const std::string text = write(dir, m, row.trace, row.bufsize);
+        sem_free_model(m.root);
+        EXPECT_EQ(has_line(text, priority0), !row.traced) << row.trace << " " << row.bufsize << "\n" << text;
+        EXPECT_EQ(text.find("xvl_ctxbuffertracest") != std::string::npos, row.traced) << row.bufsize;
+        EXPECT_EQ(text.find("xvl_flush_circular_buffer") != std::string::npos, row.traced) << row.bufsize;
+        if (row.traced)
+            EXPECT_TRUE(has_line(text, "xvl_ctx->xvl_ctxrun.xvl_ctxtracectx.xvl_ctxbuffersize = 1024;")) << text;
+    }
 }

@@ -258,3 +258,27 @@ TEST(CDriverRun, ThreadRoutineRunsFromAThreadOfItsOwn)
         EXPECT_EQ(report_lines(report, "comment ").size(), expected == "5" ? 1u : 0u) << report;
     }
 }
+
+TEST(CDriverRun, CleanupOfAProcedureNothingCalls)
+{
+    // The procedure is named only by ENABLE_CLEANUP or DISABLE_CLEANUP: its
+    // function is still written, so the driver that hands its address to
+    // the run time compiles and runs.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> rows = {
+        {"ENABLE_CLEANUP clean ()\n", {"enable "}},
+        {"DISABLE_CLEANUP clean ()\n", {"disable "}},
+        {"ENABLE_CLEANUP clean ()\nCALL sut_add(2, 3) @ 5\nDISABLE_CLEANUP clean ()\n", {"enable ", "disable "}},
+    };
+    for (const auto &row : rows) {
+        temp_dir dir;
+        const c_driver_result r =
+            run_script(dir, head + "PROC clean()\nCOMMENT cleaning\nEND PROC\nSCENARIO S\n" + row.first + "END SCENARIO\n");
+        ASSERT_EQ(r.compile_status, 0) << row.first << r.listing;
+        ASSERT_EQ(r.gcc_status, 0) << row.first << r.gcc_errors << r.driver;
+        EXPECT_EQ(r.run_status, 0) << row.first << r.report;
+        EXPECT_TRUE(has_line(r.driver, "/* procedure clean */")) << row.first << r.driver;
+        for (const std::string &call : row.second)
+            EXPECT_EQ(report_lines(r.report, call + "<address>").size(), 1u) << row.first << r.report;
+        EXPECT_TRUE(report_lines(r.report, "bproc ").empty()) << r.report;
+    }
+}

@@ -32,6 +32,27 @@ const std::string comm_script = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSA
                                        "END IF\nMESSAGE_DATE\nEND CALLBACK\n"
                                        "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\n";
 
+// A procsend that hands the message to the system under test, which adds
+// the connection id and the message's first field to sut_sent.
+const std::string send_header = comm_header + "extern int sut_sent;\nint sut_emit(int id, T *m);\n";
+const std::string send_source =
+    comm_source + "int sut_sent = 0;\nint sut_emit(int id, T *m) { sut_sent += id + m->a; return 0; }\n";
+const std::string send_script = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n"
+                                       "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\n"
+                                       "END IF\nMESSAGE_DATE\nEND CALLBACK\n"
+                                       "PROCSEND T : pv ON c : id\n@sut_emit(id, &pv);\nEND PROCSEND\n"
+                                       "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\n"
+                                       "WAITTIL (MATCHING (m, ch), WTIME > 5)\nSEND (m, ch)\n";
+
+// Strings, a library call through string.h, a union in a VAR, timers.
+const std::string strings_header = "#include <stdint.h>\n#include <string.h>\n" + calls_header +
+                                   "void sut_fill(char *out, const char *in);\nextern char sut_name[16];\n"
+                                   "typedef union { int i; char c; } num_u;\n"
+                                   "typedef struct { int id; num_u n; } tagged_t;\nextern tagged_t sut_tagged;\n";
+const std::string strings_source = calls_source +
+                                   "void sut_fill(char *out, const char *in) { strcpy(out, in); strcat(out, \"!\"); }\n"
+                                   "char sut_name[16] = \"abc\";\ntagged_t sut_tagged = {3, {9}};\n";
+
 const std::vector<same_case> cases = {
     {"calls and blocks",
      head + "PROC P(int v)\nCALL sut_add(v, 1) @ 5\nEND PROC\n"
@@ -42,6 +63,14 @@ const std::vector<same_case> cases = {
             "CASE (z) IS\nWHEN 3 =>\nERROR\nWHEN OTHERS =>\nCOMMENT other\nEND CASE\n"
             "CALL P(4)\nPRINT z, z\nSET (\"A\")\n%A COMMENT filtered\nEND SCENARIO\n",
      calls_header, calls_source, 0},
+    {"strings, a union and timers",
+     head + "TIMER t0\nEXCEPTION\nCALL sut_add(2, 2) @ 4\nEND EXCEPTION\n"
+            "SCENARIO S LOOP 3\nCALL sut_fill(sut_name, \"xy\")\nVAR sut_name, EV=\"xy!\"\n"
+            "CALL strlen(\"abc\") @ 3\nVAR sut_tagged, EV={3, {i => 9}}\nRESET t0\nPAUSE 2\n"
+            "WHILE (z < 3)\n@z = z + 1;\nEND WHILE\nPRINT z, z\nEND SCENARIO\n",
+     strings_header, strings_source, 0},
+    {"a wrong string", head + "SCENARIO S\nCALL sut_fill(sut_name, \"xy\")\nVAR sut_name, EV=\"xy\"\nEND SCENARIO\n",
+     strings_header, strings_source, 1},
     {"a wrong expectation", head + "SCENARIO S\nCALL sut_add(2, 3) @ 6\nVAR sut_rec, EV={5, {1, 2, 4}}\nEND SCENARIO\n",
      calls_header, calls_source, 1},
     {"a failing VAR", head + "SCENARIO S\nVAR sut_rec, EV={5, {1, 2, 4}}\nEND SCENARIO\n", calls_header,
@@ -50,6 +79,31 @@ const std::vector<same_case> cases = {
      0},
     {"a time-out", comm_script + "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n", comm_header,
      "#include \"sut.h\"\nint sut_conn = 3;\nint sut_poll(int id, T *m) { (void)id; (void)m; return 0; }\n", 1},
+    // The received message is sent back: the procsend runs once, on id 4.
+    {"a reception and a send", send_script + "VAR sut_sent, EV=5\nSEND (m, ch)\nVAR sut_sent, EV=10\nEND SCENARIO\n",
+     send_header, send_source, 0},
+    // A multiplexed type: one callback call per channel with every id.
+    {"a multiplexed reception",
+     head + "COMMTYPE c IS int WITH MULTIPLEXING\nCHANNEL c : ch\nMESSAGE T : m\n"
+            "CALLBACK T : mv ON c : id [n]\nIF (n < 1 || sut_poll(id[0], &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+            "MESSAGE_DATE\nEND CALLBACK\n"
+            "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\nWAITTIL (MATCHING (m, ch), WTIME > 5)\n"
+            "END SCENARIO\n",
+     comm_header, comm_source, 0},
+    // A union member in the message: both drivers dump it through their selectors.
+    {"a union in the message",
+     head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE U : m\n"
+            "CALLBACK U : mv ON c : id\nIF (sut_poll_u(id, &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+            "MESSAGE_DATE\nEND CALLBACK\n"
+            "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, {i => 2}}\n"
+            "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n",
+     comm_header + "union V { int i; float f; };\ntypedef struct U { int a; union V v; } U;\n"
+                   "int sut_poll_u(int id, U *m);\n",
+     comm_source + "int sut_poll_u(int id, U *m)\n{\n    if (id != 4)\n        return 0;\n"
+                   "    m->a = 1;\n    m->v.i = 2;\n    return 1;\n}\n",
+     0},
+    {"a send, then a wrong expectation", send_script + "VAR sut_sent, EV=6\nEND SCENARIO\n", send_header,
+     send_source, 1},
 };
 
 } // namespace
@@ -71,11 +125,20 @@ TEST(CDriverSameReport, BothDriversWriteTheSameReport)
         cpp.script = k.script;
         cpp.header = k.header;
         cpp.source = k.source;
+        // System headers as the C runs read them (in C++ wchar_t is a keyword).
+        cpp.options = {"-INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include",
+                       "-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8,_WCHAR_T_"};
         const driver_result rcpp = build_and_run(cpp_dir, cpp);
         ASSERT_EQ(rcpp.gxx_status, 0) << k.name << "\n" << rcpp.listing << rcpp.gxx_errors;
         EXPECT_EQ(rcpp.run_status, k.status) << k.name;
 
         EXPECT_FALSE(rc.report.empty()) << k.name;
+        // Every SEND reached its procsend and went on.
+        size_t sends = 0;
+        for (size_t at = k.script.find("\nSEND ("); at != std::string::npos; at = k.script.find("\nSEND (", at + 1))
+            ++sends;
+        EXPECT_EQ(report_lines(rc.report, "endsend 0 ").size(), sends) << k.name << "\n" << rc.report;
+        EXPECT_EQ(report_lines(rcpp.report, "endsend 0 ").size(), sends) << k.name << "\n" << rcpp.report;
         EXPECT_EQ(mask_report(rc.report), mask_report(rcpp.report)) << k.name;
     }
 }

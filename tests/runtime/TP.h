@@ -63,7 +63,9 @@ typedef void *XVL_T_THREAD_RETURN;
 #define XVL_EVTOK 1
 #define XVL_EVTKO 2
 #define XVL_MESSAGE_READ 2
-#define XVL_MESSAGE_SENT 2
+// A procsend that sent: the SEND goes on (a non-zero status fails it, 1 is
+// the debugger's stop).
+#define XVL_MESSAGE_SENT 0
 #define XVL_NO_MESSAGE 0
 #define XVL_K_ID_SIZE 16
 #define XVS_TAGTBUF_SIZE 256
@@ -268,6 +270,12 @@ public:
                                                      int index, int element)                                       \
     {                                                                                                               \
         var_check("var_" #name, record, xvl_same(expected, actual), xvl_show(expected), xvl_show(actual), base,    \
+                  index, element);                                                                                  \
+    }                                                                                                               \
+    template <class A, class E> void xvl_var_##name(int record, const A &actual, const E &expected, int index,     \
+                                                     int element)                                                  \
+    {                                                                                                               \
+        var_check("var_" #name, record, xvl_same(expected, actual), xvl_show(expected), xvl_show(actual), 0,       \
                   index, element);                                                                                  \
     }                                                                                                               \
     template <class A, class E> void xvl_cmp_##name(int record, const A &actual, const E &expected, int index,     \

@@ -54,7 +54,8 @@ typedef void *XVL_T_THREAD_RETURN;
 #define XVL_EVTOK 1
 #define XVL_EVTKO 2
 #define XVL_MESSAGE_READ 2
-/* A procsend that sent: the SEND goes on (a non-zero status fails it). */
+/* A procsend that sent: the SEND goes on (a non-zero status fails it, 1 is
+ * the debugger's stop). */
 #define XVL_MESSAGE_SENT 0
 #define XVL_NO_MESSAGE 0
 #define XVL_K_ID_SIZE 16
