@@ -2720,14 +2720,16 @@ static int64_t prepare_text(char *buffer, int64_t used)
     return used;
 }
 
-// What is known of the files met during one preprocessing call, by the path
-// they were looked for at: the paths that were no readable regular file,
-// so that the include search does not try them again, and for each file
-// read the skips made through its text (skip_group), kept by the file's
-// identity, with its prepared text (below). The text and the skips hold
-// while the file's status is unchanged. A file whose length differs from
-// what its status said (a /proc file) keeps neither: it is read again at
-// each inclusion.
+// What is known of the files met by the preprocessor, by the path they were
+// looked for at: during one preprocessing call, the paths that were no
+// readable regular file, so that the include search does not try them
+// again; until the next reset, for each file read, the skips made through
+// its text (skip_group), kept by the file's identity, with its prepared
+// text (below). The text and the skips hold while the file's status is
+// unchanged; the skips also depend on the dialect (literals end at a line
+// end in some), so a change of dialect drops them. A file whose length
+// differs from what its status said (a /proc file) keeps neither: it is
+// read again at each inclusion.
 struct file_identity {
     dev_t device;
     ino_t inode;
@@ -2751,17 +2753,20 @@ static int32_t file_memory_depth = 0;
 static std::unordered_map<std::string, bool> missing_paths;
 static std::map<file_identity, file_skips *> skips_by_identity;
 
-// The prepared texts of the files read during one preprocessing call, by
-// identity, and the identity each path had when it was read: a file
-// included again (a header behind an include guard, as a rule) is looked at
-// with one status call and neither read nor prepared again while its status
-// is unchanged. The scan never writes to a text.
+// The prepared texts of the files read since the last reset, by identity,
+// and the identity each path had when it was read: a file included again
+// (a header behind an include guard, or one reached by each of several
+// preprocessing calls of a run) is looked at with one status call and
+// neither read nor prepared again while its status is unchanged. Preparing
+// a text depends on the text alone, and the scan never writes to it.
 struct kept_text {
     char *buffer;
     int64_t length;
 };
 static std::map<file_identity, kept_text> kept_texts;
 static std::unordered_map<std::string, file_identity> kept_paths;
+// The dialect the kept skips were made in.
+static uint32_t kept_pedantic = 0, kept_traditional = 0;
 
 static void file_memory_begin() { ++file_memory_depth; }
 
@@ -2769,10 +2774,19 @@ static void file_memory_end()
 {
     if (--file_memory_depth > 0)
         return;
+    missing_paths.clear();
+}
+
+static void release_kept_skips()
+{
     for (auto &entry : skips_by_identity)
         delete entry.second;
     skips_by_identity.clear();
-    missing_paths.clear();
+}
+
+static void release_kept_files()
+{
+    release_kept_skips();
     for (auto &entry : kept_texts)
         mem_free(entry.second.buffer);
     kept_texts.clear();
@@ -3564,6 +3578,11 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     });
     pedantic = pedantic_flag;
     traditional = traditional_flag;
+    if (pedantic != kept_pedantic || traditional != kept_traditional) {
+        release_kept_skips();
+        kept_pedantic = pedantic;
+        kept_traditional = traditional;
+    }
     struct special {
         const char *name;
         int32_t kind;
@@ -3686,6 +3705,7 @@ void prepro_reset(macro_node **table, int32_t free_directories)
     retired_definitions.clear();
     frame_pool.release();
     open_pool.release();
+    release_kept_files();
 }
 
 // ---------------------------------------------------------------------------
