@@ -3656,9 +3656,8 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     return error_count;
 }
 
-void prepro_reset(macro_node **table, int32_t free_directories)
+static void report_open_conditionals()
 {
-    macros = table;
     while (open_conds) {
         const conditional_frame *frame = open_conds->frame;
         const char *word = frame->kind == 6 ? "else" : frame->kind == 7 ? "elif" : "if";
@@ -3667,6 +3666,18 @@ void prepro_reset(macro_node **table, int32_t free_directories)
     }
     while (frames)
         pop_frame();
+}
+
+void prepro_end(macro_node **table)
+{
+    macros = table;
+    report_open_conditionals();
+}
+
+void prepro_reset(macro_node **table, int32_t free_directories)
+{
+    macros = table;
+    report_open_conditionals();
     if (macros)
         in_temporary_level("*undef*", [] {
             for (int32_t b = 0; b < MACRO_BUCKETS; ++b) {

@@ -110,3 +110,35 @@ TEST(PreproKeptFiles, SkipsMadeInOneDialectDoNotServeAnother)
     }
     run.end();
 }
+
+TEST(PreproKeptFiles, EndOfTheLastRunReportsOpenConditionals)
+{
+    // prepro_end (a run that exits next) reports what prepro_reset reports
+    temp_dir dir;
+    const struct {
+        const char *text;
+        const char *reported;
+    } rows[] = {
+        {"#if 1\nint a;\n", "UNTERCOND\n"},
+        {"#if 0\n#else\n", "UNTERCOND\n"},
+        {"#if 1\n#if 0\n#elif 1\n", "UNTERCOND\nUNTERCOND\n"},
+        {"#if 1\n#endif\n", ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        for (int end = 0; end < 2; ++end) {
+            kept_run run;
+            run.directory = dir.path();
+            run.begin(0);
+            run.text(row.text);
+            reported.clear();
+            if (end)
+                prepro_end(run.table);
+            else
+                run.end();
+            EXPECT_EQ(reported, row.reported);
+            if (end)
+                run.end();  // releases what the exit would
+        }
+    }
+}
