@@ -659,8 +659,10 @@ static macro_node *macro_install(const char *name, int32_t length, int32_t kind,
     if (length < 0)
         length = int32_t(strlen(name));
     const uint32_t h = hash < 0 ? name_hash(name, length) : uint32_t(hash);
-    auto *node = static_cast<macro_node *>(mem_calloc(1, sizeof(macro_node)));
-    node->name = static_cast<char *>(mem_malloc(uint64_t(length) + 1));
+    // the name is stored right after the node, in the same block
+    auto *node = static_cast<macro_node *>(mem_malloc(sizeof(macro_node) + uint64_t(length) + 1));
+    *node = macro_node{};
+    node->name = reinterpret_cast<char *>(node + 1);
     memcpy(node->name, name, size_t(length));
     node->name[length] = '\0';
     node->length = length;
@@ -684,9 +686,7 @@ static void free_definition(macro_definition *def)
         mem_free(r);
         r = next;
     }
-    mem_free(def->text);
-    mem_free(def->param_names);
-    mem_free(def);
+    mem_free(def);  // with its text and parameter names
 }
 
 // Replaces a node's definition; one still read by an expansion level is
@@ -716,8 +716,7 @@ static void macro_unlink(macro_node *node)
         return;
     }
     set_definition(node, nullptr);
-    mem_free(node->name);
-    mem_free(node);
+    mem_free(node);  // with its name
 }
 
 // ---------------------------------------------------------------------------
@@ -786,8 +785,7 @@ static void pop_level()
                 node->removed = false;
                 node->prev = node->next = nullptr;
                 set_definition(node, nullptr);
-                mem_free(node->name);
-                mem_free(node);
+                mem_free(node);  // with its name
             }
         }
     }
@@ -1414,12 +1412,6 @@ static macro_definition *collect_expansion(const char *body, const char *end, co
         else
             exp += "\n ";
     }
-    auto *def = static_cast<macro_definition *>(mem_calloc(1, sizeof(macro_definition)));
-    def->nparams = nparams;
-    def->length = int32_t(exp.size());
-    def->text = static_cast<char *>(mem_malloc(exp.size() + 1));
-    memcpy(def->text, exp.c_str(), exp.size() + 1);
-    def->refs = first;
     std::string joined;
     if (params)
         for (size_t i = params->names.size(); i-- > 0;) {
@@ -1427,7 +1419,17 @@ static macro_definition *collect_expansion(const char *body, const char *end, co
             if (i)
                 joined += ", ";
         }
-    def->param_names = mem_strdup(joined.c_str());
+    // one block: the record, then its text, then the parameter names
+    auto *def = static_cast<macro_definition *>(
+        mem_malloc(sizeof(macro_definition) + exp.size() + 1 + joined.size() + 1));
+    *def = macro_definition{};
+    def->nparams = nparams;
+    def->length = int32_t(exp.size());
+    def->text = reinterpret_cast<char *>(def + 1);
+    memcpy(def->text, exp.c_str(), exp.size() + 1);
+    def->refs = first;
+    def->param_names = def->text + exp.size() + 1;
+    memcpy(def->param_names, joined.c_str(), joined.size() + 1);
     return def;
 }
 
