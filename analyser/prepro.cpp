@@ -334,10 +334,18 @@ static std::string translated(const char *context, const char *source)
 // ---------------------------------------------------------------------------
 // Output buffers
 
-static void out_grow(prepro_output *out, int64_t needed)
+static void out_enlarge(prepro_output *out, int64_t needed);
+
+// Room for needed more bytes and the final NUL; the check is made in place,
+// the enlargement (rare) out of line.
+static inline void out_grow(prepro_output *out, int64_t needed)
 {
-    if (out->alloc - out->used > needed)
-        return;
+    if (__builtin_expect(out->alloc - out->used <= needed, 0))
+        out_enlarge(out, needed);
+}
+
+__attribute__((noinline)) static void out_enlarge(prepro_output *out, int64_t needed)
+{
     int64_t size = out->alloc * 2;
     if (out->used + 2 * needed > size)
         size = out->used + 2 * needed;
