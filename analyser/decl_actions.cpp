@@ -529,25 +529,31 @@ type_node *act_basic(int token)
 {
     const type_size_table &sizes = CPP_type_sizes;
     const int32_t char_bits = sizes.char_unsigned ? sizes.char_bits : -sizes.char_bits;
+    // the names of the basic types, interned once (atoms are never released)
+    static const atom float_name = atom_intern("float"), double_name = atom_intern("double"),
+                      char_name = atom_intern("char"), wchar_name = atom_intern("wchar_t"),
+                      short_name = atom_intern("short"), long_name = atom_intern("long"),
+                      signed_name = atom_intern("signed"), unsigned_name = atom_intern("unsigned"),
+                      bool_name = atom_intern("bool"), int_name = atom_intern("int");
     switch (token) {
     case VOID: return CPP_make_type(TYPE_VOID, nullptr, 0, nullptr);
-    case FLOAT: return CPP_make_type(TYPE_FLOAT, CPP_make_float_payload(atom_intern("float")), 0, nullptr);
-    case DOUBLE: return CPP_make_type(TYPE_FLOAT, CPP_make_float_payload(atom_intern("double")), 0, nullptr);
-    case CHAR: return CPP_make_type(TYPE_BASE, CPP_make_base_payload(atom_intern("char"), char_bits, 1), 0, nullptr);
+    case FLOAT: return CPP_make_type(TYPE_FLOAT, CPP_make_float_payload(float_name), 0, nullptr);
+    case DOUBLE: return CPP_make_type(TYPE_FLOAT, CPP_make_float_payload(double_name), 0, nullptr);
+    case CHAR: return CPP_make_type(TYPE_BASE, CPP_make_base_payload(char_name, char_bits, 1), 0, nullptr);
     case WCHAR_T:
-        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(atom_intern("wchar_t"), char_bits, 1), 0, nullptr);
+        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(wchar_name, char_bits, 1), 0, nullptr);
     case SHORT:
-        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(atom_intern("short"), -sizes.short_bits, 0), 0, nullptr);
+        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(short_name, -sizes.short_bits, 0), 0, nullptr);
     case LONG:
-        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(atom_intern("long"), -sizes.long_bits, 0), 0, nullptr);
+        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(long_name, -sizes.long_bits, 0), 0, nullptr);
     case SIGNED:
-        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(atom_intern("signed"), -sizes.int_bits, 0), 0, nullptr);
+        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(signed_name, -sizes.int_bits, 0), 0, nullptr);
     case UNSIGNED:
-        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(atom_intern("unsigned"), sizes.int_bits, 0), 0, nullptr);
+        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(unsigned_name, sizes.int_bits, 0), 0, nullptr);
     case BOOL:
-        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(atom_intern("bool"), -sizes.char_bits, 0), 0, nullptr);
+        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(bool_name, -sizes.char_bits, 0), 0, nullptr);
     default:
-        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(atom_intern("int"), -sizes.int_bits, 0), 0, nullptr);
+        return CPP_make_type(TYPE_BASE, CPP_make_base_payload(int_name, -sizes.int_bits, 0), 0, nullptr);
     }
 }
 

@@ -334,10 +334,18 @@ static std::string translated(const char *context, const char *source)
 // ---------------------------------------------------------------------------
 // Output buffers
 
-static void out_grow(prepro_output *out, int64_t needed)
+static void out_enlarge(prepro_output *out, int64_t needed);
+
+// Room for needed more bytes and the final NUL; the check is made in place,
+// the enlargement (rare) out of line.
+static inline void out_grow(prepro_output *out, int64_t needed)
 {
-    if (out->alloc - out->used > needed)
-        return;
+    if (__builtin_expect(out->alloc - out->used <= needed, 0))
+        out_enlarge(out, needed);
+}
+
+__attribute__((noinline)) static void out_enlarge(prepro_output *out, int64_t needed)
+{
     int64_t size = out->alloc * 2;
     if (out->used + 2 * needed > size)
         size = out->used + 2 * needed;
@@ -659,8 +667,10 @@ static macro_node *macro_install(const char *name, int32_t length, int32_t kind,
     if (length < 0)
         length = int32_t(strlen(name));
     const uint32_t h = hash < 0 ? name_hash(name, length) : uint32_t(hash);
-    auto *node = static_cast<macro_node *>(mem_calloc(1, sizeof(macro_node)));
-    node->name = static_cast<char *>(mem_malloc(uint64_t(length) + 1));
+    // the name is stored right after the node, in the same block
+    auto *node = static_cast<macro_node *>(mem_malloc(sizeof(macro_node) + uint64_t(length) + 1));
+    *node = macro_node{};
+    node->name = reinterpret_cast<char *>(node + 1);
     memcpy(node->name, name, size_t(length));
     node->name[length] = '\0';
     node->length = length;
@@ -684,9 +694,7 @@ static void free_definition(macro_definition *def)
         mem_free(r);
         r = next;
     }
-    mem_free(def->text);
-    mem_free(def->param_names);
-    mem_free(def);
+    mem_free(def);  // with its text and parameter names
 }
 
 // Replaces a node's definition; one still read by an expansion level is
@@ -716,8 +724,7 @@ static void macro_unlink(macro_node *node)
         return;
     }
     set_definition(node, nullptr);
-    mem_free(node->name);
-    mem_free(node);
+    mem_free(node);  // with its name
 }
 
 // ---------------------------------------------------------------------------
@@ -786,8 +793,7 @@ static void pop_level()
                 node->removed = false;
                 node->prev = node->next = nullptr;
                 set_definition(node, nullptr);
-                mem_free(node->name);
-                mem_free(node);
+                mem_free(node);  // with its name
             }
         }
     }
@@ -1414,12 +1420,6 @@ static macro_definition *collect_expansion(const char *body, const char *end, co
         else
             exp += "\n ";
     }
-    auto *def = static_cast<macro_definition *>(mem_calloc(1, sizeof(macro_definition)));
-    def->nparams = nparams;
-    def->length = int32_t(exp.size());
-    def->text = static_cast<char *>(mem_malloc(exp.size() + 1));
-    memcpy(def->text, exp.c_str(), exp.size() + 1);
-    def->refs = first;
     std::string joined;
     if (params)
         for (size_t i = params->names.size(); i-- > 0;) {
@@ -1427,7 +1427,17 @@ static macro_definition *collect_expansion(const char *body, const char *end, co
             if (i)
                 joined += ", ";
         }
-    def->param_names = mem_strdup(joined.c_str());
+    // one block: the record, then its text, then the parameter names
+    auto *def = static_cast<macro_definition *>(
+        mem_malloc(sizeof(macro_definition) + exp.size() + 1 + joined.size() + 1));
+    *def = macro_definition{};
+    def->nparams = nparams;
+    def->length = int32_t(exp.size());
+    def->text = reinterpret_cast<char *>(def + 1);
+    memcpy(def->text, exp.c_str(), exp.size() + 1);
+    def->refs = first;
+    def->param_names = def->text + exp.size() + 1;
+    memcpy(def->param_names, joined.c_str(), joined.size() + 1);
     return def;
 }
 
@@ -2720,14 +2730,16 @@ static int64_t prepare_text(char *buffer, int64_t used)
     return used;
 }
 
-// What is known of the files met during one preprocessing call, by the path
-// they were looked for at: the paths that were no readable regular file,
-// so that the include search does not try them again, and for each file
-// read the skips made through its text (skip_group), kept by the file's
-// identity, with its prepared text (below). The text and the skips hold
-// while the file's status is unchanged. A file whose length differs from
-// what its status said (a /proc file) keeps neither: it is read again at
-// each inclusion.
+// What is known of the files met by the preprocessor, by the path they were
+// looked for at: during one preprocessing call, the paths that were no
+// readable regular file, so that the include search does not try them
+// again; until the next reset, for each file read, the skips made through
+// its text (skip_group), kept by the file's identity, with its prepared
+// text (below). The text and the skips hold while the file's status is
+// unchanged; the skips also depend on the dialect (literals end at a line
+// end in some), so a change of dialect drops them. A file whose length
+// differs from what its status said (a /proc file) keeps neither: it is
+// read again at each inclusion.
 struct file_identity {
     dev_t device;
     ino_t inode;
@@ -2751,17 +2763,20 @@ static int32_t file_memory_depth = 0;
 static std::unordered_map<std::string, bool> missing_paths;
 static std::map<file_identity, file_skips *> skips_by_identity;
 
-// The prepared texts of the files read during one preprocessing call, by
-// identity, and the identity each path had when it was read: a file
-// included again (a header behind an include guard, as a rule) is looked at
-// with one status call and neither read nor prepared again while its status
-// is unchanged. The scan never writes to a text.
+// The prepared texts of the files read since the last reset, by identity,
+// and the identity each path had when it was read: a file included again
+// (a header behind an include guard, or one reached by each of several
+// preprocessing calls of a run) is looked at with one status call and
+// neither read nor prepared again while its status is unchanged. Preparing
+// a text depends on the text alone, and the scan never writes to it.
 struct kept_text {
     char *buffer;
     int64_t length;
 };
 static std::map<file_identity, kept_text> kept_texts;
 static std::unordered_map<std::string, file_identity> kept_paths;
+// The dialect the kept skips were made in.
+static uint32_t kept_pedantic = 0, kept_traditional = 0;
 
 static void file_memory_begin() { ++file_memory_depth; }
 
@@ -2769,10 +2784,19 @@ static void file_memory_end()
 {
     if (--file_memory_depth > 0)
         return;
+    missing_paths.clear();
+}
+
+static void release_kept_skips()
+{
     for (auto &entry : skips_by_identity)
         delete entry.second;
     skips_by_identity.clear();
-    missing_paths.clear();
+}
+
+static void release_kept_files()
+{
+    release_kept_skips();
     for (auto &entry : kept_texts)
         mem_free(entry.second.buffer);
     kept_texts.clear();
@@ -3564,6 +3588,11 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     });
     pedantic = pedantic_flag;
     traditional = traditional_flag;
+    if (pedantic != kept_pedantic || traditional != kept_traditional) {
+        release_kept_skips();
+        kept_pedantic = pedantic;
+        kept_traditional = traditional;
+    }
     struct special {
         const char *name;
         int32_t kind;
@@ -3637,9 +3666,8 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     return error_count;
 }
 
-void prepro_reset(macro_node **table, int32_t free_directories)
+static void report_open_conditionals()
 {
-    macros = table;
     while (open_conds) {
         const conditional_frame *frame = open_conds->frame;
         const char *word = frame->kind == 6 ? "else" : frame->kind == 7 ? "elif" : "if";
@@ -3648,6 +3676,18 @@ void prepro_reset(macro_node **table, int32_t free_directories)
     }
     while (frames)
         pop_frame();
+}
+
+void prepro_end(macro_node **table)
+{
+    macros = table;
+    report_open_conditionals();
+}
+
+void prepro_reset(macro_node **table, int32_t free_directories)
+{
+    macros = table;
+    report_open_conditionals();
     if (macros)
         in_temporary_level("*undef*", [] {
             for (int32_t b = 0; b < MACRO_BUCKETS; ++b) {
@@ -3686,6 +3726,7 @@ void prepro_reset(macro_node **table, int32_t free_directories)
     retired_definitions.clear();
     frame_pool.release();
     open_pool.release();
+    release_kept_files();
 }
 
 // ---------------------------------------------------------------------------

@@ -26,6 +26,10 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop, const char *file_na
 // Ends a run of texts: reports the conditionals left open, undefines the
 // macros and, with free_directories, empties the include directory list.
 void prepro_reset(macro_node **table, int32_t free_directories);
+// Ends the last run of a process that exits right after: reports the
+// conditionals left open as prepro_reset does, and leaves the macros, the
+// directory list and the kept file texts to the process exit.
+void prepro_end(macro_node **table);
 
 // The replacement text of a defined macro, none when it is not one or empty.
 const char *prepro_macro_text(const char *name);

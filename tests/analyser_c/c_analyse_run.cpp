@@ -217,7 +217,13 @@ int main(int argc, char **argv)
             fprintf(stderr, "c_analyse_run: listing not written\n");
     }
     fflush(stdout);
+#if defined(__SANITIZE_ADDRESS__)
+    // the memory checks of the sanitizer build see every release
     C_table_free(&table);
     prepro_reset(macros, 1);
+#else
+    // the process exit releases the table and the macros at once
+    prepro_end(macros);
+#endif
     end_of_run(0);
 }

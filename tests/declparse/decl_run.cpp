@@ -253,7 +253,13 @@ int main(int argc, char **argv)
     if (!tokens && expressions.empty() && values.empty())
         print_table(&table, scope);
     fflush(stdout);
+#if defined(__SANITIZE_ADDRESS__)
+    // the memory checks of the sanitizer build see every release
     prepro_reset(macros, 1);
     CPP_table_free(&table);
+#else
+    // the process exit releases the macros and the table at once
+    prepro_end(macros);
+#endif
     end_of_run(0);
 }
