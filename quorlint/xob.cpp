@@ -113,6 +113,21 @@ void xob_write_escaped(FILE *stream, const char *text)
 {
     if (!stream || !text)
         return;
+    // the usual text, ASCII bytes with nothing to escape, in one scan and
+    // one write
+    {
+        const char *p = text;
+        for (;; ++p) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c == 0 || c >= 0x80 || c == '"' || c == '&' || c == '\'' || c == '<' || c == '>')
+                break;
+        }
+        if (*p == '\0') {
+            if (p > text)
+                xob_write(text, size_t(p - text), stream);
+            return;
+        }
+    }
     // a text of ASCII bytes only is its own UTF-8 form: no conversion
     bool ascii = true;
     for (const char *p = text; *p; ++p)
@@ -694,10 +709,10 @@ void xob_reference(const char *name, int mode, const source_position *object_pos
     FILE *f = result_stream;
     if (f && object_pos && object_pos->sequence != 0 && mode >= 0 && mode <= 2) {
         // the record in three writes: up to the name, the name, the rest
-        std::string head = "<reference mode=\"";
-        head += modes[mode];
-        head += "\" >\n<object name =\"";
-        xob_write(head.data(), head.size(), f);
+        static const char *const heads[] = {"<reference mode=\"Read\" >\n<object name =\"",
+                                            "<reference mode=\"Write\" >\n<object name =\"",
+                                            "<reference mode=\"Call\" >\n<object name =\""};
+        xob_puts(heads[mode], f);
         xob_write_escaped(f, name ? name : "");
         char tail[320];
         char *at = tail;
