@@ -248,19 +248,18 @@ void boolean_test(fe_expr e, bool boolean_operand)
         return;
     const source_position at = fe_expr_position(e);
     const bool mode = *front_end_bool_option() != 0;
-    const bool is_constant = constant(e);   // asked once: the front end evaluates it
     bool converted = false;
     // in Boolean-condition mode a C operand that is not Boolean is converted
     // to the Boolean type first (C++ has that conversion in the tree)
     if (mode && !fe_is_cplusplus() && !fe_is_boolean_type(et) && !fe_is_boolean_type(fe_expr_type(strip(e)))) {
         converted = true;
         fe_type b = fe_boolean_type();
-        if (is_constant)
+        if (constant(e))
             check_conversion(b, et, 1, &at, nullptr, e);
         else if (!pointer(et))
             check_conversion(b, et, 1, &at, e, nullptr);
     }
-    if (is_constant) {
+    if (constant(e)) {
         fe_type ct = converted ? fe_boolean_type() : et;
         if (boolean_operand) {
             if (!fe_is_boolean_type(ct))
@@ -339,9 +338,10 @@ void convert(fe_type target, fe_expr operand, int implicit, const source_positio
     if (constant(operand)) {
         fe_expr c = operand;
         fe_type ct = fe_expr_type(strip(c));
+        // the literal's token is looked at last: it is the dear test
         if (implicit && integer(target) && integral_source(ct) && !fe_is_boolean_type(target) &&
-            !from_character_constant(c) && !signed_integer(target) && signed_integer(ct) && !enumeration(target) &&
-            !enumerator_constant(strip(c)))
+            !signed_integer(target) && signed_integer(ct) && !enumeration(target) &&
+            !enumerator_constant(strip(c)) && !from_character_constant(c))
             report_unsuffixed(at);
         check_conversion(fe_canonical_type(target), fe_canonical_type(source), implicit, &at, nullptr, c);
         return;
