@@ -8,6 +8,7 @@
 #include "std_library.h"
 
 #include <charconv>
+#include <string_view>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -362,8 +363,49 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
     FILE *f = result_stream;
     if (!f)
         return;
+    if (!identifier)
+        identifier = "";
+    // the usual record, whose texts are short ASCII with nothing to
+    // escape, in one write
+    {
+        char line[512];
+        char *at = line;
+        // appends a text of at most limit bytes that needs no escape
+        auto plain = [&at](const char *text, size_t limit) {
+            size_t n = 0;
+            for (; text[n]; ++n) {
+                const unsigned char c = static_cast<unsigned char>(text[n]);
+                if (n == limit || c >= 0x80 || c == '"' || c == '&' || c == '\'' || c == '<' || c == '>')
+                    return false;
+            }
+            std::memcpy(at, text, n);
+            at += n;
+            return true;
+        };
+        auto put = [&at](std::string_view text) {
+            std::memcpy(at, text.data(), text.size());
+            at += text.size();
+        };
+        put("<trap name = \"");
+        bool usual = plain(identifier, 64);
+        if (usual && names) {
+            put("\" param = \"");
+            usual = plain(names, 128);
+        }
+        if (usual) {
+            // 14 + 64 + 11 + 128 bytes so far at most, two positions of at
+            // most 96 and the fixed ends: within the line
+            put("\"  >\n");
+            at = format_position(at, line + sizeof line, pos);
+            if (second)
+                at = format_position(at, line + sizeof line, second);
+            put("</trap>\n");
+            xob_write(line, size_t(at - line), f);
+            return;
+        }
+    }
     xob_puts("<trap name = \"", f);
-    xob_write_escaped(f, identifier ? identifier : "");
+    xob_write_escaped(f, identifier);
     if (names) {
         xob_puts("\" param = \"", f);
         xob_write_escaped(f, names);
