@@ -750,19 +750,36 @@ void xob_reference(const char *name, int mode, const source_position *object_pos
     static const char *const modes[] = {"Read", "Write", "Call"};
     FILE *f = result_stream;
     if (f && object_pos && object_pos->sequence != 0 && mode >= 0 && mode <= 2) {
-        // the record in three writes: up to the name, the name, the rest
+        // the record in one write when the name is short ASCII with
+        // nothing to escape (at most 45 + 128 bytes before the rest, whose
+        // two positions take at most 96 each); else the head and the
+        // escaped name go first
         static const char *const heads[] = {"<reference mode=\"Read\" >\n<object name =\"",
                                             "<reference mode=\"Write\" >\n<object name =\"",
                                             "<reference mode=\"Call\" >\n<object name =\""};
-        xob_puts(heads[mode], f);
-        xob_write_escaped(f, name ? name : "");
-        char tail[320];
+        if (!name)
+            name = "";
+        char tail[640];
         char *at = tail;
         auto put = [&at](const char *text) {
             size_t n = std::strlen(text);
             std::memcpy(at, text, n);
             at += n;
         };
+        size_t n = 0;
+        for (; name[n] && n <= 128; ++n) {
+            const unsigned char c = static_cast<unsigned char>(name[n]);
+            if (c >= 0x80 || c == '"' || c == '&' || c == '\'' || c == '<' || c == '>')
+                break;
+        }
+        if (name[n] == '\0' && n <= 128) {
+            put(heads[mode]);
+            std::memcpy(at, name, n);
+            at += n;
+        } else {
+            xob_puts(heads[mode], f);
+            xob_write_escaped(f, name);
+        }
         put("\" mode=\"");
         put(modes[mode]);
         put("\">\n");

@@ -178,6 +178,31 @@ TEST_F(Writers, TrapRecordsAtTheTextLengthsOfTheirOneWrite)
     }
 }
 
+TEST_F(Writers, ReferenceRecordsAtTheNameLengthOfTheirOneWrite)
+{
+    // a name up to 128 bytes without escapes takes one write, any other the
+    // general path: the same record either way
+    const std::vector<std::string> names = {"", "v", std::string(128, 'n'), std::string(129, 'n'), "a<b&c",
+                                            "\xc3\xa9t\xc3\xa9"};
+    source_position obj{1, 3}, ref{1, 5};
+    for (const std::string &n : names)
+        xob_reference(n.c_str(), XOB_WRITE, &obj, &ref);
+    xob_reference(nullptr, XOB_READ, &obj, &ref);
+    const std::string out = close();
+    EXPECT_NE(out.find("<reference mode=\"Write\" >\n<object name =\"v\" mode=\"Write\">\n<position filenum="),
+              std::string::npos) << out;
+    std::string error;
+    auto found = elements(out, &error);
+    ASSERT_EQ(error, "");
+    std::vector<std::string> read;
+    for (const auto &e : found)
+        if (e.at("<") == "object")
+            read.push_back(e.at("name"));
+    std::vector<std::string> want = names;
+    want.push_back("");
+    EXPECT_EQ(read, want);
+}
+
 TEST_F(Writers, NothingWhileTheFileIsClosed)
 {
     close();
