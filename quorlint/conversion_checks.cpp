@@ -19,7 +19,7 @@ fe_expr skip_parens(fe_expr e)
 {
     // each step goes one node down
     while (e && fe_expr_operator(e) == fe_op_paren) {
-        std::vector<fe_expr> ops = fe_expr_operands(e);
+        fe_expr_list ops = fe_expr_operand_list(e);
         e = ops.empty() ? nullptr : ops.front();
     }
     return e;
@@ -66,7 +66,7 @@ int is_string_literal_expr(fe_expr e)
         e = skip_parens(e);
         if (!e || fe_expr_operator(e) != fe_op_cast)
             return 0;
-        std::vector<fe_expr> ops = fe_expr_operands(e);
+        fe_expr_list ops = fe_expr_operand_list(e);
         fe_expr inner = ops.empty() ? nullptr : skip_parens(ops.front());
         if (fe_expr_cast(e, nullptr) == fe_cast_array_to_pointer)
             return inner && fe_expr_is_string_literal(inner) ? 1 : 0;
@@ -333,7 +333,7 @@ void char_use(fe_expr node, fe_type *kept)
         else if (c == 2 || c == 3)
             mark = true;
     }
-    std::vector<fe_expr> ops = fe_expr_operands(node);
+    fe_expr_list ops = fe_expr_operand_list(node);
     if (ops.empty())
         return;
     bool first_signed_char = true;

@@ -136,47 +136,69 @@ bool constant_operation(fe_operator_kind k)
 expr_set find_constants(fe_expr root)
 {
     expr_set out;
+    // a node is visited twice: before its operands (expanded false) and
+    // after them; each finished node leaves its answer on the result stack,
+    // where its parent takes its operands' answers from
     struct item {
         fe_expr e;
         bool expanded;
+        bool null_operand;    // an operand is missing: never a constant
+        uint32_t operands;    // the answers of the operands on the stack
     };
-    std::vector<item> work;
+    thread_local std::vector<item> work;
+    thread_local std::vector<char> results;
+    work.clear();
+    results.clear();
     if (root)
-        work.push_back({root, false});
+        work.push_back({root, false, false, 0});
     while (!work.empty()) {
         item it = work.back();
         work.pop_back();
         fe_expr e = it.e;
         fe_operator_kind k = fe_expr_operator(e);
+        if (it.expanded) {
+            bool all = constant_operation(k) || (k == fe_op_other && it.operands + it.null_operand == 1);
+            all = all && !it.null_operand;
+            for (uint32_t i = 0; i < it.operands; ++i) {
+                all = all && results.back();
+                results.pop_back();
+            }
+            if (all)
+                out.insert(e);
+            results.push_back(all);
+            continue;
+        }
         if (k == fe_op_none) {
             std::string suffix;
             fe_literal_kind l = fe_expr_literal(e, &suffix);
             fe_decl d = fe_expr_referenced_decl(e);
-            if (l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character ||
-                l == fe_lit_boolean || (d && fe_decl_kind_of(d) == fe_dk_enumerator))
+            const bool constant = l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character ||
+                                  l == fe_lit_boolean || (d && fe_decl_kind_of(d) == fe_dk_enumerator);
+            if (constant)
                 out.insert(e);
+            results.push_back(constant);
             continue;
         }
         fe_expr_list ops = fe_expr_operand_list(e);
         if (k == fe_op_sizeof || k == fe_op_alignof) {
             // its operand is not evaluated; a variable-length array's is
             fe_type t = ops.empty() ? nullptr : fe_expr_type(ops.front());
-            if (!(t && fe_is_variable_length_array(fe_skip_typerefs(t))))
+            const bool constant = !(t && fe_is_variable_length_array(fe_skip_typerefs(t)));
+            if (constant)
                 out.insert(e);
+            results.push_back(constant);
             continue;
         }
-        if (!it.expanded) {
-            work.push_back({e, true});
-            for (fe_expr o : ops)
-                if (o)
-                    work.push_back({o, false});
-            continue;
+        const size_t at = work.size();
+        work.push_back({e, true, false, 0});
+        for (fe_expr o : ops) {
+            if (o) {
+                work.push_back({o, false, false, 0});
+                ++work[at].operands;
+            } else {
+                work[at].null_operand = true;
+            }
         }
-        bool all = constant_operation(k) || (k == fe_op_other && ops.size() == 1);
-        for (fe_expr o : ops)
-            all = all && o && out.count(o);
-        if (all)
-            out.insert(e);
     }
     return out;
 }
@@ -194,12 +216,14 @@ bool is_operation(fe_expr e)
     e = il_node(e);
     if (!e)
         return false;
+    // the operator first: a leaf is never an operation, and a folded
+    // constant is looked for only where it decides
+    fe_operator_kind k = fe_expr_operator(e);
+    if (k == fe_op_none || k == fe_op_paren || k == fe_op_other)
+        return false;
     int64_t v;
     bool u;
-    if (folded_constant(e, &v, &u) && !implicit_cast(e))
-        return false;
-    fe_operator_kind k = fe_expr_operator(e);
-    return k != fe_op_none && k != fe_op_paren && k != fe_op_other;
+    return implicit_cast(e) || !folded_constant(e, &v, &u);
 }
 
 // The operand with implicit operations skipped (their first operand).
@@ -744,7 +768,11 @@ void check_expression_tree(fe_expr root, fe_type target)
 
 void walk_tree(fe_expr root, fe_type target)
 {
+    // the work list's block is kept from one tree to the next
+    thread_local std::vector<walk_item> kept;
     std::vector<walk_item> work;
+    work.swap(kept);
+    work.clear();
     if (root)
         work.push_back({root, nullptr});
     bool after_explicit_cast = false;
@@ -800,6 +828,7 @@ void walk_tree(fe_expr root, fe_type target)
             if (*o)
                 work.push_back({*o, e});
     }
+    work.swap(kept);
 }
 
 } // namespace

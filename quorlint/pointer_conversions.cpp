@@ -18,20 +18,6 @@ bool is_void_pointer(fe_type t)
     return p && fe_kind_of(p) == tk_void;
 }
 
-bool is_void(fe_type t)
-{
-    fe_type s = fe_skip_typerefs(t);
-    return s && fe_kind_of(s) == tk_void;
-}
-
-// An object pointer whose pointed-to type is a structure, union or
-// enumeration that is not complete (pointer to void excluded).
-bool is_incomplete_pointer(fe_type t)
-{
-    fe_type p = pointee(t);
-    return p && fe_kind_of(p) != tk_void && fe_kind_of(p) != tk_routine && fe_type_is_incomplete(p);
-}
-
 // The parentheses and the front end's own conversions around a value.
 fe_expr strip(fe_expr e)
 {
@@ -114,35 +100,71 @@ bool is_object_pointer(fe_type t)
     return s && fe_kind_of(s) == tk_pointer && !is_function_pointer(s);
 }
 
+namespace {
+
+// What the rules ask of one side's type, asked of the front end once.
+struct pointer_view {
+    fe_type skipped = nullptr;   // typedefs and qualifiers looked through
+    fe_type_kind kind = tk_error;
+    fe_type target = nullptr;    // the pointed-to type so looked through
+    fe_type_kind target_kind = tk_error;
+
+    explicit pointer_view(fe_type t)
+    {
+        skipped = fe_skip_typerefs(t);
+        if (!skipped)
+            return;
+        kind = fe_kind_of(skipped);
+        if (kind == tk_pointer) {
+            target = fe_skip_typerefs(fe_pointed_to(skipped));
+            if (target)
+                target_kind = fe_kind_of(target);
+        }
+    }
+    bool void_pointer() const { return target && target_kind == tk_void; }
+    bool function_pointer() const { return target && target_kind == tk_routine; }
+    bool object_pointer() const { return skipped && kind == tk_pointer && !function_pointer(); }
+    bool is_void() const { return skipped && kind == tk_void; }
+    // an object pointer whose pointed-to type is a structure, union or
+    // enumeration that is not complete (pointer to void excluded)
+    bool incomplete_pointer() const
+    {
+        return target && target_kind != tk_void && target_kind != tk_routine && fe_type_is_incomplete(target);
+    }
+};
+
+} // namespace
+
 void pointer_conversion_rules(const pointer_conversion &c, std::vector<rule_id> &rules)
 {
+    const pointer_view source(c.source), target(c.target);
     const bool differ = !same_type(c.target, c.source);
     const bool source_null = is_null_pointer_constant(c.source_expr);
     // a pointer to void made into a pointer to an object
-    if (is_void_pointer(c.source) && is_object_pointer(c.target) && !is_void_pointer(c.target) && !source_null)
+    if (source.void_pointer() && target.object_pointer() && !target.void_pointer() && !source_null)
         rules.push_back(QVR_110_70);
     if (c.is_cast) {
-        if ((is_void_pointer(c.source) && c.target_category != 0) ||
-            (is_void_pointer(c.target) && c.source_category != 0 && !is_zero_constant(c.source_expr)))
+        if ((source.void_pointer() && c.target_category != 0) ||
+            (target.void_pointer() && c.source_category != 0 && !is_zero_constant(c.source_expr)))
             rules.push_back(QVR_110_80);
         const auto integer_or_none = [](int cat) { return cat == 0 || cat == 3 || cat == 4; };
-        if ((is_object_pointer(c.target) && !integer_or_none(c.source_category)) ||
-            (is_object_pointer(c.source) && !integer_or_none(c.target_category)))
+        if ((target.object_pointer() && !integer_or_none(c.source_category)) ||
+            (source.object_pointer() && !integer_or_none(c.target_category)))
             rules.push_back(QVR_110_90);
     }
     // a routine named as the value is converted to a pointer to it first
-    fe_type source_skipped = fe_skip_typerefs(c.source);
-    const bool source_routine = source_skipped && fe_kind_of(source_skipped) == tk_routine;
-    const bool source_function = source_routine || is_function_pointer(c.source);
-    if ((source_function || is_function_pointer(c.target)) && differ) {
-        fe_type called = source_routine ? source_skipped : pointee(c.source);
-        const bool allowed = (is_function_pointer(c.target) && source_null) ||
-                             (source_function && is_void(c.target)) ||
+    fe_type source_skipped = source.skipped;
+    const bool source_routine = source_skipped && source.kind == tk_routine;
+    const bool source_function = source_routine || source.function_pointer();
+    if ((source_function || target.function_pointer()) && differ) {
+        fe_type called = source_routine ? source_skipped : source.target;
+        const bool allowed = (target.function_pointer() && source_null) ||
+                             (source_function && target.is_void()) ||
                              (source_function && same_type(c.target, called));
         if (!allowed)
             rules.push_back(QVR_110_10);
     }
-    if (differ && ((is_incomplete_pointer(c.target) && !source_null && !is_void(c.source)) ||
-                   (is_incomplete_pointer(c.source) && !is_void(c.target))))
+    if (differ && ((target.incomplete_pointer() && !source_null && !source.is_void()) ||
+                   (source.incomplete_pointer() && !target.is_void())))
         rules.push_back(QVR_110_60);
 }

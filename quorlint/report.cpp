@@ -45,30 +45,36 @@ const char *rule_label(rule_id rule)
 
 // The head of a violation's console line, the bytes of the format
 // "%s:%d:%-9s column %-3d  %s:", built without the format.
-void print_line_head(const std::string &name, int line, const char *tag, int column, const char *label)
+void append_line_head(std::string &head, const std::string &name, int line, const char *tag, int column,
+                      const char *label)
 {
-    std::string head;
-    head.reserve(name.size() + 64);
     head += name;
-    head += ':';
-    char digits[16];
-    std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, line);
-    head.append(digits, r.ptr);
-    head += ':';
+    // ":line:tag column N  " in a local buffer (two numbers of at most 11
+    // characters, a tag of at most 8 padded to 9, the fixed text)
+    char middle[64];
+    char *at = middle;
+    *at++ = ':';
+    at = std::to_chars(at, at + 12, line).ptr;
+    *at++ = ':';
     const size_t tag_length = std::strlen(tag);
-    head.append(tag, tag_length);
-    if (tag_length < 9)
-        head.append(9 - tag_length, ' ');
-    head += " column ";
-    r = std::to_chars(digits, digits + sizeof digits, column);
-    head.append(digits, r.ptr);
-    if (r.ptr - digits < 3)
-        head.append(size_t(3 - (r.ptr - digits)), ' ');
-    head += "  ";
-    head += label;
+    std::memcpy(at, tag, tag_length);
+    at += tag_length;
+    for (size_t i = tag_length; i < 9; ++i)
+        *at++ = ' ';
+    std::memcpy(at, " column ", 8);
+    at += 8;
+    char *digits = at;
+    at = std::to_chars(at, at + 12, column).ptr;
+    for (ptrdiff_t i = at - digits; i < 3; ++i)
+        *at++ = ' ';
+    *at++ = ' ';
+    *at++ = ' ';
+    head.append(middle, size_t(at - middle));
+    head.append(label, std::strlen(label));
     head += ':';
-    std::fwrite(head.data(), 1, head.size(), stdout);
 }
+
+void append_rule_message(std::string &out, rule_id rule, const char *names, const source_position *second);
 
 struct diag_row {
     int32_t number;
@@ -130,9 +136,13 @@ void report_rule(rule_id rule, const source_position *pos, const char *names, co
                 if (old == console_cap) {
                     std::fputs("Rulewarden: More rule violations found. See report for details.\n", stdout);
                 } else {
-                    print_line_head(li.presumed_name, int(li.line), tag, int(pos->column), rule_label(rule));
-                    print_rule_message(rule, names, second);
-                    std::fputc('\n', stdout);
+                    // the line is built whole in one kept buffer and written once
+                    thread_local std::string line;
+                    line.clear();
+                    append_line_head(line, li.presumed_name, int(li.line), tag, int(pos->column), rule_label(rule));
+                    append_rule_message(line, rule, names, second);
+                    line += '\n';
+                    std::fwrite(line.data(), 1, line.size(), stdout);
                 }
             }
         }
@@ -163,6 +173,15 @@ void report_rule_value(rule_id rule, const source_position *pos, int32_t value)
 
 void print_rule_message(rule_id rule, const char *names, const source_position *second)
 {
+    std::string out;
+    append_rule_message(out, rule, names, second);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+namespace {
+
+void append_rule_message(std::string &out, rule_id rule, const char *names, const source_position *second)
+{
     // the names, separated by '#', read in place
     fe_small_list<std::string_view> list;
     if (names && *names) {
@@ -179,8 +198,6 @@ void print_rule_message(rule_id rule, const char *names, const source_position *
     const char *message = get_rule_message(rule);
     if (!message || !*message)
         return;
-    // the line is built whole and written once
-    std::string out;
     size_t next_name = 0;
     static const struct { const char *entity; char c; } entities[] = {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
@@ -188,9 +205,7 @@ void print_rule_message(rule_id rule, const char *names, const source_position *
     for (const char *p = message; *p;) {
         if (*p != '%' && *p != '&') {
             // the run of plain text up to the next placeholder or entity
-            const char *q = p;
-            while (*q && *q != '%' && *q != '&')
-                ++q;
+            const char *q = p + std::strcspn(p, "%&");
             out.append(p, size_t(q - p));
             p = q;
             continue;
@@ -239,8 +254,9 @@ void print_rule_message(rule_id rule, const char *names, const source_position *
         }
         out += *p++;
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
 }
+
+} // namespace
 
 void add_justification(const char *name, const source_position *pos, const char *nbline, int all,
                        const char *comment)
@@ -298,15 +314,29 @@ void report_if_listed(const char *name, const source_position *pos, const rule_i
 {
     if (!name || !list)
         return;
-    // the key is built only when a list has names to search
-    std::string key;
+    // the key ",name," is built only when a list has names to search, in
+    // place for a name of usual length
+    char small[128];
+    std::string large;
+    const char *key = nullptr;
     for (const rule_id *r = list; *r != QVR_last; ++r) {
         const char *param = get_rule_current_param(*r);
         if (!param || !*param)
             continue;
-        if (key.empty())
-            key = "," + std::string(name) + ",";
-        if (std::strstr(param, key.c_str()))
+        if (!key) {
+            const size_t n = std::strlen(name);
+            if (n + 3 <= sizeof small) {
+                small[0] = ',';
+                std::memcpy(small + 1, name, n);
+                small[n + 1] = ',';
+                small[n + 2] = '\0';
+                key = small;
+            } else {
+                large = "," + std::string(name) + ",";
+                key = large.c_str();
+            }
+        }
+        if (std::strstr(param, key))
             report_rule(*r, pos, name, nullptr);
     }
 }

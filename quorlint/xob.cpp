@@ -8,6 +8,7 @@
 #include "std_library.h"
 
 #include <charconv>
+#include <string_view>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -113,6 +114,21 @@ void xob_write_escaped(FILE *stream, const char *text)
 {
     if (!stream || !text)
         return;
+    // the usual text, ASCII bytes with nothing to escape, in one scan and
+    // one write
+    {
+        const char *p = text;
+        for (;; ++p) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c == 0 || c >= 0x80 || c == '"' || c == '&' || c == '\'' || c == '<' || c == '>')
+                break;
+        }
+        if (*p == '\0') {
+            if (p > text)
+                xob_write(text, size_t(p - text), stream);
+            return;
+        }
+    }
     // a text of ASCII bytes only is its own UTF-8 form: no conversion
     bool ascii = true;
     for (const char *p = text; *p; ++p)
@@ -347,8 +363,49 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
     FILE *f = result_stream;
     if (!f)
         return;
+    if (!identifier)
+        identifier = "";
+    // the usual record, whose texts are short ASCII with nothing to
+    // escape, in one write
+    {
+        char line[512];
+        char *at = line;
+        // appends a text of at most limit bytes that needs no escape
+        auto plain = [&at](const char *text, size_t limit) {
+            size_t n = 0;
+            for (; text[n]; ++n) {
+                const unsigned char c = static_cast<unsigned char>(text[n]);
+                if (n == limit || c >= 0x80 || c == '"' || c == '&' || c == '\'' || c == '<' || c == '>')
+                    return false;
+            }
+            std::memcpy(at, text, n);
+            at += n;
+            return true;
+        };
+        auto put = [&at](std::string_view text) {
+            std::memcpy(at, text.data(), text.size());
+            at += text.size();
+        };
+        put("<trap name = \"");
+        bool usual = plain(identifier, 64);
+        if (usual && names) {
+            put("\" param = \"");
+            usual = plain(names, 128);
+        }
+        if (usual) {
+            // 14 + 64 + 11 + 128 bytes so far at most, two positions of at
+            // most 96 and the fixed ends: within the line
+            put("\"  >\n");
+            at = format_position(at, line + sizeof line, pos);
+            if (second)
+                at = format_position(at, line + sizeof line, second);
+            put("</trap>\n");
+            xob_write(line, size_t(at - line), f);
+            return;
+        }
+    }
     xob_puts("<trap name = \"", f);
-    xob_write_escaped(f, identifier ? identifier : "");
+    xob_write_escaped(f, identifier);
     if (names) {
         xob_puts("\" param = \"", f);
         xob_write_escaped(f, names);
@@ -693,19 +750,36 @@ void xob_reference(const char *name, int mode, const source_position *object_pos
     static const char *const modes[] = {"Read", "Write", "Call"};
     FILE *f = result_stream;
     if (f && object_pos && object_pos->sequence != 0 && mode >= 0 && mode <= 2) {
-        // the record in three writes: up to the name, the name, the rest
-        std::string head = "<reference mode=\"";
-        head += modes[mode];
-        head += "\" >\n<object name =\"";
-        xob_write(head.data(), head.size(), f);
-        xob_write_escaped(f, name ? name : "");
-        char tail[320];
+        // the record in one write when the name is short ASCII with
+        // nothing to escape (at most 45 + 128 bytes before the rest, whose
+        // two positions take at most 96 each); else the head and the
+        // escaped name go first
+        static const char *const heads[] = {"<reference mode=\"Read\" >\n<object name =\"",
+                                            "<reference mode=\"Write\" >\n<object name =\"",
+                                            "<reference mode=\"Call\" >\n<object name =\""};
+        if (!name)
+            name = "";
+        char tail[640];
         char *at = tail;
         auto put = [&at](const char *text) {
             size_t n = std::strlen(text);
             std::memcpy(at, text, n);
             at += n;
         };
+        size_t n = 0;
+        for (; name[n] && n <= 128; ++n) {
+            const unsigned char c = static_cast<unsigned char>(name[n]);
+            if (c >= 0x80 || c == '"' || c == '&' || c == '\'' || c == '<' || c == '>')
+                break;
+        }
+        if (name[n] == '\0' && n <= 128) {
+            put(heads[mode]);
+            std::memcpy(at, name, n);
+            at += n;
+        } else {
+            xob_puts(heads[mode], f);
+            xob_write_escaped(f, name);
+        }
         put("\" mode=\"");
         put(modes[mode]);
         put("\">\n");

@@ -23,6 +23,31 @@ std::unordered_map<fe_decl, variable_marks> marks;
 std::unordered_set<uint64_t> uninitialized_reported;   // positions of QVR_90_10
 uint32_t last_token_length = 0;                        // of the token just replayed
 
+// The names of the variables referred to last: a variable is mostly
+// referred to again soon, and its name is then not built anew. A slot holds
+// a declaration of one unit only.
+struct name_slot {
+    fe_decl decl = nullptr;
+    unsigned unit = 0;
+    std::string name;
+};
+name_slot recent_names[512];
+
+const std::string &name_of(fe_decl d)
+{
+    static const std::string none;
+    if (!d)
+        return none;
+    name_slot &slot = recent_names[(reinterpret_cast<uintptr_t>(d) >> 4) % (sizeof recent_names / sizeof *recent_names)];
+    const unsigned unit = fe_unit_number();
+    if (slot.decl != d || slot.unit != unit) {
+        slot.decl = d;
+        slot.unit = unit;
+        slot.name = fe_decl_name(d);
+    }
+    return slot.name;
+}
+
 uint64_t key_of(const source_position &p) { return (uint64_t(p.sequence) << 16) | p.column; }
 
 variable_marks &marks_of(fe_decl d) { return marks[fe_decl_canonical(d)]; }
@@ -58,7 +83,7 @@ void reference(const fe_event &e)
         }
         m.used = true;
     }
-    std::string name = fe_decl_name(e.decl);
+    const std::string &name = name_of(e.decl);
     if (fe_definition_file_done() && !name.empty()) {
         source_position object = fe_decl_position(e.decl);
         xob_reference(name.c_str(), modifies ? 1 : 0, &object, &pos);
@@ -122,6 +147,8 @@ void initializing_conversion(const fe_event &e)
 void unit_end(const fe_event &)
 {
     marks.clear();
+    for (name_slot &slot : recent_names)
+        slot.decl = nullptr;
 }
 
 } // namespace

@@ -40,7 +40,7 @@ fe_expr modified_name(fe_expr e)
 {
     if (!is_modification(fe_expr_operator(e)))
         return nullptr;
-    std::vector<fe_expr> o = fe_expr_operands(e);
+    fe_expr_list o = fe_expr_operand_list(e);
     if (o.empty() || !named_variable(o.front()))
         return nullptr;
     return fe_expr_skip_implicit(o.front());
@@ -52,7 +52,7 @@ fe_expr address_argument(fe_expr arg)
     arg = fe_expr_skip_implicit(arg);
     if (fe_expr_operator(arg) != fe_op_address)
         return nullptr;
-    std::vector<fe_expr> o = fe_expr_operands(arg);
+    fe_expr_list o = fe_expr_operand_list(arg);
     if (o.empty() || !named_variable(o.front()))
         return nullptr;
     return fe_expr_skip_implicit(o.front());
@@ -71,7 +71,7 @@ template <typename F> void each_node(fe_expr root, F &&f)
         if (!e)
             continue;
         f(e);
-        std::vector<fe_expr> o = fe_expr_operands(e);
+        fe_expr_list o = fe_expr_operand_list(e);
         work.insert(work.end(), o.rbegin(), o.rend());
     }
 }
@@ -116,7 +116,7 @@ void mark_initialized(fe_expr root, name_list &names)
         if (fe_expr n = modified_name(e)) {
             names.add(fe_decl_name(named_variable(n)), part_init);
         } else if (is_call(fe_expr_operator(e))) {
-            std::vector<fe_expr> o = fe_expr_operands(e);
+            fe_expr_list o = fe_expr_operand_list(e);
             for (size_t i = 1; i < o.size(); ++i)
                 if (fe_expr v = address_argument(o[i]))
                     names.add(fe_decl_name(named_variable(v)), part_init);
@@ -148,7 +148,7 @@ bool clause_names(fe_stmt s, name_list &names)
             return;
         std::string name = fe_decl_name(named_variable(n));
         if (fe_expr_operator(e) == fe_op_assign) {
-            std::vector<fe_expr> o = fe_expr_operands(e);
+            fe_expr_list o = fe_expr_operand_list(e);
             if (o.size() < 2 || !refers_to_name(o[1], name))
                 return;
         }
@@ -269,7 +269,7 @@ void check_counter_address_arguments(fe_expr call)
 {
     if (open_counters.empty() || fe_expr_operator(call) != fe_op_call)
         return;
-    std::vector<fe_expr> o = fe_expr_operands(call);
+    fe_expr_list o = fe_expr_operand_list(call);
     for (size_t i = 1; i < o.size(); ++i)
         if (fe_expr v = address_argument(o[i]))
             counter_modified(v);
@@ -352,7 +352,7 @@ void check_goto_exits(fe_stmt body)
         jumps = jumps || k == fe_sk_goto || k == fe_sk_break;
         if (is_label_kind(k))
             index_of[s] = self;
-        std::vector<fe_stmt> children = fe_stmt_children(s);
+        fe_small_list<fe_stmt> children = fe_stmt_child_list(s);
         size_t first = work.size();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             if (fe_stmt_kind_of(*it) != fe_sk_expression)

@@ -81,7 +81,7 @@ void report_string_literal(const source_position &p)
         report_rule_at(QVR_70_40, &p);
 }
 
-std::vector<fe_expr> operands(fe_expr e) { return fe_expr_operands(e); }
+fe_expr_list operands(fe_expr e) { return fe_expr_operand_list(e); }
 
 // --- the operand rules of the binary operators ---------------------------
 
@@ -145,7 +145,7 @@ bool floating_real_or_imaginary(fe_type t)
 void binary_done(fe_expr e)
 {
     const fe_operator_kind k = fe_expr_operator(e);
-    std::vector<fe_expr> o = operands(e);
+    fe_expr_list o = operands(e);
     const bool overloaded = fe_expr_is_overloaded_operator(e);
     if (overloaded) {
         // the operands as they stand after the operator function's analysis
@@ -205,7 +205,7 @@ void increment(fe_expr e)
 {
     if (fe_expr_is_overloaded_operator(e))
         return;
-    std::vector<fe_expr> o = operands(e);
+    fe_expr_list o = operands(e);
     if (o.empty() || erroneous(o.front()))
         return;
     if (pointer(fe_expr_type(o.front()))) {
@@ -338,9 +338,10 @@ void convert(fe_type target, fe_expr operand, int implicit, const source_positio
     if (constant(operand)) {
         fe_expr c = operand;
         fe_type ct = fe_expr_type(strip(c));
+        // the literal's token is looked at last: it is the dear test
         if (implicit && integer(target) && integral_source(ct) && !fe_is_boolean_type(target) &&
-            !from_character_constant(c) && !signed_integer(target) && signed_integer(ct) && !enumeration(target) &&
-            !enumerator_constant(strip(c)))
+            !signed_integer(target) && signed_integer(ct) && !enumeration(target) &&
+            !enumerator_constant(strip(c)) && !from_character_constant(c))
             report_unsuffixed(at);
         check_conversion(fe_canonical_type(target), fe_canonical_type(source), implicit, &at, nullptr, c);
         return;
@@ -381,8 +382,11 @@ void converted_to(fe_type target, fe_expr value)
 // Every conversion of a full expression.
 void conversions(fe_expr root)
 {
-    // a statement or a lambda inside the expression is walked as its own
+    // a statement or a lambda inside the expression is walked as its own;
+    // the node vector is kept from one full expression to the next
+    static std::vector<fe_expr> kept;
     std::vector<fe_expr> nodes;
+    nodes.swap(kept);
     fe_expr_preorder(root, &nodes);
     for (fe_expr e : nodes) {
         const fe_operator_kind k = fe_expr_operator(e);
@@ -403,18 +407,19 @@ void conversions(fe_expr root)
                     convert(fe_expr_type(e), x, 1, fe_expr_position(x));
             }
         } else if (k == fe_op_assign && !fe_expr_is_overloaded_operator(e)) {
-            std::vector<fe_expr> ops = operands(e);
+            fe_expr_list ops = operands(e);
             if (ops.size() == 2)
                 converted_to(fe_expr_type(ops[0]), ops[1]);
         } else if (k == fe_op_call) {
             std::vector<const fe_type_t *> params = fe_call_parameter_types(e);
             if (params.empty())
                 continue;
-            std::vector<fe_expr> ops = operands(e);
+            fe_expr_list ops = operands(e);
             for (size_t i = 0; i < params.size() && i + 1 < ops.size(); ++i)
                 converted_to(params[i], ops[i + 1]);
         }
     }
+    nodes.swap(kept);
 }
 
 // --- the events ------------------------------------------------------------------
@@ -448,11 +453,11 @@ void expr_hook(const fe_event &ev)
                 for (fe_expr o : operands(e))
                     boolean_test(o, true);
         } else if (k == fe_op_conditional) {
-            std::vector<fe_expr> o = operands(e);
+            fe_expr_list o = operands(e);
             if (o.size() == 3)
                 common_type_signedness(o[1], o[2]);
         } else if (k == fe_op_binary_conditional) {
-            std::vector<fe_expr> o = operands(e);
+            fe_expr_list o = operands(e);
             if (o.size() == 2)
                 common_type_signedness(o[0], o[1]);
         } else if (k != fe_op_post_increment && k != fe_op_post_decrement) {
@@ -466,7 +471,7 @@ void expr_hook(const fe_event &ev)
         if (k == fe_op_pre_increment || k == fe_op_pre_decrement) {
             increment(e);
         } else if (k == fe_op_not && !fe_expr_is_overloaded_operator(e)) {
-            std::vector<fe_expr> o = operands(e);
+            fe_expr_list o = operands(e);
             if (!o.empty())
                 boolean_test(o.front(), true);
         }
@@ -536,7 +541,7 @@ void statement_end(const fe_event &ev)
     fe_type ret = fe_routine_return_type(routines.back());
     if (!ret || kind_of(ret) == tk_void)
         return;
-    for (fe_stmt c : fe_stmt_children(ev.stmt))
+    for (fe_stmt c : fe_stmt_child_list(ev.stmt))
         if (fe_expr v = fe_stmt_as_expr(c))
             converted_to(ret, v);
 }

@@ -130,6 +130,79 @@ TEST_F(Writers, EscapesAtEveryPlaceOfAText)
     EXPECT_EQ(read, names);
 }
 
+TEST_F(Writers, TrapRecordsAtTheTextLengthsOfTheirOneWrite)
+{
+    // identifiers up to 64 bytes and parameters up to 128 without escapes
+    // take one write; longer, escaped or non-ASCII texts the general path:
+    // both must give the same record
+    struct row {
+        std::string identifier;
+        const char *param;   // null: no parameter
+    };
+    const std::string p128(128, 'p'), p129(129, 'p');
+    const std::vector<row> rows = {
+        {"QVR_1_1", nullptr},
+        {"QVR_1_1", ""},
+        {"QVR_1_1", "name"},
+        {std::string(64, 'i'), "x"},
+        {std::string(65, 'i'), "x"},
+        {"QVR_1_1", p128.c_str()},
+        {"QVR_1_1", p129.c_str()},
+        {"QVR_1_1", "a<b>c&d\"e'f"},
+        {"Q<1>", "x"},
+        {"QVR_1_1", "\xc3\xa9t\xc3\xa9"},
+    };
+    source_position pos{0, 7}, second{0, 9};
+    for (const row &r : rows)
+        xob_trap(r.identifier.c_str(), &pos, r.param, nullptr);
+    xob_trap("QVR_2_2", &pos, "n", &second);
+    const std::string out = close();
+    EXPECT_NE(out.find("<trap name = \"QVR_1_1\"  >\n<position filenum=\"0\"  line=\"0\"  row=\"7\" />\n</trap>\n"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("<trap name = \"QVR_2_2\" param = \"n\"  >\n<position filenum=\"0\"  line=\"0\"  row=\"7\" />\n"
+                       "<position filenum=\"0\"  line=\"0\"  row=\"9\" />\n</trap>\n"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("<trap name = \"QVR_1_1\" param = \"a&lt;b&gt;c&amp;d&quot;e&apos;f\"  >\n"), std::string::npos)
+        << out;
+    std::string error;
+    auto found = elements(out, &error);
+    ASSERT_EQ(error, "");
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const auto &e : found)
+        if (e.at("<") == "trap")
+            read.push_back({e.at("name"), e.count("param") ? e.at("param") : std::string("(none)")});
+    ASSERT_EQ(read.size(), rows.size() + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(read[i].first, rows[i].identifier) << i;
+        EXPECT_EQ(read[i].second, rows[i].param ? std::string(rows[i].param) : std::string("(none)")) << i;
+    }
+}
+
+TEST_F(Writers, ReferenceRecordsAtTheNameLengthOfTheirOneWrite)
+{
+    // a name up to 128 bytes without escapes takes one write, any other the
+    // general path: the same record either way
+    const std::vector<std::string> names = {"", "v", std::string(128, 'n'), std::string(129, 'n'), "a<b&c",
+                                            "\xc3\xa9t\xc3\xa9"};
+    source_position obj{1, 3}, ref{1, 5};
+    for (const std::string &n : names)
+        xob_reference(n.c_str(), XOB_WRITE, &obj, &ref);
+    xob_reference(nullptr, XOB_READ, &obj, &ref);
+    const std::string out = close();
+    EXPECT_NE(out.find("<reference mode=\"Write\" >\n<object name =\"v\" mode=\"Write\">\n<position filenum="),
+              std::string::npos) << out;
+    std::string error;
+    auto found = elements(out, &error);
+    ASSERT_EQ(error, "");
+    std::vector<std::string> read;
+    for (const auto &e : found)
+        if (e.at("<") == "object")
+            read.push_back(e.at("name"));
+    std::vector<std::string> want = names;
+    want.push_back("");
+    EXPECT_EQ(read, want);
+}
+
 TEST_F(Writers, NothingWhileTheFileIsClosed)
 {
     close();
