@@ -83,6 +83,20 @@ fe_operator_kind fe_expr_operator(fe_expr h)
     const Expr *e = ex(h);
     if (!e)
         return fe_op_none;
+    // the commonest nodes by their class alone, before the tests in turn
+    switch (e->getStmtClass()) {
+    case Stmt::ImplicitCastExprClass:
+    case Stmt::CStyleCastExprClass: return fe_op_cast;
+    case Stmt::DeclRefExprClass:
+    case Stmt::IntegerLiteralClass:
+    case Stmt::CharacterLiteralClass:
+    case Stmt::StringLiteralClass: return fe_op_none;
+    case Stmt::ParenExprClass: return fe_op_paren;
+    case Stmt::CallExprClass: return fe_op_call;
+    case Stmt::ArraySubscriptExprClass: return fe_op_subscript;
+    case Stmt::MemberExprClass: return static_cast<const MemberExpr *>(e)->isArrow() ? fe_op_member_arrow : fe_op_member;
+    default: break;
+    }
     if (const auto *b = dyn_cast<BinaryOperator>(e))
         return binary_kind(b->getOpcode());
     if (const auto *u = dyn_cast<UnaryOperator>(e))
