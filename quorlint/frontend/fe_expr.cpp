@@ -388,6 +388,52 @@ fe_expr_list fe_expr_operand_list(fe_expr h)
     const Expr *e = ex(h);
     if (!e)
         return out;
+    // the commonest nodes: their children read directly, in the order in
+    // which the node lists them
+    switch (e->getStmtClass()) {
+    case Stmt::ImplicitCastExprClass:
+    case Stmt::CStyleCastExprClass:
+        if (const Expr *sub = static_cast<const CastExpr *>(e)->getSubExpr())
+            out.push_back(handle(sub));
+        return out;
+    case Stmt::ParenExprClass:
+        if (const Expr *sub = static_cast<const ParenExpr *>(e)->getSubExpr())
+            out.push_back(handle(sub));
+        return out;
+    case Stmt::UnaryOperatorClass:
+        if (const Expr *sub = static_cast<const UnaryOperator *>(e)->getSubExpr())
+            out.push_back(handle(sub));
+        return out;
+    case Stmt::MemberExprClass:
+        if (const Expr *sub = static_cast<const MemberExpr *>(e)->getBase())
+            out.push_back(handle(sub));
+        return out;
+    case Stmt::BinaryOperatorClass:
+    case Stmt::CompoundAssignOperatorClass: {
+        const auto *b = static_cast<const BinaryOperator *>(e);
+        if (const Expr *l = b->getLHS())
+            out.push_back(handle(l));
+        if (const Expr *r = b->getRHS())
+            out.push_back(handle(r));
+        return out;
+    }
+    case Stmt::ArraySubscriptExprClass: {
+        const auto *a = static_cast<const ArraySubscriptExpr *>(e);
+        if (const Expr *l = a->getLHS())
+            out.push_back(handle(l));
+        if (const Expr *r = a->getRHS())
+            out.push_back(handle(r));
+        return out;
+    }
+    case Stmt::DeclRefExprClass:
+    case Stmt::IntegerLiteralClass:
+    case Stmt::CharacterLiteralClass:
+    case Stmt::StringLiteralClass:
+    case Stmt::FloatingLiteralClass:
+        return out;
+    default:
+        break;
+    }
     if (const auto *l = dyn_cast<InitListExpr>(e)) {
         if (l->getSyntacticForm())
             l = l->getSyntacticForm();
