@@ -297,6 +297,22 @@ struct replay {
     // at index first: each event is keyed by the token it belongs to.
     void start_unit(const fe_unit &u, uint32_t first)
     {
+        place_unit_events(u, first);
+        // the lists of a large unit are given back, as they would be if
+        // they were the unit's own: the peak memory stays what it was
+        constexpr size_t kept = 1024;
+        if (walk.capacity() > kept)
+            std::vector<fe_walk_event>().swap(walk);
+        if (found.capacity() > kept)
+            std::vector<uint32_t>().swap(found);
+        if (events.capacity() > kept)
+            std::vector<parse_event>().swap(events);
+        if (own.capacity() > kept)
+            std::vector<parse_event>().swap(own);
+    }
+
+    void place_unit_events(const fe_unit &u, uint32_t first)
+    {
         walk.clear();
         fe_walk_declarations(u.decls, u.mode, wanted, walk);
         // the entity events follow, each placed by its own token
