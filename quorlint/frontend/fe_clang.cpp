@@ -119,6 +119,75 @@ uint32_t last_line_of(FileID fid)
 
 namespace {
 
+// The line starts of the file last asked about, as the source manager keeps
+// them (one entry per line: 0, then the offset after each line feed,
+// carriage return, or carriage return and line feed). A position that is
+// not on a line break reads its line and column from them: the line is
+// the number of starts at or before it, the column its distance from the
+// last of them plus one, which is what the source manager's own lookups
+// give for such a position.
+struct line_table {
+    FileID fid;
+    unsigned unit = 0;
+    const unsigned *starts = nullptr;
+    unsigned count = 0;
+    const char *data = nullptr;
+    unsigned size = 0;
+    unsigned last = 1;          // the line of the last answer
+    unsigned line_end = 0;      // the last answer's line: its first break
+} table;
+
+bool line_of_table(FileID fid, unsigned offset, uint32_t &line, unsigned &col)
+{
+    SourceManager &sm = *fe_st->sm;
+    if (fid != table.fid || table.unit != fe_st->unit_number) {
+        table = line_table();
+        table.fid = fid;
+        table.unit = fe_st->unit_number;
+        bool invalid = false;
+        const SrcMgr::SLocEntry &se = sm.getSLocEntry(fid, &invalid);
+        if (invalid || !se.isFile())
+            return false;
+        const SrcMgr::ContentCache &cc = se.getFile().getContentCache();
+        if (!cc.SourceLineCache)
+            (void)sm.getLineNumber(fid, 0, &invalid);   // the source manager makes the starts
+        llvm::StringRef data = sm.getBufferData(fid, &invalid);
+        if (invalid || !cc.SourceLineCache || cc.SourceLineCache.size() == 0)
+            return false;
+        table.starts = cc.SourceLineCache.begin();
+        table.count = cc.SourceLineCache.size();
+        table.data = data.data();
+        table.size = unsigned(data.size());
+    }
+    if (!table.starts || offset >= table.size || table.data[offset] == '\n' || table.data[offset] == '\r')
+        return false;
+    const unsigned *s = table.starts;
+    const unsigned n = table.count;
+    // positions mostly come in order: look a few lines on from the last
+    // answer before searching the whole table
+    unsigned l = table.last;
+    if (l >= 1 && l <= n && s[l - 1] <= offset) {
+        unsigned k = 0;
+        while (k < 8 && l < n && s[l] <= offset)
+            ++l, ++k;
+        if (l < n && s[l] <= offset)
+            l = unsigned(std::upper_bound(s + l, s + n, offset) - s);
+    } else {
+        l = unsigned(std::upper_bound(s, s + n, offset) - s);
+    }
+    if (l == 0)
+        return false;
+    table.last = l;
+    line = l;
+    col = offset - s[l - 1] + 1;
+    // the line's own characters end before its break
+    unsigned e = l < n ? s[l] : table.size;
+    for (int k = 0; k < 2 && e > offset && (table.data[e - 1] == '\n' || table.data[e - 1] == '\r'); ++k)
+        --e;
+    table.line_end = e;
+    return true;
+}
+
 source_position position_uncached(SourceLocation loc)
 {
     source_position p;
@@ -193,6 +262,12 @@ source_position position_uncached(SourceLocation loc)
     if (fid == line_fid && line_unit == fe_st->unit_number && offset >= line_start && offset < line_end) {
         line = line_number;
         col = offset - line_start + 1;
+    } else if (line_of_table(fid, offset, line, col)) {
+        line_fid = fid;
+        line_unit = fe_st->unit_number;
+        line_start = offset - (col - 1);
+        line_end = table.line_end;
+        line_number = line;
     } else {
         line = sm.getLineNumber(fid, offset);
         col = sm.getColumnNumber(fid, offset);

@@ -292,6 +292,39 @@ void fe_expr_preorder(fe_expr root, std::vector<fe_expr> *out)
         if (!e)
             continue;
         out->push_back(reinterpret_cast<fe_expr>(e));
+        // the commonest nodes: their operands pushed directly, last first
+        switch (e->getStmtClass()) {
+        case Stmt::ImplicitCastExprClass:
+        case Stmt::CStyleCastExprClass:
+            work.push_back(static_cast<const CastExpr *>(e)->getSubExpr());
+            continue;
+        case Stmt::ParenExprClass:
+            work.push_back(static_cast<const ParenExpr *>(e)->getSubExpr());
+            continue;
+        case Stmt::UnaryOperatorClass:
+            work.push_back(static_cast<const UnaryOperator *>(e)->getSubExpr());
+            continue;
+        case Stmt::MemberExprClass:
+            work.push_back(static_cast<const MemberExpr *>(e)->getBase());
+            continue;
+        case Stmt::BinaryOperatorClass:
+        case Stmt::CompoundAssignOperatorClass:
+            work.push_back(static_cast<const BinaryOperator *>(e)->getRHS());
+            work.push_back(static_cast<const BinaryOperator *>(e)->getLHS());
+            continue;
+        case Stmt::ArraySubscriptExprClass:
+            work.push_back(static_cast<const ArraySubscriptExpr *>(e)->getRHS());
+            work.push_back(static_cast<const ArraySubscriptExpr *>(e)->getLHS());
+            continue;
+        case Stmt::DeclRefExprClass:
+        case Stmt::IntegerLiteralClass:
+        case Stmt::CharacterLiteralClass:
+        case Stmt::StringLiteralClass:
+        case Stmt::FloatingLiteralClass:
+            continue;
+        default:
+            break;
+        }
         if (isa<StmtExpr>(e) || isa<LambdaExpr>(e))
             continue;
         // the same operands the expression view gives, pushed last first

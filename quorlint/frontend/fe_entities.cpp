@@ -484,7 +484,50 @@ private:
     uint32_t first_, end_;
     const fe_unit_tokens &index_;   // raw location -> token
     std::unordered_set<uint32_t> spec_seen_;          // first tokens of the sequences made
-    std::unordered_map<const Expr *, uint8_t> facts_;
+    // the facts an operator gave a variable reference below it, kept until
+    // the reference is met: mostly one or two at a time, so the first few
+    // sit in place and the rest, if any, in a hash map
+    struct fact_list {
+        static constexpr size_t in_place = 16;
+        std::pair<const Expr *, uint8_t> small[in_place];
+        size_t count = 0;
+        std::unordered_map<const Expr *, uint8_t> more;
+
+        uint8_t &operator[](const Expr *e)
+        {
+            for (size_t i = 0; i < count; ++i)
+                if (small[i].first == e)
+                    return small[i].second;
+            if (!more.empty()) {
+                auto it = more.find(e);
+                if (it != more.end())
+                    return it->second;
+            }
+            if (count < in_place) {
+                small[count] = {e, 0};
+                return small[count++].second;
+            }
+            return more[e];
+        }
+        // the facts of e, taken out; false when there are none
+        bool take(const Expr *e, uint8_t &facts)
+        {
+            for (size_t i = 0; i < count; ++i)
+                if (small[i].first == e) {
+                    facts = small[i].second;
+                    small[i] = small[--count];
+                    return true;
+                }
+            if (more.empty())
+                return false;
+            auto it = more.find(e);
+            if (it == more.end())
+                return false;
+            facts = it->second;
+            more.erase(it);
+            return true;
+        }
+    } facts_;
     std::vector<task> stack_;
     std::vector<task> seq_;
     std::vector<scope> scopes_;
@@ -1024,11 +1067,7 @@ private:
             if (!v || v->isImplicit())
                 break;
             uint8_t facts = fe_ref_uses_value;
-            auto it = facts_.find(r);
-            if (it != facts_.end()) {
-                facts = it->second;
-                facts_.erase(it);
-            }
+            facts_.take(r, facts);
             if (inc & 1)
                 facts |= fe_ref_in_for_increment;
             // the operand of sizeof is not evaluated: nothing is read

@@ -83,6 +83,20 @@ fe_operator_kind fe_expr_operator(fe_expr h)
     const Expr *e = ex(h);
     if (!e)
         return fe_op_none;
+    // the commonest nodes by their class alone, before the tests in turn
+    switch (e->getStmtClass()) {
+    case Stmt::ImplicitCastExprClass:
+    case Stmt::CStyleCastExprClass: return fe_op_cast;
+    case Stmt::DeclRefExprClass:
+    case Stmt::IntegerLiteralClass:
+    case Stmt::CharacterLiteralClass:
+    case Stmt::StringLiteralClass: return fe_op_none;
+    case Stmt::ParenExprClass: return fe_op_paren;
+    case Stmt::CallExprClass: return fe_op_call;
+    case Stmt::ArraySubscriptExprClass: return fe_op_subscript;
+    case Stmt::MemberExprClass: return static_cast<const MemberExpr *>(e)->isArrow() ? fe_op_member_arrow : fe_op_member;
+    default: break;
+    }
     if (const auto *b = dyn_cast<BinaryOperator>(e))
         return binary_kind(b->getOpcode());
     if (const auto *u = dyn_cast<UnaryOperator>(e))
@@ -374,6 +388,52 @@ fe_expr_list fe_expr_operand_list(fe_expr h)
     const Expr *e = ex(h);
     if (!e)
         return out;
+    // the commonest nodes: their children read directly, in the order in
+    // which the node lists them
+    switch (e->getStmtClass()) {
+    case Stmt::ImplicitCastExprClass:
+    case Stmt::CStyleCastExprClass:
+        if (const Expr *sub = static_cast<const CastExpr *>(e)->getSubExpr())
+            out.push_back(handle(sub));
+        return out;
+    case Stmt::ParenExprClass:
+        if (const Expr *sub = static_cast<const ParenExpr *>(e)->getSubExpr())
+            out.push_back(handle(sub));
+        return out;
+    case Stmt::UnaryOperatorClass:
+        if (const Expr *sub = static_cast<const UnaryOperator *>(e)->getSubExpr())
+            out.push_back(handle(sub));
+        return out;
+    case Stmt::MemberExprClass:
+        if (const Expr *sub = static_cast<const MemberExpr *>(e)->getBase())
+            out.push_back(handle(sub));
+        return out;
+    case Stmt::BinaryOperatorClass:
+    case Stmt::CompoundAssignOperatorClass: {
+        const auto *b = static_cast<const BinaryOperator *>(e);
+        if (const Expr *l = b->getLHS())
+            out.push_back(handle(l));
+        if (const Expr *r = b->getRHS())
+            out.push_back(handle(r));
+        return out;
+    }
+    case Stmt::ArraySubscriptExprClass: {
+        const auto *a = static_cast<const ArraySubscriptExpr *>(e);
+        if (const Expr *l = a->getLHS())
+            out.push_back(handle(l));
+        if (const Expr *r = a->getRHS())
+            out.push_back(handle(r));
+        return out;
+    }
+    case Stmt::DeclRefExprClass:
+    case Stmt::IntegerLiteralClass:
+    case Stmt::CharacterLiteralClass:
+    case Stmt::StringLiteralClass:
+    case Stmt::FloatingLiteralClass:
+        return out;
+    default:
+        break;
+    }
     if (const auto *l = dyn_cast<InitListExpr>(e)) {
         if (l->getSyntacticForm())
             l = l->getSyntacticForm();

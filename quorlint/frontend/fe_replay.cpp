@@ -208,6 +208,11 @@ struct replay {
     std::vector<parse_event> pending;
     size_t pending_next = 0;
     uint32_t last_token = 0;           // the last token delivered
+    // the units' working lists, kept from one unit to the next so that
+    // their storage is reused
+    std::vector<fe_walk_event> walk;
+    std::vector<uint32_t> found;
+    std::vector<parse_event> events, own;
 
     explicit replay(fe_hooks &h) : hooks(h), sink(fe_st->sink) {}
 
@@ -292,7 +297,23 @@ struct replay {
     // at index first: each event is keyed by the token it belongs to.
     void start_unit(const fe_unit &u, uint32_t first)
     {
-        std::vector<fe_walk_event> walk;
+        place_unit_events(u, first);
+        // the lists of a large unit are given back, as they would be if
+        // they were the unit's own: the peak memory stays what it was
+        constexpr size_t kept = 1024;
+        if (walk.capacity() > kept)
+            std::vector<fe_walk_event>().swap(walk);
+        if (found.capacity() > kept)
+            std::vector<uint32_t>().swap(found);
+        if (events.capacity() > kept)
+            std::vector<parse_event>().swap(events);
+        if (own.capacity() > kept)
+            std::vector<parse_event>().swap(own);
+    }
+
+    void place_unit_events(const fe_unit &u, uint32_t first)
+    {
+        walk.clear();
         fe_walk_declarations(u.decls, u.mode, wanted, walk);
         // the entity events follow, each placed by its own token
         size_t parser_events = walk.size();
@@ -303,12 +324,12 @@ struct replay {
         // the tokens the events name: the first token of the unit at each
         // event's location
         const fe_unit_tokens &index = fe_unit_tokens::of(u, first);
-        std::vector<uint32_t> found(walk.size(), UINT32_MAX);
+        found.assign(walk.size(), UINT32_MAX);
         for (uint32_t k = 0; k < walk.size(); ++k)
             if (walk[k].loc.isValid())
                 found[k] = index.find(walk[k].loc.getRawEncoding());
         const uint32_t last = index.end() > first ? index.end() - 1 : first;
-        std::vector<parse_event> events;
+        events.clear();
         events.reserve(walk.size());
         uint32_t prev = first, prev_raw = first;
         for (uint32_t k = 0; k < parser_events; ++k) {
@@ -328,7 +349,7 @@ struct replay {
             events.push_back({t, walk[k]});
         }
         if (walk.size() > parser_events) {
-            std::vector<parse_event> own;
+            own.clear();
             own.reserve(walk.size() - parser_events);
             for (size_t k = parser_events; k < walk.size(); ++k) {
                 uint32_t t = found[k];
@@ -346,7 +367,7 @@ struct replay {
                                [](const parse_event &a, const parse_event &b) { return a.token < b.token; });
         }
         if (pending_next >= pending.size()) {
-            pending = std::move(events);
+            pending.swap(events);
             pending_next = 0;
             return;
         }
@@ -491,7 +512,7 @@ struct replay {
         if (any_parse_kind) {
             fe_st->instantiations_delivered = true;
             for (const fe_unit &u : fe_st->instantiations) {
-                std::vector<fe_walk_event> walk;
+                walk.clear();
                 fe_walk_declarations(u.decls, u.mode, wanted, walk);
                 for (const fe_walk_event &w : walk)
                     deliver_parse(w, true);

@@ -22,10 +22,7 @@ public:
             inline_[size_++] = e;
             return;
         }
-        if (size_ == inline_count)
-            heap_.assign(inline_, inline_ + inline_count);
-        heap_.push_back(e);
-        ++size_;
+        push_back_heap(e);
     }
     // the items in place still hold the first ones once the list is back to
     // their number
@@ -46,6 +43,16 @@ public:
     T back() const { return begin()[size_ - 1]; }
 
 private:
+    // past the items in place: kept out of line, so that the common case
+    // above is small enough to be inlined at each caller
+    __attribute__((noinline)) void push_back_heap(T e)
+    {
+        if (size_ == inline_count)
+            heap_.assign(inline_, inline_ + inline_count);
+        heap_.push_back(e);
+        ++size_;
+    }
+
     static constexpr size_t inline_count = 6;
     T inline_[inline_count];
     size_t size_ = 0;

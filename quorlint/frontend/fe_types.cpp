@@ -506,10 +506,42 @@ fe_stmt_kind fe_stmt_kind_of(fe_stmt s)
 fe_small_list<fe_stmt> fe_stmt_child_list(fe_stmt s)
 {
     fe_small_list<fe_stmt> out;
-    if (stmt(s))
-        for (const Stmt *c : stmt(s)->children())
+    const Stmt *st = stmt(s);
+    if (!st)
+        return out;
+    // the commonest expression nodes: their children read directly, in the
+    // order in which the node lists them
+    const Stmt *one = nullptr, *two = nullptr;
+    switch (st->getStmtClass()) {
+    case Stmt::ImplicitCastExprClass:
+    case Stmt::CStyleCastExprClass: one = static_cast<const CastExpr *>(st)->getSubExpr(); break;
+    case Stmt::ParenExprClass: one = static_cast<const ParenExpr *>(st)->getSubExpr(); break;
+    case Stmt::UnaryOperatorClass: one = static_cast<const UnaryOperator *>(st)->getSubExpr(); break;
+    case Stmt::MemberExprClass: one = static_cast<const MemberExpr *>(st)->getBase(); break;
+    case Stmt::BinaryOperatorClass:
+    case Stmt::CompoundAssignOperatorClass:
+        one = static_cast<const BinaryOperator *>(st)->getLHS();
+        two = static_cast<const BinaryOperator *>(st)->getRHS();
+        break;
+    case Stmt::ArraySubscriptExprClass:
+        one = static_cast<const ArraySubscriptExpr *>(st)->getLHS();
+        two = static_cast<const ArraySubscriptExpr *>(st)->getRHS();
+        break;
+    case Stmt::DeclRefExprClass:
+    case Stmt::IntegerLiteralClass:
+    case Stmt::CharacterLiteralClass:
+    case Stmt::StringLiteralClass:
+    case Stmt::FloatingLiteralClass: return out;
+    default:
+        for (const Stmt *c : st->children())
             if (c)
                 out.push_back(handle(c));
+        return out;
+    }
+    if (one)
+        out.push_back(handle(one));
+    if (two)
+        out.push_back(handle(two));
     return out;
 }
 

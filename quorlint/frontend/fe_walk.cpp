@@ -31,9 +31,36 @@ struct task {
     fe_walk_event ev{};
 };
 
+// The walk's work lists, kept from one walk to the next so that their
+// storage is reused (a walk met inside another has lists of its own).
+struct walk_lists {
+    std::vector<task> stack, seq;
+    bool busy = false;
+};
+
+walk_lists &kept_walk_lists()
+{
+    static thread_local walk_lists lists;
+    return lists;
+}
+
 class walker {
 public:
     walker(const fe_wanted &w, std::vector<fe_walk_event> &out) : wanted_(w), out_(out) {}
+    ~walker()
+    {
+        if (&lists_ == &own_lists_)
+            return;
+        lists_.busy = false;
+        // the lists of a large walk are given back
+        constexpr size_t kept = 1024;
+        if (stack_.capacity() > kept)
+            std::vector<task>().swap(stack_);
+        if (seq_.capacity() > kept)
+            std::vector<task>().swap(seq_);
+    }
+    walker(const walker &) = delete;
+    walker &operator=(const walker &) = delete;
 
     void run(const std::vector<const Decl *> &decls, int mode)
     {
@@ -63,9 +90,22 @@ public:
 private:
     const fe_wanted &wanted_;
     std::vector<fe_walk_event> &out_;
-    std::vector<task> stack_;
-    std::vector<task> seq_;   // the work of the node at hand, in order
+    walk_lists own_lists_;
+    walk_lists &lists_ = claim_lists();
+    std::vector<task> &stack_ = lists_.stack;
+    std::vector<task> &seq_ = lists_.seq;   // the work of the node at hand, in order
     const Expr *address_operand_ = nullptr;   // the operand of the unary "&" met last
+
+    walk_lists &claim_lists()
+    {
+        walk_lists &k = kept_walk_lists();
+        if (k.busy)
+            return own_lists_;
+        k.busy = true;
+        k.stack.clear();
+        k.seq.clear();
+        return k;
+    }
 
     bool wants(fe_event_kind k) const { return wanted_.kind[k]; }
 

@@ -143,6 +143,42 @@ TEST(FrontEndPositions, SequenceNumbersGrowInReadingOrderAndMapBack)
     EXPECT_FALSE(fe_map_sequence(0, &li));
 }
 
+// Lines end in a line feed, a carriage return and line feed, or a lone
+// carriage return; positions come a line on, many lines on, and on a last
+// line without a break.
+TEST(FrontEndPositions, LinesAndColumnsUnderEveryLineEnd)
+{
+    struct row {
+        const char *name;
+        std::string source;
+        const char *a, *b;   // where "a" and "b" are
+    };
+    const std::vector<row> rows = {
+        {"line feeds", "int a;\nint  b;\n", "t.c:1:5", "t.c:2:6"},
+        {"carriage return and line feed", "int a;\r\nint  b;\r\n", "t.c:1:5", "t.c:2:6"},
+        {"lone carriage returns", "int a;\rint  b;\r", "t.c:1:5", "t.c:2:6"},
+        {"empty lines of each kind", "int a;\r\n\n\r\r\n  int b;\n", "t.c:1:5", "t.c:5:7"},
+        {"many lines on", "int a;" + std::string(20, '\n') + "int b;\n", "t.c:1:5", "t.c:21:5"},
+        {"many lines on after line breaks of two characters",
+         "int a;" + std::string(30, '\r') + "\r\n\r\nint b;\n", "t.c:1:5", "t.c:33:5"},
+        {"last line without a break", "int a;\n   int b;", "t.c:1:5", "t.c:2:8"},
+        {"a and b on one line", "  int a; int b;\n", "t.c:1:7", "t.c:1:14"},
+    };
+    for (const row &r : rows) {
+        fixture f;
+        trace_hooks h = f.run(r.source);
+        std::string a = "none", b = "none";
+        for (size_t i = 0; i < h.token_texts.size(); ++i) {
+            if (h.token_texts[i] == "a")
+                a = trace_hooks::where(h.token_positions[i]);
+            if (h.token_texts[i] == "b")
+                b = trace_hooks::where(h.token_positions[i]);
+        }
+        EXPECT_EQ(r.a, a) << r.name;
+        EXPECT_EQ(r.b, b) << r.name;
+    }
+}
+
 TEST(FrontEndPositions, LineDirectiveChangesPresumedLineAndName)
 {
     fixture f;
