@@ -96,6 +96,9 @@ std::string gen_line_comment_text(const char *text);
 // ---- Writers of the other parts ----
 void gen_member_functions(model_scope *root);
 void gen_initstates(model_scope *root);
+// The resets of every message variable's states (the body of
+// xvl_initstates, shared by both drivers).
+void gen_message_state_resets(model_scope *root);
 void gen_driver_entry();
 void gen_instance_index(model_scope *root);
 // The sum of (character code - 32) over the date text.
@@ -158,6 +161,9 @@ struct gen_reception {
 std::vector<gen_reception> gen_receptions_of(const desc_waittil &w);
 
 void gen_var_statement(model_entry *var, uint32_t context);
+// The cases of a compare function's switch, one per usable definition of
+// the message type, each the definition's statements by `statement`.
+void gen_definition_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, uint32_t context));
 
 // ---- The value-tree walk shared by both drivers ----
 struct gen_walk {
@@ -208,3 +214,11 @@ std::vector<gen_traced_event> gen_collect_probe_events(model_scope *root);
 // of the variable with expected values in its message type's scope.
 bool gen_has_definition_number(model_entry *type, const model_entry *variable);
 void gen_probe_stop();
+
+// The cases of xvl_set_selector, one per selector name (each named in the
+// probe header by its flattened name), the selector reached through
+// `target` ("" for a plain name).
+void gen_selector_cases(const std::vector<std::string> &selectors, const char *target);
+// The reading loop of xvl_dump_inst after its context's declaration, the
+// function's end, and the native lines that follow it.
+void gen_probe_replay(model_scope *root);

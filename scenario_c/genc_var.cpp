@@ -310,20 +310,7 @@ void genc_cmp_msg_function(model_entry *type)
     gen_line("xvl_cmp(" GENC_RUN ");");
     gen_line("switch(xvl_msg_ref->xvl_defNumber)");
     gen_open();
-    gen.in_compare = true;
-    gen.message_type = m;
-    model_scope *scope = gen_scope(type);
-    for (model_entry *d = scope ? scope->first : nullptr; d; d = d->next) {
-        if (!gen_definition_usable(d))
-            continue;
-        const desc_expectation &def = gen_desc<desc_expectation>(d);
-        gen_line("case %u:", def.number);
-        gen_open();
-        genc_var_statement(def.tree->first, 135);
-        gen_line("break;");
-        gen_close();
-    }
-    gen.in_compare = false;
+    gen_definition_cases(type, m, genc_var_statement);
     gen_close();
     gen_line("xvl_ret=xvl_cmp(" GENC_RUN ");");
     gen_line("xvl_msg_ref->xvl_state = xvl_ret?XVL_EVTOK:XVL_EVTKO;");
