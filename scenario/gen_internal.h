@@ -222,3 +222,7 @@ void gen_selector_cases(const std::vector<std::string> &selectors, const char *t
 // The reading loop of xvl_dump_inst after its context's declaration, the
 // function's end, and the native lines that follow it.
 void gen_probe_replay(model_scope *root);
+// The values of an argument's or the return value's check after the name of
+// its check function, up to the end of the line.
+void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_t record);
+void gen_return_check_values(const desc_call &desc, int32_t c, uint32_t record);
