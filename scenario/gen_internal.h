@@ -175,6 +175,25 @@ struct gen_walk {
 const char *gen_context_word(uint32_t context);
 // The paths of a node with a name part (leaves, structures, unions).
 gen_walk gen_named_paths(const gen_walk &w, const model_entry *e);
+
+// What the two drivers write differently in the walk over a VAR
+// statement's value nodes: the runtime calls that bracket arrays, ranges,
+// structures and unions, a union taken whole, and the checks of a leaf and
+// of a range of values.
+struct gen_value_lines {
+    void (*vartab)(uint32_t record);
+    void (*varplage)(uint32_t record, int32_t low, int32_t high);
+    void (*varplage_end)(uint32_t record);
+    void (*varstruct)(uint32_t record);
+    void (*setflagrt)();
+    void (*assign_union)(const std::string &variable, const std::string &value);
+    void (*varreset)();
+    void (*leaf_check)(const model_entry *e, const gen_walk &w, int element, uint32_t context);
+    void (*range_check)(const model_entry *e, const gen_walk &w, int element, uint32_t context);
+};
+// The checks of the value nodes of a scope, its nested nodes walked in
+// turn.
+void gen_value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, uint32_t context);
 // The replacement followed by the path after "xvl_msgrcv" when it holds it.
 std::string gen_after_message_name(const std::string &path, const char *replacement);
 // The display-base argument of a plain check and of a range check.
