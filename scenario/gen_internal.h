@@ -245,3 +245,13 @@ void gen_probe_replay(model_scope *root);
 // its check function, up to the end of the line.
 void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_t record);
 void gen_return_check_values(const desc_call &desc, int32_t c, uint32_t record);
+// After a block that ended with a state: in the debug build the global
+// state and the return of a stop, else the state made even and returned.
+void gen_block_state_return();
+// The number of a channel within its communication type.
+uint32_t gen_channel_number(const model_entry *channel);
+// A communication type that multiplexes its channels' ids.
+bool gen_multiplexing(const model_entry *comm);
+// The end of a WAITTIL that failed: the debug build goes on, else the
+// driver returns 1.
+void gen_waittil_debug_end();

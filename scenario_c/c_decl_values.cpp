@@ -121,7 +121,10 @@ int32_t decl_check_var_argument_c(const char *variable, const char *value_text, 
     return value_walk::check_var_argument<c_view>(variable, value_text, scope, file, line, out);
 }
 
-void decl_eval_const_expr_c(const expr_node *node, int32_t *value) { value_walk::eval(node, value, c_view::true_false); }
+void decl_eval_const_expr_c(const expr_node *node, int32_t *value)
+{
+    value_walk::eval(node, value, c_view::true_false);
+}
 
 void decl_base_type_info_c(const c_type_node *type, value_format &format, int32_t &size)
 {

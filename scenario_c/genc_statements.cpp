@@ -119,19 +119,7 @@ void block_call(model_entry *block)
     gen_empty_line();
     gen_line("xvl_%s(" GENC_RUN ",1,%u,%d,J%d);", w.after, desc.end_record, d, d);
     trace_flush_max();
-    src_ifdef("XVL_TARNEL_DEBUG");
-    gen_line("xvl_global_state = 2;");
-    gen_line("if (( xvl_local_state == 3) || ( xvl_local_state == 4) )");
-    gen_open();
-    gen_return("4");
-    gen_close();
-    src_else();
-    gen_line("if (xvl_local_state & 1)");
-    gen_open();
-    gen_line("++xvl_local_state;");
-    gen_close();
-    gen_return("xvl_local_state");
-    src_endif();
+    gen_block_state_return();
     gen_close();
     gen_line("else");
     if (w.kind == 3) {
