@@ -111,6 +111,28 @@ type_node *copy_of(const type_node *target)
     return copy;
 }
 
+// The C/C++ model's parts of a node that re-typing goes through.
+struct retype_view {
+    static bool is_typedef(const type_node *type) { return type->kind == TYPE_TYPEDEF; }
+    static type_node **aliased_place(type_node *type)
+    {
+        typedef_payload *alias = CPP_typedef_of(type);
+        return alias ? &alias->aliased : nullptr;
+    }
+    static type_node **pointee_place(type_node *type)
+    {
+        return type->kind == TYPE_POINTER && CPP_ptr_of(type) ? &CPP_ptr_of(type)->pointee : nullptr;
+    }
+    static type_node **element_place(type_node *type)
+    {
+        return type->kind == TYPE_ARRAY && CPP_array_of(type) ? &CPP_array_of(type)->element : nullptr;
+    }
+    static type_node **result_place(type_node *type)
+    {
+        return type->kind == TYPE_FUNCTION && CPP_func_of(type) ? &CPP_func_of(type)->result : nullptr;
+    }
+};
+
 } // namespace
 
 int32_t split_member_access(const char *text, std::string *head, std::string *rest)
@@ -172,39 +194,10 @@ void decl_check_variable_ref(int32_t level, const char *scope, const char *varia
             return;
     }
 
-    // The target: through typedef names (re-typing the typedef itself), to
-    // the elements with the mark, and to the result of a function.
+    // The target: through typedef names, to the elements with the mark, and
+    // to the result of a function.
+    place = retype::target_place<retype_view>(place, element_mark, variable_text);
     type_node *target = *place;
-    for (int32_t n = 0; target && target->kind == TYPE_TYPEDEF; ++n) {
-        if (n > MAX_TYPE_DEPTH)
-            decl_internal_error("typedef chain");
-        typedef_payload *alias = CPP_typedef_of(target);
-        if (!alias)
-            break;
-        place = &alias->aliased;
-        target = *place;
-    }
-    if (element_mark) {
-        if (target && target->kind == TYPE_POINTER && CPP_ptr_of(target)) {
-            place = &CPP_ptr_of(target)->pointee;
-            target = *place;
-        } else if (target && target->kind == TYPE_ARRAY && CPP_array_of(target)) {
-            for (int32_t n = 0; target && target->kind == TYPE_ARRAY && CPP_array_of(target); ++n) {
-                if (n > MAX_TYPE_DEPTH)
-                    decl_internal_error("array depth");
-                place = &CPP_array_of(target)->element;
-                target = *place;
-            }
-        } else {
-            warn("NOMVARINC", variable_text);
-        }
-    }
-    for (int32_t n = 0; target && target->kind == TYPE_FUNCTION && CPP_func_of(target); ++n) {
-        if (n > MAX_TYPE_DEPTH)
-            decl_internal_error("function result depth");
-        place = &CPP_func_of(target)->result;
-        target = *place;
-    }
 
     std::string new_name;
     if (!expanded(type_name.c_str(), new_name))

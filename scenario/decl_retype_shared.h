@@ -106,4 +106,46 @@ private:
     level_list levels_[DECL_BLOCK_LEVELS];
 };
 
+// The place a re-typing changes, from the variable's place: through typedef
+// names (re-typing the typedef itself), to the elements with the mark, and
+// to the result of a function. The view V gives for a node whether it is a
+// typedef name, and the places of its aliased type, its pointee, its
+// element and its result (none where the node has no such part).
+template <class V, class Node> Node **target_place(Node **place, bool element_mark, const std::string &variable_text)
+{
+    constexpr int32_t max_depth = 1000;
+    Node *target = *place;
+    for (int32_t n = 0; target && V::is_typedef(target); ++n) {
+        if (n > max_depth)
+            decl_internal_error("typedef chain");
+        Node **aliased = V::aliased_place(target);
+        if (!aliased)
+            break;
+        place = aliased;
+        target = *place;
+    }
+    if (element_mark) {
+        if (Node **pointee = target ? V::pointee_place(target) : nullptr) {
+            place = pointee;
+            target = *place;
+        } else if (target && V::element_place(target)) {
+            for (int32_t n = 0; target && V::element_place(target); ++n) {
+                if (n > max_depth)
+                    decl_internal_error("array depth");
+                place = V::element_place(target);
+                target = *place;
+            }
+        } else {
+            warn("NOMVARINC", variable_text);
+        }
+    }
+    for (int32_t n = 0; target && V::result_place(target); ++n) {
+        if (n > max_depth)
+            decl_internal_error("function result depth");
+        place = V::result_place(target);
+        target = *place;
+    }
+    return place;
+}
+
 } // namespace retype

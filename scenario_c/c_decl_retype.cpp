@@ -109,6 +109,28 @@ c_type_node *copy_of(const c_type_node *target)
     return copy;
 }
 
+// The C model's parts of a node that re-typing goes through.
+struct retype_view {
+    static bool is_typedef(const c_type_node *type) { return type->kind == C_TYPEDEF; }
+    static c_type_node **aliased_place(c_type_node *type)
+    {
+        c_typedef_payload *alias = C_typedef_of(type);
+        return alias ? &alias->aliased : nullptr;
+    }
+    static c_type_node **pointee_place(c_type_node *type)
+    {
+        return type->kind == C_POINTER && C_pointer_of(type) ? &C_pointer_of(type)->pointee : nullptr;
+    }
+    static c_type_node **element_place(c_type_node *type)
+    {
+        return type->kind == C_ARRAY && C_array_of(type) ? &C_array_of(type)->element : nullptr;
+    }
+    static c_type_node **result_place(c_type_node *type)
+    {
+        return type->kind == C_FUNCTION && C_function_of(type) ? &C_function_of(type)->result : nullptr;
+    }
+};
+
 } // namespace
 
 void decl_check_variable_c(int32_t level, const char *scope, const char *variable, const char *type_text,
@@ -148,39 +170,10 @@ void decl_check_variable_ref_c(int32_t level, const char *scope, const char *var
             return;
     }
 
-    // The target: through typedef names (re-typing the typedef itself), to
-    // the elements with the mark, and to the result of a function.
+    // The target: through typedef names, to the elements with the mark, and
+    // to the result of a function.
+    place = retype::target_place<retype_view>(place, element_mark, variable_text);
     c_type_node *target = *place;
-    for (int32_t n = 0; target && target->kind == C_TYPEDEF; ++n) {
-        if (n > MAX_TYPE_DEPTH)
-            decl_c_internal_error("typedef chain");
-        c_typedef_payload *alias = C_typedef_of(target);
-        if (!alias)
-            break;
-        place = &alias->aliased;
-        target = *place;
-    }
-    if (element_mark) {
-        if (target && target->kind == C_POINTER && C_pointer_of(target)) {
-            place = &C_pointer_of(target)->pointee;
-            target = *place;
-        } else if (target && target->kind == C_ARRAY && C_array_of(target)) {
-            for (int32_t n = 0; target && target->kind == C_ARRAY && C_array_of(target); ++n) {
-                if (n > MAX_TYPE_DEPTH)
-                    decl_c_internal_error("array depth");
-                place = &C_array_of(target)->element;
-                target = *place;
-            }
-        } else {
-            warn("NOMVARINC", variable_text);
-        }
-    }
-    for (int32_t n = 0; target && target->kind == C_FUNCTION && C_function_of(target); ++n) {
-        if (n > MAX_TYPE_DEPTH)
-            decl_c_internal_error("function result depth");
-        place = &C_function_of(target)->result;
-        target = *place;
-    }
 
     std::string new_name;
     if (!expanded(type_name.c_str(), new_name))
