@@ -164,6 +164,10 @@ void gen_var_statement(model_entry *var, uint32_t context);
 // The cases of a compare function's switch, one per usable definition of
 // the message type, each the definition's statements by `statement`.
 void gen_definition_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, uint32_t context));
+// The cases of a reference function's switch, each the definition's record
+// by `definition` and its statements by `statement`.
+void gen_reference_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, uint32_t context),
+                         void (*definition)(uint32_t record));
 
 // ---- The value-tree walk shared by both drivers ----
 struct gen_walk {

@@ -27,14 +27,11 @@ void message_references(const char *m)
 
 } // namespace
 
-void gen_ref_msg_function(model_entry *type)
+// The cases of a reference function's switch: one per usable definition of
+// the message type, each its definition record and its statements.
+void gen_reference_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, uint32_t context),
+                         void (*definition)(uint32_t record))
 {
-    const char *m = gen_name(type);
-    gen_line("void ORLIM::xvl_%s_ref_msg (XVL_PT_%s xvl_msg_ref)", m, m);
-    gen_open();
-    message_references(m);
-    gen_line("switch(xvl_msg_ref->xvl_defNumber)");
-    gen_open();
     gen.message_type = m;
     model_scope *scope = gen_scope(type);
     for (model_entry *d = scope ? scope->first : nullptr; d; d = d->next) {
@@ -43,11 +40,23 @@ void gen_ref_msg_function(model_entry *type)
         const desc_expectation &def = gen_desc<desc_expectation>(d);
         gen_line("case %u:", def.number);
         gen_open();
-        gen_line("xvl_runtime.xvl_def_msg(%u);", d->record_number);
-        gen_var_statement(def.tree->first, 144);
+        definition(d->record_number);
+        statement(def.tree->first, 144);
         gen_line("break;");
         gen_close();
     }
+}
+
+void gen_ref_msg_function(model_entry *type)
+{
+    const char *m = gen_name(type);
+    gen_line("void ORLIM::xvl_%s_ref_msg (XVL_PT_%s xvl_msg_ref)", m, m);
+    gen_open();
+    message_references(m);
+    gen_line("switch(xvl_msg_ref->xvl_defNumber)");
+    gen_open();
+    gen_reference_cases(type, m, gen_var_statement,
+                        [](uint32_t record) { gen_line("xvl_runtime.xvl_def_msg(%u);", record); });
     gen_close();
     gen_close();
 }

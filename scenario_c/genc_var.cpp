@@ -155,19 +155,8 @@ void genc_ref_msg_function(model_entry *type)
     src_define("xvl_msgMax", "(xvl_msg_ref->xvl_MsgMax)");
     gen_line("switch(xvl_msg_ref->xvl_defNumber)");
     gen_open();
-    gen.message_type = m;
-    model_scope *scope = gen_scope(type);
-    for (model_entry *d = scope ? scope->first : nullptr; d; d = d->next) {
-        if (!gen_definition_usable(d))
-            continue;
-        const desc_expectation &def = gen_desc<desc_expectation>(d);
-        gen_line("case %u:", def.number);
-        gen_open();
-        gen_line("xvl_def_msg(" GENC_RUN ",%u);", d->record_number);
-        genc_var_statement(def.tree->first, 144);
-        gen_line("break;");
-        gen_close();
-    }
+    gen_reference_cases(type, m, genc_var_statement,
+                        [](uint32_t record) { gen_line("xvl_def_msg(" GENC_RUN ",%u);", record); });
     gen_close();
     src_undef("xvl_msgrcv");
     src_undef("xvl_msgMin");
