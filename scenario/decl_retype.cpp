@@ -3,6 +3,7 @@
 // declaration model for the rest of a block; each level remembers what it
 // replaced and popping the level puts it back.
 #include "decl_internal.h"
+#include "decl_retype_shared.h"
 
 #include "messages.h"
 #include "numtext.h"
@@ -10,60 +11,16 @@
 #include "textutil.h"
 
 #include <cstring>
-#include <unordered_map>
-#include <vector>
 
 namespace {
 
-struct override_record {
-    type_node *new_type;
-    type_node *old_type; // what the place held before the level's first re-typing
-    type_node **place;
-};
+retype::block_levels<type_node> levels;
 
-// One list per block level, in the order of the re-typings, with an index by
-// place so that a level finds its record for a place at once.
-struct level_list {
-    std::vector<override_record> records;
-    std::unordered_map<type_node **, size_t> by_place;
-};
-
-level_list levels[DECL_BLOCK_LEVELS];
+using retype::expanded;
+using retype::trimmed;
+using retype::warn;
 
 constexpr int32_t MAX_TYPE_DEPTH = 1000;
-
-void check_level(int32_t level)
-{
-    if (level < 0 || level >= DECL_BLOCK_LEVELS)
-        decl_internal_error("block level");
-}
-
-void warn(const char *code, const std::string &argument)
-{
-    msg_emit(MSG_WARNING, code, QString::fromLocal8Bit(argument.c_str()), decl_current_file(),
-             int32_t(decl_current_line()));
-}
-
-std::string trimmed(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// Preprocesses a text of the script and strips its line directives; false
-// when nothing is left.
-bool expanded(const char *text, std::string &out)
-{
-    char *result = nullptr;
-    decl_prepro_text(text, 1, "", 0, &result);
-    if (!result)
-        return false;
-    strip_line_directives(result, out);
-    mem_free(result);
-    return !out.empty();
-}
 
 // The member cell of a named field of a class or union, anonymous unions
 // searched too.
@@ -154,6 +111,28 @@ type_node *copy_of(const type_node *target)
     return copy;
 }
 
+// The C/C++ model's parts of a node that re-typing goes through.
+struct retype_view {
+    static bool is_typedef(const type_node *type) { return type->kind == TYPE_TYPEDEF; }
+    static type_node **aliased_place(type_node *type)
+    {
+        typedef_payload *alias = CPP_typedef_of(type);
+        return alias ? &alias->aliased : nullptr;
+    }
+    static type_node **pointee_place(type_node *type)
+    {
+        return type->kind == TYPE_POINTER && CPP_ptr_of(type) ? &CPP_ptr_of(type)->pointee : nullptr;
+    }
+    static type_node **element_place(type_node *type)
+    {
+        return type->kind == TYPE_ARRAY && CPP_array_of(type) ? &CPP_array_of(type)->element : nullptr;
+    }
+    static type_node **result_place(type_node *type)
+    {
+        return type->kind == TYPE_FUNCTION && CPP_func_of(type) ? &CPP_func_of(type)->result : nullptr;
+    }
+};
+
 } // namespace
 
 int32_t split_member_access(const char *text, std::string *head, std::string *rest)
@@ -187,37 +166,17 @@ void decl_check_variable(int32_t level, const char *scope, const char *variable,
 
 void decl_check_variable_ref(int32_t level, const char *scope, const char *variable, const char *type_text)
 {
-    check_level(level);
-    value_format format = 6;
-    int32_t size = 0;
-    std::string type_name = "int";
-    if (type_text && *type_text) {
-        if (!parse_format_suffix(type_text, format, size)) {
-            format = 6;
-            size = 0;
-        }
-        const char *hash = std::strchr(type_text, '#');
-        type_name = hash ? trimmed(std::string(type_text, size_t(hash - type_text))) : std::string(type_text);
-    }
-
-    std::string work;
-    if (!expanded(variable ? variable : "", work))
+    levels.check_level(level);
+    retype::request request;
+    if (!retype::read_request(variable, type_text, request))
         return;
     const class_qualifier qualifier = decl_scope_qualifier(scope);
-    const std::string variable_text = variable ? variable : "";
-
-    // Element marks: "v[]" (any number of empty pairs) re-types the elements.
-    bool element_mark = false;
-    work = trimmed(work);
-    while (!work.empty() && work.back() == ']') {
-        work = trimmed(work.substr(0, work.size() - 1));
-        if (work.empty() || work.back() != '[') {
-            warn("NOMVARINC", variable_text);
-            break;
-        }
-        work = trimmed(work.substr(0, work.size() - 1));
-        element_mark = true;
-    }
+    value_format format = request.format;
+    int32_t size = request.size;
+    const std::string &type_name = request.type_name;
+    const std::string &variable_text = request.variable_text;
+    const std::string &work = request.work;
+    const bool element_mark = request.element_mark;
 
     std::string head, rest;
     const int32_t op = split_member_access(work.c_str(), &head, &rest);
@@ -235,39 +194,10 @@ void decl_check_variable_ref(int32_t level, const char *scope, const char *varia
             return;
     }
 
-    // The target: through typedef names (re-typing the typedef itself), to
-    // the elements with the mark, and to the result of a function.
+    // The target: through typedef names, to the elements with the mark, and
+    // to the result of a function.
+    place = retype::target_place<retype_view>(place, element_mark, variable_text);
     type_node *target = *place;
-    for (int32_t n = 0; target && target->kind == TYPE_TYPEDEF; ++n) {
-        if (n > MAX_TYPE_DEPTH)
-            decl_internal_error("typedef chain");
-        typedef_payload *alias = CPP_typedef_of(target);
-        if (!alias)
-            break;
-        place = &alias->aliased;
-        target = *place;
-    }
-    if (element_mark) {
-        if (target && target->kind == TYPE_POINTER && CPP_ptr_of(target)) {
-            place = &CPP_ptr_of(target)->pointee;
-            target = *place;
-        } else if (target && target->kind == TYPE_ARRAY && CPP_array_of(target)) {
-            for (int32_t n = 0; target && target->kind == TYPE_ARRAY && CPP_array_of(target); ++n) {
-                if (n > MAX_TYPE_DEPTH)
-                    decl_internal_error("array depth");
-                place = &CPP_array_of(target)->element;
-                target = *place;
-            }
-        } else {
-            warn("NOMVARINC", variable_text);
-        }
-    }
-    for (int32_t n = 0; target && target->kind == TYPE_FUNCTION && CPP_func_of(target); ++n) {
-        if (n > MAX_TYPE_DEPTH)
-            decl_internal_error("function result depth");
-        place = &CPP_func_of(target)->result;
-        target = *place;
-    }
 
     std::string new_name;
     if (!expanded(type_name.c_str(), new_name))
@@ -297,49 +227,13 @@ void decl_check_variable_ref(int32_t level, const char *scope, const char *varia
     new_type->word2 = size;
     new_type->word3 = -1;
 
-    level_list &list = levels[level];
-    if (auto found = list.by_place.find(place); found != list.by_place.end()) {
-        warn("FORMREDEF", variable_text);
-        list.records[found->second].new_type = new_type;
-    } else {
-        list.by_place.emplace(place, list.records.size());
-        list.records.push_back({new_type, target, place});
-    }
-    *place = new_type;
+    levels.retype(level, place, target, new_type, variable_text);
 }
 
-void decl_pop_block_declarations(int32_t level)
-{
-    check_level(level);
-    level_list &list = levels[level];
-    for (size_t i = list.records.size(); i-- > 0;) {
-        const override_record &record = list.records[i];
-        type_node *restored = record.old_type;
-        // The nearest enclosing level that re-typed the place gives its type back.
-        for (int32_t lower = level - 1; lower >= 0; --lower)
-            if (auto found = levels[lower].by_place.find(record.place); found != levels[lower].by_place.end()) {
-                restored = levels[lower].records[found->second].new_type;
-                break;
-            }
-        *record.place = restored;
-    }
-    list.records.clear();
-    list.by_place.clear();
-}
+void decl_pop_block_declarations(int32_t level) { levels.pop(level); }
 
-void decl_clear_block_levels()
-{
-    for (level_list &list : levels) {
-        list.records.clear();
-        list.by_place.clear();
-    }
-}
+void decl_clear_block_levels() { levels.clear(); }
 
 void decl_end_block(int32_t level) { decl_pop_block_declarations(level); }
 
-int32_t decl_block_record_count(int32_t level)
-{
-    if (level < 0 || level >= DECL_BLOCK_LEVELS)
-        return 0;
-    return int32_t(levels[level].records.size());
-}
+int32_t decl_block_record_count(int32_t level) { return levels.count(level); }

@@ -1,749 +1,162 @@
 // The check of a VAR value against the declared type of its variable and its
 // flattening into value items, and the evaluator of constant index
-// expressions.
+// expressions, over the C/C++ analyser's types.
 #include "decl_internal.h"
+#include "decl_value_walk.h"
 
 #include "expr_analyse.h"
 #include "expr_tree.h"
-#include "messages.h"
 #include "named_items.h"
-#include "sysio.h"
 
-#include <algorithm>
-#include <cstring>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
 
-// Where the messages of the current check belong, and whether its value is
-// the received message.
-std::string check_file;
-bool check_file_set = false;
-uint32_t check_line = 0;
-bool receive_flag = false;
+// The C/C++ analyser's view for the value walk.
+struct cpp_view {
+    using type = type_node;
+    using field = member_cell;
+    static constexpr bool true_false = true;
 
-// Nesting bound of the walks over a value; the expression analyser builds
-// no deeper tree, so only a damaged one reaches it.
-constexpr int32_t MAX_VALUE_DEPTH = 2000;
-
-void report(int32_t level, const char *code, const std::string &argument)
-{
-    msg_emit(level, code, QString::fromLocal8Bit(argument.c_str()), check_file_set ? check_file.c_str() : nullptr,
-             int32_t(check_line));
-}
-
-int32_t problem_count() { return msg_error_count() + msg_warning_count(); }
-
-std::string image(const expr_node *node)
-{
-    std::string text;
-    decl_expr_image(node, text);
-    return text;
-}
-
-char *owned(const std::string &text) { return mem_strdup(text.c_str()); }
-
-bool is_omitted(const expr_node *node) { return !node || node->kind == EXPR_OMITTED || node->kind == EXPR_EMPTY; }
-bool is_list(const expr_node *node) { return node && node->kind == EXPR_LIST; }
-bool is_designation(const expr_node *node) { return node && node->kind == EXPR_DESIGNATED; }
-bool is_range(const expr_node *node) { return node && node->kind == EXPR_RANGE; }
-
-// A designation by a single name (a field name, OTHERS), not by an index.
-const char *designator_name(const expr_node *designation)
-{
-    const expr_node *first = designation->a;
-    return first && first->kind == EXPR_NAME && !designation->b && first->name ? first->name : nullptr;
-}
-
-bool is_others(const expr_node *element)
-{
-    if (!is_designation(element))
-        return false;
-    const char *name = designator_name(element);
-    return name && std::strcmp(name, "OTHERS") == 0;
-}
-
-// A brace list with no element, or only the element an empty "{}" holds.
-bool is_empty_list(const expr_node *list)
-{
-    return list->count == 0 || (list->count == 1 && is_omitted(list->elements[0]));
-}
-
-scenario_type_class class_of(const type_node *type)
-{
-    scenario_type_class cls = CLASS_UNKNOWN;
-    std::string text, suffix;
-    decl_type_text(type, cls, text, suffix);
-    return cls;
-}
-
-value_format format_of(const type_node *type)
-{
-    value_format format = 6;
-    int32_t size = 0, third = -1;
-    decl_base_type_info(type, format, size, third);
-    return format;
-}
-
-// The class of a value as its type gives it; the value is typed silently
-// (a script word such as NONIL names no C symbol).
-scenario_type_class value_class(expr_node *value) { return class_of(decl_expr_type_silent(value)); }
-
-// The low and high index of a designator (high equal to low without a last
-// index), in order.
-void designator_bounds(const expr_node *designation, int32_t &low, int32_t &high)
-{
-    decl_eval_const_expr(designation->a, &low);
-    high = low;
-    if (designation->b)
-        decl_eval_const_expr(designation->b, &high);
-    if (high < low)
-        std::swap(low, high);
-}
-
-std::vector<member_cell *> fields_of(const type_node *type) { return decl_fields_of(type); }
-
-const char *field_name(const member_cell *cell) { return cell->symbol ? decl_atom_text(cell->symbol->name) : ""; }
-const type_node *field_type(const member_cell *cell) { return cell->symbol ? cell->symbol->type : nullptr; }
-
-// The value of an array dimension text; false when it is no constant.
-bool dimension_value(const char *text, int32_t &value)
-{
-    if (!text || !*text)
-        return false;
-    const size_t length = std::strlen(text);
-    if (std::strspn(text, "0123456789") == length) {
-        const int32_t size = decl_suffix_size("[" + std::string(text) + "]");
-        if (size == 0 && std::strspn(text, "0") != length)
-            return false;
-        value = size;
-        return true;
-    }
-    // A constant expression (a macro was expanded into it when it was read).
-    expr_node *folded = nullptr;
+    static scenario_type_class class_of(const type_node *type)
     {
-        const analyser_callback saved = C_CPP_current_callback;
+        scenario_type_class cls = CLASS_UNKNOWN;
+        std::string text, suffix;
+        decl_type_text(type, cls, text, suffix);
+        return cls;
+    }
+
+    static value_format format_of(const type_node *type)
+    {
+        value_format format = 6;
+        int32_t size = 0, third = -1;
+        decl_base_type_info(type, format, size, third);
+        return format;
+    }
+
+    // A script word such as NONIL names no C symbol: the value is typed
+    // silently.
+    static const type_node *value_type(expr_node *value) { return decl_expr_type_silent(value); }
+
+    static std::vector<member_cell *> fields_of(const type_node *type) { return decl_fields_of(type); }
+    static const char *field_name(const member_cell *cell)
+    {
+        return cell->symbol ? decl_atom_text(cell->symbol->name) : "";
+    }
+    static const type_node *field_type(const member_cell *cell) { return cell->symbol ? cell->symbol->type : nullptr; }
+    static bool has_field(const type_node *type, const char *name) { return CPP_field_index(type, name, 1) > 0; }
+    static bool has_base(const type_node *type)
+    {
+        const class_payload *payload = CPP_class_of(decl_skip_typedefs_qualifiers(type));
+        return payload && payload->first_base;
+    }
+    static bool is_char_string(const type_node *type) { return CPP_is_char_string(type); }
+
+    static expr_node *fold(const char *text)
+    {
+        expr_node *folded = nullptr;
         expr_node *node = CPP_exp_analyse(text, decl_current_scope(), "", 0, decl_silent_callback);
         if (node)
             folded = CPP_fold_expr(node, decl_current_scope(), "", 0);
         C_CPP_expr_free(&node);
-        C_CPP_current_callback = saved;
+        return folded;
     }
-    bool ok = false;
-    if (folded && folded->kind == EXPR_INT) {
-        int32_t result = 0;
-        if (pint_to_int_clamped(result, folded->value)) {
-            value = result;
-            ok = true;
-        }
-    }
-    C_CPP_expr_free(&folded);
-    return ok;
-}
 
-void check_list(int32_t index, const char *name, const type_node *type, expr_node *value, uint32_t unchecked,
-                int32_t depth);
-
-value_item *new_item(uint32_t kind, const char *name, const std::string &value_text, uint32_t unchecked)
-{
-    value_item *item = decl_new_value_item();
-    item->kind = kind;
-    item->name = name ? mem_strdup(name) : nullptr;
-    item->value_text = value_text.empty() ? nullptr : owned(value_text);
-    item->unchecked = unchecked;
-    item->high_index = 0;
-    return item;
-}
-
-// The index and name of a leaf: by name (index -1) or at an index.
-void place_leaf(value_item *item, int32_t index, const char *name)
-{
-    if (index == -1) {
-        item->high_index = -1;
-        mem_free(item->name);
-        item->name = name ? mem_strdup(name) : nullptr;
-    } else {
-        mem_free(item->name);
-        item->name = nullptr;
-        item->low_index = index;
-        item->high_index = index;
-    }
-}
-
-// The class of a checked leaf value: NONIL stands for the null pointer,
-// every other value takes the declared type's class; an incompatible value
-// is reported.
-scenario_type_class checked_class(const type_node *type, expr_node *value, const std::string &text)
-{
-    const scenario_type_class declared = class_of(type);
-    if (decl_type_classes_compatible(value_class(value), declared) == 0)
-        report(MSG_WARNING, "INCOMPTYP", text);
-    return text == "NONIL" ? CLASS_NONIL : declared;
-}
-
-void check_range(int32_t index, const char *name, const type_node *type, expr_node *range, uint32_t unchecked)
-{
-    value_item *item = new_item(VALUE_RANGE_LEAF, nullptr, "", unchecked);
-    item->cls = class_of(type);
-    item->format = format_of(type);
-    for (int bound = 0; bound < 2; ++bound) {
-        expr_node *value = bound == 0 ? range->a : range->b;
-        if (!value || is_list(value) || is_designation(value))
-            continue;
-        const std::string text = image(value);
-        (bound == 0 ? item->range_low_text : item->range_high_text) = owned(text);
-        item->cls = checked_class(type, value, text);
-    }
-    place_leaf(item, index, name);
-}
-
-void check_leaf(int32_t index, const char *name, const type_node *type, expr_node *value, uint32_t unchecked)
-{
-    if (is_list(value)) {
-        report(MSG_ERROR, "INCOMPTYP", image(value));
-        return;
-    }
-    if (is_range(value)) {
-        check_range(index, name, type, value, unchecked);
-        return;
-    }
-    if (is_designation(value)) {
-        expr_node *designated = value->c;
-        const char *by_name = designator_name(value);
-        if (is_range(designated)) {
-            if (by_name)
-                check_range(-1, by_name, type, designated, unchecked);
-            else
-                check_range(index, name, type, designated, unchecked);
-            return;
-        }
-        const std::string text = image(designated);
-        value_item *item = new_item(VALUE_LEAF, nullptr, text, unchecked);
-        if (is_list(designated)) {
-            report(MSG_ERROR, "INCOMPTYP", text);
-            item->cls = text == "NONIL" ? CLASS_NONIL : class_of(type);
+    static bool array_shape(const type_node *type, int32_t &count, const type_node *&element)
+    {
+        const array_payload *array = CPP_array_of(type);
+        if (array && array->dimension && value_walk::dimension_value(array->dimension, count, fold)) {
+        } else if (array && !array->dimension && array->dimension_value
+                   && array->dimension_value->kind == INIT_VALUE_LIST) {
+            count = int32_t(init_value_count(array->dimension_value));
         } else {
-            item->cls = checked_class(type, designated, text);
+            return false;
         }
-        item->format = format_of(type);
-        if (by_name) {
-            item->name = mem_strdup(by_name);
-            item->high_index = -1;
-        } else {
-            designator_bounds(value, item->low_index, item->high_index);
-        }
-        return;
+        element = decl_skip_typedefs_qualifiers(array->element);
+        return true;
     }
-    const std::string text = image(value);
-    value_item *item = new_item(unchecked == 1 ? VALUE_UNCHECKED_LEAF : VALUE_LEAF, nullptr, text, unchecked);
-    item->cls = unchecked == 1 ? class_of(type) : checked_class(type, value, text);
-    item->format = format_of(type);
-    place_leaf(item, index, name);
-}
 
-// An element type that takes items of its own: a class, a union or an array
-// that holds no character string.
-bool is_structured(const type_node *element)
-{
-    if (!element)
-        return false;
-    return element->kind == TYPE_CLASS || element->kind == TYPE_UNION
-           || (element->kind == TYPE_ARRAY && !CPP_is_char_string(element));
-}
+    static const type_node *strip(const type_node *type) { return decl_skip_typedefs_qualifiers(type); }
 
-void check_array(int32_t index, const char *name, const type_node *type, expr_node *value, uint32_t unchecked,
-                 int32_t depth)
-{
-    const std::string text = image(value);
-    if (CPP_is_char_string(type) && ((value && value->kind == EXPR_STRING) || unchecked == 1)) {
-        value_item *item = new_item(VALUE_LEAF, name, text, unchecked);
-        item->cls = CLASS_CHAR_ARRAY;
-        return;
-    }
-    const array_payload *array = CPP_array_of(type);
-    int32_t count = 0;
-    if (array && array->dimension && dimension_value(array->dimension, count)) {
-    } else if (array && !array->dimension && array->dimension_value
-               && array->dimension_value->kind == INIT_VALUE_LIST) {
-        count = int32_t(init_value_count(array->dimension_value));
-    } else {
-        report(MSG_WARNING, "CHAMPINCO", name ? name : "");
-        return;
-    }
-    value_item *begin = new_item(VALUE_ARRAY_BEGIN, name, text, unchecked);
-    begin->low_index = 0;
-    begin->high_index = count - 1;
-    const int32_t high = begin->high_index;
-    const type_node *element = decl_skip_typedefs_qualifiers(array ? array->element : nullptr);
-    const bool structured = is_structured(element);
-
-    if (is_list(value)) {
-        if (is_empty_list(value)) {
-            new_item(VALUE_ARRAY_END, nullptr, "", unchecked);
-            return;
-        }
-        for (int32_t i = 0; i < value->count; ++i) {
-            expr_node *member = value->elements[i];
-            if (is_omitted(member))
-                continue;
-            if (!structured) {
-                check_leaf(i, nullptr, element, member, unchecked);
-                continue;
-            }
-            expr_node *member_value = member;
-            if (is_designation(member)) {
-                value_item *item = new_item(VALUE_ELEMENT_BEGIN, nullptr, image(member), unchecked);
-                if (const char *by_name = designator_name(member)) {
-                    if (std::strcmp(by_name, "OTHERS") == 0)
-                        item->name = mem_strdup("OTHERS");
-                    else
-                        report(MSG_WARNING, "CHAMPINCO", by_name);
-                } else {
-                    designator_bounds(member, item->low_index, item->high_index);
-                }
-                member_value = member->c;
+    // Typedefs, qualifiers and references.
+    static const type_node *strip_value(const type_node *type)
+    {
+        for (int32_t n = 0; type; ++n) {
+            if (n > value_walk::MAX_VALUE_DEPTH)
+                decl_internal_error("typedef chain");
+            if (type->kind == TYPE_TYPEDEF) {
+                type = decl_skip_typedefs(type);
+            } else if (type->kind == TYPE_QUALIFIED) {
+                const qual_payload *qualifier = CPP_qual_of(type);
+                type = qualifier ? qualifier->type : nullptr;
+            } else if (type->kind == TYPE_REFERENCE) {
+                const ref_payload *reference = CPP_ref_of(type);
+                type = reference ? reference->referenced : nullptr;
             } else {
-                value_item *item = new_item(VALUE_ELEMENT_BEGIN, nullptr, "", unchecked);
-                item->low_index = i;
-                item->high_index = i;
+                break;
             }
-            check_list(i, nullptr, element, member_value, unchecked, depth + 1);
-            new_item(VALUE_ELEMENT_END, nullptr, "", unchecked);
         }
-        new_item(VALUE_ARRAY_END, nullptr, "", unchecked);
-        return;
+        return type;
     }
-    if (!structured) {
-        value_item *before = begin;
-        check_leaf(0, "", element, value, unchecked);
-        // The single value stands for every element.
-        for (value_item *item = before->next; item; item = item->next)
-            if (!item->next) {
-                item->low_index = 0;
-                item->high_index = high;
-            }
-    } else {
-        value_item *item = new_item(VALUE_ELEMENT_BEGIN, nullptr, text, unchecked);
-        item->low_index = 0;
-        item->high_index = high;
-        check_list(index, nullptr, element, value, unchecked, depth + 1);
-        new_item(VALUE_ELEMENT_END, nullptr, "", unchecked);
-    }
-    new_item(VALUE_ARRAY_END, nullptr, "", unchecked);
-}
 
-void check_struct(const char *name, const type_node *type, expr_node *value, uint32_t unchecked, int32_t depth)
-{
-    const std::string text = image(value);
-    new_item(VALUE_STRUCT_BEGIN, name, text, unchecked);
-    const std::vector<member_cell *> fields = fields_of(type);
-    if (!is_list(value)) {
-        for (member_cell *field : fields)
-            check_list(-1, field_name(field), field_type(field), value, unchecked, depth + 1);
-        new_item(VALUE_STRUCT_END, nullptr, "", unchecked);
-        return;
-    }
-    if (is_empty_list(value)) {
-        new_item(VALUE_STRUCT_END, nullptr, "", unchecked);
-        return;
-    }
-    const int32_t n = value->count;
-    if (is_designation(value->elements[0])) {
-        // By name: each field takes the element that names it, else OTHERS.
-        const expr_node *others = nullptr;
-        std::unordered_map<std::string, expr_node *> by_name;
-        bool checking_names = true;
-        for (int32_t i = 0; i < n; ++i) {
-            expr_node *element = value->elements[i];
-            if (!is_designation(element))
-                continue;
-            const char *designator = designator_name(element);
-            if (designator && std::strcmp(designator, "OTHERS") == 0) {
-                others = element;
-                continue;
-            }
-            if (checking_names && (!designator || CPP_field_index(type, designator, 1) <= 0)) {
-                report(MSG_WARNING, "CHAMPINCO", designator ? designator : image(element));
-                checking_names = false;
-            }
-            if (designator)
-                by_name.emplace(designator, element);
+    static value_walk::type_shape shape(const type_node *type)
+    {
+        switch (type->kind) {
+        case TYPE_TEMPLATE:
+            return value_walk::SHAPE_SKIPPED;
+        case TYPE_ARRAY:
+            return value_walk::SHAPE_ARRAY;
+        case TYPE_CLASS:
+            return value_walk::SHAPE_STRUCT;
+        case TYPE_UNION:
+            return value_walk::SHAPE_UNION;
+        default:
+            return value_walk::SHAPE_LEAF;
         }
-        for (member_cell *field : fields) {
-            const auto found = by_name.find(field_name(field));
-            const expr_node *chosen = found != by_name.end() ? found->second : nullptr;
-            if (!chosen && others)
-                chosen = value->elements[n - 1];
-            if (!chosen)
-                continue;
-            check_list(-1, field_name(field), field_type(field), chosen->c, unchecked, depth + 1);
-        }
-        new_item(VALUE_STRUCT_END, nullptr, "", unchecked);
-        return;
     }
-    // By position.
-    const class_payload *payload = CPP_class_of(decl_skip_typedefs_qualifiers(type));
-    if (!is_omitted(value->elements[0]) && payload && payload->first_base)
-        report(MSG_ERROR, "INHERITED", name ? name : "");
-    const size_t field_count = fields.size();
-    for (int32_t i = 0; i + 1 < n; ++i) {
-        if (size_t(i) >= field_count) {
-            report(MSG_ERROR, "NBVALINCO", text);
-            return;
-        }
-        expr_node *element = value->elements[i];
-        if (is_omitted(element))
-            continue;
-        check_list(-1, field_name(fields[size_t(i)]), field_type(fields[size_t(i)]), element, unchecked, depth + 1);
-    }
-    expr_node *last = value->elements[n - 1];
-    const size_t position = size_t(n - 1);
-    if (is_others(last)) {
-        for (size_t k = position; k < field_count; ++k)
-            check_list(-1, field_name(fields[k]), field_type(fields[k]), last->c, unchecked, depth + 1);
-    } else if (!is_omitted(last)) {
-        if (position >= field_count) {
-            report(MSG_ERROR, "NBVALINCO", text);
-            return;
-        }
-        check_list(-1, field_name(fields[position]), field_type(fields[position]), last, unchecked, depth + 1);
-    }
-    new_item(VALUE_STRUCT_END, nullptr, "", unchecked);
-}
 
-void check_union(const char *name, const type_node *type, expr_node *value, uint32_t unchecked, int32_t depth)
-{
-    const std::string text = image(value);
-    value_item *begin = new_item(VALUE_UNION_BEGIN, name, text, unchecked);
-    const std::vector<member_cell *> members = fields_of(type);
-    auto check_member = [&](const member_cell *member, expr_node *member_value) {
-        check_list(-1, field_name(member), field_type(member), member_value, unchecked, depth + 1);
-    };
-    if (is_list(value)) {
-        if (is_empty_list(value)) {
-            new_item(VALUE_UNION_END, nullptr, "", unchecked);
-            return;
-        }
-        if (value->count > 1) {
-            report(MSG_ERROR, "ONEFLDUNN", text);
-            new_item(VALUE_UNION_END, nullptr, "", unchecked);
-            return;
-        }
-        expr_node *element = value->elements[0];
-        if (members.empty()) {
-            report(MSG_WARNING, "CHAMPINCO", "");
-        } else if (is_designation(element)) {
-            const char *designator = designator_name(element);
-            int32_t position = -1;
-            if (designator)
-                for (size_t k = 0; k < members.size(); ++k)
-                    if (std::strcmp(field_name(members[k]), designator) == 0) {
-                        position = int32_t(k);
-                        break;
-                    }
-            begin->member_index = position;
-            if (position < 0)
-                report(MSG_WARNING, "CHAMPINCO", designator ? designator : text);
-            else
-                check_member(members[size_t(position)], element->c);
-        } else {
-            check_member(members[0], element);
-        }
-    } else if (members.empty()) {
-        report(MSG_WARNING, "CHAMPINCO", "");
-    } else if (receive_flag) {
-        for (const member_cell *member : members)
-            check_member(member, value);
-    } else {
-        check_member(members[0], value);
+    static bool same_type(expr_node *value, const type_node *type)
+    {
+        return decl_types_equal_names(decl_expr_type_silent(value), type);
     }
-    new_item(VALUE_UNION_END, nullptr, "", unchecked);
-}
 
-void check_list(int32_t index, const char *name, const type_node *type, expr_node *value, uint32_t unchecked,
-                int32_t depth)
-{
-    if (depth > MAX_VALUE_DEPTH)
-        decl_internal_error("value nesting depth");
-    const type_node *plain = decl_skip_typedefs_qualifiers(type);
-    if (unchecked == 0 && !is_list(value) && !is_range(value) && !is_designation(value) && plain
-        && (plain->kind == TYPE_ARRAY || plain->kind == TYPE_CLASS || plain->kind == TYPE_UNION)
-        && decl_types_equal_names(decl_expr_type_silent(value), type))
-        // A value of the variable's own type is taken whole.
-        unchecked = 1;
-    for (int32_t n = 0; type; ++n) {
-        if (n > MAX_VALUE_DEPTH)
-            decl_internal_error("typedef chain");
-        if (type->kind == TYPE_TYPEDEF) {
-            type = decl_skip_typedefs(type);
-        } else if (type->kind == TYPE_QUALIFIED) {
-            const qual_payload *qualifier = CPP_qual_of(type);
-            type = qualifier ? qualifier->type : nullptr;
-        } else if (type->kind == TYPE_REFERENCE) {
-            const ref_payload *reference = CPP_ref_of(type);
-            type = reference ? reference->referenced : nullptr;
-        } else {
-            break;
-        }
-    }
-    switch (type ? type->kind : UINT32_MAX) {
-    case TYPE_TEMPLATE:
-        return;
-    case TYPE_ARRAY:
-        check_array(index, name, type, value, unchecked, depth);
-        return;
-    case TYPE_CLASS:
-        check_struct(name, type, value, unchecked, depth);
-        return;
-    case TYPE_UNION:
-        check_union(name, type, value, unchecked, depth);
-        return;
-    default:
-        check_leaf(index, name, type, value, unchecked);
-        return;
-    }
-}
-
-// ---- Shape of a value ----
-
-struct index_range {
-    int32_t low;
-    int32_t high;
-    int32_t position;
+    static expr_node *analyse(const char *text, const char *scope) { return decl_analyse_expr(text, scope); }
+    static void free_expr(expr_node **node) { decl_free_expr(node); }
+    static const type_node *target_type(expr_node *target) { return decl_expr_type(target); }
 };
 
-int32_t list_kind(const expr_node *node, int32_t depth)
-{
-    if (depth > MAX_VALUE_DEPTH)
-        decl_internal_error("value nesting depth");
-    if (!node)
-        return 1;
-    if (node->kind > EXPR_RANGE)
-        return 0;
-    if (node->kind == EXPR_DESIGNATED) {
-        if (is_omitted(node->c)) {
-            report(MSG_ERROR, "FORBEMPTY", "");
-            return 0;
-        }
-        return list_kind(node->c, depth + 1);
-    }
-    if (node->kind >= EXPR_CONSTRUCT && node->kind <= EXPR_TEMPLATE)
-        return 0;
-    if (node->kind != EXPR_LIST)
-        return 1;
-    if (is_empty_list(node))
-        return 1;
-    bool named = false, positional = false;
-    const int32_t n = node->count;
-    for (int32_t i = 0; i < n; ++i) {
-        const expr_node *element = node->elements[i];
-        if (is_omitted(element))
-            continue;
-        if (is_others(element)) {
-            if (i != n - 1) {
-                report(MSG_ERROR, "ENDOTHERS", image(node));
-                return 0;
-            }
-        } else if (is_designation(element)) {
-            named = true;
-        } else {
-            positional = true;
-        }
-    }
-    if (named && positional) {
-        report(MSG_ERROR, "VARPOSNAM", image(node));
-        return 0;
-    }
-    if (named) {
-        // No name twice, no two index ranges that overlap (OTHERS, the last
-        // element, is compared with none).
-        std::unordered_set<std::string> names;
-        std::vector<index_range> ranges;
-        for (int32_t j = 0; j < n; ++j) {
-            const expr_node *element = node->elements[j];
-            if (!is_designation(element) || is_others(element))
-                continue;
-            if (const char *name = designator_name(element)) {
-                if (!names.insert(name).second) {
-                    report(MSG_ERROR, "STRFLDALR", image(node));
-                    return 0;
-                }
-            } else {
-                index_range range{0, 0, j};
-                designator_bounds(element, range.low, range.high);
-                ranges.push_back(range);
-            }
-        }
-        std::sort(ranges.begin(), ranges.end(),
-                  [](const index_range &x, const index_range &y) { return x.low < y.low; });
-        for (size_t k = 1; k < ranges.size(); ++k)
-            if (ranges[k].low <= ranges[k - 1].high) {
-                report(MSG_ERROR, "COMBNDSEC", image(node));
-                return 0;
-            }
-            else if (ranges[k].high < ranges[k - 1].high)
-                ranges[k].high = ranges[k - 1].high;
-    }
-    for (int32_t i = 0; i < n; ++i)
-        if (node->elements[i] && list_kind(node->elements[i], depth + 1) == 0)
-            return 0;
-    return 1;
-}
-
-// ---- Constant evaluation ----
-
-void eval(const expr_node *node, int32_t *value, int32_t depth)
-{
-    *value = 0;
-    if (depth > MAX_VALUE_DEPTH)
-        decl_internal_error("constant expression depth");
-    if (!node) {
-        emit_warning("CONSTINIT", QString());
-        return;
-    }
-    switch (node->kind) {
-    case EXPR_INT:
-        pint_to_int(*value, node->value);
-        return;
-    case EXPR_FLOAT: {
-        pint whole = pint_zero;
-        preal_to_pint(whole, node->real);
-        pint_to_int(*value, whole);
-        return;
-    }
-    case EXPR_NAME: {
-        const char *name = node->name ? node->name : "";
-        if (std::strcmp(name, "true") == 0)
-            *value = 1;
-        else if (std::strcmp(name, "false") != 0)
-            emit_warning_c("CONSTINIT", name);
-        return;
-    }
-    case EXPR_PAREN:
-        eval(node->a, value, depth + 1);
-        return;
-    case EXPR_CAST:
-        eval(node->b, value, depth + 1);
-        return;
-    case EXPR_UNARY: {
-        if (node->op != UOP_MINUS && node->op != UOP_NOT && node->op != UOP_COMPLEMENT) {
-            emit_warning("CONSTINIT", QString());
-            return;
-        }
-        int32_t operand = 0;
-        eval(node->a, &operand, depth + 1);
-        decl_eval_unary(node->op, operand, value);
-        return;
-    }
-    case EXPR_BINARY: {
-        int32_t left = 0, right = 0;
-        eval(node->a, &left, depth + 1);
-        eval(node->b, &right, depth + 1);
-        if (!decl_eval_binary(node->op, left, right, value))
-            emit_warning("CONSTINIT", QString());
-        return;
-    }
-    default:
-        emit_warning("CONSTINIT", QString());
-        return;
-    }
-}
-
-// A script text preprocessed at the check's location, stripped and
-// analysed in the scope; none when nothing is left.
-expr_node *analysed(const char *text, const char *scope)
-{
-    char *result = nullptr;
-    decl_prepro(text, check_file_set ? check_file.c_str() : "", check_line, &result);
-    if (!result)
-        return nullptr;
-    std::string stripped;
-    strip_line_directives(result, stripped);
-    mem_free(result);
-    return decl_analyse_expr(stripped.c_str(), scope);
-}
-
-// Leaves value mode whatever way the check ends.
-struct value_mode {
-    value_mode() { CPP_exp_set_mode(1); }
-    ~value_mode() { CPP_exp_set_mode(0); }
-};
+using walk = value_walk::walker<cpp_view>;
 
 } // namespace
 
 int32_t decl_check_var_argument(const char *variable, const char *value_text, const char *scope, const char *file,
                                 uint32_t line, value_item **out)
 {
-    *out = nullptr;
-    check_file = file ? file : "";
-    check_file_set = file != nullptr;
-    check_line = line;
-    value_mode mode;
-    decl_set_context(file, scope, line);
-    const char *equal = value_text ? std::strchr(value_text, '=') : nullptr;
-    const char *value_part = equal ? equal + 1 : "";
-    receive_flag = std::strcmp(value_part, "xvl_msgrcv") == 0;
-    const std::string variable_text = variable ? variable : "";
-
-    int32_t before = problem_count();
-    expr_node *value = analysed(value_part, scope);
-    if (problem_count() != before) {
-        report(MSG_ERROR, "VARNOGOOD", variable_text);
-        decl_free_expr(&value);
-        return 0;
-    }
-    expr_node *target = analysed(variable_text.c_str(), scope);
-    const std::string display = target && target->kind == EXPR_NAME ? variable_text : "(" + variable_text + ")";
-    const type_node *type = target ? decl_expr_type(target) : nullptr;
-    auto release = [&]() {
-        decl_free_expr(&value);
-        decl_free_expr(&target);
-    };
-    if (!type || !value) {
-        report(MSG_ERROR, "VARNOGOOD", variable_text);
-        release();
-        return 0;
-    }
-    value_item *head = decl_value_list_start();
-    if (decl_value_list_kind(value) == 0) {
-        decl_free_value_items(head);
-        release();
-        return 1;
-    }
-    before = problem_count();
-    decl_check_value_list(-1, display.c_str(), type, value, 0);
-    if (problem_count() != before) {
-        report(MSG_ERROR, "VARNOGOOD", variable_text);
-        decl_free_value_items(head);
-        release();
-        return 0;
-    }
-    *out = head;
-    release();
-    return 1;
+    return value_walk::check_var_argument<cpp_view>(variable, value_text, scope, file, line, out);
 }
 
-int32_t decl_value_list_kind(const expr_node *value) { return list_kind(value, 0); }
+int32_t decl_value_list_kind(const expr_node *value) { return value_walk::list_kind(value, cpp_view::true_false); }
 
 void decl_check_value_list(int32_t index, const char *name, const type_node *type, const expr_node *value,
                            uint32_t unchecked)
 {
-    check_list(index, name, type, const_cast<expr_node *>(value), unchecked, 0);
+    walk::check_list(index, name, type, const_cast<expr_node *>(value), unchecked, 0);
 }
 
 void decl_check_value_leaf(int32_t index, const char *name, const type_node *type, const expr_node *value,
                            uint32_t unchecked)
 {
-    check_leaf(index, name, type, const_cast<expr_node *>(value), unchecked);
+    walk::check_leaf(index, name, type, const_cast<expr_node *>(value), unchecked);
 }
 
 void decl_check_value_range(int32_t index, const char *name, const type_node *type, const expr_node *range,
                             uint32_t unchecked)
 {
     if (range)
-        check_range(index, name, type, const_cast<expr_node *>(range), unchecked);
+        walk::check_range(index, name, type, const_cast<expr_node *>(range), unchecked);
 }
 
-void decl_eval_const_expr(const expr_node *node, int32_t *value) { eval(node, value, 0); }
+void decl_eval_const_expr(const expr_node *node, int32_t *value)
+{
+    value_walk::eval(node, value, cpp_view::true_false);
+}

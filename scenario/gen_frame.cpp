@@ -568,10 +568,10 @@ void check_option_copies(const driver_request &request)
 
 } // namespace
 
-void gen_initstates(model_scope *root)
+// The resets of every message variable's states, with the loop variables
+// they need: the body of the driver's xvl_initstates.
+void gen_message_state_resets(model_scope *root)
 {
-    gen_line("void ORLIM::xvl_initstates ()");
-    gen_open();
     bool any = false;
     for (model_entry *e = root->first; e && !any; e = e->next)
         any = e->kind == ENTRY_MESSAGE_TYPE;
@@ -595,6 +595,13 @@ void gen_initstates(model_scope *root)
         gen_close();
         gen_close();
     }
+}
+
+void gen_initstates(model_scope *root)
+{
+    gen_line("void ORLIM::xvl_initstates ()");
+    gen_open();
+    gen_message_state_resets(root);
     gen_close();
 }
 

@@ -96,6 +96,9 @@ std::string gen_line_comment_text(const char *text);
 // ---- Writers of the other parts ----
 void gen_member_functions(model_scope *root);
 void gen_initstates(model_scope *root);
+// The resets of every message variable's states (the body of
+// xvl_initstates, shared by both drivers).
+void gen_message_state_resets(model_scope *root);
 void gen_driver_entry();
 void gen_instance_index(model_scope *root);
 // The sum of (character code - 32) over the date text.
@@ -158,6 +161,13 @@ struct gen_reception {
 std::vector<gen_reception> gen_receptions_of(const desc_waittil &w);
 
 void gen_var_statement(model_entry *var, uint32_t context);
+// The cases of a compare function's switch, one per usable definition of
+// the message type, each the definition's statements by `statement`.
+void gen_definition_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, uint32_t context));
+// The cases of a reference function's switch, each the definition's record
+// by `definition` and its statements by `statement`.
+void gen_reference_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, uint32_t context),
+                         void (*definition)(uint32_t record));
 
 // ---- The value-tree walk shared by both drivers ----
 struct gen_walk {
@@ -169,6 +179,25 @@ struct gen_walk {
 const char *gen_context_word(uint32_t context);
 // The paths of a node with a name part (leaves, structures, unions).
 gen_walk gen_named_paths(const gen_walk &w, const model_entry *e);
+
+// What the two drivers write differently in the walk over a VAR
+// statement's value nodes: the runtime calls that bracket arrays, ranges,
+// structures and unions, a union taken whole, and the checks of a leaf and
+// of a range of values.
+struct gen_value_lines {
+    void (*vartab)(uint32_t record);
+    void (*varplage)(uint32_t record, int32_t low, int32_t high);
+    void (*varplage_end)(uint32_t record);
+    void (*varstruct)(uint32_t record);
+    void (*setflagrt)();
+    void (*assign_union)(const std::string &variable, const std::string &value);
+    void (*varreset)();
+    void (*leaf_check)(const model_entry *e, const gen_walk &w, int element, uint32_t context);
+    void (*range_check)(const model_entry *e, const gen_walk &w, int element, uint32_t context);
+};
+// The checks of the value nodes of a scope, its nested nodes walked in
+// turn.
+void gen_value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, uint32_t context);
 // The replacement followed by the path after "xvl_msgrcv" when it holds it.
 std::string gen_after_message_name(const std::string &path, const char *replacement);
 // The display-base argument of a plain check and of a range check.
@@ -208,3 +237,25 @@ std::vector<gen_traced_event> gen_collect_probe_events(model_scope *root);
 // of the variable with expected values in its message type's scope.
 bool gen_has_definition_number(model_entry *type, const model_entry *variable);
 void gen_probe_stop();
+
+// The cases of xvl_set_selector, one per selector name (each named in the
+// probe header by its flattened name), the selector reached through
+// `target` ("" for a plain name).
+void gen_selector_cases(const std::vector<std::string> &selectors, const char *target);
+// The reading loop of xvl_dump_inst after its context's declaration, the
+// function's end, and the native lines that follow it.
+void gen_probe_replay(model_scope *root);
+// The values of an argument's or the return value's check after the name of
+// its check function, up to the end of the line.
+void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_t record);
+void gen_return_check_values(const desc_call &desc, int32_t c, uint32_t record);
+// After a block that ended with a state: in the debug build the global
+// state and the return of a stop, else the state made even and returned.
+void gen_block_state_return();
+// The number of a channel within its communication type.
+uint32_t gen_channel_number(const model_entry *channel);
+// A communication type that multiplexes its channels' ids.
+bool gen_multiplexing(const model_entry *comm);
+// The end of a WAITTIL that failed: the debug build goes on, else the
+// driver returns 1.
+void gen_waittil_debug_end();

@@ -75,19 +75,7 @@ void block_call(model_entry *block)
     gen_line("%s%s(1,%u,%d,J%d);", R, t.after, desc.end_record, d, d);
     if (gen_trace_flush())
         gen_line("%sflush_circular_buffer(K_TRACECTX_MAX_PRIORITY);", R);
-    src_ifdef("XVL_TARNEL_DEBUG");
-    gen_line("xvl_global_state = 2;");
-    gen_line("if (( xvl_local_state == 3) || ( xvl_local_state == 4) )");
-    gen_open();
-    gen_return("4");
-    gen_close();
-    src_else();
-    gen_line("if (xvl_local_state & 1)");
-    gen_open();
-    gen_line("++xvl_local_state;");
-    gen_close();
-    gen_return("xvl_local_state");
-    src_endif();
+    gen_block_state_return();
     gen_close();
 
     gen_line("else");
@@ -467,4 +455,21 @@ void gen_block_statements(model_scope *scope)
     gen_return("1");
     gen_close();
     src_line("#endif // XVL_HANDLE_EXCEPTION");
+}
+
+void gen_block_state_return()
+{
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("xvl_global_state = 2;");
+    gen_line("if (( xvl_local_state == 3) || ( xvl_local_state == 4) )");
+    gen_open();
+    gen_return("4");
+    gen_close();
+    src_else();
+    gen_line("if (xvl_local_state & 1)");
+    gen_open();
+    gen_line("++xvl_local_state;");
+    gen_close();
+    gen_return("xvl_local_state");
+    src_endif();
 }

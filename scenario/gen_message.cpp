@@ -27,14 +27,11 @@ void message_references(const char *m)
 
 } // namespace
 
-void gen_ref_msg_function(model_entry *type)
+// The cases of a reference function's switch: one per usable definition of
+// the message type, each its definition record and its statements.
+void gen_reference_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, uint32_t context),
+                         void (*definition)(uint32_t record))
 {
-    const char *m = gen_name(type);
-    gen_line("void ORLIM::xvl_%s_ref_msg (XVL_PT_%s xvl_msg_ref)", m, m);
-    gen_open();
-    message_references(m);
-    gen_line("switch(xvl_msg_ref->xvl_defNumber)");
-    gen_open();
     gen.message_type = m;
     model_scope *scope = gen_scope(type);
     for (model_entry *d = scope ? scope->first : nullptr; d; d = d->next) {
@@ -43,13 +40,45 @@ void gen_ref_msg_function(model_entry *type)
         const desc_expectation &def = gen_desc<desc_expectation>(d);
         gen_line("case %u:", def.number);
         gen_open();
-        gen_line("xvl_runtime.xvl_def_msg(%u);", d->record_number);
-        gen_var_statement(def.tree->first, 144);
+        definition(d->record_number);
+        statement(def.tree->first, 144);
         gen_line("break;");
         gen_close();
     }
+}
+
+void gen_ref_msg_function(model_entry *type)
+{
+    const char *m = gen_name(type);
+    gen_line("void ORLIM::xvl_%s_ref_msg (XVL_PT_%s xvl_msg_ref)", m, m);
+    gen_open();
+    message_references(m);
+    gen_line("switch(xvl_msg_ref->xvl_defNumber)");
+    gen_open();
+    gen_reference_cases(type, m, gen_var_statement,
+                        [](uint32_t record) { gen_line("xvl_runtime.xvl_def_msg(%u);", record); });
     gen_close();
     gen_close();
+}
+
+// The cases of a compare function's switch: one per usable definition of
+// the message type, each the definition's statements in compare mode.
+void gen_definition_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, uint32_t context))
+{
+    gen.in_compare = true;
+    gen.message_type = m;
+    model_scope *scope = gen_scope(type);
+    for (model_entry *d = scope ? scope->first : nullptr; d; d = d->next) {
+        if (!gen_definition_usable(d))
+            continue;
+        const desc_expectation &def = gen_desc<desc_expectation>(d);
+        gen_line("case %u:", def.number);
+        gen_open();
+        statement(def.tree->first, 135);
+        gen_line("break;");
+        gen_close();
+    }
+    gen.in_compare = false;
 }
 
 void gen_cmp_msg_function(model_entry *type)
@@ -64,20 +93,7 @@ void gen_cmp_msg_function(model_entry *type)
     gen_line("xvl_runtime.xvl_cmp();");
     gen_line("switch(xvl_msg_ref->xvl_defNumber)");
     gen_open();
-    gen.in_compare = true;
-    gen.message_type = m;
-    model_scope *scope = gen_scope(type);
-    for (model_entry *d = scope ? scope->first : nullptr; d; d = d->next) {
-        if (!gen_definition_usable(d))
-            continue;
-        const desc_expectation &def = gen_desc<desc_expectation>(d);
-        gen_line("case %u:", def.number);
-        gen_open();
-        gen_var_statement(def.tree->first, 135);
-        gen_line("break;");
-        gen_close();
-    }
-    gen.in_compare = false;
+    gen_definition_cases(type, m, gen_var_statement);
     gen_close();
     gen_line("xvl_ret=xvl_runtime.xvl_cmp();");
     gen_line("xvl_msg_ref->xvl_state = xvl_ret?XVL_EVTOK:XVL_EVTKO;");
@@ -171,6 +187,18 @@ void gen_selector_functions(model_scope *root)
     gen_line("return;");
     gen_line("switch(xvl_code)");
     gen_open();
+    gen_selector_cases(selectors, "xvl_ctx->xvl_orlim.");
+    gen_close();
+    gen_close();
+    gen_line("void xvl_init_selector (XVL_PT_CTX xvl_ctx) ");
+    gen_open();
+    for (const std::string &s : selectors)
+        gen_line("xvl_ctx->xvl_orlim.%s=0;", s.c_str());
+    gen_close();
+}
+
+void gen_selector_cases(const std::vector<std::string> &selectors, const char *target)
+{
     int k = 1;
     for (const std::string &s : selectors) {
         std::string flat = s;
@@ -179,14 +207,7 @@ void gen_selector_functions(model_scope *root)
                 c = '_';
         checked_fprintf(gen.probe_header, "#define %s %d+XVL_TDC_LAST_ID\n", flat.c_str(), k++);
         gen_line("case (%s):", flat.c_str());
-        gen_line("xvl_ctx->xvl_orlim.%s=xvl_value;", s.c_str());
+        gen_line("%s%s=xvl_value;", target, s.c_str());
         gen_line("break;");
     }
-    gen_close();
-    gen_close();
-    gen_line("void xvl_init_selector (XVL_PT_CTX xvl_ctx) ");
-    gen_open();
-    for (const std::string &s : selectors)
-        gen_line("xvl_ctx->xvl_orlim.%s=0;", s.c_str());
-    gen_close();
 }

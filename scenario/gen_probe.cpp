@@ -298,26 +298,31 @@ void gen_probe(model_scope *root)
         gen_open();
         // Value-initialised: the probe class's loop variables start at 0.
         gen_line("XVL_T_CTX xvl_ctx = XVL_T_CTX ();");
-        gen_line("XVL_T_DATE time;");
-        gen_line("XVL_T_UINT code,key;");
-        gen_line("void *msg;");
-        gen_line("prb_ctx=xvl_open_probe(prb_ctx,path,riofile,instName,other);");
-        gen_line("xvl_init_selector(&xvl_ctx);");
-        gen_line("if(xvl_read_probe(prb_ctx,&time,&code,&key,&msg))");
-        gen_open();
-        gen_line("xvl_set_time((&xvl_ctx),time);");
-        gen_line("xvl_strt_probe(&xvl_ctx,riofile,instName);");
-        gen_line("do");
-        gen_open();
-        gen_line("xvl_decode(&xvl_ctx,time,code,key,msg);");
-        gen_close();
-        gen_line("while(xvl_read_probe(prb_ctx,&time,&code,&key,&msg));");
-        gen_line("xvl_stop_probe(&xvl_ctx);");
-        gen_close();
-        gen_line("xvl_close_probe(prb_ctx);");
-        gen_close();
-        for (model_entry *e = root->first; e; e = e->next)
-            if (e->kind == ENTRY_NATIVE_STATEMENT)
-                gen_native_line(e);
+        gen_probe_replay(root);
     }
+}
+
+void gen_probe_replay(model_scope *root)
+{
+    gen_line("XVL_T_DATE time;");
+    gen_line("XVL_T_UINT code,key;");
+    gen_line("void *msg;");
+    gen_line("prb_ctx=xvl_open_probe(prb_ctx,path,riofile,instName,other);");
+    gen_line("xvl_init_selector(&xvl_ctx);");
+    gen_line("if(xvl_read_probe(prb_ctx,&time,&code,&key,&msg))");
+    gen_open();
+    gen_line("xvl_set_time((&xvl_ctx),time);");
+    gen_line("xvl_strt_probe(&xvl_ctx,riofile,instName);");
+    gen_line("do");
+    gen_open();
+    gen_line("xvl_decode(&xvl_ctx,time,code,key,msg);");
+    gen_close();
+    gen_line("while(xvl_read_probe(prb_ctx,&time,&code,&key,&msg));");
+    gen_line("xvl_stop_probe(&xvl_ctx);");
+    gen_close();
+    gen_line("xvl_close_probe(prb_ctx);");
+    gen_close();
+    for (model_entry *e = root->first; e; e = e->next)
+        if (e->kind == ENTRY_NATIVE_STATEMENT)
+            gen_native_line(e);
 }

@@ -121,11 +121,6 @@ std::string check_function(int32_t c)
     return std::string("xvl_runtime.xvl_") + gen_check_word(c) + " (";
 }
 
-const char *default_of(int32_t c)
-{
-    return gen_class_default(c);
-}
-
 void local_procedure_call(model_entry *call)
 {
     const desc_call &desc = gen_desc<desc_call>(call);
@@ -229,35 +224,8 @@ void api_call(model_entry *call)
         const int32_t c = gen_argument_check_class(arg);
         if (c < 0)
             continue;
-        const bool address_first = c == 10 || c == 11 || c == 12;
-        const bool address_third = c == 8 || c == 10 || c == 11 || c == 12;
         gen_append("%s", check_function(c).c_str());
-        gen_append("%s", arg.expected ? "1, " : "0, ");
-        auto first_slot = [&]() {
-            gen_append_cast(c);
-            if (arg.value)
-                gen_append("%s%s, ", address_first ? "&" : "", arg.value->c_str());
-            else
-                gen_append("%s", default_of(c));
-        };
-        first_slot();
-        if (arg.expected) {
-            gen_append_cast(c);
-            gen_append("%s, ", arg.expected->c_str());
-        } else {
-            first_slot();
-        }
-        if (arg.variable) {
-            gen_append_cast(c);
-            gen_append("%s%s, ", address_third ? "&" : "", arg.variable->c_str());
-        } else if (arg.expected) {
-            gen_append_cast(c);
-            gen_append("%s, ", arg.expected->c_str());
-        } else {
-            first_slot();
-        }
-        gen_append("%u );", a->record_number);
-        gen_flush_line();
+        gen_argument_check_values(arg, c, a->record_number);
     }
 
     if (has_return) {
@@ -269,19 +237,7 @@ void api_call(model_entry *call)
         else
             c = desc.return_class;
         gen_append("%s", c == 8 ? "xvl_runtime.xvl_nonil_c (" : check_function(c).c_str());
-        const bool address = c == 10 || c == 12;
-        gen_append("%s", desc.expected_return ? "1, " : "0, ");
-        gen_append_cast(c);
-        gen_append("%s", default_of(c));
-        gen_append_cast(c);
-        if (desc.expected_return)
-            gen_append("%s, ", desc.expected_return->c_str());
-        else
-            gen_append("%s", default_of(c));
-        gen_append_cast(c);
-        gen_append("%s%s, ", address ? "&" : "", desc.return_variable->c_str());
-        gen_append("%u );", n - 1);
-        gen_flush_line();
+        gen_return_check_values(desc, c, n - 1);
     }
 
     gen_line("xvl_flagrt = %scf (%u);", R, n);
@@ -842,4 +798,58 @@ void gen_local_declaration(model_entry *entry)
         gen_line("%s %s;", type_words[c], name);
     else
         gen_line("%s %s;", "TO_BE_COMPLETED", name);
+}
+
+// The values of an argument's check after its check function's name: the
+// expected flag, the value before the call (by address for the classes
+// checked through one), the expected value and the value after the call,
+// and the argument's record.
+void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_t record)
+{
+    const bool address_first = c == 10 || c == 11 || c == 12;
+    const bool address_third = c == 8 || c == 10 || c == 11 || c == 12;
+    gen_append("%s", arg.expected ? "1, " : "0, ");
+    auto first_slot = [&]() {
+        gen_append_cast(c);
+        if (arg.value)
+            gen_append("%s%s, ", address_first ? "&" : "", arg.value->c_str());
+        else
+            gen_append("%s", gen_class_default(c));
+    };
+    first_slot();
+    if (arg.expected) {
+        gen_append_cast(c);
+        gen_append("%s, ", arg.expected->c_str());
+    } else {
+        first_slot();
+    }
+    if (arg.variable) {
+        gen_append_cast(c);
+        gen_append("%s%s, ", address_third ? "&" : "", arg.variable->c_str());
+    } else if (arg.expected) {
+        gen_append_cast(c);
+        gen_append("%s, ", arg.expected->c_str());
+    } else {
+        first_slot();
+    }
+    gen_append("%u );", record);
+    gen_flush_line();
+}
+
+// The values of the return value's check after its check function's name.
+void gen_return_check_values(const desc_call &desc, int32_t c, uint32_t record)
+{
+    const bool address = c == 10 || c == 12;
+    gen_append("%s", desc.expected_return ? "1, " : "0, ");
+    gen_append_cast(c);
+    gen_append("%s", gen_class_default(c));
+    gen_append_cast(c);
+    if (desc.expected_return)
+        gen_append("%s, ", desc.expected_return->c_str());
+    else
+        gen_append("%s", gen_class_default(c));
+    gen_append_cast(c);
+    gen_append("%s%s, ", address ? "&" : "", desc.return_variable->c_str());
+    gen_append("%u );", record);
+    gen_flush_line();
 }

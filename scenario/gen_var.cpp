@@ -209,9 +209,26 @@ void typed_checks(const model_entry *e, const gen_walk &w, int element, uint32_t
     gen_flush_line();
 }
 
-void value_checks(const gen_walk &w, model_scope *scope, uint32_t context, int level);
+// The C++ driver's lines of the walk over a value.
+const gen_value_lines cpp_lines = {
+    [](uint32_t record) { gen_line("xvl_runtime.xvl_vartab (%u);", record); },
+    [](uint32_t record, int32_t low, int32_t high) {
+        gen_line("xvl_runtime.xvl_varplage (%u, %d, %d);", record, low, high);
+    },
+    [](uint32_t record) { gen_line("xvl_runtime.xvl_varplage ( %u, -1, -1 );", record); },
+    [](uint32_t record) { gen_line("xvl_runtime.xvl_varstruct (%u);", record); },
+    []() { gen_line("xvl_runtime.xvl_setflagrt ();"); },
+    [](const std::string &variable, const std::string &value) {
+        gen_line("%s=%s;", variable.c_str(), value.c_str());
+    },
+    []() { gen_line("xvl_runtime.xvl_varreset ();"); },
+    check_value,
+    typed_checks,
+};
 
-void check_one(model_entry *e, const gen_walk &w, uint32_t context, int level)
+void value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, uint32_t context, int level);
+
+void check_one(const gen_value_lines &lines, model_entry *e, const gen_walk &w, uint32_t context, int level)
 {
     if (level > MAX_TREE_DEPTH)
         gen_internal("ENTCODUNK", long(e->kind));
@@ -236,37 +253,37 @@ void check_one(model_entry *e, const gen_walk &w, uint32_t context, int level)
                 inner.value = w.value + index;
         }
         if (report)
-            gen_line("xvl_runtime.xvl_vartab (%u);", e->record_number);
-        value_checks(inner, gen_scope(e), context, level + 1);
+            lines.vartab(e->record_number);
+        value_checks(lines, inner, gen_scope(e), context, level + 1);
         if (report)
-            gen_line("xvl_runtime.xvl_vartab (%u);", n.end_record);
+            lines.vartab(n.end_record);
         break;
     }
     case ENTRY_VALUE_ELEMENT: {
         if (report)
-            gen_line("xvl_runtime.xvl_varplage (%u, %d, %d);", e->record_number, n.low_index, n.high_index);
+            lines.varplage(e->record_number, n.low_index, n.high_index);
         gen_loop_header(w.depth, n.low_index, n.high_index);
         gen_open();
         model_scope *sub = n.others_first && n.others_first->scope ? n.others_first->scope : gen_scope(e);
-        value_checks(w, sub, context, level + 1);
+        value_checks(lines, w, sub, context, level + 1);
         gen_close();
         if (report)
-            gen_line("xvl_runtime.xvl_varplage ( %u, -1, -1 );", n.end_record);
+            lines.varplage_end(n.end_record);
         break;
     }
     case ENTRY_VALUE_STRUCT: {
         const gen_walk inner = gen_named_paths(w, e);
         if (report)
-            gen_line("xvl_runtime.xvl_varstruct (%u);", e->record_number);
-        value_checks(inner, gen_scope(e), context, level + 1);
+            lines.varstruct(e->record_number);
+        value_checks(lines, inner, gen_scope(e), context, level + 1);
         if (report)
-            gen_line("xvl_runtime.xvl_varstruct (%u);", n.end_record);
+            lines.varstruct(n.end_record);
         break;
     }
     case ENTRY_VALUE_UNION: {
         const gen_walk inner = gen_named_paths(w, e);
         if (report)
-            gen_line("xvl_runtime.xvl_varstruct (%u);", e->record_number);
+            lines.varstruct(e->record_number);
         const std::string selector = gen_selector_text(inner.variable);
         if (gen.in_dump) {
             gen_line("switch (%s)", selector.c_str());
@@ -276,7 +293,7 @@ void check_one(model_entry *e, const gen_walk &w, uint32_t context, int level)
             for (model_entry *member = members ? members->first : nullptr; member; member = member->next) {
                 gen_line("case %d:", k++);
                 gen_open();
-                check_one(member, inner, context, level + 1);
+                check_one(lines, member, inner, context, level + 1);
                 gen_line("break;");
                 gen_close();
             }
@@ -284,19 +301,19 @@ void check_one(model_entry *e, const gen_walk &w, uint32_t context, int level)
         } else if (gen.in_compare) {
             gen_line("if (%s==%d)", selector.c_str(), n.member_index);
             gen_open();
-            value_checks(inner, gen_scope(e), context, level + 1);
+            value_checks(lines, inner, gen_scope(e), context, level + 1);
             gen_close();
             gen_line("else");
             gen_open();
-            gen_line("xvl_runtime.xvl_setflagrt ();");
+            lines.setflagrt();
             gen_close();
         } else if (context == 112 && n.unchecked) {
-            gen_line("%s=%s;", inner.variable.c_str(), inner.value.c_str());
+            lines.assign_union(inner.variable, inner.value);
         } else {
-            value_checks(inner, gen_scope(e), context, level + 1);
+            value_checks(lines, inner, gen_scope(e), context, level + 1);
         }
         if (report)
-            gen_line("xvl_runtime.xvl_varstruct (%u);", n.end_record);
+            lines.varstruct(n.end_record);
         break;
     }
     case ENTRY_VALUE_LEAF:
@@ -306,21 +323,21 @@ void check_one(model_entry *e, const gen_walk &w, uint32_t context, int level)
         if (n.name) {
             const gen_walk inner = gen_named_paths(w, e);
             if (range)
-                typed_checks(e, inner, -1, context);
+                lines.range_check(e, inner, -1, context);
             else
-                check_value(e, inner, -1, context);
+                lines.leaf_check(e, inner, -1, context);
         } else {
             gen_walk inner = w;
             if (n.unchecked && w.value.empty())
                 inner.value = n.value ? *n.value : std::string();
             if (report)
-                gen_line("xvl_runtime.xvl_varreset ();");
+                lines.varreset();
             gen_loop_header(w.depth, n.low_index, n.high_index);
             gen_open();
             if (range)
-                typed_checks(e, inner, n.high_index, context);
+                lines.range_check(e, inner, n.high_index, context);
             else
-                check_value(e, inner, n.high_index, context);
+                lines.leaf_check(e, inner, n.high_index, context);
             gen_close();
         }
         break;
@@ -330,19 +347,24 @@ void check_one(model_entry *e, const gen_walk &w, uint32_t context, int level)
     }
 }
 
-void value_checks(const gen_walk &w, model_scope *scope, uint32_t context, int level)
+void value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, uint32_t context, int level)
 {
     for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next)
-        check_one(e, w, context, level);
+        check_one(lines, e, w, context, level);
 }
 
 } // namespace
+
+void gen_value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, uint32_t context)
+{
+    value_checks(lines, w, scope, context, 0);
+}
 
 void gen_var_statement(model_entry *var, uint32_t context)
 {
     if (reporting(context))
         gen_line("xvl_runtime.xvl_var (%u);", var->record_number);
-    value_checks(gen_walk{}, gen_scope(var), context, 0);
+    gen_value_checks(cpp_lines, gen_walk{}, gen_scope(var), context);
     const uint32_t end = var->descriptor && std::holds_alternative<desc_value_node>(var->descriptor->fields)
                              ? var->descriptor->as<desc_value_node>().end_record
                              : 0;

@@ -38,25 +38,6 @@ uint32_t variable_index(const model_entry *variable)
     return gen_desc<desc_message_variable>(variable).index;
 }
 
-uint32_t channel_number(const model_entry *channel)
-{
-    return gen_desc<desc_channel>(channel).number;
-}
-
-bool multiplexing(const model_entry *comm)
-{
-    return comm && gen_desc<desc_comm_type>(comm).multiplexing != 0;
-}
-
-void debug_lines()
-{
-    src_ifdef("XVL_TARNEL_DEBUG");
-    gen_line("xvl_continue_debug = 1;");
-    src_else();
-    gen_return("1");
-    src_endif();
-}
-
 void wait_test(uint32_t number)
 {
     gen_line("if (xvl_WAIT_%u(&xvl_exprOK, &xvl_exprKO, xvl_wtime_0))", number);
@@ -82,8 +63,8 @@ void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::v
 {
     const char *c = gen_name(comm);
     const char *m = gen_name(type);
-    const uint32_t k = channel_number(channel);
-    const bool mux = multiplexing(comm);
+    const uint32_t k = gen_channel_number(channel);
+    const bool mux = gen_multiplexing(comm);
     gen_line("/* Type message %s */", m);
     if (!mux) {
         gen_line("for (xvl_i=0;");
@@ -220,7 +201,7 @@ void polling(model_entry *waittil, const desc_waittil &w, const std::vector<rece
                 continue;
             if (std::none_of(all.begin(), all.end(), [&](const reception &r) { return r.channel == channel; }))
                 continue;
-            gen_line("if (xvl_channel_%s[%u].xvl_numberofId)", gen_name(comm), channel_number(channel));
+            gen_line("if (xvl_channel_%s[%u].xvl_numberofId)", gen_name(comm), gen_channel_number(channel));
             gen_open();
             gen_line("/* Channel %s */", gen_comment_text(gen_name(channel)).c_str());
             for (model_entry *type = root->first; type; type = type->next) {
@@ -258,18 +239,18 @@ void gen_waittil(model_entry *waittil)
     gen_flush_line();
     gen_open();
     gen_line("%snodefmsg(%u);", R, rec);
-    debug_lines();
+    gen_waittil_debug_end();
     gen_empty_line();
     gen_close();
 
     gen_append("else if (!(0");
     for (const reception &r : all)
-        gen_append("||(xvl_channel_%s[%u].xvl_numberofId)", gen_name(r.comm), channel_number(r.channel));
+        gen_append("||(xvl_channel_%s[%u].xvl_numberofId)", gen_name(r.comm), gen_channel_number(r.channel));
     gen_append("))");
     gen_flush_line();
     gen_open();
     gen_line("%snoaddid(%u);", R, rec);
-    debug_lines();
+    gen_waittil_debug_end();
     gen_close();
 
     gen_line("else");
@@ -277,7 +258,7 @@ void gen_waittil(model_entry *waittil)
     // Names used only by the polling blocks are declared with them, so that
     // a WAITTIL without receptions compiles without unused variables.
     const bool any = !all.empty();
-    const bool loop = std::any_of(all.begin(), all.end(), [](const reception &r) { return !multiplexing(r.comm); });
+    const bool loop = std::any_of(all.begin(), all.end(), [](const reception &r) { return !gen_multiplexing(r.comm); });
     if (any && loop)
         gen_line("XVL_T_INT xvl_i, xvl_ret, xvl_cbret, xvl_rcv;");
     else if (any)
@@ -378,7 +359,7 @@ void gen_waittil_end(model_entry *waittil)
     src_line("#endif /* XVS_DYNFLW */");
     gen_empty_line();
     gen_line("%sendwaittil(1, %u, \"%s\");", R, w.end_record, f.c_str());
-    debug_lines();
+    gen_waittil_debug_end();
     gen_close();
     gen_line("else if (xvl_exprOK)");
     gen_open();
@@ -428,7 +409,7 @@ void gen_send(model_entry *send)
     const char *m = gen_name(v.message_type);
     const char *name = gen_name(variable);
     const model_entry *comm = s.channel ? gen_desc<desc_channel>(s.channel).comm_type : nullptr;
-    const uint32_t k = s.channel ? channel_number(s.channel) : 0;
+    const uint32_t k = s.channel ? gen_channel_number(s.channel) : 0;
 
     gen_line("%ssend( %u, \"%s\");", R, send->record_number, gen_c_string(name).c_str());
     gen_line("xvl_%s_send = &%s;", m, name);
@@ -460,4 +441,23 @@ void gen_send(model_entry *send)
     gen_return("1");
     src_endif();
     gen_close();
+}
+
+uint32_t gen_channel_number(const model_entry *channel)
+{
+    return gen_desc<desc_channel>(channel).number;
+}
+
+bool gen_multiplexing(const model_entry *comm)
+{
+    return comm && gen_desc<desc_comm_type>(comm).multiplexing != 0;
+}
+
+void gen_waittil_debug_end()
+{
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("xvl_continue_debug = 1;");
+    src_else();
+    gen_return("1");
+    src_endif();
 }

@@ -3,6 +3,7 @@
 // at a place of the C model for the rest of a block; each level remembers
 // what it replaced and popping the level puts it back.
 #include "c_decl_internal.h"
+#include "decl_retype_shared.h"
 
 #include "c_analyser.h"
 #include "c_typeops.h"
@@ -12,56 +13,16 @@
 #include "sysio.h"
 
 #include <cstring>
-#include <unordered_map>
-#include <vector>
 
 namespace {
 
-struct override_record {
-    c_type_node *new_type;
-    c_type_node *old_type; // what the place held before the level's first re-typing
-    c_type_node **place;
-};
+retype::block_levels<c_type_node> levels;
 
-struct level_list {
-    std::vector<override_record> records;
-    std::unordered_map<c_type_node **, size_t> by_place;
-};
-
-level_list levels[DECL_BLOCK_LEVELS];
+using retype::expanded;
+using retype::trimmed;
+using retype::warn;
 
 constexpr int32_t MAX_TYPE_DEPTH = 1000;
-
-void check_level(int32_t level)
-{
-    if (level < 0 || level >= DECL_BLOCK_LEVELS)
-        decl_c_internal_error("block level");
-}
-
-void warn(const char *code, const std::string &argument)
-{
-    msg_emit(MSG_WARNING, code, QString::fromLocal8Bit(argument.c_str()), decl_current_file(),
-             int32_t(decl_current_line()));
-}
-
-std::string trimmed(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool expanded(const char *text, std::string &out)
-{
-    char *result = nullptr;
-    decl_prepro_text(text, 1, "", 0, &result);
-    if (!result)
-        return false;
-    strip_line_directives(result, out);
-    mem_free(result);
-    return !out.empty();
-}
 
 // The field entry of a named member of a structure or union; unnamed
 // unions and structures are searched too.
@@ -148,6 +109,28 @@ c_type_node *copy_of(const c_type_node *target)
     return copy;
 }
 
+// The C model's parts of a node that re-typing goes through.
+struct retype_view {
+    static bool is_typedef(const c_type_node *type) { return type->kind == C_TYPEDEF; }
+    static c_type_node **aliased_place(c_type_node *type)
+    {
+        c_typedef_payload *alias = C_typedef_of(type);
+        return alias ? &alias->aliased : nullptr;
+    }
+    static c_type_node **pointee_place(c_type_node *type)
+    {
+        return type->kind == C_POINTER && C_pointer_of(type) ? &C_pointer_of(type)->pointee : nullptr;
+    }
+    static c_type_node **element_place(c_type_node *type)
+    {
+        return type->kind == C_ARRAY && C_array_of(type) ? &C_array_of(type)->element : nullptr;
+    }
+    static c_type_node **result_place(c_type_node *type)
+    {
+        return type->kind == C_FUNCTION && C_function_of(type) ? &C_function_of(type)->result : nullptr;
+    }
+};
+
 } // namespace
 
 void decl_check_variable_c(int32_t level, const char *scope, const char *variable, const char *type_text,
@@ -159,37 +142,17 @@ void decl_check_variable_c(int32_t level, const char *scope, const char *variabl
 
 void decl_check_variable_ref_c(int32_t level, const char *scope, const char *variable, const char *type_text)
 {
-    check_level(level);
+    levels.check_level(level);
     decl_set_scope(scope);
-    value_format format = 6;
-    int32_t size = 0;
-    std::string type_name = "int";
-    if (type_text && *type_text) {
-        if (!parse_format_suffix(type_text, format, size)) {
-            format = 6;
-            size = 0;
-        }
-        const char *hash = std::strchr(type_text, '#');
-        type_name = hash ? trimmed(std::string(type_text, size_t(hash - type_text))) : std::string(type_text);
-    }
-
-    std::string work;
-    if (!expanded(variable ? variable : "", work))
+    retype::request request;
+    if (!retype::read_request(variable, type_text, request))
         return;
-    const std::string variable_text = variable ? variable : "";
-
-    // Element marks: "v[]" (any number of empty pairs) re-types the elements.
-    bool element_mark = false;
-    work = trimmed(work);
-    while (!work.empty() && work.back() == ']') {
-        work = trimmed(work.substr(0, work.size() - 1));
-        if (work.empty() || work.back() != '[') {
-            warn("NOMVARINC", variable_text);
-            break;
-        }
-        work = trimmed(work.substr(0, work.size() - 1));
-        element_mark = true;
-    }
+    value_format format = request.format;
+    int32_t size = request.size;
+    const std::string &type_name = request.type_name;
+    const std::string &variable_text = request.variable_text;
+    const std::string &work = request.work;
+    const bool element_mark = request.element_mark;
 
     std::string head, rest;
     const int32_t op = split_member_access(work.c_str(), &head, &rest);
@@ -207,39 +170,10 @@ void decl_check_variable_ref_c(int32_t level, const char *scope, const char *var
             return;
     }
 
-    // The target: through typedef names (re-typing the typedef itself), to
-    // the elements with the mark, and to the result of a function.
+    // The target: through typedef names, to the elements with the mark, and
+    // to the result of a function.
+    place = retype::target_place<retype_view>(place, element_mark, variable_text);
     c_type_node *target = *place;
-    for (int32_t n = 0; target && target->kind == C_TYPEDEF; ++n) {
-        if (n > MAX_TYPE_DEPTH)
-            decl_c_internal_error("typedef chain");
-        c_typedef_payload *alias = C_typedef_of(target);
-        if (!alias)
-            break;
-        place = &alias->aliased;
-        target = *place;
-    }
-    if (element_mark) {
-        if (target && target->kind == C_POINTER && C_pointer_of(target)) {
-            place = &C_pointer_of(target)->pointee;
-            target = *place;
-        } else if (target && target->kind == C_ARRAY && C_array_of(target)) {
-            for (int32_t n = 0; target && target->kind == C_ARRAY && C_array_of(target); ++n) {
-                if (n > MAX_TYPE_DEPTH)
-                    decl_c_internal_error("array depth");
-                place = &C_array_of(target)->element;
-                target = *place;
-            }
-        } else {
-            warn("NOMVARINC", variable_text);
-        }
-    }
-    for (int32_t n = 0; target && target->kind == C_FUNCTION && C_function_of(target); ++n) {
-        if (n > MAX_TYPE_DEPTH)
-            decl_c_internal_error("function result depth");
-        place = &C_function_of(target)->result;
-        target = *place;
-    }
 
     std::string new_name;
     if (!expanded(type_name.c_str(), new_name))
@@ -273,46 +207,11 @@ void decl_check_variable_ref_c(int32_t level, const char *scope, const char *var
     new_type->word2 = format;
     new_type->word3 = 1;
 
-    level_list &list = levels[level];
-    if (auto found = list.by_place.find(place); found != list.by_place.end()) {
-        warn("FORMREDEF", variable_text);
-        list.records[found->second].new_type = new_type;
-    } else {
-        list.by_place.emplace(place, list.records.size());
-        list.records.push_back({new_type, target, place});
-    }
-    *place = new_type;
+    levels.retype(level, place, target, new_type, variable_text);
 }
 
-void decl_pop_block_declarations_c(int32_t level)
-{
-    check_level(level);
-    level_list &list = levels[level];
-    for (size_t i = list.records.size(); i-- > 0;) {
-        const override_record &record = list.records[i];
-        c_type_node *restored = record.old_type;
-        for (int32_t lower = level - 1; lower >= 0; --lower)
-            if (auto found = levels[lower].by_place.find(record.place); found != levels[lower].by_place.end()) {
-                restored = levels[lower].records[found->second].new_type;
-                break;
-            }
-        *record.place = restored;
-    }
-    list.records.clear();
-    list.by_place.clear();
-}
+void decl_pop_block_declarations_c(int32_t level) { levels.pop(level); }
 
-void decl_c_clear_block_levels()
-{
-    for (level_list &list : levels) {
-        list.records.clear();
-        list.by_place.clear();
-    }
-}
+void decl_c_clear_block_levels() { levels.clear(); }
 
-int32_t decl_c_block_record_count(int32_t level)
-{
-    if (level < 0 || level >= DECL_BLOCK_LEVELS)
-        return 0;
-    return int32_t(levels[level].records.size());
-}
+int32_t decl_c_block_record_count(int32_t level) { return levels.count(level); }

@@ -275,26 +275,7 @@ void initstates(model_scope *root)
     gen_append("static void xvl_initstates ");
     genc_prototype();
     gen_open();
-    if (has_kind(root, ENTRY_MESSAGE_TYPE))
-        gen_line("XVL_T_INT xvl_i,xvl_j,xvl_k;");
-    for (model_entry *e = root->first; e; e = e->next) {
-        if (e->kind != ENTRY_MESSAGE_TYPE)
-            continue;
-        const char *m = gen_name(e);
-        gen_line("for (xvl_i=0; xvl_i<XVL_K_MSG_%s; xvl_i++)", m);
-        gen_open();
-        gen_line("xvl_msg_%s[xvl_i].xvl_state=XVL_NOEVT;", m);
-        gen_line("xvl_msg_%s[xvl_i].xvl_stateok=0;", m);
-        gen_line("xvl_msg_%s[xvl_i].xvl_stateko=0;", m);
-        gen_line("for (xvl_j=0; xvl_j<XVL_K_MAX_COMT; xvl_j++)");
-        gen_open();
-        gen_line("for (xvl_k=0; xvl_k<XVL_K_MAX_CHAN; xvl_k++)");
-        gen_open();
-        gen_line("xvl_msg_%s[xvl_i].xvl_state_channel[xvl_j][xvl_k]=XVL_NOEVT;", m);
-        gen_close();
-        gen_close();
-        gen_close();
-    }
+    gen_message_state_resets(root);
     gen_close();
     gen_empty_line();
 }

@@ -135,17 +135,7 @@ void genc_selector_functions(model_scope *root)
     gen_open();
     gen_line("switch(xvl_code)");
     gen_open();
-    int k = 1;
-    for (const std::string &s : selectors) {
-        std::string flat = s;
-        for (char &c : flat)
-            if (c == '.')
-                c = '_';
-        checked_fprintf(gen.probe_header, "#define %s %d+XVL_TDC_LAST_ID\n", flat.c_str(), k++);
-        gen_line("case (%s):", flat.c_str());
-        gen_line("%s=xvl_value;", s.c_str());
-        gen_line("break;");
-    }
+    gen_selector_cases(selectors, "");
     gen_close();
     gen_close();
     gen_line("void xvl_init_selector XVL_DP ((xvl_ctx)) XVL_BP ");
@@ -272,26 +262,6 @@ void genc_probe(model_scope *root)
         gen_line("XVL_T_UINT other XVL_EP");
         gen_open();
         gen_line("struct XVL_T_CTX xvl_ctx;");
-        gen_line("XVL_T_DATE time;");
-        gen_line("XVL_T_UINT code,key;");
-        gen_line("void *msg;");
-        gen_line("prb_ctx=xvl_open_probe(prb_ctx,path,riofile,instName,other);");
-        gen_line("xvl_init_selector(&xvl_ctx);");
-        gen_line("if(xvl_read_probe(prb_ctx,&time,&code,&key,&msg))");
-        gen_open();
-        gen_line("xvl_set_time((&xvl_ctx),time);");
-        gen_line("xvl_strt_probe(&xvl_ctx,riofile,instName);");
-        gen_line("do");
-        gen_open();
-        gen_line("xvl_decode(&xvl_ctx,time,code,key,msg);");
-        gen_close();
-        gen_line("while(xvl_read_probe(prb_ctx,&time,&code,&key,&msg));");
-        gen_line("xvl_stop_probe(&xvl_ctx);");
-        gen_close();
-        gen_line("xvl_close_probe(prb_ctx);");
-        gen_close();
-        for (model_entry *e = root->first; e; e = e->next)
-            if (e->kind == ENTRY_NATIVE_STATEMENT)
-                gen_native_line(e);
+        gen_probe_replay(root);
     }
 }

@@ -119,19 +119,7 @@ void block_call(model_entry *block)
     gen_empty_line();
     gen_line("xvl_%s(" GENC_RUN ",1,%u,%d,J%d);", w.after, desc.end_record, d, d);
     trace_flush_max();
-    src_ifdef("XVL_TARNEL_DEBUG");
-    gen_line("xvl_global_state = 2;");
-    gen_line("if (( xvl_local_state == 3) || ( xvl_local_state == 4) )");
-    gen_open();
-    gen_return("4");
-    gen_close();
-    src_else();
-    gen_line("if (xvl_local_state & 1)");
-    gen_open();
-    gen_line("++xvl_local_state;");
-    gen_close();
-    gen_return("xvl_local_state");
-    src_endif();
+    gen_block_state_return();
     gen_close();
     gen_line("else");
     if (w.kind == 3) {
@@ -325,35 +313,8 @@ void api_call(model_entry *call)
         const int32_t c = gen_argument_check_class(arg);
         if (c < 0)
             continue;
-        const bool address_first = c == 10 || c == 11 || c == 12;
-        const bool address_third = c == 8 || c == 10 || c == 11 || c == 12;
         gen_append("xvl_%s (" GENC_RUN ",", gen_check_word(c));
-        gen_append("%s", arg.expected ? "1, " : "0, ");
-        auto first_slot = [&]() {
-            gen_append_cast(c);
-            if (arg.value)
-                gen_append("%s%s, ", address_first ? "&" : "", arg.value->c_str());
-            else
-                gen_append("%s", gen_class_default(c));
-        };
-        first_slot();
-        if (arg.expected) {
-            gen_append_cast(c);
-            gen_append("%s, ", arg.expected->c_str());
-        } else {
-            first_slot();
-        }
-        if (arg.variable) {
-            gen_append_cast(c);
-            gen_append("%s%s, ", address_third ? "&" : "", arg.variable->c_str());
-        } else if (arg.expected) {
-            gen_append_cast(c);
-            gen_append("%s, ", arg.expected->c_str());
-        } else {
-            first_slot();
-        }
-        gen_append("%u );", a->record_number);
-        gen_flush_line();
+        gen_argument_check_values(arg, c, a->record_number);
     }
 
     if (has_return) {
@@ -365,20 +326,8 @@ void api_call(model_entry *call)
             c = declared;
         else
             c = desc.return_class;
-        const bool address = c == 10 || c == 12;
         gen_append("xvl_%s (" GENC_RUN ",", c == 8 ? "nonil_c" : gen_check_word(c));
-        gen_append("%s", desc.expected_return ? "1, " : "0, ");
-        gen_append_cast(c);
-        gen_append("%s", gen_class_default(c));
-        gen_append_cast(c);
-        if (desc.expected_return)
-            gen_append("%s, ", desc.expected_return->c_str());
-        else
-            gen_append("%s", gen_class_default(c));
-        gen_append_cast(c);
-        gen_append("%s%s, ", address ? "&" : "", desc.return_variable->c_str());
-        gen_append("%u );", n - 1);
-        gen_flush_line();
+        gen_return_check_values(desc, c, n - 1);
     }
     gen_line("xvl_flagrt = xvl_cf (" GENC_RUN ",%u );", n);
     gen_line("if (xvl_flagrt != 0)");

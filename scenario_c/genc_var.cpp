@@ -8,15 +8,6 @@
 
 namespace {
 
-// Value trees follow the nesting of the checked type; a deeper walk than this
-// is refused with an internal error rather than exhausting the stack.
-constexpr int MAX_TREE_DEPTH = 1000;
-
-bool reporting(uint32_t mode)
-{
-    return mode == 113 || mode == 144 || mode == 145;
-}
-
 const desc_value_node &node_of(const model_entry *e)
 {
     return gen_desc<desc_value_node>(e);
@@ -112,132 +103,22 @@ void range_check(const model_entry *e, const gen_walk &w, int count, uint32_t mo
     gen_flush_line();
 }
 
-void value_checks(const gen_walk &w, model_scope *scope, uint32_t mode, int level);
-
-void check_one(model_entry *e, const gen_walk &w, uint32_t mode, int level)
-{
-    if (level > MAX_TREE_DEPTH)
-        gen_internal("ENTCODUNK", long(e->kind));
-    const desc_value_node &n = node_of(e);
-    const bool report = reporting(mode);
-    switch (e->kind) {
-    case ENTRY_VALUE_ARRAY: {
-        gen_walk inner = w;
-        inner.depth = w.depth + 1;
-        const std::string index = "[I" + std::to_string(inner.depth) + "]";
-        const bool named = n.name && !n.name->empty();
-        if (named)
-            inner.variable = (w.variable.empty() ? "" : w.variable + ".") + *n.name + index;
-        else
-            inner.variable = w.variable + index;
-        if (n.unchecked) {
-            if (w.value.empty())
-                inner.value = (n.value ? *n.value : std::string()) + index;
-            else if (named)
-                inner.value = w.value + "." + *n.name + index;
-            else
-                inner.value = w.value + index;
-        }
-        if (report)
-            gen_line("xvl_vartab ( " GENC_RUN ",%u );", e->record_number);
-        value_checks(inner, gen_scope(e), mode, level + 1);
-        if (report)
-            gen_line("xvl_vartab ( " GENC_RUN ",%u );", n.end_record);
-        break;
-    }
-    case ENTRY_VALUE_ELEMENT: {
-        if (report)
-            gen_line("xvl_varplage ( " GENC_RUN ",%u, %d, %d );", e->record_number, n.low_index, n.high_index);
-        gen_loop_header(w.depth, n.low_index, n.high_index);
-        gen_open();
-        model_scope *sub = n.others_first && n.others_first->scope ? n.others_first->scope : gen_scope(e);
-        value_checks(w, sub, mode, level + 1);
-        gen_close();
-        if (report)
-            gen_line("xvl_varplage ( " GENC_RUN ",%u, -1, -1 );", n.end_record);
-        break;
-    }
-    case ENTRY_VALUE_STRUCT: {
-        const gen_walk inner = gen_named_paths(w, e);
-        if (report)
-            gen_line("xvl_varstruct ( " GENC_RUN ",%u );", e->record_number);
-        value_checks(inner, gen_scope(e), mode, level + 1);
-        if (report)
-            gen_line("xvl_varstruct ( " GENC_RUN ",%u );", n.end_record);
-        break;
-    }
-    case ENTRY_VALUE_UNION: {
-        const gen_walk inner = gen_named_paths(w, e);
-        if (report)
-            gen_line("xvl_varstruct ( " GENC_RUN ",%u );", e->record_number);
-        const std::string selector = gen_selector_text(inner.variable);
-        if (gen.in_dump) {
-            gen_line("switch (%s)", selector.c_str());
-            gen_open();
-            int k = 0;
-            model_scope *members = gen_scope(e);
-            for (model_entry *member = members ? members->first : nullptr; member; member = member->next) {
-                gen_line("case %d:", k++);
-                gen_open();
-                check_one(member, inner, mode, level + 1);
-                gen_line("break;");
-                gen_close();
-            }
-            gen_close();
-        } else if (gen.in_compare) {
-            gen_line("if (%s==%d)", selector.c_str(), n.member_index);
-            gen_open();
-            value_checks(inner, gen_scope(e), mode, level + 1);
-            gen_close();
-            gen_line("else");
-            gen_open();
-            gen_line("xvl_setflagrt ( " GENC_RUN " );");
-            gen_close();
-        } else if (mode == 112 && n.unchecked) {
-            gen_line("xvl_assign_union ( " GENC_RUN ",%s,%s );", inner.variable.c_str(), inner.value.c_str());
-        } else {
-            value_checks(inner, gen_scope(e), mode, level + 1);
-        }
-        if (report)
-            gen_line("xvl_varstruct ( " GENC_RUN ",%u );", n.end_record);
-        break;
-    }
-    case ENTRY_VALUE_LEAF:
-    case ENTRY_VALUE_UNCHECKED:
-    case ENTRY_VALUE_RANGE: {
-        const bool range = e->kind == ENTRY_VALUE_RANGE;
-        if (n.name) {
-            const gen_walk inner = gen_named_paths(w, e);
-            if (range)
-                range_check(e, inner, -1, mode);
-            else
-                typed_check_call(e, inner, -1, mode);
-        } else {
-            gen_walk inner = w;
-            if (n.unchecked && w.value.empty())
-                inner.value = n.value ? *n.value : std::string();
-            if (report)
-                gen_line("xvl_varreset (" GENC_RUN ");");
-            gen_loop_header(w.depth, n.low_index, n.high_index);
-            gen_open();
-            if (range)
-                range_check(e, inner, n.high_index, mode);
-            else
-                typed_check_call(e, inner, n.high_index, mode);
-            gen_close();
-        }
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void value_checks(const gen_walk &w, model_scope *scope, uint32_t mode, int level)
-{
-    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next)
-        check_one(e, w, mode, level);
-}
+// The C driver's lines of the walk over a value.
+const gen_value_lines c_lines = {
+    [](uint32_t record) { gen_line("xvl_vartab ( " GENC_RUN ",%u );", record); },
+    [](uint32_t record, int32_t low, int32_t high) {
+        gen_line("xvl_varplage ( " GENC_RUN ",%u, %d, %d );", record, low, high);
+    },
+    [](uint32_t record) { gen_line("xvl_varplage ( " GENC_RUN ",%u, -1, -1 );", record); },
+    [](uint32_t record) { gen_line("xvl_varstruct ( " GENC_RUN ",%u );", record); },
+    []() { gen_line("xvl_setflagrt ( " GENC_RUN " );"); },
+    [](const std::string &variable, const std::string &value) {
+        gen_line("xvl_assign_union ( " GENC_RUN ",%s,%s );", variable.c_str(), value.c_str());
+    },
+    []() { gen_line("xvl_varreset (" GENC_RUN ");"); },
+    typed_check_call,
+    range_check,
+};
 
 } // namespace
 
@@ -250,7 +131,7 @@ void genc_var_statement(model_entry *var, uint32_t mode)
         gen_line("xvl_var_va ( " GENC_RUN ",%u );", var->record_number);
     else if (mode == 144 || mode == 145)
         gen_line("xvl_var ( " GENC_RUN ",%u );", var->record_number);
-    value_checks(gen_walk{}, gen_scope(var), mode, 0);
+    gen_value_checks(c_lines, gen_walk{}, gen_scope(var), mode);
     if (mode == 113) {
         gen_line("xvl_flagrt = xvl_end_var_va ( " GENC_RUN ",%u );", end);
         gen_line("if (xvl_flagrt != 0)");
@@ -274,19 +155,8 @@ void genc_ref_msg_function(model_entry *type)
     src_define("xvl_msgMax", "(xvl_msg_ref->xvl_MsgMax)");
     gen_line("switch(xvl_msg_ref->xvl_defNumber)");
     gen_open();
-    gen.message_type = m;
-    model_scope *scope = gen_scope(type);
-    for (model_entry *d = scope ? scope->first : nullptr; d; d = d->next) {
-        if (!gen_definition_usable(d))
-            continue;
-        const desc_expectation &def = gen_desc<desc_expectation>(d);
-        gen_line("case %u:", def.number);
-        gen_open();
-        gen_line("xvl_def_msg(" GENC_RUN ",%u);", d->record_number);
-        genc_var_statement(def.tree->first, 144);
-        gen_line("break;");
-        gen_close();
-    }
+    gen_reference_cases(type, m, genc_var_statement,
+                        [](uint32_t record) { gen_line("xvl_def_msg(" GENC_RUN ",%u);", record); });
     gen_close();
     src_undef("xvl_msgrcv");
     src_undef("xvl_msgMin");
@@ -310,20 +180,7 @@ void genc_cmp_msg_function(model_entry *type)
     gen_line("xvl_cmp(" GENC_RUN ");");
     gen_line("switch(xvl_msg_ref->xvl_defNumber)");
     gen_open();
-    gen.in_compare = true;
-    gen.message_type = m;
-    model_scope *scope = gen_scope(type);
-    for (model_entry *d = scope ? scope->first : nullptr; d; d = d->next) {
-        if (!gen_definition_usable(d))
-            continue;
-        const desc_expectation &def = gen_desc<desc_expectation>(d);
-        gen_line("case %u:", def.number);
-        gen_open();
-        genc_var_statement(def.tree->first, 135);
-        gen_line("break;");
-        gen_close();
-    }
-    gen.in_compare = false;
+    gen_definition_cases(type, m, genc_var_statement);
     gen_close();
     gen_line("xvl_ret=xvl_cmp(" GENC_RUN ");");
     gen_line("xvl_msg_ref->xvl_state = xvl_ret?XVL_EVTOK:XVL_EVTKO;");

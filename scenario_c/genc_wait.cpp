@@ -8,25 +8,6 @@
 
 namespace {
 
-uint32_t channel_number(const model_entry *channel)
-{
-    return gen_desc<desc_channel>(channel).number;
-}
-
-bool multiplexing(const model_entry *comm)
-{
-    return comm && gen_desc<desc_comm_type>(comm).multiplexing != 0;
-}
-
-void debug_lines()
-{
-    src_ifdef("XVL_TARNEL_DEBUG");
-    gen_line("xvl_continue_debug = 1;");
-    src_else();
-    gen_return("1");
-    src_endif();
-}
-
 void wait_test(uint32_t number)
 {
     gen_line("if (xvl_WAIT_%u(xvl_ctx, &xvl_exprOK, &xvl_exprKO, xvl_wtime_0))", number);
@@ -48,8 +29,8 @@ void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::v
 {
     const char *c = gen_name(comm);
     const char *m = gen_name(type);
-    const uint32_t k = channel_number(channel);
-    const bool mux = multiplexing(comm);
+    const uint32_t k = gen_channel_number(channel);
+    const bool mux = gen_multiplexing(comm);
     gen_line("/* Type message %s */", m);
     if (!mux) {
         gen_line("for (xvl_i=0;");
@@ -172,7 +153,7 @@ void waittil_end(model_entry *waittil, const desc_waittil &w)
     gen_open();
     end_tsf(w, waittil, 1);
     gen_line("xvl_endwaittil(" GENC_RUN ", 1, %u, \"%s\");", w.end_record, f.c_str());
-    debug_lines();
+    gen_waittil_debug_end();
     gen_close();
     gen_line("else if (xvl_exprOK)");
     gen_open();
@@ -188,7 +169,7 @@ void callback_or_procsend(model_entry *entry, bool is_callback)
         return;
     const model_entry *comm = desc.comm_type;
     const char *c = gen_name(comm);
-    const bool all_ids = is_callback && multiplexing(comm);
+    const bool all_ids = is_callback && gen_multiplexing(comm);
     const char *m = gen_name(desc.message_type);
     const char *variable = desc.message_variable ? desc.message_variable->c_str() : "";
     const char *ids = desc.id_variable ? desc.id_variable->c_str() : "";
@@ -279,7 +260,7 @@ void genc_send(model_entry *send)
     const char *m = gen_name(v.message_type);
     const char *name = gen_name(variable);
     const model_entry *comm = s.channel ? gen_desc<desc_channel>(s.channel).comm_type : nullptr;
-    const uint32_t k = s.channel ? channel_number(s.channel) : 0;
+    const uint32_t k = s.channel ? gen_channel_number(s.channel) : 0;
 
     gen_line("xvl_%s_send = &%s;", m, name);
     src_line("#if XVS_DYNFLW");
@@ -333,15 +314,15 @@ void genc_waittil(model_entry *waittil)
     gen_line(")");
     gen_open();
     gen_line("xvl_nodefmsg(" GENC_RUN ", %u);", rec);
-    debug_lines();
+    gen_waittil_debug_end();
     gen_close();
     gen_line("else if (!(0");
     for (const gen_reception &r : all)
-        gen_line("||(xvl_channel_%s[%u].xvl_numberofId)", gen_name(r.comm), channel_number(r.channel));
+        gen_line("||(xvl_channel_%s[%u].xvl_numberofId)", gen_name(r.comm), gen_channel_number(r.channel));
     gen_line("))");
     gen_open();
     gen_line("xvl_noaddid(" GENC_RUN ", %u);", rec);
-    debug_lines();
+    gen_waittil_debug_end();
     gen_close();
     gen_line("else");
     gen_open();
@@ -350,7 +331,7 @@ void genc_waittil(model_entry *waittil)
     // without unused variables.
     const bool any = !all.empty();
     const bool loop =
-        std::any_of(all.begin(), all.end(), [](const gen_reception &r) { return !multiplexing(r.comm); });
+        std::any_of(all.begin(), all.end(), [](const gen_reception &r) { return !gen_multiplexing(r.comm); });
     if (any && loop)
         gen_line("XVL_T_INT xvl_i, xvl_ret, xvl_cbret, xvl_rcv;");
     else if (any)

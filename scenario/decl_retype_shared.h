@@ -1,0 +1,151 @@
+// What re-typing by block level does the same way over both declaration
+// analysers: reading the request (the variable text and the type text with
+// its format suffix) and the per-level store of the places re-typed, which
+// remembers what each place held and puts it back when the level ends.
+#pragma once
+
+#include "decl_internal.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace retype {
+
+void warn(const char *code, const std::string &argument);
+std::string trimmed(const std::string &text);
+// Preprocesses a text of the script and strips its line directives; false
+// when nothing is left.
+bool expanded(const char *text, std::string &out);
+
+// A re-typing request: the format and size of the type text's suffix (6
+// and 0 without one), the type name before it ("int" without a type text),
+// and the variable text expanded, its element marks removed.
+struct request {
+    value_format format = 6;
+    int32_t size = 0;
+    std::string type_name = "int";
+    std::string variable_text;
+    std::string work;
+    bool element_mark = false;
+};
+// False when the variable text expands to nothing.
+bool read_request(const char *variable, const char *type_text, request &out);
+
+template <class Node> class block_levels {
+public:
+    // The place takes the new type for the rest of the level; target is
+    // what it held. A place re-typed twice in a level keeps its first old
+    // type and gives FORMREDEF.
+    void retype(int32_t level, Node **place, Node *target, Node *new_type, const std::string &variable_text)
+    {
+        level_list &list = levels_[level];
+        if (auto found = list.by_place.find(place); found != list.by_place.end()) {
+            warn("FORMREDEF", variable_text);
+            list.records[found->second].new_type = new_type;
+        } else {
+            list.by_place.emplace(place, list.records.size());
+            list.records.push_back({new_type, target, place});
+        }
+        *place = new_type;
+    }
+
+    void pop(int32_t level)
+    {
+        check_level(level);
+        level_list &list = levels_[level];
+        for (size_t i = list.records.size(); i-- > 0;) {
+            const override_record &record = list.records[i];
+            Node *restored = record.old_type;
+            // The nearest enclosing level that re-typed the place gives its type back.
+            for (int32_t lower = level - 1; lower >= 0; --lower)
+                if (auto found = levels_[lower].by_place.find(record.place); found != levels_[lower].by_place.end()) {
+                    restored = levels_[lower].records[found->second].new_type;
+                    break;
+                }
+            *record.place = restored;
+        }
+        list.records.clear();
+        list.by_place.clear();
+    }
+
+    void clear()
+    {
+        for (level_list &list : levels_) {
+            list.records.clear();
+            list.by_place.clear();
+        }
+    }
+
+    int32_t count(int32_t level) const
+    {
+        if (level < 0 || level >= DECL_BLOCK_LEVELS)
+            return 0;
+        return int32_t(levels_[level].records.size());
+    }
+
+    static void check_level(int32_t level)
+    {
+        if (level < 0 || level >= DECL_BLOCK_LEVELS)
+            decl_internal_error("block level");
+    }
+
+private:
+    struct override_record {
+        Node *new_type;
+        Node *old_type; // what the place held before the level's first re-typing
+        Node **place;
+    };
+    // One list per block level, in the order of the re-typings, with an
+    // index by place so that a level finds its record for a place at once.
+    struct level_list {
+        std::vector<override_record> records;
+        std::unordered_map<Node **, size_t> by_place;
+    };
+    level_list levels_[DECL_BLOCK_LEVELS];
+};
+
+// The place a re-typing changes, from the variable's place: through typedef
+// names (re-typing the typedef itself), to the elements with the mark, and
+// to the result of a function. The view V gives for a node whether it is a
+// typedef name, and the places of its aliased type, its pointee, its
+// element and its result (none where the node has no such part).
+template <class V, class Node> Node **target_place(Node **place, bool element_mark, const std::string &variable_text)
+{
+    constexpr int32_t max_depth = 1000;
+    Node *target = *place;
+    for (int32_t n = 0; target && V::is_typedef(target); ++n) {
+        if (n > max_depth)
+            decl_internal_error("typedef chain");
+        Node **aliased = V::aliased_place(target);
+        if (!aliased)
+            break;
+        place = aliased;
+        target = *place;
+    }
+    if (element_mark) {
+        if (Node **pointee = target ? V::pointee_place(target) : nullptr) {
+            place = pointee;
+            target = *place;
+        } else if (target && V::element_place(target)) {
+            for (int32_t n = 0; target && V::element_place(target); ++n) {
+                if (n > max_depth)
+                    decl_internal_error("array depth");
+                place = V::element_place(target);
+                target = *place;
+            }
+        } else {
+            warn("NOMVARINC", variable_text);
+        }
+    }
+    for (int32_t n = 0; target && V::result_place(target); ++n) {
+        if (n > max_depth)
+            decl_internal_error("function result depth");
+        place = V::result_place(target);
+        target = *place;
+    }
+    return place;
+}
+
+} // namespace retype
