@@ -301,8 +301,11 @@ void callback_or_procsend(model_entry *entry, bool is_callback)
         gen_line("%s &%s = *(xvl_%s_send);", m, variable, m);
     const char *ids = desc.id_variable ? desc.id_variable->c_str() : "";
     if (multiplexing) {
-        gen_line("XVL_T_INT &%s = xvl_channel_%s[xvl_RegId].xvl_numberofId;",
-                 desc.bracket_variable ? desc.bracket_variable->c_str() : "", c);
+        const char *count = desc.bracket_variable ? desc.bracket_variable->c_str() : "";
+        gen_line("XVL_T_INT &%s = xvl_channel_%s[xvl_RegId].xvl_numberofId;", count, c);
+        // A body that does not read the count would leave the reference
+        // unused, which the compiler of the driver warns about.
+        gen_line("(void) %s;", count);
         gen_line("xvl_tabid_%s %s(&xvl_channel_%s[xvl_RegId]);", c, ids, c);
         gen_empty_line();
     } else {

@@ -385,6 +385,17 @@ TEST(DriverNames, TraceBufferSizeWithinThirtyTwoBits)
     }
 }
 
+TEST(DriverOptions, MultiplexingCallbackThatNeverReadsItsCountCompilesWarningFree)
+{
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int WITH MULTIPLEXING\n"
+                               "CHANNEL c : ch\nMESSAGE T : m\n"
+                               "CALLBACK T : mv ON c : id [n]\n@(void) mv; (void) id;\nMESSAGE_DATE\n"
+                               "NO_MESSAGE\nEND CALLBACK\n"
+                               "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={1, 2}\n"
+                               "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n";
+    compiles_everywhere(script, {}, "multiplexing without reading the count");
+}
+
 TEST(DriverOptions, MultiplexingCallbackIsCalledOncePerChannel)
 {
     const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int WITH MULTIPLEXING\n"
