@@ -124,7 +124,8 @@ void gen_statements(model_scope *scope);
 void gen_statement(model_entry *entry, bool body);
 // The filter test of a statement over the run time's filter array.
 void gen_filter_condition(const char *filter, const char *array = "xvl_runtime.xvl_ctxfilter");
-void gen_instance_condition(model_entry *first_reference);
+// The instance test of a statement (opened block) over the driver's instance number.
+void gen_instance_condition(model_entry *first_reference, const char *instance_number);
 void gen_local_declaration(model_entry *entry);
 void gen_call_arguments(model_scope *arguments);
 

@@ -624,7 +624,7 @@ void write_entry(model_entry *e, bool body)
     case ENTRY_INSTANCE_STMT_BEGIN:
         if (gen.instance_mode != 2 && gen.instance_mode != 3)
             gen_internal("BADPARAMS", gen.instance_mode);
-        gen_instance_condition(e->next);
+        gen_instance_condition(e->next, "xvl_runtime.xvl_ctxnuminstance");
         break;
     case ENTRY_INSTANCE_STMT_END:
         if (gen.instance_mode == 2 || gen.instance_mode == 3)
@@ -755,14 +755,14 @@ void gen_filter_condition(const char *filter, const char *array)
     gen_flush_line();
 }
 
-void gen_instance_condition(model_entry *first_reference)
+void gen_instance_condition(model_entry *first_reference, const char *instance_number)
 {
     gen_append("if (");
     bool first = true;
     for (model_entry *e = first_reference; e && e->kind == ENTRY_INSTANCE_REF; e = e->next) {
         const model_entry *instance = gen_desc<desc_instance_ref>(e).instance;
         const uint32_t number = instance ? gen_desc<desc_instance>(instance).number : 0;
-        gen_append("%s(xvl_runtime.xvl_ctxnuminstance==%u)", first ? "" : " || ", number);
+        gen_append("%s(%s==%u)", first ? "" : " || ", instance_number, number);
         first = false;
     }
     gen_append(")");

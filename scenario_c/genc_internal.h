@@ -53,7 +53,6 @@ void genc_waittil(model_entry *waittil);
 void genc_add_id(model_entry *entry);
 void genc_clear_ids(model_entry *entry);
 void genc_interrecv(model_entry *entry);
-void genc_instance_condition(model_entry *first_reference);
 void genc_debug_stop();
 
 // ---- VAR checks, message functions, probe ----

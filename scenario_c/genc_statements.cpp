@@ -578,7 +578,7 @@ bool write_entry(model_entry *e)
             if (other_instance(e))
                 return false;
         } else if (gen.instance_mode == 2 || gen.instance_mode == 3) {
-            genc_instance_condition(e->next);
+            gen_instance_condition(e->next, "xvl_numinstance");
         } else {
             gen_internal("BADPARAMS", gen.instance_mode);
         }
@@ -732,21 +732,6 @@ void genc_add_id(model_entry *entry)
     gen_line("xvl_numofid(" GENC_RUN ", %u);", entry->record_number);
     genc_debug_stop();
     gen_close();
-}
-
-void genc_instance_condition(model_entry *first_reference)
-{
-    gen_append("if (");
-    bool first = true;
-    for (model_entry *e = first_reference; e && e->kind == ENTRY_INSTANCE_REF; e = e->next) {
-        const model_entry *instance = gen_desc<desc_instance_ref>(e).instance;
-        const uint32_t number = instance ? gen_desc<desc_instance>(instance).number : 0;
-        gen_append("%s(xvl_numinstance==%u)", first ? "" : " || ", number);
-        first = false;
-    }
-    gen_append(")");
-    gen_flush_line();
-    gen_open();
 }
 
 void genc_interrecv(model_entry *entry)
