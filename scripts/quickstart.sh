@@ -31,7 +31,10 @@ case "$mode" in
     scripts/run-example.sh "$PWD/install"
     ;;
   test)
+    # line tables only (-g1): the sanitizers' reports keep their file and
+    # line, the build takes under half the disk full debug information takes
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=ON \
+          -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
           -DCMAKE_INSTALL_PREFIX="$PWD/build-test/install"
     cmake --build build-test -j "$jobs"
     cmake --install build-test
