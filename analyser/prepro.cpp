@@ -40,6 +40,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -2933,9 +2934,11 @@ static void include_file(const file_text &text, const char *path, prepro_output 
 
 static void remember_included(const std::string &path)
 {
-    for (included_file *f = included_files; f; f = f->next)
-        if (path == f->path)
-            return;
+    // The paths on the list, for the test of membership (a header includes
+    // the same few files again and again).
+    static std::unordered_set<std::string> recorded;
+    if (!recorded.insert(path).second)
+        return;
     auto *f = static_cast<included_file *>(mem_calloc(1, sizeof(included_file)));
     f->path = mem_strdup(path.c_str());
     f->next = included_files;
