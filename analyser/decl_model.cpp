@@ -103,8 +103,10 @@ uint64_t round16(uint64_t size)
 // that a type made outside the constructors is never read out of bounds.
 std::unordered_set<const void *> &released_records()
 {
-    static std::unordered_set<const void *> records;
-    return records;
+    // Never destroyed: the process exit takes its room back at once, and
+    // the set stays usable by anything that runs at exit.
+    static auto *records = new std::unordered_set<const void *>;
+    return *records;
 }
 
 // Releases what records of the arena hold outside it (value trees and name

@@ -2936,8 +2936,9 @@ static void remember_included(const std::string &path)
 {
     // The paths on the list, for the test of membership (a header includes
     // the same few files again and again).
-    static std::unordered_set<std::string> recorded;
-    if (!recorded.insert(path).second)
+    // (Never destroyed, like the list.)
+    static auto *recorded = new std::unordered_set<std::string>;
+    if (!recorded->insert(path).second)
         return;
     auto *f = static_cast<included_file *>(mem_calloc(1, sizeof(included_file)));
     f->path = mem_strdup(path.c_str());
