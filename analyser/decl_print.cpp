@@ -668,10 +668,14 @@ void printer::print_function(type_node *type, std::string &P, std::string &S, in
         return; // a namespace or block scope
     // A constructor or destructor has no result type: nothing is written
     // for it (an absent type elsewhere reads as "int").
+    // The result's prefix goes straight to P when P is empty (as for a
+    // pointee); its middle and suffix parts have their own strings.
     std::string rp, rm, rs;
+    std::string &result_prefix = P.empty() ? P : rp;
     if (payload->result)
-        print(payload->result, rp, rm, rs, 0, depth, 0, mode, context, with_chain, level + 1);
-    P += rp;
+        print(payload->result, result_prefix, rm, rs, 0, depth, 0, mode, context, with_chain, level + 1);
+    if (&result_prefix != &P)
+        P += rp;
     P += rm;
     S += '(';
     signature_rec *signature = payload->signature;
