@@ -5,6 +5,7 @@
 #include "model_internal.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 type_size_table CPP_type_sizes = {8, 16, 32, 32, 64, 0};
@@ -53,11 +54,35 @@ int32_t magnitude(int32_t bits)
     return bits < 0 ? -bits : bits;
 }
 
+// Words of a name, in order, viewed in the name's text (which outlives
+// them): a few kept in place, more on the heap.
+struct word_list {
+    static constexpr size_t LOCAL = 4;
+    std::string_view local[LOCAL];
+    std::vector<std::string_view> more;
+    size_t count = 0;
+    void push_back(std::string_view word)
+    {
+        if (count < LOCAL)
+            local[count] = word;
+        else
+            more.push_back(word);
+        ++count;
+    }
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    template <typename F> void each(F f) const
+    {
+        for (size_t i = 0; i < count; ++i)
+            f(i < LOCAL ? local[i] : more[i - LOCAL]);
+    }
+};
+
 // The words of a base-type name, by role.
 struct word_roles {
-    std::vector<std::string> sign;  // signed, unsigned
-    std::vector<std::string> size;  // short, long
-    std::vector<std::string> other; // char, int, wchar_t, bool, ...
+    word_list sign;  // signed, unsigned
+    word_list size;  // short, long
+    word_list other; // char, int, wchar_t, bool, ...
     int unsigned_count = 0;
     int signed_count = 0;
     int short_count = 0;
@@ -75,7 +100,7 @@ void split_words(const char *name, word_roles &roles)
             ++p;
         if (p == start)
             break;
-        std::string word(start, p);
+        const std::string_view word(start, size_t(p - start));
         if (word == "unsigned") {
             roles.sign.push_back(word);
             ++roles.unsigned_count;
@@ -145,12 +170,12 @@ type_node *integral_merge(type_node *left, type_node *right, const char *file, i
     int32_t bits = all.unsigned_count ? width : -width;
 
     std::string name;
-    for (const auto *group : {&all.sign, &all.size, &all.other})
-        for (const std::string &word : *group) {
+    for (const word_list *group : {&all.sign, &all.size, &all.other})
+        group->each([&name](std::string_view word) {
             if (!name.empty())
                 name += ' ';
             name += word;
-        }
+        });
 
     type_node *merged = CPP_make_type(TYPE_BASE, CPP_make_base_payload(atom_intern(name.c_str()), bits, char_flag),
                                       right->owner.in_class, right->owner.scope_type);

@@ -103,8 +103,10 @@ uint64_t round16(uint64_t size)
 // that a type made outside the constructors is never read out of bounds.
 std::unordered_set<const void *> &released_records()
 {
-    static std::unordered_set<const void *> records;
-    return records;
+    // Never destroyed: the process exit takes its room back at once, and
+    // the set stays usable by anything that runs at exit.
+    static auto *records = new std::unordered_set<const void *>;
+    return *records;
 }
 
 // Releases what records of the arena hold outside it (value trees and name
@@ -151,16 +153,17 @@ void release_arena(model_arena *arena)
 
 } // namespace
 
-void *model_alloc_tagged(uint64_t size, uint32_t tag)
+namespace {
+
+// The room of a record of need bytes (header included) in a chunk with
+// that much free: the records' room is zeroed a kibibyte at a time ahead of
+// them rather than record by record (pieces below the size at which the C
+// library's memset turns to string instructions). Out of line, so that the
+// common path below makes no call.
+__attribute__((noinline)) arena_chunk *make_room(model_arena *arena, arena_chunk *chunk, uint64_t need)
 {
-    model_arena *arena = current_arena;
-    uint64_t need = sizeof(record_header) + round16(size);
-    arena_chunk *chunk = arena->chunks;
     if (!chunk || chunk->capacity - chunk->used < need)
         chunk = new_chunk(arena, need);
-    // Records are never reused: the room is zeroed a kibibyte at a time ahead
-    // of them rather than record by record (pieces below the size at which
-    // the C library's memset turns to string instructions).
     if (chunk->used + need > chunk->cleared) {
         uint64_t upto = (chunk->used + need + 1023) & ~uint64_t(1023);
         if (upto > chunk->capacity)
@@ -168,6 +171,20 @@ void *model_alloc_tagged(uint64_t size, uint32_t tag)
         std::memset(chunk->data() + chunk->cleared, 0, upto - chunk->cleared);
         chunk->cleared = upto;
     }
+    return chunk;
+}
+
+} // namespace
+
+void *model_alloc_tagged(uint64_t size, uint32_t tag)
+{
+    model_arena *arena = current_arena;
+    uint64_t need = sizeof(record_header) + round16(size);
+    arena_chunk *chunk = arena->chunks;
+    // Records are never reused; their room is zeroed ahead of them (a
+    // chunk's used bytes never pass its cleared ones).
+    if (__builtin_expect(!chunk || chunk->cleared - chunk->used < need, 0))
+        chunk = make_room(arena, chunk, need);
     auto *header = reinterpret_cast<record_header *>(chunk->data() + chunk->used);
     header->tag = tag;
     header->size = need - sizeof(record_header);

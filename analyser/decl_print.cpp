@@ -373,13 +373,19 @@ void printer::print_pointer(type_node *type, std::string &P, std::string &M, std
         joined(type->next_spec, M, 0, depth, mode, nullptr, with_chain, level + 1);
         M += ' ';
     }
-    std::string p, m, s;
-    print(pointee, p, m, s, expand, depth, with_body, mode, context, with_chain, level + 1);
+    // The pointee's parts follow what is there: its suffix is written to S
+    // directly (no print reads what S holds), its prefix to P directly when
+    // P is empty (the enumeration and aggregate printers look at P's last
+    // character); its middle part needs one of its own (a qualifier written
+    // after its type moves and clears the middle part it is given).
+    std::string p, m;
+    std::string &prefix = P.empty() ? P : p;
+    print(pointee, prefix, m, S, expand, depth, with_body, mode, context, with_chain, level + 1);
     if (swap)
         function->result = qualified_result;
-    P += p;
+    if (&prefix != &P)
+        P += p;
     M += m;
-    S += s;
     if (wrapped)
         P += " (";
     if (payload && payload->member_class) {
@@ -541,6 +547,14 @@ void printer::print_members(type_node *type, member_cell *first, std::string &P,
     }
     std::unordered_set<const type_node *> earlier_types;
     std::unordered_set<const type_node *> earlier_innermost;
+    // The parts of each member's type, emptied before each use: their room
+    // serves all the members.
+    std::string p, m, s, words;
+    auto scratch = [&]() -> void {
+        p.clear();
+        m.clear();
+        s.clear();
+    };
 
     steps = 0;
     for (member_cell *cell = first; cell && steps < 10000000; cell = cell->next, ++steps) {
@@ -562,7 +576,7 @@ void printer::print_members(type_node *type, member_cell *first, std::string &P,
             if (symbol->name) {
                 CPP_qualified_name(P, symbol->name, &symbol->owner, "::", 1);
             } else {
-                std::string p, m, s;
+                scratch();
                 print(symbol->type, p, m, s, 0, depth, 0, PRINT_PLAIN, type, with_chain, level + 1);
                 P += p;
             }
@@ -572,12 +586,12 @@ void printer::print_members(type_node *type, member_cell *first, std::string &P,
             P += name;
             P += ";\n";
         } else if (const type_node *nested = CPP_nested_aggregate_of(symbol->type, type)) {
-            std::string words;
+            words.clear();
             CPP_storage_words(symbol->storage, words);
             P += words;
             auto carrier = body_carrier.find(nested);
             int expand = !cell->forward && carrier != body_carrier.end() && carrier->second == cell;
-            std::string p, m, s;
+            scratch();
             print(symbol->type, p, m, s, expand, depth + 1, 0, mode, type, with_chain, level + 1);
             P += p;
             P += ' ';
@@ -586,7 +600,7 @@ void printer::print_members(type_node *type, member_cell *first, std::string &P,
             P += s;
             P += ";\n";
         } else if (symbol->storage & STORAGE_FRIEND) {
-            std::string words;
+            words.clear();
             CPP_storage_words(symbol->storage, words);
             P += words;
             atom class_name = symbol->type->kind == TYPE_CLASS ? CPP_payload_name(symbol->type) : nullptr;
@@ -594,7 +608,7 @@ void printer::print_members(type_node *type, member_cell *first, std::string &P,
                 P += "class ";
                 P += class_name;
             } else {
-                std::string p, m, s;
+                scratch();
                 print(symbol->type, p, m, s, 0, depth, 0, mode, type->owner.scope_type, with_chain, level + 1);
                 P += p;
                 P += m;
@@ -609,7 +623,7 @@ void printer::print_members(type_node *type, member_cell *first, std::string &P,
             const type_node *inner = CPP_innermost_type(aliased);
             int expand = inner && inner->owner.scope_type == type && !earlier_types.count(symbol->type) &&
                          !earlier_innermost.count(inner);
-            std::string p, m, s;
+            scratch();
             print(aliased, p, m, s, expand, depth + 1, 0, PRINT_PLAIN, type, with_chain, level + 1);
             P += "typedef ";
             P += p;
@@ -619,11 +633,11 @@ void printer::print_members(type_node *type, member_cell *first, std::string &P,
             P += s;
             P += ";\n";
         } else {
-            std::string words;
+            words.clear();
             CPP_storage_words(symbol->storage, words);
             P += words;
             int body = (symbol->storage & STORAGE_INLINE) && mode != PRINT_STUB && !symbol->init;
-            std::string p, m, s;
+            scratch();
             print(symbol->type, p, m, s, 0, depth + 1, body, mode, type, with_chain, level + 1);
             P += p;
             P += ' ';
@@ -654,20 +668,26 @@ void printer::print_function(type_node *type, std::string &P, std::string &S, in
         return; // a namespace or block scope
     // A constructor or destructor has no result type: nothing is written
     // for it (an absent type elsewhere reads as "int").
+    // The result's prefix goes straight to P when P is empty (as for a
+    // pointee); its middle and suffix parts have their own strings.
     std::string rp, rm, rs;
+    std::string &result_prefix = P.empty() ? P : rp;
     if (payload->result)
-        print(payload->result, rp, rm, rs, 0, depth, 0, mode, context, with_chain, level + 1);
-    P += rp;
+        print(payload->result, result_prefix, rm, rs, 0, depth, 0, mode, context, with_chain, level + 1);
+    if (&result_prefix != &P)
+        P += rp;
     P += rm;
     S += '(';
     signature_rec *signature = payload->signature;
     const type_node *scope = type->owner.scope_type;
     int steps = 0;
+    std::string m, s; // a parameter's parts, emptied for each
     for (param_cell *cell = signature ? signature->first_param : nullptr; cell && steps < 1000000;
          cell = cell->next, ++steps) {
         symbol_rec *symbol = cell->symbol;
         if (symbol) {
-            std::string m, s;
+            m.clear();
+            s.clear();
             print(symbol->type, S, m, s, 0, depth, 0, mode, scope, with_chain, level + 1);
             S += m;
             if (symbol->name) {

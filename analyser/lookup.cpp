@@ -141,26 +141,34 @@ decl_entry *CPP_find_tag(const char *name, symbol_table *table, uint32_t kind, c
 
 namespace {
 
-// The entries of one kind a type-name lookup found, in bucket order: a few
-// at most as a rule, kept in place; a longer list moves to the heap.
-struct entry_list {
-    static constexpr size_t LOCAL = 8;
-    decl_entry *local[LOCAL];
-    std::vector<decl_entry *> spill;
+// The entries a type-name lookup found, each with the place of its kind in
+// the order of preference, in bucket order (the typedefs of the ordinary
+// bucket, then the tags): a few at most as a rule, kept in place; a longer
+// list moves to the heap. Walking the list once per kind gives each kind's
+// entries in bucket order.
+struct type_match {
+    decl_entry *entry;
+    int slot;
+};
+
+struct match_list {
+    static constexpr size_t LOCAL = 16;
+    type_match local[LOCAL];
+    std::vector<type_match> spill;
     size_t count = 0;
-    void push_back(decl_entry *entry)
+    void push_back(decl_entry *entry, int slot)
     {
         if (count < LOCAL) {
-            local[count++] = entry;
+            local[count++] = {entry, slot};
             return;
         }
         if (spill.empty())
             spill.assign(local, local + LOCAL);
-        spill.push_back(entry);
+        spill.push_back({entry, slot});
         ++count;
     }
-    decl_entry *const *begin() const { return count <= LOCAL ? local : spill.data(); }
-    decl_entry *const *end() const { return begin() + count; }
+    const type_match *begin() const { return count <= LOCAL ? local : spill.data(); }
+    const type_match *end() const { return begin() + count; }
 };
 
 } // namespace
@@ -177,17 +185,18 @@ decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const clas
         *templates_named = false;
     if (!table || !name)
         return nullptr;
-    // The five kinds of type names, in the order they are preferred.
-    static const uint32_t order[5] = {TYPE_CLASS, TYPE_TEMPLATE, TYPE_TYPEDEF, TYPE_ENUM, TYPE_UNION};
-    entry_list matches[5];
+    // The five kinds of type names, in the order they are preferred: class,
+    // template, typedef, enumeration, union.
+    constexpr int KINDS = 5, TYPEDEF_SLOT = 2;
+    match_list matches;
+    bool template_seen = false;
     const int32_t bucket = CPP_name_bucket(name);
     const decl_bucket &tags = table->tags[bucket];
     const decl_bucket &ordinary = table->ordinary[bucket];
-    // One pass over each bucket, each entry sorted to its kind's list in
-    // bucket order.
+    // One pass over each bucket.
     for (decl_entry *entry = ordinary.head; entry; entry = entry->next)
         if (is_typedef_name(entry, name))
-            matches[2].push_back(entry);
+            matches.push_back(entry, TYPEDEF_SLOT);
     for (decl_entry *entry = tags.head; entry; entry = entry->next) {
         const symbol_rec *symbol = entry->symbol;
         if (!symbol || !symbol->type)
@@ -200,19 +209,23 @@ decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const clas
         case TYPE_UNION: slot = 4; break;
         default: continue;
         }
-        if (text_equal(CPP_payload_name(symbol->type), name))
-            matches[slot].push_back(entry);
+        if (text_equal(CPP_payload_name(symbol->type), name)) {
+            matches.push_back(entry, slot);
+            template_seen = template_seen || slot == 1;
+        }
     }
     if (templates_named)
-        *templates_named = matches[1].count != 0;
+        *templates_named = template_seen;
+    if (matches.count == 0)
+        return nullptr;
     // Visible from the qualifier: tags prefer the first, typedefs the last
     // declaration.
-    for (int i = 0; i < 5; ++i) {
+    for (int slot = 0; slot < KINDS; ++slot) {
         decl_entry *found = nullptr;
-        for (decl_entry *entry : matches[i])
-            if (CPP_is_visible(entry, qualifier)) {
-                found = entry;
-                if (order[i] != TYPE_TYPEDEF || lookup_first_match)
+        for (const type_match &match : matches)
+            if (match.slot == slot && CPP_is_visible(match.entry, qualifier)) {
+                found = match.entry;
+                if (slot != TYPEDEF_SLOT || lookup_first_match)
                     break;
             }
         if (found)
@@ -223,10 +236,10 @@ decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const clas
         const type_node *level = qualifier->scope_type->owner.scope_type;
         const type_node *previous = qualifier->scope_type;
         for (int depth = 0; depth < MAX_DEPTH; ++depth) {
-            for (int i = 0; i < 5; ++i)
-                for (decl_entry *entry : matches[i])
-                    if (entry->symbol->owner.scope_type == level)
-                        return entry;
+            for (int slot = 0; slot < KINDS; ++slot)
+                for (const type_match &match : matches)
+                    if (match.slot == slot && match.entry->symbol->owner.scope_type == level)
+                        return match.entry;
             if (!level || level == previous || level->owner.scope_type == level)
                 break;
             previous = level;
@@ -234,10 +247,10 @@ decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const clas
         }
     }
     // Declared at the global level.
-    for (int i = 0; i < 5; ++i)
-        for (decl_entry *entry : matches[i])
-            if (CPP_is_visible(entry, nullptr))
-                return entry;
+    for (int slot = 0; slot < KINDS; ++slot)
+        for (const type_match &match : matches)
+            if (match.slot == slot && CPP_is_visible(match.entry, nullptr))
+                return match.entry;
     return nullptr;
 }
 

@@ -40,6 +40,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -2760,8 +2761,10 @@ static file_identity identity_of(const struct stat &info)
 }
 
 static int32_t file_memory_depth = 0;
-static std::unordered_map<std::string, bool> missing_paths;
-static std::map<file_identity, file_skips *> skips_by_identity;
+// These tables (and the two below) are never destroyed: the process exit
+// takes their room back at once, without walking their nodes.
+static std::unordered_map<std::string, bool> &missing_paths = *new std::unordered_map<std::string, bool>;
+static std::map<file_identity, file_skips *> &skips_by_identity = *new std::map<file_identity, file_skips *>;
 
 // The prepared texts of the files read since the last reset, by identity,
 // and the identity each path had when it was read: a file included again
@@ -2773,8 +2776,8 @@ struct kept_text {
     char *buffer;
     int64_t length;
 };
-static std::map<file_identity, kept_text> kept_texts;
-static std::unordered_map<std::string, file_identity> kept_paths;
+static std::map<file_identity, kept_text> &kept_texts = *new std::map<file_identity, kept_text>;
+static std::unordered_map<std::string, file_identity> &kept_paths = *new std::unordered_map<std::string, file_identity>;
 // The dialect the kept skips were made in.
 static uint32_t kept_pedantic = 0, kept_traditional = 0;
 
@@ -2933,9 +2936,12 @@ static void include_file(const file_text &text, const char *path, prepro_output 
 
 static void remember_included(const std::string &path)
 {
-    for (included_file *f = included_files; f; f = f->next)
-        if (path == f->path)
-            return;
+    // The paths on the list, for the test of membership (a header includes
+    // the same few files again and again).
+    // (Never destroyed, like the list.)
+    static auto *recorded = new std::unordered_set<std::string>;
+    if (!recorded->insert(path).second)
+        return;
     auto *f = static_cast<included_file *>(mem_calloc(1, sizeof(included_file)));
     f->path = mem_strdup(path.c_str());
     f->next = included_files;

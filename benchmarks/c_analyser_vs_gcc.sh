@@ -2,7 +2,9 @@
 # Times velkan's C declaration analysis (preprocessing included, through the
 # test program c_analyse_run) against gcc -fsyntax-only on the same five glibc
 # headers (stdio.h, stdlib.h, string.h, stdint.h, signal.h), side by side:
-# each round runs every command once, in turn, and the script prints the
+# each round runs every command once, in turn (the order reversed every
+# other round, so that neither always runs right after the other), and the
+# script prints the
 # median of the rounds for wall time, processor time (user + system, the
 # children included, so gcc's cc1 counts) and task clock, and the ratios
 # c_analyse_run / gcc.

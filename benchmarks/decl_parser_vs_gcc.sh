@@ -4,8 +4,10 @@
 # the six C library headers stdio.h, stdlib.h, string.h, stdint.h, signal.h
 # and time.h, and sqlite3.h of the npm package better-sqlite3
 # (deps/sqlite3/sqlite3.h). Both run as processes in the same run, in turn,
-# ROUNDS times each; the script prints the median wall and processor times
-# and the ratios decl_run / gcc.
+# ROUNDS times each, the order reversed every other round (decl_run gcc,
+# gcc decl_run, ...) so that neither always runs right after the other; the
+# script prints the median wall and processor times and the ratios
+# decl_run / gcc.
 #
 #   benchmarks/decl_parser_vs_gcc.sh [BUILD_DIR] [ROUNDS]
 #

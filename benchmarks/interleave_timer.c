@@ -4,8 +4,12 @@
  *
  *   interleave_timer ROUNDS NAME -- COMMAND ARGS... [-- NAME -- COMMAND...]...
  *
- * Round r runs every command once, in the order given, so that a change in
- * the machine's load touches all of them alike. Wall time is taken around
+ * Round r runs every command once, so that a change in the machine's load
+ * touches all of them alike: even rounds in the order given, odd rounds in
+ * the reverse order (A B, B A, A B, ...). A program run right after another
+ * one finds the shared libraries and the caches in another state than one
+ * run after itself; alternating gives each command every position equally
+ * often, so no command always takes the slot after a given other. Wall time is taken around
  * fork and wait; processor time is the user and system time of the child
  * and of the children it waited for (so gcc's cc1 counts); task clock is the
  * kernel's task-clock counter of the child and its descendants (zero where
@@ -132,11 +136,13 @@ int main(int argc, char **argv)
             return 2;
     }
     for (int r = 0; r < rounds; ++r)
-        for (int k = 0; k < count; ++k)
+        for (int i = 0; i < count; ++i) {
+            const int k = r % 2 == 0 ? i : count - 1 - i;
             if (run(&commands[k], r) != 0) {
                 fprintf(stderr, "%s failed\n", commands[k].name);
                 return 1;
             }
+        }
     for (int k = 0; k < count; ++k) {
         struct command *c = &commands[k];
         const double w = median(c->wall, rounds), u = median(c->cpu, rounds), t = median(c->task, rounds);

@@ -1,9 +1,8 @@
 // Interned-string table: chains of cells (newest first) found through the
 // text's hash, texts packed end to end in blocks that are never freed. The
 // chains hang from a head array that starts small and doubles as the cells
-// grow (a run of a few thousand names touches a few pages of heads, not the
-// 80 KB that one head for each of the hash's 19997 values would take); which
-// chain a cell is on is never seen from outside.
+// grow, up to 32768 heads (a run of a few thousand names touches a few pages
+// of heads); which chain a cell is on is never seen from outside.
 #include "atoms.h"
 
 #include "messages.h"
@@ -37,14 +36,14 @@ constexpr int32_t hash_primes[256] = {
 struct atom_cell {
     const char *text;
     uint32_t next;
-    uint32_t hash; // atom_hash of the text
+    uint32_t hash; // chain_hash of the text
 };
 
 const char shared_empty_text[1] = {0};
 
 // The one table of the program.
 constexpr uint32_t FIRST_HEADS = 1024;
-constexpr uint32_t MOST_HEADS = 32768; // past the hash's 19997 values, more would stay empty
+constexpr uint32_t MOST_HEADS = 32768;
 
 struct atom_table {
     uint32_t *heads = nullptr; // chain of the cells whose hash modulo head_count is the index
@@ -70,10 +69,23 @@ int64_t non_negative_mod(int64_t value, int64_t modulus)
 
 uint32_t &head_of(uint32_t hash) { return table.heads[hash & (table.head_count - 1)]; }
 
-uint32_t find_cell(const char *text, int32_t bucket)
+// The hash that places a text on its chain (32-bit FNV-1a: one step per
+// character, where the bucket number of atom_hash takes two dependent table
+// reads), with the text's length.
+uint32_t chain_hash(const char *text, size_t *length)
 {
-    for (uint32_t k = head_of(uint32_t(bucket)); k != 0; k = table.cells[k].next)
-        if (table.cells[k].hash == uint32_t(bucket) && std::strcmp(table.cells[k].text, text) == 0)
+    uint32_t h = 2166136261u;
+    const char *p = text;
+    for (; *p; ++p)
+        h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    *length = size_t(p - text);
+    return h;
+}
+
+uint32_t find_cell(const char *text, uint32_t hash)
+{
+    for (uint32_t k = head_of(hash); k != 0; k = table.cells[k].next)
+        if (table.cells[k].hash == hash && std::strcmp(table.cells[k].text, text) == 0)
             return k;
     return 0;
 }
@@ -124,7 +136,8 @@ atom atom_find(const char *text)
 {
     if (text == nullptr || *text == 0 || table.cells == nullptr)
         return nullptr;
-    uint32_t k = find_cell(text, atom_hash(text));
+    size_t length = 0;
+    uint32_t k = find_cell(text, chain_hash(text, &length));
     return k ? table.cells[k].text : nullptr;
 }
 
@@ -135,8 +148,9 @@ atom atom_intern(const char *text)
     // An analysis that runs before the main flow created the table still
     // gets a working table rather than a null dereference.
     atom_init();
-    int32_t bucket = atom_hash(text);
-    if (uint32_t k = find_cell(text, bucket))
+    size_t length = 0;
+    const uint32_t hash = chain_hash(text, &length);
+    if (uint32_t k = find_cell(text, hash))
         return table.cells[k].text;
 
     if (table.last_cell >= table.capacity - 1) {
@@ -146,14 +160,13 @@ atom atom_intern(const char *text)
     }
     uint32_t index = table.last_cell + 1;
     table.last_cell = index;
-    table.cells[index].hash = uint32_t(bucket);
-    uint32_t &head = head_of(uint32_t(bucket));
+    table.cells[index].hash = hash;
+    uint32_t &head = head_of(hash);
     table.cells[index].next = head;
     head = index;
     if (table.last_cell > 2 * table.head_count && table.head_count < MOST_HEADS)
         grow_heads();
 
-    size_t length = std::strlen(text);
     if (length + 1 >= UINT32_MAX / 2)
         emit_internal("ERRINTFCT", QStringLiteral("memory overflow"));
     uint32_t needed = static_cast<uint32_t>(length + 1);

@@ -87,6 +87,9 @@ TEST_F(compose_fixture, SpecifierWordsInAnyOrder)
         {"int unsigned", "unsigned int", 32, 0},
         {"signed signed", "signed signed", -32, 0},
         {"unsigned wchar_t", "unsigned wchar_t", 8, 1},
+        // more words of one role than the merge keeps in place
+        {"long long long long long int", "long long long long long int", -64, 0},
+        {"int long long unsigned long long long", "unsigned long long long long long int", 64, 0},
     };
     for (const word_case &c : cases) {
         reported().clear();

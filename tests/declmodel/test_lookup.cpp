@@ -186,6 +186,65 @@ TEST_F(lookup_fixture, TypeNamesPreferClassTagsAndCheckTypedefNames)
     EXPECT_EQ(CPP_find_type_name("nothing", &table, &in_d), nullptr);
 }
 
+// Each kind of type name declared for "K" at the global level, in the order
+// union, enumeration, typedefs, template, class (the reverse of the order of
+// preference): the lookup answers the most preferred kind present. Twenty
+// typedefs make the list of matches longer than the lookup keeps in place.
+TEST_F(lookup_fixture, TypeNamesFollowTheOrderOfKinds)
+{
+    constexpr int TYPEDEFS = 20;
+    type_node *kinds[5] = {}; // union, enum, (typedefs), template, class
+    decl_entry *typedefs[TYPEDEFS] = {};
+    struct step {
+        const char *what;
+        int declare; // 0 union, 1 enum, 2 the typedefs, 3 template, 4 class
+        int expected; // the kind answered, as above
+    } steps[] = {
+        {"a union alone", 0, 0},
+        {"an enumeration over a union", 1, 1},
+        {"typedefs over both", 2, 2},
+        {"a template over typedefs", 3, 3},
+        {"a class over all", 4, 4},
+    };
+    for (const step &k : steps) {
+        switch (k.declare) {
+        case 0: kinds[0] = aggregate(&table, TYPE_UNION, "K", {}); break;
+        case 1:
+            kinds[1] = CPP_make_type(TYPE_ENUM, CPP_make_enum_payload(A("K"), 0, nullptr, nullptr), 0, nullptr);
+            declare(&table, REGION_TAGS, nullptr, kinds[1]);
+            break;
+        case 2:
+            for (decl_entry *&entry : typedefs)
+                entry = declare(&table, REGION_ORDINARY, "K", tdef("K", int_type()), {0, nullptr}, STORAGE_TYPEDEF);
+            break;
+        case 3:
+            kinds[3] = CPP_make_type(TYPE_TEMPLATE,
+                                     CPP_make_template_payload(A("K"), nullptr, nullptr, 1, nullptr, nullptr, 0, nullptr),
+                                     0, nullptr);
+            declare(&table, REGION_TAGS, nullptr, kinds[3]);
+            break;
+        default: kinds[4] = aggregate(&table, TYPE_CLASS, "K", {}); break;
+        }
+        bool templates = false;
+        decl_entry *entry = CPP_find_type_name("K", &table, nullptr, &templates);
+        ASSERT_NE(entry, nullptr) << k.what;
+        EXPECT_EQ(templates, k.declare >= 3) << k.what;
+        if (k.expected == 2) {
+            // The last typedef, or the first one when the first match is asked.
+            EXPECT_EQ(entry, typedefs[TYPEDEFS - 1]) << k.what;
+            lookup_first_match = 1;
+            EXPECT_EQ(CPP_find_type_name("K", &table, nullptr), typedefs[0]) << k.what;
+            lookup_first_match = 0;
+        } else {
+            EXPECT_EQ(entry->symbol->type, kinds[k.expected]) << k.what;
+        }
+        // Seen from inside a nested class, through the enclosing scopes, the
+        // global level answers its first declaration of the preferred kind.
+        class_qualifier in_d{1, d};
+        EXPECT_EQ(CPP_find_type_name("K", &table, &in_d), k.expected == 2 ? typedefs[0] : entry) << k.what;
+    }
+}
+
 TEST_F(lookup_fixture, TypeNamesInBases)
 {
     type_node *inner = aggregate(&table, TYPE_CLASS, "Inner", {}, {1, s_global});

@@ -77,15 +77,18 @@ static void print_table(symbol_table *table, const std::string &scope)
                                 region, e});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const row &a, const row &b) { return a.seq < b.seq; });
-    // one line and one row buffer for the whole table: their room is kept
-    std::string line, out;
+    // one line and one row buffer for the whole table, and the parts of a
+    // tag's print: their room is kept
+    std::string line, out, prefix, middle, suffix;
     for (const row &r : rows) {
         symbol_rec *symbol = r.entry->symbol;
         if (!symbol)
             continue;
         line.clear();
         if (r.region == REGION_TAGS || !symbol->name) {
-            std::string prefix, middle, suffix;
+            prefix.clear();
+            middle.clear();
+            suffix.clear();
             CPP_print_decl(symbol->type, prefix, middle, suffix, 1, "", 1, 1, PRINT_STUB, nullptr);
             line += prefix;
             line += middle;
