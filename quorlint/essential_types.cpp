@@ -170,8 +170,8 @@ expr_set find_constants(fe_expr root)
             continue;
         }
         if (k == fe_op_none) {
-            std::string suffix;
-            fe_literal_kind l = fe_expr_literal(e, &suffix);
+            // the kind alone: no suffix, so the token is not measured
+            fe_literal_kind l = fe_expr_literal(e, nullptr);
             fe_decl d = fe_expr_referenced_decl(e);
             const bool constant = l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character ||
                                   l == fe_lit_boolean || (d && fe_decl_kind_of(d) == fe_dk_enumerator);
@@ -396,8 +396,7 @@ int essential_category(fe_expr e, int *size)
         }
     }
     fe_type t = fe_expr_type(looked);
-    std::string suffix;
-    bool character = constant && (fe_expr_literal(looked, &suffix) == fe_lit_character);
+    bool character = constant && (fe_expr_literal(looked, nullptr) == fe_lit_character);
     int cat = 0;
     type_terms(t, character, &cat, size);
     if (constant && (cat == 3 || cat == 4)) {
