@@ -282,7 +282,8 @@ TEST(FrontEndTypes, KindsAndTypedefStripping)
 
 // The kinds are asked of one unit, then of the next, where the same names
 // and the same order of declarations carry other types (a new unit's types
-// may sit where the last unit's were): every answer is the new unit's own.
+// may sit where the last unit's were): every answer is the new unit's own,
+// a typedef of a typedef looked through to the end.
 TEST(FrontEndTypes, KindsOfEachUnitAreItsOwn)
 {
     struct decl_hooks : trace_hooks {
@@ -295,7 +296,7 @@ TEST(FrontEndTypes, KindsOfEachUnitAreItsOwn)
         fe_type_kind skipped[4];     // the same through their typedefs
     };
     const unit_case units[] = {
-        {"typedef int T;\nT a;\nstruct S { int x; } b;\nunion U { int y; } c;\nint *d;\n",
+        {"typedef int T0;\ntypedef T0 T;\nT a;\nstruct S { int x; } b;\nunion U { int y; } c;\nint *d;\n",
          {tk_typeref, tk_struct, tk_union, tk_pointer}, {tk_integer, tk_struct, tk_union, tk_pointer}},
         {"struct S { int x; } a;\ntypedef int *T;\nT b;\nint c[2];\nunion U { int y; } d;\n",
          {tk_struct, tk_typeref, tk_array, tk_union}, {tk_struct, tk_pointer, tk_array, tk_union}},
