@@ -102,6 +102,8 @@ struct type_facts {
     const void *plain = nullptr;     // plain(key)
     const void *skipped = nullptr;   // fe_skip_typerefs(key)
     fe_type_kind kind = tk_error;    // fe_kind_of(key)
+    bool size_known = false;         // fe_type_size(key) asked
+    long long size = 0;
 };
 
 constexpr size_t type_facts_slots = 1024;
@@ -120,10 +122,11 @@ thread_local type_facts_table facts_table;
     facts_table.unit = unit;
 }
 
-[[gnu::noinline]] const type_facts *facts_fill(type_facts &f, QualType q, ASTContext *ctx)
+[[gnu::noinline]] type_facts *facts_fill(type_facts &f, QualType q, ASTContext *ctx)
 {
     QualType p = plain_uncached(q, ctx);
     f.key = q.getAsOpaquePtr();
+    f.size_known = false;
     f.plain = p.getAsOpaquePtr();
     f.kind = kind_of_plain(p);
     QualType s = p;
@@ -138,7 +141,7 @@ thread_local type_facts_table facts_table;
 }
 
 // The hit is a few instructions in the caller; a miss fills the slot.
-inline const type_facts *facts_of(QualType q, ASTContext *ctx)
+inline type_facts *facts_of(QualType q, ASTContext *ctx)
 {
     const unsigned unit = fe_unit_number();
     if (facts_table.unit != unit)
@@ -350,12 +353,10 @@ bool fe_is_static_array_parameter(fe_type t)
     return a && a->getSizeModifier() == ArraySizeModifier::Static;
 }
 
-long long fe_type_size(fe_type t)
+namespace {
+
+long long type_size_uncached(QualType q, ASTContext *ctx)
 {
-    ASTContext *ctx = fe_ast_context();
-    if (!t || !ctx)
-        return 0;
-    QualType q = qt(t);
     if (q->isIncompleteType() || q->isDependentType() || q->isFunctionType() || q->isVoidType())
         return 0;
     // a bound member function, an overload set: no object type
@@ -369,6 +370,22 @@ long long fe_type_size(fe_type t)
     if (q->containsErrors())
         return 0;
     return (long long)ctx->getTypeSizeInChars(q).getQuantity();
+}
+
+} // namespace
+
+long long fe_type_size(fe_type t)
+{
+    ASTContext *ctx = fe_ast_context();
+    if (!t || !ctx)
+        return 0;
+    // the parse is over once there is a context: a type's size is final
+    type_facts *f = facts_of(qt(t), ctx);
+    if (!f->size_known) {
+        f->size = type_size_uncached(qt(t), ctx);
+        f->size_known = true;
+    }
+    return f->size;
 }
 
 // --- scopes, declarations, statements ----------------------------------------
