@@ -25,12 +25,6 @@ bool implicit_cast(fe_expr e)
     return fe_expr_operator(e) == fe_op_cast && (fe_expr_cast(e, &written), !written);
 }
 
-bool explicit_cast(fe_expr e)
-{
-    bool written = false;
-    return fe_expr_operator(e) == fe_op_cast && (fe_expr_cast(e, &written), written);
-}
-
 // The intermediate code shows no parentheses and none of Clang's wrappers.
 fe_expr il_node(fe_expr e)
 {
@@ -723,11 +717,20 @@ void pointer_rules(bool is_cast, const operand_info &target, const operand_info 
     pointer_conversion_rules(c, rules);
 }
 
+void check_operation_types(fe_expr node, fe_type target);
+
 void check_essential_types(fe_expr node, fe_type target)
 {
     node = il_node(node);
     if (!node || (!target && !is_operation(node)))
         return;
+    check_operation_types(node, target);
+}
+
+// check_essential_types of a node il_node has stepped to, known to be an
+// operation when there is no target (the tree walk knows both)
+void check_operation_types(fe_expr node, fe_type target)
+{
     node = skip_implicit_ops(node);
     if (!node)
         return;
@@ -879,14 +882,20 @@ void walk_tree(fe_expr root, fe_type target)
             if (name)
                 report_rule_names(QVR_160_11, at_of(), name);
         }
+        // the cast's kind, asked once for the tests below
+        bool written = false;
+        if (k == fe_op_cast)
+            fe_expr_cast(e, &written);
+        const bool implicit = k == fe_op_cast && !written;
+        const bool is_explicit = k == fe_op_cast && written;
         // an implicit operation is checked as its operand: once, where the
         // walk visits that operand when it is an operation itself
-        if (!implicit_cast(e) || (target && !is_operation(skip_implicit_ops(e))))
-            check_essential_types(e, target);
+        if (!implicit || (target && !is_operation(skip_implicit_ops(e))))
+            check_operation_types(e, target);
         fe_expr parent = it.parent;
         if (k >= fe_op_assign && k <= fe_op_or_assign && parent && fe_expr_operator(parent) != fe_op_comma)
             report_rule_at(QVR_130_12, at_of());
-        if (explicit_cast(e)) {
+        if (is_explicit) {
             after_explicit_cast = true;
         } else {
             if ((k == fe_op_complement || k == fe_op_shift_left) && !after_explicit_cast) {
@@ -899,7 +908,7 @@ void walk_tree(fe_expr root, fe_type target)
             }
             after_explicit_cast = false;
         }
-        if (implicit_cast(e)) {
+        if (implicit) {
             // the conversions the front end inserted are one step: the walk
             // goes on at the operand they convert
             if (fe_expr inner = skip_implicit_ops(e))
