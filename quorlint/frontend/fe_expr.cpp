@@ -78,12 +78,19 @@ fe_operator_kind unary_kind(UnaryOperatorKind k)
 
 } // namespace
 
+namespace {
+
+fe_operator_kind operator_of_other(const Expr *e);
+
+} // namespace
+
+// The commonest nodes by their class alone, in a function small enough to
+// be inlined where the checks ask; the others go through the tests in turn.
 fe_operator_kind fe_expr_operator(fe_expr h)
 {
     const Expr *e = ex(h);
     if (!e)
         return fe_op_none;
-    // the commonest nodes by their class alone, before the tests in turn
     switch (e->getStmtClass()) {
     case Stmt::ImplicitCastExprClass:
     case Stmt::CStyleCastExprClass: return fe_op_cast;
@@ -95,8 +102,14 @@ fe_operator_kind fe_expr_operator(fe_expr h)
     case Stmt::CallExprClass: return fe_op_call;
     case Stmt::ArraySubscriptExprClass: return fe_op_subscript;
     case Stmt::MemberExprClass: return static_cast<const MemberExpr *>(e)->isArrow() ? fe_op_member_arrow : fe_op_member;
-    default: break;
+    default: return operator_of_other(e);
     }
+}
+
+namespace {
+
+[[gnu::noinline]] fe_operator_kind operator_of_other(const Expr *e)
+{
     if (const auto *b = dyn_cast<BinaryOperator>(e))
         return binary_kind(b->getOpcode());
     if (const auto *u = dyn_cast<UnaryOperator>(e))
@@ -185,6 +198,8 @@ fe_operator_kind fe_expr_operator(fe_expr h)
         return fe_op_none;
     return fe_op_other;
 }
+
+} // namespace
 
 std::string fe_expr_operator_spelling(fe_expr h)
 {
