@@ -8,6 +8,7 @@
 #include "name_checks.h"
 #include "pointer_conversions.h"
 #include "precedence_checks.h"
+#include "registries.h"
 #include "report.h"
 #include "rule_ids.h"
 
@@ -22,12 +23,6 @@ bool implicit_cast(fe_expr e)
 {
     bool written = false;
     return fe_expr_operator(e) == fe_op_cast && (fe_expr_cast(e, &written), !written);
-}
-
-bool explicit_cast(fe_expr e)
-{
-    bool written = false;
-    return fe_expr_operator(e) == fe_op_cast && (fe_expr_cast(e, &written), written);
 }
 
 // The intermediate code shows no parentheses and none of Clang's wrappers.
@@ -169,8 +164,8 @@ expr_set find_constants(fe_expr root)
             continue;
         }
         if (k == fe_op_none) {
-            std::string suffix;
-            fe_literal_kind l = fe_expr_literal(e, &suffix);
+            // the kind alone: no suffix, so the token is not measured
+            fe_literal_kind l = fe_expr_literal(e, nullptr);
             fe_decl d = fe_expr_referenced_decl(e);
             const bool constant = l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character ||
                                   l == fe_lit_boolean || (d && fe_decl_kind_of(d) == fe_dk_enumerator);
@@ -290,6 +285,88 @@ int type_essential_category(fe_type t, bool character, fe_type node_type)
     return fe_type_is_signed_integer(s) ? 3 : 4;
 }
 
+namespace {
+
+// The category of an operand of type t and its size before a constant's
+// own size replaces it.
+void type_terms_uncached(fe_type t, bool character, int *category, int *size)
+{
+    int cat = type_essential_category(t, character, t);
+    fe_type s = fe_skip_typerefs(t);
+    *size = cat == 1 ? 0 : int(fe_type_size(s));
+    if (s && (fe_kind_of(s) == tk_pointer || fe_kind_of(s) == tk_array))
+        *size = 8;
+    *category = cat;
+}
+
+// type_terms_uncached per type handle, for the few types a unit's operands
+// have. An answer holds while the unit and the Boolean type names stay the
+// same; an enumeration's category is read from its result-file id at each
+// use (the id is given when the result file first names the type), and a
+// size is kept only where the type cannot be completed later.
+struct type_terms_slot {
+    fe_type key = nullptr;
+    int category = 0;
+    int size = 0;
+    int *enum_id = nullptr;   // the enumeration's id slot, or null
+    bool size_kept = false;
+};
+
+constexpr size_t type_terms_slots = 512;
+
+struct type_terms_table {
+    type_terms_slot slot[type_terms_slots];
+    unsigned unit = 0;          // units count from 1: 0 is a table never filled
+    unsigned names = 0;
+};
+
+thread_local type_terms_table terms_table;
+
+[[gnu::noinline]] void type_terms_reset(unsigned unit, unsigned names)
+{
+    for (type_terms_slot &s : terms_table.slot)
+        s = type_terms_slot{};
+    terms_table.unit = unit;
+    terms_table.names = names;
+}
+
+[[gnu::noinline]] void type_terms_fill(type_terms_slot &slot, fe_type t, int *category, int *size)
+{
+    type_terms_uncached(t, false, category, size);
+    fe_type s = fe_skip_typerefs(t);
+    const fe_type_kind k = s ? fe_kind_of(s) : tk_error;
+    const bool enumeration = s && fe_is_enum_type(s);
+    slot.key = t;
+    slot.category = *category;
+    slot.size = *size;
+    slot.enum_id = *category >= 6 ? fe_type_result_id(s) : nullptr;
+    slot.size_kept = *category == 1 || k == tk_pointer || k == tk_array || k == tk_float || k == tk_complex ||
+                     (k == tk_integer && (!enumeration || !fe_type_is_incomplete(s)));
+}
+
+void type_terms(fe_type t, bool character, int *category, int *size)
+{
+    const unsigned unit = fe_unit_number();
+    if (!t || character || unit == 0) {
+        type_terms_uncached(t, character, category, size);
+        return;
+    }
+    const unsigned names = boolean_type_names_generation();
+    if (terms_table.unit != unit || terms_table.names != names)
+        type_terms_reset(unit, names);
+    const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(t));
+    static_assert(type_terms_slots == size_t(1) << 9, "the hash keeps 9 bits");
+    type_terms_slot &slot = terms_table.slot[(bits * 0x9E3779B97F4A7C15ull) >> 55];
+    if (slot.key != t || !slot.size_kept) {
+        type_terms_fill(slot, t, category, size);
+        return;
+    }
+    *category = slot.enum_id ? 6 + (*slot.enum_id > 0 ? *slot.enum_id : 0) : slot.category;
+    *size = slot.size;
+}
+
+} // namespace
+
 int essential_category(fe_expr e, int *size)
 {
     e = il_node(e);
@@ -313,13 +390,9 @@ int essential_category(fe_expr e, int *size)
         }
     }
     fe_type t = fe_expr_type(looked);
-    std::string suffix;
-    bool character = constant && (fe_expr_literal(looked, &suffix) == fe_lit_character);
-    int cat = type_essential_category(t, character, fe_expr_type(looked));
-    fe_type s = fe_skip_typerefs(t);
-    *size = cat == 1 ? 0 : int(fe_type_size(s));
-    if (s && (fe_kind_of(s) == tk_pointer || fe_kind_of(s) == tk_array))
-        *size = 8;
+    bool character = constant && (fe_expr_literal(looked, nullptr) == fe_lit_character);
+    int cat = 0;
+    type_terms(t, character, &cat, size);
     if (constant && (cat == 3 || cat == 4)) {
         *size = constant_size(value, is_unsigned && !negated);
         if (negated && cat == 4)
@@ -644,27 +717,31 @@ void pointer_rules(bool is_cast, const operand_info &target, const operand_info 
     pointer_conversion_rules(c, rules);
 }
 
+void check_operation_types(fe_expr node, fe_type target);
+
 void check_essential_types(fe_expr node, fe_type target)
 {
     node = il_node(node);
     if (!node || (!target && !is_operation(node)))
         return;
+    check_operation_types(node, target);
+}
+
+// check_essential_types of a node il_node has stepped to, known to be an
+// operation when there is no target (the tree walk knows both)
+void check_operation_types(fe_expr node, fe_type target)
+{
     node = skip_implicit_ops(node);
     if (!node)
         return;
     const fe_operator_kind k = fe_expr_operator(node);
-    source_position at = fe_expr_operator_position(node);
     std::vector<rule_id> rules;
     if (target) {
         // assignment mode: the target type against the node
         operand_info t;
         t.present = true;
         t.type = target;
-        t.category = type_essential_category(target, false, target);
-        fe_type s = fe_skip_typerefs(target);
-        t.size = t.category == 1 ? 0 : int(fe_type_size(s));
-        if (s && (fe_kind_of(s) == tk_pointer || fe_kind_of(s) == tk_array))
-            t.size = 8;
+        type_terms(target, false, &t.category, &t.size);
         operand_info src = describe(node);
         if (object_or_function_pointer(target) || object_or_function_pointer(src.type)) {
             pointer_rules(false, t, src, rules);
@@ -682,11 +759,7 @@ void check_essential_types(fe_expr node, fe_type target)
             o[0].present = true;
             o[0].expr = node;
             o[0].type = fe_expr_type(node);
-            o[0].category = type_essential_category(o[0].type, false, o[0].type);
-            fe_type s = fe_skip_typerefs(o[0].type);
-            o[0].size = o[0].category == 1 ? 0 : int(fe_type_size(s));
-            if (s && (fe_kind_of(s) == tk_pointer || fe_kind_of(s) == tk_array))
-                o[0].size = 8;
+            type_terms(o[0].type, false, &o[0].category, &o[0].size);
             if (!ops.empty())
                 o[1] = describe(ops.front());
         } else {
@@ -736,6 +809,10 @@ void check_essential_types(fe_expr node, fe_type target)
             }
         }
     }
+    if (rules.empty())
+        return;
+    // the position is looked up only for a report
+    source_position at = fe_expr_operator_position(node);
     for (rule_id r : rules)
         report_rule_at(r, &at);
 }
@@ -783,9 +860,18 @@ void walk_tree(fe_expr root, fe_type target)
         if (!e || !is_operation(e))
             continue;
         const fe_operator_kind k = fe_expr_operator(e);
-        source_position at = fe_expr_operator_position(e);
+        // the operator's position, looked up for a report only
+        source_position at_value{};
+        bool at_known = false;
+        auto at_of = [&]() -> const source_position * {
+            if (!at_known) {
+                at_value = fe_expr_operator_position(e);
+                at_known = true;
+            }
+            return &at_value;
+        };
         if (k == fe_op_va_arg) {
-            report_rule_names(QVR_160_11, &at, "va_arg");
+            report_rule_names(QVR_160_11, at_of(), "va_arg");
         } else if (k == fe_op_call) {
             // the va_ operations are calls of the compiler's builtins
             std::string b = fe_call_builtin_name(e);
@@ -794,16 +880,22 @@ void walk_tree(fe_expr root, fe_type target)
                                : b == "__builtin_va_copy"                                 ? "va_copy"
                                                                                           : nullptr;
             if (name)
-                report_rule_names(QVR_160_11, &at, name);
+                report_rule_names(QVR_160_11, at_of(), name);
         }
+        // the cast's kind, asked once for the tests below
+        bool written = false;
+        if (k == fe_op_cast)
+            fe_expr_cast(e, &written);
+        const bool implicit = k == fe_op_cast && !written;
+        const bool is_explicit = k == fe_op_cast && written;
         // an implicit operation is checked as its operand: once, where the
         // walk visits that operand when it is an operation itself
-        if (!implicit_cast(e) || (target && !is_operation(skip_implicit_ops(e))))
-            check_essential_types(e, target);
+        if (!implicit || (target && !is_operation(skip_implicit_ops(e))))
+            check_operation_types(e, target);
         fe_expr parent = it.parent;
         if (k >= fe_op_assign && k <= fe_op_or_assign && parent && fe_expr_operator(parent) != fe_op_comma)
-            report_rule_at(QVR_130_12, &at);
-        if (explicit_cast(e)) {
+            report_rule_at(QVR_130_12, at_of());
+        if (is_explicit) {
             after_explicit_cast = true;
         } else {
             if ((k == fe_op_complement || k == fe_op_shift_left) && !after_explicit_cast) {
@@ -812,11 +904,11 @@ void walk_tree(fe_expr root, fe_type target)
                 fe_type t = o.empty() ? nullptr : fe_skip_typerefs(fe_expr_type(skip_implicit_ops(o.front())));
                 int kind = t && fe_kind_of(t) == tk_integer && !fe_is_enum_type(t) ? fe_integer_kind(t) : -1;
                 if (kind == 2 || kind == 4)
-                    report_rule_at(QVR_100_50, &at);
+                    report_rule_at(QVR_100_50, at_of());
             }
             after_explicit_cast = false;
         }
-        if (implicit_cast(e)) {
+        if (implicit) {
             // the conversions the front end inserted are one step: the walk
             // goes on at the operand they convert
             if (fe_expr inner = skip_implicit_ops(e))

@@ -113,8 +113,15 @@ void disable_rule(int rule)
         item_push(&disabled_rule_set, item_new_rule(rule));
 }
 
+namespace {
+unsigned boolean_names_changes = 0;
+}
+
+unsigned boolean_type_names_generation() { return boolean_names_changes; }
+
 void clear_boolean_type_names()
 {
+    ++boolean_names_changes;
     item_release_list(&boolean_type_name_set);
     *bool_option = saved_bool_option;
 }
@@ -129,6 +136,7 @@ void add_boolean_type_name(const char *name)
         saved_bool_option = *bool_option;
         *bool_option = 1;
     }
+    ++boolean_names_changes;
     item_push(&boolean_type_name_set, item_new_name(name));
 }
 

@@ -50,6 +50,9 @@ void disable_rule(int rule);
 void clear_boolean_type_names();
 int is_boolean_type_name(const char *name);
 void add_boolean_type_name(const char *name);
+// Counts the changes of the Boolean type names (answers that depend on
+// them are kept only while it stays the same).
+unsigned boolean_type_names_generation();
 
 void clear_entry_points();
 int is_entry_point(const char *name);

@@ -27,19 +27,8 @@ bool fe_expr_part_of_explicit_cast(fe_expr h)
 
 int fe_expr_constant_value_bits(fe_expr h)
 {
-    const Expr *e = ex(h);
-    ASTContext *ctx = fe_ast_context();
-    if (!e || !ctx || e->isValueDependent() || e->isTypeDependent() || e->containsErrors() ||
-        !e->getType()->isIntegralOrEnumerationType())
-        return -1;
-    Expr::EvalResult r;
-    if (!e->EvaluateAsInt(r, *ctx, Expr::SE_NoSideEffects) || !r.Val.isInt())
-        return -1;
-    const llvm::APSInt &v = r.Val.getInt();
-    // the full value, however wide its type: no narrowing to 64 bits
-    if (v.isUnsigned())
-        return int(v.getActiveBits());
-    return int(v.getSignificantBits()) - 1;
+    const fe_constant_answer &a = fe_constant_of(ex(h));
+    return a.evaluated ? a.value_bits : -1;
 }
 
 std::vector<const fe_type_t *> fe_call_parameter_types(fe_expr h)

@@ -78,12 +78,19 @@ fe_operator_kind unary_kind(UnaryOperatorKind k)
 
 } // namespace
 
+namespace {
+
+fe_operator_kind operator_of_other(const Expr *e);
+
+} // namespace
+
+// The commonest nodes by their class alone, in a function small enough to
+// be inlined where the checks ask; the others go through the tests in turn.
 fe_operator_kind fe_expr_operator(fe_expr h)
 {
     const Expr *e = ex(h);
     if (!e)
         return fe_op_none;
-    // the commonest nodes by their class alone, before the tests in turn
     switch (e->getStmtClass()) {
     case Stmt::ImplicitCastExprClass:
     case Stmt::CStyleCastExprClass: return fe_op_cast;
@@ -95,8 +102,14 @@ fe_operator_kind fe_expr_operator(fe_expr h)
     case Stmt::CallExprClass: return fe_op_call;
     case Stmt::ArraySubscriptExprClass: return fe_op_subscript;
     case Stmt::MemberExprClass: return static_cast<const MemberExpr *>(e)->isArrow() ? fe_op_member_arrow : fe_op_member;
-    default: break;
+    default: return operator_of_other(e);
     }
+}
+
+namespace {
+
+[[gnu::noinline]] fe_operator_kind operator_of_other(const Expr *e)
+{
     if (const auto *b = dyn_cast<BinaryOperator>(e))
         return binary_kind(b->getOpcode());
     if (const auto *u = dyn_cast<UnaryOperator>(e))
@@ -185,6 +198,8 @@ fe_operator_kind fe_expr_operator(fe_expr h)
         return fe_op_none;
     return fe_op_other;
 }
+
+} // namespace
 
 std::string fe_expr_operator_spelling(fe_expr h)
 {
@@ -296,22 +311,83 @@ fe_expr fe_expr_skip_implicit(fe_expr h)
 
 fe_type fe_expr_type_before_promotion(fe_expr h) { return fe_expr_type(fe_expr_skip_implicit(h)); }
 
-bool fe_expr_constant(fe_expr h, int64_t *value, bool *is_unsigned)
+namespace {
+
+fe_constant_answer evaluate_constant(const Expr *e, ASTContext *ctx)
 {
-    const Expr *e = ex(h);
-    ASTContext *ctx = fe_ast_context();
-    if (!e || !ctx || e->isValueDependent() || e->isTypeDependent() || e->containsErrors() ||
+    fe_constant_answer a;
+    if (e->isValueDependent() || e->isTypeDependent() || e->containsErrors() ||
         !e->getType()->isIntegralOrEnumerationType())
-        return false;
+        return a;
     Expr::EvalResult r;
     if (!e->EvaluateAsInt(r, *ctx, Expr::SE_NoSideEffects) || !r.Val.isInt())
-        return false;
+        return a;
     const llvm::APSInt &v = r.Val.getInt();
+    a.evaluated = true;
+    a.is_unsigned = v.isUnsigned();
+    // a signed value wider than 64 bits keeps its low word, as the
+    // extension to 64 bits gives it
+    a.value = v.isUnsigned()                ? int64_t(v.getLimitedValue())
+              : v.getSignificantBits() <= 64 ? v.getExtValue()
+                                             : int64_t(v.getRawData()[0]);
+    a.fits = v.getSignificantBits() <= 64 || v.isUnsigned();
+    // the full value, however wide its type: no narrowing to 64 bits
+    a.value_bits = v.isUnsigned() ? int(v.getActiveBits()) : int(v.getSignificantBits()) - 1;
+    return a;
+}
+
+struct constant_slot {
+    const Expr *key = nullptr;
+    fe_constant_answer answer;
+};
+
+constexpr size_t constant_slots = 4096;
+
+struct constant_table {
+    constant_slot slot[constant_slots];
+    unsigned unit = 0;   // units count from 1: 0 is a table never filled
+};
+
+thread_local constant_table constants_kept;
+
+[[gnu::noinline]] void constants_reset(unsigned unit)
+{
+    for (constant_slot &s : constants_kept.slot)
+        s = constant_slot{};
+    constants_kept.unit = unit;
+}
+
+} // namespace
+
+const fe_constant_answer &fe_constant_of(const Expr *e)
+{
+    static const fe_constant_answer none;
+    ASTContext *ctx = fe_ast_context();
+    if (!e || !ctx)
+        return none;
+    const unsigned unit = fe_unit_number();
+    if (constants_kept.unit != unit)
+        constants_reset(unit);
+    const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(e));
+    static_assert(constant_slots == size_t(1) << 12, "the hash keeps 12 bits");
+    constant_slot &s = constants_kept.slot[(bits * 0x9E3779B97F4A7C15ull) >> 52];
+    if (s.key != e) {
+        s.answer = evaluate_constant(e, ctx);
+        s.key = e;
+    }
+    return s.answer;
+}
+
+bool fe_expr_constant(fe_expr h, int64_t *value, bool *is_unsigned)
+{
+    const fe_constant_answer &a = fe_constant_of(ex(h));
+    if (!a.evaluated)
+        return false;
     if (is_unsigned)
-        *is_unsigned = v.isUnsigned();
+        *is_unsigned = a.is_unsigned;
     if (value)
-        *value = v.isUnsigned() ? int64_t(v.getLimitedValue()) : v.getExtValue();
-    return v.getSignificantBits() <= 64 || v.isUnsigned();
+        *value = a.value;
+    return a.fits;
 }
 
 fe_literal_kind fe_expr_literal(fe_expr h, std::string *suffix)

@@ -11,6 +11,7 @@
 
 namespace clang {
 class ASTContext;
+class Expr;
 class Decl;
 class IdentifierInfo;
 class Preprocessor;
@@ -24,6 +25,18 @@ std::string fe_location_text(clang::SourceLocation loc);
 clang::ASTContext *fe_ast_context();
 int *fe_tag_result_id(const clang::TagDecl *d);
 int *fe_typedef_result_id(const clang::TypedefNameDecl *d);
+
+// What the integer evaluation of an expression without side effects gave,
+// asked once per node: the parse is over when the checks ask, so the
+// answer stays. evaluated is false where the node has no integer value.
+struct fe_constant_answer {
+    bool evaluated = false;
+    bool is_unsigned = false;
+    bool fits = false;          // of at most 64 significant bits, or unsigned
+    int64_t value = 0;          // the value as a 64-bit integer
+    int value_bits = -1;        // the bits the value needs (its sign apart)
+};
+const fe_constant_answer &fe_constant_of(const clang::Expr *e);
 
 // The front end's message number of a Clang diagnostic.
 int fe_message_number(unsigned clang_id);

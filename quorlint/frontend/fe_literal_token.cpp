@@ -16,8 +16,7 @@ fe_literal_kind fe_expr_literal_token_kind(fe_expr e)
     // down the first operands: parentheses, conversions, unary and binary
     // operators; each step goes one node deeper, so the walk ends
     for (fe_expr x = e; x;) {
-        std::string suffix;
-        fe_literal_kind k = fe_expr_literal(x, &suffix);
+        fe_literal_kind k = fe_expr_literal(x, nullptr);   // the kind alone, no suffix
         if (k != fe_lit_none)
             return k == fe_lit_integer || k == fe_lit_character || k == fe_lit_wide_character ||
                            k == fe_lit_boolean

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using namespace clang;
@@ -51,21 +52,15 @@ int fe_expr_operator_token(fe_expr h)
     if (!ex(h) || fe_expr_operator(h) == fe_op_none)
         return fe_tok_other;
     std::string s = fe_expr_operator_spelling(h);
-    // the table's spellings with their lengths, measured once
-    struct measured {
-        std::string_view spelling;
-        int code;
-    };
-    static const std::vector<measured> table = [] {
-        std::vector<measured> t;
+    // the table's spellings in a hash map, built once
+    static const std::unordered_map<std::string_view, int> table = [] {
+        std::unordered_map<std::string_view, int> t;
         for (const spelling_code &c : spelling_codes)
-            t.push_back({c.spelling, c.code});
+            t.emplace(c.spelling, c.code);   // the first of a spelling stays
         return t;
     }();
-    for (const measured &c : table)
-        if (c.spelling == s)
-            return c.code;
-    return fe_tok_other;
+    auto it = table.find(std::string_view(s));
+    return it == table.end() ? fe_tok_other : it->second;
 }
 
 bool fe_expr_sizeof_parenthesized(fe_expr h)

@@ -24,9 +24,8 @@ fe_stmt handle(const Stmt *s) { return reinterpret_cast<fe_stmt>(s); }
 // Steps over the sugar that has no counterpart in the front end's kinds
 // (elaborated names, parentheses, attributes, typeof, ...), stopping at a
 // typedef, which is a kind of its own.
-QualType plain(QualType q)
+QualType plain_uncached(QualType q, ASTContext *ctx)
 {
-    ASTContext *ctx = fe_ast_context();
     while (!q.isNull()) {
         const Type *t = q.getTypePtr();
         if (isa<TypedefType>(t) || !ctx)
@@ -53,13 +52,8 @@ QualType plain(QualType q)
     return q;
 }
 
-} // namespace
-
-fe_type_kind fe_kind_of(fe_type t)
+fe_type_kind kind_of_plain(QualType q)
 {
-    if (!t)
-        return tk_error;
-    QualType q = plain(qt(t));
     const Type *ty = q.getTypePtr();
     if (isa<TypedefType>(ty))
         return tk_typeref;
@@ -97,6 +91,90 @@ fe_type_kind fe_kind_of(fe_type t)
     return tk_error;
 }
 
+// The checks ask the same few types the same questions millions of times:
+// the answers that depend on the type alone (its sugar stepped over, its
+// kind, its typedefs looked through) are kept in a direct-mapped table
+// keyed by the type's handle. Types belong to one unit's AST context, so
+// the table is emptied when the unit changes; without a context nothing
+// is kept.
+struct type_facts {
+    const void *key = nullptr;
+    const void *plain = nullptr;     // plain(key)
+    const void *skipped = nullptr;   // fe_skip_typerefs(key)
+    fe_type_kind kind = tk_error;    // fe_kind_of(key)
+    bool size_known = false;         // fe_type_size(key) asked
+    long long size = 0;
+};
+
+constexpr size_t type_facts_slots = 1024;
+
+struct type_facts_table {
+    type_facts slot[type_facts_slots];
+    unsigned unit = 0;   // units count from 1: 0 is a table never filled
+};
+
+thread_local type_facts_table facts_table;
+
+[[gnu::noinline]] void facts_reset(unsigned unit)
+{
+    for (type_facts &f : facts_table.slot)
+        f = type_facts{};
+    facts_table.unit = unit;
+}
+
+[[gnu::noinline]] type_facts *facts_fill(type_facts &f, QualType q, ASTContext *ctx)
+{
+    QualType p = plain_uncached(q, ctx);
+    f.key = q.getAsOpaquePtr();
+    f.size_known = false;
+    f.plain = p.getAsOpaquePtr();
+    f.kind = kind_of_plain(p);
+    QualType s = p;
+    while (!s.isNull()) {
+        const auto *td = dyn_cast<TypedefType>(s.getTypePtr());
+        if (!td)
+            break;
+        s = plain_uncached(td->getDecl()->getUnderlyingType(), ctx);
+    }
+    f.skipped = s.getAsOpaquePtr();
+    return &f;
+}
+
+// The hit is a few instructions in the caller; a miss fills the slot.
+inline type_facts *facts_of(QualType q, ASTContext *ctx)
+{
+    const unsigned unit = fe_unit_number();
+    if (facts_table.unit != unit)
+        facts_reset(unit);
+    const void *key = q.getAsOpaquePtr();
+    const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(key));
+    static_assert(type_facts_slots == size_t(1) << 10, "the hash keeps 10 bits");
+    type_facts &f = facts_table.slot[(bits * 0x9E3779B97F4A7C15ull) >> 54];
+    if (f.key == key)
+        return &f;
+    return facts_fill(f, q, ctx);
+}
+
+QualType plain(QualType q)
+{
+    ASTContext *ctx = fe_ast_context();
+    if (q.isNull() || !ctx)
+        return plain_uncached(q, ctx);
+    return QualType::getFromOpaquePtr(facts_of(q, ctx)->plain);
+}
+
+} // namespace
+
+fe_type_kind fe_kind_of(fe_type t)
+{
+    if (!t)
+        return tk_error;
+    ASTContext *ctx = fe_ast_context();
+    if (!ctx)
+        return kind_of_plain(plain_uncached(qt(t), ctx));
+    return facts_of(qt(t), ctx)->kind;
+}
+
 fe_type fe_typeref_target(fe_type t)
 {
     if (!t)
@@ -112,6 +190,9 @@ fe_type fe_skip_typerefs(fe_type t)
     // fe_typeref_target while the kind is a typeref, each step desugared once
     if (!t)
         return nullptr;
+    ASTContext *ctx = fe_ast_context();
+    if (ctx)
+        return reinterpret_cast<fe_type>(facts_of(qt(t), ctx)->skipped);
     QualType q = plain(qt(t));
     while (!q.isNull()) {
         const auto *td = dyn_cast<TypedefType>(q.getTypePtr());
@@ -272,12 +353,10 @@ bool fe_is_static_array_parameter(fe_type t)
     return a && a->getSizeModifier() == ArraySizeModifier::Static;
 }
 
-long long fe_type_size(fe_type t)
+namespace {
+
+long long type_size_uncached(QualType q, ASTContext *ctx)
 {
-    ASTContext *ctx = fe_ast_context();
-    if (!t || !ctx)
-        return 0;
-    QualType q = qt(t);
     if (q->isIncompleteType() || q->isDependentType() || q->isFunctionType() || q->isVoidType())
         return 0;
     // a bound member function, an overload set: no object type
@@ -291,6 +370,22 @@ long long fe_type_size(fe_type t)
     if (q->containsErrors())
         return 0;
     return (long long)ctx->getTypeSizeInChars(q).getQuantity();
+}
+
+} // namespace
+
+long long fe_type_size(fe_type t)
+{
+    ASTContext *ctx = fe_ast_context();
+    if (!t || !ctx)
+        return 0;
+    // the parse is over once there is a context: a type's size is final
+    type_facts *f = facts_of(qt(t), ctx);
+    if (!f->size_known) {
+        f->size = type_size_uncached(qt(t), ctx);
+        f->size_known = true;
+    }
+    return f->size;
 }
 
 // --- scopes, declarations, statements ----------------------------------------

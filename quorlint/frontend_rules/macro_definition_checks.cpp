@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -88,7 +91,15 @@ template <size_t N> bool in(const char *const (&table)[N], const std::string &s)
     return false;
 }
 
-bool is_keyword_spelling(const std::string &s) { return in(keyword_spellings, s); }
+// The keyword spellings in a hash set built on first use: a macro name and
+// each identifier before '##' are looked up, hundreds of compares apiece
+// through the table.
+bool is_keyword_spelling(const std::string &s)
+{
+    static const std::unordered_set<std::string_view> spellings(std::begin(keyword_spellings),
+                                                                 std::end(keyword_spellings));
+    return spellings.count(std::string_view(s)) != 0;
+}
 
 // An integer literal as written (digits of its base and a suffix of u, l
 // and ll); a pp-number that is no valid integer or floating literal counts

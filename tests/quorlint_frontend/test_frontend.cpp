@@ -280,6 +280,48 @@ TEST(FrontEndTypes, KindsAndTypedefStripping)
     EXPECT_EQ(12, fe_type_size(types["arr"]));
 }
 
+// The kinds are asked of one unit, then of the next, where the same names
+// and the same order of declarations carry other types (a new unit's types
+// may sit where the last unit's were): every answer is the new unit's own,
+// a typedef of a typedef looked through to the end.
+TEST(FrontEndTypes, KindsOfEachUnitAreItsOwn)
+{
+    struct decl_hooks : trace_hooks {
+        std::vector<fe_decl> decls;
+        void declaration(fe_decl d) override { decls.push_back(d); }
+    };
+    struct unit_case {
+        const char *source;
+        fe_type_kind kinds[4];       // a, b, c, d
+        fe_type_kind skipped[4];     // the same through their typedefs
+    };
+    const unit_case units[] = {
+        {"typedef int T0;\ntypedef T0 T;\nT a;\nstruct S { int x; } b;\nunion U { int y; } c;\nint *d;\n",
+         {tk_typeref, tk_struct, tk_union, tk_pointer}, {tk_integer, tk_struct, tk_union, tk_pointer}},
+        {"struct S { int x; } a;\ntypedef int *T;\nT b;\nint c[2];\nunion U { int y; } d;\n",
+         {tk_struct, tk_typeref, tk_array, tk_union}, {tk_struct, tk_pointer, tk_array, tk_union}},
+        {"union U { int y; } a;\nint b[2];\ntypedef struct S { int x; } T;\nT c;\ndouble d;\n",
+         {tk_union, tk_array, tk_typeref, tk_float}, {tk_union, tk_array, tk_struct, tk_float}},
+    };
+    fixture f;
+    for (const unit_case &u : units) {
+        SCOPED_TRACE(u.source);
+        decl_hooks h;
+        f.dir.write("t.c", u.source);
+        f.settings.primary_source = f.dir.file("t.c");
+        fe_compile_translation_unit(f.settings, h);
+        std::map<std::string, fe_type> types;
+        for (fe_decl d : h.decls)
+            types[fe_decl_name(d)] = fe_decl_type(d);
+        const char *names[] = {"a", "b", "c", "d"};
+        for (int round = 0; round < 2; ++round)   // the second round answers from what the first kept
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(u.kinds[i], fe_kind_of(types[names[i]])) << names[i];
+                EXPECT_EQ(u.skipped[i], fe_kind_of(fe_skip_typerefs(types[names[i]]))) << names[i];
+            }
+    }
+}
+
 // --- option processing -------------------------------------------------------
 
 fe_command_line process(std::vector<const char *> args, bool cpp = false, int *notes = nullptr)
