@@ -162,6 +162,8 @@ int run_analysis(const program_options *options)
     if (!file_exists(options->src))
         display_fatal("Fatar Error", "Cannot open input file %1", "", options->src);
 
+    start_source_line_counts(options->src);
+
     fe_command_line command;
     build_front_end_command_line(options, &command);
 
@@ -190,5 +192,6 @@ int run_analysis(const program_options *options)
                 fe_terminate();
         },
         &run);
+    finish_source_line_counts();
     return run.errors > 0 ? 1 : 0;
 }
