@@ -10,10 +10,12 @@
 #include "report.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -279,15 +281,26 @@ void classify_file(kept_file &k)
 // The worker's read of the primary source: its identity when the run
 // started, and what the worker made of it (read only after the join).
 struct early_file {
-    std::thread worker;
     dev_t device = 0;
     ino_t inode = 0;
     std::unique_ptr<kept_file> result;   // null when the worker could not read the file
+    // the worker runs detached (a run that ends early leaves it behind);
+    // its end is told under the lock
+    std::mutex lock;
+    std::condition_variable ended;
+    bool running = false;
+    bool done = false;
+    bool taken = false;
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        ended.wait(hold, [this] { return done; });
+    }
 };
 
-// Never destroyed: a run that ends without joining the worker (a fatal
-// error) leaves it to the process's end; it touches nothing but its own
-// record.
+// Never destroyed: a run that ends before the worker does (a fatal error)
+// leaves it to the process's end; it touches nothing but its own record.
 early_file *early = nullptr;
 
 // Reads the whole file with plain system calls (no stdio stream shared with
@@ -330,14 +343,23 @@ void read_early(early_file *e, std::string path)
     e->result = std::move(k);
 }
 
+void run_early(early_file *e, std::string path)
+{
+    read_early(e, std::move(path));
+    std::lock_guard<std::mutex> hold(e->lock);
+    e->done = true;
+    e->ended.notify_all();
+}
+
 // The worker's record of the file at `path` (stat `sb`), joined and taken
 // into the kept files, when it is the file the worker read and its text is
 // still the text read; else null (the caller reads the file as before).
 kept_file *take_early_file(const char *path, const struct stat &sb)
 {
-    if (!early || !early->worker.joinable() || sb.st_dev != early->device || sb.st_ino != early->inode)
+    if (!early || !early->running || early->taken || sb.st_dev != early->device || sb.st_ino != early->inode)
         return nullptr;
-    early->worker.join();
+    early->wait();
+    early->taken = true;
     std::unique_ptr<kept_file> k = std::move(early->result);
     if (!k || !same_stamp(*k, sb))
         return nullptr;
@@ -370,7 +392,8 @@ void start_source_line_counts(const char *path)
     early->device = sb.st_dev;
     early->inode = sb.st_ino;
     try {
-        early->worker = std::thread(read_early, early, std::string(path));
+        std::thread(run_early, early, std::string(path)).detach();
+        early->running = true;
     } catch (const std::system_error &) {
         // no thread to be had: the file is read at its first count
     }
@@ -378,10 +401,10 @@ void start_source_line_counts(const char *path)
 
 void finish_source_line_counts()
 {
-    if (!early)
+    if (!early || !early->running)
         return;
-    if (early->worker.joinable())
-        early->worker.join();
+    early->wait();
+    early->taken = true;
     early->result.reset();
 }
 
