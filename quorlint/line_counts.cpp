@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -284,6 +285,12 @@ struct early_file {
     dev_t device = 0;
     ino_t inode = 0;
     std::unique_ptr<kept_file> result;   // null when the worker could not read the file
+    // The worker's copy of the text that result->text shows until the
+    // first count: pages of its own, given back whole to the system (a
+    // large block of the heap would move the allocator's threshold for
+    // such blocks and keep memory in the heap).
+    void *copy = nullptr;
+    size_t copy_size = 0;
     // the worker runs detached (a run that ends early leaves it behind);
     // its end is told under the lock
     std::mutex lock;
@@ -321,11 +328,20 @@ void read_early(early_file *e, std::string path)
     auto k = std::make_unique<kept_file>();
     k->size = sb.st_size;
     k->mtime = sb.st_mtim;
-    k->own.resize(size_t(sb.st_size));
+    const size_t size = size_t(sb.st_size);
+    char *copy = nullptr;
+    if (size > 0) {
+        void *pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) {
+            ::close(fd);
+            return;
+        }
+        copy = static_cast<char *>(pages);
+    }
     size_t got = 0;
     bool failed = false;
-    while (got < k->own.size()) {
-        const ssize_t n = ::read(fd, k->own.data() + got, k->own.size() - got);
+    while (got < size) {
+        const ssize_t n = ::read(fd, copy + got, size - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -335,9 +351,13 @@ void read_early(early_file *e, std::string path)
         got += size_t(n);
     }
     ::close(fd);
-    if (failed)
+    if (failed) {
+        munmap(copy, size);
         return;
-    k->text = k->own;
+    }
+    k->text = std::string_view(copy, size);
+    e->copy = copy;
+    e->copy_size = size;
     find_line_starts(*k);
     classify_file(*k);
     e->result = std::move(k);
@@ -361,10 +381,21 @@ kept_file *take_early_file(const char *path, const struct stat &sb)
     early->wait();
     early->taken = true;
     std::unique_ptr<kept_file> k = std::move(early->result);
+    // the copy is given back on every way out
+    struct release {
+        early_file *e;
+        ~release()
+        {
+            if (e->copy)
+                munmap(e->copy, e->copy_size);
+            e->copy = nullptr;
+        }
+    } given_back{early};
     if (!k || !same_stamp(*k, sb))
         return nullptr;
     // the front end's buffer of the file, when it has the same bytes, takes
-    // the place of the worker's copy (the classes are those of the same text)
+    // the place of the worker's copy (the classes are those of the same
+    // text); else the kept file keeps a copy of its own
     std::string_view buffer;
     unsigned unit = 0;
     if (fe_source_buffer(path, &buffer, &unit) && off_t(buffer.size()) == sb.st_size) {
@@ -372,7 +403,9 @@ kept_file *take_early_file(const char *path, const struct stat &sb)
             return nullptr;
         k->text = buffer;
         k->unit = unit;
-        std::string().swap(k->own);
+    } else {
+        k->own.assign(k->text.data(), k->text.size());
+        k->text = k->own;
     }
     kept_file *out = k.get();
     kept_files[path] = std::move(k);
@@ -406,6 +439,9 @@ void finish_source_line_counts()
     early->wait();
     early->taken = true;
     early->result.reset();
+    if (early->copy)
+        munmap(early->copy, early->copy_size);
+    early->copy = nullptr;
 }
 
 void count_source_lines(const char *path, int32_t first, int32_t unused, int32_t last, int32_t *total,

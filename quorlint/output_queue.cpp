@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #ifdef __GLIBC__
 
@@ -52,6 +53,9 @@ struct queue {
     // A ring of chunks: [head, head + count) handed over, in order; the
     // chunk at tail is the one being gathered (free while count < slot_count).
     std::unique_ptr<char[]> data[slot_count];
+    // chunks written and free again: a writer that keeps up makes the
+    // stream use two chunks' memory, not all of the ring's
+    std::vector<std::unique_ptr<char[]>> spare;
     size_t size[slot_count] = {};
     std::atomic<unsigned> head{0};
     std::atomic<unsigned> tail{0};
@@ -122,6 +126,7 @@ void run_writer(queue *q)
         if (!q->failed.load(std::memory_order_acquire) && !write_all(q->fd, q->data[h].get(), n))
             fail(q, errno);
         hold.lock();
+        q->spare.push_back(std::move(q->data[h]));
         q->head.store((h + 1) % slot_count);
         q->count.fetch_sub(1);
         q->room.notify_all();
@@ -179,6 +184,13 @@ ssize_t queue_write(void *cookie, const char *bytes, size_t size)
             // the chunk at tail is free once fewer than all are handed over
             std::unique_lock<std::mutex> hold(q->lock);
             q->room.wait(hold, [q] { return q->count.load() < slot_count; });
+            std::unique_ptr<char[]> &d = q->data[q->tail.load()];
+            if (!d && !q->spare.empty()) {
+                d = std::move(q->spare.back());
+                q->spare.pop_back();
+            }
+            if (!d)
+                d.reset(new char[q->chunk]);
         }
         const size_t n = left < q->chunk - have ? left : q->chunk - have;
         std::memcpy(q->data[q->tail.load()].get() + have, bytes, n);
@@ -221,8 +233,7 @@ FILE *make_stream(int fd, bool own_fd, size_t chunk, size_t buffer)
     q->fd = fd;
     q->own_fd = own_fd;
     q->chunk = chunk ? chunk : 1;
-    for (std::unique_ptr<char[]> &d : q->data)
-        d.reset(new char[q->chunk]);
+    q->spare.reserve(slot_count);
     cookie_io_functions_t functions = {nullptr, queue_write, nullptr, queue_close};
     FILE *f = fopencookie(q.get(), "w", functions);
     if (!f)

@@ -322,9 +322,12 @@ struct scan_item {
     uint8_t detail = 0;
 };
 
+// In blocks below the allocator's threshold for blocks of their own: a
+// large list given back would raise that threshold and keep memory in the
+// heap.
 struct file_scan {
-    std::vector<scan_item> items;
-    std::vector<Token> names;   // the directive names' tokens, spelt on the pass's thread
+    fe_blocks<scan_item, 12> items;
+    fe_blocks<Token, 12> names;   // the directive names' tokens, spelt on the pass's thread
 };
 
 bool is_literal(const Token &t)
@@ -437,7 +440,8 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
     fe_directive_info info;
     unsigned directive_offset = 0;
     bool text_line = false;
-    for (const scan_item &item : scan.items) {
+    for (size_t i = 0; i < scan.items.size(); ++i) {
+        const scan_item &item = scan.items[i];
         switch (item.what) {
         case scan_trigraph: {
             fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc);
