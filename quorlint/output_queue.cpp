@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <system_error>
@@ -66,7 +67,7 @@ struct queue {
     std::condition_variable room;      // for the stream: a free chunk
     bool closing = false;
     std::atomic<bool> failed{false};
-    int error = 0;                     // set before failed
+    std::atomic<int> error{0};         // the first failure's errno, set before failed
     std::thread writer;
     std::atomic<long> writer_tid{0};
     std::atomic<long> producer_tid{0};  // the thread that last wrote to the stream
@@ -103,12 +104,13 @@ void unregister_queue(queue *q)
     }
 }
 
+// Keeps the first failure (the stream's thread and the writer may both
+// meet one).
 void fail(queue *q, int error)
 {
-    if (q->failed.load(std::memory_order_acquire))
-        return;
-    q->error = error;
-    q->failed.store(true, std::memory_order_release);
+    int none = 0;
+    if (q->error.compare_exchange_strong(none, error ? error : EIO))
+        q->failed.store(true, std::memory_order_release);
 }
 
 void run_writer(queue *q)
@@ -166,7 +168,7 @@ ssize_t queue_write(void *cookie, const char *bytes, size_t size)
 {
     queue *q = static_cast<queue *>(cookie);
     if (q->failed.load(std::memory_order_acquire)) {
-        errno = q->error;
+        errno = q->error.load();
         return 0;
     }
     if (q->direct.load()) {
@@ -190,7 +192,15 @@ ssize_t queue_write(void *cookie, const char *bytes, size_t size)
                 q->spare.pop_back();
             }
             if (!d)
-                d.reset(new char[q->chunk]);
+                d.reset(new (std::nothrow) char[q->chunk]);
+            if (!d) {
+                // no memory for a chunk: a failed write (nothing may be
+                // thrown through the C library's stream)
+                hold.unlock();
+                fail(q, ENOMEM);
+                errno = ENOMEM;
+                return 0;
+            }
         }
         const size_t n = left < q->chunk - have ? left : q->chunk - have;
         std::memcpy(q->data[q->tail.load()].get() + have, bytes, n);
@@ -201,7 +211,7 @@ ssize_t queue_write(void *cookie, const char *bytes, size_t size)
             hand_over(q);
     }
     if (q->failed.load(std::memory_order_acquire)) {
-        errno = q->error;
+        errno = q->error.load();
         return 0;
     }
     return ssize_t(size);
@@ -215,7 +225,7 @@ int queue_close(void *cookie)
     if (q->own_fd && ::close(q->fd) != 0)
         fail(q, errno);
     const bool failed = q->failed.load();
-    const int error = q->error;
+    const int error = q->error.load();
     delete q;
     if (failed) {
         errno = error;
