@@ -8,6 +8,7 @@
 #include "rule_catalogue.h"
 #include "cab.h"
 #include "large_stack.h"
+#include "output_queue.h"
 #include "std_library.h"
 #include "xob.h"
 
@@ -27,6 +28,8 @@ void segv_handler(int)
     static const char text[] = "Internal error in module SFC, please contact support\n";
     const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
     (void)written;
+    // what the writer threads were handed still reaches its files
+    drain_queued_outputs_for_crash();
     _exit(CHECKER_STATUS_STOP);
 }
 
@@ -88,7 +91,13 @@ bool checker_hooks::diagnostic(const fe_diagnostic &d)
     return true;
 }
 
-void checker_hooks::before_front_end_exit() { xob_abort_close(); }
+void checker_hooks::before_front_end_exit()
+{
+    xob_abort_close();
+    // the front end ends the process without exit's handlers: the console
+    // lines handed to the writer are written first
+    settle_queued_outputs();
+}
 
 void checker_hooks::front_end_ready() { install_segv_handler(segv_handler); }
 
@@ -162,6 +171,11 @@ int run_analysis(const program_options *options)
     if (!file_exists(options->src))
         display_fatal("Fatar Error", "Cannot open input file %1", "", options->src);
 
+    start_source_line_counts(options->src);
+    // the console lines go out on a writer thread when that keeps their
+    // bytes and their order with the standard error's
+    queue_standard_output();
+
     fe_command_line command;
     build_front_end_command_line(options, &command);
 
@@ -190,5 +204,6 @@ int run_analysis(const program_options *options)
                 fe_terminate();
         },
         &run);
+    finish_source_line_counts();
     return run.errors > 0 ? 1 : 0;
 }

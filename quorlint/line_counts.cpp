@@ -3,13 +3,25 @@
 // every function body and of the whole unit come from memory. A kept text is
 // used again only while the file's size and modification time are those it
 // was read with.
+//
+// The primary source is read and classed on a worker thread started with the
+// run (it needs nothing of the front end); its first count joins the worker
+// and takes the result when the file is still the one the worker read.
 #include "report.h"
 
+#include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +47,27 @@ bool same_stamp(const kept_file &k, const struct stat &sb)
     return k.size == sb.st_size && k.mtime.tv_sec == sb.st_mtim.tv_sec && k.mtime.tv_nsec == sb.st_mtim.tv_nsec;
 }
 
+// The offsets of the line starts of a kept text.
+void find_line_starts(kept_file &k)
+{
+    k.starts.push_back(0);
+    const char *const first = k.text.data();
+    const char *const last = first + k.text.size();
+    for (const char *p = first; p < last;) {
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(last - p)));
+        if (!nl)
+            break;
+        if (nl + 1 < last)
+            k.starts.push_back(uint32_t(nl + 1 - first));
+        p = nl + 1;
+    }
+    if (k.text.empty())
+        k.starts.clear();
+}
+
+void classify_file(kept_file &k);
+kept_file *take_early_file(const char *path, const struct stat &sb);
+
 // The kept text of a regular file, read when first asked for; null when the
 // file cannot be read.
 kept_file *file_text(const char *path)
@@ -46,6 +79,8 @@ kept_file *file_text(const char *path)
     if (it != kept_files.end() && same_stamp(*it->second, sb) &&
         (it->second->unit == 0 || it->second->unit == fe_unit_number()))
         return it->second.get();
+    if (kept_file *early = take_early_file(path, sb))
+        return early;
     auto k = std::make_unique<kept_file>();
     k->size = sb.st_size;
     k->mtime = sb.st_mtim;
@@ -77,19 +112,7 @@ kept_file *file_text(const char *path)
     }
     if (k->text.size() > UINT32_MAX)
         return nullptr;
-    k->starts.push_back(0);
-    const char *const first = k->text.data();
-    const char *const last = first + k->text.size();
-    for (const char *p = first; p < last;) {
-        const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(last - p)));
-        if (!nl)
-            break;
-        if (nl + 1 < last)
-            k->starts.push_back(uint32_t(nl + 1 - first));
-        p = nl + 1;
-    }
-    if (k->text.empty())
-        k->starts.clear();
+    find_line_starts(*k);
     kept_file *out = k.get();
     kept_files[path] = std::move(k);
     return out;
@@ -256,7 +279,170 @@ void classify_file(kept_file &k)
     }
 }
 
+// The worker's read of the primary source: its identity when the run
+// started, and what the worker made of it (read only after the join).
+struct early_file {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::unique_ptr<kept_file> result;   // null when the worker could not read the file
+    // The worker's copy of the text that result->text shows until the
+    // first count: pages of its own, given back whole to the system (a
+    // large block of the heap would move the allocator's threshold for
+    // such blocks and keep memory in the heap).
+    void *copy = nullptr;
+    size_t copy_size = 0;
+    // the worker runs detached (a run that ends early leaves it behind);
+    // its end is told under the lock
+    std::mutex lock;
+    std::condition_variable ended;
+    bool running = false;
+    bool done = false;
+    bool taken = false;
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        ended.wait(hold, [this] { return done; });
+    }
+};
+
+// Never destroyed: a run that ends before the worker does (a fatal error)
+// leaves it to the process's end; it touches nothing but its own record.
+early_file *early = nullptr;
+
+// Reads the whole file with plain system calls (no stdio stream shared with
+// the rest of the program) and classes it; the result is kept only when the
+// file read is the one named at the start, read to the size it had when
+// opened.
+void read_early(early_file *e, std::string path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat sb;
+    if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_dev != e->device || sb.st_ino != e->inode ||
+        uint64_t(sb.st_size) > UINT32_MAX) {
+        ::close(fd);
+        return;
+    }
+    auto k = std::make_unique<kept_file>();
+    k->size = sb.st_size;
+    k->mtime = sb.st_mtim;
+    const size_t size = size_t(sb.st_size);
+    char *copy = nullptr;
+    if (size > 0) {
+        void *pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) {
+            ::close(fd);
+            return;
+        }
+        copy = static_cast<char *>(pages);
+    }
+    size_t got = 0;
+    bool failed = false;
+    while (got < size) {
+        const ssize_t n = ::read(fd, copy + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed = true;
+            break;
+        }
+        got += size_t(n);
+    }
+    ::close(fd);
+    if (failed) {
+        munmap(copy, size);
+        return;
+    }
+    k->text = std::string_view(copy, size);
+    e->copy = copy;
+    e->copy_size = size;
+    find_line_starts(*k);
+    classify_file(*k);
+    e->result = std::move(k);
+}
+
+void run_early(early_file *e, std::string path)
+{
+    read_early(e, std::move(path));
+    std::lock_guard<std::mutex> hold(e->lock);
+    e->done = true;
+    e->ended.notify_all();
+}
+
+// The worker's record of the file at `path` (stat `sb`), joined and taken
+// into the kept files, when it is the file the worker read and its text is
+// still the text read; else null (the caller reads the file as before).
+kept_file *take_early_file(const char *path, const struct stat &sb)
+{
+    if (!early || !early->running || early->taken || sb.st_dev != early->device || sb.st_ino != early->inode)
+        return nullptr;
+    early->wait();
+    early->taken = true;
+    std::unique_ptr<kept_file> k = std::move(early->result);
+    // the copy is given back on every way out
+    struct release {
+        early_file *e;
+        ~release()
+        {
+            if (e->copy)
+                munmap(e->copy, e->copy_size);
+            e->copy = nullptr;
+        }
+    } given_back{early};
+    if (!k || !same_stamp(*k, sb))
+        return nullptr;
+    // the front end's buffer of the file, when it has the same bytes, takes
+    // the place of the worker's copy (the classes are those of the same
+    // text); else the kept file keeps a copy of its own
+    std::string_view buffer;
+    unsigned unit = 0;
+    if (fe_source_buffer(path, &buffer, &unit) && off_t(buffer.size()) == sb.st_size) {
+        if (buffer != k->text)
+            return nullptr;
+        k->text = buffer;
+        k->unit = unit;
+    } else {
+        k->own.assign(k->text.data(), k->text.size());
+        k->text = k->own;
+    }
+    kept_file *out = k.get();
+    kept_files[path] = std::move(k);
+    return out;
+}
+
 } // namespace
+
+void start_source_line_counts(const char *path)
+{
+    if (early || !path || !*path)
+        return;
+    struct stat sb;
+    if (stat(path, &sb) != 0 || !S_ISREG(sb.st_mode))
+        return;
+    early = new early_file;
+    early->device = sb.st_dev;
+    early->inode = sb.st_ino;
+    try {
+        std::thread(run_early, early, std::string(path)).detach();
+        early->running = true;
+    } catch (const std::system_error &) {
+        // no thread to be had: the file is read at its first count
+    }
+}
+
+void finish_source_line_counts()
+{
+    if (!early || !early->running)
+        return;
+    early->wait();
+    early->taken = true;
+    early->result.reset();
+    if (early->copy)
+        munmap(early->copy, early->copy_size);
+    early->copy = nullptr;
+}
 
 void count_source_lines(const char *path, int32_t first, int32_t unused, int32_t last, int32_t *total,
                         int32_t *non_empty, int32_t *non_comment, int32_t *code)

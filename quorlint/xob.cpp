@@ -3,6 +3,7 @@
 
 #include "checker_messages.h"
 #include "name_checks.h"
+#include "output_queue.h"
 #include "registries.h"
 #include "report.h"
 #include "std_library.h"
@@ -176,11 +177,11 @@ std::string xob_file_name(const char *argument)
 int xob_open(const char *argument, const program_options *options)
 {
     std::string name = xob_file_name(argument);
-    FILE *f = std::fopen(name.c_str(), "w");
+    // a large buffer: the file is written in many small pieces; a writer
+    // thread makes the write calls, in chunks of the buffer's size
+    FILE *f = open_queued_output(name.c_str(), size_t(1) << 18);
     if (!f)
         display_fatal("Fatal Error", "Cannot open xob file %1", "", name.c_str());
-    // a large buffer: the file is written in many small pieces
-    std::setvbuf(f, nullptr, _IOFBF, size_t(1) << 18);
     result_name = name;
     result_stream = f;
     element_stack.clear();

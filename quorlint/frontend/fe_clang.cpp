@@ -511,6 +511,7 @@ public:
         if (reason == EnterFile) {
             if (fid == sm.getMainFileID()) {
                 fe_st->main_fid = fid;   // pushed once the predefined text is done
+                fe_pp_raw_start(fid);
                 return;
             }
             if (!sm.getFileEntryRefForID(fid)) {

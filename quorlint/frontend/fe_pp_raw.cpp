@@ -18,6 +18,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -37,6 +42,11 @@ struct fe_directive_info {
 };
 
 struct fe_condition_info;   // fe_if_expand.cpp
+
+struct fe_early_scan;       // the primary source's raw lexing on a worker thread
+struct fe_early_scan_end {
+    void operator()(fe_early_scan *e) const;
+};
 
 struct fe_pp_extra {
     bool pending_redefinition = false;
@@ -60,6 +70,7 @@ struct fe_pp_extra {
     std::vector<uint32_t> order;
     size_t next = 0;
     std::unordered_map<const fe_pp_t *, std::shared_ptr<fe_condition_info>> conditions;
+    std::unique_ptr<fe_early_scan, fe_early_scan_end> early;
 };
 
 std::shared_ptr<fe_pp_extra> fe_pp_extra_create() { return std::make_shared<fe_pp_extra>(); }
@@ -282,49 +293,87 @@ fe_pp_t &add_raw(fe_event_kind kind, SourceLocation loc)
     return e;
 }
 
-void trigraphs(FileID fid, llvm::StringRef buf)
-{
-    SourceLocation start = fe_st->sm->getLocForStartOfFile(fid);
-    for (size_t i = 0; i + 2 < buf.size(); ++i) {
-        if (buf[i] != '?' || buf[i + 1] != '?')
-            continue;
-        if (!llvm::StringRef("=(/)'<!>-").contains(buf[i + 2]))
-            continue;
-        fe_pp_t &e = add_raw(fe_ev_lexeme, start.getLocWithOffset(int(i)));
-        e.detail = fe_lx_trigraph;
-        e.last_seq = 3;
-        i += 2;
-    }
-}
-
 bool is_raw_string(llvm::StringRef s)
 {
     size_t q = s.find('"');
     return q != llvm::StringRef::npos && q > 0 && s[q - 1] == 'R';
 }
 
-void lex_file(FileID fid, const std::vector<range> &skipped)
-{
-    SourceManager &sm = *fe_st->sm;
-    bool invalid = false;
-    llvm::StringRef buf = sm.getBufferData(fid, &invalid);
-    if (invalid)
-        return;
-    trigraphs(fid, buf);
-    unsigned key = fid.getHashValue();
-    fe_pp_extra &x = X();
-    std::vector<unsigned> &embedded = x.embedded[key];
-    std::sort(embedded.begin(), embedded.end());
-    std::vector<std::pair<unsigned, int>> &faults = x.include_faults[key];
-    std::sort(faults.begin(), faults.end());
-    auto inc = x.includes.find(key);
+// What the raw lexing of one file buffer yields, in the order the pass
+// handles it. Making it needs the buffer, a start location and the language
+// options alone (no source manager, no run state), so that a worker thread
+// can make it while the parse goes on.
+enum scan_what : uint8_t {
+    scan_trigraph,
+    scan_lexeme,          // a literal outside directive lines
+    scan_directive,       // a '#' at the start of a line (name: its index in names, or none)
+    scan_line_lexeme,     // a literal on the directive line just begun
+    scan_directive_end,   // that line's end (offset: just past its last token)
+};
 
-    SourceLocation start = sm.getLocForStartOfFile(fid);
-    Lexer raw(start, fe_st->ci->getLangOpts(), buf.begin(), buf.begin(), buf.end());
+constexpr uint32_t no_name = UINT32_MAX;
+
+struct scan_item {
+    SourceLocation loc;
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    uint32_t name = no_name;
+    scan_what what = scan_lexeme;
+    uint8_t detail = 0;
+};
+
+// In blocks below the allocator's threshold for blocks of their own: a
+// large list given back would raise that threshold and keep memory in the
+// heap.
+struct file_scan {
+    fe_blocks<scan_item, 12> items;
+    fe_blocks<Token, 12> names;   // the directive names' tokens, spelt on the pass's thread
+};
+
+bool is_literal(const Token &t)
+{
+    return t.is(tok::numeric_constant) || tok::isStringLiteral(t.getKind()) || t.is(tok::char_constant) ||
+           t.is(tok::wide_char_constant) || t.is(tok::utf8_char_constant) || t.is(tok::utf16_char_constant) ||
+           t.is(tok::utf32_char_constant);
+}
+
+uint8_t lexeme_detail(const Token &t)
+{
+    return uint8_t(t.is(tok::numeric_constant) ? fe_lx_number
+                   : tok::isStringLiteral(t.getKind()) ? fe_lx_string
+                                                       : fe_lx_character);
+}
+
+void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &options, file_scan &out)
+{
+    for (size_t i = 0; i + 2 < buf.size(); ++i) {
+        if (buf[i] != '?' || buf[i + 1] != '?')
+            continue;
+        if (!llvm::StringRef("=(/)'<!>-").contains(buf[i + 2]))
+            continue;
+        scan_item item;
+        item.loc = start.getLocWithOffset(int(i));
+        item.offset = uint32_t(i);
+        item.what = scan_trigraph;
+        out.items.push_back(item);
+        i += 2;
+    }
+    Lexer raw(start, options, buf.begin(), buf.begin(), buf.end());
     // the raw lexer's locations are the file's start moved by the offset
     const uint32_t start_raw = start.getRawEncoding();
     auto file_offset = [start_raw](SourceLocation loc) { return unsigned(loc.getRawEncoding() - start_raw); };
-    range_cursor skipped_at(skipped);
+    auto literal = [&](const Token &t, scan_what what) {
+        llvm::StringRef text(buf.data() + file_offset(t.getLocation()), t.getLength());
+        if (tok::isStringLiteral(t.getKind()) && is_raw_string(text))
+            return;
+        scan_item item;
+        item.loc = t.getLocation();
+        item.offset = file_offset(t.getLocation());
+        item.length = t.getLength();
+        item.what = what;
+        item.detail = lexeme_detail(t);
+        out.items.push_back(item);
+    };
     Token t;
     bool have = false;   // t holds a token not yet handled
     for (;;) {
@@ -335,20 +384,17 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
             break;
         unsigned off = file_offset(t.getLocation());
         if (t.is(tok::hash) && t.isAtStartOfLine()) {
-            fe_directive_info info;
-            info.skipped = skipped_at.inside(off);
+            scan_item directive;
+            directive.offset = off;
+            directive.what = scan_directive;
             Token n;
             raw.LexFromRawLexer(n);
             unsigned last_end = off + 1;
-            bool text_line = false;
             if (n.isNot(tok::eof) && !n.isAtStartOfLine()) {
-                info.name_loc = n.getLocation();
-                info.name = Lexer::getSpelling(n, sm, fe_st->ci->getLangOpts());
+                directive.name = uint32_t(out.names.size());
+                out.names.push_back(n);
+                out.items.push_back(directive);
                 last_end = file_offset(n.getLocation()) + n.getLength();
-                text_line = info.name == "error" || info.name == "warning" || info.name == "include" ||
-                            info.name == "include_next" || info.name == "import";
-                // the rest of the line: its literals count, except on lines
-                // whose operand is text or a header name
                 for (;;) {
                     raw.LexFromRawLexer(t);
                     if (t.is(tok::eof) || t.isAtStartOfLine()) {
@@ -356,26 +402,83 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
                         break;
                     }
                     last_end = file_offset(t.getLocation()) + t.getLength();
-                    if (!text_line && !info.skipped &&
-                        (t.is(tok::numeric_constant) || tok::isStringLiteral(t.getKind()) ||
-                         t.is(tok::char_constant) || t.is(tok::wide_char_constant) ||
-                         t.is(tok::utf8_char_constant) || t.is(tok::utf16_char_constant) ||
-                         t.is(tok::utf32_char_constant))) {
-                        llvm::StringRef s(buf.data() + file_offset(t.getLocation()), t.getLength());
-                        if (tok::isStringLiteral(t.getKind()) && is_raw_string(s))
-                            continue;
-                        fe_pp_t &e = add_raw(fe_ev_lexeme, t.getLocation());
-                        e.detail = t.is(tok::numeric_constant) ? fe_lx_number
-                                   : tok::isStringLiteral(t.getKind()) ? fe_lx_string
-                                                                       : fe_lx_character;
-                        e.last_seq = t.getLength();
-                    }
+                    if (is_literal(t))
+                        literal(t, scan_line_lexeme);
                 }
             } else {
+                out.items.push_back(directive);
                 t = n;
                 have = true;
             }
-            unsigned end = line_end(buf, last_end);
+            scan_item end;
+            end.offset = last_end;
+            end.what = scan_directive_end;
+            out.items.push_back(end);
+            continue;
+        }
+        if (is_literal(t))
+            literal(t, scan_lexeme);
+    }
+}
+
+// The pass over one file from its scan: the skipped groups, the directive
+// names and what the preprocessor saw of each line are applied here, on the
+// pass's thread.
+void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const std::vector<range> &skipped)
+{
+    SourceManager &sm = *fe_st->sm;
+    unsigned key = fid.getHashValue();
+    fe_pp_extra &x = X();
+    std::vector<unsigned> &embedded = x.embedded[key];
+    std::sort(embedded.begin(), embedded.end());
+    std::vector<std::pair<unsigned, int>> &faults = x.include_faults[key];
+    std::sort(faults.begin(), faults.end());
+    auto inc = x.includes.find(key);
+
+    SourceLocation start = sm.getLocForStartOfFile(fid);
+    range_cursor skipped_at(skipped);
+    fe_directive_info info;
+    unsigned directive_offset = 0;
+    bool text_line = false;
+    for (size_t i = 0; i < scan.items.size(); ++i) {
+        const scan_item &item = scan.items[i];
+        switch (item.what) {
+        case scan_trigraph: {
+            fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc);
+            e.detail = fe_lx_trigraph;
+            e.last_seq = 3;
+            break;
+        }
+        case scan_lexeme:
+            if (skipped_at.inside(item.offset))
+                break;
+            [[fallthrough]];
+        case scan_line_lexeme: {
+            // a directive line's literals count, except on lines whose
+            // operand is text or a header name, and in skipped groups
+            if (item.what == scan_line_lexeme && (text_line || info.skipped))
+                break;
+            fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc);
+            e.detail = item.detail;
+            e.last_seq = item.length;
+            break;
+        }
+        case scan_directive:
+            info = fe_directive_info();
+            directive_offset = item.offset;
+            info.skipped = skipped_at.inside(item.offset);
+            text_line = false;
+            if (item.name != no_name) {
+                const Token &n = scan.names[item.name];
+                info.name_loc = n.getLocation();
+                info.name = Lexer::getSpelling(n, sm, fe_st->ci->getLangOpts());
+                text_line = info.name == "error" || info.name == "warning" || info.name == "include" ||
+                            info.name == "include_next" || info.name == "import";
+            }
+            break;
+        case scan_directive_end: {
+            const unsigned off = directive_offset;
+            unsigned end = line_end(buf, item.offset);
             info.line_end = start.getLocWithOffset(int(end));
             auto em = std::lower_bound(embedded.begin(), embedded.end(), off);
             info.in_macro_args = em != embedded.end() && *em <= end;
@@ -393,23 +496,104 @@ void lex_file(FileID fid, const std::vector<range> &skipped)
             x.directives.push_back(std::move(info));
             fe_pp_t &e = add_raw(fe_ev_directive, start.getLocWithOffset(int(off)));
             e.ptr = &x.directives.back();
-            continue;
+            break;
         }
-        if (skipped_at.inside(off))
-            continue;
-        if (t.is(tok::numeric_constant) || tok::isStringLiteral(t.getKind()) || t.is(tok::char_constant) ||
-            t.is(tok::wide_char_constant) || t.is(tok::utf8_char_constant) || t.is(tok::utf16_char_constant) ||
-            t.is(tok::utf32_char_constant)) {
-            llvm::StringRef s(buf.data() + off, t.getLength());
-            if (tok::isStringLiteral(t.getKind()) && is_raw_string(s))
-                continue;
-            fe_pp_t &e = add_raw(fe_ev_lexeme, t.getLocation());
-            e.detail = t.is(tok::numeric_constant) ? fe_lx_number
-                       : tok::isStringLiteral(t.getKind()) ? fe_lx_string
-                                                           : fe_lx_character;
-            e.last_seq = t.getLength();
         }
     }
+}
+
+} // namespace
+
+// The scan of the primary source, made by a worker thread from the buffer
+// alone with its own copy of the language options (the parse reads them
+// through constant references only: the copy equals them). The worker
+// touches nothing else; its record is read only after the join.
+struct fe_early_scan {
+    FileID fid;
+    const char *data = nullptr;
+    size_t size = 0;
+    SourceLocation start;
+    LangOptions options;
+    file_scan scan;
+    // the worker runs detached (a run that ends early leaves it behind
+    // with the source manager's buffers, which are not freed then); its
+    // end is told under the lock
+    std::mutex lock;
+    std::condition_variable ended;
+    bool running = false;
+    bool done = false;
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        ended.wait(hold, [this] { return done; });
+    }
+};
+
+void fe_early_scan_end::operator()(fe_early_scan *e) const
+{
+    if (e->running)
+        e->wait();
+    delete e;
+}
+
+void fe_pp_raw_start(FileID fid)
+{
+    if (!fe_st || !fe_st->pp_extra || !fe_st->sm || !fe_st->ci || X().early || fid.isInvalid())
+        return;
+    // the buffer the preprocessor just entered; nothing is loaded here
+    bool invalid = false;
+    const SrcMgr::SLocEntry &entry = fe_st->sm->getSLocEntry(fid, &invalid);
+    if (invalid || !entry.isFile())
+        return;
+    std::optional<llvm::MemoryBufferRef> buffer = entry.getFile().getContentCache().getBufferIfLoaded();
+    if (!buffer)
+        return;
+    std::unique_ptr<fe_early_scan, fe_early_scan_end> e(new fe_early_scan);
+    e->fid = fid;
+    e->data = buffer->getBufferStart();
+    e->size = buffer->getBufferSize();
+    e->start = fe_st->sm->getLocForStartOfFile(fid);
+    e->options = fe_st->ci->getLangOpts();
+    fe_early_scan *raw = e.get();
+    try {
+        std::thread([raw] {
+            scan_buffer(llvm::StringRef(raw->data, raw->size), raw->start, raw->options, raw->scan);
+            std::lock_guard<std::mutex> hold(raw->lock);
+            raw->done = true;
+            raw->ended.notify_all();
+        }).detach();
+        e->running = true;
+    } catch (const std::system_error &) {
+        return;   // no thread: the file is lexed with the others
+    }
+    X().early = std::move(e);
+}
+
+namespace {
+
+void lex_file(FileID fid, const std::vector<range> &skipped)
+{
+    SourceManager &sm = *fe_st->sm;
+    bool invalid = false;
+    llvm::StringRef buf = sm.getBufferData(fid, &invalid);
+    if (invalid)
+        return;
+    // the worker's scan serves when it was made of this very buffer
+    std::unique_ptr<fe_early_scan, fe_early_scan_end> &early = X().early;
+    if (early && early->fid == fid) {
+        early->wait();
+        if (early->data == buf.data() && early->size == buf.size() &&
+            early->start == sm.getLocForStartOfFile(fid)) {
+            apply_scan(fid, buf, early->scan, skipped);
+            early.reset();
+            return;
+        }
+        early.reset();
+    }
+    file_scan scan;
+    scan_buffer(buf, sm.getLocForStartOfFile(fid), fe_st->ci->getLangOpts(), scan);
+    apply_scan(fid, buf, scan, skipped);
 }
 
 } // namespace

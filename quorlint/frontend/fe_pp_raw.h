@@ -41,6 +41,9 @@ void fe_pp_include_recorded(clang::SourceLocation hash, clang::SourceLocation na
 void fe_pp_token_seen(clang::Preprocessor &pp, const clang::Token &t);
 // The raw pass over every file read, once the run is over.
 void fe_pp_raw_pass();
+// The primary source just entered: its raw lexing starts on a worker
+// thread, joined by the raw pass.
+void fe_pp_raw_start(clang::FileID fid);
 // Delivers the raw pass's events whose key is below the given one.
 void fe_pp_raw_before(uint64_t key, fe_event_sink *sink);
 // The name as written of an #include in UTF-8 (Latin-1 bytes converted).

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -88,6 +89,11 @@ TEST(QuorlintHostile, ResultFileWriteFailuresAreFatal)
     std::string many_files;
     for (int i = 0; i < 60; ++i)
         many_files += "#include \"header_with_a_rather_long_name_" + std::to_string(i) + ".h\"\n";
+    // about 3 MB of records: more than the writer's queue holds, so the
+    // writer's failure comes back at a write long after the failed chunk
+    std::string many_objects;
+    for (int i = 0; i < 8000; ++i)
+        many_objects += "int v" + std::to_string(i) + " = 1 + 2;\n";
     const struct {
         const char *what;
         std::string source;
@@ -95,6 +101,7 @@ TEST(QuorlintHostile, ResultFileWriteFailuresAreFatal)
     } cases[] = {
         {"small result, failure at the close", "int a;\n", 0},
         {"large result, failure at a write", many_files + "int a;\n", 60},
+        {"result larger than the writer's queue", many_objects, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,6 +113,64 @@ TEST(QuorlintHostile, ResultFileWriteFailuresAreFatal)
         program_result r = run.run("full.c", c.source, "full.res");
         EXPECT_EQ(r.status, 7) << r.err;
         EXPECT_NE(r.err.find("FATAL ERROR: Cannot write xob file full.xob"), std::string::npos) << r.err;
+    }
+}
+
+// A result file with its date and the run's directory masked.
+std::string masked(std::string text, const std::string &dir)
+{
+    for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+        text.replace(at, dir.size(), "DIR");
+    return std::regex_replace(text, std::regex(" date=\"[0-9]+\""), " date=\"\"");
+}
+
+// The console lines are the same bytes in the same order whether standard
+// output is a pipe of its own, a regular file or the pipe standard error
+// writes to (the first two go through the writer thread, the third does
+// not), for an output of many of the writer's chunks.
+TEST(QuorlintHostile, ConsoleLinesAreTheSameOnEveryKindOfOutput)
+{
+    std::string source;
+    for (int i = 0; i < 8000; ++i)
+        source += "int v" + std::to_string(i) + " = 1 + 2;\n";
+    checker_run plain;
+    program_result own_pipe = plain.run("a.c", source);
+    ASSERT_EQ(own_pipe.status, 0) << own_pipe.err;
+    EXPECT_EQ(own_pipe.err, "");
+    ASSERT_GT(own_pipe.out.size(), size_t(1800000));
+    EXPECT_EQ(own_pipe.out.substr(0, 10), "a.c:1:Warn");
+    EXPECT_NE(own_pipe.out.find("a.c:8000:"), std::string::npos);
+    EXPECT_EQ(own_pipe.out.back(), '\n');
+    const std::string result = read_file(plain.dir.file("src/out.xob"));
+
+    const struct {
+        const char *what;
+        const char *shell;   // runs the program ("$0", "$@") with its output redirected
+        bool to_file;
+    } cases[] = {
+        {"standard output in a regular file", "exec \"$0\" \"$@\" >console.txt", true},
+        {"standard output on the standard error's pipe", "exec \"$0\" \"$@\" 2>&1", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        checker_run run;
+        run.dir.write("tgt/ana/def.h", "");
+        run.dir.write("tgt/ana/opp.opp", "--gcc\n");
+        run.dir.write("src/a.c", source);
+        program_run r;
+        r.program = "/bin/sh";
+        r.cwd = run.dir.file("src");
+        r.args = {"-c", c.shell, stage_program("quorlint"), "a.c", "out.res", "def.h", "opp.opp"};
+        r.env["XVLTGT"] = run.dir.file("tgt");
+        r.env["RAREZIZED"] = stage_dir();
+        program_result got = run_program(r);
+        ASSERT_EQ(got.status, 0) << got.err;
+        EXPECT_EQ(got.err, "");
+        const std::string console = c.to_file ? read_file(run.dir.file("src/console.txt")) : got.out;
+        EXPECT_TRUE(console == own_pipe.out) << console.size() << " bytes against " << own_pipe.out.size();
+        // the result files differ only in their date and their directory
+        EXPECT_TRUE(masked(read_file(run.dir.file("src/out.xob")), run.dir.path()) ==
+                    masked(result, plain.dir.path()));
     }
 }
 
