@@ -266,8 +266,11 @@ TEST(PragmaRuns, InclStdAddsSystemDirectories)
     c.dir.write("inc one/one.h", "int from_one;\n");
     c.dir.write("two/two.h", "int from_two;\n");
     c.dir.write("src/main_only.h", "int x;\n");
-    std::string one = c.dir.file("inc one"), two = c.dir.file("two");
-    hits got = c.run("#pragma orlim incl_std = \"" + one + "\", " + two + " , /no/such/dir\n"
+    // the unquoted item is relative to the run's folder (src): a temporary
+    // folder's random name would be lexed too, and a part such as "9LTGlu"
+    // is a number with a lower-case suffix
+    std::string one = c.dir.file("inc one");
+    hits got = c.run("#pragma orlim incl_std = \"" + one + "\", ../two , /no/such/dir\n"
                      "#include <one.h>\n#include <two.h>\nint *a = &from_one, *b = &from_two;\n");
     EXPECT_EQ(hits{}, got) << c.context();
     EXPECT_EQ(0, c.result.status) << c.context();
