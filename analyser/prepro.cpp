@@ -264,11 +264,11 @@ static inline bool is_marker_second(char c) { return c == '-' || is_space(c); }
 // bytes it reads around the text (before p in the first block, after the NUL
 // in the last) are in mapped memory, and only bytes from p up to the answer
 // decide it. Those outlying bytes lie outside the allocation, which the
-// address sanitizer would take for an overflow: the search is left out of
-// its checks.
+// address and thread sanitizers would take for an overflow or a read of a
+// freed block: the search is left out of their checks.
 #if defined(__SSE2__)
 template <typename... Chars>
-__attribute__((no_sanitize_address)) static inline unsigned block_hits(const char *at, Chars... set)
+__attribute__((no_sanitize_address, no_sanitize_thread)) static inline unsigned block_hits(const char *at, Chars... set)
 {
     const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i *>(at));
     __m128i any = _mm_cmpeq_epi8(v, _mm_setzero_si128());
@@ -573,7 +573,7 @@ static void rewrite_digraphs(char *text)
 // 32 bytes at a time, in aligned blocks (never crossing a page, left out of
 // the address sanitizer's checks for the reason given at scan_to).
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"), no_sanitize_address)) static inline unsigned graph_hits_wide(const char *at)
+__attribute__((target("avx2"), no_sanitize_address, no_sanitize_thread)) static inline unsigned graph_hits_wide(const char *at)
 {
     const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i *>(at));
     __m256i any = _mm256_cmpeq_epi8(v, _mm256_setzero_si256());
@@ -583,7 +583,7 @@ __attribute__((target("avx2"), no_sanitize_address)) static inline unsigned grap
     return static_cast<unsigned>(_mm256_movemask_epi8(any));
 }
 
-__attribute__((target("avx2"), no_sanitize_address)) static char *scan_graph_chars_wide(char *p)
+__attribute__((target("avx2"), no_sanitize_address, no_sanitize_thread)) static char *scan_graph_chars_wide(char *p)
 {
     const uintptr_t offset = reinterpret_cast<uintptr_t>(p) & 31u;
     const char *block = p - offset;

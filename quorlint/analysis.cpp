@@ -205,5 +205,10 @@ int run_analysis(const program_options *options)
         },
         &run);
     finish_source_line_counts();
+    // the console lines are the run's report as much as the result file:
+    // a failed write of them fails the run
+    settle_queued_outputs();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || queued_output_failed(stdout))
+        display_fatal("Fatal Error", "Cannot write the standard output", "");
     return run.errors > 0 ? 1 : 0;
 }

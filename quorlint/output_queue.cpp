@@ -310,6 +310,16 @@ void settle_queued_outputs()
     }
 }
 
+bool queued_output_failed(FILE *stream)
+{
+    for (std::atomic<queue *> &slot : queues) {
+        queue *q = slot.load();
+        if (q && q->stream == stream)
+            return q->failed.load();
+    }
+    return false;
+}
+
 void drain_queued_outputs_for_crash()
 {
     const long self = long(::syscall(SYS_gettid));
@@ -343,6 +353,7 @@ FILE *open_queued_output(const char *path, size_t chunk)
 
 int queue_standard_output() { return 0; }
 void settle_queued_outputs() {}
+bool queued_output_failed(FILE *) { return false; }
 void drain_queued_outputs_for_crash() {}
 
 #endif

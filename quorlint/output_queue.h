@@ -29,6 +29,10 @@ int queue_standard_output();
 // on the calling thread. For the end of the process (exit's handlers).
 void settle_queued_outputs();
 
+// True when a write of the queued stream failed (also one found by its
+// writer after the stream's last hand-over); false for any other stream.
+bool queued_output_failed(FILE *stream);
+
 // For the crash handler (async-signal-safe): waits a bounded time for each
 // writer to write what was handed to it, then writes the bytes gathered for
 // the next chunk itself; a stream whose writer does not finish in time

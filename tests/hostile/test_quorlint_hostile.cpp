@@ -174,6 +174,40 @@ TEST(QuorlintHostile, ConsoleLinesAreTheSameOnEveryKindOfOutput)
     }
 }
 
+// Console lines on a device that is always full: found at a write of the
+// writer thread (many lines) or only at the end of the run (a few), the
+// failure is a fatal error, never a clean run.
+TEST(QuorlintHostile, ConsoleWriteFailuresAreFatal)
+{
+    std::string many;
+    for (int i = 0; i < 8000; ++i)
+        many += "int v" + std::to_string(i) + " = 1 + 2;\n";
+    const struct {
+        const char *what;
+        std::string source;
+    } cases[] = {
+        {"a few console lines", "int v = 1 + 2;\n"},
+        {"more console lines than the writer's queue holds", many},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        checker_run run;
+        run.dir.write("tgt/ana/def.h", "");
+        run.dir.write("tgt/ana/opp.opp", "--gcc\n");
+        run.dir.write("src/a.c", c.source);
+        program_run r;
+        r.program = "/bin/sh";
+        r.cwd = run.dir.file("src");
+        r.args = {"-c", "exec \"$0\" \"$@\" >/dev/full", stage_program("quorlint"), "a.c", "out.res", "def.h",
+                  "opp.opp"};
+        r.env["XVLTGT"] = run.dir.file("tgt");
+        r.env["RAREZIZED"] = stage_dir();
+        program_result got = run_program(r);
+        EXPECT_EQ(got.status, 7) << got.err;
+        EXPECT_NE(got.err.find("FATAL ERROR: Cannot write the standard output"), std::string::npos) << got.err;
+    }
+}
+
 // Command-line words and argument-file words cost the same each, however
 // many there are (time once grew with the square of their number).
 TEST(QuorlintHostile, TwoHundredThousandIncludeDirectoriesInAnArgumentFile)
