@@ -465,11 +465,15 @@ struct replay {
         fe_blocks<fe_pp_t, 12> &pp = fe_st->pp;
         const uint32_t ntok = uint32_t(fe_st->tokens.size());
         size_t pi = 0, ui = 0;
+        // the key of the raw pass's next event: below it, a token has no
+        // raw event to deliver before it
+        uint64_t raw_next = fe_pp_raw_before(0, sink);
         for (uint32_t i = 0;; ++i) {
             while (pi < pp.size() && pp[pi].before_token <= i) {
                 fe_pp_t &p = pp[pi++];
                 uint64_t key = p.key ? p.key : fe_key_of(fe_position_of(p.loc));
-                fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
+                if (raw_next < key)
+                    raw_next = fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
                 late_before(key);
                 deliver_pp(p);
             }
@@ -479,7 +483,8 @@ struct replay {
             if (pos.sequence == 0)
                 continue;
             uint64_t key = fe_key_of(pos);
-            fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
+            if (raw_next < key)
+                raw_next = fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
             late_before(key);
             while (ui < units.size() && units[ui].begin_key <= key) {
                 if (any_parse_kind)
