@@ -223,8 +223,22 @@ source_position position_uncached(SourceLocation loc)
             }
         }
     }
-    std::pair<FileID, unsigned> d;
     const uint32_t eoff = e.getRawEncoding();
+    // Once the parse is over the runs are final, and a position on the
+    // line of the last answer has that answer's number: the line's range
+    // of locations, from its first byte to its first break, answers it
+    // without the file's, the line's and the run's lookups.
+    static unsigned quick_unit = 0;
+    static uint32_t quick_begin = 0, quick_end = 0;   // the line's locations [begin, end)
+    static uint32_t quick_sequence = 0;
+    const bool final_runs = fe_st->ast != nullptr;
+    if (final_runs && quick_unit == fe_st->unit_number && e.isFileID() && eoff >= quick_begin && eoff < quick_end) {
+        const uint32_t col = eoff - quick_begin + 1;
+        p.sequence = quick_sequence;
+        p.column = uint16_t(col > 65535 ? 65535 : col);
+        return p;
+    }
+    std::pair<FileID, unsigned> d;
     if (e.isFileID() && eoff >= file_begin && eoff < file_end) {
         d = {file_fid, eoff - file_begin};
     } else {
@@ -294,6 +308,13 @@ source_position position_uncached(SourceLocation loc)
         return p;
     p.sequence = s->seq_start + (line - s->first_line);
     p.column = uint16_t(col > 65535 ? 65535 : col);
+    if (final_runs && e.isFileID() && fid == line_fid && line_unit == fe_st->unit_number && offset >= line_start &&
+        offset < line_end) {
+        quick_unit = fe_st->unit_number;
+        quick_begin = eoff - (offset - line_start);
+        quick_end = quick_begin + (line_end - line_start);
+        quick_sequence = p.sequence;
+    }
     return p;
 }
 
