@@ -12,6 +12,7 @@
 #include "report.h"
 #include "rule_ids.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,18 @@ fe_expr il_node(fe_expr e)
 // constant it finds, and a node-based set paid a heap block for each).
 class expr_set {
 public:
+    expr_set() = default;
+    expr_set(expr_set &&) = default;
+    expr_set &operator=(expr_set &&) = default;
+    // a first-size block goes back, emptied, to be the next set's first
+    // block: one set per expression tree, most of them small
+    ~expr_set()
+    {
+        if (slots_.size() == first_size && spare().empty()) {
+            std::fill(slots_.begin(), slots_.end(), nullptr);
+            spare().swap(slots_);
+        }
+    }
     void insert(fe_expr e)
     {
         if (!e) {
@@ -98,9 +111,19 @@ private:
             }
         }
     }
+    static constexpr size_t first_size = 32;
+    static std::vector<fe_expr> &spare()
+    {
+        thread_local std::vector<fe_expr> block;
+        return block;
+    }
     void grow()
     {
-        std::vector<fe_expr> bigger(slots_.empty() ? 32 : slots_.size() * 2, nullptr);
+        if (slots_.empty() && spare().size() == first_size) {
+            slots_.swap(spare());
+            return;
+        }
+        std::vector<fe_expr> bigger(slots_.empty() ? first_size : slots_.size() * 2, nullptr);
         for (fe_expr e : slots_)
             if (e)
                 place(bigger, e);
