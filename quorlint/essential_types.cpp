@@ -880,9 +880,19 @@ void walk_tree(fe_expr root, fe_type target)
         walk_item it = work.back();
         work.pop_back();
         fe_expr e = il_node(it.node);
-        if (!e || !is_operation(e))
+        if (!e)
             continue;
+        // is_operation of a node il_node has stepped to, with its operator
+        // asked once for the tests below as well
         const fe_operator_kind k = fe_expr_operator(e);
+        if (k == fe_op_none || k == fe_op_paren || k == fe_op_other)
+            continue;
+        {
+            int64_t v;
+            bool u;
+            if (!implicit_cast(e) && folded_constant(e, &v, &u))
+                continue;
+        }
         // the operator's position, looked up for a report only
         source_position at_value{};
         bool at_known = false;
