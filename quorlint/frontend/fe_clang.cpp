@@ -372,7 +372,9 @@ int *fe_typedef_result_id(const TypedefNameDecl *d)
     return &fe_st->typedef_ids[d->getCanonicalDecl()];
 }
 
-bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
+namespace {
+
+bool map_sequence(uint32_t sequence, fe_line_info *out, bool with_name)
 {
     if (!fe_st || sequence == 0 || fe_st->segments.empty())
         return false;
@@ -391,7 +393,8 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
         out->file = cached_file;
         out->line = phys;
         out->physical_line = phys;
-        out->presumed_name = cached_file->path;
+        if (with_name)
+            out->presumed_name = cached_file->path;
         return true;
     }
     auto it = std::upper_bound(fe_st->segments.begin(), fe_st->segments.end(), sequence,
@@ -406,7 +409,8 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
     out->file = f->second;
     out->line = phys;
     out->physical_line = phys;
-    out->presumed_name = f->second->path;
+    if (with_name)
+        out->presumed_name = f->second->path;
     // a file without #line directives presents its own lines and name
     bool invalid = false;
     const SrcMgr::SLocEntry &entry = fe_st->sm->getSLocEntry(s.fid, &invalid);
@@ -428,13 +432,19 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
         if (pl.isValid()) {
             out->line = pl.getLine();
             // a name given by #line, else the record's own
-            OptionalFileEntryRef fe = fe_st->sm->getFileEntryRefForID(s.fid);
-            if (!fe || llvm::StringRef(pl.getFilename()) != fe->getName())
+            OptionalFileEntryRef fe = with_name ? fe_st->sm->getFileEntryRefForID(s.fid) : OptionalFileEntryRef();
+            if (with_name && (!fe || llvm::StringRef(pl.getFilename()) != fe->getName()))
                 out->presumed_name = pl.getFilename();
         }
     }
     return true;
 }
+
+} // namespace
+
+bool fe_map_sequence(uint32_t sequence, fe_line_info *out) { return map_sequence(sequence, out, true); }
+
+bool fe_map_sequence_lines(uint32_t sequence, fe_line_info *out) { return map_sequence(sequence, out, false); }
 
 namespace {
 
