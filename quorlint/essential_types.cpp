@@ -741,6 +741,7 @@ void pointer_rules(bool is_cast, const operand_info &target, const operand_info 
 }
 
 void check_operation_types(fe_expr node, fe_type target);
+void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target);
 
 void check_essential_types(fe_expr node, fe_type target)
 {
@@ -757,7 +758,13 @@ void check_operation_types(fe_expr node, fe_type target)
     node = skip_implicit_ops(node);
     if (!node)
         return;
-    const fe_operator_kind k = fe_expr_operator(node);
+    check_operation_types_of(node, fe_expr_operator(node), target);
+}
+
+// check_operation_types of a node with no implicit operation left to skip,
+// whose operator the caller has asked already
+void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
+{
     std::vector<rule_id> rules;
     if (target) {
         // assignment mode: the target type against the node
@@ -923,7 +930,10 @@ void walk_tree(fe_expr root, fe_type target)
         const bool is_explicit = k == fe_op_cast && written;
         // an implicit operation is checked as its operand: once, where the
         // walk visits that operand when it is an operation itself
-        if (!implicit || (target && !is_operation(skip_implicit_ops(e))))
+        // (a node that is no implicit operation is its own skip_implicit_ops)
+        if (!implicit)
+            check_operation_types_of(e, k, target);
+        else if (target && !is_operation(skip_implicit_ops(e)))
             check_operation_types(e, target);
         fe_expr parent = it.parent;
         if (k >= fe_op_assign && k <= fe_op_or_assign && parent && fe_expr_operator(parent) != fe_op_comma)
