@@ -12,6 +12,7 @@
 #include "report.h"
 #include "rule_ids.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,18 @@ fe_expr il_node(fe_expr e)
 // constant it finds, and a node-based set paid a heap block for each).
 class expr_set {
 public:
+    expr_set() = default;
+    expr_set(expr_set &&) = default;
+    expr_set &operator=(expr_set &&) = default;
+    // a first-size block goes back, emptied, to be the next set's first
+    // block: one set per expression tree, most of them small
+    ~expr_set()
+    {
+        if (slots_.size() == first_size && spare().empty()) {
+            std::fill(slots_.begin(), slots_.end(), nullptr);
+            spare().swap(slots_);
+        }
+    }
     void insert(fe_expr e)
     {
         if (!e) {
@@ -98,9 +111,19 @@ private:
             }
         }
     }
+    static constexpr size_t first_size = 32;
+    static std::vector<fe_expr> &spare()
+    {
+        thread_local std::vector<fe_expr> block;
+        return block;
+    }
     void grow()
     {
-        std::vector<fe_expr> bigger(slots_.empty() ? 32 : slots_.size() * 2, nullptr);
+        if (slots_.empty() && spare().size() == first_size) {
+            slots_.swap(spare());
+            return;
+        }
+        std::vector<fe_expr> bigger(slots_.empty() ? first_size : slots_.size() * 2, nullptr);
         for (fe_expr e : slots_)
             if (e)
                 place(bigger, e);
@@ -718,6 +741,7 @@ void pointer_rules(bool is_cast, const operand_info &target, const operand_info 
 }
 
 void check_operation_types(fe_expr node, fe_type target);
+void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target);
 
 void check_essential_types(fe_expr node, fe_type target)
 {
@@ -734,7 +758,13 @@ void check_operation_types(fe_expr node, fe_type target)
     node = skip_implicit_ops(node);
     if (!node)
         return;
-    const fe_operator_kind k = fe_expr_operator(node);
+    check_operation_types_of(node, fe_expr_operator(node), target);
+}
+
+// check_operation_types of a node with no implicit operation left to skip,
+// whose operator the caller has asked already
+void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
+{
     std::vector<rule_id> rules;
     if (target) {
         // assignment mode: the target type against the node
@@ -857,9 +887,19 @@ void walk_tree(fe_expr root, fe_type target)
         walk_item it = work.back();
         work.pop_back();
         fe_expr e = il_node(it.node);
-        if (!e || !is_operation(e))
+        if (!e)
             continue;
+        // is_operation of a node il_node has stepped to, with its operator
+        // asked once for the tests below as well
         const fe_operator_kind k = fe_expr_operator(e);
+        if (k == fe_op_none || k == fe_op_paren || k == fe_op_other)
+            continue;
+        {
+            int64_t v;
+            bool u;
+            if (!implicit_cast(e) && folded_constant(e, &v, &u))
+                continue;
+        }
         // the operator's position, looked up for a report only
         source_position at_value{};
         bool at_known = false;
@@ -890,7 +930,10 @@ void walk_tree(fe_expr root, fe_type target)
         const bool is_explicit = k == fe_op_cast && written;
         // an implicit operation is checked as its operand: once, where the
         // walk visits that operand when it is an operation itself
-        if (!implicit || (target && !is_operation(skip_implicit_ops(e))))
+        // (a node that is no implicit operation is its own skip_implicit_ops)
+        if (!implicit)
+            check_operation_types_of(e, k, target);
+        else if (target && !is_operation(skip_implicit_ops(e)))
             check_operation_types(e, target);
         fe_expr parent = it.parent;
         if (k >= fe_op_assign && k <= fe_op_or_assign && parent && fe_expr_operator(parent) != fe_op_comma)

@@ -80,6 +80,14 @@ void xob_write(const char *bytes, size_t size, FILE *f)
 // Appends the decimal form of a number to a line being built.
 char *put_number(char *at, char *end, long long value)
 {
+    // the usual numbers (file numbers, lines, columns) are small and not
+    // negative: one digit written as it is, the others in 32 bits
+    if (value >= 0 && value < 10 && at < end) {
+        *at = char('0' + value);
+        return at + 1;
+    }
+    if (value >= 0 && value <= 0xffffffffll)
+        return std::to_chars(at, end, uint32_t(value)).ptr;
     std::to_chars_result r = std::to_chars(at, end, value);
     return r.ptr;
 }
@@ -340,7 +348,7 @@ char *format_position(char *text, char *end, const source_position *pos)
     fe_line_info li;
     int filenum = 0;
     uint32_t line = 0;
-    if (fe_map_sequence(seq, &li)) {
+    if (fe_map_sequence_lines(seq, &li)) {
         filenum = li.file->result_number;
         line = li.line;
     }
@@ -641,7 +649,7 @@ void xob_typedef_record(const char *name, int level, const source_position *pos,
     // the file of the position decides between the user and system series
     uint32_t seq = (pos && pos->sequence) ? pos->sequence : default_sequence;
     fe_line_info li;
-    int filenum = fe_map_sequence(seq, &li) ? li.file->result_number : 0;
+    int filenum = fe_map_sequence_lines(seq, &li) ? li.file->result_number : 0;
     *id = filenum <= last_user_file ? ++last_user_type_id : ++last_system_type_id;
     FILE *f = result_stream;
     if (!f)

@@ -223,8 +223,22 @@ source_position position_uncached(SourceLocation loc)
             }
         }
     }
-    std::pair<FileID, unsigned> d;
     const uint32_t eoff = e.getRawEncoding();
+    // Once the parse is over the runs are final, and a position on the
+    // line of the last answer has that answer's number: the line's range
+    // of locations, from its first byte to its first break, answers it
+    // without the file's, the line's and the run's lookups.
+    static unsigned quick_unit = 0;
+    static uint32_t quick_begin = 0, quick_end = 0;   // the line's locations [begin, end)
+    static uint32_t quick_sequence = 0;
+    const bool final_runs = fe_st->ast != nullptr;
+    if (final_runs && quick_unit == fe_st->unit_number && e.isFileID() && eoff >= quick_begin && eoff < quick_end) {
+        const uint32_t col = eoff - quick_begin + 1;
+        p.sequence = quick_sequence;
+        p.column = uint16_t(col > 65535 ? 65535 : col);
+        return p;
+    }
+    std::pair<FileID, unsigned> d;
     if (e.isFileID() && eoff >= file_begin && eoff < file_end) {
         d = {file_fid, eoff - file_begin};
     } else {
@@ -294,6 +308,13 @@ source_position position_uncached(SourceLocation loc)
         return p;
     p.sequence = s->seq_start + (line - s->first_line);
     p.column = uint16_t(col > 65535 ? 65535 : col);
+    if (final_runs && e.isFileID() && fid == line_fid && line_unit == fe_st->unit_number && offset >= line_start &&
+        offset < line_end) {
+        quick_unit = fe_st->unit_number;
+        quick_begin = eoff - (offset - line_start);
+        quick_end = quick_begin + (line_end - line_start);
+        quick_sequence = p.sequence;
+    }
     return p;
 }
 
@@ -351,7 +372,9 @@ int *fe_typedef_result_id(const TypedefNameDecl *d)
     return &fe_st->typedef_ids[d->getCanonicalDecl()];
 }
 
-bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
+namespace {
+
+bool map_sequence(uint32_t sequence, fe_line_info *out, bool with_name)
 {
     if (!fe_st || sequence == 0 || fe_st->segments.empty())
         return false;
@@ -370,7 +393,8 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
         out->file = cached_file;
         out->line = phys;
         out->physical_line = phys;
-        out->presumed_name = cached_file->path;
+        if (with_name)
+            out->presumed_name = cached_file->path;
         return true;
     }
     auto it = std::upper_bound(fe_st->segments.begin(), fe_st->segments.end(), sequence,
@@ -385,7 +409,8 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
     out->file = f->second;
     out->line = phys;
     out->physical_line = phys;
-    out->presumed_name = f->second->path;
+    if (with_name)
+        out->presumed_name = f->second->path;
     // a file without #line directives presents its own lines and name
     bool invalid = false;
     const SrcMgr::SLocEntry &entry = fe_st->sm->getSLocEntry(s.fid, &invalid);
@@ -407,13 +432,19 @@ bool fe_map_sequence(uint32_t sequence, fe_line_info *out)
         if (pl.isValid()) {
             out->line = pl.getLine();
             // a name given by #line, else the record's own
-            OptionalFileEntryRef fe = fe_st->sm->getFileEntryRefForID(s.fid);
-            if (!fe || llvm::StringRef(pl.getFilename()) != fe->getName())
+            OptionalFileEntryRef fe = with_name ? fe_st->sm->getFileEntryRefForID(s.fid) : OptionalFileEntryRef();
+            if (with_name && (!fe || llvm::StringRef(pl.getFilename()) != fe->getName()))
                 out->presumed_name = pl.getFilename();
         }
     }
     return true;
 }
+
+} // namespace
+
+bool fe_map_sequence(uint32_t sequence, fe_line_info *out) { return map_sequence(sequence, out, true); }
+
+bool fe_map_sequence_lines(uint32_t sequence, fe_line_info *out) { return map_sequence(sequence, out, false); }
 
 namespace {
 

@@ -176,7 +176,8 @@ bool specifiers_name_type(SourceLocation begin, SourceLocation name)
 std::unordered_map<unsigned, bool> &specifier_answers()
 {
     static unsigned unit = 0;
-    static std::unordered_map<unsigned, bool> answers;
+    // never destroyed: the process exit takes its room back at once
+    static std::unordered_map<unsigned, bool> &answers = *new std::unordered_map<unsigned, bool>;
     if (unit != fe_unit_number()) {
         answers.clear();
         unit = fe_unit_number();

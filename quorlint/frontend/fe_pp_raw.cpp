@@ -635,10 +635,10 @@ void fe_pp_raw_pass()
                      [&x](uint32_t a, uint32_t b) { return x.raw[a].key < x.raw[b].key; });
 }
 
-void fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
+uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
 {
     if (!fe_st || !fe_st->pp_extra)
-        return;
+        return UINT64_MAX;
     fe_pp_extra &x = X();
     while (x.next < x.order.size() && x.raw[x.order[x.next]].key < key) {
         fe_pp_t &p = x.raw[x.order[x.next++]];
@@ -653,6 +653,7 @@ void fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
             continue;
         sink->event(e);
     }
+    return x.next < x.order.size() ? x.raw[x.order[x.next]].key : UINT64_MAX;
 }
 
 // --- accessors --------------------------------------------------------------------

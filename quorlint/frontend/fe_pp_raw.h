@@ -44,8 +44,10 @@ void fe_pp_raw_pass();
 // The primary source just entered: its raw lexing starts on a worker
 // thread, joined by the raw pass.
 void fe_pp_raw_start(clang::FileID fid);
-// Delivers the raw pass's events whose key is below the given one.
-void fe_pp_raw_before(uint64_t key, fe_event_sink *sink);
+// Delivers the raw pass's events whose key is below the given one; gives
+// back the key of the first event left (UINT64_MAX when none is left), so
+// that a caller can skip the calls that would deliver nothing.
+uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink);
 // The name as written of an #include in UTF-8 (Latin-1 bytes converted).
 std::string fe_header_name_utf8(llvm::StringRef name);
 

@@ -46,20 +46,42 @@ bool apply_severity_change(fe_diagnostic &d)
 
 // The characters a token was spelled with. Consecutive tokens mostly come
 // from one file: the last file's range and buffer answer without the
-// source manager's search.
+// source manager's search. Consecutive tokens of a macro's replacement
+// mostly come from one expansion entry: when that entry's spelling lies in
+// a file, a location of it is spelt at the same distance from there.
 const char *spelled_chars(SourceLocation loc)
 {
     SourceManager &sm = *fe_st->sm;
     static unsigned unit = 0;
     static uint32_t begin = 0, end = 0;
     static const char *data = nullptr;
+    static uint32_t macro_begin = 0, macro_end = 0;   // the entry's offsets [begin, end)
+    static SourceLocation macro_spelling;             // the spelling of its first offset
     if (unit != fe_st->unit_number) {
         unit = fe_st->unit_number;
         begin = end = 0;
         data = nullptr;
+        macro_begin = macro_end = 0;
     }
-    if (loc.isMacroID())
-        loc = sm.getSpellingLoc(loc);
+    if (loc.isMacroID()) {
+        // the offset is the raw encoding without the macro bit
+        static_assert(sizeof(SourceLocation::UIntTy) == 4, "32-bit source locations");
+        const uint32_t off = loc.getRawEncoding() & 0x7fffffffu;
+        if (off >= macro_begin && off < macro_end) {
+            loc = macro_spelling.getLocWithOffset(int(off - macro_begin));
+        } else {
+            bool invalid = false;
+            const FileID entry = sm.getFileID(loc);
+            const SrcMgr::SLocEntry &se = sm.getSLocEntry(entry, &invalid);
+            loc = sm.getSpellingLoc(loc);
+            macro_begin = macro_end = 0;
+            if (!invalid && se.isExpansion() && se.getExpansion().getSpellingLoc().isFileID()) {
+                macro_begin = se.getOffset();
+                macro_end = macro_begin + sm.getFileIDSize(entry);
+                macro_spelling = se.getExpansion().getSpellingLoc();
+            }
+        }
+    }
     const uint32_t raw = loc.getRawEncoding();
     if (data && loc.isFileID() && raw >= begin && raw < end)
         return data + (raw - begin);
@@ -139,11 +161,27 @@ int token_code(const fe_tok_rec &r, std::string_view spelled)
     case tok::pipeequal: return fe_tok_pipe_equal;
     case tok::comma: return fe_tok_comma;
     case tok::hashhash: return fe_tok_hash_hash;
-    default:
-        // keywords arrive as keywords, where Clang took them as such
-        if (int k = fe_keyword_code(r.kind, (r.flags & fe_tf_cleaned) ? std::string_view() : spelled))
+    default: {
+        // keywords arrive as keywords, where Clang took them as such; a
+        // kind that is no keyword has no keyword code, and the code of a
+        // keyword spelt as its kind's own spelling is the kind's: kept
+        // per kind (plus one, 0 when not known yet)
+        int k = 0;
+        if (const char *canonical = tok::getKeywordSpelling(tok::TokenKind(r.kind))) {
+            if (!(r.flags & fe_tf_cleaned) && spelled == std::string_view(canonical) && r.kind < tok::NUM_TOKENS) {
+                thread_local int by_kind[tok::NUM_TOKENS] = {};
+                int &slot = by_kind[r.kind];
+                if (slot == 0)
+                    slot = fe_keyword_code(r.kind, spelled) + 1;
+                k = slot - 1;
+            } else {
+                k = fe_keyword_code(r.kind, (r.flags & fe_tf_cleaned) ? std::string_view() : spelled);
+            }
+        }
+        if (k)
             return k;
         return (r.flags & fe_tf_identifier) ? fe_tok_identifier : fe_tok_other;
+    }
     }
 }
 
@@ -465,11 +503,15 @@ struct replay {
         fe_blocks<fe_pp_t, 12> &pp = fe_st->pp;
         const uint32_t ntok = uint32_t(fe_st->tokens.size());
         size_t pi = 0, ui = 0;
+        // the key of the raw pass's next event: below it, a token has no
+        // raw event to deliver before it
+        uint64_t raw_next = fe_pp_raw_before(0, sink);
         for (uint32_t i = 0;; ++i) {
             while (pi < pp.size() && pp[pi].before_token <= i) {
                 fe_pp_t &p = pp[pi++];
                 uint64_t key = p.key ? p.key : fe_key_of(fe_position_of(p.loc));
-                fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
+                if (raw_next < key)
+                    raw_next = fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
                 late_before(key);
                 deliver_pp(p);
             }
@@ -479,7 +521,8 @@ struct replay {
             if (pos.sequence == 0)
                 continue;
             uint64_t key = fe_key_of(pos);
-            fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
+            if (raw_next < key)
+                raw_next = fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
             late_before(key);
             while (ui < units.size() && units[ui].begin_key <= key) {
                 if (any_parse_kind)

@@ -49,6 +49,9 @@ struct fe_line_info {
 
 // Maps a sequence number; false for 0 or an unknown number.
 bool fe_map_sequence(uint32_t sequence, fe_line_info *out);
+// The same without the file's presumed name (left as it is in out), for
+// callers that need the file and the lines only.
+bool fe_map_sequence_lines(uint32_t sequence, fe_line_info *out);
 
 // Diagnostic severities of the front end.
 enum fe_severity {

@@ -24,13 +24,17 @@ constexpr int sc_unspecified = 0, sc_extern = 1, sc_static = 2;
 // The declarators with an earlier declaration, by their name position: the
 // linkage-conflict diagnostic at that position is reported with the name
 // (an empty name: suppressed).
-std::map<std::pair<uint32_t, uint16_t>, std::string> conflict_names;
+// (these tables are never destroyed: the process exit takes their room
+// back at once)
+std::map<std::pair<uint32_t, uint16_t>, std::string> &conflict_names =
+    *new std::map<std::pair<uint32_t, uint16_t>, std::string>;
 unsigned conflict_unit = 0;
 // The objects' declarators among them: an object's conflict is reported
 // after its record and the checks of its definition, as the merge with the
 // earlier declaration comes last; until then it waits here.
-std::set<std::pair<uint32_t, uint16_t>> object_conflicts;
-std::map<std::pair<uint32_t, uint16_t>, std::string> waiting_conflicts;
+std::set<std::pair<uint32_t, uint16_t>> &object_conflicts = *new std::set<std::pair<uint32_t, uint16_t>>;
+std::map<std::pair<uint32_t, uint16_t>, std::string> &waiting_conflicts =
+    *new std::map<std::pair<uint32_t, uint16_t>, std::string>;
 
 void note_redeclaration(fe_decl d)
 {

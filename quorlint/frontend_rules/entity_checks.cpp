@@ -19,8 +19,9 @@ struct variable_marks {
     bool pointee_never_modified = false;
 };
 
-std::unordered_map<fe_decl, variable_marks> marks;
-std::unordered_set<uint64_t> uninitialized_reported;   // positions of QVR_90_10
+// (never destroyed: the process exit takes their room back at once)
+std::unordered_map<fe_decl, variable_marks> &marks = *new std::unordered_map<fe_decl, variable_marks>;
+std::unordered_set<uint64_t> &uninitialized_reported = *new std::unordered_set<uint64_t>;   // positions of QVR_90_10
 uint32_t last_token_length = 0;                        // of the token just replayed
 
 // The names of the variables referred to last: a variable is mostly

@@ -191,6 +191,42 @@ TEST(FrontEndPositions, LineDirectiveChangesPresumedLineAndName)
     EXPECT_EQ(expected, marks);
 }
 
+// The mapping without the name answers as the full mapping does, file and
+// lines, in a header, in the primary file and after #line, asked in turn
+// for positions of different runs, and leaves the name alone.
+class lines_hooks : public trace_hooks {
+public:
+    std::vector<std::string> faults;
+    std::vector<uint32_t> seen;
+    void token(const fe_token &t) override
+    {
+        seen.push_back(t.pos.sequence);
+        // this token's number, then the first one's (another run), then this one's again
+        for (uint32_t seq : {t.pos.sequence, seen.front(), t.pos.sequence}) {
+            fe_line_info full, lines;
+            lines.presumed_name = "untouched";
+            const bool a = fe_map_sequence(seq, &full), b = fe_map_sequence_lines(seq, &lines);
+            if (a != b || full.file != lines.file || full.line != lines.line ||
+                full.physical_line != lines.physical_line || lines.presumed_name != "untouched")
+                faults.push_back(std::string(t.text) + " " + std::to_string(seq));
+        }
+    }
+};
+
+TEST(FrontEndPositions, MappingWithoutTheNameGivesTheSameFileAndLines)
+{
+    fixture f;
+    f.dir.write("h.h", "int in_header;\nint in_header2;\n");
+    f.dir.write("t.c", "int first;\n#include \"h.h\"\nint after;\n#line 50 \"else.c\"\nint moved;\nint moved2;\n");
+    f.settings.primary_source = f.dir.file("t.c");
+    lines_hooks h;
+    fe_compile_translation_unit(f.settings, h);
+    EXPECT_GE(h.seen.size(), 15u);
+    EXPECT_TRUE(h.faults.empty()) << h.faults.front();
+    fe_line_info li;
+    EXPECT_FALSE(fe_map_sequence_lines(0, &li));
+}
+
 TEST(FrontEndReplay, DiagnosticsComeInSourceOrderBetweenEvents)
 {
     fixture f;
