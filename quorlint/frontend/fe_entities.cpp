@@ -395,12 +395,11 @@ private:
 // --- the walk ------------------------------------------------------------------------
 
 struct task {
-    enum kind_t : uint8_t { visit_decl, visit_stmt, close_scope, emit } kind;
+    enum kind_t : uint8_t { visit_decl, visit_stmt, close_scope } kind;
     uint8_t for_increment = 0;   // 1: a for statement's third clause, 2: an operand not evaluated
     bool function_body = false;
     const Decl *decl = nullptr;
     const Stmt *stmt = nullptr;
-    fe_walk_event ev{};
 };
 
 struct scope {
@@ -469,7 +468,6 @@ public:
                 if (t.function_body && !functions_.empty())
                     functions_.pop_back();
                 break;
-            case task::emit: out_.push_back(t.ev); break;
             }
         }
         // what a file-scope declaration of this unit declares is visible to the units after it
