@@ -364,9 +364,26 @@ struct replay {
                 own.push_back({t, walk[k]});
             }
             // the entity walk mostly goes in source order: a list already
-            // in order is left as it is
-            if (!in_order)
-                std::stable_sort(own.begin(), own.end(), by_token);
+            // in order is left as it is, one nearly in order is put right
+            // by moving each event back past the later ones before it, and
+            // past a bounded number of moves the rest is sorted
+            if (!in_order) {
+                size_t moves = 0;
+                const size_t most = 4 * own.size() + 64;
+                for (size_t i = 1; i < own.size() && moves < most; ++i) {
+                    if (own[i - 1].token <= own[i].token)
+                        continue;
+                    parse_event e = own[i];
+                    size_t j = i;
+                    for (; j > 0 && own[j - 1].token > e.token && moves < most; --j, ++moves)
+                        own[j] = own[j - 1];
+                    own[j] = e;
+                }
+                // an event never moves past one of the same token: the
+                // order of those stays as the walk made it
+                if (moves >= most)
+                    std::stable_sort(own.begin(), own.end(), by_token);
+            }
             // stable: on equal tokens the parser's events come first
             if (events.empty() || events.back().token <= own.front().token) {
                 events.insert(events.end(), own.begin(), own.end());
