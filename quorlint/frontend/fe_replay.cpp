@@ -3,6 +3,7 @@
 // fe_events.h).
 #include "fe_state.h"
 #include "fe_pp_raw.h"
+#include "fe_nearly_sorted.h"
 #include "fe_unit_tokens.h"
 
 #include <clang/AST/ASTContext.h>
@@ -214,6 +215,7 @@ struct replay {
     std::vector<fe_walk_event> walk;
     std::vector<parse_event> events, own;
     std::vector<parse_event> merged;   // the two lists of a unit merged
+    size_t last_walk = 0;              // the events of the unit before
 
     explicit replay(fe_hooks &h) : hooks(h), sink(fe_st->sink) {}
 
@@ -315,11 +317,15 @@ struct replay {
     void place_unit_events(const fe_unit &u, uint32_t first)
     {
         walk.clear();
+        // a unit mostly has about as many events as the one before it: its
+        // list is made that large at once, not grown step by step
+        walk.reserve(last_walk);
         fe_walk_declarations(u.decls, u.mode, wanted, walk);
         // the entity events follow, each placed by its own token
         size_t parser_events = walk.size();
         if (entity_kinds)
             fe_walk_entities(u, first, wanted, walk);
+        last_walk = walk.size();
         if (walk.empty())
             return;
         // the tokens the events name: the first token of the unit at each
@@ -365,25 +371,10 @@ struct replay {
             }
             // the entity walk mostly goes in source order: a list already
             // in order is left as it is, one nearly in order is put right
-            // by moving each event back past the later ones before it, and
-            // past a bounded number of moves the rest is sorted
-            if (!in_order) {
-                size_t moves = 0;
-                const size_t most = 4 * own.size() + 64;
-                for (size_t i = 1; i < own.size() && moves < most; ++i) {
-                    if (own[i - 1].token <= own[i].token)
-                        continue;
-                    parse_event e = own[i];
-                    size_t j = i;
-                    for (; j > 0 && own[j - 1].token > e.token && moves < most; --j, ++moves)
-                        own[j] = own[j - 1];
-                    own[j] = e;
-                }
-                // an event never moves past one of the same token: the
-                // order of those stays as the walk made it
-                if (moves >= most)
-                    std::stable_sort(own.begin(), own.end(), by_token);
-            }
+            // in about one pass
+            if (!in_order)
+                fe_sort_nearly_sorted(own, [](const parse_event &e) { return e.token; },
+                                      fe_nearly_sorted_bound(own.size()));
             // stable: on equal tokens the parser's events come first
             if (events.empty() || events.back().token <= own.front().token) {
                 events.insert(events.end(), own.begin(), own.end());
