@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 
 using namespace clang;
 
@@ -214,7 +213,6 @@ struct replay {
     // their storage is reused
     std::vector<fe_walk_event> walk;
     std::vector<parse_event> events, own;
-    std::vector<parse_event> merged;   // the two lists of a unit merged
     size_t last_walk = 0;              // the events of the unit before
 
     explicit replay(fe_hooks &h) : hooks(h), sink(fe_st->sink) {}
@@ -310,8 +308,6 @@ struct replay {
             std::vector<parse_event>().swap(events);
         if (own.capacity() > kept)
             std::vector<parse_event>().swap(own);
-        if (merged.capacity() > kept)
-            std::vector<parse_event>().swap(merged);
     }
 
     void place_unit_events(const fe_unit &u, uint32_t first)
@@ -379,11 +375,18 @@ struct replay {
             if (events.empty() || events.back().token <= own.front().token) {
                 events.insert(events.end(), own.begin(), own.end());
             } else {
-                merged.clear();
-                merged.reserve(events.size() + own.size());
-                std::merge(events.begin(), events.end(), own.begin(), own.end(), std::back_inserter(merged),
-                           by_token);
-                events.swap(merged);
+                // merged in place from the back, with no second list: the
+                // later of the two last events goes last, the entity
+                // event on equal tokens (the list is first lengthened by
+                // a copy of the entity events, a cheap block copy)
+                size_t i = events.size(), j = own.size();
+                events.insert(events.end(), own.begin(), own.end());
+                for (size_t k = i + j; j > 0;) {
+                    if (i > 0 && events[i - 1].token > own[j - 1].token)
+                        events[--k] = events[--i];
+                    else
+                        events[--k] = own[--j];
+                }
             }
         }
         if (pending_next >= pending.size()) {
