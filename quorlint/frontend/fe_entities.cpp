@@ -395,18 +395,69 @@ private:
 // --- the walk ------------------------------------------------------------------------
 
 struct task {
-    enum kind_t : uint8_t { visit_decl, visit_stmt, close_scope, emit } kind;
+    enum kind_t : uint8_t { visit_decl, visit_stmt, close_scope } kind;
     uint8_t for_increment = 0;   // 1: a for statement's third clause, 2: an operand not evaluated
     bool function_body = false;
     const Decl *decl = nullptr;
     const Stmt *stmt = nullptr;
-    fe_walk_event ev{};
 };
 
 struct scope {
     std::vector<std::pair<const IdentifierInfo *, const NamedDecl *>> names;
     std::vector<const Decl *> ending;    // variables (and at a function's end its labels)
 };
+
+// The open scopes of a walk. A closed scope's lists are kept for the next
+// scope opened at its depth, so that a walk does not allocate per scope.
+class scope_stack {
+public:
+    bool empty() const { return depth_ == 0; }
+    size_t size() const { return depth_; }
+    scope &back() { return pool_[depth_ - 1]; }
+    scope &operator[](size_t k) { return pool_[k]; }
+    void emplace_back()
+    {
+        if (depth_ == pool_.size()) {
+            pool_.emplace_back();
+        } else {
+            pool_[depth_].names.clear();
+            pool_[depth_].ending.clear();
+        }
+        ++depth_;
+    }
+    // the scope's lists stay valid until the next scope opens
+    void pop_back() { --depth_; }
+    void clear() { depth_ = 0; }
+    // the lists of a large scope are given back
+    void trim(size_t kept)
+    {
+        for (scope &s : pool_) {
+            if (s.names.capacity() > kept)
+                decltype(s.names)().swap(s.names);
+            if (s.ending.capacity() > kept)
+                decltype(s.ending)().swap(s.ending);
+        }
+    }
+
+private:
+    std::vector<scope> pool_;
+    size_t depth_ = 0;
+};
+
+// The entity walk's work lists, kept from one unit to the next so that their
+// storage is reused (a walk met inside another has lists of its own).
+struct entity_lists {
+    std::vector<task> stack, seq;
+    scope_stack scopes;
+    std::vector<const FunctionDecl *> functions;
+    bool busy = false;
+};
+
+entity_lists &kept_entity_lists()
+{
+    static thread_local entity_lists lists;
+    return lists;
+}
 
 bool is_ordinary(const NamedDecl *d)
 {
@@ -450,6 +501,22 @@ public:
         : wanted_(w), out_(out), scanner_(index.end()), first_(index.first()), end_(index.end()), index_(index)
     {
     }
+    ~entity_walker()
+    {
+        if (&lists_ == &own_lists_)
+            return;
+        lists_.busy = false;
+        constexpr size_t kept = 1024;
+        if (stack_.capacity() > kept)
+            std::vector<task>().swap(stack_);
+        if (seq_.capacity() > kept)
+            std::vector<task>().swap(seq_);
+        if (functions_.capacity() > kept)
+            std::vector<const FunctionDecl *>().swap(functions_);
+        scopes_.trim(kept);
+    }
+    entity_walker(const entity_walker &) = delete;
+    entity_walker &operator=(const entity_walker &) = delete;
 
     void run(const std::vector<const Decl *> &decls)
     {
@@ -469,7 +536,6 @@ public:
                 if (t.function_body && !functions_.empty())
                     functions_.pop_back();
                 break;
-            case task::emit: out_.push_back(t.ev); break;
             }
         }
         // what a file-scope declaration of this unit declares is visible to the units after it
@@ -528,10 +594,25 @@ private:
             return true;
         }
     } facts_;
-    std::vector<task> stack_;
-    std::vector<task> seq_;
-    std::vector<scope> scopes_;
-    std::vector<const FunctionDecl *> functions_;
+    entity_lists own_lists_;
+    entity_lists &lists_ = claim_lists();
+    std::vector<task> &stack_ = lists_.stack;
+    std::vector<task> &seq_ = lists_.seq;
+    scope_stack &scopes_ = lists_.scopes;
+    std::vector<const FunctionDecl *> &functions_ = lists_.functions;
+
+    entity_lists &claim_lists()
+    {
+        entity_lists &k = kept_entity_lists();
+        if (k.busy)
+            return own_lists_;
+        k.busy = true;
+        k.stack.clear();
+        k.seq.clear();
+        k.scopes.clear();
+        k.functions.clear();
+        return k;
+    }
 
     bool wants(fe_event_kind k) const { return wanted_.kind[k]; }
 
@@ -682,7 +763,7 @@ private:
     {
         if (scopes_.empty())
             return;
-        scope s = std::move(scopes_.back());
+        const scope &s = scopes_.back();
         scopes_.pop_back();
         for (const Decl *d : s.ending)
             add(fe_ev_entity_scope_end, 0, end, fe_at_end, d, nullptr);

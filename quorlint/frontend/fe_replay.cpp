@@ -3,6 +3,7 @@
 // fe_events.h).
 #include "fe_state.h"
 #include "fe_pp_raw.h"
+#include "fe_nearly_sorted.h"
 #include "fe_unit_tokens.h"
 
 #include <clang/AST/ASTContext.h>
@@ -249,8 +250,8 @@ struct replay {
     // the units' working lists, kept from one unit to the next so that
     // their storage is reused
     std::vector<fe_walk_event> walk;
-    std::vector<uint32_t> found;
     std::vector<parse_event> events, own;
+    size_t last_walk = 0;              // the events of the unit before
 
     explicit replay(fe_hooks &h) : hooks(h), sink(fe_st->sink) {}
 
@@ -341,8 +342,6 @@ struct replay {
         constexpr size_t kept = 1024;
         if (walk.capacity() > kept)
             std::vector<fe_walk_event>().swap(walk);
-        if (found.capacity() > kept)
-            std::vector<uint32_t>().swap(found);
         if (events.capacity() > kept)
             std::vector<parse_event>().swap(events);
         if (own.capacity() > kept)
@@ -352,26 +351,29 @@ struct replay {
     void place_unit_events(const fe_unit &u, uint32_t first)
     {
         walk.clear();
+        // a unit mostly has about as many events as the one before it: its
+        // list is made that large at once, not grown step by step
+        walk.reserve(last_walk);
         fe_walk_declarations(u.decls, u.mode, wanted, walk);
         // the entity events follow, each placed by its own token
         size_t parser_events = walk.size();
         if (entity_kinds)
             fe_walk_entities(u, first, wanted, walk);
+        last_walk = walk.size();
         if (walk.empty())
             return;
         // the tokens the events name: the first token of the unit at each
         // event's location
         const fe_unit_tokens &index = fe_unit_tokens::of(u, first);
-        found.assign(walk.size(), UINT32_MAX);
-        for (uint32_t k = 0; k < walk.size(); ++k)
-            if (walk[k].loc.isValid())
-                found[k] = index.find(walk[k].loc.getRawEncoding());
+        auto token_of = [&index](const fe_walk_event &w) {
+            return w.loc.isValid() ? index.find(w.loc.getRawEncoding()) : UINT32_MAX;
+        };
         const uint32_t last = index.end() > first ? index.end() - 1 : first;
         events.clear();
         events.reserve(walk.size());
         uint32_t prev = first, prev_raw = first;
         for (uint32_t k = 0; k < parser_events; ++k) {
-            uint32_t t = found[k];
+            uint32_t t = token_of(walk[k]);
             if (t != UINT32_MAX) {
                 if (walk[k].anchor == fe_after_token && t + 1 <= last)
                     ++t;
@@ -386,23 +388,44 @@ struct replay {
             prev = t;
             events.push_back({t, walk[k]});
         }
+        auto by_token = [](const parse_event &a, const parse_event &b) { return a.token < b.token; };
         if (walk.size() > parser_events) {
             own.clear();
             own.reserve(walk.size() - parser_events);
+            bool in_order = true;
             for (size_t k = parser_events; k < walk.size(); ++k) {
-                uint32_t t = found[k];
+                uint32_t t = token_of(walk[k]);
                 if (t != UINT32_MAX && walk[k].anchor == fe_after_token && t + 1 <= last)
                     ++t;
                 if (t == UINT32_MAX)
                     t = last;
-                own.push_back({std::max(t, first), walk[k]});
+                t = std::max(t, first);
+                in_order = in_order && (own.empty() || own.back().token <= t);
+                own.push_back({t, walk[k]});
             }
-            std::stable_sort(own.begin(), own.end(),
-                             [](const parse_event &a, const parse_event &b) { return a.token < b.token; });
-            size_t mid = events.size();
-            events.insert(events.end(), own.begin(), own.end());
-            std::inplace_merge(events.begin(), events.begin() + long(mid), events.end(),
-                               [](const parse_event &a, const parse_event &b) { return a.token < b.token; });
+            // the entity walk mostly goes in source order: a list already
+            // in order is left as it is, one nearly in order is put right
+            // in about one pass
+            if (!in_order)
+                fe_sort_nearly_sorted(own, [](const parse_event &e) { return e.token; },
+                                      fe_nearly_sorted_bound(own.size()));
+            // stable: on equal tokens the parser's events come first
+            if (events.empty() || events.back().token <= own.front().token) {
+                events.insert(events.end(), own.begin(), own.end());
+            } else {
+                // merged in place from the back, with no second list: the
+                // later of the two last events goes last, the entity
+                // event on equal tokens (the list is first lengthened by
+                // a copy of the entity events, a cheap block copy)
+                size_t i = events.size(), j = own.size();
+                events.insert(events.end(), own.begin(), own.end());
+                for (size_t k = i + j; j > 0;) {
+                    if (i > 0 && events[i - 1].token > own[j - 1].token)
+                        events[--k] = events[--i];
+                    else
+                        events[--k] = own[--j];
+                }
+            }
         }
         if (pending_next >= pending.size()) {
             pending.swap(events);
@@ -412,8 +435,9 @@ struct replay {
         // a unit that starts before the one before it has ended
         size_t mid = pending.size();
         pending.insert(pending.end(), events.begin(), events.end());
-        std::inplace_merge(pending.begin() + long(pending_next), pending.begin() + long(mid), pending.end(),
-                           [](const parse_event &a, const parse_event &b) { return a.token < b.token; });
+        if (!events.empty() && pending[mid - 1].token > events.front().token)
+            std::inplace_merge(pending.begin() + long(pending_next), pending.begin() + long(mid), pending.end(),
+                               by_token);
     }
 
     // Clang has no remark of its own for a switch on a constant: the front

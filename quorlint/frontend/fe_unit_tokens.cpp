@@ -37,12 +37,15 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
     uint64_t cap = 16;
     while (cap < 2 * uint64_t(n))
         cap *= 2;
-    mask_ = uint32_t(cap - 1);
+    // the mask and the table in locals: a slot's store cannot change them
+    const uint32_t mask = uint32_t(cap - 1);
+    mask_ = mask;
     slots_.assign(cap, slot{0, UINT32_MAX});
+    slot *const table = slots_.data();
     for (uint32_t j = first; j < end; ++j) {
         const uint32_t raw = toks[j].loc.getRawEncoding();
-        for (uint32_t h = hash(raw) & mask_;; h = (h + 1) & mask_) {
-            slot &s = slots_[h];
+        for (uint32_t h = hash(raw) & mask;; h = (h + 1) & mask) {
+            slot &s = table[h];
             if (s.token == UINT32_MAX) {
                 s = slot{raw, j};
                 break;

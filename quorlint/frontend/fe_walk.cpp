@@ -26,9 +26,14 @@ namespace {
 
 struct task {
     enum kind_t : uint8_t { visit_decl, visit_stmt, visit_expr, visit_body, emit } kind;
+    // an event to emit: its fields beside the declaration and statement
+    // below (the rest of an event is empty), so that a task stays small
+    fe_event_kind ev_kind = fe_ev_count;
+    uint8_t ev_detail = 0;
+    fe_anchor ev_anchor = fe_at_token;
+    SourceLocation ev_loc = SourceLocation();
     const Decl *decl = nullptr;
     const Stmt *stmt = nullptr;
-    fe_walk_event ev{};
 };
 
 // The walk's work lists, kept from one walk to the next so that their
@@ -82,7 +87,7 @@ public:
             case task::visit_stmt: stmt(t.stmt, false); break;
             case task::visit_body: stmt(t.stmt, true); break;
             case task::visit_expr: expr(cast<Expr>(t.stmt)); break;
-            case task::emit: out_.push_back(t.ev); break;
+            case task::emit: out_.push_back(make(t.ev_kind, t.ev_detail, t.ev_loc, t.ev_anchor, t.decl, t.stmt)); break;
             }
         }
     }
@@ -133,7 +138,12 @@ private:
         if (!wants(k))
             return;
         task t{task::emit};
-        t.ev = make(k, detail, loc, a, d, s);
+        t.decl = d;
+        t.stmt = s;
+        t.ev_kind = k;
+        t.ev_detail = detail;
+        t.ev_anchor = a;
+        t.ev_loc = loc;
         seq_.push_back(t);
     }
     void then_decl(const Decl *d)
