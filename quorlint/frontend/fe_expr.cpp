@@ -1,6 +1,7 @@
 // The expression views: Clang's expression nodes seen through the front
 // end's own kinds.
 #include "fe_internal.h"
+#include "fe_unit_table.h"
 
 #include <clang/AST/ASTContext.h>
 #include <clang/AST/Expr.h>
@@ -341,21 +342,7 @@ struct constant_slot {
     fe_constant_answer answer;
 };
 
-constexpr size_t constant_slots = 4096;
-
-struct constant_table {
-    constant_slot slot[constant_slots];
-    unsigned unit = 0;   // units count from 1: 0 is a table never filled
-};
-
-thread_local constant_table constants_kept;
-
-[[gnu::noinline]] void constants_reset(unsigned unit)
-{
-    for (constant_slot &s : constants_kept.slot)
-        s = constant_slot{};
-    constants_kept.unit = unit;
-}
+thread_local fe_unit_table<constant_slot, 12> constants_kept;
 
 } // namespace
 
@@ -365,12 +352,7 @@ const fe_constant_answer &fe_constant_of(const Expr *e)
     ASTContext *ctx = fe_ast_context();
     if (!e || !ctx)
         return none;
-    const unsigned unit = fe_unit_number();
-    if (constants_kept.unit != unit)
-        constants_reset(unit);
-    const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(e));
-    static_assert(constant_slots == size_t(1) << 12, "the hash keeps 12 bits");
-    constant_slot &s = constants_kept.slot[(bits * 0x9E3779B97F4A7C15ull) >> 52];
+    constant_slot &s = constants_kept.at(e, fe_unit_number());
     if (s.key != e) {
         s.answer = evaluate_constant(e, ctx);
         s.key = e;

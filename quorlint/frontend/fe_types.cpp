@@ -1,6 +1,7 @@
 // Type kinds, scopes, declarations and statements of the analysed unit, seen
 // through the front end's vocabulary.
 #include "fe_internal.h"
+#include "fe_unit_table.h"
 
 #include <clang/AST/ASTContext.h>
 #include <clang/AST/Decl.h>
@@ -106,21 +107,7 @@ struct type_facts {
     long long size = 0;
 };
 
-constexpr size_t type_facts_slots = 1024;
-
-struct type_facts_table {
-    type_facts slot[type_facts_slots];
-    unsigned unit = 0;   // units count from 1: 0 is a table never filled
-};
-
-thread_local type_facts_table facts_table;
-
-[[gnu::noinline]] void facts_reset(unsigned unit)
-{
-    for (type_facts &f : facts_table.slot)
-        f = type_facts{};
-    facts_table.unit = unit;
-}
+thread_local fe_unit_table<type_facts, 10> facts_table;
 
 [[gnu::noinline]] type_facts *facts_fill(type_facts &f, QualType q, ASTContext *ctx)
 {
@@ -143,13 +130,8 @@ thread_local type_facts_table facts_table;
 // The hit is a few instructions in the caller; a miss fills the slot.
 inline type_facts *facts_of(QualType q, ASTContext *ctx)
 {
-    const unsigned unit = fe_unit_number();
-    if (facts_table.unit != unit)
-        facts_reset(unit);
     const void *key = q.getAsOpaquePtr();
-    const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(key));
-    static_assert(type_facts_slots == size_t(1) << 10, "the hash keeps 10 bits");
-    type_facts &f = facts_table.slot[(bits * 0x9E3779B97F4A7C15ull) >> 54];
+    type_facts &f = facts_table.at(key, fe_unit_number());
     if (f.key == key)
         return &f;
     return facts_fill(f, q, ctx);
