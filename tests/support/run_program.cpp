@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,14 @@ program_result run_program(const program_run &run)
             close(fd);
         if (!run.cwd.empty() && chdir(run.cwd.c_str()) != 0)
             _exit(126);
+        // a program that runs away writing (a generated driver looping in a
+        // wait) is stopped at 2 GiB per file instead of filling the disk
+        const rlim_t cap = rlim_t(2) << 30;
+        struct rlimit limit;
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > cap)) {
+            limit.rlim_cur = (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < cap) ? limit.rlim_max : cap;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         for (const auto &[name, value] : run.env) {
             if (value == "\x01unset")
                 unsetenv(name.c_str());
