@@ -11,11 +11,11 @@ const std::string gxx = "/usr/bin/g++";
 std::string runtime_object()
 {
     static std::once_flag once;
-    static temp_dir *dir = nullptr;
     static std::string object;
     std::call_once(once, [] {
-        dir = new temp_dir;
-        object = dir->file("tp_runtime.o");
+        // removed with its object file at the process's exit
+        static temp_dir dir;
+        object = dir.file("tp_runtime.o");
         program_run run;
         run.program = gxx;
         run.args = {"-std=c++17", "-Wall", "-Werror", "-c", std::string(TEST_RUNTIME_DIR) + "/tp_runtime.cpp", "-o",

@@ -12,14 +12,13 @@ std::string runtime_object(bool sanitize)
 {
     static std::mutex mutex;
     static std::map<bool, std::string> objects;
-    static temp_dir *dir = nullptr;
     std::lock_guard<std::mutex> lock(mutex);
     auto found = objects.find(sanitize);
     if (found != objects.end())
         return found->second;
-    if (!dir)
-        dir = new temp_dir;
-    std::string object = dir->file(sanitize ? "tp_runtime_san.o" : "tp_runtime.o");
+    // removed with its object files at the process's exit
+    static temp_dir dir;
+    std::string object = dir.file(sanitize ? "tp_runtime_san.o" : "tp_runtime.o");
     program_run run;
     run.program = gcc;
     run.args = {"-std=c99", "-Wall", "-Werror", "-c", std::string(TEST_RUNTIME_DIR) + "/tp_runtime.c", "-o", object};
