@@ -52,6 +52,8 @@ std::string mask_correspondence(const std::string &text)
             line = std::regex_replace(line, std::regex("\"[^\"]*\"$"), "\"<date pid>\"");
         else if (line.rfind("G0 ", 0) == 0)
             line = "G0 <command>";
+        else if (line.rfind("H1 ", 0) == 0)
+            line = "H1 <date>";
         out += line + "\n";
     }
     return out;

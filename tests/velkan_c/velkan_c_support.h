@@ -23,5 +23,5 @@ std::vector<std::string> text_lines(const std::string &text);
 // The listing's message lines without the two banner lines.
 std::string messages_after_banner(const std::string &listing);
 // A correspondence file with the date and process id of its header, the
-// command-line echo and the script's name masked.
+// date record and the command-line echo masked.
 std::string mask_correspondence(const std::string &text);
