@@ -48,6 +48,19 @@ struct c_arena {
     size_t used = CHUNK_SIZE;
     uint64_t records = 0;
 
+    // A record of a size known here: while the chunk has room, taken and
+    // zeroed in place (the zeroing is a few stores).
+    template <size_t Size> void *allocate_sized()
+    {
+        constexpr size_t size = (Size + RECORD_ALIGN - 1) & ~(RECORD_ALIGN - 1);
+        static_assert(size <= CHUNK_SIZE / 4);
+        if (__builtin_expect(used + size > CHUNK_SIZE, 0))
+            return allocate(size);
+        ++records;
+        void *record = chunk + used;
+        used += size;
+        return memset(record, 0, size);
+    }
     void *allocate(size_t size)
     {
         size = (size + RECORD_ALIGN - 1) & ~(RECORD_ALIGN - 1);
@@ -113,15 +126,20 @@ arena_registry &registry()
 const c_symbol_table *cached_table = nullptr;
 c_arena *cached_arena = nullptr;
 
-c_arena *current_arena()
+c_arena *arena_of_table()
 {
     if (!C_state.table)
         return &registry().process;
-    if (C_state.table != cached_table) {
-        cached_arena = &registry().tables[C_state.table];
-        cached_table = C_state.table;
-    }
+    cached_arena = &registry().tables[C_state.table];
+    cached_table = C_state.table;
     return cached_arena;
+}
+
+inline c_arena *current_arena()
+{
+    if (__builtin_expect(C_state.table == cached_table && cached_table, 1))
+        return cached_arena;
+    return arena_of_table();
 }
 
 std::vector<c_type_node *> level_lists[4];
@@ -148,24 +166,29 @@ namespace {
 // not touch fresh memory for them.
 struct temp_arena {
     std::vector<char *> chunks;
-    size_t in_use = 0;  // chunks[in_use - 1] is the current one
-    size_t used = 0;
+    size_t in_use = 0;  // chunks[in_use - 1] is the current one; C_temporary_room its free part
     ~temp_arena()
     {
         for (char *c : chunks)
             mem_free(c);
     }
+    size_t used() const { return in_use ? size_t(C_temporary_room.next - chunks[in_use - 1]) : 0; }
+    void enter(size_t chunk, size_t used_part)
+    {
+        in_use = chunk;
+        C_temporary_room.next = in_use ? chunks[in_use - 1] + used_part : nullptr;
+        C_temporary_room.end = in_use ? chunks[in_use - 1] + CHUNK_SIZE : nullptr;
+    }
     void *allocate(size_t size)
     {
         size = (size + RECORD_ALIGN - 1) & ~(RECORD_ALIGN - 1);
-        if (in_use == 0 || used + size > CHUNK_SIZE) {
+        if (in_use == 0 || used() + size > CHUNK_SIZE) {
             if (in_use == chunks.size())
                 chunks.push_back(static_cast<char *>(mem_malloc(CHUNK_SIZE)));
-            ++in_use;
-            used = 0;
+            enter(in_use + 1, 0);
         }
-        void *record = chunks[in_use - 1] + used;
-        used += size;
+        void *record = C_temporary_room.next;
+        C_temporary_room.next += size;
         return memset(record, 0, size);
     }
 };
@@ -178,6 +201,8 @@ temp_arena &temporaries()
 
 } // namespace
 
+c_temporary_room C_temporary_room = {nullptr, nullptr};
+
 void *C_alloc_temporary(size_t size)
 {
     if (!C_parse || size > CHUNK_SIZE / 4)
@@ -188,14 +213,12 @@ void *C_alloc_temporary(size_t size)
 c_temporary_mark C_temporary_mark()
 {
     const temp_arena &arena = temporaries();
-    return {arena.in_use, arena.used};
+    return {arena.in_use, arena.used()};
 }
 
 void C_temporary_release(const c_temporary_mark &mark)
 {
-    temp_arena &arena = temporaries();
-    arena.in_use = mark.chunks;
-    arena.used = mark.used;
+    temporaries().enter(mark.chunks, mark.used);
 }
 
 char *C_alloc_text(const char *text, size_t length)
@@ -220,7 +243,7 @@ uint64_t C_table_record_count(const c_symbol_table *table)
     return found == tables.end() ? 0 : found->second.records;
 }
 
-template <typename T> static T *alloc_record() { return static_cast<T *>(C_alloc(sizeof(T))); }
+template <typename T> static T *alloc_record() { return static_cast<T *>(current_arena()->allocate_sized<sizeof(T)>()); }
 
 // ---- Constructors ----
 
