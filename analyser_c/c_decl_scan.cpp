@@ -116,7 +116,9 @@ bool is_builtin_modifier(const char *word)
 {
     static const char *const words[] = {"_in", "_IN", "_out", "_OUT", "_inout", "_INOUT",
                                         "_no", "_NO", "_nocheck", "_NOCHECK"};
-    if (word[0] == '_')
+    // each word starts with '_' and one of "iInNoO"
+    const char second = word[0] == '_' ? word[1] : 0;
+    if (second == 'i' || second == 'I' || second == 'n' || second == 'N' || second == 'o' || second == 'O')
         for (const char *w : words)
             if (std::strcmp(w, word) == 0)
                 return true;
@@ -163,7 +165,15 @@ const recent_word &recent_word_of(const char *start, size_t length, uint32_t has
         slot.builtin_modifier = false;
         return slot;
     }
-    slot.text = atom_intern(std::string(start, length).c_str());
+    // the text needs a terminator for the interning: on the stack when short
+    char buffer[128];
+    if (length < sizeof buffer) {
+        std::memcpy(buffer, start, length);
+        buffer[length] = 0;
+        slot.text = atom_intern(buffer);
+    } else {
+        slot.text = atom_intern(std::string(start, length).c_str());
+    }
     slot.token = 0;
     slot.bucket = C_name_bucket(slot.text);
     slot.builtin_modifier = is_builtin_modifier(slot.text);
