@@ -142,25 +142,37 @@ bool is_declared_modifier(const char *word)
 // slot stays valid from one analysis to the next.
 struct recent_word {
     const char *text = nullptr;  // the atom, or the reserved word's own text
-    uint32_t length = 0;
-    int32_t bucket = 0;
-    int32_t token = 0;           // of a reserved word, else 0
+    uint16_t length = 0;         // longer words are not kept
+    int16_t token = 0;           // of a reserved word, else 0
+    uint8_t bucket = 0;
     bool builtin_modifier = false;
 };
+static_assert(sizeof(recent_word) == 16, "a slot of the recent words takes 16 bytes");
+constexpr bool tokens_fit()
+{
+    for (const reserved_word &w : reserved_words)
+        if (w.token <= 0 || w.token > 32767)
+            return false;
+    return true;
+}
+static_assert(C_BUCKETS <= 256 && tokens_fit(), "a bucket or token does not fit its slot field");
 constexpr uint32_t RECENT_WORDS = 1024;
+constexpr size_t RECENT_WORD_LONGEST = 65535;
 recent_word recent_words[RECENT_WORDS];
+recent_word long_word;  // the last word longer than RECENT_WORD_LONGEST
 
 // The slot of the text [start, start + length) whose FNV-1a hash is given,
 // filled first when it holds another text.
 const recent_word &recent_word_of(const char *start, size_t length, uint32_t hash)
 {
-    recent_word &slot = recent_words[(hash ^ (hash >> 16)) & (RECENT_WORDS - 1)];
+    recent_word &slot =
+        length <= RECENT_WORD_LONGEST ? recent_words[(hash ^ (hash >> 16)) & (RECENT_WORDS - 1)] : long_word;
     if (slot.text && slot.length == length && std::memcmp(slot.text, start, length) == 0)
         return slot;
-    slot.length = uint32_t(length);
+    slot.length = uint16_t(length);
     if (const reserved_word *reserved = reserved_entry(start, length)) {
         slot.text = reserved->text;
-        slot.token = reserved->token;
+        slot.token = int16_t(reserved->token);
         slot.bucket = 0;
         slot.builtin_modifier = false;
         return slot;
@@ -175,7 +187,7 @@ const recent_word &recent_word_of(const char *start, size_t length, uint32_t has
         slot.text = atom_intern(std::string(start, length).c_str());
     }
     slot.token = 0;
-    slot.bucket = C_name_bucket(slot.text);
+    slot.bucket = uint8_t(C_name_bucket(slot.text));
     slot.builtin_modifier = is_builtin_modifier(slot.text);
     return slot;
 }
