@@ -336,6 +336,8 @@ int C_decl_lex(C_DECL_STYPE *value)
                 s.pos = pos;
                 C_hash_line();
                 pos = s.pos;
+            } else {
+                pos = p;  // the blanks are passed already
             }
             continue;
         }
