@@ -325,9 +325,40 @@ void CPP_add_alias(atom alias_name, type_node *target)
 
 // ---- Temporary-type lists ----
 
+namespace {
+
+// Cells of the level lists come and go by the hundred in one analysis: a
+// released cell is kept for the next push (outside the sanitizer build,
+// where every cell is a heap block of its own so that its uses are checked).
+level_cell *spare_cells = nullptr;
+
+level_cell *take_cell()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    if (level_cell *cell = spare_cells) {
+        spare_cells = cell->next;
+        *cell = level_cell{};
+        return cell;
+    }
+#endif
+    return heap_record<level_cell>();
+}
+
+void give_back(level_cell *cell)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    mem_free(cell);
+#else
+    cell->next = spare_cells;
+    spare_cells = cell;
+#endif
+}
+
+} // namespace
+
 level_cell *CPP_level_push(type_node *type, uint32_t list)
 {
-    auto *cell = heap_record<level_cell>();
+    auto *cell = take_cell();
     cell->type = type;
     if (list <= 3) {
         cell->next = levels[list].head;
@@ -351,7 +382,7 @@ void CPP_level_pop(uint32_t list, int release, symbol_table *table)
     }
     if (release && list != 3)
         CPP_free_type(&cell->type, table, 0, 0, 0);
-    mem_free(cell);
+    give_back(cell);
 }
 
 void CPP_level_free_all(uint32_t list, symbol_table *table, int release)
