@@ -9,7 +9,9 @@
 #include "prepro_internal.h"
 #include "sysio.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +46,9 @@ struct c_arena {
     // of each name and size serves every node of the arena.
     std::vector<base_payload *> base_payloads;
     std::vector<float_payload *> float_payloads;
+    // The base payload last given for each of a few slots (picked by the
+    // name's address and the size): most requests name the same few types.
+    base_payload *recent_bases[16] = {};
     char *chunk = nullptr;
     size_t used = CHUNK_SIZE;
     uint64_t records = 0;
@@ -91,6 +96,7 @@ struct c_arena {
         trees.clear();
         base_payloads.clear();
         float_payloads.clear();
+        std::fill(std::begin(recent_bases), std::end(recent_bases), nullptr);
         chunk = nullptr;
         used = CHUNK_SIZE;
         records = 0;
@@ -305,15 +311,19 @@ c_qualifier_payload *C_make_qualifier_payload(atom word)
 base_payload *C_make_base_payload(atom name, int32_t bits, int32_t char_flag)
 {
     c_arena *arena = current_arena();
+    base_payload *&recent = arena->recent_bases[((reinterpret_cast<uintptr_t>(name) >> 3) ^ uint32_t(bits) ^
+                                                 uint32_t(char_flag)) & 15u];
+    if (recent && recent->name == name && recent->bits == bits && recent->char_flag == char_flag)
+        return recent;
     for (base_payload *shared : arena->base_payloads)
         if (shared->name == name && shared->bits == bits && shared->char_flag == char_flag)
-            return shared;
+            return recent = shared;
     auto *payload = alloc_record<base_payload>();
     payload->name = name;
     payload->bits = bits;
     payload->char_flag = char_flag;
     arena->base_payloads.push_back(payload);
-    return payload;
+    return recent = payload;
 }
 
 float_payload *C_make_float_payload(atom name)
