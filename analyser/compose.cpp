@@ -128,14 +128,34 @@ bool has_modifier(const word_roles &roles)
 // the order of the words: the name is written in the usual order (sign,
 // size, then the base word), the size and signedness come from the words
 // present, whichever operand holds them.
-type_node *integral_merge(type_node *left, type_node *right, const char *file, int32_t line)
-{
-    discard(left);
-    discard(right);
-    const char *left_name = base_name(left);
-    const char *right_name = base_name(right);
-    std::string joined = std::string(left_name) + " " + right_name;
+// What the words of two base names decide, whatever the type sizes: the
+// joined text (for a conflict's message), whether they conflict, the merged
+// name, which operand holds a base word and the counts of the size and sign
+// words. Base names are atoms (or the empty text), so a pair is known by
+// their addresses: the answer for each of a few slots is kept for the pairs
+// met lately (atoms are never released).
+struct merged_words {
+    const char *left = nullptr;
+    const char *right = nullptr;
+    atom joined = nullptr;
+    atom name = nullptr; // when they do not conflict
+    bool conflict = false;
+    bool left_other = false;
+    bool right_other = false;
+    int unsigned_count = 0;
+    int short_count = 0;
+    int long_count = 0;
+};
 
+const merged_words &merge_words(const char *left_name, const char *right_name)
+{
+    static merged_words recent[64];
+    const auto a = reinterpret_cast<uintptr_t>(left_name);
+    const auto b = reinterpret_cast<uintptr_t>(right_name);
+    merged_words &slot = recent[((a >> 3) ^ (b >> 3) ^ (b >> 9)) & 63u];
+    if (slot.joined && slot.left == left_name && slot.right == right_name)
+        return slot;
+    const std::string joined = std::string(left_name) + " " + right_name;
     word_roles left_roles;
     word_roles right_roles;
     split_words(left_name, left_roles);
@@ -143,41 +163,60 @@ type_node *integral_merge(type_node *left, type_node *right, const char *file, i
     word_roles all;
     split_words(joined.c_str(), all);
 
-    bool sign_conflict = (all.unsigned_count && all.signed_count) || all.unsigned_count > 1;
-    bool size_conflict = all.short_count && all.long_count;
-    bool base_conflict = all.other.size() > 1 || (!has_modifier(left_roles) && !has_modifier(right_roles));
-    if (sign_conflict || size_conflict || base_conflict)
-        return conflict(left, right, joined, file, line);
+    const bool sign_conflict = (all.unsigned_count && all.signed_count) || all.unsigned_count > 1;
+    const bool size_conflict = all.short_count && all.long_count;
+    const bool base_conflict =
+        all.other.size() > 1 || (!has_modifier(left_roles) && !has_modifier(right_roles));
+    slot.left = left_name;
+    slot.right = right_name;
+    slot.joined = atom_intern(joined.c_str());
+    slot.conflict = sign_conflict || size_conflict || base_conflict;
+    slot.left_other = !left_roles.other.empty();
+    slot.right_other = !right_roles.other.empty();
+    slot.unsigned_count = all.unsigned_count;
+    slot.short_count = all.short_count;
+    slot.long_count = all.long_count;
+    slot.name = nullptr;
+    if (!slot.conflict) {
+        std::string name;
+        for (const word_list *group : {&all.sign, &all.size, &all.other})
+            group->each([&name](std::string_view word) {
+                if (!name.empty())
+                    name += ' ';
+                name += word;
+            });
+        slot.name = atom_intern(name.c_str());
+    }
+    return slot;
+}
+
+type_node *integral_merge(type_node *left, type_node *right, const char *file, int32_t line)
+{
+    discard(left);
+    discard(right);
+    const merged_words &words = merge_words(base_name(left), base_name(right));
+    if (words.conflict)
+        return conflict(left, right, words.joined, file, line);
 
     // The operand that holds the base word gives its width and character
     // flag when no size word decides.
-    const type_node *base_operand = !right_roles.other.empty() ? right
-                                    : !left_roles.other.empty() ? left
-                                                                : right;
+    const type_node *base_operand = words.right_other ? right : words.left_other ? left : right;
     const base_payload *base = CPP_base_of(base_operand);
     int32_t width = base ? magnitude(base->bits) : 0;
     int32_t char_flag = base ? base->char_flag : 0;
-    if (all.short_count) {
+    if (words.short_count) {
         width = magnitude(CPP_type_sizes.short_bits);
         char_flag = 0;
-    } else if (all.long_count > 1) {
+    } else if (words.long_count > 1) {
         width = magnitude(CPP_type_sizes.long_long_bits);
         char_flag = 0;
-    } else if (all.long_count == 1) {
+    } else if (words.long_count == 1) {
         width = magnitude(CPP_type_sizes.long_bits);
         char_flag = 0;
     }
-    int32_t bits = all.unsigned_count ? width : -width;
+    int32_t bits = words.unsigned_count ? width : -width;
 
-    std::string name;
-    for (const word_list *group : {&all.sign, &all.size, &all.other})
-        group->each([&name](std::string_view word) {
-            if (!name.empty())
-                name += ' ';
-            name += word;
-        });
-
-    type_node *merged = CPP_make_type(TYPE_BASE, CPP_make_base_payload(atom_intern(name.c_str()), bits, char_flag),
+    type_node *merged = CPP_make_type(TYPE_BASE, CPP_make_base_payload(words.name, bits, char_flag),
                                       right->owner.in_class, right->owner.scope_type);
     type_node *left_chain = left->next_spec;
     type_node *right_chain = right->next_spec;

@@ -176,7 +176,11 @@ __attribute__((noinline)) arena_chunk *make_room(model_arena *arena, arena_chunk
 
 } // namespace
 
-void *model_alloc_tagged(uint64_t size, uint32_t tag)
+namespace {
+
+// The allocation itself, inlined in the constructors below (their sizes are
+// constants there): only a new chunk is a call.
+__attribute__((always_inline)) inline void *alloc_in_arena(uint64_t size, uint32_t tag)
 {
     model_arena *arena = current_arena;
     uint64_t need = sizeof(record_header) + round16(size);
@@ -191,6 +195,13 @@ void *model_alloc_tagged(uint64_t size, uint32_t tag)
     chunk->used += need;
     ++arena->records;
     return header + 1;
+}
+
+} // namespace
+
+void *model_alloc_tagged(uint64_t size, uint32_t tag)
+{
+    return alloc_in_arena(size, tag);
 }
 
 bool model_released(const void *record)
@@ -274,7 +285,7 @@ atom CPP_payload_name(const type_node *type)
 
 template <typename T> static T *alloc_record(uint32_t tag = REC_PLAIN)
 {
-    return static_cast<T *>(model_alloc_tagged(sizeof(T), tag));
+    return static_cast<T *>(alloc_in_arena(sizeof(T), tag));
 }
 
 type_node *CPP_make_type(uint32_t kind, void *payload, uint32_t in_class, type_node *owner)

@@ -516,6 +516,9 @@ decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const clas
 // template tag lookup of the name finds nothing).
 decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const class_qualifier *qualifier,
                                bool *templates_named);
+// The same for a name whose CPP_name_bucket is known.
+decl_entry *CPP_find_type_name_in(const char *name, int32_t bucket, symbol_table *table,
+                                  const class_qualifier *qualifier, bool *templates_named);
 decl_entry *CPP_find_type_in_bases(const char *name, base_cell *bases, symbol_table *table);
 enumerator_rec *CPP_find_enumerator(const char *name, symbol_table *table, type_node **enum_type,
                                     decl_entry **entry, const class_qualifier *qualifier, int search_bases);

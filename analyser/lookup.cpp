@@ -185,12 +185,21 @@ decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const clas
         *templates_named = false;
     if (!table || !name)
         return nullptr;
+    return CPP_find_type_name_in(name, CPP_name_bucket(name), table, qualifier, templates_named);
+}
+
+decl_entry *CPP_find_type_name_in(const char *name, int32_t bucket, symbol_table *table,
+                                  const class_qualifier *qualifier, bool *templates_named)
+{
+    if (templates_named)
+        *templates_named = false;
+    if (!table || !name)
+        return nullptr;
     // The five kinds of type names, in the order they are preferred: class,
     // template, typedef, enumeration, union.
     constexpr int KINDS = 5, TYPEDEF_SLOT = 2;
     match_list matches;
     bool template_seen = false;
-    const int32_t bucket = CPP_name_bucket(name);
     const decl_bucket &tags = table->tags[bucket];
     const decl_bucket &ordinary = table->ordinary[bucket];
     // One pass over each bucket.

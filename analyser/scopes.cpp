@@ -6,17 +6,98 @@
 
 #include "sysio.h"
 
-#include <unordered_map>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
 scope_rec *current_scope = nullptr;
+
+// The number of times each type is on one temporary-type list: open
+// addressing over the type addresses, without a block per entry. An entry
+// whose count falls to zero stays (as a zero) until the table grows, when
+// only the entries still counted are kept, or until the list empties.
+class type_counts {
+public:
+    void add(const type_node *type)
+    {
+        if (2 * (used + 1) > entries.size())
+            grow();
+        entry &e = find(type);
+        if (!e.type) {
+            e.type = type;
+            ++used;
+        }
+        ++e.count;
+    }
+    void remove(const type_node *type)
+    {
+        if (entries.empty())
+            return;
+        entry &e = find(type);
+        if (e.type && e.count)
+            --e.count;
+    }
+    bool contains(const type_node *type) const
+    {
+        if (entries.empty())
+            return false;
+        const entry &e = const_cast<type_counts *>(this)->find(type);
+        return e.type && e.count;
+    }
+    void clear()
+    {
+        if (used) {
+            std::fill(entries.begin(), entries.end(), entry{});
+            used = 0;
+        }
+    }
+
+private:
+    struct entry {
+        const type_node *type = nullptr;
+        uint32_t count = 0;
+    };
+    std::vector<entry> entries; // a power of two in size, at most half used
+    size_t used = 0;
+
+    entry &find(const type_node *type)
+    {
+        uint64_t h = reinterpret_cast<uintptr_t>(type);
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 32;
+        const size_t mask = entries.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask)
+            if (entries[i].type == type || !entries[i].type)
+                return entries[i];
+    }
+    void grow()
+    {
+        std::vector<entry> old;
+        old.swap(entries);
+        size_t live = 0;
+        for (const entry &e : old)
+            live += e.type && e.count;
+        size_t size = 64;
+        while (size < 4 * (live + 1))
+            size *= 2;
+        entries.assign(size, entry{});
+        used = 0;
+        for (const entry &e : old)
+            if (e.type && e.count) {
+                find(e.type) = e;
+                ++used;
+            }
+    }
+};
+
 // A temporary-type list with the count of each type on it, so that the
 // membership test stays cheap on lists of many thousand types.
 struct level_list {
     level_cell *head = nullptr;
-    std::unordered_map<const type_node *, uint32_t> counts;
+    type_counts counts;
 };
 level_list levels[4];
 template_binding *bindings = nullptr;
@@ -325,15 +406,46 @@ void CPP_add_alias(atom alias_name, type_node *target)
 
 // ---- Temporary-type lists ----
 
+namespace {
+
+// Cells of the level lists come and go by the hundred in one analysis: a
+// released cell is kept for the next push (outside the sanitizer build,
+// where every cell is a heap block of its own so that its uses are checked).
+level_cell *spare_cells = nullptr;
+
+level_cell *take_cell()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    if (level_cell *cell = spare_cells) {
+        spare_cells = cell->next;
+        *cell = level_cell{};
+        return cell;
+    }
+#endif
+    return heap_record<level_cell>();
+}
+
+void give_back(level_cell *cell)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    mem_free(cell);
+#else
+    cell->next = spare_cells;
+    spare_cells = cell;
+#endif
+}
+
+} // namespace
+
 level_cell *CPP_level_push(type_node *type, uint32_t list)
 {
-    auto *cell = heap_record<level_cell>();
+    auto *cell = take_cell();
     cell->type = type;
     if (list <= 3) {
         cell->next = levels[list].head;
         levels[list].head = cell;
         if (type)
-            ++levels[list].counts[type];
+            levels[list].counts.add(type);
     }
     return cell;
 }
@@ -344,14 +456,13 @@ void CPP_level_pop(uint32_t list, int release, symbol_table *table)
         return;
     level_cell *cell = levels[list].head;
     levels[list].head = cell->next;
-    if (cell->type) {
-        auto found = levels[list].counts.find(cell->type);
-        if (found != levels[list].counts.end() && --found->second == 0)
-            levels[list].counts.erase(found);
-    }
+    if (cell->type)
+        levels[list].counts.remove(cell->type);
+    if (!levels[list].head)
+        levels[list].counts.clear();
     if (release && list != 3)
         CPP_free_type(&cell->type, table, 0, 0, 0);
-    mem_free(cell);
+    give_back(cell);
 }
 
 void CPP_level_free_all(uint32_t list, symbol_table *table, int release)
@@ -366,7 +477,7 @@ type_node *CPP_level_contains(const type_node *item, uint32_t list)
 {
     if (list > 3 || !item)
         return nullptr;
-    return levels[list].counts.count(item) ? const_cast<type_node *>(item) : nullptr;
+    return levels[list].counts.contains(item) ? const_cast<type_node *>(item) : nullptr;
 }
 
 // ---- Template instantiation ----

@@ -57,33 +57,65 @@ struct composer {
             const char *start = p;
             while (*p && *p != ' ')
                 ++p;
-            const std::string word(start, size_t(p - start));
-            if (word.empty())
+            const size_t length = size_t(p - start);
+            if (length == 0)
                 break;
-            if (word == "unsigned")
+            auto is = [start, length](const char *word, size_t word_length) {
+                return length == word_length && std::memcmp(start, word, length) == 0;
+            };
+            if (is("unsigned", 8))
                 ++w.unsigned_count;
-            else if (word == "signed")
+            else if (is("signed", 6))
                 ++w.signed_count;
-            else if (word == "short")
+            else if (is("short", 5))
                 ++w.short_count;
-            else if (word == "long")
+            else if (is("long", 4))
                 ++w.long_count;
-            else if (word == "char")
+            else if (is("char", 4))
                 ++w.char_count;
-            else if (word == "int")
+            else if (is("int", 3))
                 ++w.int_count;
             else
                 ++w.other_count;
         }
     }
 
+    // The atom of the two names joined by a blank, and the word roles of
+    // that text. The same pairs come back again and again ("unsigned" and
+    // "int", "long" and "long"): the last answer for each of a few slots,
+    // picked by the two atoms, is reused when both are the same.
+    struct joined_words {
+        atom first = nullptr;
+        atom second = nullptr;
+        atom joined = nullptr;
+        words roles;
+    };
+
+    static const joined_words &join(atom first, atom second)
+    {
+        static joined_words recent[64];
+        const auto a = reinterpret_cast<uintptr_t>(first);
+        const auto b = reinterpret_cast<uintptr_t>(second);
+        joined_words &slot = recent[((a >> 3) ^ (b >> 3) ^ (b >> 9)) & 63u];
+        if (slot.joined && slot.first == first && slot.second == second)
+            return slot;
+        const std::string text = std::string(first) + " " + second;
+        slot.first = first;
+        slot.second = second;
+        slot.joined = atom_intern(text.c_str());
+        slot.roles = words();
+        count_words(slot.joined, slot.roles);
+        return slot;
+    }
+
     // Two integral words or word groups: the type C gives to the words
     // present, in any order; the name keeps the words as written.
     c_type_node *integral(c_type_node *first, c_type_node *second, int depth)
     {
-        const std::string joined = std::string(base_name(first)) + " " + base_name(second);
-        words w;
-        count_words(joined.c_str(), w);
+        // base names are atoms (or the empty text): they key the joined names
+        const joined_words &pair = join(base_name(first), base_name(second));
+        const atom joined = pair.joined;
+        const words &w = pair.roles;
         const int sign_words = w.unsigned_count + w.signed_count;
         const int base_words = w.char_count + w.int_count + w.other_count;
         if (sign_words > 1 || (w.short_count && w.long_count) || w.short_count > 1 || w.long_count > 2 ||
@@ -121,8 +153,7 @@ struct composer {
         discard(first);
         discard(second);
         c_type_node *merged =
-            C_make_type(C_INTEGRAL, C_make_base_payload(atom_intern(joined.c_str()),
-                                                        is_signed ? -magnitude : magnitude, char_flag));
+            C_make_type(C_INTEGRAL, C_make_base_payload(joined, is_signed ? -magnitude : magnitude, char_flag));
         c_type_node *a = first->next;
         c_type_node *b = second->next;
         first->next = second->next = nullptr;

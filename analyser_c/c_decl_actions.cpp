@@ -62,7 +62,7 @@ static_assert(alignof(c_list) <= 8 && alignof(c_specs) <= 8 && alignof(c_spec_ce
                   alignof(c_declarator) <= 8 && alignof(c_abstract) <= 8,
               "a parser record needs a wider alignment than the arena gives");
 
-c_list *C_list_new() { return static_cast<c_list *>(C_alloc_temporary(sizeof(c_list))); }
+c_list *C_list_new() { return C_temporary<c_list>(); }
 
 void C_list_add_decl(c_list *list, c_symbol_rec *symbol)
 {
@@ -116,7 +116,7 @@ c_list *C_list_join(c_list *a, c_list *b)
 
 c_specs *C_specs_new(c_type_node *type)
 {
-    auto *specs = static_cast<c_specs *>(C_alloc_temporary(sizeof(c_specs)));
+    auto *specs = C_temporary<c_specs>();
     return C_specs_append(specs, type);
 }
 
@@ -124,7 +124,7 @@ c_specs *C_specs_prepend(c_type_node *type, c_specs *rest)
 {
     if (!type)
         return rest;
-    auto *cell = static_cast<c_spec_cell *>(C_alloc_temporary(sizeof(c_spec_cell)));
+    auto *cell = C_temporary<c_spec_cell>();
     cell->type = type;
     cell->next = rest->head;
     rest->head = cell;
@@ -137,7 +137,7 @@ c_specs *C_specs_append(c_specs *specs, c_type_node *type)
 {
     if (!type)
         return specs;
-    auto *cell = static_cast<c_spec_cell *>(C_alloc_temporary(sizeof(c_spec_cell)));
+    auto *cell = C_temporary<c_spec_cell>();
     cell->type = type;
     if (specs->tail)
         specs->tail->next = cell;
@@ -162,31 +162,63 @@ c_type_node *C_specs_type(const c_specs *specs)
     return s->folded;
 }
 
+namespace {
+
+// The names of the base types and qualifier words, interned once (atoms are never released).
+struct base_names {
+    atom char_name = atom_intern("char");
+    atom short_name = atom_intern("short");
+    atom int_name = atom_intern("int");
+    atom signed_name = atom_intern("signed");
+    atom long_name = atom_intern("long");
+    atom unsigned_name = atom_intern("unsigned");
+    atom float_name = atom_intern("float");
+    atom double_name = atom_intern("double");
+    atom inline_name = atom_intern("inline");
+    atom volatile_name = atom_intern("volatile");
+    atom const_name = atom_intern("const");
+};
+
+const base_names &names()
+{
+    static const base_names n;
+    return n;
+}
+
+} // namespace
+
 c_type_node *C_base_specifier(int token)
 {
+    const base_names &n = names();
     switch (token) {
     case CD_CHAR:
-        return C_make_type(C_INTEGRAL, C_make_base_payload(atom_intern("char"), C_char_bits(), 1));
+        return C_make_type(C_INTEGRAL, C_make_base_payload(n.char_name, C_char_bits(), 1));
     case CD_SHORT:
-        return C_make_type(C_INTEGRAL, C_make_base_payload(atom_intern("short"), C_short_bits(), 0));
+        return C_make_type(C_INTEGRAL, C_make_base_payload(n.short_name, C_short_bits(), 0));
     case CD_INT:
-        return C_make_type(C_INTEGRAL, C_make_base_payload(atom_intern("int"), C_int_bits(), 0));
+        return C_make_type(C_INTEGRAL, C_make_base_payload(n.int_name, C_int_bits(), 0));
     case CD_SIGNED:
-        return C_make_type(C_INTEGRAL, C_make_base_payload(atom_intern("signed"), C_int_bits(), 0));
+        return C_make_type(C_INTEGRAL, C_make_base_payload(n.signed_name, C_int_bits(), 0));
     case CD_LONG:
-        return C_make_type(C_INTEGRAL, C_make_base_payload(atom_intern("long"), C_long_bits(), 0));
+        return C_make_type(C_INTEGRAL, C_make_base_payload(n.long_name, C_long_bits(), 0));
     case CD_UNSIGNED: {
-        c_type_node *node = C_make_type(C_INTEGRAL, C_make_base_payload(atom_intern("unsigned"), -C_int_bits(), 0));
+        c_type_node *node = C_make_type(C_INTEGRAL, C_make_base_payload(n.unsigned_name, -C_int_bits(), 0));
         node->word2 = 3;
         return node;
     }
     case CD_FLOAT:
-        return C_make_type(C_FLOATING, C_make_float_payload(atom_intern("float")));
+        return C_make_type(C_FLOATING, C_make_float_payload(n.float_name));
     case CD_DOUBLE:
-        return C_make_type(C_FLOATING, C_make_float_payload(atom_intern("double")));
+        return C_make_type(C_FLOATING, C_make_float_payload(n.double_name));
     default:
         return C_make_type(C_VOID, nullptr);
     }
+}
+
+atom C_qualifier_word(int token)
+{
+    const base_names &n = names();
+    return token == CD_INLINE ? n.inline_name : token == CD_VOLATILE ? n.volatile_name : n.const_name;
 }
 
 c_type_node *C_modifier(atom word, int prefixed)
@@ -227,7 +259,7 @@ c_type_node *C_typedef_specifier(c_decl_entry *cell) { return cell && cell->symb
 
 c_declarator *C_declarator_name(atom name)
 {
-    auto *d = static_cast<c_declarator *>(C_alloc_temporary(sizeof(c_declarator)));
+    auto *d = C_temporary<c_declarator>();
     d->symbol = C_make_symbol(name, nullptr, C_state.owner);
     return d;
 }
@@ -255,7 +287,7 @@ c_declarator *C_declarator_suffix(c_declarator *inner, c_type_node *suffix)
 
 c_abstract *C_abstract_new(c_type_node *type, int32_t mark)
 {
-    auto *a = static_cast<c_abstract *>(C_alloc_temporary(sizeof(c_abstract)));
+    auto *a = C_temporary<c_abstract>();
     a->type = type;
     a->mark = mark;
     return a;

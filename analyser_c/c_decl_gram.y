@@ -161,9 +161,9 @@ type_specifier
 
 modifier
     : TYPE_MODIFIER { $$ = C_modifier($1, 0); }
-    | INLINE { $$ = C_modifier(atom_intern("inline"), 0); }
-    | VOLATILE { $$ = C_modifier(atom_intern("volatile"), 0); }
-    | CONST { $$ = C_modifier(atom_intern("const"), 0); }
+    | INLINE { $$ = C_modifier(C_qualifier_word(CD_INLINE), 0); }
+    | VOLATILE { $$ = C_modifier(C_qualifier_word(CD_VOLATILE), 0); }
+    | CONST { $$ = C_modifier(C_qualifier_word(CD_CONST), 0); }
     ;
 
 init_declarators

@@ -82,31 +82,118 @@ constexpr size_t RESERVED_LONGEST = 13;
 constexpr uint8_t by_length[RESERVED_LONGEST + 2] = {0, 0, 0, 2, 5, 13, 20, 30, 34, 41, 43, 47, 49, 50, 51};
 static_assert(by_length[RESERVED_LONGEST + 1] == sizeof reserved_words / sizeof reserved_words[0]);
 
-// The token of a reserved word, else 0: compared in place, without a copy.
-int reserved_token(const char *word, size_t length)
+// The reserved word of the text, else none: compared in place, without a copy.
+const reserved_word *reserved_entry(const char *word, size_t length)
 {
     if (length > RESERVED_LONGEST)
-        return 0;
+        return nullptr;
     for (size_t i = by_length[length]; i < by_length[length + 1]; ++i)
         if (reserved_words[i].text[0] == word[0] && std::memcmp(reserved_words[i].text, word, length) == 0)
-            return reserved_words[i].token;
-    return 0;
+            return &reserved_words[i];
+    return nullptr;
 }
 
-bool word_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
-bool word_char(char c) { return word_start(c) || (c >= '0' && c <= '9'); }
+// Character classes of the scanner.
+enum : uint8_t { CLASS_OTHER = 0, CLASS_BLANK, CLASS_WORD_START, CLASS_DIGIT };
+struct char_classes {
+    uint8_t of[256];
+    constexpr char_classes() : of()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' ? CLASS_WORD_START
+                    : c >= '0' && c <= '9'                                                     ? CLASS_DIGIT
+                    : c == ' ' || c == '\t' || c == '\b' || c == '\v' || c == '\f' || c == '\r' ? CLASS_BLANK
+                                                                                               : CLASS_OTHER;
+    }
+};
+constexpr char_classes classes;
 
-bool is_type_modifier(const char *word)
+uint8_t class_of(char c) { return classes.of[static_cast<unsigned char>(c)]; }
+bool word_char(char c) { return class_of(c) >= CLASS_WORD_START; }
+
+// One of the type-modifier words every run knows.
+bool is_builtin_modifier(const char *word)
 {
     static const char *const words[] = {"_in", "_IN", "_out", "_OUT", "_inout", "_INOUT",
                                         "_no", "_NO", "_nocheck", "_NOCHECK"};
-    if (word[0] == '_')
+    // each word starts with '_' and one of "iInNoO"
+    const char second = word[0] == '_' ? word[1] : 0;
+    if (second == 'i' || second == 'I' || second == 'n' || second == 'N' || second == 'o' || second == 'O')
         for (const char *w : words)
             if (std::strcmp(w, word) == 0)
                 return true;
+    return false;
+}
+
+// A type-modifier word: built in (answered by the caller) or declared
+// through the preprocessor.
+bool is_declared_modifier(const char *word)
+{
     named_item *head = prepro_type_modifiers();
     return head && named_list_find(word, head, nullptr) != nullptr;
 }
+
+// Words and numbers read lately: each with its token when reserved, else
+// with its atom, the bucket of its name in a table and whether it is a
+// built-in type-modifier word. The same names come back again and again in
+// a header: a word found in its slot (picked by a hash of its text) with the
+// same text spares the reserved-word search, the copy, the interning, the
+// bucket sum and the modifier comparisons. Atoms are never released, so a
+// slot stays valid from one analysis to the next.
+struct recent_word {
+    const char *text = nullptr;  // the atom, or the reserved word's own text
+    uint16_t length = 0;         // longer words are not kept
+    int16_t token = 0;           // of a reserved word, else 0
+    uint8_t bucket = 0;
+    bool builtin_modifier = false;
+};
+static_assert(sizeof(recent_word) == 16, "a slot of the recent words takes 16 bytes");
+constexpr bool tokens_fit()
+{
+    for (const reserved_word &w : reserved_words)
+        if (w.token <= 0 || w.token > 32767)
+            return false;
+    return true;
+}
+static_assert(C_BUCKETS <= 256 && tokens_fit(), "a bucket or token does not fit its slot field");
+constexpr uint32_t RECENT_WORDS = 1024;
+constexpr size_t RECENT_WORD_LONGEST = 65535;
+recent_word recent_words[RECENT_WORDS];
+recent_word long_word;  // the last word longer than RECENT_WORD_LONGEST
+
+// The slot of the text [start, start + length) whose FNV-1a hash is given,
+// filled first when it holds another text.
+const recent_word &recent_word_of(const char *start, size_t length, uint32_t hash)
+{
+    recent_word &slot =
+        length <= RECENT_WORD_LONGEST ? recent_words[(hash ^ (hash >> 16)) & (RECENT_WORDS - 1)] : long_word;
+    if (slot.text && slot.length == length && std::memcmp(slot.text, start, length) == 0)
+        return slot;
+    slot.length = uint16_t(length);
+    if (const reserved_word *reserved = reserved_entry(start, length)) {
+        slot.text = reserved->text;
+        slot.token = int16_t(reserved->token);
+        slot.bucket = 0;
+        slot.builtin_modifier = false;
+        return slot;
+    }
+    // the text needs a terminator for the interning: on the stack when short
+    char buffer[128];
+    if (length < sizeof buffer) {
+        std::memcpy(buffer, start, length);
+        buffer[length] = 0;
+        slot.text = atom_intern(buffer);
+    } else {
+        slot.text = atom_intern(std::string(start, length).c_str());
+    }
+    slot.token = 0;
+    slot.bucket = uint8_t(C_name_bucket(slot.text));
+    slot.builtin_modifier = is_builtin_modifier(slot.text);
+    return slot;
+}
+
+constexpr uint32_t FNV_OFFSET = 2166136261u;
+constexpr uint32_t FNV_PRIME = 16777619u;
 
 bool xv_ext_set()
 {
@@ -118,9 +205,31 @@ bool xv_ext_set()
 // End of the current line (its newline or the end of the text).
 const char *line_end(const char *p)
 {
-    while (*p && *p != '\n')
-        ++p;
-    return p;
+    const char *newline = std::strchr(p, '\n');
+    return newline ? newline : p + std::strlen(p);
+}
+
+// File names of line markers read lately, each with its atom, in slots
+// picked by a hash of the name.
+struct recent_file {
+    atom text = nullptr;
+    size_t length = 0;
+};
+constexpr uint32_t RECENT_FILES = 64;
+recent_file recent_files[RECENT_FILES];
+
+atom recent_file_of(const char *start, size_t length)
+{
+    // names differ most at their ends: the last characters and the length
+    uint32_t hash = (FNV_OFFSET ^ uint32_t(length)) * FNV_PRIME;
+    for (const char *p = start + (length > 24 ? length - 24 : 0); p < start + length; ++p)
+        hash = (hash ^ static_cast<unsigned char>(*p)) * FNV_PRIME;
+    recent_file &slot = recent_files[(hash ^ (hash >> 16)) & (RECENT_FILES - 1)];
+    if (!slot.text || slot.length != length || std::memcmp(slot.text, start, length) != 0) {
+        slot.text = atom_intern(std::string(start, length).c_str());
+        slot.length = length;
+    }
+    return slot.text;
 }
 
 } // namespace
@@ -140,9 +249,12 @@ void C_hash_line()
     const char *w = p;
     while (p < eol && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_'))
         ++p;
-    const std::string word(w, size_t(p - w));
+    const size_t word_length = size_t(p - w);
+    auto word_is = [w, word_length](const char *keyword, size_t length) {
+        return word_length == length && std::memcmp(w, keyword, length) == 0;
+    };
     const bool blank_after = *p == ' ' || *p == '\t';
-    if (word == "pragma" && blank_after) {
+    if (word_is("pragma", 6) && blank_after) {
         while (*p == ' ' || *p == '\t')
             ++p;
         if (std::strncmp(p, "orlim", 5) == 0 && (p[5] == ' ' || p[5] == '\t' || p[5] == '\n' || !p[5])) {
@@ -154,7 +266,7 @@ void C_hash_line()
             else if (std::strncmp(p, "signof", 6) == 0)
                 prepro_pragma_signof(p + 6, eol);
         }
-    } else if (word == "line" || word.empty()) {
+    } else if (word_is("line", 4) || word_length == 0) {
         while (p < eol && (*p == ' ' || *p == '\t'))
             ++p;
         if (p < eol && *p >= '0' && *p <= '9') {
@@ -168,22 +280,29 @@ void C_hash_line()
                 ++p;
             if (p < eol && *p == '"') {
                 const char *start = ++p;
-                while (p < eol && *p != '"') {
-                    if (*p == '\\' && p + 1 < eol)
+                // the name ends at the first quote unless a backslash comes before it
+                const auto *quote = static_cast<const char *>(std::memchr(p, '"', size_t(eol - p)));
+                const char *end = quote ? quote : eol;
+                if (!std::memchr(p, '\\', size_t(end - p)))
+                    p = end;
+                else
+                    while (p < eol && *p != '"') {
+                        if (*p == '\\' && p + 1 < eol)
+                            ++p;
                         ++p;
-                    ++p;
-                }
-                // most markers name the file already current: no new copy then
+                    }
+                // most markers name the file already current, or one named
+                // lately (the includer, once an included file ends)
                 const size_t length = size_t(p - start);
                 const atom current = C_state.file;
                 if (!current || std::strncmp(current, start, length) != 0 || current[length] != 0)
-                    C_state.file = atom_intern(std::string(start, length).c_str());
+                    C_state.file = recent_file_of(start, length);
             }
             C_state.line = int32_t(number) - 1;
         } else {
             C_report(3, "DIESELINE", "");
         }
-    } else if (word[0] == 'p' || word[0] == 'l') {
+    } else if (w[0] == 'p' || w[0] == 'l') {
         C_report(3, "DIESELINE", "");
     }
     s.pos = eol;
@@ -194,95 +313,109 @@ int C_decl_lex(C_DECL_STYPE *value)
     c_scanner &s = C_parse->scan;
     if (s.ended)
         return 0;
+    // the read position is kept here and stored back before anything that reads it
+    const char *pos = s.pos;
     for (;;) {
-        s.token_start = s.pos;
-        const char c = *s.pos;
-        if (!c)
+        while (class_of(*pos) == CLASS_BLANK)
+            ++pos;
+        s.token_start = pos;
+        const char c = *pos;
+        if (!c) {
+            s.pos = pos;
             return 0;
-        ++s.pos;
+        }
+        ++pos;
         switch (c) {
-        case ' ':
-        case '\t':
-        case '\b':
-        case '\v':
-        case '\f':
-        case '\r':
-            continue;
         case '\n': {
             ++C_state.line;
             // only a line that starts with '#' (after blanks) is looked at
-            const char *p = s.pos;
+            const char *p = pos;
             while (*p == ' ' || *p == '\t')
                 ++p;
-            if (*p == '#')
+            if (*p == '#') {
+                s.pos = pos;
                 C_hash_line();
+                pos = s.pos;
+            } else {
+                pos = p;  // the blanks are passed already
+            }
             continue;
         }
         case '\\':
-            if (*s.pos == '\n') {
-                ++s.pos;
+            if (*pos == '\n') {
+                ++pos;
                 ++C_state.line;
             } else {
+                s.pos = pos;
                 C_report(3, "CHAINUTIL", "'\\'");
             }
             continue;
         case '@':
             if (xv_ext_set()) {
-                while (*s.pos && *s.pos != ';') {
-                    if (*s.pos == '\n')
+                while (*pos && *pos != ';') {
+                    if (*pos == '\n')
                         ++C_state.line;
-                    ++s.pos;
+                    ++pos;
                 }
                 continue;
             }
+            s.pos = pos;
             return '@';
         case '"': {
-            while (*s.pos && *s.pos != '"') {
-                if (*s.pos == '\\' && s.pos[1])
-                    ++s.pos;
-                if (*s.pos == '\n')
+            while (*pos && *pos != '"') {
+                if (*pos == '\\' && pos[1])
+                    ++pos;
+                if (*pos == '\n')
                     ++C_state.line;
-                ++s.pos;
+                ++pos;
             }
-            if (!*s.pos)
+            s.pos = pos;
+            if (!*pos)
                 return 0;
-            ++s.pos;
-            value->text = atom_intern(std::string(s.token_start + 1, size_t(s.pos - s.token_start - 2)).c_str());
+            s.pos = ++pos;
+            value->text = atom_intern(std::string(s.token_start + 1, size_t(pos - s.token_start - 2)).c_str());
             return CD_STRING;
         }
         case '.':
-            if (s.pos[0] == '.' && s.pos[1] == '.') {
-                s.pos += 2;
+            if (pos[0] == '.' && pos[1] == '.') {
+                s.pos = pos + 2;
                 return CD_ELLIPSIS;
             }
+            s.pos = pos;
             return '.';
         default:
             break;
         }
-        if (word_start(c)) {
-            while (word_char(*s.pos))
-                ++s.pos;
-            const size_t length = size_t(s.pos - s.token_start);
-            if (const int token = reserved_token(s.token_start, length))
-                return token;
-            const std::string word(s.token_start, length);
-            c_decl_entry *cell = C_find_symbol(word.c_str(), C_state.table, "");
+        const uint8_t kind = class_of(c);
+        if (kind == CLASS_WORD_START) {
+            uint32_t hash = (FNV_OFFSET ^ static_cast<unsigned char>(c)) * FNV_PRIME;
+            while (word_char(*pos))
+                hash = (hash ^ static_cast<unsigned char>(*pos++)) * FNV_PRIME;
+            s.pos = pos;
+            const recent_word &word = recent_word_of(s.token_start, size_t(pos - s.token_start), hash);
+            if (word.token)
+                return word.token;
+            c_decl_entry *cell =
+                C_state.table ? C_find_symbol_in(word.text, word.bucket, C_state.table, "") : nullptr;
             if (cell && cell->symbol) {
                 const c_typedef_payload *t = C_typedef_of(cell->symbol->type);
-                if (t && t->name && std::strcmp(t->name, word.c_str()) == 0) {
+                if (t && t->name && (t->name == word.text || std::strcmp(t->name, word.text) == 0)) {
                     value->cell = cell;
                     return CD_TYPEDEF_NAME;
                 }
             }
-            value->text = atom_intern(word.c_str());
-            return is_type_modifier(word.c_str()) ? CD_TYPE_MODIFIER : CD_IDENTIFIER;
+            value->text = word.text;
+            return word.builtin_modifier || is_declared_modifier(word.text) ? CD_TYPE_MODIFIER : CD_IDENTIFIER;
         }
-        if (c >= '0' && c <= '9') {
-            while (*s.pos >= '0' && *s.pos <= '9')
-                ++s.pos;
-            value->text = atom_intern(std::string(s.token_start, size_t(s.pos - s.token_start)).c_str());
+        if (kind == CLASS_DIGIT) {
+            uint32_t hash = (FNV_OFFSET ^ static_cast<unsigned char>(c)) * FNV_PRIME;
+            while (class_of(*pos) == CLASS_DIGIT)
+                hash = (hash ^ static_cast<unsigned char>(*pos++)) * FNV_PRIME;
+            s.pos = pos;
+            value->text = recent_word_of(s.token_start, size_t(pos - s.token_start), hash).text;
             return CD_NUMBER;
         }
+        s.pos = pos;
         return static_cast<unsigned char>(c);
     }
 }

@@ -213,9 +213,14 @@ c_decl_entry *C_find_symbol(const char *name, c_symbol_table *table, const char 
 {
     if (!name || !*name || !table)
         return nullptr;
+    return C_find_symbol_in(name, C_name_bucket(name), table, owner);
+}
+
+c_decl_entry *C_find_symbol_in(const char *name, int32_t bucket, c_symbol_table *table, const char *owner)
+{
     c_decl_entry *ownerless = nullptr;
     int32_t guard = 0;
-    for (c_decl_entry *cell = bucket_of(table, C_REGION_IDENT, name).head; cell && guard < 100000000;
+    for (c_decl_entry *cell = table->regions[C_REGION_IDENT][bucket].head; cell && guard < 100000000;
          cell = cell->next, ++guard) {
         c_symbol_rec *s = cell->symbol;
         if (!s || !same_text(s->name, name))

@@ -9,7 +9,9 @@
 #include "prepro_internal.h"
 #include "sysio.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -44,10 +46,26 @@ struct c_arena {
     // of each name and size serves every node of the arena.
     std::vector<base_payload *> base_payloads;
     std::vector<float_payload *> float_payloads;
+    // The base payload last given for each of a few slots (picked by the
+    // name's address and the size): most requests name the same few types.
+    base_payload *recent_bases[16] = {};
     char *chunk = nullptr;
     size_t used = CHUNK_SIZE;
     uint64_t records = 0;
 
+    // A record of a size known here: while the chunk has room, taken and
+    // zeroed in place (the zeroing is a few stores).
+    template <size_t Size> void *allocate_sized()
+    {
+        constexpr size_t size = (Size + RECORD_ALIGN - 1) & ~(RECORD_ALIGN - 1);
+        static_assert(size <= CHUNK_SIZE / 4);
+        if (__builtin_expect(used + size > CHUNK_SIZE, 0))
+            return allocate(size);
+        ++records;
+        void *record = chunk + used;
+        used += size;
+        return memset(record, 0, size);
+    }
     void *allocate(size_t size)
     {
         size = (size + RECORD_ALIGN - 1) & ~(RECORD_ALIGN - 1);
@@ -78,6 +96,7 @@ struct c_arena {
         trees.clear();
         base_payloads.clear();
         float_payloads.clear();
+        std::fill(std::begin(recent_bases), std::end(recent_bases), nullptr);
         chunk = nullptr;
         used = CHUNK_SIZE;
         records = 0;
@@ -113,15 +132,20 @@ arena_registry &registry()
 const c_symbol_table *cached_table = nullptr;
 c_arena *cached_arena = nullptr;
 
-c_arena *current_arena()
+c_arena *arena_of_table()
 {
     if (!C_state.table)
         return &registry().process;
-    if (C_state.table != cached_table) {
-        cached_arena = &registry().tables[C_state.table];
-        cached_table = C_state.table;
-    }
+    cached_arena = &registry().tables[C_state.table];
+    cached_table = C_state.table;
     return cached_arena;
+}
+
+inline c_arena *current_arena()
+{
+    if (__builtin_expect(C_state.table == cached_table && cached_table, 1))
+        return cached_arena;
+    return arena_of_table();
 }
 
 std::vector<c_type_node *> level_lists[4];
@@ -148,24 +172,29 @@ namespace {
 // not touch fresh memory for them.
 struct temp_arena {
     std::vector<char *> chunks;
-    size_t in_use = 0;  // chunks[in_use - 1] is the current one
-    size_t used = 0;
+    size_t in_use = 0;  // chunks[in_use - 1] is the current one; C_temporary_room its free part
     ~temp_arena()
     {
         for (char *c : chunks)
             mem_free(c);
     }
+    size_t used() const { return in_use ? size_t(C_temporary_room.next - chunks[in_use - 1]) : 0; }
+    void enter(size_t chunk, size_t used_part)
+    {
+        in_use = chunk;
+        C_temporary_room.next = in_use ? chunks[in_use - 1] + used_part : nullptr;
+        C_temporary_room.end = in_use ? chunks[in_use - 1] + CHUNK_SIZE : nullptr;
+    }
     void *allocate(size_t size)
     {
         size = (size + RECORD_ALIGN - 1) & ~(RECORD_ALIGN - 1);
-        if (in_use == 0 || used + size > CHUNK_SIZE) {
+        if (in_use == 0 || used() + size > CHUNK_SIZE) {
             if (in_use == chunks.size())
                 chunks.push_back(static_cast<char *>(mem_malloc(CHUNK_SIZE)));
-            ++in_use;
-            used = 0;
+            enter(in_use + 1, 0);
         }
-        void *record = chunks[in_use - 1] + used;
-        used += size;
+        void *record = C_temporary_room.next;
+        C_temporary_room.next += size;
         return memset(record, 0, size);
     }
 };
@@ -178,6 +207,8 @@ temp_arena &temporaries()
 
 } // namespace
 
+c_temporary_room C_temporary_room = {nullptr, nullptr};
+
 void *C_alloc_temporary(size_t size)
 {
     if (!C_parse || size > CHUNK_SIZE / 4)
@@ -188,14 +219,12 @@ void *C_alloc_temporary(size_t size)
 c_temporary_mark C_temporary_mark()
 {
     const temp_arena &arena = temporaries();
-    return {arena.in_use, arena.used};
+    return {arena.in_use, arena.used()};
 }
 
 void C_temporary_release(const c_temporary_mark &mark)
 {
-    temp_arena &arena = temporaries();
-    arena.in_use = mark.chunks;
-    arena.used = mark.used;
+    temporaries().enter(mark.chunks, mark.used);
 }
 
 char *C_alloc_text(const char *text, size_t length)
@@ -220,7 +249,7 @@ uint64_t C_table_record_count(const c_symbol_table *table)
     return found == tables.end() ? 0 : found->second.records;
 }
 
-template <typename T> static T *alloc_record() { return static_cast<T *>(C_alloc(sizeof(T))); }
+template <typename T> static T *alloc_record() { return static_cast<T *>(current_arena()->allocate_sized<sizeof(T)>()); }
 
 // ---- Constructors ----
 
@@ -282,15 +311,19 @@ c_qualifier_payload *C_make_qualifier_payload(atom word)
 base_payload *C_make_base_payload(atom name, int32_t bits, int32_t char_flag)
 {
     c_arena *arena = current_arena();
+    base_payload *&recent = arena->recent_bases[((reinterpret_cast<uintptr_t>(name) >> 3) ^ uint32_t(bits) ^
+                                                 uint32_t(char_flag)) & 15u];
+    if (recent && recent->name == name && recent->bits == bits && recent->char_flag == char_flag)
+        return recent;
     for (base_payload *shared : arena->base_payloads)
         if (shared->name == name && shared->bits == bits && shared->char_flag == char_flag)
-            return shared;
+            return recent = shared;
     auto *payload = alloc_record<base_payload>();
     payload->name = name;
     payload->bits = bits;
     payload->char_flag = char_flag;
     arena->base_payloads.push_back(payload);
-    return payload;
+    return recent = payload;
 }
 
 float_payload *C_make_float_payload(atom name)

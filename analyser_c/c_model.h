@@ -266,6 +266,8 @@ int32_t C_name_bucket(const char *name);
 
 // ---- Lookups ----
 c_decl_entry *C_find_symbol(const char *name, c_symbol_table *table, const char *owner);
+// The same lookup for a non-empty name whose C_name_bucket is known, in an existing table.
+c_decl_entry *C_find_symbol_in(const char *name, int32_t bucket, c_symbol_table *table, const char *owner);
 c_decl_entry *C_find_tag(const char *name, c_symbol_table *table, uint32_t kind);
 c_enumerator *C_find_enumerator(const char *name, c_symbol_table *table, c_type_node **enum_type);
 c_type_node *C_resolve_named_type(const c_type_node *type, c_symbol_table *table);

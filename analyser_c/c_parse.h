@@ -4,6 +4,7 @@
 
 #include "c_model.h"
 
+#include <cstring>
 #include <string>
 
 // A declarator: its symbol (name, type built so far) and whether it was
@@ -61,6 +62,30 @@ void *C_alloc_temporary(size_t size);
 c_temporary_mark C_temporary_mark();
 void C_temporary_release(const c_temporary_mark &mark);
 
+// The free part [next, end) of the current chunk of the parser's records.
+struct c_temporary_room {
+    char *next;
+    char *end;
+};
+extern c_temporary_room C_temporary_room;
+
+struct c_parse_state;
+extern c_parse_state *C_parse;
+
+// A zeroed parser record: taken in place while the chunk has room, else as
+// C_alloc_temporary gives it.
+template <typename T> T *C_temporary()
+{
+    constexpr size_t size = (sizeof(T) + 7) & ~size_t(7);
+    static_assert(alignof(T) <= 8, "a parser record needs a wider alignment than the arena gives");
+    if (__builtin_expect(C_parse && size_t(C_temporary_room.end - C_temporary_room.next) >= size, 1)) {
+        void *record = C_temporary_room.next;
+        C_temporary_room.next += size;
+        return static_cast<T *>(std::memset(record, 0, size));
+    }
+    return static_cast<T *>(C_alloc_temporary(sizeof(T)));
+}
+
 struct c_parse_state {
     c_scanner scan;
     c_temporary_mark temporaries{};
@@ -97,6 +122,8 @@ c_type_node *C_specs_type(const c_specs *specs);
 
 c_type_node *C_base_specifier(int token);
 c_type_node *C_modifier(atom word, int prefixed);
+// The word of the qualifier token CD_CONST, CD_VOLATILE or CD_INLINE.
+atom C_qualifier_word(int token);
 c_type_node *C_struct_specifier(uint32_t kind, atom tag, c_list *members, int with_body);
 c_type_node *C_enum_specifier(atom tag, c_list *enumerators, int with_body);
 atom C_typedef_tag(c_decl_entry *cell);

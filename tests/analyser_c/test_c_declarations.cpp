@@ -73,6 +73,22 @@ const decl_case declaration_cases[] = {
     {"self_containing_struct", "struct S { struct S s; };\nstruct S v;\n", "", {"v | struct S  v;"}, {}},
     {"statement_keyword_outside_body", "return x;\nint y;\n", "Veldra-W-SYNTAXERR,  [t.c:1] Syntax error: return\n",
      {"y | int y;"}, {}},
+    // words read again are classified again: a name seen as a parameter
+    // is a typedef name once declared as one
+    {"word_seen_before_its_typedef", "int f(int T);\ntypedef int T;\nT y;\n", "",
+     {"T | typedef int T; | typedef", "y | T y; | typedef bits=-32"}, {}},
+    {"reserved_words_and_longer_names",
+     "int intx; long long_; unsigned unsigned_x; int __inline_x; int in; int int_;\nint intx2;\n", "",
+     {"intx | int intx;", "long_ | long long_;", "unsigned_x | unsigned unsigned_x;", "__inline_x | int __inline_x;",
+      "in | int in;", "int_ | int int_;", "intx2 | int intx2;"},
+     {}},
+    {"markers_return_to_earlier_files",
+     "# 1 \"a.h\"\nint a1;\n# 1 \"b.h\"\nint b1;\n# 3 \"a.h\"\nint a2;\n# 4 \"q\\\"x.h\"\nint q1;\n"
+     "# 5 \"b.h\"\nint b2 b3;\n",
+     "Veldra-W-SYNTAXERR,  [b.h:5] Syntax error: b3\n",
+     {"a1 | int a1; | integral bits=-32 file=a.h", "b1 | int b1; | integral bits=-32 file=b.h",
+      "a2 | int a2; | integral bits=-32 file=a.h", "q1 | int q1; | integral bits=-32 file=q\\\"x.h"},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, CDeclarationTable, ::testing::ValuesIn(declaration_cases),
@@ -168,6 +184,21 @@ TEST(CDeclarations, ManyDeclarationsKeepEveryDeclarator)
               std::string::npos) << r.out;
     EXPECT_NE(c_symbol_line(r.out, "p2999").find("struct S2999  *p2999(int  _in x, long  _inout y[2]); | function"),
               std::string::npos) << r.out;
+}
+
+TEST(CDeclarations, BuiltInModifierWordsOnly)
+{
+    // every built-in modifier word, some twice; near words are names
+    const c_run_result r = c_run_text("void k(int _out a, int _OUT b, int _INOUT c, int _no d, int _NOCHECK e, "
+                                      "int _in f, int _IN g, int _nocheckx, int _o, int _inout i, int _out j, "
+                                      "int _nocheck k, int _IN l, int _NOCHECKS);\n",
+                                      {"-form=4"});
+    EXPECT_EQ(r.messages, "");
+    EXPECT_EQ(c_symbol_line(r.out, "k"),
+              "k | void k(int  _out   _in a, int  _OUT   _in b, int  _INOUT   _in c, int  _no   _in d, "
+              "int  _NOCHECK   _in e, int  _in   _in f, int  _IN   _in g, int  _in _nocheckx, int  _in _o, "
+              "int  _inout   _in i, int  _out   _in j, int  _nocheck   _in k, int  _IN   _in l, int  _in _NOCHECKS); "
+              "| function params=14 defined=0 file=t.c");
 }
 
 TEST(CDeclarations, UnnamedMemberPrefixFromEnvironment)

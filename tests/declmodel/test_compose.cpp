@@ -135,6 +135,27 @@ TEST_F(compose_fixture, SizesFollowTheSizeTable)
     EXPECT_EQ(CPP_base_of(s)->bits, -8);
 }
 
+TEST_F(compose_fixture, WordsMetAgainFollowTheCurrentSizes)
+{
+    // the same pair of words under two size tables, then a conflict twice
+    const type_size_table saved = CPP_type_sizes;
+    const int32_t widths[] = {64, 32};
+    for (int32_t width : widths) {
+        CPP_type_sizes.long_bits = width;
+        type_node *l = compose_words("unsigned long");
+        ASSERT_NE(CPP_base_of(l), nullptr);
+        EXPECT_EQ(CPP_base_of(l)->bits, width);
+        EXPECT_STREQ(CPP_base_of(l)->name, "unsigned long");
+    }
+    CPP_type_sizes = saved;
+    for (int round = 0; round < 2; ++round) {
+        reported().clear();
+        EXPECT_EQ(compose_words("long short"), nullptr);
+        ASSERT_EQ(reported().size(), 1u) << round;
+        EXPECT_EQ(reported()[0].argument, "long short");
+    }
+}
+
 struct conflict_case {
     const char *words;
     const char *argument;

@@ -3,6 +3,8 @@
 
 #include "sysio.h"
 
+#include <vector>
+
 namespace {
 
 struct scope_fixture : model_fixture {
@@ -88,6 +90,46 @@ TEST_F(scope_fixture, TemporaryListsPushPopAndContain)
     mem_free(loose);
     CPP_level_free_all(0, &table, 1);
     EXPECT_EQ(CPP_level_contains(a, 0), nullptr);
+}
+
+TEST_F(scope_fixture, TemporaryListsCountManyTypes)
+{
+    // more types than a first count table holds, every third one twice, on
+    // one list; another list holds one of them
+    std::vector<type_node *> types;
+    for (int i = 0; i < 300; ++i)
+        types.push_back(int_type());
+    for (int i = 0; i < 300; ++i) {
+        CPP_level_push(types[i], 2);
+        if (i % 3 == 0)
+            CPP_level_push(types[i], 2);
+    }
+    CPP_level_push(types[0], 3);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(CPP_level_contains(types[i], 2), types[i]) << i;
+    EXPECT_EQ(CPP_level_contains(types[1], 3), nullptr);
+    EXPECT_EQ(CPP_level_contains(types[0], 3), types[0]);
+    // newest first: 299, 298, then 297 (pushed twice) needs two pops
+    CPP_level_pop(2, 0, &table);
+    EXPECT_EQ(CPP_level_contains(types[299], 2), nullptr);
+    EXPECT_EQ(CPP_level_contains(types[298], 2), types[298]);
+    CPP_level_pop(2, 0, &table);
+    CPP_level_pop(2, 0, &table);
+    EXPECT_EQ(CPP_level_contains(types[298], 2), nullptr);
+    EXPECT_EQ(CPP_level_contains(types[297], 2), types[297]);
+    CPP_level_pop(2, 0, &table);
+    EXPECT_EQ(CPP_level_contains(types[297], 2), nullptr);
+    EXPECT_EQ(CPP_level_contains(types[296], 2), types[296]);
+    CPP_level_free_all(2, &table, 0);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(CPP_level_contains(types[i], 2), nullptr) << i;
+    // an emptied list counts again from nothing
+    CPP_level_push(types[5], 2);
+    EXPECT_EQ(CPP_level_contains(types[5], 2), types[5]);
+    EXPECT_EQ(CPP_level_contains(types[6], 2), nullptr);
+    EXPECT_EQ(CPP_level_contains(types[0], 3), types[0]);
+    CPP_level_free_all(2, &table, 0);
+    CPP_level_free_all(3, &table, 0);
 }
 
 struct binding_case {
