@@ -20,14 +20,9 @@
 
 namespace {
 
-bool implicit_cast(fe_expr e)
-{
-    bool written = false;
-    return fe_expr_operator(e) == fe_op_cast && (fe_expr_cast(e, &written), !written);
-}
-
 // The intermediate code shows no parentheses and none of Clang's wrappers.
-fe_expr il_node(fe_expr e)
+// *op is the operator of the node stepped to (fe_op_none for none).
+fe_expr il_node_op(fe_expr e, fe_operator_kind *op)
 {
     while (e) {
         fe_operator_kind k = fe_expr_operator(e);
@@ -44,9 +39,24 @@ fe_expr il_node(fe_expr e)
                 continue;
             }
         }
-        break;
+        *op = k;
+        return e;
     }
+    *op = fe_op_none;
     return e;
+}
+
+fe_expr il_node(fe_expr e)
+{
+    fe_operator_kind k;
+    return il_node_op(e, &k);
+}
+
+// implicit_cast of a node whose operator is k
+bool implicit_cast_op(fe_expr e, fe_operator_kind k)
+{
+    bool written = false;
+    return k == fe_op_cast && (fe_expr_cast(e, &written), !written);
 }
 
 // A set of expression nodes in one block: open addressing over the
@@ -231,28 +241,35 @@ bool folded_constant(fe_expr e, int64_t *value, bool *is_unsigned)
 
 bool is_operation(fe_expr e)
 {
-    e = il_node(e);
-    if (!e)
-        return false;
     // the operator first: a leaf is never an operation, and a folded
     // constant is looked for only where it decides
-    fe_operator_kind k = fe_expr_operator(e);
+    fe_operator_kind k;
+    e = il_node_op(e, &k);
+    if (!e)
+        return false;
     if (k == fe_op_none || k == fe_op_paren || k == fe_op_other)
         return false;
     int64_t v;
     bool u;
-    return implicit_cast(e) || !folded_constant(e, &v, &u);
+    return implicit_cast_op(e, k) || !folded_constant(e, &v, &u);
 }
 
-// The operand with implicit operations skipped (their first operand).
-fe_expr skip_implicit_ops(fe_expr e)
+// The operand with implicit operations skipped (their first operand), with
+// its operator in *op.
+fe_expr skip_implicit_ops_op(fe_expr e, fe_operator_kind *op)
 {
-    e = il_node(e);
-    while (e && implicit_cast(e)) {
+    e = il_node_op(e, op);
+    while (e && implicit_cast_op(e, *op)) {
         fe_expr_list o = fe_expr_operand_list(e);
-        e = o.empty() ? nullptr : il_node(o.front());
+        e = o.empty() ? nullptr : il_node_op(o.front(), op);
     }
     return e;
+}
+
+fe_expr skip_implicit_ops(fe_expr e)
+{
+    fe_operator_kind k;
+    return skip_implicit_ops_op(e, &k);
 }
 
 bool comparison_or_logical(fe_operator_kind k)
@@ -436,17 +453,39 @@ struct operand_info {
     bool present = false;
 };
 
+// essential_category of a node that is its own skip_implicit_ops, whose
+// operator is k and type t
+int essential_category_of(fe_expr e, fe_operator_kind k, fe_type t, int *size)
+{
+    int64_t value = 0;
+    bool is_unsigned = false;
+    const bool constant = folded_constant(e, &value, &is_unsigned);
+    const bool negated = constant && k == fe_op_minus;
+    const bool character = constant && (fe_expr_literal(e, nullptr) == fe_lit_character);
+    int cat = 0;
+    type_terms(t, character, &cat, size);
+    if (constant && (cat == 3 || cat == 4)) {
+        *size = constant_size(value, is_unsigned && !negated);
+        if (negated && cat == 4)
+            cat = 3;
+    }
+    if (constant && cat == 2)
+        *size = 1;
+    return cat;
+}
+
 operand_info describe(fe_expr e)
 {
     operand_info o;
-    e = skip_implicit_ops(e);
+    fe_operator_kind k;
+    e = skip_implicit_ops_op(e, &k);
     if (!e)
         return o;
     o.present = true;
     o.expr = e;
-    o.category = essential_category(e, &o.size);
     o.type = fe_expr_type(e);
-    if (comparison_or_logical(fe_expr_operator(e)))
+    o.category = essential_category_of(e, k, o.type, &o.size);
+    if (comparison_or_logical(k))
         o.category = 1;
     return o;
 }
@@ -755,10 +794,11 @@ void check_essential_types(fe_expr node, fe_type target)
 // operation when there is no target (the tree walk knows both)
 void check_operation_types(fe_expr node, fe_type target)
 {
-    node = skip_implicit_ops(node);
+    fe_operator_kind k;
+    node = skip_implicit_ops_op(node, &k);
     if (!node)
         return;
-    check_operation_types_of(node, fe_expr_operator(node), target);
+    check_operation_types_of(node, k, target);
 }
 
 // check_operation_types of a node with no implicit operation left to skip,
@@ -886,18 +926,23 @@ void walk_tree(fe_expr root, fe_type target)
     while (!work.empty()) {
         walk_item it = work.back();
         work.pop_back();
-        fe_expr e = il_node(it.node);
+        // is_operation of the node il_node steps to, with its operator and
+        // the cast's kind asked once for the tests below as well
+        fe_operator_kind k;
+        fe_expr e = il_node_op(it.node, &k);
         if (!e)
             continue;
-        // is_operation of a node il_node has stepped to, with its operator
-        // asked once for the tests below as well
-        const fe_operator_kind k = fe_expr_operator(e);
         if (k == fe_op_none || k == fe_op_paren || k == fe_op_other)
             continue;
+        bool written = false;
+        if (k == fe_op_cast)
+            fe_expr_cast(e, &written);
+        const bool implicit = k == fe_op_cast && !written;
+        const bool is_explicit = k == fe_op_cast && written;
         {
             int64_t v;
             bool u;
-            if (!implicit_cast(e) && folded_constant(e, &v, &u))
+            if (!implicit && folded_constant(e, &v, &u))
                 continue;
         }
         // the operator's position, looked up for a report only
@@ -922,12 +967,6 @@ void walk_tree(fe_expr root, fe_type target)
             if (name)
                 report_rule_names(QVR_160_11, at_of(), name);
         }
-        // the cast's kind, asked once for the tests below
-        bool written = false;
-        if (k == fe_op_cast)
-            fe_expr_cast(e, &written);
-        const bool implicit = k == fe_op_cast && !written;
-        const bool is_explicit = k == fe_op_cast && written;
         // an implicit operation is checked as its operand: once, where the
         // walk visits that operand when it is an operation itself
         // (a node that is no implicit operation is its own skip_implicit_ops)
