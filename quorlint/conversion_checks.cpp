@@ -7,6 +7,7 @@
 #include "report.h"
 #include "rule_ids.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -294,7 +295,7 @@ bool character_literal(fe_expr e) { return fe_expr_is_character_literal(e); }
 
 // The character class of a type (char_type_class), asked of its canonical
 // type.
-int char_class(fe_type t)
+int char_class_uncached(fe_type t)
 {
     fe_type c = t ? fe_canonical_type(t) : nullptr;
     if (!c || fe_kind_of(c) != tk_integer || fe_is_enum_type(c) || fe_is_bool_type(c))
@@ -305,6 +306,43 @@ int char_class(fe_type t)
     case 2: return 3;
     default: return 0;
     }
+}
+
+// char_class per type handle: a type's canonical type and its kinds are
+// fixed once the type is made, so an answer holds for the unit's whole
+// run; the table is emptied when another unit starts.
+struct char_class_slot {
+    fe_type key = nullptr;
+    int answer = 0;
+};
+
+constexpr size_t char_class_slots = 256;
+
+struct char_class_table {
+    char_class_slot slot[char_class_slots];
+    unsigned unit = 0;   // units count from 1: 0 is a table never filled
+};
+
+thread_local char_class_table char_classes;
+
+int char_class(fe_type t)
+{
+    const unsigned unit = fe_unit_number();
+    if (!t || unit == 0)
+        return char_class_uncached(t);
+    if (char_classes.unit != unit) {
+        for (char_class_slot &s : char_classes.slot)
+            s = char_class_slot{};
+        char_classes.unit = unit;
+    }
+    const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(t));
+    static_assert(char_class_slots == size_t(1) << 8, "the hash keeps 8 bits");
+    char_class_slot &slot = char_classes.slot[(bits * 0x9E3779B97F4A7C15ull) >> 56];
+    if (slot.key != t) {
+        slot.answer = char_class_uncached(t);
+        slot.key = t;
+    }
+    return slot.answer;
 }
 
 // One node of the walk; kept is the type an explicit cast left for the next
@@ -340,9 +378,10 @@ void char_use(fe_expr node, fe_type *kept)
     for (fe_expr o : ops) {
         if (!o)
             continue;
+        // no parentheses are left around what the strip gives
         fe_expr x = fe_expr_strip_implicit(o);
         ++counted;
-        if (character_literal(skip_parens(x))) {
+        if (character_literal(x)) {
             ++plain;
             continue;
         }
