@@ -42,8 +42,9 @@ bool signed_integer(fe_type t) { return integer(t) && fe_type_is_signed_integer(
 // An integer type other than an enumeration.
 bool integral_source(fe_type t) { return integer(t) && !enumeration(t); }
 
-bool error_type(fe_type t) { return !t || kind_of(t) == tk_error || kind_of(t) == tk_unknown ||
-                                    kind_of(t) == tk_template_param; }
+bool error_kind(fe_type_kind k) { return k == tk_error || k == tk_unknown || k == tk_template_param; }
+
+bool error_type(fe_type t) { return !t || error_kind(kind_of(t)); }
 
 bool erroneous(fe_expr e) { return !e || fe_expr_has_errors(e) || error_type(fe_expr_type(e)); }
 
@@ -314,22 +315,24 @@ fe_expr cast_operand(fe_expr cast)
 // A conversion of an operand to a type, implicit or written, at a position.
 void convert(fe_type target, fe_expr operand, int implicit, const source_position &at)
 {
+    // the operand's type is no error type when the operand is not erroneous
     if (!target || !operand || erroneous(operand))
         return;
     fe_type source = fe_expr_type(operand);
-    if (error_type(source) || error_type(target))
+    const fe_type_kind target_kind = kind_of(target), source_kind = kind_of(source);
+    if (error_kind(target_kind))
         return;
-    if (pointer(source)) {
+    if (source_kind == tk_pointer) {
         if (!implicit)
             check_conversion(target, source, 0, &at, nullptr, nullptr);
         return;
     }
-    if (implicit && integer(target) && integer(source)) {
+    if (implicit && target_kind == tk_integer && source_kind == tk_integer) {
         // most of these are promotions: nothing can be reported unless the
         // constant rule may apply, the target is narrower or the operand
         // complex; the constant is looked for only then
         const long long ts = fe_type_size(target), ss = fe_type_size(source);
-        const bool may_be_unsuffixed = !signed_integer(target) && signed_integer(source) &&
+        const bool may_be_unsuffixed = !fe_type_is_signed_integer(target) && fe_type_is_signed_integer(source) &&
                                        !fe_is_boolean_type(target) && !enumeration(target);
         const bool may_change = ts != 0 && ss != 0 && ts != ss && (ts < ss || is_complex_expression(operand));
         if (!may_be_unsuffixed && !may_change)
@@ -411,7 +414,7 @@ void conversions(fe_expr root)
             if (ops.size() == 2)
                 converted_to(fe_expr_type(ops[0]), ops[1]);
         } else if (k == fe_op_call) {
-            std::vector<const fe_type_t *> params = fe_call_parameter_types(e);
+            fe_small_list<const fe_type_t *> params = fe_call_parameter_type_list(e);
             if (params.empty())
                 continue;
             fe_expr_list ops = operands(e);
