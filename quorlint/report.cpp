@@ -322,7 +322,10 @@ namespace {
 // texts are replaced, never written over).
 struct listed_names {
     const rule_id *list = nullptr;
-    std::vector<const char *> params;      // each rule's text the names come from
+    size_t count = 0;                      // the rules of the list
+    rule_id ids[32];
+    const rule_record *records[32];
+    const char *params[32];                // each rule's text the names come from
     std::vector<std::string> texts;        // their copies, the names' storage
     std::unordered_map<std::string_view, uint32_t> names;
     uint64_t lengths = 0;                  // bit min(length, 63) of each name
@@ -333,14 +336,20 @@ constexpr size_t listed_lists = 8;
 
 thread_local listed_names listed_table[listed_lists];
 
-// The entry of a list, up to date; null for a list too long for the bits
-// or once every entry is taken by another list.
+// The entry still holds the list's rules and their texts.
+bool listed_current(const listed_names &l, const rule_id *list)
+{
+    for (size_t i = 0; i < l.count; ++i)
+        if (list[i] != l.ids[i] || l.records[i]->id != l.ids[i] || l.records[i]->current_param != l.params[i])
+            return false;
+    return list[l.count] == QVR_last;
+}
+
+// The entry of a list, up to date; null for a list too long for the bits,
+// a rule the catalogue does not hold, or once every entry is taken by
+// another list.
 const listed_names *listed_entry(const rule_id *list)
 {
-    size_t n = 0;
-    while (list[n] != QVR_last)
-        if (++n > listed_rules_max)
-            return nullptr;
     listed_names *entry = nullptr;
     for (listed_names &l : listed_table)
         if (l.list == list || !l.list) {
@@ -349,18 +358,25 @@ const listed_names *listed_entry(const rule_id *list)
         }
     if (!entry)
         return nullptr;
-    bool same = entry->list == list && entry->params.size() == n;
-    for (size_t i = 0; same && i < n; ++i)
-        same = entry->params[i] == get_rule_current_param(list[i]);
-    if (same)
+    if (entry->list == list && listed_current(*entry, list))
         return entry;
+    size_t n = 0;
+    while (list[n] != QVR_last)
+        if (++n > listed_rules_max)
+            return nullptr;
+    for (size_t i = 0; i < n; ++i)
+        if (!get_rule_record(list[i]))
+            return nullptr;
     entry->list = list;
-    entry->params.assign(n, nullptr);
+    entry->count = n;
     entry->texts.assign(n, std::string());
     entry->names.clear();
     entry->lengths = 0;
     for (size_t i = 0; i < n; ++i) {
-        const char *param = get_rule_current_param(list[i]);
+        const rule_record *r = get_rule_record(list[i]);
+        const char *param = r->current_param;
+        entry->ids[i] = list[i];
+        entry->records[i] = r;
         entry->params[i] = param;
         if (!param || !*param)
             continue;

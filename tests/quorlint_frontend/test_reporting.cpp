@@ -302,7 +302,9 @@ TEST_F(Reporting, ListedNamesAgainstTheTextSearch)
             report_if_listed(r.name.c_str(), &p, list.data());
             for (size_t i = 0; i < r.params.size(); ++i)
                 if (*r.params[i] && std::strstr(r.params[i], ("," + r.name + ",").c_str()))
-                    expected.push_back(std::string(get_rule_label(first_rule + int(i))) + ":hit " + r.name);
+                    // an empty name leaves the placeholder as it stands
+                    expected.push_back(std::string(get_rule_label(first_rule + int(i))) + ":hit " +
+                                       (r.name.empty() ? "%name%" : r.name));
         }
         // the last rule of each long list names it
         for (std::vector<rule_id> &l : lists) {
