@@ -161,50 +161,60 @@ bool constant_operation(fe_operator_kind k)
     }
 }
 
+// A leaf (an operator of fe_op_none) that is an integer constant.
+bool constant_leaf(fe_expr e)
+{
+    // the kind alone: no suffix, so the token is not measured
+    fe_literal_kind l = fe_expr_literal(e, nullptr);
+    fe_decl d = fe_expr_referenced_decl(e);
+    return l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character || l == fe_lit_boolean ||
+           (d && fe_decl_kind_of(d) == fe_dk_enumerator);
+}
+
 expr_set find_constants(fe_expr root)
 {
     expr_set out;
     // a node is visited twice: before its operands (expanded false) and
     // after them; each finished node leaves its answer on the result stack,
-    // where its parent takes its operands' answers from
+    // where its parent takes its operands' answers from; a leaf operand is
+    // answered at once, in its parent's item
     struct item {
         fe_expr e;
+        fe_operator_kind k;
         bool expanded;
         bool null_operand;    // an operand is missing: never a constant
-        uint32_t operands;    // the answers of the operands on the stack
+        bool leaves;          // every leaf operand is a constant
+        uint32_t operands;    // the operands present, leaves included
+        uint32_t pushed;      // the answers of the other operands on the stack
     };
     thread_local std::vector<item> work;
     thread_local std::vector<char> results;
     work.clear();
     results.clear();
-    if (root)
-        work.push_back({root, false, false, 0});
+    if (root) {
+        const fe_operator_kind k = fe_expr_operator(root);
+        if (k == fe_op_none) {
+            if (constant_leaf(root))
+                out.insert(root);
+            return out;
+        }
+        work.push_back({root, k, false, false, true, 0, 0});
+    }
     while (!work.empty()) {
         item it = work.back();
         work.pop_back();
         fe_expr e = it.e;
-        fe_operator_kind k = fe_expr_operator(e);
+        const fe_operator_kind k = it.k;
         if (it.expanded) {
             bool all = constant_operation(k) || (k == fe_op_other && it.operands + it.null_operand == 1);
-            all = all && !it.null_operand;
-            for (uint32_t i = 0; i < it.operands; ++i) {
+            all = all && !it.null_operand && it.leaves;
+            for (uint32_t i = 0; i < it.pushed; ++i) {
                 all = all && results.back();
                 results.pop_back();
             }
             if (all)
                 out.insert(e);
             results.push_back(all);
-            continue;
-        }
-        if (k == fe_op_none) {
-            // the kind alone: no suffix, so the token is not measured
-            fe_literal_kind l = fe_expr_literal(e, nullptr);
-            fe_decl d = fe_expr_referenced_decl(e);
-            const bool constant = l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character ||
-                                  l == fe_lit_boolean || (d && fe_decl_kind_of(d) == fe_dk_enumerator);
-            if (constant)
-                out.insert(e);
-            results.push_back(constant);
             continue;
         }
         fe_expr_list ops = fe_expr_operand_list(e);
@@ -218,14 +228,23 @@ expr_set find_constants(fe_expr root)
             continue;
         }
         const size_t at = work.size();
-        work.push_back({e, true, false, 0});
+        work.push_back({e, k, true, false, true, 0, 0});
         for (fe_expr o : ops) {
-            if (o) {
-                work.push_back({o, false, false, 0});
-                ++work[at].operands;
-            } else {
+            if (!o) {
                 work[at].null_operand = true;
+                continue;
             }
+            ++work[at].operands;
+            const fe_operator_kind ok = fe_expr_operator(o);
+            if (ok == fe_op_none) {
+                const bool constant = constant_leaf(o);
+                if (constant)
+                    out.insert(o);
+                work[at].leaves = work[at].leaves && constant;
+                continue;
+            }
+            work.push_back({o, ok, false, false, true, 0, 0});
+            ++work[at].pushed;
         }
     }
     return out;
