@@ -16,6 +16,7 @@
 #include "report.h"
 #include "rule_ids.h"
 
+#include <cstdint>
 #include <set>
 #include <utility>
 #include <vector>
@@ -29,15 +30,70 @@ bool reanalysis() { return fe_delivering_instantiations(); }
 // The operand without the conversions Clang inserted and its parentheses.
 fe_expr strip(fe_expr e) { return fe_expr_strip_implicit(e); }
 
-fe_type_kind kind_of(fe_type t) { return t ? fe_kind_of(fe_canonical_type(t)) : tk_error; }
+// What the checks ask of a type: its canonical type's kind, whether that is
+// an enumeration, and whether the type is a signed integer type. A type's
+// canonical type and kinds are fixed once the type is made, so the answers
+// are kept per type handle for the unit's run (emptied when another unit
+// starts).
+struct type_facts {
+    fe_type key = nullptr;
+    fe_type_kind kind = tk_error;
+    bool enumeration = false;
+    bool signed_integer = false;
+};
+
+type_facts facts_uncached(fe_type t)
+{
+    type_facts f;
+    f.key = t;
+    fe_type c = fe_canonical_type(t);
+    f.kind = fe_kind_of(c);
+    f.enumeration = fe_is_enum_type(c);
+    f.signed_integer = f.kind == tk_integer && fe_type_is_signed_integer(t);
+    return f;
+}
+
+constexpr size_t type_facts_slots = 512;
+
+struct type_facts_table {
+    type_facts slot[type_facts_slots];
+    unsigned unit = 0;   // units count from 1: 0 is a table never filled
+};
+
+thread_local type_facts_table facts_table;
+
+[[gnu::noinline]] void facts_reset(unsigned unit)
+{
+    for (type_facts &f : facts_table.slot)
+        f = type_facts{};
+    facts_table.unit = unit;
+}
+
+// the facts of a type that is not null
+type_facts facts_of(fe_type t)
+{
+    const unsigned unit = fe_unit_number();
+    if (unit == 0)
+        return facts_uncached(t);
+    if (facts_table.unit != unit)
+        facts_reset(unit);
+    const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(t));
+    static_assert(type_facts_slots == size_t(1) << 9, "the hash keeps 9 bits");
+    type_facts &slot = facts_table.slot[(bits * 0x9E3779B97F4A7C15ull) >> 55];
+    if (slot.key != t)
+        slot = facts_uncached(t);
+    return slot;
+}
+
+fe_type_kind kind_of(fe_type t) { return t ? facts_of(t).kind : tk_error; }
 
 bool pointer(fe_type t) { return kind_of(t) == tk_pointer; }
 
 bool integer(fe_type t) { return kind_of(t) == tk_integer; }
 
-bool enumeration(fe_type t) { return t && fe_is_enum_type(fe_canonical_type(t)); }
+bool enumeration(fe_type t) { return t && facts_of(t).enumeration; }
 
-bool signed_integer(fe_type t) { return integer(t) && fe_type_is_signed_integer(t); }
+bool signed_integer(fe_type t) { return t && facts_of(t).signed_integer; }
 
 // An integer type other than an enumeration.
 bool integral_source(fe_type t) { return integer(t) && !enumeration(t); }
@@ -332,7 +388,7 @@ void convert(fe_type target, fe_expr operand, int implicit, const source_positio
         // constant rule may apply, the target is narrower or the operand
         // complex; the constant is looked for only then
         const long long ts = fe_type_size(target), ss = fe_type_size(source);
-        const bool may_be_unsuffixed = !fe_type_is_signed_integer(target) && fe_type_is_signed_integer(source) &&
+        const bool may_be_unsuffixed = !signed_integer(target) && signed_integer(source) &&
                                        !fe_is_boolean_type(target) && !enumeration(target);
         const bool may_change = ts != 0 && ss != 0 && ts != ss && (ts < ss || is_complex_expression(operand));
         if (!may_be_unsuffixed && !may_change)
