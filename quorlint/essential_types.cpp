@@ -52,11 +52,11 @@ fe_expr il_node(fe_expr e)
     return il_node_op(e, &k);
 }
 
-// implicit_cast of a node whose operator is k
+// A conversion Clang inserted, of a node whose operator is k (a cast not
+// written is an implicit one)
 bool implicit_cast_op(fe_expr e, fe_operator_kind k)
 {
-    bool written = false;
-    return k == fe_op_cast && (fe_expr_cast(e, &written), !written);
+    return k == fe_op_cast && fe_expr_is_implicit_cast(e);
 }
 
 // A set of expression nodes in one block: open addressing over the
@@ -278,10 +278,9 @@ bool is_operation(fe_expr e)
 fe_expr skip_implicit_ops_op(fe_expr e, fe_operator_kind *op)
 {
     e = il_node_op(e, op);
-    while (e && implicit_cast_op(e, *op)) {
-        fe_expr_list o = fe_expr_operand_list(e);
-        e = o.empty() ? nullptr : il_node_op(o.front(), op);
-    }
+    // a conversion's one operand
+    while (e && implicit_cast_op(e, *op))
+        e = il_node_op(fe_cast_operand(e), op);
     return e;
 }
 
@@ -822,9 +821,29 @@ void check_operation_types(fe_expr node, fe_type target)
 
 // check_operation_types of a node with no implicit operation left to skip,
 // whose operator the caller has asked already
+// A list of rules whose block is kept from one use to the next (a nested
+// use, while one is open, gets a block of its own).
+struct kept_rules {
+    std::vector<rule_id> list;
+    kept_rules()
+    {
+        list.swap(spare());
+        list.clear();
+    }
+    ~kept_rules() { list.swap(spare()); }
+    kept_rules(const kept_rules &) = delete;
+    kept_rules &operator=(const kept_rules &) = delete;
+    static std::vector<rule_id> &spare()
+    {
+        thread_local std::vector<rule_id> block;
+        return block;
+    }
+};
+
 void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
 {
-    std::vector<rule_id> rules;
+    kept_rules kept;
+    std::vector<rule_id> &rules = kept.list;
     if (target) {
         // assignment mode: the target type against the node
         operand_info t;
@@ -953,11 +972,8 @@ void walk_tree(fe_expr root, fe_type target)
             continue;
         if (k == fe_op_none || k == fe_op_paren || k == fe_op_other)
             continue;
-        bool written = false;
-        if (k == fe_op_cast)
-            fe_expr_cast(e, &written);
-        const bool implicit = k == fe_op_cast && !written;
-        const bool is_explicit = k == fe_op_cast && written;
+        const bool implicit = implicit_cast_op(e, k);
+        const bool is_explicit = k == fe_op_cast && !implicit;
         {
             int64_t v;
             bool u;
@@ -979,7 +995,8 @@ void walk_tree(fe_expr root, fe_type target)
         } else if (k == fe_op_call) {
             // the va_ operations are calls of the compiler's builtins
             std::string b = fe_call_builtin_name(e);
-            const char *name = b == "__builtin_va_start" || b == "__builtin_c23_va_start" ? "va_start"
+            const char *name = b.empty()                                                  ? nullptr
+                               : b == "__builtin_va_start" || b == "__builtin_c23_va_start" ? "va_start"
                                : b == "__builtin_va_end"                                  ? "va_end"
                                : b == "__builtin_va_copy"                                 ? "va_copy"
                                                                                           : nullptr;
