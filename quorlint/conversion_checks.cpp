@@ -419,13 +419,120 @@ void char_use(fe_expr node, fe_type *kept)
 
 } // namespace
 
+namespace {
+
+// The kept preorders: the nodes of each tree in one block, found by their
+// root through an open-addressing table over the root pointers.
+struct kept_preorders {
+    struct entry {
+        fe_expr root = nullptr;
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+    std::vector<entry> table;          // a power of two, at most half full
+    std::vector<uint32_t> used;        // the slots taken, to empty them
+    std::vector<fe_expr> nodes;
+    unsigned unit = 0;
+
+    // nodes kept at most: past them no more trees are kept
+    static constexpr size_t node_limit = size_t(1) << 18;
+
+    static size_t hash(fe_expr e)
+    {
+        uint64_t v = uint64_t(reinterpret_cast<uintptr_t>(e)) >> 3;
+        return size_t((v * 0x9E3779B97F4A7C15ull) >> 17);
+    }
+    void forget()
+    {
+        for (uint32_t i : used)
+            table[i] = entry{};
+        used.clear();
+        nodes.clear();
+        // a large function's blocks are given back
+        if (nodes.capacity() > (size_t(1) << 16))
+            std::vector<fe_expr>().swap(nodes);
+        if (table.size() > (size_t(1) << 12))
+            std::vector<entry>().swap(table);
+    }
+    void check_unit()
+    {
+        const unsigned u = fe_unit_number();
+        if (u != unit) {
+            forget();
+            unit = u;
+        }
+    }
+    entry *find(fe_expr root)
+    {
+        if (table.empty())
+            return nullptr;
+        const size_t mask = table.size() - 1;
+        for (size_t h = hash(root) & mask;; h = (h + 1) & mask) {
+            if (table[h].root == root)
+                return &table[h];
+            if (!table[h].root)
+                return nullptr;
+        }
+    }
+    void grow()
+    {
+        std::vector<entry> bigger(table.empty() ? 64 : table.size() * 2);
+        std::vector<uint32_t> taken;
+        taken.reserve(used.size());
+        const size_t mask = bigger.size() - 1;
+        for (uint32_t i : used) {
+            size_t h = hash(table[i].root) & mask;
+            while (bigger[h].root)
+                h = (h + 1) & mask;
+            bigger[h] = table[i];
+            taken.push_back(uint32_t(h));
+        }
+        table.swap(bigger);
+        used.swap(taken);
+    }
+    void keep(fe_expr root, const std::vector<fe_expr> &tree)
+    {
+        check_unit();
+        if (!root || find(root) || nodes.size() + tree.size() > node_limit)
+            return;
+        if (2 * (used.size() + 1) > table.size())
+            grow();
+        const size_t mask = table.size() - 1;
+        size_t h = hash(root) & mask;
+        while (table[h].root)
+            h = (h + 1) & mask;
+        table[h] = entry{root, uint32_t(nodes.size()), uint32_t(tree.size())};
+        used.push_back(uint32_t(h));
+        nodes.insert(nodes.end(), tree.begin(), tree.end());
+    }
+    // the kept preorder of root into out; false when none is kept
+    bool take(fe_expr root, std::vector<fe_expr> *out)
+    {
+        check_unit();
+        const entry *e = find(root);
+        if (!e)
+            return false;
+        out->assign(nodes.begin() + e->first, nodes.begin() + e->first + e->count);
+        return true;
+    }
+};
+
+thread_local kept_preorders preorders;
+
+} // namespace
+
+void keep_expression_preorder(fe_expr root, const std::vector<fe_expr> &nodes) { preorders.keep(root, nodes); }
+
+void forget_expression_preorders() { preorders.forget(); }
+
 void check_char_uses(fe_expr root)
 {
     if (!root || fe_expr_has_errors(root))
         return;
     // a statement or a lambda inside the expression is walked as its own
     static std::vector<fe_expr> nodes;
-    fe_expr_preorder(root, &nodes);
+    if (!preorders.take(root, &nodes))
+        fe_expr_preorder(root, &nodes);
     std::vector<fe_expr> work;
     work.swap(nodes);   // a nested walk finds its own vector
     fe_type kept = nullptr;

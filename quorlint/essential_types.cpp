@@ -1080,4 +1080,6 @@ void check_body_expressions(fe_stmt body, fe_decl routine)
             if (*c)
                 work.push_back(*c);
     }
+    // the function's trees are checked: their kept preorders are done with
+    forget_expression_preorders();
 }

@@ -447,6 +447,8 @@ void conversions(fe_expr root)
     std::vector<fe_expr> nodes;
     nodes.swap(kept);
     fe_expr_preorder(root, &nodes);
+    // the character walk of the same tree takes this preorder
+    keep_expression_preorder(root, nodes);
     for (fe_expr e : nodes) {
         const fe_operator_kind k = fe_expr_operator(e);
         if (k == fe_op_cast) {
@@ -615,6 +617,7 @@ void construct_begin(const fe_event &)
 
 void unit_end(const fe_event &)
 {
+    forget_expression_preorders();
     conditional_conditions.clear();
     routines.clear();
     unsuffixed_reported.clear();
