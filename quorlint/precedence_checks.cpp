@@ -110,12 +110,12 @@ fe_expr skip_implicit_casts(fe_expr e)
 {
     // each step goes one node down: bounded by the tree's depth
     while (e) {
-        bool written = false;
-        if (fe_expr_operator(e) == fe_op_cast && (fe_expr_cast(e, &written), !written)) {
-            fe_expr_list ops = fe_expr_operand_list(e);
-            if (ops.empty())
+        // a conversion Clang inserted: its one operand
+        if (fe_expr_is_implicit_cast(e)) {
+            fe_expr sub = fe_cast_operand(e);
+            if (!sub)
                 break;
-            e = ops.front();
+            e = sub;
             continue;
         }
         fe_expr inner = fe_expr_skip_implicit(e);
