@@ -149,18 +149,22 @@ void common_type_signedness(fe_expr left, fe_expr right)
         return;
     fe_expr l = strip(left), r = strip(right);
     fe_type lt = fe_expr_type(l), rt = fe_expr_type(r);
-    if (!integer(lt) || !integer(rt))
+    if (!lt || !rt)
         return;
-    const bool ls = signed_integer(lt), rs = signed_integer(rt);
+    // each side's facts asked once
+    const type_facts lf = facts_of(lt), rf = facts_of(rt);
+    if (lf.kind != tk_integer || rf.kind != tk_integer)
+        return;
+    const bool ls = lf.signed_integer, rs = rf.signed_integer;
     if (ls == rs)
         return;
     if (rs && constant(r)) {
-        if (!enumeration(rt) && !enumerator_constant(r) && !from_character_constant(r))
+        if (!rf.enumeration && !enumerator_constant(r) && !from_character_constant(r))
             report_unsuffixed(fe_expr_position(r));
         return;
     }
     if (ls && constant(l)) {
-        if (!enumeration(lt) && !enumerator_constant(l) && !from_character_constant(l))
+        if (!lf.enumeration && !enumerator_constant(l) && !from_character_constant(l))
             report_unsuffixed(fe_expr_position(l));
         return;
     }
@@ -220,15 +224,19 @@ void binary_done(fe_expr e)
     fe_expr left = o[0], right = o[1];
     if (erroneous(left) || erroneous(right))
         return;
-    const source_position at = fe_expr_operator_position(e);
+    // the operator's position is looked up for a report only
+    auto report_at_operator = [e](rule_id r) {
+        const source_position at = fe_expr_operator_position(e);
+        report_rule_at(r, &at);
+    };
     switch (k) {
     case fe_op_equal: case fe_op_not_equal:
         if (!fe_type_is_vector(fe_expr_type(left)) && floating_real_or_imaginary(fe_expr_type(left)))
-            report_rule_at(QVR_130_30, &at);
+            report_at_operator(QVR_130_30);
         break;
     case fe_op_add: case fe_op_subtract:
         if (pointer(fe_expr_type(left)))
-            report_rule_at(QVR_170_40, &at);
+            report_at_operator(QVR_170_40);
         break;
     case fe_op_shift_left: case fe_op_shift_right:
         // the left operand's own type, before its promotion
@@ -248,7 +256,7 @@ void binary_done(fe_expr e)
                                     kind_of(target) == tk_routine);
         }
         if (arithmetic)
-            report_rule_at(QVR_170_40, &at);
+            report_at_operator(QVR_170_40);
         break;
     }
     default:
@@ -412,23 +420,31 @@ void convert(fe_type target, fe_expr operand, int implicit, const source_positio
 // accepted implicit conversion's signedness rule and the string-literal rule.
 void converted_to(fe_type target, fe_expr value)
 {
-    if (!target || !value || erroneous(value) || error_type(target))
+    if (!target || !value || erroneous(value))
         return;
-    if (pointer(target) && !fe_pointer_target_is_const(target) && is_string_literal_expr(value))
+    // each side's facts asked once
+    const type_facts tf = facts_of(target);
+    if (error_kind(tf.kind))
+        return;
+    if (tf.kind == tk_pointer && !fe_pointer_target_is_const(target) && is_string_literal_expr(value))
         report_string_literal(fe_expr_position(value));
     fe_expr o = strip(value);
     fe_type st = fe_expr_type(o);
-    if (!integral_source(st))
+    if (!st)
         return;
-    fe_type_kind tk = kind_of(target);
-    if (tk == tk_pointer || fe_is_boolean_type(target) || signed_integer(st) == signed_integer(target))
+    const type_facts sf = facts_of(st);
+    // an integer source other than an enumeration
+    if (sf.kind != tk_integer || sf.enumeration)
+        return;
+    const fe_type_kind tk = tf.kind;
+    if (tk == tk_pointer || fe_is_boolean_type(target) || sf.signed_integer == tf.signed_integer)
         return;
     if (tk != tk_integer && tk != tk_float && tk != tk_imaginary && tk != tk_complex)
         return;
     source_position at = fe_expr_position(value);
-    if (signed_integer(st) && constant(o)) {
+    if (sf.signed_integer && constant(o)) {
         if (tk == tk_integer) {
-            if (!enumeration(st) && !enumerator_constant(o) && !from_character_constant(o))
+            if (!sf.enumeration && !enumerator_constant(o) && !from_character_constant(o))
                 report_unsuffixed(fe_expr_position(o));
         } else {
             report_rule_at(QVR_100_11, &at);
@@ -496,8 +512,12 @@ void expr_hook(const fe_event &ev)
     fe_expr e = ev.expr;
     if (!e)
         return;
+    // the operator is asked only at the hooks that look at it
+    const fe_expr_hook_kind hook = fe_expr_hook_kind(ev.detail);
+    if (hook != fe_hook_operator && hook != fe_hook_operator_end && hook != fe_hook_prefix_end)
+        return;
     const fe_operator_kind k = fe_expr_operator(e);
-    switch (fe_expr_hook_kind(ev.detail)) {
+    switch (hook) {
     case fe_hook_operator:
         if (k == fe_op_comma) {
             source_position p = here();
