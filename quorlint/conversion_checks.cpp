@@ -7,6 +7,7 @@
 #include "report.h"
 #include "rule_ids.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -294,7 +295,7 @@ bool character_literal(fe_expr e) { return fe_expr_is_character_literal(e); }
 
 // The character class of a type (char_type_class), asked of its canonical
 // type.
-int char_class(fe_type t)
+int char_class_uncached(fe_type t)
 {
     fe_type c = t ? fe_canonical_type(t) : nullptr;
     if (!c || fe_kind_of(c) != tk_integer || fe_is_enum_type(c) || fe_is_bool_type(c))
@@ -305,6 +306,43 @@ int char_class(fe_type t)
     case 2: return 3;
     default: return 0;
     }
+}
+
+// char_class per type handle: a type's canonical type and its kinds are
+// fixed once the type is made, so an answer holds for the unit's whole
+// run; the table is emptied when another unit starts.
+struct char_class_slot {
+    fe_type key = nullptr;
+    int answer = 0;
+};
+
+constexpr size_t char_class_slots = 256;
+
+struct char_class_table {
+    char_class_slot slot[char_class_slots];
+    unsigned unit = 0;   // units count from 1: 0 is a table never filled
+};
+
+thread_local char_class_table char_classes;
+
+int char_class(fe_type t)
+{
+    const unsigned unit = fe_unit_number();
+    if (!t || unit == 0)
+        return char_class_uncached(t);
+    if (char_classes.unit != unit) {
+        for (char_class_slot &s : char_classes.slot)
+            s = char_class_slot{};
+        char_classes.unit = unit;
+    }
+    const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(t));
+    static_assert(char_class_slots == size_t(1) << 8, "the hash keeps 8 bits");
+    char_class_slot &slot = char_classes.slot[(bits * 0x9E3779B97F4A7C15ull) >> 56];
+    if (slot.key != t) {
+        slot.answer = char_class_uncached(t);
+        slot.key = t;
+    }
+    return slot.answer;
 }
 
 // One node of the walk; kept is the type an explicit cast left for the next
@@ -340,9 +378,10 @@ void char_use(fe_expr node, fe_type *kept)
     for (fe_expr o : ops) {
         if (!o)
             continue;
+        // no parentheses are left around what the strip gives
         fe_expr x = fe_expr_strip_implicit(o);
         ++counted;
-        if (character_literal(skip_parens(x))) {
+        if (character_literal(x)) {
             ++plain;
             continue;
         }
@@ -380,13 +419,120 @@ void char_use(fe_expr node, fe_type *kept)
 
 } // namespace
 
+namespace {
+
+// The kept preorders: the nodes of each tree in one block, found by their
+// root through an open-addressing table over the root pointers.
+struct kept_preorders {
+    struct entry {
+        fe_expr root = nullptr;
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+    std::vector<entry> table;          // a power of two, at most half full
+    std::vector<uint32_t> used;        // the slots taken, to empty them
+    std::vector<fe_expr> nodes;
+    unsigned unit = 0;
+
+    // nodes kept at most: past them no more trees are kept
+    static constexpr size_t node_limit = size_t(1) << 18;
+
+    static size_t hash(fe_expr e)
+    {
+        uint64_t v = uint64_t(reinterpret_cast<uintptr_t>(e)) >> 3;
+        return size_t((v * 0x9E3779B97F4A7C15ull) >> 17);
+    }
+    void forget()
+    {
+        for (uint32_t i : used)
+            table[i] = entry{};
+        used.clear();
+        nodes.clear();
+        // a large function's blocks are given back
+        if (nodes.capacity() > (size_t(1) << 16))
+            std::vector<fe_expr>().swap(nodes);
+        if (table.size() > (size_t(1) << 12))
+            std::vector<entry>().swap(table);
+    }
+    void check_unit()
+    {
+        const unsigned u = fe_unit_number();
+        if (u != unit) {
+            forget();
+            unit = u;
+        }
+    }
+    entry *find(fe_expr root)
+    {
+        if (table.empty())
+            return nullptr;
+        const size_t mask = table.size() - 1;
+        for (size_t h = hash(root) & mask;; h = (h + 1) & mask) {
+            if (table[h].root == root)
+                return &table[h];
+            if (!table[h].root)
+                return nullptr;
+        }
+    }
+    void grow()
+    {
+        std::vector<entry> bigger(table.empty() ? 64 : table.size() * 2);
+        std::vector<uint32_t> taken;
+        taken.reserve(used.size());
+        const size_t mask = bigger.size() - 1;
+        for (uint32_t i : used) {
+            size_t h = hash(table[i].root) & mask;
+            while (bigger[h].root)
+                h = (h + 1) & mask;
+            bigger[h] = table[i];
+            taken.push_back(uint32_t(h));
+        }
+        table.swap(bigger);
+        used.swap(taken);
+    }
+    void keep(fe_expr root, const std::vector<fe_expr> &tree)
+    {
+        check_unit();
+        if (!root || find(root) || nodes.size() + tree.size() > node_limit)
+            return;
+        if (2 * (used.size() + 1) > table.size())
+            grow();
+        const size_t mask = table.size() - 1;
+        size_t h = hash(root) & mask;
+        while (table[h].root)
+            h = (h + 1) & mask;
+        table[h] = entry{root, uint32_t(nodes.size()), uint32_t(tree.size())};
+        used.push_back(uint32_t(h));
+        nodes.insert(nodes.end(), tree.begin(), tree.end());
+    }
+    // the kept preorder of root into out; false when none is kept
+    bool take(fe_expr root, std::vector<fe_expr> *out)
+    {
+        check_unit();
+        const entry *e = find(root);
+        if (!e)
+            return false;
+        out->assign(nodes.begin() + e->first, nodes.begin() + e->first + e->count);
+        return true;
+    }
+};
+
+thread_local kept_preorders preorders;
+
+} // namespace
+
+void keep_expression_preorder(fe_expr root, const std::vector<fe_expr> &nodes) { preorders.keep(root, nodes); }
+
+void forget_expression_preorders() { preorders.forget(); }
+
 void check_char_uses(fe_expr root)
 {
     if (!root || fe_expr_has_errors(root))
         return;
     // a statement or a lambda inside the expression is walked as its own
     static std::vector<fe_expr> nodes;
-    fe_expr_preorder(root, &nodes);
+    if (!preorders.take(root, &nodes))
+        fe_expr_preorder(root, &nodes);
     std::vector<fe_expr> work;
     work.swap(nodes);   // a nested walk finds its own vector
     fe_type kept = nullptr;

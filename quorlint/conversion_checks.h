@@ -37,3 +37,10 @@ void check_pointer_conversion(fe_type target, fe_type source, int implicit, cons
 // The character-type rules (QVR_60_10, QVR_60_12, QVR_60_20) over every
 // operation of an expression tree.
 void check_char_uses(fe_expr root);
+
+// The preorder of a full expression's nodes (fe_expr_preorder), kept by the
+// conversion walk for the character walk of the same tree at the function's
+// end; forgotten at each function's end and with each new unit. The tree
+// does not change once parsed, so a kept preorder is the tree's own.
+void keep_expression_preorder(fe_expr root, const std::vector<fe_expr> &nodes);
+void forget_expression_preorders();

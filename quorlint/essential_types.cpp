@@ -20,14 +20,9 @@
 
 namespace {
 
-bool implicit_cast(fe_expr e)
-{
-    bool written = false;
-    return fe_expr_operator(e) == fe_op_cast && (fe_expr_cast(e, &written), !written);
-}
-
 // The intermediate code shows no parentheses and none of Clang's wrappers.
-fe_expr il_node(fe_expr e)
+// *op is the operator of the node stepped to (fe_op_none for none).
+fe_expr il_node_op(fe_expr e, fe_operator_kind *op)
 {
     while (e) {
         fe_operator_kind k = fe_expr_operator(e);
@@ -44,9 +39,24 @@ fe_expr il_node(fe_expr e)
                 continue;
             }
         }
-        break;
+        *op = k;
+        return e;
     }
+    *op = fe_op_none;
     return e;
+}
+
+fe_expr il_node(fe_expr e)
+{
+    fe_operator_kind k;
+    return il_node_op(e, &k);
+}
+
+// A conversion Clang inserted, of a node whose operator is k (a cast not
+// written is an implicit one)
+bool implicit_cast_op(fe_expr e, fe_operator_kind k)
+{
+    return k == fe_op_cast && fe_expr_is_implicit_cast(e);
 }
 
 // A set of expression nodes in one block: open addressing over the
@@ -151,50 +161,60 @@ bool constant_operation(fe_operator_kind k)
     }
 }
 
+// A leaf (an operator of fe_op_none) that is an integer constant.
+bool constant_leaf(fe_expr e)
+{
+    // the kind alone: no suffix, so the token is not measured
+    fe_literal_kind l = fe_expr_literal(e, nullptr);
+    fe_decl d = fe_expr_referenced_decl(e);
+    return l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character || l == fe_lit_boolean ||
+           (d && fe_decl_kind_of(d) == fe_dk_enumerator);
+}
+
 expr_set find_constants(fe_expr root)
 {
     expr_set out;
     // a node is visited twice: before its operands (expanded false) and
     // after them; each finished node leaves its answer on the result stack,
-    // where its parent takes its operands' answers from
+    // where its parent takes its operands' answers from; a leaf operand is
+    // answered at once, in its parent's item
     struct item {
         fe_expr e;
+        fe_operator_kind k;
         bool expanded;
         bool null_operand;    // an operand is missing: never a constant
-        uint32_t operands;    // the answers of the operands on the stack
+        bool leaves;          // every leaf operand is a constant
+        uint32_t operands;    // the operands present, leaves included
+        uint32_t pushed;      // the answers of the other operands on the stack
     };
     thread_local std::vector<item> work;
     thread_local std::vector<char> results;
     work.clear();
     results.clear();
-    if (root)
-        work.push_back({root, false, false, 0});
+    if (root) {
+        const fe_operator_kind k = fe_expr_operator(root);
+        if (k == fe_op_none) {
+            if (constant_leaf(root))
+                out.insert(root);
+            return out;
+        }
+        work.push_back({root, k, false, false, true, 0, 0});
+    }
     while (!work.empty()) {
         item it = work.back();
         work.pop_back();
         fe_expr e = it.e;
-        fe_operator_kind k = fe_expr_operator(e);
+        const fe_operator_kind k = it.k;
         if (it.expanded) {
             bool all = constant_operation(k) || (k == fe_op_other && it.operands + it.null_operand == 1);
-            all = all && !it.null_operand;
-            for (uint32_t i = 0; i < it.operands; ++i) {
+            all = all && !it.null_operand && it.leaves;
+            for (uint32_t i = 0; i < it.pushed; ++i) {
                 all = all && results.back();
                 results.pop_back();
             }
             if (all)
                 out.insert(e);
             results.push_back(all);
-            continue;
-        }
-        if (k == fe_op_none) {
-            // the kind alone: no suffix, so the token is not measured
-            fe_literal_kind l = fe_expr_literal(e, nullptr);
-            fe_decl d = fe_expr_referenced_decl(e);
-            const bool constant = l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character ||
-                                  l == fe_lit_boolean || (d && fe_decl_kind_of(d) == fe_dk_enumerator);
-            if (constant)
-                out.insert(e);
-            results.push_back(constant);
             continue;
         }
         fe_expr_list ops = fe_expr_operand_list(e);
@@ -208,14 +228,23 @@ expr_set find_constants(fe_expr root)
             continue;
         }
         const size_t at = work.size();
-        work.push_back({e, true, false, 0});
+        work.push_back({e, k, true, false, true, 0, 0});
         for (fe_expr o : ops) {
-            if (o) {
-                work.push_back({o, false, false, 0});
-                ++work[at].operands;
-            } else {
+            if (!o) {
                 work[at].null_operand = true;
+                continue;
             }
+            ++work[at].operands;
+            const fe_operator_kind ok = fe_expr_operator(o);
+            if (ok == fe_op_none) {
+                const bool constant = constant_leaf(o);
+                if (constant)
+                    out.insert(o);
+                work[at].leaves = work[at].leaves && constant;
+                continue;
+            }
+            work.push_back({o, ok, false, false, true, 0, 0});
+            ++work[at].pushed;
         }
     }
     return out;
@@ -231,28 +260,34 @@ bool folded_constant(fe_expr e, int64_t *value, bool *is_unsigned)
 
 bool is_operation(fe_expr e)
 {
-    e = il_node(e);
-    if (!e)
-        return false;
     // the operator first: a leaf is never an operation, and a folded
     // constant is looked for only where it decides
-    fe_operator_kind k = fe_expr_operator(e);
+    fe_operator_kind k;
+    e = il_node_op(e, &k);
+    if (!e)
+        return false;
     if (k == fe_op_none || k == fe_op_paren || k == fe_op_other)
         return false;
     int64_t v;
     bool u;
-    return implicit_cast(e) || !folded_constant(e, &v, &u);
+    return implicit_cast_op(e, k) || !folded_constant(e, &v, &u);
 }
 
-// The operand with implicit operations skipped (their first operand).
+// The operand with implicit operations skipped (their first operand), with
+// its operator in *op.
+fe_expr skip_implicit_ops_op(fe_expr e, fe_operator_kind *op)
+{
+    e = il_node_op(e, op);
+    // a conversion's one operand
+    while (e && implicit_cast_op(e, *op))
+        e = il_node_op(fe_cast_operand(e), op);
+    return e;
+}
+
 fe_expr skip_implicit_ops(fe_expr e)
 {
-    e = il_node(e);
-    while (e && implicit_cast(e)) {
-        fe_expr_list o = fe_expr_operand_list(e);
-        e = o.empty() ? nullptr : il_node(o.front());
-    }
-    return e;
+    fe_operator_kind k;
+    return skip_implicit_ops_op(e, &k);
 }
 
 bool comparison_or_logical(fe_operator_kind k)
@@ -436,17 +471,39 @@ struct operand_info {
     bool present = false;
 };
 
+// essential_category of a node that is its own skip_implicit_ops, whose
+// operator is k and type t
+int essential_category_of(fe_expr e, fe_operator_kind k, fe_type t, int *size)
+{
+    int64_t value = 0;
+    bool is_unsigned = false;
+    const bool constant = folded_constant(e, &value, &is_unsigned);
+    const bool negated = constant && k == fe_op_minus;
+    const bool character = constant && (fe_expr_literal(e, nullptr) == fe_lit_character);
+    int cat = 0;
+    type_terms(t, character, &cat, size);
+    if (constant && (cat == 3 || cat == 4)) {
+        *size = constant_size(value, is_unsigned && !negated);
+        if (negated && cat == 4)
+            cat = 3;
+    }
+    if (constant && cat == 2)
+        *size = 1;
+    return cat;
+}
+
 operand_info describe(fe_expr e)
 {
     operand_info o;
-    e = skip_implicit_ops(e);
+    fe_operator_kind k;
+    e = skip_implicit_ops_op(e, &k);
     if (!e)
         return o;
     o.present = true;
     o.expr = e;
-    o.category = essential_category(e, &o.size);
     o.type = fe_expr_type(e);
-    if (comparison_or_logical(fe_expr_operator(e)))
+    o.category = essential_category_of(e, k, o.type, &o.size);
+    if (comparison_or_logical(k))
         o.category = 1;
     return o;
 }
@@ -755,17 +812,38 @@ void check_essential_types(fe_expr node, fe_type target)
 // operation when there is no target (the tree walk knows both)
 void check_operation_types(fe_expr node, fe_type target)
 {
-    node = skip_implicit_ops(node);
+    fe_operator_kind k;
+    node = skip_implicit_ops_op(node, &k);
     if (!node)
         return;
-    check_operation_types_of(node, fe_expr_operator(node), target);
+    check_operation_types_of(node, k, target);
 }
 
 // check_operation_types of a node with no implicit operation left to skip,
 // whose operator the caller has asked already
+// A list of rules whose block is kept from one use to the next (a nested
+// use, while one is open, gets a block of its own).
+struct kept_rules {
+    std::vector<rule_id> list;
+    kept_rules()
+    {
+        list.swap(spare());
+        list.clear();
+    }
+    ~kept_rules() { list.swap(spare()); }
+    kept_rules(const kept_rules &) = delete;
+    kept_rules &operator=(const kept_rules &) = delete;
+    static std::vector<rule_id> &spare()
+    {
+        thread_local std::vector<rule_id> block;
+        return block;
+    }
+};
+
 void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
 {
-    std::vector<rule_id> rules;
+    kept_rules kept;
+    std::vector<rule_id> &rules = kept.list;
     if (target) {
         // assignment mode: the target type against the node
         operand_info t;
@@ -886,18 +964,20 @@ void walk_tree(fe_expr root, fe_type target)
     while (!work.empty()) {
         walk_item it = work.back();
         work.pop_back();
-        fe_expr e = il_node(it.node);
+        // is_operation of the node il_node steps to, with its operator and
+        // the cast's kind asked once for the tests below as well
+        fe_operator_kind k;
+        fe_expr e = il_node_op(it.node, &k);
         if (!e)
             continue;
-        // is_operation of a node il_node has stepped to, with its operator
-        // asked once for the tests below as well
-        const fe_operator_kind k = fe_expr_operator(e);
         if (k == fe_op_none || k == fe_op_paren || k == fe_op_other)
             continue;
+        const bool implicit = implicit_cast_op(e, k);
+        const bool is_explicit = k == fe_op_cast && !implicit;
         {
             int64_t v;
             bool u;
-            if (!implicit_cast(e) && folded_constant(e, &v, &u))
+            if (!implicit && folded_constant(e, &v, &u))
                 continue;
         }
         // the operator's position, looked up for a report only
@@ -915,19 +995,14 @@ void walk_tree(fe_expr root, fe_type target)
         } else if (k == fe_op_call) {
             // the va_ operations are calls of the compiler's builtins
             std::string b = fe_call_builtin_name(e);
-            const char *name = b == "__builtin_va_start" || b == "__builtin_c23_va_start" ? "va_start"
+            const char *name = b.empty()                                                  ? nullptr
+                               : b == "__builtin_va_start" || b == "__builtin_c23_va_start" ? "va_start"
                                : b == "__builtin_va_end"                                  ? "va_end"
                                : b == "__builtin_va_copy"                                 ? "va_copy"
                                                                                           : nullptr;
             if (name)
                 report_rule_names(QVR_160_11, at_of(), name);
         }
-        // the cast's kind, asked once for the tests below
-        bool written = false;
-        if (k == fe_op_cast)
-            fe_expr_cast(e, &written);
-        const bool implicit = k == fe_op_cast && !written;
-        const bool is_explicit = k == fe_op_cast && written;
         // an implicit operation is checked as its operand: once, where the
         // walk visits that operand when it is an operation itself
         // (a node that is no implicit operation is its own skip_implicit_ops)
@@ -1005,4 +1080,6 @@ void check_body_expressions(fe_stmt body, fe_decl routine)
             if (*c)
                 work.push_back(*c);
     }
+    // the function's trees are checked: their kept preorders are done with
+    forget_expression_preorders();
 }

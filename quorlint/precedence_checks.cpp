@@ -110,12 +110,12 @@ fe_expr skip_implicit_casts(fe_expr e)
 {
     // each step goes one node down: bounded by the tree's depth
     while (e) {
-        bool written = false;
-        if (fe_expr_operator(e) == fe_op_cast && (fe_expr_cast(e, &written), !written)) {
-            fe_expr_list ops = fe_expr_operand_list(e);
-            if (ops.empty())
+        // a conversion Clang inserted: its one operand
+        if (fe_expr_is_implicit_cast(e)) {
+            fe_expr sub = fe_cast_operand(e);
+            if (!sub)
                 break;
-            e = ops.front();
+            e = sub;
             continue;
         }
         fe_expr inner = fe_expr_skip_implicit(e);
@@ -165,17 +165,20 @@ void check_side_effect_operand(fe_expr node)
     if (!node || fe_expr_operator(node) == fe_op_none)
         return;
     while (node && fe_expr_operator(node) == fe_op_cast) {
-        fe_expr_list ops = fe_expr_operand_list(node);
-        fe_expr next = ops.empty() ? nullptr : skip_parens(ops.front());
+        // a conversion's one operand
+        fe_expr next = skip_parens(fe_cast_operand(node));
         if (!next || fe_expr_operator(next) == fe_op_none)
             return;
         node = next;
     }
     const fe_operator_kind k = fe_expr_operator(node);
+    // the operator's position is looked up for a report only
+    if (!increment(k) && !assignment(k))
+        return;
     source_position at = fe_expr_operator_position(node);
     if (increment(k))
         report_rule_at(QVR_120_130, &at);
-    else if (assignment(k))
+    else
         report_rule_at(QVR_120_550, &at);
 }
 

@@ -5,12 +5,14 @@
 #include "registries.h"
 #include "xob.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -310,10 +312,110 @@ int report_front_end_diagnostic(int number, const source_position *pos)
     return 0;
 }
 
+namespace {
+
+// The names each list of rules searches for: every rule's parameter text
+// ",a,b,c," split once into its names (the texts between two commas), each
+// name with the bits of the list's rules that hold it. A name without a
+// comma is in a text exactly when one of its names is that name. The
+// entry is built again when a rule's parameter text is another one (the
+// texts are replaced, never written over).
+struct listed_names {
+    const rule_id *list = nullptr;
+    size_t count = 0;                      // the rules of the list
+    rule_id ids[32];
+    const rule_record *records[32];
+    const char *params[32];                // each rule's text the names come from
+    std::vector<std::string> texts;        // their copies, the names' storage
+    std::unordered_map<std::string_view, uint32_t> names;
+    uint64_t lengths = 0;                  // bit min(length, 63) of each name
+};
+
+constexpr size_t listed_rules_max = 32;   // the bits of one name's rules
+constexpr size_t listed_lists = 8;
+
+thread_local listed_names listed_table[listed_lists];
+
+// The entry still holds the list's rules and their texts.
+bool listed_current(const listed_names &l, const rule_id *list)
+{
+    for (size_t i = 0; i < l.count; ++i)
+        if (list[i] != l.ids[i] || l.records[i]->id != l.ids[i] || l.records[i]->current_param != l.params[i])
+            return false;
+    return list[l.count] == QVR_last;
+}
+
+// The entry of a list, up to date; null for a list too long for the bits,
+// a rule the catalogue does not hold, or once every entry is taken by
+// another list.
+const listed_names *listed_entry(const rule_id *list)
+{
+    listed_names *entry = nullptr;
+    for (listed_names &l : listed_table)
+        if (l.list == list || !l.list) {
+            entry = &l;
+            break;
+        }
+    if (!entry)
+        return nullptr;
+    if (entry->list == list && listed_current(*entry, list))
+        return entry;
+    size_t n = 0;
+    while (list[n] != QVR_last)
+        if (++n > listed_rules_max)
+            return nullptr;
+    for (size_t i = 0; i < n; ++i)
+        if (!get_rule_record(list[i]))
+            return nullptr;
+    entry->list = list;
+    entry->count = n;
+    entry->texts.assign(n, std::string());
+    entry->names.clear();
+    entry->lengths = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const rule_record *r = get_rule_record(list[i]);
+        const char *param = r->current_param;
+        entry->ids[i] = list[i];
+        entry->records[i] = r;
+        entry->params[i] = param;
+        if (!param || !*param)
+            continue;
+        entry->texts[i] = param;
+        const std::string &t = entry->texts[i];
+        size_t comma = t.find(',');
+        while (comma != std::string::npos) {
+            const size_t next = t.find(',', comma + 1);
+            if (next == std::string::npos)
+                break;
+            std::string_view name(t.data() + comma + 1, next - comma - 1);
+            entry->names[name] |= uint32_t(1) << i;
+            entry->lengths |= uint64_t(1) << std::min<size_t>(name.size(), 63);
+            comma = next;
+        }
+    }
+    return entry;
+}
+
+} // namespace
+
 void report_if_listed(const char *name, const source_position *pos, const rule_id *list)
 {
     if (!name || !list)
         return;
+    if (const listed_names *l = listed_entry(list)) {
+        const size_t n = std::strlen(name);
+        if (!std::memchr(name, ',', n)) {
+            if (!(l->lengths >> std::min<size_t>(n, 63) & 1))
+                return;
+            auto found = l->names.find(std::string_view(name, n));
+            if (found == l->names.end())
+                return;
+            for (size_t i = 0; i < listed_rules_max; ++i)
+                if (found->second >> i & 1)
+                    report_rule(list[i], pos, name, nullptr);
+            return;
+        }
+    }
     // the key ",name," is built only when a list has names to search, in
     // place for a name of usual length
     char small[128];

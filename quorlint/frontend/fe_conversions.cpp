@@ -31,9 +31,11 @@ int fe_expr_constant_value_bits(fe_expr h)
     return a.evaluated ? a.value_bits : -1;
 }
 
-std::vector<const fe_type_t *> fe_call_parameter_types(fe_expr h)
+namespace {
+
+template <typename List> List call_parameter_types(fe_expr h)
 {
-    std::vector<const fe_type_t *> out;
+    List out;
     const auto *c = dyn_cast_or_null<CallExpr>(ex(h));
     if (!c || !c->getCallee())
         return out;
@@ -54,6 +56,18 @@ std::vector<const fe_type_t *> fe_call_parameter_types(fe_expr h)
     for (QualType p : f->param_types())
         out.push_back(type_handle(p));
     return out;
+}
+
+} // namespace
+
+std::vector<const fe_type_t *> fe_call_parameter_types(fe_expr h)
+{
+    return call_parameter_types<std::vector<const fe_type_t *>>(h);
+}
+
+fe_small_list<const fe_type_t *> fe_call_parameter_type_list(fe_expr h)
+{
+    return call_parameter_types<fe_small_list<const fe_type_t *>>(h);
 }
 
 bool fe_pointer_target_is_const(const fe_type_t *t)

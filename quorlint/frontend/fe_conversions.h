@@ -15,6 +15,8 @@ int fe_expr_constant_value_bits(fe_expr e);
 // The parameter types of the routine a call calls (through a name, a pointer
 // or a member), in order; empty when it has no prototype.
 std::vector<const fe_type_t *> fe_call_parameter_types(fe_expr call);
+// The same in a small list (no heap block for a call of up to six).
+fe_small_list<const fe_type_t *> fe_call_parameter_type_list(fe_expr call);
 // The pointed-to type is const-qualified (through its qualifiers or typedef
 // names); false for a type that is no pointer.
 bool fe_pointer_target_is_const(const fe_type_t *t);

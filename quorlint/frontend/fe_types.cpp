@@ -459,7 +459,13 @@ fe_decl_kind fe_decl_kind_of(fe_decl d)
 std::string fe_decl_name(fe_decl d)
 {
     const auto *nd = dyn_cast_or_null<NamedDecl>(decl(d));
-    return nd ? nd->getNameAsString() : std::string();
+    if (!nd)
+        return std::string();
+    // a plain identifier prints as its own text: copied without the
+    // printer's stream (a mangled OpenMP variant prints otherwise)
+    if (const IdentifierInfo *ii = nd->getIdentifier(); ii && !ii->isMangledOpenMPVariantName())
+        return std::string(ii->getName());
+    return nd->getNameAsString();
 }
 
 source_position fe_decl_position(fe_decl d)

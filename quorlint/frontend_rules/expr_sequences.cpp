@@ -233,12 +233,17 @@ void function_name(fe_expr e, bool address_operand)
 {
     if (reanalysis())
         return;
+    // the name is spelt only for a report
+    const bool implicit = fe_expr_declares_implicitly(e);
+    const bool uncalled = !address_operand && fe_next_token().code != fe_tok_lparen;
+    if (!implicit && !uncalled)
+        return;
     fe_decl d = fe_expr_referenced_decl(e);
     std::string name = d ? fe_decl_name(d) : std::string();
     source_position at = fe_expr_position(e);
-    if (fe_expr_declares_implicitly(e))
+    if (implicit)
         report_rule_names(QVR_80_11, &at, name.empty() ? nullptr : name.c_str());
-    if (!address_operand && fe_next_token().code != fe_tok_lparen)
+    if (uncalled)
         report_rule_names(QVR_160_90, &at, name.empty() ? nullptr : name.c_str());
 }
 

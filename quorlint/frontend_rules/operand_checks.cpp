@@ -16,6 +16,7 @@
 #include "report.h"
 #include "rule_ids.h"
 
+#include <cstdint>
 #include <set>
 #include <utility>
 #include <vector>
@@ -29,21 +30,77 @@ bool reanalysis() { return fe_delivering_instantiations(); }
 // The operand without the conversions Clang inserted and its parentheses.
 fe_expr strip(fe_expr e) { return fe_expr_strip_implicit(e); }
 
-fe_type_kind kind_of(fe_type t) { return t ? fe_kind_of(fe_canonical_type(t)) : tk_error; }
+// What the checks ask of a type: its canonical type's kind, whether that is
+// an enumeration, and whether the type is a signed integer type. A type's
+// canonical type and kinds are fixed once the type is made, so the answers
+// are kept per type handle for the unit's run (emptied when another unit
+// starts).
+struct type_facts {
+    fe_type key = nullptr;
+    fe_type_kind kind = tk_error;
+    bool enumeration = false;
+    bool signed_integer = false;
+};
+
+type_facts facts_uncached(fe_type t)
+{
+    type_facts f;
+    f.key = t;
+    fe_type c = fe_canonical_type(t);
+    f.kind = fe_kind_of(c);
+    f.enumeration = fe_is_enum_type(c);
+    f.signed_integer = f.kind == tk_integer && fe_type_is_signed_integer(t);
+    return f;
+}
+
+constexpr size_t type_facts_slots = 512;
+
+struct type_facts_table {
+    type_facts slot[type_facts_slots];
+    unsigned unit = 0;   // units count from 1: 0 is a table never filled
+};
+
+thread_local type_facts_table facts_table;
+
+[[gnu::noinline]] void facts_reset(unsigned unit)
+{
+    for (type_facts &f : facts_table.slot)
+        f = type_facts{};
+    facts_table.unit = unit;
+}
+
+// the facts of a type that is not null
+type_facts facts_of(fe_type t)
+{
+    const unsigned unit = fe_unit_number();
+    if (unit == 0)
+        return facts_uncached(t);
+    if (facts_table.unit != unit)
+        facts_reset(unit);
+    const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(t));
+    static_assert(type_facts_slots == size_t(1) << 9, "the hash keeps 9 bits");
+    type_facts &slot = facts_table.slot[(bits * 0x9E3779B97F4A7C15ull) >> 55];
+    if (slot.key != t)
+        slot = facts_uncached(t);
+    return slot;
+}
+
+fe_type_kind kind_of(fe_type t) { return t ? facts_of(t).kind : tk_error; }
 
 bool pointer(fe_type t) { return kind_of(t) == tk_pointer; }
 
 bool integer(fe_type t) { return kind_of(t) == tk_integer; }
 
-bool enumeration(fe_type t) { return t && fe_is_enum_type(fe_canonical_type(t)); }
+bool enumeration(fe_type t) { return t && facts_of(t).enumeration; }
 
-bool signed_integer(fe_type t) { return integer(t) && fe_type_is_signed_integer(t); }
+bool signed_integer(fe_type t) { return t && facts_of(t).signed_integer; }
 
 // An integer type other than an enumeration.
 bool integral_source(fe_type t) { return integer(t) && !enumeration(t); }
 
-bool error_type(fe_type t) { return !t || kind_of(t) == tk_error || kind_of(t) == tk_unknown ||
-                                    kind_of(t) == tk_template_param; }
+bool error_kind(fe_type_kind k) { return k == tk_error || k == tk_unknown || k == tk_template_param; }
+
+bool error_type(fe_type t) { return !t || error_kind(kind_of(t)); }
 
 bool erroneous(fe_expr e) { return !e || fe_expr_has_errors(e) || error_type(fe_expr_type(e)); }
 
@@ -92,18 +149,22 @@ void common_type_signedness(fe_expr left, fe_expr right)
         return;
     fe_expr l = strip(left), r = strip(right);
     fe_type lt = fe_expr_type(l), rt = fe_expr_type(r);
-    if (!integer(lt) || !integer(rt))
+    if (!lt || !rt)
         return;
-    const bool ls = signed_integer(lt), rs = signed_integer(rt);
+    // each side's facts asked once
+    const type_facts lf = facts_of(lt), rf = facts_of(rt);
+    if (lf.kind != tk_integer || rf.kind != tk_integer)
+        return;
+    const bool ls = lf.signed_integer, rs = rf.signed_integer;
     if (ls == rs)
         return;
     if (rs && constant(r)) {
-        if (!enumeration(rt) && !enumerator_constant(r) && !from_character_constant(r))
+        if (!rf.enumeration && !enumerator_constant(r) && !from_character_constant(r))
             report_unsuffixed(fe_expr_position(r));
         return;
     }
     if (ls && constant(l)) {
-        if (!enumeration(lt) && !enumerator_constant(l) && !from_character_constant(l))
+        if (!lf.enumeration && !enumerator_constant(l) && !from_character_constant(l))
             report_unsuffixed(fe_expr_position(l));
         return;
     }
@@ -163,15 +224,19 @@ void binary_done(fe_expr e)
     fe_expr left = o[0], right = o[1];
     if (erroneous(left) || erroneous(right))
         return;
-    const source_position at = fe_expr_operator_position(e);
+    // the operator's position is looked up for a report only
+    auto report_at_operator = [e](rule_id r) {
+        const source_position at = fe_expr_operator_position(e);
+        report_rule_at(r, &at);
+    };
     switch (k) {
     case fe_op_equal: case fe_op_not_equal:
         if (!fe_type_is_vector(fe_expr_type(left)) && floating_real_or_imaginary(fe_expr_type(left)))
-            report_rule_at(QVR_130_30, &at);
+            report_at_operator(QVR_130_30);
         break;
     case fe_op_add: case fe_op_subtract:
         if (pointer(fe_expr_type(left)))
-            report_rule_at(QVR_170_40, &at);
+            report_at_operator(QVR_170_40);
         break;
     case fe_op_shift_left: case fe_op_shift_right:
         // the left operand's own type, before its promotion
@@ -191,7 +256,7 @@ void binary_done(fe_expr e)
                                     kind_of(target) == tk_routine);
         }
         if (arithmetic)
-            report_rule_at(QVR_170_40, &at);
+            report_at_operator(QVR_170_40);
         break;
     }
     default:
@@ -314,17 +379,19 @@ fe_expr cast_operand(fe_expr cast)
 // A conversion of an operand to a type, implicit or written, at a position.
 void convert(fe_type target, fe_expr operand, int implicit, const source_position &at)
 {
+    // the operand's type is no error type when the operand is not erroneous
     if (!target || !operand || erroneous(operand))
         return;
     fe_type source = fe_expr_type(operand);
-    if (error_type(source) || error_type(target))
+    const fe_type_kind target_kind = kind_of(target), source_kind = kind_of(source);
+    if (error_kind(target_kind))
         return;
-    if (pointer(source)) {
+    if (source_kind == tk_pointer) {
         if (!implicit)
             check_conversion(target, source, 0, &at, nullptr, nullptr);
         return;
     }
-    if (implicit && integer(target) && integer(source)) {
+    if (implicit && target_kind == tk_integer && source_kind == tk_integer) {
         // most of these are promotions: nothing can be reported unless the
         // constant rule may apply, the target is narrower or the operand
         // complex; the constant is looked for only then
@@ -353,23 +420,31 @@ void convert(fe_type target, fe_expr operand, int implicit, const source_positio
 // accepted implicit conversion's signedness rule and the string-literal rule.
 void converted_to(fe_type target, fe_expr value)
 {
-    if (!target || !value || erroneous(value) || error_type(target))
+    if (!target || !value || erroneous(value))
         return;
-    if (pointer(target) && !fe_pointer_target_is_const(target) && is_string_literal_expr(value))
+    // each side's facts asked once
+    const type_facts tf = facts_of(target);
+    if (error_kind(tf.kind))
+        return;
+    if (tf.kind == tk_pointer && !fe_pointer_target_is_const(target) && is_string_literal_expr(value))
         report_string_literal(fe_expr_position(value));
     fe_expr o = strip(value);
     fe_type st = fe_expr_type(o);
-    if (!integral_source(st))
+    if (!st)
         return;
-    fe_type_kind tk = kind_of(target);
-    if (tk == tk_pointer || fe_is_boolean_type(target) || signed_integer(st) == signed_integer(target))
+    const type_facts sf = facts_of(st);
+    // an integer source other than an enumeration
+    if (sf.kind != tk_integer || sf.enumeration)
+        return;
+    const fe_type_kind tk = tf.kind;
+    if (tk == tk_pointer || fe_is_boolean_type(target) || sf.signed_integer == tf.signed_integer)
         return;
     if (tk != tk_integer && tk != tk_float && tk != tk_imaginary && tk != tk_complex)
         return;
     source_position at = fe_expr_position(value);
-    if (signed_integer(st) && constant(o)) {
+    if (sf.signed_integer && constant(o)) {
         if (tk == tk_integer) {
-            if (!enumeration(st) && !enumerator_constant(o) && !from_character_constant(o))
+            if (!sf.enumeration && !enumerator_constant(o) && !from_character_constant(o))
                 report_unsuffixed(fe_expr_position(o));
         } else {
             report_rule_at(QVR_100_11, &at);
@@ -388,6 +463,8 @@ void conversions(fe_expr root)
     std::vector<fe_expr> nodes;
     nodes.swap(kept);
     fe_expr_preorder(root, &nodes);
+    // the character walk of the same tree takes this preorder
+    keep_expression_preorder(root, nodes);
     for (fe_expr e : nodes) {
         const fe_operator_kind k = fe_expr_operator(e);
         if (k == fe_op_cast) {
@@ -411,7 +488,7 @@ void conversions(fe_expr root)
             if (ops.size() == 2)
                 converted_to(fe_expr_type(ops[0]), ops[1]);
         } else if (k == fe_op_call) {
-            std::vector<const fe_type_t *> params = fe_call_parameter_types(e);
+            fe_small_list<const fe_type_t *> params = fe_call_parameter_type_list(e);
             if (params.empty())
                 continue;
             fe_expr_list ops = operands(e);
@@ -435,8 +512,12 @@ void expr_hook(const fe_event &ev)
     fe_expr e = ev.expr;
     if (!e)
         return;
+    // the operator is asked only at the hooks that look at it
+    const fe_expr_hook_kind hook = fe_expr_hook_kind(ev.detail);
+    if (hook != fe_hook_operator && hook != fe_hook_operator_end && hook != fe_hook_prefix_end)
+        return;
     const fe_operator_kind k = fe_expr_operator(e);
-    switch (fe_expr_hook_kind(ev.detail)) {
+    switch (hook) {
     case fe_hook_operator:
         if (k == fe_op_comma) {
             source_position p = here();
@@ -556,6 +637,7 @@ void construct_begin(const fe_event &)
 
 void unit_end(const fe_event &)
 {
+    forget_expression_preorders();
     conditional_conditions.clear();
     routines.clear();
     unsuffixed_reported.clear();

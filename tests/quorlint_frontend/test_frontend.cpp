@@ -491,4 +491,77 @@ TEST(FrontEndExpressions, CaseConstantsCarryTheKindOfTheirLiteral)
     EXPECT_EQ(fe_lit_none, fe_expr_literal_token_kind(nullptr));
 }
 
+// The names of declarations as the checks and the result file spell them:
+// plain identifiers of every length (in place and on the heap), with '$'
+// and UTF-8, and in C++ the names that are no identifiers.
+TEST(FrontEndDecls, NamesAsTheyAreSpelt)
+{
+    struct decl_hooks : trace_hooks {
+        std::vector<fe_decl> decls;
+        void declaration(fe_decl d) override { decls.push_back(d); }
+    };
+    struct row {
+        std::string source;
+        bool cplusplus;
+        std::vector<std::string> names;   // in order of declaration
+    };
+    const std::string long_name(200, 'q');
+    const std::vector<row> rows = {
+        {"int a;\nint abcdefghijklmno;\nint abcdefghijklmnop;\n", false, {"a", "abcdefghijklmno", "abcdefghijklmnop"}},
+        {"int $d$;\nint caf\xc3\xa9;\nint _;\n", false, {"$d$", "caf\xc3\xa9", "_"}},
+        {"int " + long_name + ";\n", false, {long_name}},
+        {"struct S {};\nS operator+(S, int);\nint v;\n", true, {"S", "operator+", "v"}},
+    };
+    fixture f;
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.source);
+        decl_hooks h;
+        const char *file = r.cplusplus ? "t.cpp" : "t.c";
+        f.dir.write(file, r.source);
+        f.settings.primary_source = f.dir.file(file);
+        f.settings.cplusplus = r.cplusplus;
+        fe_compile_translation_unit(f.settings, h);
+        std::vector<std::string> names;
+        for (fe_decl d : h.decls)
+            names.push_back(fe_decl_name(d));
+        EXPECT_EQ(r.names, names);
+    }
+    f.settings.cplusplus = false;
+}
+
+// A call's parameter types in the small list, against the vector the same
+// call gives: no parameters, six (the list's own storage) and seven (past
+// it), no prototype, and calls through a pointer.
+TEST(FrontEndTypes, CallParameterTypesInASmallList)
+{
+    struct decl_hooks : trace_hooks {
+        std::vector<fe_decl> decls;
+        void declaration(fe_decl d) override { decls.push_back(d); }
+    } h;
+    fixture f;
+    f.dir.write("t.c", "void f0(void);\nvoid f6(int, char, short, long, float, double);\n"
+                       "void f7(int, char, short, long, float, double, int *);\nint k();\n"
+                       "int (*fp)(int, long);\n"
+                       "void g(void) { f0(); f6(1, 2, 3, 4, 5, 6); f7(1, 2, 3, 4, 5, 6, 0); k(1); fp(1, 2);"
+                       " (*fp)(1, 2); }\n");
+    f.settings.primary_source = f.dir.file("t.c");
+    fe_compile_translation_unit(f.settings, h);
+    fe_stmt body = nullptr;
+    for (fe_decl d : h.decls)
+        if (fe_decl_name(d) == "g")
+            body = fe_routine_body(d);
+    ASSERT_NE(nullptr, body);
+    std::vector<size_t> sizes;
+    for (fe_stmt st : fe_stmt_child_list(body)) {
+        fe_expr call = fe_stmt_as_expr(st);
+        ASSERT_NE(nullptr, call);
+        std::vector<const fe_type_t *> v = fe_call_parameter_types(call);
+        fe_small_list<const fe_type_t *> l = fe_call_parameter_type_list(call);
+        EXPECT_EQ(v, std::vector<const fe_type_t *>(l.begin(), l.end()));
+        sizes.push_back(l.size());
+    }
+    EXPECT_EQ((std::vector<size_t>{0, 6, 7, 0, 2, 2}), sizes);
+    EXPECT_EQ(0u, fe_call_parameter_type_list(nullptr).size());
+}
+
 } // namespace

@@ -240,6 +240,92 @@ TEST_F(Reporting, ListedNamesMatchWholeEntries)
     EXPECT_EQ(std::string::npos, out.find("calloc")) << out;
 }
 
+// Each list's names against the search for ",name," in each rule's text:
+// the names at the ends and in the middle, empty names, names with a comma,
+// a text without the leading comma, long names, texts replaced between two
+// searches, two rules naming one name, and lists of 32 and 33 rules.
+TEST_F(Reporting, ListedNamesAgainstTheTextSearch)
+{
+    const std::string long_listed(70, 'n'), long_63(63, 'n'), long_64(64, 'n');
+    struct row {
+        std::vector<const char *> params;   // one text per rule of the list
+        std::string name;
+    };
+    const std::string with_long = ",a," + long_listed + ",";
+    const std::vector<row> rows = {
+        {{",malloc,free,"}, "malloc"},
+        {{",malloc,free,"}, "free"},
+        {{",malloc,free,"}, "mall"},
+        {{",malloc,free,"}, "alloc"},
+        {{",malloc,free,"}, ""},
+        {{",a,,b,"}, ""},
+        {{"malloc,free"}, "malloc"},
+        {{"malloc,free"}, "free"},
+        {{",a,b,c,"}, "a,b"},
+        {{",a,b,c,"}, "b,c,"},
+        {{",a,b,c,"}, ",b"},
+        {{with_long.c_str()}, long_listed},
+        {{with_long.c_str()}, long_63},
+        {{with_long.c_str()}, long_64},
+        {{",x,"}, "x"},
+        {{",y,"}, "x"},
+        {{",x,", "", ",q,x,"}, "x"},
+        {{",q,", ",x,", ",x,"}, "x"},
+        {{",x,", ",x,"}, "q"},
+    };
+    constexpr int first_rule = 100;
+    for (int id = first_rule; id < first_rule + 33; ++id) {
+        rule_catalogue[id].message = "hit %name%";
+        rule_catalogue[id].severity = RULE_SEVERITY_ERROR;
+        rule_catalogue[id].current_param = rule_empty_text;
+    }
+    std::vector<std::string> expected;
+    std::vector<rule_id> lists[2];
+    for (int n = 32; n <= 33; ++n) {
+        for (int i = 0; i < n; ++i)
+            lists[n - 32].push_back(first_rule + i);
+        lists[n - 32].push_back(QVR_last);
+    }
+    probe_hooks h;
+    h.at_violation = [&](const source_position &p) {
+        // one list object for all rows, so a replaced text is met by the
+        // same list
+        std::vector<rule_id> list;
+        list.reserve(8);
+        for (const row &r : rows) {
+            list.clear();
+            for (size_t i = 0; i < r.params.size(); ++i) {
+                list.push_back(first_rule + int(i));
+                rule_catalogue[first_rule + i].current_param = r.params[i];
+            }
+            list.push_back(QVR_last);
+            report_if_listed(r.name.c_str(), &p, list.data());
+            for (size_t i = 0; i < r.params.size(); ++i)
+                if (*r.params[i] && std::strstr(r.params[i], ("," + r.name + ",").c_str()))
+                    // an empty name leaves the placeholder as it stands
+                    expected.push_back(std::string(get_rule_label(first_rule + int(i))) + ":hit " +
+                                       (r.name.empty() ? "%name%" : r.name));
+        }
+        // the last rule of each long list names it
+        for (std::vector<rule_id> &l : lists) {
+            const int last = l[l.size() - 2];
+            rule_catalogue[last].current_param = ",far,";
+            report_if_listed("far", &p, l.data());
+            report_if_listed("near", &p, l.data());
+            expected.push_back(std::string(get_rule_label(last)) + ":hit far");
+            rule_catalogue[last].current_param = rule_empty_text;
+        }
+    };
+    std::string out = run("int V;\n", h);
+    std::vector<std::string> got;
+    for (size_t at = out.find(":hit "); at != std::string::npos; at = out.find(":hit ", at + 1)) {
+        const size_t start = out.rfind(' ', at) + 1, end = out.find('\n', at);
+        got.push_back(out.substr(start, end - start));
+    }
+    EXPECT_EQ(expected, got) << out;
+    EXPECT_EQ(12u, expected.size());
+}
+
 TEST_F(Reporting, FrontEndDiagnosticMap)
 {
     probe_hooks h;
