@@ -217,6 +217,40 @@ TEST(PreproIf, ExpressionsAndTheirMessages)
     });
 }
 
+// Every operator and kind of token of the expression reader, each in a
+// group it decides, and the texts it refuses.
+TEST(PreproIf, EveryOperatorAndToken)
+{
+    check_cases({
+        {"or", "#if 0 || 2\nyes\n#endif\n#if 0 || 0\nno\n#endif\n", {}, "yes\n", "", 0},
+        {"and", "#if 1 && 2\nyes\n#endif\n#if 1 && 0\nno\n#endif\n", {}, "yes\n", "", 0},
+        {"bit or, xor, and", "#if (1 | 2) == 3 && (3 ^ 1) == 2 && (6 & 3) == 2\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"equal, not equal", "#if 2 == 2 && 2 != 3 && !(2 != 2) && !(2 == 3)\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"orderings", "#if 2 <= 2 && 3 >= 3 && 1 < 2 && 2 > 1 && !(2 < 2) && !(2 > 2) && !(3 <= 2) && !(2 >= 3)\n"
+                      "yes\n#endif\n", {}, "yes\n", "", 0},
+        {"shifts", "#if (1 << 4) == 16 && (16 >> 2) == 4\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"arithmetic", "#if 7 % 4 + 6 / 2 - 2 * 1 == 4\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"unary", "#if -1 + +2 == 1 && ~0 == -1 && !0\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"comma and brackets", "#if (0, 1)\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"tabs are blanks", "#if\t1 ==\t1\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"names with underscores, digits and dollars", "#if _a1 == 0 && $x == 0 && a$1 == 0\nyes\n#endif\n", {},
+         "yes\n", "", 0},
+        {"number forms", "#if 0x1F == 31 && 017 == 15 && 10UL == 10 && 0XaB == 171 && 5u - 6 > 0\nyes\n#endif\n",
+         {}, "yes\n", "", 0},
+        {"letters in a number", "#if 12ab\nyes\n#endif\n", {}, "",
+         "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  12ab\n", 3},
+        {"string", "#if \"a\"\nyes\n#endif\n", {}, "", "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  \"\n", 3},
+        {"a character that is no token", "#if 1 ` 2\nyes\n#endif\n", {}, "",
+         "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  1 `\n", 3},
+        {"a byte above ASCII", "#if 1 \xe9 2\nyes\n#endif\n", {}, "",
+         "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  1 \xef\xbf\xbd\n", 3},
+        {"an operator of no expression", "#if 1 @ 2\nyes\n#endif\n", {}, "",
+         "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  1 @\n", 3},
+        {"only blanks", "#if  \t \nyes\n#endif\nz\n", {}, "z\n", "Veldra-W-EMPTYEXPR,  [t.c:1] Empty #if expression\n",
+         3},
+    });
+}
+
 TEST(PreproIf, SizeofPragmaChangesTheDefault)
 {
     temp_dir dir;
