@@ -804,14 +804,20 @@ static void pop_level()
 
 static void rescan(prepro_output *out);
 
-// Rescans a copy of [start, end) in a scratch level into a new buffer of out.
-static void expand_to_buffer(prepro_output *out, const char *start, const char *end, uint32_t purpose)
+// A copy of [start, end) followed by two NULs, from mem_malloc.
+static char *scratch_copy(const char *start, int64_t length)
 {
-    const int64_t length = end - start;
     char *copy = static_cast<char *>(mem_malloc(uint64_t(length) + 2));
     memcpy(copy, start, size_t(length));
     copy[length] = '\0';
     copy[length + 1] = '\0';
+    return copy;
+}
+
+// Rescans copy (length bytes and two NULs, from mem_malloc; released here) in
+// a scratch level into a new buffer of out.
+static void expand_copy_to_buffer(prepro_output *out, char *copy, int64_t length, uint32_t purpose)
+{
     // a small first buffer (it grows as the expansion needs): the allocator
     // serves it from its caches, where a large request would first sort its
     // freed small blocks
@@ -827,6 +833,13 @@ static void expand_to_buffer(prepro_output *out, const char *start, const char *
         mem_free(copy);
     }
     out->buffer[out->used] = '\0';
+}
+
+// Rescans a copy of [start, end) in a scratch level into a new buffer of out.
+static void expand_to_buffer(prepro_output *out, const char *start, const char *end, uint32_t purpose)
+{
+    const int64_t length = end - start;
+    expand_copy_to_buffer(out, scratch_copy(start, length), length, purpose);
 }
 
 // ---------------------------------------------------------------------------
@@ -1735,7 +1748,6 @@ static std::string expanded_text(const std::string &raw)
 
 static void write_special(macro_node *node, prepro_output *out)
 {
-    const prepro_level *named = innermost_named();
     if (node->kind == KIND_DEFINED) {
         prepro_level *level = &levels[level_top];
         char *p = level->position;
@@ -1770,9 +1782,10 @@ static void write_special(macro_node *node, prepro_output *out)
             return;
         }
         level->position = p;
-        out_str(out, macro_lookup(name, length, -1) ? " 1 " : " 0 ");
+        out_text(out, macro_lookup(name, length, -1) ? " 1 " : " 0 ", 3);
         return;
     }
+    const prepro_level *named = innermost_named();
     if (!named) {
         prepro_report(MSG_WARNING, 0, "FICINCONN", "");
         return;
@@ -3493,11 +3506,12 @@ int64_t prepro_sizeof_text(const char *text, size_t length)
     return size;
 }
 
-static void replace_in_place(std::string &text, const char *from, const char *to)
+// Replaces every from in the NUL-terminated text by to, of the same length.
+static void replace_in_place(char *text, const char *from, const char *to)
 {
     const size_t n = strlen(from);
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + n))
-        text.replace(at, n, to);
+    for (char *at = strstr(text, from); at; at = strstr(at + n, from))
+        memcpy(at, to, n);
 }
 
 // The "defined" operator is a macro while a condition is expanded. Its node
@@ -3541,17 +3555,20 @@ static void unlink_defined(macro_node *node)
 
 int32_t prepro_eval_if(const char *text, int64_t length)
 {
-    std::string copy(text, size_t(length));
-    replace_in_place(copy, "#machine(", " defined(");
-    replace_in_place(copy, "#lint(on)", "  (0)    ");
+    char *copy = scratch_copy(text, length);
+    // (the rescan ends at a NUL; so does the search for the two forms)
+    if (memchr(copy, '#', size_t(length))) {
+        replace_in_place(copy, "#machine(", " defined(");
+        replace_in_place(copy, "#lint(on)", "  (0)    ");
+    }
     macro_node *node = link_defined();
     prepro_output expanded;
-    expand_to_buffer(&expanded, copy.data(), copy.data() + copy.size(), OUT_IF);
+    expand_copy_to_buffer(&expanded, copy, length, OUT_IF);
     unlink_defined(node);
     // the text is compared as written: markers left by the expansion are blanks
-    for (int64_t i = 0; i < expanded.used; ++i)
-        if (expanded.buffer[i] == '\n')
-            expanded.buffer[i] = ' ';
+    char *const end = expanded.buffer + expanded.used;
+    for (char *p = expanded.buffer; (p = static_cast<char *>(memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+        *p = ' ';
     const int32_t value = prepro_if_eval(expanded.buffer);
     mem_free(expanded.buffer);
     return value;

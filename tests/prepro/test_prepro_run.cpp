@@ -251,6 +251,20 @@ TEST(PreproIf, EveryOperatorAndToken)
     });
 }
 
+// #machine(NAME) asks whether NAME is defined and #lint(on) is 0, wherever
+// they stand in the condition's text and however often; a lone '#' is no
+// operator.
+TEST(PreproIf, MachineAndLintForms)
+{
+    check_cases({
+        {"machine", "#define X\n#if #machine(X) && #machine( Y ) == 0 && !#machine(Z)\nyes\n#endif\n", {}, "yes\n", "",
+         0},
+        {"lint", "#if #lint(on)\nno\n#else\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"lint twice", "#if !#lint(on) && !#lint(on)\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"lone hash", "#if 1 # 2\nyes\n#endif\n", {}, "", "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  1 #\n", 3},
+    });
+}
+
 TEST(PreproIf, SizeofPragmaChangesTheDefault)
 {
     temp_dir dir;
