@@ -33,6 +33,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -403,7 +404,19 @@ static void line_marker(const prepro_level *level, prepro_output *out, bool cond
     }
     if (out->used && out->buffer[out->used - 1] != '\n')
         out_char(out, '\n');
-    out_str(out, "#line " + std::to_string(level->line) + " \"" + level->name + "\"\n");
+    char number[16];
+    const int64_t digits = std::to_chars(number, number + sizeof number, level->line).ptr - number;
+    const int64_t name_length = int64_t(strlen(level->name));
+    out_grow(out, 6 + digits + 2 + name_length + 2);
+    char *p = out->buffer + out->used;
+    memcpy(p, "#line ", 6);
+    memcpy(p + 6, number, size_t(digits));
+    p += 6 + digits;
+    memcpy(p, " \"", 2);
+    memcpy(p + 2, level->name, size_t(name_length));
+    p += 2 + name_length;
+    memcpy(p, "\"\n", 2);
+    out->used = p + 2 - out->buffer;
     out->line = level->line;
 }
 
@@ -976,11 +989,29 @@ static const directive_entry directive_table[] = {
     {-1, nullptr, nullptr, 21, 0, 0, 0},
 };
 
+// The entries by the length of their names, each row ended by a null.
+constexpr int32_t LONGEST_DIRECTIVE = 12;
+struct directive_index {
+    const directive_entry *by_length[LONGEST_DIRECTIVE + 1][5] = {};
+    constexpr directive_index()
+    {
+        for (const directive_entry *e = directive_table; e->length >= 0; ++e) {
+            const directive_entry **row = by_length[e->length];
+            while (*row)
+                ++row;
+            *row = e;
+        }
+    }
+};
+static constexpr directive_index directives;
+
 static const directive_entry *find_directive(const char *name, size_t length)
 {
-    for (const directive_entry *e = directive_table; e->length >= 0; ++e)
-        if (size_t(e->length) == length && memcmp(e->name, name, length) == 0)
-            return e;
+    if (length > size_t(LONGEST_DIRECTIVE))
+        return nullptr;
+    for (const directive_entry *const *e = directives.by_length[length]; *e; ++e)
+        if ((*e)->name[0] == name[0] && memcmp((*e)->name, name, length) == 0)
+            return *e;
     return nullptr;
 }
 

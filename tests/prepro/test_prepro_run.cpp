@@ -377,6 +377,34 @@ TEST(PreproDirectives, ConditionalsAndMessages)
     });
 }
 
+// Every directive name is known by its whole name: a name one letter off,
+// shorter or longer (of the same length and first letter as a known one)
+// is copied as text, and is no conditional inside a skipped group.
+TEST(PreproDirectives, EveryDirectiveNameAndItsNearMisses)
+{
+    check_cases({
+        {"define", "#define X 1\nX\n", {}, "1\n", "", 0},
+        {"undef", "#define X 1\n#undef X\nX\n", {}, "X\n", "", 0},
+        {"if, elif, else, endif", "#if 0\n#elif 1\nx\n#else\ny\n#endif\n", {}, "x\n", "", 0},
+        {"ifdef", "#define X\n#ifdef X\nx\n#endif\n#ifdef Y\ny\n#endif\n", {}, "x\n", "", 0},
+        {"ifndef", "#ifndef X\nx\n#endif\n", {}, "x\n", "", 0},
+        {"include", "#include \"u.h\"\n", {}, "", "Veldra-F-IMPOUVFIC,  [t.c:1] Cannot open the file u.h\n", 7},
+        {"include_next", "#include_next \"u.h\"\n", {}, "", "Veldra-F-IMPOUVFIC,  [t.c:1] Cannot open the file u.h\n",
+         7},
+        {"pragma", "#pragma orlim\n", {}, "", "Veldra-W-PRAGMAINC,  [t.c:1] UnknownUnit Testing pragma:\n", 3},
+        {"warning", "#warning w\n", {}, "#warning w\n", "Veldra-W-WARNERR,  [t.c:1] #warning w\n", 3},
+        {"error", "#error e\n", {}, "#error e\n", "Veldra-E-WARNERR,  [t.c:1] #error e\n", 5},
+        {"line", "#line 40 \"f.c\"\n__FILE__ __LINE__\n", {}, "\"f.c\" 40\n", "", 0},
+        {"near misses as text",
+         "#endix\n#ifdeg X\n#e\n#elsf\n#lin 5\n#include_nexts <a.h>\n#pragmb\n#errorx\n#define_ X\n#undefs X\n#iff 1\n"
+         "#warnings\n",
+         {}, "#endix\n#ifdeg X\n#e\n#elsf\n#lin 5\n#include_nexts <a.h>\n#pragmb\n#errorx\n#define_ X\n#undefs X\n"
+         "#iff 1\n#warnings\n", "", 0},
+        {"near misses in a skipped group", "#if 0\n#endix\n#ifdeg X\n#undeg\n#elsf\n#elis\n#ifndeff\n#iff\n#endif\nyes\n",
+         {}, "yes\n", "", 0},
+    });
+}
+
 TEST(PreproDirectives, Pragmas)
 {
     check_cases({
