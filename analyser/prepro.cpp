@@ -212,6 +212,16 @@ static include_dir *dir_head = nullptr, *dir_tail = nullptr;
 static int32_t longest_dir = 19;
 static included_file *included_files = nullptr;
 static uint32_t pedantic = 0, traditional = 0, analysis_on = 1, ignore_stop = 1, defs_only = 0;
+// Whether the rescan must look at each step for a stop of the analysis or a
+// definitions-only reading: kept by set_scan_state on every change of the three.
+static bool scan_watch = false;
+static void set_scan_state(uint32_t analysis, uint32_t ignore, uint32_t only_defs)
+{
+    analysis_on = analysis;
+    ignore_stop = ignore;
+    defs_only = only_defs;
+    scan_watch = (!analysis_on && !ignore_stop) || defs_only;
+}
 static uint32_t error_count = 0, language_index = 0;
 static std::vector<macro_definition *> retired_definitions;
 
@@ -2402,7 +2412,7 @@ static void rescan(prepro_output *out)
     std::string name;
     for (;;) {
         prepro_level *level = &levels[level_top];
-        if (!analysis_on && !ignore_stop && level->kind != LEVEL_MACRO)
+        if (__builtin_expect(scan_watch, false) && !analysis_on && !ignore_stop && level->kind != LEVEL_MACRO)
             skip_to_start(level);
         char *p = level->position;
         const char c = *p;
@@ -2414,7 +2424,7 @@ static void rescan(prepro_output *out)
             return;
         }
         const bool in_macro = level->kind == LEVEL_MACRO;
-        if (defs_only && level->name && !(level->bol && c == '#')) {
+        if (__builtin_expect(scan_watch, false) && defs_only && level->name && !(level->bol && c == '#')) {
             // only the directives of the file take effect
             skip_group(level, true);
             continue;
@@ -2520,16 +2530,18 @@ static void rescan(prepro_output *out)
             bool spliced = false;
             // the name's hash is made as its characters are read
             uint32_t hash = 0;
-            while (is_id(*q) || (!in_macro && is_continuation(q) && is_id(q[continuation_length(q)]))) {
-                if (*q == '\\') {
-                    spliced = true;
-                    if (level->name)
-                        ++level->line;
-                    q += continuation_length(q);
-                    continue;
+            for (;;) {
+                while (is_id(*q)) {
+                    hash = hash * 4 + static_cast<unsigned char>(*q);
+                    ++q;
                 }
-                hash = hash * 4 + static_cast<unsigned char>(*q);
-                ++q;
+                // a continuation inside the name (a file's text only)
+                if (in_macro || !is_continuation(q) || !is_id(q[continuation_length(q)]))
+                    break;
+                spliced = true;
+                if (level->name)
+                    ++level->line;
+                q += continuation_length(q);
             }
             const char *id = p;
             int32_t length = int32_t(q - p);
@@ -3364,9 +3376,9 @@ static void do_pragma(const char *text, const char *end, prepro_level *, prepro_
     switch (index) {
     case 0: pragma_incl_std(p, end); break;
     case 1:
-    case 10: analysis_on = 0; break;
+    case 10: set_scan_state(0, ignore_stop, defs_only); break;
     case 2:
-    case 11: analysis_on = 1; break;
+    case 11: set_scan_state(1, ignore_stop, defs_only); break;
     case 5: pragma_alias_define(p, end); break;
     case 6: pragma_type_modifier(p, end); break;
     default: break;
@@ -3437,7 +3449,7 @@ static void skip_to_start(prepro_level *level)
             }
         }
         if (start) {
-            analysis_on = 1;
+            set_scan_state(1, ignore_stop, defs_only);
             p = *eol ? eol + 1 : eol;
             level->bol = true;
             break;
@@ -3618,7 +3630,7 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     note_stack_base();
     build_classes();
     atom_init();
-    defs_only = 0;
+    set_scan_state(analysis_on, ignore_stop, 0);
     if (dir_init) {
         longest_dir = 19;
         for (const char *const *d = directories; d && *d; ++d)
@@ -3662,7 +3674,7 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     for (const char *const *d = definitions; d && *d; ++d)
         define_option(*d);
     if (path) {
-        ++defs_only;
+        set_scan_state(analysis_on, ignore_stop, defs_only + 1);
         file_memory_begin();
         file_text file;
         if (!find_text(path, &file)) {
@@ -3674,7 +3686,7 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
             mem_free(out.buffer);
         }
         file_memory_end();
-        --defs_only;
+        set_scan_state(analysis_on, ignore_stop, defs_only - 1);
     }
 }
 
@@ -3682,7 +3694,7 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
                      char **result, macro_node **table, analyser_callback callback)
 {
     macros = table;
-    ignore_stop = ignore_stop_flag;
+    set_scan_state(analysis_on, ignore_stop_flag, defs_only);
     error_count = 0;
     C_CPP_current_callback = callback;
     note_stack_base();

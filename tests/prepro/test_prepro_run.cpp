@@ -637,6 +637,10 @@ TEST(PreproDirectives, StopPragmasSkipWhenAsked)
          "#pragma orlim pragma \"my go\" = \"#pragma orlim start_analyse\"\n"
          "a\n#pragma my  stop\nhidden\n#pragma my go\nb\n",
          {"-stop"}, "a\nb\n", "", 0},
+        {"stop without -stop", "a\n#pragma orlim stop_analyse\nshown\n", {}, "a\nshown\n", "", 0},
+        {"stop to the end", "a\n#pragma orlim stop_analyse\nhidden\n", {"-stop"}, "a\n", "", 0},
+        {"macros after a start", "#define M x y\na\n#pragma orlim stop_analyse\nM\n#pragma orlim start_analyse\nM\n",
+         {"-stop"}, "a\nx y\n", "", 0},
     });
 }
 
