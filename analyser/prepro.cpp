@@ -1025,9 +1025,18 @@ static const directive_entry *find_directive(const char *name, size_t length)
     return nullptr;
 }
 
+// A directive's name: where it stands in the text, or, when continuations
+// split it, its characters joined in spliced.
+struct directive_name {
+    const char *text = nullptr;
+    size_t length = 0;
+    std::string spliced;
+    bool empty() const { return length == 0; }
+};
+
 // Reads a directive name after '#' (horizontal space, comments and
 // continuations allowed before it, continuations inside it).
-static char *read_directive_name(char *p, std::string &name, uint32_t *lines)
+static char *read_directive_name(char *p, directive_name &name, uint32_t *lines)
 {
     for (;;) {
         if (is_hspace(*p)) {
@@ -1041,20 +1050,25 @@ static char *read_directive_name(char *p, std::string &name, uint32_t *lines)
             break;
         }
     }
-    name.clear();
-    for (;;) {
+    char *run = p;
+    while (is_id(*p))
+        ++p;
+    name.text = run;
+    name.length = size_t(p - run);
+    if (name.length == 0 || !is_continuation(p))
+        return p;
+    name.spliced.assign(run, name.length);
+    while (is_continuation(p)) {
+        ++*lines;
+        p += continuation_length(p);
         // a run of name characters is appended at once
-        char *run = p;
+        run = p;
         while (is_id(*p))
             ++p;
-        name.append(run, size_t(p - run));
-        if (is_continuation(p) && !name.empty()) {
-            ++*lines;
-            p += continuation_length(p);
-        } else {
-            break;
-        }
+        name.spliced.append(run, size_t(p - run));
     }
+    name.text = name.spliced.data();
+    name.length = name.spliced.size();
     return p;
 }
 
@@ -1122,7 +1136,7 @@ static void skip_scan(prepro_level *level, bool any_directive)
 {
     char *p = level->position;
     bool bol = level->bol;
-    std::string name;
+    directive_name name;
     for (;;) {
         const char c = *p;
         if (!c)
@@ -1170,7 +1184,7 @@ static void skip_scan(prepro_level *level, bool any_directive)
         if (c == '#' && bol) {
             uint32_t lines = 0;
             char *after = read_directive_name(p + 1, name, &lines);
-            const directive_entry *e = find_directive(name.data(), name.size());
+            const directive_entry *e = find_directive(name.text, name.length);
             if (e && any_directive) {
                 level->position = p;
                 level->bol = true;
@@ -1182,7 +1196,9 @@ static void skip_scan(prepro_level *level, bool any_directive)
                 push_frame(level, uint32_t(e->code), 0);
             } else if (e && (e->code == 6 || e->code == 7 || e->code == 9)) {
                 if (frames == level->frame_at_entry) {
-                    prepro_report(MSG_WARNING, 0, "NOCONDITI", ("#" + name).c_str());
+                    std::string shown(1, '#');
+                    shown.append(name.text, name.length);
+                    prepro_report(MSG_WARNING, 0, "NOCONDITI", shown.c_str());
                 } else if (open_conds && frames == open_conds->frame) {
                     level->line -= lines;
                     level->position = p;
@@ -2190,9 +2206,9 @@ static void handle_directive(prepro_level *level, prepro_output *out)
 {
     char *hash = level->position;
     uint32_t lines = 0;
-    std::string name;
+    directive_name name;
     char *p = read_directive_name(hash + 1, name, &lines);
-    const directive_entry *entry = name.empty() ? nullptr : find_directive(name.data(), name.size());
+    const directive_entry *entry = name.empty() ? nullptr : find_directive(name.text, name.length);
     if (!entry) {
         if (name.empty()) {
             // a line holding only '#' is removed
@@ -2331,7 +2347,7 @@ static void handle_directive(prepro_level *level, prepro_output *out)
     level->bol = false;
     if (entry->pass_through || (entry->code == 22 && starts_sizeof_pragma(text))) {
         out_char(out, '#');
-        out_str(out, name);
+        out_text(out, name.text, int64_t(name.length));
         out_str(out, text);
     }
     if (entry->code != 24) {
@@ -2639,7 +2655,8 @@ static void do_ifdef(const char *text, const char *end, prepro_level *level, pre
 
 static void report_match_line(const prepro_level *level)
 {
-    std::string where = " " + std::to_string(frames->line);
+    std::string where(1, ' ');
+    where += std::to_string(frames->line);
     const prepro_level *named = innermost_named();
     const char *current = named ? named->name : (level->name ? level->name : "");
     if (strcmp(frames->file ? frames->file : "", current ? current : "") != 0)

@@ -402,6 +402,13 @@ TEST(PreproDirectives, EveryDirectiveNameAndItsNearMisses)
          "#iff 1\n#warnings\n", "", 0},
         {"near misses in a skipped group", "#if 0\n#endix\n#ifdeg X\n#undeg\n#elsf\n#elis\n#ifndeff\n#iff\n#endif\nyes\n",
          {}, "yes\n", "", 0},
+        // continuations before and inside the name
+        {"split name", "#def\\\nine X 1\nX\n", {}, "1\n", "", 0},
+        {"split twice after a split blank", "# \\\n def\\\ni\\\nne X 2\nX\n", {}, "2\n", "", 0},
+        {"split names in a skipped group", "#if 0\n#if\\\ndef X\n#endif\nno\n#en\\\ndif\nyes\n", {}, "yes\n", "", 0},
+        {"split name that is no directive", "#def\\\nines X\n", {}, "#defines X\n", "", 0},
+        {"split else that ends a skipped group", "#if 0\n#else\\\n\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"only a hash and a continuation", "#\\\n\nz\n", {}, "z\n", "", 0},
     });
 }
 
