@@ -2202,6 +2202,33 @@ static bool starts_sizeof_pragma(const std::string &text)
 
 // Handles the line whose '#' is at the level's position: a directive, a
 // line holding only '#' (removed) or ordinary text (the '#' is copied).
+// The texts of the directives being handled, by depth (a handler reads the
+// directives of the files it includes); never released, like the tables.
+static std::vector<std::string *> *directive_texts = new std::vector<std::string *>;
+static size_t directive_depth = 0;
+
+struct directive_text_slot {
+    std::string &text;
+    directive_text_slot() : text(take()) {}
+    ~directive_text_slot()
+    {
+        // the room of a very long directive is not kept
+        if (text.capacity() > 65536)
+            std::string().swap(text);
+        --directive_depth;
+    }
+    directive_text_slot(const directive_text_slot &) = delete;
+    directive_text_slot &operator=(const directive_text_slot &) = delete;
+    static std::string &take()
+    {
+        if (directive_depth == directive_texts->size())
+            directive_texts->push_back(new std::string);
+        std::string &text = *(*directive_texts)[directive_depth++];
+        text.clear();
+        return text;
+    }
+};
+
 static void handle_directive(prepro_level *level, prepro_output *out)
 {
     char *hash = level->position;
@@ -2240,8 +2267,12 @@ static void handle_directive(prepro_level *level, prepro_output *out)
         level->bol = false;
         return;
     }
-    // The directive's text, cleaned of continuations and comments.
-    std::string text;
+    // The directive's text, cleaned of continuations and comments, in the
+    // text of its depth: a directive's handler can read further directives
+    // (an included file), each in a text of its own, and the texts keep
+    // their room from one directive to the next.
+    const directive_text_slot slot;
+    std::string &text = slot.text;
     bool dropped = false;
     bool angle_open = false;
     {

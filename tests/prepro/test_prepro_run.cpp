@@ -553,6 +553,26 @@ TEST(PreproInclude, LongWordsAreHandledWhole)
     EXPECT_EQ(r.text.substr(r.text.size() - 2), "6\n");
 }
 
+// Long and short directives in turn, in a file and in one it includes
+// (whose directives are read while the #include is handled): each directive
+// reads its own text, whatever the length of the one before.
+TEST(PreproInclude, LongAndShortDirectivesInTurn)
+{
+    for (const size_t length : {size_t(16), size_t(65536), size_t(100000)}) {
+        SCOPED_TRACE(length);
+        const std::string big(length, 'x');
+        temp_dir dir;
+        dir.write("a.h", "#define INNER_BIG " + std::string(length, 'y') + "\n#define INNER 3\n");
+        dir.write("t.c", "#define BIG " + big + "\n#include \"a.h\"\n#define S 2\nBIG\nS INNER\n#define BIG2 " + big +
+                             "z\nBIG2 INNER_BIG\n");
+        const pp_result r = run_in(dir, {"-text=t.c"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.messages, "");
+        // (an expansion ends with a blank)
+        EXPECT_TRUE(r.text == big + "\n2  3\n" + big + "z  " + std::string(length, 'y') + "\n");
+    }
+}
+
 namespace {
 
 // The system directories: the multiarch folder, /usr/include and the
