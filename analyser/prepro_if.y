@@ -402,6 +402,14 @@ int32_t prepro_if_eval(const char *text)
         prepro_report(3, 0, "EMPTYEXPR", "#if");
         return 0;
     }
+    // one digit alone (what a lone defined operator leaves) is its own value
+    if (if_is(*first, IF_DIGIT)) {
+        const char *rest = first + 1;
+        while (if_is(*rest, IF_BLANK))
+            ++rest;
+        if (!*rest)
+            return *first != '0' ? 1 : 0;
+    }
     if_text = text;
     if_pos = text;
     if_error_flag = 0;

@@ -232,6 +232,8 @@ TEST(PreproIf, EveryOperatorAndToken)
         {"arithmetic", "#if 7 % 4 + 6 / 2 - 2 * 1 == 4\nyes\n#endif\n", {}, "yes\n", "", 0},
         {"unary", "#if -1 + +2 == 1 && ~0 == -1 && !0\nyes\n#endif\n", {}, "yes\n", "", 0},
         {"comma and brackets", "#if (0, 1)\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"lone digits", "#if 9\na\n#endif\n#if 0\nb\n#endif\n#if \t1 \t\nc\n#endif\n#if 1a\nd\n#endif\n", {}, "a\nc\n",
+         "Veldra-W-EXPERRONE,  [t.c:10] Bad expression:  1a\n", 3},
         {"tabs are blanks", "#if\t1 ==\t1\nyes\n#endif\n", {}, "yes\n", "", 0},
         {"names with underscores, digits and dollars", "#if _a1 == 0 && $x == 0 && a$1 == 0\nyes\n#endif\n", {},
          "yes\n", "", 0},
