@@ -365,13 +365,13 @@ __attribute__((noinline)) static void out_enlarge(prepro_output *out, int64_t ne
     out->alloc = size;
 }
 
-static inline void out_char(prepro_output *out, char c)
+__attribute__((always_inline)) static inline void out_char(prepro_output *out, char c)
 {
     out_grow(out, 1);
     out->buffer[out->used++] = c;
 }
 
-static void out_text(prepro_output *out, const char *text, int64_t length)
+__attribute__((always_inline)) static inline void out_text(prepro_output *out, const char *text, int64_t length)
 {
     if (length <= 0)
         return;
@@ -653,11 +653,16 @@ static void replace_graphs(char *text)
 // ---------------------------------------------------------------------------
 // Macro table
 
+// h = h * 4 + c over the characters (modulo 2^32), four at a time.
 static uint32_t name_hash(const char *name, int32_t length)
 {
+    const auto *u = reinterpret_cast<const unsigned char *>(name);
     uint32_t h = 0;
-    for (int32_t i = 0; i < length; ++i)
-        h = h * 4 + static_cast<unsigned char>(name[i]);
+    int32_t i = 0;
+    for (; i + 4 <= length; i += 4)
+        h = h * 256 + u[i] * 64u + u[i + 1] * 16u + u[i + 2] * 4u + u[i + 3];
+    for (; i < length; ++i)
+        h = h * 4 + u[i];
     return h;
 }
 
@@ -1514,9 +1519,10 @@ static macro_definition *collect_expansion(const char *body, const char *end, co
 
 static void enter_definition(const char *name, int32_t length, macro_definition *def)
 {
-    macro_node *node = macro_lookup(name, length, -1);
+    const int64_t hash = int64_t(name_hash(name, length));
+    macro_node *node = macro_lookup(name, length, hash);
     if (!node) {
-        macro_install(name, length, KIND_MACRO, def, 0, -1);
+        macro_install(name, length, KIND_MACRO, def, 0, hash);
         return;
     }
     const std::string shown(name, size_t(length));

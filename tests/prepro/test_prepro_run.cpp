@@ -157,6 +157,23 @@ TEST(PreproMacros, ObjectAndFunctionLikeWithOperators)
     });
 }
 
+// A macro is found by the text, by #ifdef, by defined and after #undef,
+// whatever the length of its name (names are hashed in more than one place).
+TEST(PreproMacros, NamesOfEveryLengthAreFound)
+{
+    for (size_t n = 1; n <= 13; ++n) {
+        SCOPED_TRACE(n);
+        std::string name;
+        for (size_t i = 0; i < n; ++i)
+            name += char("Zy_9Qx$b"[i % 8]);
+        const std::string text = "#define " + name + " v\n" + name + "\n#ifdef " + name + "\nd\n#endif\n#if defined " +
+                                 name + "\ne\n#endif\n#undef " + name + "\n" + name + "\n#ifndef " + name + "\nu\n#endif\n";
+        const pp_result r = run_text(text);
+        EXPECT_EQ(r.text, "v\nd\ne\n" + name + "\nu\n");
+        EXPECT_EQ(r.messages, "");
+    }
+}
+
 TEST(PreproMacros, TraditionalSelfReferenceHitsTheStackLimit)
 {
     const pp_result r = run_text("#define X X\nX\n", {"-traditional"});
