@@ -877,33 +877,54 @@ static void expand_to_buffer(prepro_output *out, const char *start, const char *
 // and, when out is given, written to it. Answers the position after it.
 static char *skip_block_comment(char *p, uint32_t *lines, prepro_output *out, bool *unterminated)
 {
-    p += 2;
+    // The comment ends at the first '*' of its body followed by '/', with
+    // continuations allowed between them. The search stops at '/' and at
+    // newlines only: a comment's stars ("** ..." lines) are looked at only
+    // where a '/' or a continuation follows one.
+    char *const body = p + 2;
+    p = body;
     for (;;) {
-        p = scan_to(p, '*', '\n');
+        p = scan_to(p, '/', '\n');
         if (!*p) {
             if (unterminated)
                 *unterminated = true;
             return p;
         }
-        if (*p == '*') {
-            char *q = p + 1;
-            while (is_continuation(q)) {
-                if (lines)
-                    ++*lines;
-                q += continuation_length(q);
-            }
-            if (*q == '/')
-                return q + 1;
+        if (*p == '/') {
+            if (p > body && p[-1] == '*')
+                return p + 1;
             ++p;
             continue;
         }
-        if (*p == '\n') {
-            if (lines)
-                ++*lines;
-            if (out) {
-                out_char(out, '\n');
-                ++out->line;
+        // a newline; the one of a continuation right after a star opens a
+        // chain of continuations that can end the comment
+        char *chain = p[-1] == '\\' ? p - 1 : (p[-1] == '\r' && p[-2] == '\\') ? p - 2 : nullptr;
+        if (chain && chain > body && chain[-1] == '*') {
+            uint32_t count = 0;
+            char *q = chain;
+            while (is_continuation(q)) {
+                ++count;
+                q += continuation_length(q);
             }
+            if (lines)
+                *lines += count;
+            if (*q == '/')
+                return q + 1;
+            // no end: the chain's newlines are the comment's own (written;
+            // each counted once, as any continuation's)
+            if (out) {
+                for (uint32_t i = 0; i < count; ++i)
+                    out_char(out, '\n');
+                out->line += count;
+            }
+            p = q;
+            continue;
+        }
+        if (lines)
+            ++*lines;
+        if (out) {
+            out_char(out, '\n');
+            ++out->line;
         }
         ++p;
     }

@@ -346,6 +346,36 @@ TEST(PreproLexical, EndsFoundAtEveryPlaceOfABlock)
     }
 }
 
+// Where a block comment ends: at the first star of its body that a '/'
+// follows, continuations allowed between them; each line of the comment,
+// continued or not, counts once (__LINE__ shows it), in the text, in a
+// directive and in a skipped group.
+TEST(PreproLexical, BlockCommentEndsAndLines)
+{
+    check_cases({
+        {"empty", "a /**/ b\n__LINE__\n", {}, "a   b\n2\n", "", 0},
+        {"the opener's star is not the body's", "a /*/ b */ c\n__LINE__\n", {}, "a   c\n2\n", "", 0},
+        {"continuation between star and slash", "a /* x *\\\n/ b\n__LINE__\n", {}, "a   b\n3\n", "", 0},
+        {"two continuations between star and slash", "a /* x *\\\n\\\n/ b\n__LINE__\n", {}, "a   b\n4\n", "", 0},
+        {"continuation after a star that ends nothing", "a /* x *\\\ny */ b\n__LINE__\n", {}, "a\n b\n3\n", "", 0},
+        {"continuation before the star", "a /* x \\\n*/ b\n__LINE__\n", {}, "a\n b\n3\n", "", 0},
+        {"carriage-return continuation", "a /* x *\\\r\n/ b\n__LINE__\n", {}, "a   b\n3\n", "", 0},
+        {"stars and slashes apart", "a /* ** ** \n ** / * */ b\n__LINE__\n", {}, "a\n b\n3\n", "", 0},
+        {"the first end counts", "a /* x */ */ b\n__LINE__\n", {}, "a   */ b\n2\n", "", 0},
+        {"the opener's star before a continuation", "a /*\\\n/ b */ c\n__LINE__\n", {}, "a\n c\n3\n", "", 0},
+        {"line comment inside", "a /* x // y */ b\n__LINE__\n", {}, "a   b\n2\n", "", 0},
+        {"unterminated after a continued star", "a /* x *\\\n", {}, "a\n",
+         "Veldra-W-UNTERCOMM,  [t.c:2] unterminated comment\n", 3},
+        {"in a directive", "#define X 1 /* c *\\\n/ 2\nX __LINE__\n", {}, "1   2  3\n", "", 0},
+        {"directive after a comment in a skipped group", "#if 0\n/* *\\\n/ #endif */\n#endif\nz __LINE__\n", {},
+         "z 5\n", "Veldra-W-UNBAENDIF,  [t.c:4] unbalanced endif\n", 3},
+        {"continued star, then a line", "/* *\\\ny\n*/ __LINE__\n", {}, " 3\n", "", 0},
+        {"continued star in a skipped group", "#if 0\n/* *\\\ny */\n#endif\n__LINE__\n", {}, "5\n", "", 0},
+        {"continuations around a star and a blank", "a /* \\\n\\\n* \\\n/ b */ __LINE__\n", {}, "a\n 4\n", "", 0},
+        {"double star, continuation, slash", "a /**\\\n/ b __LINE__\n", {}, "a   b 2\n", "", 0},
+    });
+}
+
 // The search for trigraph and digraph pairs reads the text in blocks of up
 // to 32 bytes: a pair, a lone ':' and the end of the text fall at every
 // place of a block.
