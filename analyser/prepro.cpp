@@ -2533,7 +2533,13 @@ static void rescan(prepro_output *out)
                 ++q;
             out_text(out, p, q - p);
             level->position = q;
-            continue;
+            // a name right after them is read at once: none of the checks
+            // before the reading of a name applies to one (unless watched)
+            if (scan_watch || !is_start(*q))
+                continue;
+            p = q;
+            level->bol = false;
+            goto name_start;
         }
         if (!in_macro) {
             if (is_continuation(p)) {
@@ -2599,6 +2605,7 @@ static void rescan(prepro_output *out)
             continue;
         }
         if (is_start(c)) {
+        name_start:
             char *q = p;
             name.clear();
             bool spliced = false;
@@ -2666,6 +2673,10 @@ static void rescan(prepro_output *out)
             ++q;
         out_text(out, p, q - p);
         level->position = q;
+        if (!scan_watch && is_start(*q)) {
+            p = q;
+            goto name_start;
+        }
     }
 }
 

@@ -590,6 +590,14 @@ TEST(PreproInclude, DefinitionsFileAndPersistenceBetweenTexts)
     EXPECT_EQ(r.text, "1  4  5\n");
     EXPECT_EQ(r.messages, "");
     EXPECT_EQ(r.status, 0);
+    // the text of a definitions file is not expanded, names after blanks or
+    // brackets included (the call would be reported twice)
+    dir.write("calls.h", "#define F(x) x\ntext F(1,2) (F(1,2)) that\n#define G 6\n");
+    dir.write("c.c", "G\n");
+    const pp_result calls = run_in(dir, {"-defs=calls.h", "-text=c.c"});
+    EXPECT_EQ(calls.text, "6\n");
+    EXPECT_EQ(calls.messages, "");
+    EXPECT_EQ(calls.status, 0);
 }
 
 TEST(PreproInclude, LongWordsAreHandledWhole)
@@ -715,6 +723,8 @@ TEST(PreproDirectives, StopPragmasSkipWhenAsked)
          {"-stop"}, "a\nb\n", "", 0},
         {"stop without -stop", "a\n#pragma orlim stop_analyse\nshown\n", {}, "a\nshown\n", "", 0},
         {"stop to the end", "a\n#pragma orlim stop_analyse\nhidden\n", {"-stop"}, "a\n", "", 0},
+        {"names after blanks and brackets while stopped", "#define M x y\na\n#pragma orlim stop_analyse\n  M (M)\n"
+         "#pragma orlim start_analyse\n  M (M)\n", {"-stop"}, "a\n  x y  (x y )\n", "", 0},
         {"macros after a start", "#define M x y\na\n#pragma orlim stop_analyse\nM\n#pragma orlim start_analyse\nM\n",
          {"-stop"}, "a\nx y\n", "", 0},
     });
