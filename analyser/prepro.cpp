@@ -2528,18 +2528,27 @@ static void rescan(prepro_output *out)
             continue;
         }
         if (is_hspace(c)) {
+        blank_start:
             char *q = p + 1;
             while (is_hspace(*q))
                 ++q;
             out_text(out, p, q - p);
             level->position = q;
-            // a name right after them is read at once: none of the checks
-            // before the reading of a name applies to one (unless watched)
-            if (scan_watch || !is_start(*q))
+            // a name or a run of other characters right after them is read
+            // at once: none of the checks before their reading applies to
+            // them (unless the scan is watched)
+            if (scan_watch)
                 continue;
             p = q;
-            level->bol = false;
-            goto name_start;
+            if (is_start(*q)) {
+                level->bol = false;
+                goto name_start;
+            }
+            if (is_plain(*q)) {
+                level->bol = false;
+                goto plain_start;
+            }
+            continue;
         }
         if (!in_macro) {
             if (is_continuation(p)) {
@@ -2645,6 +2654,14 @@ static void rescan(prepro_output *out)
             macro_node *node = macro_lookup(id, length, int64_t(hash));
             if (!node) {
                 out_text(out, id, length);
+                // blanks or other characters after it, at once
+                if (scan_watch)
+                    continue;
+                p = q;
+                if (is_hspace(*q))
+                    goto blank_start;
+                if (is_plain(*q))
+                    goto plain_start;
                 continue;
             }
             if (node->kind == KIND_DISABLED) {
@@ -2668,15 +2685,19 @@ static void rescan(prepro_output *out)
         // the characters that follow and are neither blanks, nor newlines,
         // nor the start of a name, number, literal, comment, continuation or
         // directive go out with this one
+    plain_start:
         char *q = p + 1;
         while (is_plain(*q))
             ++q;
         out_text(out, p, q - p);
         level->position = q;
-        if (!scan_watch && is_start(*q)) {
-            p = q;
+        if (scan_watch)
+            continue;
+        p = q;
+        if (is_start(*q))
             goto name_start;
-        }
+        if (is_hspace(*q))
+            goto blank_start;
     }
 }
 

@@ -451,6 +451,8 @@ TEST(PreproDirectives, EveryDirectiveNameAndItsNearMisses)
          "#iff 1\n#warnings\n", "", 0},
         {"near misses in a skipped group", "#if 0\n#endix\n#ifdeg X\n#undeg\n#elsf\n#elis\n#ifndeff\n#iff\n#endif\nyes\n",
          {}, "yes\n", "", 0},
+        {"a hash after other characters of the line", "  ( #define X 1\nX\n  a #define Y 2\nY\n", {},
+         "  ( #define X 1\nX\n  a #define Y 2\nY\n", "", 0},
         // continuations before and inside the name
         {"split name", "#def\\\nine X 1\nX\n", {}, "1\n", "", 0},
         {"split twice after a split blank", "# \\\n def\\\ni\\\nne X 2\nX\n", {}, "2\n", "", 0},
