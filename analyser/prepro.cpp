@@ -1365,6 +1365,9 @@ static macro_definition *collect_expansion(const char *body, const char *end, co
                                            int32_t nparams)
 {
     std::string exp;
+    // room for the expansion at once when the body has no blanks at its
+    // ends (those become marker pairs): the body and a final marker pair
+    exp.reserve(size_t(end - body) + 3);
     macro_ref *first = nullptr, **tail = &first;
     macro_ref *last_ref = nullptr;
     size_t literal_start = 0, last_ref_end = size_t(-1);
