@@ -2721,7 +2721,8 @@ static void do_ifdef(const char *text, const char *end, prepro_level *level, pre
                      const directive_entry *entry)
 {
     const bool is_ifdef = entry->code == 3;
-    const std::string directive = std::string("#") + entry->name;
+    // the directive as messages show it, made only for a message
+    const auto directive = [entry] { return std::string("#") + entry->name; };
     const char *p = text;
     p = skip_hspace(p, end);
     const char *e = end;
@@ -2733,15 +2734,15 @@ static void do_ifdef(const char *text, const char *end, prepro_level *level, pre
         while (p < e && is_id(*p))
             ++p;
         if (pedantic && *name >= '0' && *name <= '9')
-            prepro_report(MSG_WARNING, 0, "STARTDIGI", directive.c_str());
+            prepro_report(MSG_WARNING, 0, "STARTDIGI", directive().c_str());
         else if (p < e && !traditional)
-            prepro_report(MSG_WARNING, 0, "INVALIEND", directive.c_str());
+            prepro_report(MSG_WARNING, 0, "INVALIEND", directive().c_str());
         const bool defined = macro_lookup(name, int32_t(p - name), -1) != nullptr;
         skip = is_ifdef ? !defined : defined;
     } else {
         skip = is_ifdef;
         if (!traditional)
-            prepro_report(MSG_WARNING, 0, p == e ? "NOARGUMEN" : "ARGPUNCTU", directive.c_str());
+            prepro_report(MSG_WARNING, 0, p == e ? "NOARGUMEN" : "ARGPUNCTU", directive().c_str());
     }
     conditional_skip(level, out, skip);
 }

@@ -416,6 +416,8 @@ TEST(PreproDirectives, ConditionalsAndMessages)
         {"ifdef without argument", "#ifdef\nx\n#endif\n", {}, "", "Veldra-W-NOARGUMEN,  [t.c:1] #ifdef with no argument\n", 3},
         {"ifndef with extra text", "#ifndef A B\nx\n#endif\n", {}, "x\n",
          "Veldra-W-INVALIEND,  [t.c:1] Bad end of line after #ifndef argument\n", 3},
+        {"ifndef with punctuation", "#ifndef (X)\nx\n#endif\n", {}, "x\n",
+         "Veldra-W-ARGPUNCTU,  [t.c:1] #ifndef argument starts with punctuation\n", 3},
         {"error is an error", "#error stop here\nafter\n", {}, "#error stop here\nafter\n",
          "Veldra-E-WARNERR,  [t.c:1] #error stop here\n", 5},
         {"warning", "#warning careful\n", {}, "#warning careful\n", "Veldra-W-WARNERR,  [t.c:1] #warning careful\n", 3},
