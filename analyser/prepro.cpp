@@ -2528,6 +2528,16 @@ static void rescan(prepro_output *out)
                 if (out->line != level->line)
                     line_marker(level, out, true);
             }
+            // blanks or a name that begin the next line, at once
+            if (scan_watch)
+                continue;
+            p = level->position;
+            if (is_hspace(*p))
+                goto blank_start;
+            if (is_start(*p)) {
+                level->bol = false;
+                goto name_start;
+            }
             continue;
         }
         if (is_hspace(c)) {

@@ -453,6 +453,8 @@ TEST(PreproDirectives, EveryDirectiveNameAndItsNearMisses)
          "#iff 1\n#warnings\n", "", 0},
         {"near misses in a skipped group", "#if 0\n#endix\n#ifdeg X\n#undeg\n#elsf\n#elis\n#ifndeff\n#iff\n#endif\nyes\n",
          {}, "yes\n", "", 0},
+        {"directives after blanks that begin a line, text after a name",
+         "a\n  #define Z 3\nZ\ny #define W 1\nW\n\t# define V 4\nV\n", {}, "a\n3\ny #define W 1\nW\n4\n", "", 0},
         {"a hash after other characters of the line", "  ( #define X 1\nX\n  a #define Y 2\nY\n", {},
          "  ( #define X 1\nX\n  a #define Y 2\nY\n", "", 0},
         // continuations before and inside the name
