@@ -2314,10 +2314,7 @@ static void handle_directive(prepro_level *level, prepro_output *out)
     const bool keep_comments = traditional && entry->keep_comments;
     // room for the rest of the physical line at once, so that a long line is
     // copied without growing the copy step by step
-    {
-        const char *eol = strchr(p, '\n');
-        text.reserve(eol ? size_t(eol - p) : strlen(p));
-    }
+    text.reserve(size_t(scan_to(p, '\n') - p));
     while (*p && *p != '\n') {
         const char c = *p;
         if (is_continuation(p)) {
