@@ -2057,21 +2057,21 @@ static void expand_macro(macro_node *node, prepro_output *out, char opener, int3
     int32_t nargs = int32_t(args.size());
     if (nargs == 1 && is_blank_text(args[0]))
         nargs = 0;
-    const std::string name(node->name, size_t(node->length));
+    const char *const name = node->name;  // (ends with a NUL; reported before any nested expansion)
     const int32_t nparams = def->nparams;
     if (nparams == 0) {
         if (nargs > 0)
-            prepro_report(MSG_WARNING, 0, "ARGTOMACR", name.c_str());
+            prepro_report(MSG_WARNING, 0, "ARGTOMACR", name);
         push_expansion(node, def->text, def->length, nullptr);
         return;
     }
     if (!def->variadic && nargs > nparams)
-        prepro_report(MSG_WARNING, 0, "TOMANYARG", name.c_str());
+        prepro_report(MSG_WARNING, 0, "TOMANYARG", name);
     const bool variable_part_only = def->variadic && nargs >= nparams - 1;
     if (nargs == 0 && !(nparams == 1 && traditional) && !variable_part_only)
-        prepro_report(MSG_WARNING, 0, "NOARTOMAC", name.c_str());
+        prepro_report(MSG_WARNING, 0, "NOARTOMAC", name);
     else if (nargs > 0 && nargs < nparams && !variable_part_only)
-        prepro_report(MSG_WARNING, 0, "NBARGMACR", name.c_str());
+        prepro_report(MSG_WARNING, 0, "NBARGMACR", name);
     if (nargs == 0)
         args.clear();
     while (int32_t(args.size()) < nparams)
@@ -2089,10 +2089,17 @@ static void expand_macro(macro_node *node, prepro_output *out, char opener, int3
         }
     }
     if (joined.size() > (c_build ? 999u : 9999u))
-        prepro_report(MSG_FATAL, 0, "TOMANYARG", name.c_str());
+        prepro_report(MSG_FATAL, 0, "TOMANYARG", name);
 
     std::vector<std::string> expanded(args.size());
-    std::vector<bool> expanded_done(args.size(), false);
+    // whether each argument is expanded yet: in place for up to 16
+    char done_in_place[16] = {};
+    std::vector<char> done_more;
+    char *expanded_done = done_in_place;
+    if (args.size() > sizeof done_in_place) {
+        done_more.assign(args.size(), 0);
+        expanded_done = done_more.data();
+    }
     std::string joined_expanded;
     bool joined_done = false;
     std::string exp;

@@ -174,6 +174,28 @@ TEST(PreproMacros, NamesOfEveryLengthAreFound)
     }
 }
 
+// Each parameter used twice, its argument a macro: up to 16 arguments the
+// record of the expanded ones is kept in place, beyond that apart.
+TEST(PreproMacros, ArgumentsExpandedOnceEachAtEveryCount)
+{
+    for (const int n : {1, 16, 17, 40}) {
+        SCOPED_TRACE(n);
+        std::string params, body, args, expected;
+        for (int i = 0; i < n; ++i) {
+            const std::string p = "a" + std::to_string(i);
+            params += (i ? "," : "") + p;
+            body += (i ? " " : "") + p + " " + p;
+            args += (i ? "," : "") + std::string("V") + char('0' + i % 3);
+            static const char *const values[] = {"x", "(y)", "z z"};
+            expected += (i ? "  " : "") + std::string(values[i % 3]) + "  " + values[i % 3];
+        }
+        const pp_result r = run_text("#define V0 x\n#define V1 (y)\n#define V2 z z\n#define F(" + params + ") " + body +
+                                     "\nF(" + args + ")\n");
+        EXPECT_EQ(r.text, expected + "\n");
+        EXPECT_EQ(r.messages, "");
+    }
+}
+
 TEST(PreproMacros, TraditionalSelfReferenceHitsTheStackLimit)
 {
     const pp_result r = run_text("#define X X\nX\n", {"-traditional"});
