@@ -2511,6 +2511,7 @@ static void rescan(prepro_output *out)
             continue;
         }
         if (c == '\n') {
+        newline_start:
             if (!level->name && is_marker_second(p[1])) {
                 if (keep) {
                     out_char(out, '\n');
@@ -2521,6 +2522,16 @@ static void rescan(prepro_output *out)
                         ++out->line;
                 }
                 level->position = p + 2;
+                // a name or blanks after the marker, at once
+                if (scan_watch)
+                    continue;
+                p += 2;
+                if (is_start(*p)) {
+                    level->bol = false;
+                    goto name_start;
+                }
+                if (is_hspace(*p))
+                    goto blank_start;
                 continue;
             }
             out_char(out, '\n');
@@ -2565,6 +2576,8 @@ static void rescan(prepro_output *out)
                 level->bol = false;
                 goto plain_start;
             }
+            if (*q == '\n')
+                goto newline_start;
             continue;
         }
         if (!in_macro) {
@@ -2679,6 +2692,8 @@ static void rescan(prepro_output *out)
                     goto blank_start;
                 if (is_plain(*q))
                     goto plain_start;
+                if (*q == '\n')
+                    goto newline_start;
                 continue;
             }
             if (node->kind == KIND_DISABLED) {
@@ -2715,6 +2730,8 @@ static void rescan(prepro_output *out)
             goto name_start;
         if (is_hspace(*q))
             goto blank_start;
+        if (*q == '\n')
+            goto newline_start;
     }
 }
 
