@@ -33,6 +33,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -211,6 +212,16 @@ static include_dir *dir_head = nullptr, *dir_tail = nullptr;
 static int32_t longest_dir = 19;
 static included_file *included_files = nullptr;
 static uint32_t pedantic = 0, traditional = 0, analysis_on = 1, ignore_stop = 1, defs_only = 0;
+// Whether the rescan must look at each step for a stop of the analysis or a
+// definitions-only reading: kept by set_scan_state on every change of the three.
+static bool scan_watch = false;
+static void set_scan_state(uint32_t analysis, uint32_t ignore, uint32_t only_defs)
+{
+    analysis_on = analysis;
+    ignore_stop = ignore;
+    defs_only = only_defs;
+    scan_watch = (!analysis_on && !ignore_stop) || defs_only;
+}
 static uint32_t error_count = 0, language_index = 0;
 static std::vector<macro_definition *> retired_definitions;
 
@@ -354,13 +365,13 @@ __attribute__((noinline)) static void out_enlarge(prepro_output *out, int64_t ne
     out->alloc = size;
 }
 
-static inline void out_char(prepro_output *out, char c)
+__attribute__((always_inline)) static inline void out_char(prepro_output *out, char c)
 {
     out_grow(out, 1);
     out->buffer[out->used++] = c;
 }
 
-static void out_text(prepro_output *out, const char *text, int64_t length)
+__attribute__((always_inline)) static inline void out_text(prepro_output *out, const char *text, int64_t length)
 {
     if (length <= 0)
         return;
@@ -403,7 +414,19 @@ static void line_marker(const prepro_level *level, prepro_output *out, bool cond
     }
     if (out->used && out->buffer[out->used - 1] != '\n')
         out_char(out, '\n');
-    out_str(out, "#line " + std::to_string(level->line) + " \"" + level->name + "\"\n");
+    char number[16];
+    const int64_t digits = std::to_chars(number, number + sizeof number, level->line).ptr - number;
+    const int64_t name_length = int64_t(strlen(level->name));
+    out_grow(out, 6 + digits + 2 + name_length + 2);
+    char *p = out->buffer + out->used;
+    memcpy(p, "#line ", 6);
+    memcpy(p + 6, number, size_t(digits));
+    p += 6 + digits;
+    memcpy(p, " \"", 2);
+    memcpy(p + 2, level->name, size_t(name_length));
+    p += 2 + name_length;
+    memcpy(p, "\"\n", 2);
+    out->used = p + 2 - out->buffer;
     out->line = level->line;
 }
 
@@ -630,11 +653,16 @@ static void replace_graphs(char *text)
 // ---------------------------------------------------------------------------
 // Macro table
 
+// h = h * 4 + c over the characters (modulo 2^32), four at a time.
 static uint32_t name_hash(const char *name, int32_t length)
 {
+    const auto *u = reinterpret_cast<const unsigned char *>(name);
     uint32_t h = 0;
-    for (int32_t i = 0; i < length; ++i)
-        h = h * 4 + static_cast<unsigned char>(name[i]);
+    int32_t i = 0;
+    for (; i + 4 <= length; i += 4)
+        h = h * 256 + u[i] * 64u + u[i + 1] * 16u + u[i + 2] * 4u + u[i + 3];
+    for (; i < length; ++i)
+        h = h * 4 + u[i];
     return h;
 }
 
@@ -804,14 +832,20 @@ static void pop_level()
 
 static void rescan(prepro_output *out);
 
-// Rescans a copy of [start, end) in a scratch level into a new buffer of out.
-static void expand_to_buffer(prepro_output *out, const char *start, const char *end, uint32_t purpose)
+// A copy of [start, end) followed by two NULs, from mem_malloc.
+static char *scratch_copy(const char *start, int64_t length)
 {
-    const int64_t length = end - start;
     char *copy = static_cast<char *>(mem_malloc(uint64_t(length) + 2));
     memcpy(copy, start, size_t(length));
     copy[length] = '\0';
     copy[length + 1] = '\0';
+    return copy;
+}
+
+// Rescans copy (length bytes and two NULs, from mem_malloc; released here) in
+// a scratch level into a new buffer of out.
+static void expand_copy_to_buffer(prepro_output *out, char *copy, int64_t length, uint32_t purpose)
+{
     // a small first buffer (it grows as the expansion needs): the allocator
     // serves it from its caches, where a large request would first sort its
     // freed small blocks
@@ -829,6 +863,13 @@ static void expand_to_buffer(prepro_output *out, const char *start, const char *
     out->buffer[out->used] = '\0';
 }
 
+// Rescans a copy of [start, end) in a scratch level into a new buffer of out.
+static void expand_to_buffer(prepro_output *out, const char *start, const char *end, uint32_t purpose)
+{
+    const int64_t length = end - start;
+    expand_copy_to_buffer(out, scratch_copy(start, length), length, purpose);
+}
+
 // ---------------------------------------------------------------------------
 // Lexical helpers
 
@@ -836,33 +877,54 @@ static void expand_to_buffer(prepro_output *out, const char *start, const char *
 // and, when out is given, written to it. Answers the position after it.
 static char *skip_block_comment(char *p, uint32_t *lines, prepro_output *out, bool *unterminated)
 {
-    p += 2;
+    // The comment ends at the first '*' of its body followed by '/', with
+    // continuations allowed between them. The search stops at '/' and at
+    // newlines only: a comment's stars ("** ..." lines) are looked at only
+    // where a '/' or a continuation follows one.
+    char *const body = p + 2;
+    p = body;
     for (;;) {
-        p = scan_to(p, '*', '\n');
+        p = scan_to(p, '/', '\n');
         if (!*p) {
             if (unterminated)
                 *unterminated = true;
             return p;
         }
-        if (*p == '*') {
-            char *q = p + 1;
-            while (is_continuation(q)) {
-                if (lines)
-                    ++*lines;
-                q += continuation_length(q);
-            }
-            if (*q == '/')
-                return q + 1;
+        if (*p == '/') {
+            if (p > body && p[-1] == '*')
+                return p + 1;
             ++p;
             continue;
         }
-        if (*p == '\n') {
-            if (lines)
-                ++*lines;
-            if (out) {
-                out_char(out, '\n');
-                ++out->line;
+        // a newline; the one of a continuation right after a star opens a
+        // chain of continuations that can end the comment
+        char *chain = p[-1] == '\\' ? p - 1 : (p[-1] == '\r' && p[-2] == '\\') ? p - 2 : nullptr;
+        if (chain && chain > body && chain[-1] == '*') {
+            uint32_t count = 0;
+            char *q = chain;
+            while (is_continuation(q)) {
+                ++count;
+                q += continuation_length(q);
             }
+            if (lines)
+                *lines += count;
+            if (*q == '/')
+                return q + 1;
+            // no end: the chain's newlines are the comment's own (written;
+            // each counted once, as any continuation's)
+            if (out) {
+                for (uint32_t i = 0; i < count; ++i)
+                    out_char(out, '\n');
+                out->line += count;
+            }
+            p = q;
+            continue;
+        }
+        if (lines)
+            ++*lines;
+        if (out) {
+            out_char(out, '\n');
+            ++out->line;
         }
         ++p;
     }
@@ -963,17 +1025,44 @@ static const directive_entry directive_table[] = {
     {-1, nullptr, nullptr, 21, 0, 0, 0},
 };
 
+// The entries by the length of their names, each row ended by a null.
+constexpr int32_t LONGEST_DIRECTIVE = 12;
+struct directive_index {
+    const directive_entry *by_length[LONGEST_DIRECTIVE + 1][5] = {};
+    constexpr directive_index()
+    {
+        for (const directive_entry *e = directive_table; e->length >= 0; ++e) {
+            const directive_entry **row = by_length[e->length];
+            while (*row)
+                ++row;
+            *row = e;
+        }
+    }
+};
+static constexpr directive_index directives;
+
 static const directive_entry *find_directive(const char *name, size_t length)
 {
-    for (const directive_entry *e = directive_table; e->length >= 0; ++e)
-        if (size_t(e->length) == length && memcmp(e->name, name, length) == 0)
-            return e;
+    if (length > size_t(LONGEST_DIRECTIVE))
+        return nullptr;
+    for (const directive_entry *const *e = directives.by_length[length]; *e; ++e)
+        if ((*e)->name[0] == name[0] && memcmp((*e)->name, name, length) == 0)
+            return *e;
     return nullptr;
 }
 
+// A directive's name: where it stands in the text, or, when continuations
+// split it, its characters joined in spliced.
+struct directive_name {
+    const char *text = nullptr;
+    size_t length = 0;
+    std::string spliced;
+    bool empty() const { return length == 0; }
+};
+
 // Reads a directive name after '#' (horizontal space, comments and
 // continuations allowed before it, continuations inside it).
-static char *read_directive_name(char *p, std::string &name, uint32_t *lines)
+static char *read_directive_name(char *p, directive_name &name, uint32_t *lines)
 {
     for (;;) {
         if (is_hspace(*p)) {
@@ -987,20 +1076,25 @@ static char *read_directive_name(char *p, std::string &name, uint32_t *lines)
             break;
         }
     }
-    name.clear();
-    for (;;) {
+    char *run = p;
+    while (is_id(*p))
+        ++p;
+    name.text = run;
+    name.length = size_t(p - run);
+    if (name.length == 0 || !is_continuation(p))
+        return p;
+    name.spliced.assign(run, name.length);
+    while (is_continuation(p)) {
+        ++*lines;
+        p += continuation_length(p);
         // a run of name characters is appended at once
-        char *run = p;
+        run = p;
         while (is_id(*p))
             ++p;
-        name.append(run, size_t(p - run));
-        if (is_continuation(p) && !name.empty()) {
-            ++*lines;
-            p += continuation_length(p);
-        } else {
-            break;
-        }
+        name.spliced.append(run, size_t(p - run));
     }
+    name.text = name.spliced.data();
+    name.length = name.spliced.size();
     return p;
 }
 
@@ -1068,7 +1162,7 @@ static void skip_scan(prepro_level *level, bool any_directive)
 {
     char *p = level->position;
     bool bol = level->bol;
-    std::string name;
+    directive_name name;
     for (;;) {
         const char c = *p;
         if (!c)
@@ -1116,7 +1210,7 @@ static void skip_scan(prepro_level *level, bool any_directive)
         if (c == '#' && bol) {
             uint32_t lines = 0;
             char *after = read_directive_name(p + 1, name, &lines);
-            const directive_entry *e = find_directive(name.data(), name.size());
+            const directive_entry *e = find_directive(name.text, name.length);
             if (e && any_directive) {
                 level->position = p;
                 level->bol = true;
@@ -1128,7 +1222,9 @@ static void skip_scan(prepro_level *level, bool any_directive)
                 push_frame(level, uint32_t(e->code), 0);
             } else if (e && (e->code == 6 || e->code == 7 || e->code == 9)) {
                 if (frames == level->frame_at_entry) {
-                    prepro_report(MSG_WARNING, 0, "NOCONDITI", ("#" + name).c_str());
+                    std::string shown(1, '#');
+                    shown.append(name.text, name.length);
+                    prepro_report(MSG_WARNING, 0, "NOCONDITI", shown.c_str());
                 } else if (open_conds && frames == open_conds->frame) {
                     level->line -= lines;
                     level->position = p;
@@ -1269,6 +1365,9 @@ static macro_definition *collect_expansion(const char *body, const char *end, co
                                            int32_t nparams)
 {
     std::string exp;
+    // room for the expansion at once when the body has no blanks at its
+    // ends (those become marker pairs): the body and a final marker pair
+    exp.reserve(size_t(end - body) + 3);
     macro_ref *first = nullptr, **tail = &first;
     macro_ref *last_ref = nullptr;
     size_t literal_start = 0, last_ref_end = size_t(-1);
@@ -1444,9 +1543,10 @@ static macro_definition *collect_expansion(const char *body, const char *end, co
 
 static void enter_definition(const char *name, int32_t length, macro_definition *def)
 {
-    macro_node *node = macro_lookup(name, length, -1);
+    const int64_t hash = int64_t(name_hash(name, length));
+    macro_node *node = macro_lookup(name, length, hash);
     if (!node) {
-        macro_install(name, length, KIND_MACRO, def, 0, -1);
+        macro_install(name, length, KIND_MACRO, def, 0, hash);
         return;
     }
     const std::string shown(name, size_t(length));
@@ -1735,7 +1835,6 @@ static std::string expanded_text(const std::string &raw)
 
 static void write_special(macro_node *node, prepro_output *out)
 {
-    const prepro_level *named = innermost_named();
     if (node->kind == KIND_DEFINED) {
         prepro_level *level = &levels[level_top];
         char *p = level->position;
@@ -1770,9 +1869,10 @@ static void write_special(macro_node *node, prepro_output *out)
             return;
         }
         level->position = p;
-        out_str(out, macro_lookup(name, length, -1) ? " 1 " : " 0 ");
+        out_text(out, macro_lookup(name, length, -1) ? " 1 " : " 0 ", 3);
         return;
     }
+    const prepro_level *named = innermost_named();
     if (!named) {
         prepro_report(MSG_WARNING, 0, "FICINCONN", "");
         return;
@@ -1957,21 +2057,21 @@ static void expand_macro(macro_node *node, prepro_output *out, char opener, int3
     int32_t nargs = int32_t(args.size());
     if (nargs == 1 && is_blank_text(args[0]))
         nargs = 0;
-    const std::string name(node->name, size_t(node->length));
+    const char *const name = node->name;  // (ends with a NUL; reported before any nested expansion)
     const int32_t nparams = def->nparams;
     if (nparams == 0) {
         if (nargs > 0)
-            prepro_report(MSG_WARNING, 0, "ARGTOMACR", name.c_str());
+            prepro_report(MSG_WARNING, 0, "ARGTOMACR", name);
         push_expansion(node, def->text, def->length, nullptr);
         return;
     }
     if (!def->variadic && nargs > nparams)
-        prepro_report(MSG_WARNING, 0, "TOMANYARG", name.c_str());
+        prepro_report(MSG_WARNING, 0, "TOMANYARG", name);
     const bool variable_part_only = def->variadic && nargs >= nparams - 1;
     if (nargs == 0 && !(nparams == 1 && traditional) && !variable_part_only)
-        prepro_report(MSG_WARNING, 0, "NOARTOMAC", name.c_str());
+        prepro_report(MSG_WARNING, 0, "NOARTOMAC", name);
     else if (nargs > 0 && nargs < nparams && !variable_part_only)
-        prepro_report(MSG_WARNING, 0, "NBARGMACR", name.c_str());
+        prepro_report(MSG_WARNING, 0, "NBARGMACR", name);
     if (nargs == 0)
         args.clear();
     while (int32_t(args.size()) < nparams)
@@ -1989,10 +2089,17 @@ static void expand_macro(macro_node *node, prepro_output *out, char opener, int3
         }
     }
     if (joined.size() > (c_build ? 999u : 9999u))
-        prepro_report(MSG_FATAL, 0, "TOMANYARG", name.c_str());
+        prepro_report(MSG_FATAL, 0, "TOMANYARG", name);
 
     std::vector<std::string> expanded(args.size());
-    std::vector<bool> expanded_done(args.size(), false);
+    // whether each argument is expanded yet: in place for up to 16
+    char done_in_place[16] = {};
+    std::vector<char> done_more;
+    char *expanded_done = done_in_place;
+    if (args.size() > sizeof done_in_place) {
+        done_more.assign(args.size(), 0);
+        expanded_done = done_more.data();
+    }
     std::string joined_expanded;
     bool joined_done = false;
     std::string exp;
@@ -2132,13 +2239,40 @@ static bool starts_sizeof_pragma(const std::string &text)
 
 // Handles the line whose '#' is at the level's position: a directive, a
 // line holding only '#' (removed) or ordinary text (the '#' is copied).
+// The texts of the directives being handled, by depth (a handler reads the
+// directives of the files it includes); never released, like the tables.
+static std::vector<std::string *> *directive_texts = new std::vector<std::string *>;
+static size_t directive_depth = 0;
+
+struct directive_text_slot {
+    std::string &text;
+    directive_text_slot() : text(take()) {}
+    ~directive_text_slot()
+    {
+        // the room of a very long directive is not kept
+        if (text.capacity() > 65536)
+            std::string().swap(text);
+        --directive_depth;
+    }
+    directive_text_slot(const directive_text_slot &) = delete;
+    directive_text_slot &operator=(const directive_text_slot &) = delete;
+    static std::string &take()
+    {
+        if (directive_depth == directive_texts->size())
+            directive_texts->push_back(new std::string);
+        std::string &text = *(*directive_texts)[directive_depth++];
+        text.clear();
+        return text;
+    }
+};
+
 static void handle_directive(prepro_level *level, prepro_output *out)
 {
     char *hash = level->position;
     uint32_t lines = 0;
-    std::string name;
+    directive_name name;
     char *p = read_directive_name(hash + 1, name, &lines);
-    const directive_entry *entry = name.empty() ? nullptr : find_directive(name.data(), name.size());
+    const directive_entry *entry = name.empty() ? nullptr : find_directive(name.text, name.length);
     if (!entry) {
         if (name.empty()) {
             // a line holding only '#' is removed
@@ -2170,8 +2304,12 @@ static void handle_directive(prepro_level *level, prepro_output *out)
         level->bol = false;
         return;
     }
-    // The directive's text, cleaned of continuations and comments.
-    std::string text;
+    // The directive's text, cleaned of continuations and comments, in the
+    // text of its depth: a directive's handler can read further directives
+    // (an included file), each in a text of its own, and the texts keep
+    // their room from one directive to the next.
+    const directive_text_slot slot;
+    std::string &text = slot.text;
     bool dropped = false;
     bool angle_open = false;
     {
@@ -2183,10 +2321,7 @@ static void handle_directive(prepro_level *level, prepro_output *out)
     const bool keep_comments = traditional && entry->keep_comments;
     // room for the rest of the physical line at once, so that a long line is
     // copied without growing the copy step by step
-    {
-        const char *eol = strchr(p, '\n');
-        text.reserve(eol ? size_t(eol - p) : strlen(p));
-    }
+    text.reserve(size_t(scan_to(p, '\n') - p));
     while (*p && *p != '\n') {
         const char c = *p;
         if (is_continuation(p)) {
@@ -2277,7 +2412,7 @@ static void handle_directive(prepro_level *level, prepro_output *out)
     level->bol = false;
     if (entry->pass_through || (entry->code == 22 && starts_sizeof_pragma(text))) {
         out_char(out, '#');
-        out_str(out, name);
+        out_text(out, name.text, int64_t(name.length));
         out_str(out, text);
     }
     if (entry->code != 24) {
@@ -2358,7 +2493,7 @@ static void rescan(prepro_output *out)
     std::string name;
     for (;;) {
         prepro_level *level = &levels[level_top];
-        if (!analysis_on && !ignore_stop && level->kind != LEVEL_MACRO)
+        if (__builtin_expect(scan_watch, false) && !analysis_on && !ignore_stop && level->kind != LEVEL_MACRO)
             skip_to_start(level);
         char *p = level->position;
         const char c = *p;
@@ -2370,12 +2505,13 @@ static void rescan(prepro_output *out)
             return;
         }
         const bool in_macro = level->kind == LEVEL_MACRO;
-        if (defs_only && level->name && !(level->bol && c == '#')) {
+        if (__builtin_expect(scan_watch, false) && defs_only && level->name && !(level->bol && c == '#')) {
             // only the directives of the file take effect
             skip_group(level, true);
             continue;
         }
         if (c == '\n') {
+        newline_start:
             if (!level->name && is_marker_second(p[1])) {
                 if (keep) {
                     out_char(out, '\n');
@@ -2386,6 +2522,16 @@ static void rescan(prepro_output *out)
                         ++out->line;
                 }
                 level->position = p + 2;
+                // a name or blanks after the marker, at once
+                if (scan_watch)
+                    continue;
+                p += 2;
+                if (is_start(*p)) {
+                    level->bol = false;
+                    goto name_start;
+                }
+                if (is_hspace(*p))
+                    goto blank_start;
                 continue;
             }
             out_char(out, '\n');
@@ -2397,14 +2543,41 @@ static void rescan(prepro_output *out)
                 if (out->line != level->line)
                     line_marker(level, out, true);
             }
+            // blanks or a name that begin the next line, at once
+            if (scan_watch)
+                continue;
+            p = level->position;
+            if (is_hspace(*p))
+                goto blank_start;
+            if (is_start(*p)) {
+                level->bol = false;
+                goto name_start;
+            }
             continue;
         }
         if (is_hspace(c)) {
+        blank_start:
             char *q = p + 1;
             while (is_hspace(*q))
                 ++q;
             out_text(out, p, q - p);
             level->position = q;
+            // a name or a run of other characters right after them is read
+            // at once: none of the checks before their reading applies to
+            // them (unless the scan is watched)
+            if (scan_watch)
+                continue;
+            p = q;
+            if (is_start(*q)) {
+                level->bol = false;
+                goto name_start;
+            }
+            if (is_plain(*q)) {
+                level->bol = false;
+                goto plain_start;
+            }
+            if (*q == '\n')
+                goto newline_start;
             continue;
         }
         if (!in_macro) {
@@ -2471,21 +2644,24 @@ static void rescan(prepro_output *out)
             continue;
         }
         if (is_start(c)) {
+        name_start:
             char *q = p;
             name.clear();
             bool spliced = false;
             // the name's hash is made as its characters are read
             uint32_t hash = 0;
-            while (is_id(*q) || (!in_macro && is_continuation(q) && is_id(q[continuation_length(q)]))) {
-                if (*q == '\\') {
-                    spliced = true;
-                    if (level->name)
-                        ++level->line;
-                    q += continuation_length(q);
-                    continue;
+            for (;;) {
+                while (is_id(*q)) {
+                    hash = hash * 4 + static_cast<unsigned char>(*q);
+                    ++q;
                 }
-                hash = hash * 4 + static_cast<unsigned char>(*q);
-                ++q;
+                // a continuation inside the name (a file's text only)
+                if (in_macro || !is_continuation(q) || !is_id(q[continuation_length(q)]))
+                    break;
+                spliced = true;
+                if (level->name)
+                    ++level->line;
+                q += continuation_length(q);
             }
             const char *id = p;
             int32_t length = int32_t(q - p);
@@ -2508,6 +2684,16 @@ static void rescan(prepro_output *out)
             macro_node *node = macro_lookup(id, length, int64_t(hash));
             if (!node) {
                 out_text(out, id, length);
+                // blanks or other characters after it, at once
+                if (scan_watch)
+                    continue;
+                p = q;
+                if (is_hspace(*q))
+                    goto blank_start;
+                if (is_plain(*q))
+                    goto plain_start;
+                if (*q == '\n')
+                    goto newline_start;
                 continue;
             }
             if (node->kind == KIND_DISABLED) {
@@ -2531,11 +2717,21 @@ static void rescan(prepro_output *out)
         // the characters that follow and are neither blanks, nor newlines,
         // nor the start of a name, number, literal, comment, continuation or
         // directive go out with this one
+    plain_start:
         char *q = p + 1;
         while (is_plain(*q))
             ++q;
         out_text(out, p, q - p);
         level->position = q;
+        if (scan_watch)
+            continue;
+        p = q;
+        if (is_start(*q))
+            goto name_start;
+        if (is_hspace(*q))
+            goto blank_start;
+        if (*q == '\n')
+            goto newline_start;
     }
 }
 
@@ -2556,7 +2752,8 @@ static void do_ifdef(const char *text, const char *end, prepro_level *level, pre
                      const directive_entry *entry)
 {
     const bool is_ifdef = entry->code == 3;
-    const std::string directive = std::string("#") + entry->name;
+    // the directive as messages show it, made only for a message
+    const auto directive = [entry] { return std::string("#") + entry->name; };
     const char *p = text;
     p = skip_hspace(p, end);
     const char *e = end;
@@ -2568,22 +2765,23 @@ static void do_ifdef(const char *text, const char *end, prepro_level *level, pre
         while (p < e && is_id(*p))
             ++p;
         if (pedantic && *name >= '0' && *name <= '9')
-            prepro_report(MSG_WARNING, 0, "STARTDIGI", directive.c_str());
+            prepro_report(MSG_WARNING, 0, "STARTDIGI", directive().c_str());
         else if (p < e && !traditional)
-            prepro_report(MSG_WARNING, 0, "INVALIEND", directive.c_str());
+            prepro_report(MSG_WARNING, 0, "INVALIEND", directive().c_str());
         const bool defined = macro_lookup(name, int32_t(p - name), -1) != nullptr;
         skip = is_ifdef ? !defined : defined;
     } else {
         skip = is_ifdef;
         if (!traditional)
-            prepro_report(MSG_WARNING, 0, p == e ? "NOARGUMEN" : "ARGPUNCTU", directive.c_str());
+            prepro_report(MSG_WARNING, 0, p == e ? "NOARGUMEN" : "ARGPUNCTU", directive().c_str());
     }
     conditional_skip(level, out, skip);
 }
 
 static void report_match_line(const prepro_level *level)
 {
-    std::string where = " " + std::to_string(frames->line);
+    std::string where(1, ' ');
+    where += std::to_string(frames->line);
     const prepro_level *named = innermost_named();
     const char *current = named ? named->name : (level->name ? level->name : "");
     if (strcmp(frames->file ? frames->file : "", current ? current : "") != 0)
@@ -3320,9 +3518,9 @@ static void do_pragma(const char *text, const char *end, prepro_level *, prepro_
     switch (index) {
     case 0: pragma_incl_std(p, end); break;
     case 1:
-    case 10: analysis_on = 0; break;
+    case 10: set_scan_state(0, ignore_stop, defs_only); break;
     case 2:
-    case 11: analysis_on = 1; break;
+    case 11: set_scan_state(1, ignore_stop, defs_only); break;
     case 5: pragma_alias_define(p, end); break;
     case 6: pragma_type_modifier(p, end); break;
     default: break;
@@ -3393,7 +3591,7 @@ static void skip_to_start(prepro_level *level)
             }
         }
         if (start) {
-            analysis_on = 1;
+            set_scan_state(1, ignore_stop, defs_only);
             p = *eol ? eol + 1 : eol;
             level->bol = true;
             break;
@@ -3493,11 +3691,12 @@ int64_t prepro_sizeof_text(const char *text, size_t length)
     return size;
 }
 
-static void replace_in_place(std::string &text, const char *from, const char *to)
+// Replaces every from in the NUL-terminated text by to, of the same length.
+static void replace_in_place(char *text, const char *from, const char *to)
 {
     const size_t n = strlen(from);
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + n))
-        text.replace(at, n, to);
+    for (char *at = strstr(text, from); at; at = strstr(at + n, from))
+        memcpy(at, to, n);
 }
 
 // The "defined" operator is a macro while a condition is expanded. Its node
@@ -3541,17 +3740,20 @@ static void unlink_defined(macro_node *node)
 
 int32_t prepro_eval_if(const char *text, int64_t length)
 {
-    std::string copy(text, size_t(length));
-    replace_in_place(copy, "#machine(", " defined(");
-    replace_in_place(copy, "#lint(on)", "  (0)    ");
+    char *copy = scratch_copy(text, length);
+    // (the rescan ends at a NUL; so does the search for the two forms)
+    if (memchr(copy, '#', size_t(length))) {
+        replace_in_place(copy, "#machine(", " defined(");
+        replace_in_place(copy, "#lint(on)", "  (0)    ");
+    }
     macro_node *node = link_defined();
     prepro_output expanded;
-    expand_to_buffer(&expanded, copy.data(), copy.data() + copy.size(), OUT_IF);
+    expand_copy_to_buffer(&expanded, copy, length, OUT_IF);
     unlink_defined(node);
     // the text is compared as written: markers left by the expansion are blanks
-    for (int64_t i = 0; i < expanded.used; ++i)
-        if (expanded.buffer[i] == '\n')
-            expanded.buffer[i] = ' ';
+    char *const end = expanded.buffer + expanded.used;
+    for (char *p = expanded.buffer; (p = static_cast<char *>(memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+        *p = ' ';
     const int32_t value = prepro_if_eval(expanded.buffer);
     mem_free(expanded.buffer);
     return value;
@@ -3570,7 +3772,7 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     note_stack_base();
     build_classes();
     atom_init();
-    defs_only = 0;
+    set_scan_state(analysis_on, ignore_stop, 0);
     if (dir_init) {
         longest_dir = 19;
         for (const char *const *d = directories; d && *d; ++d)
@@ -3614,7 +3816,7 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     for (const char *const *d = definitions; d && *d; ++d)
         define_option(*d);
     if (path) {
-        ++defs_only;
+        set_scan_state(analysis_on, ignore_stop, defs_only + 1);
         file_memory_begin();
         file_text file;
         if (!find_text(path, &file)) {
@@ -3626,7 +3828,7 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
             mem_free(out.buffer);
         }
         file_memory_end();
-        --defs_only;
+        set_scan_state(analysis_on, ignore_stop, defs_only - 1);
     }
 }
 
@@ -3634,7 +3836,7 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
                      char **result, macro_node **table, analyser_callback callback)
 {
     macros = table;
-    ignore_stop = ignore_stop_flag;
+    set_scan_state(analysis_on, ignore_stop_flag, defs_only);
     error_count = 0;
     C_CPP_current_callback = callback;
     note_stack_base();

@@ -218,13 +218,44 @@ static int parse_escape(const char **cursor)
     return value;
 }
 
+// The classes of the expression's characters (ASCII only, whatever the
+// locale): blanks, one-character operators, name starts and name parts.
+enum : unsigned char { IF_BLANK = 1, IF_OPERATOR = 2, IF_NAME_START = 4, IF_NAME_PART = 8, IF_DIGIT = 16 };
+
+struct if_char_classes {
+    unsigned char of[256] = {};
+    constexpr if_char_classes()
+    {
+        for (const char *c = " \t\n\r"; *c; ++c)
+            of[static_cast<unsigned char>(*c)] = IF_BLANK;
+        for (const char *c = "!%&()*+,-./:<=>?[]^{|}~@"; *c; ++c)
+            of[static_cast<unsigned char>(*c)] = IF_OPERATOR;
+        for (int c = 'a'; c <= 'z'; ++c)
+            of[c] = of[c - 'a' + 'A'] = IF_NAME_START | IF_NAME_PART;
+        of[static_cast<unsigned char>('_')] = of[static_cast<unsigned char>('$')] = IF_NAME_START | IF_NAME_PART;
+        for (int c = '0'; c <= '9'; ++c)
+            of[c] = IF_NAME_PART | IF_DIGIT;
+    }
+};
+static constexpr if_char_classes if_classes;
+
+static inline bool if_is(char c, unsigned char classes)
+{
+    return (if_classes.of[static_cast<unsigned char>(c)] & classes) != 0;
+}
+
 static int parse_number()
 {
     const char *p = if_pos;
     const char *end = p;
-    while (isalnum(static_cast<unsigned char>(*end)) || *end == '_' || *end == '$' || *end == '.')
-        ++end;
-    if (memchr(p, '.', size_t(end - p))) {
+    bool dot = false;
+    for (;; ++end) {
+        if (*end == '.')
+            dot = true;
+        else if (!if_is(*end, IF_NAME_PART))
+            break;
+    }
+    if (dot) {
         if_pos = end;
         if_error("floating point numbers not allowed in #if expressions");
         return ERROR;
@@ -267,25 +298,32 @@ static int parse_number()
 
 static int prepro_if_lex()
 {
-    static const struct {
-        const char text[3];
-        int token;
-    } pairs[] = {{"&&", AND}, {"||", OR},    {"<<", LSH}, {">>", RSH},
-                 {"==", EQUAL}, {"!=", NOTEQUAL}, {"<=", LEQ}, {">=", GEQ}};
     for (;;) {
-        for (const auto &pair : pairs)
-            if (if_pos[0] == pair.text[0] && if_pos[1] == pair.text[1]) {
-                if_pos += 2;
-                return pair.token;
-            }
         const char c = *if_pos;
         if (!c)
             return 0;
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        const unsigned char classes = if_classes.of[static_cast<unsigned char>(c)];
+        if (classes & IF_BLANK) {
             ++if_pos;
             continue;
         }
-        if (strchr("!%&()*+,-./:<=>?[]^{|}~@", c)) {
+        if (classes & IF_OPERATOR) {
+            // the two-character operators first
+            const char next = if_pos[1];
+            int token = 0;
+            switch (c) {
+            case '&': token = next == '&' ? AND : 0; break;
+            case '|': token = next == '|' ? OR : 0; break;
+            case '<': token = next == '<' ? LSH : next == '=' ? LEQ : 0; break;
+            case '>': token = next == '>' ? RSH : next == '=' ? GEQ : 0; break;
+            case '=': token = next == '=' ? EQUAL : 0; break;
+            case '!': token = next == '=' ? NOTEQUAL : 0; break;
+            default: break;
+            }
+            if (token) {
+                if_pos += 2;
+                return token;
+            }
             ++if_pos;
             return c;
         }
@@ -334,15 +372,15 @@ static int prepro_if_lex()
             prepro_if_lval = make(int64_t(reinterpret_cast<uintptr_t>(a)), 1);
             return INT;
         }
-        if (isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$') {
+        if (classes & IF_NAME_START) {
             const char *s = if_pos;
-            while (isalnum(static_cast<unsigned char>(*if_pos)) || *if_pos == '_' || *if_pos == '$')
+            while (if_is(*if_pos, IF_NAME_PART))
                 ++if_pos;
             if (if_pos - s == 6 && memcmp(s, "sizeof", 6) == 0)
                 return SIZEOF;
             return NAME;
         }
-        if (c >= '0' && c <= '9')
+        if (classes & IF_DIGIT)
             return parse_number();
         ++if_pos;
         if_error("Invalid token in expression");
@@ -357,13 +395,20 @@ int32_t prepro_if_eval(const char *text)
         prepro_report(3, 0, "EMPTYEXPR", "#if");
         return 0;
     }
-    bool blank = true;
-    for (const char *p = text; *p; ++p)
-        if (!(*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
-            blank = false;
-    if (blank) {
+    const char *first = text;
+    while (if_is(*first, IF_BLANK))
+        ++first;
+    if (!*first) {
         prepro_report(3, 0, "EMPTYEXPR", "#if");
         return 0;
+    }
+    // one digit alone (what a lone defined operator leaves) is its own value
+    if (if_is(*first, IF_DIGIT)) {
+        const char *rest = first + 1;
+        while (if_is(*rest, IF_BLANK))
+            ++rest;
+        if (!*rest)
+            return *first != '0' ? 1 : 0;
     }
     if_text = text;
     if_pos = text;

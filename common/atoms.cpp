@@ -69,17 +69,48 @@ int64_t non_negative_mod(int64_t value, int64_t modulus)
 
 uint32_t &head_of(uint32_t hash) { return table.heads[hash & (table.head_count - 1)]; }
 
-// The hash that places a text on its chain (32-bit FNV-1a: one step per
-// character, where the bucket number of atom_hash takes two dependent table
-// reads), with the text's length.
-uint32_t chain_hash(const char *text, size_t *length)
+// The hash that places a text on its chain, with the text's length: the
+// length from strlen, then the text mixed eight bytes at a step (the last
+// step reads the last eight bytes, over the step before when the length is
+// not a multiple of eight); a shorter text is read as two overlapping halves
+// of four bytes, or as its first, middle and last bytes.
+inline uint64_t mix_word(uint64_t h, uint64_t word)
 {
-    uint32_t h = 2166136261u;
-    const char *p = text;
-    for (; *p; ++p)
-        h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-    *length = size_t(p - text);
-    return h;
+    h = (h ^ word) * 0xff51afd7ed558ccdull;
+    return h ^ (h >> 32);
+}
+
+inline uint64_t load8(const char *p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+inline uint64_t load4(const char *p)
+{
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+
+inline uint32_t chain_hash(const char *text, size_t *length)
+{
+    const size_t n = std::strlen(text);
+    *length = n;
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            h = mix_word(h, load8(text + i));
+        h = mix_word(h, load8(text + n - 8));
+    } else if (n >= 4) {
+        h = mix_word(h, load4(text) | (load4(text + n - 4) << 32));
+    } else if (n > 0) {
+        const auto *u = reinterpret_cast<const unsigned char *>(text);
+        h = mix_word(h, uint64_t(u[0]) | uint64_t(u[n / 2]) << 8 | uint64_t(u[n - 1]) << 16);
+    }
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return uint32_t(h ^ (h >> 29));
 }
 
 uint32_t find_cell(const char *text, uint32_t hash)

@@ -157,6 +157,45 @@ TEST(PreproMacros, ObjectAndFunctionLikeWithOperators)
     });
 }
 
+// A macro is found by the text, by #ifdef, by defined and after #undef,
+// whatever the length of its name (names are hashed in more than one place).
+TEST(PreproMacros, NamesOfEveryLengthAreFound)
+{
+    for (size_t n = 1; n <= 13; ++n) {
+        SCOPED_TRACE(n);
+        std::string name;
+        for (size_t i = 0; i < n; ++i)
+            name += char("Zy_9Qx$b"[i % 8]);
+        const std::string text = "#define " + name + " v\n" + name + "\n#ifdef " + name + "\nd\n#endif\n#if defined " +
+                                 name + "\ne\n#endif\n#undef " + name + "\n" + name + "\n#ifndef " + name + "\nu\n#endif\n";
+        const pp_result r = run_text(text);
+        EXPECT_EQ(r.text, "v\nd\ne\n" + name + "\nu\n");
+        EXPECT_EQ(r.messages, "");
+    }
+}
+
+// Each parameter used twice, its argument a macro: up to 16 arguments the
+// record of the expanded ones is kept in place, beyond that apart.
+TEST(PreproMacros, ArgumentsExpandedOnceEachAtEveryCount)
+{
+    for (const int n : {1, 16, 17, 40}) {
+        SCOPED_TRACE(n);
+        std::string params, body, args, expected;
+        for (int i = 0; i < n; ++i) {
+            const std::string p = "a" + std::to_string(i);
+            params += (i ? "," : "") + p;
+            body += (i ? " " : "") + p + " " + p;
+            args += (i ? "," : "") + std::string("V") + char('0' + i % 3);
+            static const char *const values[] = {"x", "(y)", "z z"};
+            expected += (i ? "  " : "") + std::string(values[i % 3]) + "  " + values[i % 3];
+        }
+        const pp_result r = run_text("#define V0 x\n#define V1 (y)\n#define V2 z z\n#define F(" + params + ") " + body +
+                                     "\nF(" + args + ")\n");
+        EXPECT_EQ(r.text, expected + "\n");
+        EXPECT_EQ(r.messages, "");
+    }
+}
+
 TEST(PreproMacros, TraditionalSelfReferenceHitsTheStackLimit)
 {
     const pp_result r = run_text("#define X X\nX\n", {"-traditional"});
@@ -214,6 +253,56 @@ TEST(PreproIf, ExpressionsAndTheirMessages)
         {"a name beginning with L", "#define Lx 2\n#if Lx == 2 && L == 0\nyes\n#endif\n", {}, "yes\n", "", 0},
         {"elif chain", "#if 0\na\n#elif 1\nb\n#elif 1/0\nc\n#else\nd\n#endif\n", {}, "b\n", "", 0},
         {"nested skipped", "#if 0\n#ifdef X\nx\n#else\ny\n#endif\n#else\nz\n#endif\n", {}, "z\n", "", 0},
+    });
+}
+
+// Every operator and kind of token of the expression reader, each in a
+// group it decides, and the texts it refuses.
+TEST(PreproIf, EveryOperatorAndToken)
+{
+    check_cases({
+        {"or", "#if 0 || 2\nyes\n#endif\n#if 0 || 0\nno\n#endif\n", {}, "yes\n", "", 0},
+        {"and", "#if 1 && 2\nyes\n#endif\n#if 1 && 0\nno\n#endif\n", {}, "yes\n", "", 0},
+        {"bit or, xor, and", "#if (1 | 2) == 3 && (3 ^ 1) == 2 && (6 & 3) == 2\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"equal, not equal", "#if 2 == 2 && 2 != 3 && !(2 != 2) && !(2 == 3)\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"orderings", "#if 2 <= 2 && 3 >= 3 && 1 < 2 && 2 > 1 && !(2 < 2) && !(2 > 2) && !(3 <= 2) && !(2 >= 3)\n"
+                      "yes\n#endif\n", {}, "yes\n", "", 0},
+        {"shifts", "#if (1 << 4) == 16 && (16 >> 2) == 4\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"arithmetic", "#if 7 % 4 + 6 / 2 - 2 * 1 == 4\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"unary", "#if -1 + +2 == 1 && ~0 == -1 && !0\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"comma and brackets", "#if (0, 1)\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"lone digits", "#if 9\na\n#endif\n#if 0\nb\n#endif\n#if \t1 \t\nc\n#endif\n#if 1a\nd\n#endif\n", {}, "a\nc\n",
+         "Veldra-W-EXPERRONE,  [t.c:10] Bad expression:  1a\n", 3},
+        {"tabs are blanks", "#if\t1 ==\t1\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"names with underscores, digits and dollars", "#if _a1 == 0 && $x == 0 && a$1 == 0\nyes\n#endif\n", {},
+         "yes\n", "", 0},
+        {"number forms", "#if 0x1F == 31 && 017 == 15 && 10UL == 10 && 0XaB == 171 && 5u - 6 > 0\nyes\n#endif\n",
+         {}, "yes\n", "", 0},
+        {"letters in a number", "#if 12ab\nyes\n#endif\n", {}, "",
+         "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  12ab\n", 3},
+        {"string", "#if \"a\"\nyes\n#endif\n", {}, "", "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  \"\n", 3},
+        {"a character that is no token", "#if 1 ` 2\nyes\n#endif\n", {}, "",
+         "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  1 `\n", 3},
+        {"a byte above ASCII", "#if 1 \xe9 2\nyes\n#endif\n", {}, "",
+         "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  1 \xef\xbf\xbd\n", 3},
+        {"an operator of no expression", "#if 1 @ 2\nyes\n#endif\n", {}, "",
+         "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  1 @\n", 3},
+        {"only blanks", "#if  \t \nyes\n#endif\nz\n", {}, "z\n", "Veldra-W-EMPTYEXPR,  [t.c:1] Empty #if expression\n",
+         3},
+    });
+}
+
+// #machine(NAME) asks whether NAME is defined and #lint(on) is 0, wherever
+// they stand in the condition's text and however often; a lone '#' is no
+// operator.
+TEST(PreproIf, MachineAndLintForms)
+{
+    check_cases({
+        {"machine", "#define X\n#if #machine(X) && #machine( Y ) == 0 && !#machine(Z)\nyes\n#endif\n", {}, "yes\n", "",
+         0},
+        {"lint", "#if #lint(on)\nno\n#else\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"lint twice", "#if !#lint(on) && !#lint(on)\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"lone hash", "#if 1 # 2\nyes\n#endif\n", {}, "", "Veldra-W-EXPERRONE,  [t.c:1] Bad expression:  1 #\n", 3},
     });
 }
 
@@ -279,6 +368,36 @@ TEST(PreproLexical, EndsFoundAtEveryPlaceOfABlock)
     }
 }
 
+// Where a block comment ends: at the first star of its body that a '/'
+// follows, continuations allowed between them; each line of the comment,
+// continued or not, counts once (__LINE__ shows it), in the text, in a
+// directive and in a skipped group.
+TEST(PreproLexical, BlockCommentEndsAndLines)
+{
+    check_cases({
+        {"empty", "a /**/ b\n__LINE__\n", {}, "a   b\n2\n", "", 0},
+        {"the opener's star is not the body's", "a /*/ b */ c\n__LINE__\n", {}, "a   c\n2\n", "", 0},
+        {"continuation between star and slash", "a /* x *\\\n/ b\n__LINE__\n", {}, "a   b\n3\n", "", 0},
+        {"two continuations between star and slash", "a /* x *\\\n\\\n/ b\n__LINE__\n", {}, "a   b\n4\n", "", 0},
+        {"continuation after a star that ends nothing", "a /* x *\\\ny */ b\n__LINE__\n", {}, "a\n b\n3\n", "", 0},
+        {"continuation before the star", "a /* x \\\n*/ b\n__LINE__\n", {}, "a\n b\n3\n", "", 0},
+        {"carriage-return continuation", "a /* x *\\\r\n/ b\n__LINE__\n", {}, "a   b\n3\n", "", 0},
+        {"stars and slashes apart", "a /* ** ** \n ** / * */ b\n__LINE__\n", {}, "a\n b\n3\n", "", 0},
+        {"the first end counts", "a /* x */ */ b\n__LINE__\n", {}, "a   */ b\n2\n", "", 0},
+        {"the opener's star before a continuation", "a /*\\\n/ b */ c\n__LINE__\n", {}, "a\n c\n3\n", "", 0},
+        {"line comment inside", "a /* x // y */ b\n__LINE__\n", {}, "a   b\n2\n", "", 0},
+        {"unterminated after a continued star", "a /* x *\\\n", {}, "a\n",
+         "Veldra-W-UNTERCOMM,  [t.c:2] unterminated comment\n", 3},
+        {"in a directive", "#define X 1 /* c *\\\n/ 2\nX __LINE__\n", {}, "1   2  3\n", "", 0},
+        {"directive after a comment in a skipped group", "#if 0\n/* *\\\n/ #endif */\n#endif\nz __LINE__\n", {},
+         "z 5\n", "Veldra-W-UNBAENDIF,  [t.c:4] unbalanced endif\n", 3},
+        {"continued star, then a line", "/* *\\\ny\n*/ __LINE__\n", {}, " 3\n", "", 0},
+        {"continued star in a skipped group", "#if 0\n/* *\\\ny */\n#endif\n__LINE__\n", {}, "5\n", "", 0},
+        {"continuations around a star and a blank", "a /* \\\n\\\n* \\\n/ b */ __LINE__\n", {}, "a\n 4\n", "", 0},
+        {"double star, continuation, slash", "a /**\\\n/ b __LINE__\n", {}, "a   b 2\n", "", 0},
+    });
+}
+
 // The search for trigraph and digraph pairs reads the text in blocks of up
 // to 32 bytes: a pair, a lone ':' and the end of the text fall at every
 // place of a block.
@@ -319,6 +438,8 @@ TEST(PreproDirectives, ConditionalsAndMessages)
         {"ifdef without argument", "#ifdef\nx\n#endif\n", {}, "", "Veldra-W-NOARGUMEN,  [t.c:1] #ifdef with no argument\n", 3},
         {"ifndef with extra text", "#ifndef A B\nx\n#endif\n", {}, "x\n",
          "Veldra-W-INVALIEND,  [t.c:1] Bad end of line after #ifndef argument\n", 3},
+        {"ifndef with punctuation", "#ifndef (X)\nx\n#endif\n", {}, "x\n",
+         "Veldra-W-ARGPUNCTU,  [t.c:1] #ifndef argument starts with punctuation\n", 3},
         {"error is an error", "#error stop here\nafter\n", {}, "#error stop here\nafter\n",
          "Veldra-E-WARNERR,  [t.c:1] #error stop here\n", 5},
         {"warning", "#warning careful\n", {}, "#warning careful\n", "Veldra-W-WARNERR,  [t.c:1] #warning careful\n", 3},
@@ -326,6 +447,45 @@ TEST(PreproDirectives, ConditionalsAndMessages)
          "Veldra-F-IMPOUVFIC,  [t.c:1] Cannot open the file nothere.h\n", 7},
         {"include without a name", "#define H 3\n#include H\n", {}, "",
          "Veldra-W-ERINCLUDE,  [t.c:2] #include expects a filename:\n", 3},
+    });
+}
+
+// Every directive name is known by its whole name: a name one letter off,
+// shorter or longer (of the same length and first letter as a known one)
+// is copied as text, and is no conditional inside a skipped group.
+TEST(PreproDirectives, EveryDirectiveNameAndItsNearMisses)
+{
+    check_cases({
+        {"define", "#define X 1\nX\n", {}, "1\n", "", 0},
+        {"undef", "#define X 1\n#undef X\nX\n", {}, "X\n", "", 0},
+        {"if, elif, else, endif", "#if 0\n#elif 1\nx\n#else\ny\n#endif\n", {}, "x\n", "", 0},
+        {"ifdef", "#define X\n#ifdef X\nx\n#endif\n#ifdef Y\ny\n#endif\n", {}, "x\n", "", 0},
+        {"ifndef", "#ifndef X\nx\n#endif\n", {}, "x\n", "", 0},
+        {"include", "#include \"u.h\"\n", {}, "", "Veldra-F-IMPOUVFIC,  [t.c:1] Cannot open the file u.h\n", 7},
+        {"include_next", "#include_next \"u.h\"\n", {}, "", "Veldra-F-IMPOUVFIC,  [t.c:1] Cannot open the file u.h\n",
+         7},
+        {"pragma", "#pragma orlim\n", {}, "", "Veldra-W-PRAGMAINC,  [t.c:1] UnknownUnit Testing pragma:\n", 3},
+        {"warning", "#warning w\n", {}, "#warning w\n", "Veldra-W-WARNERR,  [t.c:1] #warning w\n", 3},
+        {"error", "#error e\n", {}, "#error e\n", "Veldra-E-WARNERR,  [t.c:1] #error e\n", 5},
+        {"line", "#line 40 \"f.c\"\n__FILE__ __LINE__\n", {}, "\"f.c\" 40\n", "", 0},
+        {"near misses as text",
+         "#endix\n#ifdeg X\n#e\n#elsf\n#lin 5\n#include_nexts <a.h>\n#pragmb\n#errorx\n#define_ X\n#undefs X\n#iff 1\n"
+         "#warnings\n",
+         {}, "#endix\n#ifdeg X\n#e\n#elsf\n#lin 5\n#include_nexts <a.h>\n#pragmb\n#errorx\n#define_ X\n#undefs X\n"
+         "#iff 1\n#warnings\n", "", 0},
+        {"near misses in a skipped group", "#if 0\n#endix\n#ifdeg X\n#undeg\n#elsf\n#elis\n#ifndeff\n#iff\n#endif\nyes\n",
+         {}, "yes\n", "", 0},
+        {"directives after blanks that begin a line, text after a name",
+         "a\n  #define Z 3\nZ\ny #define W 1\nW\n\t# define V 4\nV\n", {}, "a\n3\ny #define W 1\nW\n4\n", "", 0},
+        {"a hash after other characters of the line", "  ( #define X 1\nX\n  a #define Y 2\nY\n", {},
+         "  ( #define X 1\nX\n  a #define Y 2\nY\n", "", 0},
+        // continuations before and inside the name
+        {"split name", "#def\\\nine X 1\nX\n", {}, "1\n", "", 0},
+        {"split twice after a split blank", "# \\\n def\\\ni\\\nne X 2\nX\n", {}, "2\n", "", 0},
+        {"split names in a skipped group", "#if 0\n#if\\\ndef X\n#endif\nno\n#en\\\ndif\nyes\n", {}, "yes\n", "", 0},
+        {"split name that is no directive", "#def\\\nines X\n", {}, "#defines X\n", "", 0},
+        {"split else that ends a skipped group", "#if 0\n#else\\\n\nyes\n#endif\n", {}, "yes\n", "", 0},
+        {"only a hash and a continuation", "#\\\n\nz\n", {}, "z\n", "", 0},
     });
 }
 
@@ -458,6 +618,14 @@ TEST(PreproInclude, DefinitionsFileAndPersistenceBetweenTexts)
     EXPECT_EQ(r.text, "1  4  5\n");
     EXPECT_EQ(r.messages, "");
     EXPECT_EQ(r.status, 0);
+    // the text of a definitions file is not expanded, names after blanks or
+    // brackets included (the call would be reported twice)
+    dir.write("calls.h", "#define F(x) x\ntext F(1,2) (F(1,2)) that\n#define G 6\n");
+    dir.write("c.c", "G\n");
+    const pp_result calls = run_in(dir, {"-defs=calls.h", "-text=c.c"});
+    EXPECT_EQ(calls.text, "6\n");
+    EXPECT_EQ(calls.messages, "");
+    EXPECT_EQ(calls.status, 0);
 }
 
 TEST(PreproInclude, LongWordsAreHandledWhole)
@@ -468,6 +636,26 @@ TEST(PreproInclude, LongWordsAreHandledWhole)
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("#line 5 \"" + name + "\"\n"), std::string::npos);
     EXPECT_EQ(r.text.substr(r.text.size() - 2), "6\n");
+}
+
+// Long and short directives in turn, in a file and in one it includes
+// (whose directives are read while the #include is handled): each directive
+// reads its own text, whatever the length of the one before.
+TEST(PreproInclude, LongAndShortDirectivesInTurn)
+{
+    for (const size_t length : {size_t(16), size_t(65536), size_t(100000)}) {
+        SCOPED_TRACE(length);
+        const std::string big(length, 'x');
+        temp_dir dir;
+        dir.write("a.h", "#define INNER_BIG " + std::string(length, 'y') + "\n#define INNER 3\n");
+        dir.write("t.c", "#define BIG " + big + "\n#include \"a.h\"\n#define S 2\nBIG\nS INNER\n#define BIG2 " + big +
+                             "z\nBIG2 INNER_BIG\n");
+        const pp_result r = run_in(dir, {"-text=t.c"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.messages, "");
+        // (an expansion ends with a blank)
+        EXPECT_TRUE(r.text == big + "\n2  3\n" + big + "z  " + std::string(length, 'y') + "\n");
+    }
 }
 
 namespace {
@@ -561,6 +749,12 @@ TEST(PreproDirectives, StopPragmasSkipWhenAsked)
          "#pragma orlim pragma \"my go\" = \"#pragma orlim start_analyse\"\n"
          "a\n#pragma my  stop\nhidden\n#pragma my go\nb\n",
          {"-stop"}, "a\nb\n", "", 0},
+        {"stop without -stop", "a\n#pragma orlim stop_analyse\nshown\n", {}, "a\nshown\n", "", 0},
+        {"stop to the end", "a\n#pragma orlim stop_analyse\nhidden\n", {"-stop"}, "a\n", "", 0},
+        {"names after blanks and brackets while stopped", "#define M x y\na\n#pragma orlim stop_analyse\n  M (M)\n"
+         "#pragma orlim start_analyse\n  M (M)\n", {"-stop"}, "a\n  x y  (x y )\n", "", 0},
+        {"macros after a start", "#define M x y\na\n#pragma orlim stop_analyse\nM\n#pragma orlim start_analyse\nM\n",
+         {"-stop"}, "a\nx y\n", "", 0},
     });
 }
 

@@ -25,6 +25,37 @@ TEST(Atoms, OneCellPerDistinctText)
     EXPECT_EQ(atom_table_state().last_cell, cells);
 }
 
+// Texts of every length up to three steps of the table's eight-byte reading,
+// each also changed at every one of its places: one cell per distinct text,
+// the same atom for the same text at another address (each text sits at the
+// end of its own allocation, so that a read past it shows).
+TEST(Atoms, TextsOfEveryLengthAndEveryChangedPlace)
+{
+    atom_init();
+    for (size_t n = 1; n <= 25; ++n) {
+        SCOPED_TRACE(n);
+        std::string base;
+        for (size_t i = 0; i < n; ++i)
+            base += char('a' + (i * 7 + n) % 26);
+        base += "#";  // no text of another test ends so
+        const atom a = atom_intern(base.c_str());
+        ASSERT_NE(a, nullptr);
+        EXPECT_STREQ(a, base.c_str());
+        const std::vector<char> copy(base.c_str(), base.c_str() + base.size() + 1);
+        EXPECT_EQ(atom_intern(copy.data()), a);
+        for (size_t at = 0; at <= n; ++at) {
+            std::string changed = base;
+            changed[at] = '\xe9';
+            const std::vector<char> other(changed.c_str(), changed.c_str() + changed.size() + 1);
+            EXPECT_EQ(atom_find(other.data()), nullptr) << at;
+            const atom b = atom_intern(other.data());
+            EXPECT_NE(b, a) << at;
+            EXPECT_STREQ(b, changed.c_str());
+            EXPECT_EQ(atom_find(changed.c_str()), b) << at;
+        }
+    }
+}
+
 TEST(Atoms, NoAtomForMissingOrEmptyText)
 {
     EXPECT_EQ(atom_intern(nullptr), nullptr);
