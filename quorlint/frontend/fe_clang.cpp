@@ -188,7 +188,30 @@ bool line_of_table(FileID fid, unsigned offset, uint32_t &line, unsigned &col)
     return true;
 }
 
-source_position position_uncached(SourceLocation loc)
+// Once the parse is over the runs are final, and a position on the line of
+// the last answer has that answer's number: the line's range of locations,
+// from its first byte to its first break, answers it without the file's,
+// the line's and the run's lookups.
+struct quick_line {
+    unsigned unit = 0;
+    uint32_t begin = 0, end = 0;   // the line's locations [begin, end)
+    uint32_t sequence = 0;
+} quick;
+
+// The answer of the last answer's line for a location of a file (not of a
+// macro expansion), the commonest case: false when it is not on that line.
+inline bool quick_file_position(SourceLocation loc, source_position &p)
+{
+    const uint32_t off = loc.getRawEncoding();
+    if (!loc.isFileID() || quick.unit != fe_st->unit_number || off < quick.begin || off >= quick.end)
+        return false;
+    const uint32_t col = off - quick.begin + 1;
+    p.sequence = quick.sequence;
+    p.column = uint16_t(col > 65535 ? 65535 : col);
+    return true;
+}
+
+__attribute__((noinline)) source_position position_uncached(SourceLocation loc)
 {
     source_position p;
     SourceManager &sm = *fe_st->sm;
@@ -224,20 +247,10 @@ source_position position_uncached(SourceLocation loc)
         }
     }
     const uint32_t eoff = e.getRawEncoding();
-    // Once the parse is over the runs are final, and a position on the
-    // line of the last answer has that answer's number: the line's range
-    // of locations, from its first byte to its first break, answers it
-    // without the file's, the line's and the run's lookups.
-    static unsigned quick_unit = 0;
-    static uint32_t quick_begin = 0, quick_end = 0;   // the line's locations [begin, end)
-    static uint32_t quick_sequence = 0;
+    // the last answer's line (kept only once the parse is over)
     const bool final_runs = fe_st->ast != nullptr;
-    if (final_runs && quick_unit == fe_st->unit_number && e.isFileID() && eoff >= quick_begin && eoff < quick_end) {
-        const uint32_t col = eoff - quick_begin + 1;
-        p.sequence = quick_sequence;
-        p.column = uint16_t(col > 65535 ? 65535 : col);
+    if (final_runs && quick_file_position(e, p))
         return p;
-    }
     std::pair<FileID, unsigned> d;
     if (e.isFileID() && eoff >= file_begin && eoff < file_end) {
         d = {file_fid, eoff - file_begin};
@@ -310,10 +323,10 @@ source_position position_uncached(SourceLocation loc)
     p.column = uint16_t(col > 65535 ? 65535 : col);
     if (final_runs && e.isFileID() && fid == line_fid && line_unit == fe_st->unit_number && offset >= line_start &&
         offset < line_end) {
-        quick_unit = fe_st->unit_number;
-        quick_begin = eoff - (offset - line_start);
-        quick_end = quick_begin + (line_end - line_start);
-        quick_sequence = p.sequence;
+        quick.unit = fe_st->unit_number;
+        quick.begin = eoff - (offset - line_start);
+        quick.end = quick.begin + (line_end - line_start);
+        quick.sequence = p.sequence;
     }
     return p;
 }
@@ -345,7 +358,8 @@ source_position fe_position_of(SourceLocation loc)
     if (slot.raw == raw)
         return slot.pos;
     slot.raw = raw;
-    slot.pos = position_uncached(loc);
+    if (!quick_file_position(loc, slot.pos))
+        slot.pos = position_uncached(loc);
     return slot.pos;
 }
 

@@ -161,7 +161,8 @@ struct entity_state {
 
 entity_state &state()
 {
-    static entity_state s;
+    // never destroyed: the process exit takes its room back at once
+    static entity_state &s = *new entity_state;
     if (s.unit != fe_unit_number()) {
         s = entity_state();
         s.unit = fe_unit_number();
