@@ -1060,6 +1060,13 @@ public:
     }
 };
 
+// The spelling of a token that needs cleaning (a line splice in it), kept
+// by its number (out of line: few tokens need it).
+__attribute__((noinline)) void keep_cleaned_spelling(const Token &t)
+{
+    fe_st->cleaned[uint32_t(fe_st->tokens.size())] = fe_st->ci->getPreprocessor().getSpelling(t);
+}
+
 class action : public ASTFrontendAction {
 protected:
     std::unique_ptr<ASTConsumer> CreateASTConsumer(CompilerInstance &, StringRef) override
@@ -1089,7 +1096,7 @@ protected:
                 r.flags |= fe_tf_identifier;
             if (t.needsCleaning() && !t.is(tok::eof)) {
                 r.flags |= fe_tf_cleaned;
-                fe_st->cleaned[uint32_t(fe_st->tokens.size())] = fe_st->ci->getPreprocessor().getSpelling(t);
+                keep_cleaned_spelling(t);
             }
             fe_st->tokens.push_back(r);
             if (t.is(tok::eof))

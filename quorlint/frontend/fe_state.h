@@ -9,7 +9,9 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -44,13 +46,33 @@ enum fe_tok_flag : uint8_t {
 
 // A growing array in fixed blocks: appending never moves what is stored
 // (no copies as it grows, element addresses stay valid).
+// A block of plain records is left as it comes from the allocator: each
+// record is written when it is appended, and none is read before.
 template <typename T, unsigned BlockBits = 14> class fe_blocks {
+    static constexpr bool plain = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
+    struct block_free {
+        void operator()(T *p) const
+        {
+            if constexpr (plain)
+                ::operator delete(static_cast<void *>(p));
+            else
+                delete[] p;
+        }
+    };
+
 public:
     void push_back(const T &v)
     {
-        if ((size_ & mask) == 0)
-            blocks_.emplace_back(new T[size_t(1) << BlockBits]);
-        blocks_.back()[size_ & mask] = v;
+        if ((size_ & mask) == 0) {
+            if constexpr (plain)
+                blocks_.emplace_back(static_cast<T *>(::operator new(sizeof(T) << BlockBits)));
+            else
+                blocks_.emplace_back(new T[size_t(1) << BlockBits]);
+        }
+        if constexpr (plain)
+            ::new (static_cast<void *>(&blocks_.back()[size_ & mask])) T(v);
+        else
+            blocks_.back()[size_ & mask] = v;
         ++size_;
     }
     T &back() { return (*this)[size_ - 1]; }
@@ -61,7 +83,7 @@ public:
 
 private:
     static constexpr size_t mask = (size_t(1) << BlockBits) - 1;
-    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::vector<std::unique_ptr<T[], block_free>> blocks_;
     size_t size_ = 0;
 };
 
