@@ -240,18 +240,25 @@ fe_literal_kind literal_of(tok::TokenKind kind, std::string_view text)
     }
 }
 
-fe_token token_view(uint32_t index, source_position pos)
+// The view of a token, written over t (every field).
+void fill_token_view(fe_token &t, uint32_t index, source_position pos)
 {
     const fe_tok_rec &r = fe_st->tokens[index];
-    fe_token t;
     t.index = index;
     t.pos = pos;
     std::string_view spelled = spelled_text(r);
     t.code = token_code(r, spelled);
     t.from_macro = r.loc.isMacroID();
+    t.text = {};
     if (tok::TokenKind(r.kind) != tok::eof)
         t.text = (r.flags & fe_tf_cleaned) ? std::string_view(fe_st->cleaned[index]) : spelled;
     t.literal = literal_of(tok::TokenKind(r.kind), t.text);
+}
+
+fe_token token_view(uint32_t index, source_position pos)
+{
+    fe_token t;
+    fill_token_view(t, index, pos);
     return t;
 }
 
@@ -393,8 +400,18 @@ struct replay {
         // the tokens the events name: the first token of the unit at each
         // event's location
         const fe_unit_tokens &index = fe_unit_tokens::of(u, first);
-        auto token_of = [&index](const fe_walk_event &w) {
-            return w.loc.isValid() ? index.find(w.loc.getRawEncoding()) : UINT32_MAX;
+        // events mostly come several to a location: the last answer is
+        // kept
+        uint32_t asked_raw = 0, answer = UINT32_MAX;
+        auto token_of = [&index, &asked_raw, &answer](const fe_walk_event &w) {
+            const uint32_t raw = w.loc.getRawEncoding();
+            if (raw == 0)
+                return UINT32_MAX;
+            if (raw != asked_raw) {
+                asked_raw = raw;
+                answer = index.find(raw);
+            }
+            return answer;
         };
         const uint32_t last = index.end() > first ? index.end() - 1 : first;
         // each event is placed where the walk left it: its token is
@@ -613,7 +630,7 @@ struct replay {
             }
             fe_st->current = pos;
             fe_st->current_index = i;
-            t = token_view(i, pos);
+            fill_token_view(t, i, pos);
             hooks.token(t);
             if (token_to_sink) {
                 token_event.pos = pos;
