@@ -188,6 +188,32 @@ bool line_of_table(FileID fid, unsigned offset, uint32_t &line, unsigned &col)
     return true;
 }
 
+} // namespace
+
+fe_macro_entry fe_last_macro_entry;
+
+const fe_macro_entry *fe_macro_entry_of(SourceLocation loc)
+{
+    static_assert(sizeof(SourceLocation::UIntTy) == 4, "32-bit source locations");
+    if (fe_in_last_macro_entry(loc))
+        return &fe_last_macro_entry;
+    SourceManager &sm = *fe_st->sm;
+    const FileID entry = sm.getFileID(loc);
+    bool invalid = false;
+    const SrcMgr::SLocEntry &se = sm.getSLocEntry(entry, &invalid);
+    if (invalid || !se.isExpansion())
+        return nullptr;
+    fe_macro_entry &x = fe_last_macro_entry;
+    x.unit = fe_st->unit_number;
+    x.begin = se.getOffset();
+    x.end = x.begin + sm.getFileIDSize(entry);
+    x.expansion = sm.getExpansionLoc(loc);
+    x.spelling = se.getExpansion().getSpellingLoc();
+    return &x;
+}
+
+namespace {
+
 // Once the parse is over the runs are final, and a position on the line of
 // the last answer has that answer's number: the line's range of locations,
 // from its first byte to its first break, answers it without the file's,
@@ -215,36 +241,20 @@ __attribute__((noinline)) source_position position_uncached(SourceLocation loc)
 {
     source_position p;
     SourceManager &sm = *fe_st->sm;
-    // Every location of one macro expansion entry has the same expansion
-    // location, and consecutive tokens mostly share an entry: the last
-    // entry's range answers without the source manager's search.
     static unsigned range_unit = 0;
-    static uint32_t macro_begin = 0, macro_end = 0;
-    static SourceLocation macro_expansion;
     static uint32_t file_begin = 0, file_end = 0;
     static FileID file_fid;
     if (range_unit != fe_st->unit_number) {
         range_unit = fe_st->unit_number;
-        macro_begin = macro_end = file_begin = file_end = 0;
+        file_begin = file_end = 0;
     }
+    // Every location of one macro expansion entry has the same expansion
+    // location, and consecutive tokens mostly share an entry: the kept
+    // entry answers without the source manager's search.
     SourceLocation e = loc;
     if (loc.isMacroID()) {
-        // the offset is the raw encoding without the macro bit
-        static_assert(sizeof(SourceLocation::UIntTy) == 4, "32-bit source locations");
-        const uint32_t off = loc.getRawEncoding() & 0x7fffffffu;
-        if (off >= macro_begin && off < macro_end) {
-            e = macro_expansion;
-        } else {
-            FileID entry = sm.getFileID(loc);
-            e = sm.getExpansionLoc(loc);
-            bool invalid = false;
-            const SrcMgr::SLocEntry &se = sm.getSLocEntry(entry, &invalid);
-            if (!invalid) {
-                macro_begin = se.getOffset();
-                macro_end = macro_begin + sm.getFileIDSize(entry);
-                macro_expansion = e;
-            }
-        }
+        const fe_macro_entry *x = fe_macro_entry_of(loc);
+        e = x ? x->expansion : sm.getExpansionLoc(loc);
     }
     const uint32_t eoff = e.getRawEncoding();
     // the last answer's line (kept only once the parse is over)

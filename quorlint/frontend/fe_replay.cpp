@@ -54,12 +54,10 @@ struct spelling_ranges {
     unsigned unit = 0;
     uint32_t begin = 0, end = 0;
     const char *data = nullptr;
-    uint32_t macro_begin = 0, macro_end = 0;   // the entry's offsets [begin, end)
-    SourceLocation macro_spelling;             // the spelling of its first offset
 } spelling;
 
-// The source manager's answer, which also keeps the ranges of the file and
-// of the expansion entry it was found in.
+// The source manager's answer, which also keeps the range of the file it
+// was found in (and the front end keeps the expansion entry's).
 __attribute__((noinline)) const char *spelled_chars_looked_up(SourceLocation loc)
 {
     SourceManager &sm = *fe_st->sm;
@@ -68,26 +66,13 @@ __attribute__((noinline)) const char *spelled_chars_looked_up(SourceLocation loc
         k.unit = fe_st->unit_number;
         k.begin = k.end = 0;
         k.data = nullptr;
-        k.macro_begin = k.macro_end = 0;
     }
     if (loc.isMacroID()) {
-        // the offset is the raw encoding without the macro bit
-        static_assert(sizeof(SourceLocation::UIntTy) == 4, "32-bit source locations");
-        const uint32_t off = loc.getRawEncoding() & 0x7fffffffu;
-        if (off >= k.macro_begin && off < k.macro_end) {
-            loc = k.macro_spelling.getLocWithOffset(int(off - k.macro_begin));
-        } else {
-            bool invalid = false;
-            const FileID entry = sm.getFileID(loc);
-            const SrcMgr::SLocEntry &se = sm.getSLocEntry(entry, &invalid);
+        const fe_macro_entry *x = fe_macro_entry_of(loc);
+        if (x && x->spelling.isFileID())
+            loc = x->spelling.getLocWithOffset(int((loc.getRawEncoding() & 0x7fffffffu) - x->begin));
+        else
             loc = sm.getSpellingLoc(loc);
-            k.macro_begin = k.macro_end = 0;
-            if (!invalid && se.isExpansion() && se.getExpansion().getSpellingLoc().isFileID()) {
-                k.macro_begin = se.getOffset();
-                k.macro_end = k.macro_begin + sm.getFileIDSize(entry);
-                k.macro_spelling = se.getExpansion().getSpellingLoc();
-            }
-        }
     }
     const uint32_t raw = loc.getRawEncoding();
     if (k.data && loc.isFileID() && raw >= k.begin && raw < k.end)
@@ -116,10 +101,10 @@ inline const char *spelled_chars(SourceLocation loc)
         return spelled_chars_looked_up(loc);
     SourceLocation file = loc;
     if (loc.isMacroID()) {
-        const uint32_t off = loc.getRawEncoding() & 0x7fffffffu;
-        if (off < k.macro_begin || off >= k.macro_end)
+        const fe_macro_entry &x = fe_last_macro_entry;
+        if (!fe_in_last_macro_entry(loc) || !x.spelling.isFileID())
             return spelled_chars_looked_up(loc);
-        file = k.macro_spelling.getLocWithOffset(int(off - k.macro_begin));
+        file = x.spelling.getLocWithOffset(int((loc.getRawEncoding() & 0x7fffffffu) - x.begin));
     }
     const uint32_t raw = file.getRawEncoding();
     if (file.isFileID() && raw >= k.begin && raw < k.end)

@@ -169,6 +169,27 @@ extern fe_front_end_state *fe_st;
 inline uint64_t fe_key_of(source_position p) { return (uint64_t(p.sequence) << 17) | p.column; }
 inline uint64_t fe_end_key_of(uint32_t seq) { return (uint64_t(seq) << 17) | 0x1FFFF; }
 
+// The macro expansion entry of a location, as the position and spelling
+// lookups ask it one after the other for each token of a macro's
+// replacement: the last entry found is kept.
+struct fe_macro_entry {
+    unsigned unit = 0;
+    uint32_t begin = 0, end = 0;          // the entry's offsets [begin, end)
+    clang::SourceLocation expansion;      // the expansion location of each of them
+    clang::SourceLocation spelling;       // the spelling of its first offset
+};
+extern fe_macro_entry fe_last_macro_entry;
+// The entry of a macro location (the kept one when it holds it); null when
+// the source manager has none.
+const fe_macro_entry *fe_macro_entry_of(clang::SourceLocation loc);
+// Whether the kept entry holds the macro location.
+inline bool fe_in_last_macro_entry(clang::SourceLocation loc)
+{
+    const uint32_t off = loc.getRawEncoding() & 0x7fffffffu;   // the offset: the encoding without the macro bit
+    const fe_macro_entry &x = fe_last_macro_entry;
+    return x.unit == fe_st->unit_number && off >= x.begin && off < x.end;
+}
+
 // The replay of everything recorded, through the hooks and the sink.
 void fe_replay(fe_hooks &hooks);
 // Delivers a recorded diagnostic (the fatal ones end the process).
