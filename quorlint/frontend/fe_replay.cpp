@@ -490,9 +490,13 @@ struct replay {
         fe_deliver_diag(hooks, r);
     }
 
+    // the event of the parse-time events: each one sets every field they
+    // have (the others keep their first values)
+    fe_event parse_event;
+
     void deliver_parse(const fe_walk_event &w, bool own_position)
     {
-        fe_event e;
+        fe_event &e = parse_event;
         e.kind = w.kind;
         e.detail = w.detail;
         if (own_position) {
@@ -505,8 +509,7 @@ struct replay {
         e.stmt = reinterpret_cast<fe_stmt>(w.stmt);
         e.spec = static_cast<const fe_spec_record *>(w.extra);
         e.other = reinterpret_cast<fe_decl>(w.other);
-        if (w.stmt && isa<Expr>(w.stmt))
-            e.expr = reinterpret_cast<fe_expr>(static_cast<const Expr *>(w.stmt));
+        e.expr = w.stmt && isa<Expr>(w.stmt) ? reinterpret_cast<fe_expr>(static_cast<const Expr *>(w.stmt)) : nullptr;
         // the scope stack of the levels: functions and blocks open one
         bool level_scope = w.detail == fe_scope_block || w.detail == fe_scope_function;
         if (w.kind == fe_ev_scope_enter && level_scope)
