@@ -42,6 +42,14 @@ public:
     T &back() { return (*this)[size_ - 1]; }
     T &operator[](size_t i) { return blocks_[i >> BlockBits][i & mask]; }
     const T &operator[](size_t i) const { return blocks_[i >> BlockBits][i & mask]; }
+    // Item i and the items after it in its block: a pointer to item i, and
+    // in count their number (i below the size).
+    const T *run_from(size_t i, size_t &count) const
+    {
+        const size_t in_block = (mask + 1) - (i & mask);
+        count = size_ - i < in_block ? size_ - i : in_block;
+        return &blocks_[i >> BlockBits][i & mask];
+    }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ void check_appends(size_t n, Make make, Same same)
     EXPECT_EQ(list.empty(), n == 0);
     for (size_t i = 0; i < n; ++i)
         EXPECT_TRUE(same(list[i], make(i))) << "item " << i << " of " << n;
+    // the runs: from each item to the end of its block or of the list
+    for (size_t i = 0; i < n; ++i) {
+        size_t count = 0;
+        const T *run = list.run_from(i, count);
+        EXPECT_EQ(run, &list[i]) << "run from " << i;
+        EXPECT_EQ(count, std::min(n - i, 4 - i % 4)) << "run from " << i << " of " << n;
+    }
 }
 
 } // namespace
