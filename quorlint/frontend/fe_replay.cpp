@@ -226,9 +226,9 @@ fe_literal_kind literal_of(tok::TokenKind kind, std::string_view text)
 }
 
 // The view of a token, written over t (every field).
-void fill_token_view(fe_token &t, uint32_t index, source_position pos)
+// r: the token's record
+void fill_token_view(fe_token &t, const fe_tok_rec &r, uint32_t index, source_position pos)
 {
-    const fe_tok_rec &r = fe_st->tokens[index];
     t.index = index;
     t.pos = pos;
     std::string_view spelled = spelled_text(r);
@@ -243,7 +243,7 @@ void fill_token_view(fe_token &t, uint32_t index, source_position pos)
 fe_token token_view(uint32_t index, source_position pos)
 {
     fe_token t;
-    fill_token_view(t, index, pos);
+    fill_token_view(t, fe_st->tokens[index], index, pos);
     return t;
 }
 
@@ -584,6 +584,8 @@ struct replay {
         // token to the next
         const bool token_to_sink = sink && delivered[fe_ev_token];
         fe_token t;
+        const fe_tok_rec *run = nullptr;
+        size_t run_left = 0;
         fe_event token_event;
         token_event.kind = fe_ev_token;
         token_event.token = &t;
@@ -601,7 +603,12 @@ struct replay {
             }
             if (i >= ntok)
                 break;
-            source_position pos = fe_position_of(fe_st->tokens[i].loc);
+            // the records are read a block's run at a time
+            if (run_left == 0)
+                run = fe_st->tokens.run_from(i, run_left);
+            const fe_tok_rec &rec = *run++;
+            --run_left;
+            source_position pos = fe_position_of(rec.loc);
             if (pos.sequence == 0)
                 continue;
             uint64_t key = fe_key_of(pos);
@@ -618,7 +625,7 @@ struct replay {
             }
             fe_st->current = pos;
             fe_st->current_index = i;
-            fill_token_view(t, i, pos);
+            fill_token_view(t, rec, i, pos);
             hooks.token(t);
             if (token_to_sink) {
                 token_event.pos = pos;
