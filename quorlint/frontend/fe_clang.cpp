@@ -188,56 +188,79 @@ bool line_of_table(FileID fid, unsigned offset, uint32_t &line, unsigned &col)
     return true;
 }
 
-source_position position_uncached(SourceLocation loc)
+} // namespace
+
+fe_macro_entry fe_last_macro_entry;
+
+const fe_macro_entry *fe_macro_entry_of(SourceLocation loc)
+{
+    static_assert(sizeof(SourceLocation::UIntTy) == 4, "32-bit source locations");
+    if (fe_in_last_macro_entry(loc))
+        return &fe_last_macro_entry;
+    SourceManager &sm = *fe_st->sm;
+    const FileID entry = sm.getFileID(loc);
+    bool invalid = false;
+    const SrcMgr::SLocEntry &se = sm.getSLocEntry(entry, &invalid);
+    if (invalid || !se.isExpansion())
+        return nullptr;
+    fe_macro_entry &x = fe_last_macro_entry;
+    x.unit = fe_st->unit_number;
+    x.begin = se.getOffset();
+    x.end = x.begin + sm.getFileIDSize(entry);
+    x.expansion = sm.getExpansionLoc(loc);
+    x.spelling = se.getExpansion().getSpellingLoc();
+    return &x;
+}
+
+namespace {
+
+// Once the parse is over the runs are final, and a position on the line of
+// the last answer has that answer's number: the line's range of locations,
+// from its first byte to its first break, answers it without the file's,
+// the line's and the run's lookups.
+struct quick_line {
+    unsigned unit = 0;
+    uint32_t begin = 0, end = 0;   // the line's locations [begin, end)
+    uint32_t sequence = 0;
+} quick;
+
+// The answer of the last answer's line for a location of a file (not of a
+// macro expansion), the commonest case: false when it is not on that line.
+inline bool quick_file_position(SourceLocation loc, source_position &p)
+{
+    const uint32_t off = loc.getRawEncoding();
+    if (!loc.isFileID() || quick.unit != fe_st->unit_number || off < quick.begin || off >= quick.end)
+        return false;
+    const uint32_t col = off - quick.begin + 1;
+    p.sequence = quick.sequence;
+    p.column = uint16_t(col > 65535 ? 65535 : col);
+    return true;
+}
+
+__attribute__((noinline)) source_position position_uncached(SourceLocation loc)
 {
     source_position p;
     SourceManager &sm = *fe_st->sm;
-    // Every location of one macro expansion entry has the same expansion
-    // location, and consecutive tokens mostly share an entry: the last
-    // entry's range answers without the source manager's search.
     static unsigned range_unit = 0;
-    static uint32_t macro_begin = 0, macro_end = 0;
-    static SourceLocation macro_expansion;
     static uint32_t file_begin = 0, file_end = 0;
     static FileID file_fid;
     if (range_unit != fe_st->unit_number) {
         range_unit = fe_st->unit_number;
-        macro_begin = macro_end = file_begin = file_end = 0;
+        file_begin = file_end = 0;
     }
+    // Every location of one macro expansion entry has the same expansion
+    // location, and consecutive tokens mostly share an entry: the kept
+    // entry answers without the source manager's search.
     SourceLocation e = loc;
     if (loc.isMacroID()) {
-        // the offset is the raw encoding without the macro bit
-        static_assert(sizeof(SourceLocation::UIntTy) == 4, "32-bit source locations");
-        const uint32_t off = loc.getRawEncoding() & 0x7fffffffu;
-        if (off >= macro_begin && off < macro_end) {
-            e = macro_expansion;
-        } else {
-            FileID entry = sm.getFileID(loc);
-            e = sm.getExpansionLoc(loc);
-            bool invalid = false;
-            const SrcMgr::SLocEntry &se = sm.getSLocEntry(entry, &invalid);
-            if (!invalid) {
-                macro_begin = se.getOffset();
-                macro_end = macro_begin + sm.getFileIDSize(entry);
-                macro_expansion = e;
-            }
-        }
+        const fe_macro_entry *x = fe_macro_entry_of(loc);
+        e = x ? x->expansion : sm.getExpansionLoc(loc);
     }
     const uint32_t eoff = e.getRawEncoding();
-    // Once the parse is over the runs are final, and a position on the
-    // line of the last answer has that answer's number: the line's range
-    // of locations, from its first byte to its first break, answers it
-    // without the file's, the line's and the run's lookups.
-    static unsigned quick_unit = 0;
-    static uint32_t quick_begin = 0, quick_end = 0;   // the line's locations [begin, end)
-    static uint32_t quick_sequence = 0;
+    // the last answer's line (kept only once the parse is over)
     const bool final_runs = fe_st->ast != nullptr;
-    if (final_runs && quick_unit == fe_st->unit_number && e.isFileID() && eoff >= quick_begin && eoff < quick_end) {
-        const uint32_t col = eoff - quick_begin + 1;
-        p.sequence = quick_sequence;
-        p.column = uint16_t(col > 65535 ? 65535 : col);
+    if (final_runs && quick_file_position(e, p))
         return p;
-    }
     std::pair<FileID, unsigned> d;
     if (e.isFileID() && eoff >= file_begin && eoff < file_end) {
         d = {file_fid, eoff - file_begin};
@@ -310,10 +333,10 @@ source_position position_uncached(SourceLocation loc)
     p.column = uint16_t(col > 65535 ? 65535 : col);
     if (final_runs && e.isFileID() && fid == line_fid && line_unit == fe_st->unit_number && offset >= line_start &&
         offset < line_end) {
-        quick_unit = fe_st->unit_number;
-        quick_begin = eoff - (offset - line_start);
-        quick_end = quick_begin + (line_end - line_start);
-        quick_sequence = p.sequence;
+        quick.unit = fe_st->unit_number;
+        quick.begin = eoff - (offset - line_start);
+        quick.end = quick.begin + (line_end - line_start);
+        quick.sequence = p.sequence;
     }
     return p;
 }
@@ -345,7 +368,8 @@ source_position fe_position_of(SourceLocation loc)
     if (slot.raw == raw)
         return slot.pos;
     slot.raw = raw;
-    slot.pos = position_uncached(loc);
+    if (!quick_file_position(loc, slot.pos))
+        slot.pos = position_uncached(loc);
     return slot.pos;
 }
 
@@ -1046,6 +1070,13 @@ public:
     }
 };
 
+// The spelling of a token that needs cleaning (a line splice in it), kept
+// by its number (out of line: few tokens need it).
+__attribute__((noinline)) void keep_cleaned_spelling(const Token &t)
+{
+    fe_st->cleaned[uint32_t(fe_st->tokens.size())] = fe_st->ci->getPreprocessor().getSpelling(t);
+}
+
 class action : public ASTFrontendAction {
 protected:
     std::unique_ptr<ASTConsumer> CreateASTConsumer(CompilerInstance &, StringRef) override
@@ -1075,7 +1106,7 @@ protected:
                 r.flags |= fe_tf_identifier;
             if (t.needsCleaning() && !t.is(tok::eof)) {
                 r.flags |= fe_tf_cleaned;
-                fe_st->cleaned[uint32_t(fe_st->tokens.size())] = fe_st->ci->getPreprocessor().getSpelling(t);
+                keep_cleaned_spelling(t);
             }
             fe_st->tokens.push_back(r);
             if (t.is(tok::eof))

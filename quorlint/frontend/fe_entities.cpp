@@ -161,7 +161,8 @@ struct entity_state {
 
 entity_state &state()
 {
-    static entity_state s;
+    // never destroyed: the process exit takes its room back at once
+    static entity_state &s = *new entity_state;
     if (s.unit != fe_unit_number()) {
         s = entity_state();
         s.unit = fe_unit_number();
@@ -450,6 +451,7 @@ struct entity_lists {
     std::vector<task> stack, seq;
     scope_stack scopes;
     std::vector<const FunctionDecl *> functions;
+    std::vector<uint64_t> spec_bits;   // a bit per token of the unit (see spec_seen)
     bool busy = false;
 };
 
@@ -500,6 +502,7 @@ public:
     entity_walker(const fe_wanted &w, std::vector<fe_walk_event> &out, const fe_unit_tokens &index)
         : wanted_(w), out_(out), scanner_(index.end()), first_(index.first()), end_(index.end()), index_(index)
     {
+        spec_bits_.assign((size_t(end_ > first_ ? end_ - first_ : 0) + 63) / 64, 0);
     }
     ~entity_walker()
     {
@@ -513,6 +516,8 @@ public:
             std::vector<task>().swap(seq_);
         if (functions_.capacity() > kept)
             std::vector<const FunctionDecl *>().swap(functions_);
+        if (spec_bits_.capacity() > kept)
+            std::vector<uint64_t>().swap(spec_bits_);
         scopes_.trim(kept);
     }
     entity_walker(const entity_walker &) = delete;
@@ -549,7 +554,22 @@ private:
     spec_scanner scanner_;
     uint32_t first_, end_;
     const fe_unit_tokens &index_;   // raw location -> token
-    std::unordered_set<uint32_t> spec_seen_;          // first tokens of the sequences made
+    // the first tokens of the sequences made: a bit per token of the unit,
+    // a set for any other token
+    std::unordered_set<uint32_t> spec_seen_;
+    bool first_spec_at(uint32_t begin)
+    {
+        if (begin >= first_ && begin < end_) {
+            const uint32_t k = begin - first_;
+            uint64_t &word = spec_bits_[k / 64];
+            const uint64_t bit = uint64_t(1) << (k % 64);
+            if (word & bit)
+                return false;
+            word |= bit;
+            return true;
+        }
+        return spec_seen_.insert(begin).second;
+    }
     // the facts an operator gave a variable reference below it, kept until
     // the reference is met: mostly one or two at a time, so the first few
     // sit in place and the rest, if any, in a hash map
@@ -600,6 +620,7 @@ private:
     std::vector<task> &seq_ = lists_.seq;
     scope_stack &scopes_ = lists_.scopes;
     std::vector<const FunctionDecl *> &functions_ = lists_.functions;
+    std::vector<uint64_t> &spec_bits_ = lists_.spec_bits;
 
     entity_lists &claim_lists()
     {
@@ -682,7 +703,7 @@ private:
 
     void specifiers_at(uint32_t begin, SourceLocation name, bool special)
     {
-        if (!wants(fe_ev_specifiers) || begin == UINT32_MAX || !spec_seen_.insert(begin).second)
+        if (!wants(fe_ev_specifiers) || begin == UINT32_MAX || !first_spec_at(begin))
             return;
         std::deque<fe_spec_record> &specs = state().specs;
         specs.push_back(scanner_.scan(begin, name, special));

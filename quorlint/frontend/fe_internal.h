@@ -91,6 +91,7 @@ struct fe_walk_event {
     const clang::Stmt *stmt;     // the statement or expression
     const void *extra = nullptr;           // a specifier record (fe_spec_record)
     const clang::Decl *other = nullptr;    // a second declaration (a hidden one)
+    uint32_t token = 0;                    // the replay's: delivered just after this token
 };
 
 // The kinds of events the receiver wants (indexed by fe_event_kind).

@@ -206,11 +206,12 @@ void fe_pp_include_recorded(SourceLocation hash, SourceLocation name_begin, llvm
     X().includes[d.first.getHashValue()][d.second] = {fe_header_name_utf8(name), name_begin};
 }
 
-void fe_pp_token_seen(Preprocessor &pp, const Token &t)
+namespace {
+
+// A token that names a macro: a function-like macro's name is recorded as
+// a possible expansion (out of line: most tokens name none).
+__attribute__((noinline)) void macro_name_seen(Preprocessor &pp, const Token &t, IdentifierInfo *ii)
 {
-    IdentifierInfo *ii = t.getIdentifierInfo();
-    if (!ii || !ii->hasMacroDefinition() || t.isExpandDisabled())
-        return;
     const MacroInfo *mi = pp.getMacroInfo(ii);
     if (!mi || !mi->isFunctionLike())
         return;
@@ -225,6 +226,16 @@ void fe_pp_token_seen(Preprocessor &pp, const Token &t)
     e.ptr = mi;
     e.detail = 1;
     X().unexpanded.insert(&e);
+}
+
+} // namespace
+
+void fe_pp_token_seen(Preprocessor &pp, const Token &t)
+{
+    IdentifierInfo *ii = t.getIdentifierInfo();
+    if (!ii || !ii->hasMacroDefinition() || t.isExpandDisabled())
+        return;
+    macro_name_seen(pp, t, ii);
 }
 
 // --- the raw pass -------------------------------------------------------------

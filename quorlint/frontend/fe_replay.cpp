@@ -50,42 +50,33 @@ bool apply_severity_change(fe_diagnostic &d)
 // source manager's search. Consecutive tokens of a macro's replacement
 // mostly come from one expansion entry: when that entry's spelling lies in
 // a file, a location of it is spelt at the same distance from there.
-const char *spelled_chars(SourceLocation loc)
+struct spelling_ranges {
+    unsigned unit = 0;
+    uint32_t begin = 0, end = 0;
+    const char *data = nullptr;
+} spelling;
+
+// The source manager's answer, which also keeps the range of the file it
+// was found in (and the front end keeps the expansion entry's).
+__attribute__((noinline)) const char *spelled_chars_looked_up(SourceLocation loc)
 {
     SourceManager &sm = *fe_st->sm;
-    static unsigned unit = 0;
-    static uint32_t begin = 0, end = 0;
-    static const char *data = nullptr;
-    static uint32_t macro_begin = 0, macro_end = 0;   // the entry's offsets [begin, end)
-    static SourceLocation macro_spelling;             // the spelling of its first offset
-    if (unit != fe_st->unit_number) {
-        unit = fe_st->unit_number;
-        begin = end = 0;
-        data = nullptr;
-        macro_begin = macro_end = 0;
+    spelling_ranges &k = spelling;
+    if (k.unit != fe_st->unit_number) {
+        k.unit = fe_st->unit_number;
+        k.begin = k.end = 0;
+        k.data = nullptr;
     }
     if (loc.isMacroID()) {
-        // the offset is the raw encoding without the macro bit
-        static_assert(sizeof(SourceLocation::UIntTy) == 4, "32-bit source locations");
-        const uint32_t off = loc.getRawEncoding() & 0x7fffffffu;
-        if (off >= macro_begin && off < macro_end) {
-            loc = macro_spelling.getLocWithOffset(int(off - macro_begin));
-        } else {
-            bool invalid = false;
-            const FileID entry = sm.getFileID(loc);
-            const SrcMgr::SLocEntry &se = sm.getSLocEntry(entry, &invalid);
+        const fe_macro_entry *x = fe_macro_entry_of(loc);
+        if (x && x->spelling.isFileID())
+            loc = x->spelling.getLocWithOffset(int((loc.getRawEncoding() & 0x7fffffffu) - x->begin));
+        else
             loc = sm.getSpellingLoc(loc);
-            macro_begin = macro_end = 0;
-            if (!invalid && se.isExpansion() && se.getExpansion().getSpellingLoc().isFileID()) {
-                macro_begin = se.getOffset();
-                macro_end = macro_begin + sm.getFileIDSize(entry);
-                macro_spelling = se.getExpansion().getSpellingLoc();
-            }
-        }
     }
     const uint32_t raw = loc.getRawEncoding();
-    if (data && loc.isFileID() && raw >= begin && raw < end)
-        return data + (raw - begin);
+    if (k.data && loc.isFileID() && raw >= k.begin && raw < k.end)
+        return k.data + (raw - k.begin);
     bool invalid = false;
     const char *p = sm.getCharacterData(loc, &invalid);
     if (invalid || !p)
@@ -93,11 +84,32 @@ const char *spelled_chars(SourceLocation loc)
     std::pair<FileID, unsigned> d = sm.getDecomposedLoc(loc);
     const SrcMgr::SLocEntry &se = sm.getSLocEntry(d.first, &invalid);
     if (!invalid && se.isFile()) {
-        begin = se.getOffset();
-        end = begin + sm.getFileIDSize(d.first);
-        data = p - d.second;
+        k.begin = se.getOffset();
+        k.end = k.begin + sm.getFileIDSize(d.first);
+        k.data = p - d.second;
     }
     return p;
+}
+
+// A location in the last file's range, or of the last expansion entry with
+// its spelling in that range, answers at once; everything else is looked
+// up.
+inline const char *spelled_chars(SourceLocation loc)
+{
+    const spelling_ranges &k = spelling;
+    if (k.unit != fe_st->unit_number || !k.data)
+        return spelled_chars_looked_up(loc);
+    SourceLocation file = loc;
+    if (loc.isMacroID()) {
+        const fe_macro_entry &x = fe_last_macro_entry;
+        if (!fe_in_last_macro_entry(loc) || !x.spelling.isFileID())
+            return spelled_chars_looked_up(loc);
+        file = x.spelling.getLocWithOffset(int((loc.getRawEncoding() & 0x7fffffffu) - x.begin));
+    }
+    const uint32_t raw = file.getRawEncoding();
+    if (file.isFileID() && raw >= k.begin && raw < k.end)
+        return k.data + (raw - k.begin);
+    return spelled_chars_looked_up(loc);
 }
 
 // The text of a token as spelled (empty for the end of the source).
@@ -213,27 +225,29 @@ fe_literal_kind literal_of(tok::TokenKind kind, std::string_view text)
     }
 }
 
-fe_token token_view(uint32_t index, source_position pos)
+// The view of a token, written over t (every field).
+// r: the token's record
+void fill_token_view(fe_token &t, const fe_tok_rec &r, uint32_t index, source_position pos)
 {
-    const fe_tok_rec &r = fe_st->tokens[index];
-    fe_token t;
     t.index = index;
     t.pos = pos;
     std::string_view spelled = spelled_text(r);
     t.code = token_code(r, spelled);
     t.from_macro = r.loc.isMacroID();
+    t.text = {};
     if (tok::TokenKind(r.kind) != tok::eof)
         t.text = (r.flags & fe_tf_cleaned) ? std::string_view(fe_st->cleaned[index]) : spelled;
     t.literal = literal_of(tok::TokenKind(r.kind), t.text);
+}
+
+fe_token token_view(uint32_t index, source_position pos)
+{
+    fe_token t;
+    fill_token_view(t, fe_st->tokens[index], index, pos);
     return t;
 }
 
 // --- the parse-time events of the units ----------------------------------------
-
-struct parse_event {
-    uint32_t token;          // delivered just after this token
-    fe_walk_event w;
-};
 
 struct replay {
     fe_hooks &hooks;
@@ -244,13 +258,14 @@ struct replay {
     bool entity_kinds = false;          // the entity events are made
     std::vector<fe_late_item> late;
     size_t late_next = 0;
-    std::vector<parse_event> pending;
+    uint64_t late_due = UINT64_MAX;     // the key of late[late_next] (none: the largest key)
+    std::vector<fe_walk_event> pending;   // placed: each delivered just after its token
     size_t pending_next = 0;
+    uint64_t pending_due = UINT64_MAX;  // the token of pending[pending_next] (none: past every token)
     uint32_t last_token = 0;           // the last token delivered
     // the units' working lists, kept from one unit to the next so that
     // their storage is reused
-    std::vector<fe_walk_event> walk;
-    std::vector<parse_event> events, own;
+    std::vector<fe_walk_event> walk, own;
     size_t last_walk = 0;              // the events of the unit before
 
     explicit replay(fe_hooks &h) : hooks(h), sink(fe_st->sink) {}
@@ -276,10 +291,17 @@ struct replay {
         to_sink(e);
     }
 
+    void set_late_due() { late_due = late_next < late.size() ? late[late_next].key : UINT64_MAX; }
+
+    // Delivers the late items before the key. Most tokens have none before
+    // them: the next item's key, kept, says so without the list.
     void late_before(uint64_t key)
     {
+        if (late_due >= key)
+            return;
         while (late_next < late.size() && late[late_next].key < key)
             deliver_late(late[late_next++]);
+        set_late_due();
     }
 
     void deliver_pp(fe_pp_t &p)
@@ -342,10 +364,8 @@ struct replay {
         constexpr size_t kept = 1024;
         if (walk.capacity() > kept)
             std::vector<fe_walk_event>().swap(walk);
-        if (events.capacity() > kept)
-            std::vector<parse_event>().swap(events);
         if (own.capacity() > kept)
-            std::vector<parse_event>().swap(own);
+            std::vector<fe_walk_event>().swap(own);
     }
 
     void place_unit_events(const fe_unit &u, uint32_t first)
@@ -365,80 +385,91 @@ struct replay {
         // the tokens the events name: the first token of the unit at each
         // event's location
         const fe_unit_tokens &index = fe_unit_tokens::of(u, first);
-        auto token_of = [&index](const fe_walk_event &w) {
-            return w.loc.isValid() ? index.find(w.loc.getRawEncoding()) : UINT32_MAX;
+        // events mostly come several to a location: the last answer is
+        // kept
+        uint32_t asked_raw = 0, answer = UINT32_MAX;
+        auto token_of = [&index, &asked_raw, &answer](const fe_walk_event &w) {
+            const uint32_t raw = w.loc.getRawEncoding();
+            if (raw == 0)
+                return UINT32_MAX;
+            if (raw != asked_raw) {
+                asked_raw = raw;
+                answer = index.find(raw);
+            }
+            return answer;
         };
         const uint32_t last = index.end() > first ? index.end() - 1 : first;
-        events.clear();
-        events.reserve(walk.size());
+        // each event is placed where the walk left it: its token is
+        // written into it
         uint32_t prev = first, prev_raw = first;
-        for (uint32_t k = 0; k < parser_events; ++k) {
-            uint32_t t = token_of(walk[k]);
+        for (size_t k = 0; k < parser_events; ++k) {
+            fe_walk_event &w = walk[k];
+            uint32_t t = token_of(w);
             if (t != UINT32_MAX) {
-                if (walk[k].anchor == fe_after_token && t + 1 <= last)
+                if (w.anchor == fe_after_token && t + 1 <= last)
                     ++t;
                 if (t < prev_raw)
                     ++fe_st->order_faults;
                 prev_raw = t;
             } else {
-                t = walk[k].anchor == fe_at_end ? last : prev;
+                t = w.anchor == fe_at_end ? last : prev;
             }
             // never behind the event before it
             t = std::max(t, prev);
             prev = t;
-            events.push_back({t, walk[k]});
+            w.token = t;
         }
-        auto by_token = [](const parse_event &a, const parse_event &b) { return a.token < b.token; };
+        auto by_token = [](const fe_walk_event &a, const fe_walk_event &b) { return a.token < b.token; };
         if (walk.size() > parser_events) {
-            own.clear();
-            own.reserve(walk.size() - parser_events);
             bool in_order = true;
             for (size_t k = parser_events; k < walk.size(); ++k) {
-                uint32_t t = token_of(walk[k]);
-                if (t != UINT32_MAX && walk[k].anchor == fe_after_token && t + 1 <= last)
+                fe_walk_event &w = walk[k];
+                uint32_t t = token_of(w);
+                if (t != UINT32_MAX && w.anchor == fe_after_token && t + 1 <= last)
                     ++t;
                 if (t == UINT32_MAX)
                     t = last;
                 t = std::max(t, first);
-                in_order = in_order && (own.empty() || own.back().token <= t);
-                own.push_back({t, walk[k]});
+                in_order = in_order && (k == parser_events || walk[k - 1].token <= t);
+                w.token = t;
             }
-            // the entity walk mostly goes in source order: a list already
-            // in order is left as it is, one nearly in order is put right
-            // in about one pass
-            if (!in_order)
-                fe_sort_nearly_sorted(own, [](const parse_event &e) { return e.token; },
-                                      fe_nearly_sorted_bound(own.size()));
-            // stable: on equal tokens the parser's events come first
-            if (events.empty() || events.back().token <= own.front().token) {
-                events.insert(events.end(), own.begin(), own.end());
-            } else {
-                // merged in place from the back, with no second list: the
-                // later of the two last events goes last, the entity
-                // event on equal tokens (the list is first lengthened by
-                // a copy of the entity events, a cheap block copy)
-                size_t i = events.size(), j = own.size();
-                events.insert(events.end(), own.begin(), own.end());
+            // the entity walk mostly goes in source order, after the
+            // parser's events: such a list is already where it belongs
+            // (stable: on equal tokens the parser's events come first)
+            const bool after_parser = parser_events == 0 || walk[parser_events - 1].token <= walk[parser_events].token;
+            if (!in_order || !after_parser) {
+                own.assign(walk.begin() + long(parser_events), walk.end());
+                // one nearly in order is put right in about one pass
+                if (!in_order)
+                    fe_sort_nearly_sorted(own, [](const fe_walk_event &e) { return e.token; },
+                                          fe_nearly_sorted_bound(own.size()));
+                // merged in place from the back: the later of the two last
+                // events goes last, the entity event on equal tokens
+                size_t i = parser_events, j = own.size();
                 for (size_t k = i + j; j > 0;) {
-                    if (i > 0 && events[i - 1].token > own[j - 1].token)
-                        events[--k] = events[--i];
+                    if (i > 0 && walk[i - 1].token > own[j - 1].token)
+                        walk[--k] = walk[--i];
                     else
-                        events[--k] = own[--j];
+                        walk[--k] = own[--j];
                 }
             }
         }
         if (pending_next >= pending.size()) {
-            pending.swap(events);
+            pending.swap(walk);
             pending_next = 0;
+            set_pending_due();
             return;
         }
         // a unit that starts before the one before it has ended
         size_t mid = pending.size();
-        pending.insert(pending.end(), events.begin(), events.end());
-        if (!events.empty() && pending[mid - 1].token > events.front().token)
+        pending.insert(pending.end(), walk.begin(), walk.end());
+        if (pending[mid - 1].token > walk.front().token)
             std::inplace_merge(pending.begin() + long(pending_next), pending.begin() + long(mid), pending.end(),
                                by_token);
+        set_pending_due();
     }
+
+    void set_pending_due() { pending_due = pending_next < pending.size() ? pending[pending_next].token : UINT64_MAX; }
 
     // Clang has no remark of its own for a switch on a constant: the front
     // end's "selector expression is constant", raised when the switch's
@@ -459,9 +490,13 @@ struct replay {
         fe_deliver_diag(hooks, r);
     }
 
+    // the event of the parse-time events: each one sets every field they
+    // have (the others keep their first values)
+    fe_event parse_event;
+
     void deliver_parse(const fe_walk_event &w, bool own_position)
     {
-        fe_event e;
+        fe_event &e = parse_event;
         e.kind = w.kind;
         e.detail = w.detail;
         if (own_position) {
@@ -474,8 +509,7 @@ struct replay {
         e.stmt = reinterpret_cast<fe_stmt>(w.stmt);
         e.spec = static_cast<const fe_spec_record *>(w.extra);
         e.other = reinterpret_cast<fe_decl>(w.other);
-        if (w.stmt && isa<Expr>(w.stmt))
-            e.expr = reinterpret_cast<fe_expr>(static_cast<const Expr *>(w.stmt));
+        e.expr = w.stmt && isa<Expr>(w.stmt) ? reinterpret_cast<fe_expr>(static_cast<const Expr *>(w.stmt)) : nullptr;
         // the scope stack of the levels: functions and blocks open one
         bool level_scope = w.detail == fe_scope_block || w.detail == fe_scope_function;
         if (w.kind == fe_ev_scope_enter && level_scope)
@@ -489,12 +523,19 @@ struct replay {
 
     void deliver_pending(uint32_t upto)
     {
-        while (pending_next < pending.size() && pending[pending_next].token <= upto)
-            deliver_parse(pending[pending_next++].w, false);
+        // the handlers cannot reach the list: it stays as it is while its
+        // events are delivered
+        const fe_walk_event *const from = pending.data();
+        const fe_walk_event *p = from + pending_next;
+        const fe_walk_event *const end = from + pending.size();
+        for (; p != end && p->token <= upto; ++p)
+            deliver_parse(*p, false);
+        pending_next = size_t(p - from);
         if (pending_next >= pending.size()) {
             pending.clear();
             pending_next = 0;
         }
+        set_pending_due();
     }
 
     void run()
@@ -520,6 +561,7 @@ struct replay {
         late.insert(late.end(), fe_st->decl_items.begin(), fe_st->decl_items.end());
         std::stable_sort(late.begin(), late.end(),
                          [](const fe_late_item &a, const fe_late_item &b) { return a.key < b.key; });
+        set_late_due();
         std::vector<fe_unit> &units = fe_st->units;
         std::stable_sort(units.begin(), units.end(),
                          [](const fe_unit &a, const fe_unit &b) { return a.begin_key < b.begin_key; });
@@ -530,40 +572,68 @@ struct replay {
         // the key of the raw pass's next event: below it, a token has no
         // raw event to deliver before it
         uint64_t raw_next = fe_pp_raw_before(0, sink);
+        // what comes next in each list, kept so that a token with nothing
+        // before or after it is told so by one comparison each: the next
+        // recorded preprocessing event's token (0: to be read from the
+        // list, which the preprocessor's callbacks may still lengthen) and
+        // the next unit's key
+        uint64_t pp_due = 0;
+        auto unit_due = [&units](size_t k) { return k < units.size() ? units[k].begin_key : UINT64_MAX; };
+        uint64_t next_unit = unit_due(ui);
+        // the token's event: only its position and token change from one
+        // token to the next
+        const bool token_to_sink = sink && delivered[fe_ev_token];
+        fe_token t;
+        const fe_tok_rec *run = nullptr;
+        size_t run_left = 0;
+        fe_event token_event;
+        token_event.kind = fe_ev_token;
+        token_event.token = &t;
         for (uint32_t i = 0;; ++i) {
-            while (pi < pp.size() && pp[pi].before_token <= i) {
-                fe_pp_t &p = pp[pi++];
-                uint64_t key = p.key ? p.key : fe_key_of(fe_position_of(p.loc));
-                if (raw_next < key)
-                    raw_next = fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
-                late_before(key);
-                deliver_pp(p);
+            if (pi < pp.size() && pp_due <= i) {
+                while (pi < pp.size() && pp[pi].before_token <= i) {
+                    fe_pp_t &p = pp[pi++];
+                    uint64_t key = p.key ? p.key : fe_key_of(fe_position_of(p.loc));
+                    if (raw_next < key)
+                        raw_next = fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
+                    late_before(key);
+                    deliver_pp(p);
+                }
+                pp_due = pi < pp.size() ? pp[pi].before_token : 0;
             }
             if (i >= ntok)
                 break;
-            source_position pos = fe_position_of(fe_st->tokens[i].loc);
+            // the records are read a block's run at a time
+            if (run_left == 0)
+                run = fe_st->tokens.run_from(i, run_left);
+            const fe_tok_rec &rec = *run++;
+            --run_left;
+            source_position pos = fe_position_of(rec.loc);
             if (pos.sequence == 0)
                 continue;
             uint64_t key = fe_key_of(pos);
             if (raw_next < key)
                 raw_next = fe_pp_raw_before(key, sink);   // the raw pass's directives and literals
             late_before(key);
-            while (ui < units.size() && units[ui].begin_key <= key) {
-                if (any_parse_kind)
-                    start_unit(units[ui], i);
-                ++ui;
+            if (next_unit <= key) {
+                while (ui < units.size() && units[ui].begin_key <= key) {
+                    if (any_parse_kind)
+                        start_unit(units[ui], i);
+                    ++ui;
+                }
+                next_unit = unit_due(ui);
             }
             fe_st->current = pos;
             fe_st->current_index = i;
-            fe_token t = token_view(i, pos);
+            fill_token_view(t, rec, i, pos);
             hooks.token(t);
-            fe_event e;
-            e.kind = fe_ev_token;
-            e.pos = pos;
-            e.token = &t;
-            to_sink(e);
+            if (token_to_sink) {
+                token_event.pos = pos;
+                sink->event(token_event);
+            }
             last_token = i;
-            deliver_pending(i);
+            if (pending_due <= i)
+                deliver_pending(i);
         }
         // what is left has no token after it
         deliver_pending(UINT32_MAX);

@@ -3,6 +3,7 @@
 // (fe_clang.cpp) and the replay (fe_replay.cpp) only.
 #pragma once
 
+#include "fe_blocks.h"
 #include "fe_internal.h"
 
 #include <clang/Basic/SourceLocation.h>
@@ -40,29 +41,6 @@ struct fe_tok_rec {
 enum fe_tok_flag : uint8_t {
     fe_tf_cleaned = 1,           // its spelling differs from its text (line splices): in the side table
     fe_tf_identifier = 2,        // an identifier or keyword
-};
-
-// A growing array in fixed blocks: appending never moves what is stored
-// (no copies as it grows, element addresses stay valid).
-template <typename T, unsigned BlockBits = 14> class fe_blocks {
-public:
-    void push_back(const T &v)
-    {
-        if ((size_ & mask) == 0)
-            blocks_.emplace_back(new T[size_t(1) << BlockBits]);
-        blocks_.back()[size_ & mask] = v;
-        ++size_;
-    }
-    T &back() { return (*this)[size_ - 1]; }
-    T &operator[](size_t i) { return blocks_[i >> BlockBits][i & mask]; }
-    const T &operator[](size_t i) const { return blocks_[i >> BlockBits][i & mask]; }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-
-private:
-    static constexpr size_t mask = (size_t(1) << BlockBits) - 1;
-    std::vector<std::unique_ptr<T[]>> blocks_;
-    size_t size_ = 0;
 };
 
 struct fe_recorded_diag {
@@ -146,6 +124,27 @@ extern fe_front_end_state *fe_st;
 // lowest bit above the column marks "after every column of the line".
 inline uint64_t fe_key_of(source_position p) { return (uint64_t(p.sequence) << 17) | p.column; }
 inline uint64_t fe_end_key_of(uint32_t seq) { return (uint64_t(seq) << 17) | 0x1FFFF; }
+
+// The macro expansion entry of a location, as the position and spelling
+// lookups ask it one after the other for each token of a macro's
+// replacement: the last entry found is kept.
+struct fe_macro_entry {
+    unsigned unit = 0;
+    uint32_t begin = 0, end = 0;          // the entry's offsets [begin, end)
+    clang::SourceLocation expansion;      // the expansion location of each of them
+    clang::SourceLocation spelling;       // the spelling of its first offset
+};
+extern fe_macro_entry fe_last_macro_entry;
+// The entry of a macro location (the kept one when it holds it); null when
+// the source manager has none.
+const fe_macro_entry *fe_macro_entry_of(clang::SourceLocation loc);
+// Whether the kept entry holds the macro location.
+inline bool fe_in_last_macro_entry(clang::SourceLocation loc)
+{
+    const uint32_t off = loc.getRawEncoding() & 0x7fffffffu;   // the offset: the encoding without the macro bit
+    const fe_macro_entry &x = fe_last_macro_entry;
+    return x.unit == fe_st->unit_number && off >= x.begin && off < x.end;
+}
 
 // The replay of everything recorded, through the hooks and the sink.
 void fe_replay(fe_hooks &hooks);

@@ -23,12 +23,19 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
     const fe_blocks<fe_tok_rec> &toks = fe_st->tokens;
     const uint32_t end_raw = u.end.getRawEncoding();
     uint32_t end = first;
-    for (uint32_t j = first; j < toks.size(); ++j) {
-        end = j + 1;
-        if (toks[j].loc.getRawEncoding() == end_raw || tok::TokenKind(toks[j].kind) == tok::eof)
-            break;
-        // an end that is no token of the stream: stop past its position
-        if ((j - first) % 32 == 31 && fe_key_of(fe_position_of(toks[j].loc)) > u.end_key)
+    // the tokens are read a block's run at a time
+    for (uint32_t j = first; j < toks.size();) {
+        size_t count = 0;
+        const fe_tok_rec *run = toks.run_from(j, count);
+        bool stop = false;
+        for (size_t k = 0; k < count && !stop; ++k, ++j) {
+            const fe_tok_rec &t = run[k];
+            end = j + 1;
+            // an end that is no token of the stream: stop past its position
+            stop = t.loc.getRawEncoding() == end_raw || tok::TokenKind(t.kind) == tok::eof ||
+                   ((j - first) % 32 == 31 && fe_key_of(fe_position_of(t.loc)) > u.end_key);
+        }
+        if (stop)
             break;
     }
     end_ = end;
@@ -42,16 +49,22 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
     mask_ = mask;
     slots_.assign(cap, slot{0, UINT32_MAX});
     slot *const table = slots_.data();
-    for (uint32_t j = first; j < end; ++j) {
-        const uint32_t raw = toks[j].loc.getRawEncoding();
-        for (uint32_t h = hash(raw) & mask;; h = (h + 1) & mask) {
-            slot &s = table[h];
-            if (s.token == UINT32_MAX) {
-                s = slot{raw, j};
-                break;
+    for (uint32_t j = first; j < end;) {
+        size_t count = 0;
+        const fe_tok_rec *run = toks.run_from(j, count);
+        if (count > end - j)
+            count = end - j;
+        for (size_t k = 0; k < count; ++k, ++j) {
+            const uint32_t raw = run[k].loc.getRawEncoding();
+            for (uint32_t h = hash(raw) & mask;; h = (h + 1) & mask) {
+                slot &s = table[h];
+                if (s.token == UINT32_MAX) {
+                    s = slot{raw, j};
+                    break;
+                }
+                if (s.raw == raw)
+                    break;   // the first token at the location stays
             }
-            if (s.raw == raw)
-                break;   // the first token at the location stays
         }
     }
 }
