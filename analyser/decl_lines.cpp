@@ -6,7 +6,10 @@
 #include "decl_services.h"
 #include "model_internal.h"
 
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,11 +19,63 @@ struct parts {
     std::string suffix;
 };
 
-parts print_parts(type_node *type, int expand, const char *indent, uint32_t mode, const type_node *context)
+// The parts a print is written to, lent for the time of one line's print and
+// given back emptied of text but not of room: printing a table of
+// declarations one after another reuses the same few strings instead of
+// allocating and regrowing three for each declaration. A few are kept (a
+// line's print borrows at most two at once); any others are released.
+constexpr size_t KEPT_PARTS = 4;
+
+std::vector<std::unique_ptr<parts>> &free_parts()
 {
-    parts out;
+    thread_local std::vector<std::unique_ptr<parts>> pool;
+    return pool;
+}
+
+class lent_parts {
+public:
+    lent_parts()
+    {
+        std::vector<std::unique_ptr<parts>> &pool = free_parts();
+        if (pool.empty()) {
+            held = std::make_unique<parts>();
+        } else {
+            held = std::move(pool.back());
+            pool.pop_back();
+        }
+    }
+    ~lent_parts()
+    {
+        std::vector<std::unique_ptr<parts>> &pool = free_parts();
+        if (pool.size() < KEPT_PARTS) {
+            held->prefix.clear();
+            held->middle.clear();
+            held->suffix.clear();
+            pool.push_back(std::move(held));
+        }
+    }
+    lent_parts(const lent_parts &) = delete;
+    lent_parts &operator=(const lent_parts &) = delete;
+    parts &get() { return *held; }
+
+private:
+    std::unique_ptr<parts> held;
+};
+
+// Prints type into the (empty) parts out.
+void print_parts(parts &out, type_node *type, int expand, const char *indent, uint32_t mode,
+                 const type_node *context)
+{
     CPP_print_type_mode(type, out.prefix, out.middle, out.suffix, expand, indent, mode, context);
-    return out;
+}
+
+// Whether the parts joined from first to last read as text.
+bool joined_equals(const std::string &a, const std::string &b, const std::string &c, const char *text)
+{
+    const size_t length = std::strlen(text);
+    return a.size() + b.size() + c.size() == length && a.compare(0, a.size(), text, a.size()) == 0 &&
+           b.compare(0, b.size(), text + a.size(), b.size()) == 0 &&
+           c.compare(0, c.size(), text + a.size() + b.size(), c.size()) == 0;
 }
 
 const char *text_or_empty(const char *text)
@@ -97,14 +152,15 @@ void stub_parameters(const type_node *function, const signature_rec *signature, 
         }
         const ptr_payload *pointer = CPP_ptr_of(type);
         bool to_object = pointer && !(pointer->pointee && pointer->pointee->kind == TYPE_VOID);
-        parts printed;
+        lent_parts lent;
+        parts &printed = lent.get();
         if (to_object && CPP_is_char_string(type)) {
             printed.prefix = "char";
             printed.suffix = "[200]";
         } else if (to_object) {
-            printed = print_parts(pointer->pointee, 0, "", PRINT_STUB, scope);
+            print_parts(printed, pointer->pointee, 0, "", PRINT_STUB, scope);
         } else {
-            printed = print_parts(type, 0, "", PRINT_STUB, scope);
+            print_parts(printed, type, 0, "", PRINT_STUB, scope);
         }
         out += printed.prefix;
         if (symbol->name) {
@@ -132,8 +188,10 @@ void function_line(symbol_rec *symbol, std::string &out, const char *text, uint3
     const char *name = text_or_empty(symbol->name);
     switch (mode) {
     case PRINT_RESULT: {
-        parts r = print_parts(result, 0, indent, PRINT_RESULT, nullptr);
-        if (r.prefix + r.middle == "void")
+        lent_parts lent;
+        parts &r = lent.get();
+        print_parts(r, result, 0, indent, PRINT_RESULT, nullptr);
+        if (joined_equals(r.prefix, r.middle, std::string(), "void"))
             return;
         out += r.prefix;
         out += r.middle;
@@ -144,8 +202,10 @@ void function_line(symbol_rec *symbol, std::string &out, const char *text, uint3
         break;
     }
     case PRINT_CALL: {
-        parts r = print_parts(result, 0, indent, PRINT_CALL, scope);
-        if (r.prefix + r.middle + r.suffix != "void") {
+        lent_parts lent;
+        parts &r = lent.get();
+        print_parts(r, result, 0, indent, PRINT_CALL, scope);
+        if (!joined_equals(r.prefix, r.middle, r.suffix, "void")) {
             out += "ret_";
             out += text_or_empty(text);
             out += " = ";
@@ -160,7 +220,9 @@ void function_line(symbol_rec *symbol, std::string &out, const char *text, uint3
         break;
     }
     case PRINT_PROTOTYPE: {
-        parts f = print_parts(type, 0, indent, PRINT_PROTOTYPE, nullptr);
+        lent_parts lent;
+        parts &f = lent.get();
+        print_parts(f, type, 0, indent, PRINT_PROTOTYPE, nullptr);
         out += f.prefix;
         out += ' ';
         out += f.middle;
@@ -174,7 +236,9 @@ void function_line(symbol_rec *symbol, std::string &out, const char *text, uint3
     }
     case PRINT_STUB: {
         if (payload && result) {
-            parts r = print_parts(result, 0, indent, PRINT_STUB, scope);
+            lent_parts lent;
+            parts &r = lent.get();
+            print_parts(r, result, 0, indent, PRINT_STUB, scope);
             out += r.prefix;
             out += ' ';
             out += r.middle;
@@ -258,7 +322,9 @@ int CPP_print_decl_line(symbol_rec *symbol, std::string &out, const char *text, 
     case TYPE_REFERENCE: {
         const type_node *context =
             mode == PRINT_RESULT || mode == PRINT_STORAGE ? nullptr : symbol->owner.scope_type;
-        parts p = print_parts(type, expand, indent, mode, context);
+        lent_parts lent;
+        parts &p = lent.get();
+        print_parts(p, type, expand, indent, mode, context);
         out += p.prefix;
         out += ' ';
         out += p.middle;
@@ -269,14 +335,15 @@ int CPP_print_decl_line(symbol_rec *symbol, std::string &out, const char *text, 
     }
     case TYPE_TYPEDEF: {
         const typedef_payload *payload = CPP_typedef_of(type);
-        parts p;
+        lent_parts lent;
+        parts &p = lent.get();
         if (payload && text_equal(payload->name, symbol->name)) {
             out += "typedef ";
-            p = print_parts(payload->aliased, 0, indent, mode, type->owner.scope_type);
+            print_parts(p, payload->aliased, 0, indent, mode, type->owner.scope_type);
         } else {
             const type_node *context =
                 mode == PRINT_RESULT || mode == PRINT_STORAGE ? nullptr : symbol->owner.scope_type;
-            p = print_parts(type, 0, indent, mode, context);
+            print_parts(p, type, 0, indent, mode, context);
         }
         out += p.prefix;
         out += ' ';
@@ -287,7 +354,9 @@ int CPP_print_decl_line(symbol_rec *symbol, std::string &out, const char *text, 
         break;
     }
     case TYPE_TEMPLATE: {
-        parts p = print_parts(type, expand, indent, mode, type->owner.scope_type);
+        lent_parts lent;
+        parts &p = lent.get();
+        print_parts(p, type, expand, indent, mode, type->owner.scope_type);
         out += p.prefix;
         out += p.suffix;
         out += ';';
