@@ -62,6 +62,77 @@ TEST(DeclTokens, IntegerSuffixesAreOneToken)
     EXPECT_EQ(tokens("08"), "341 0\n339 8\n");
 }
 
+// A literal's beginning that does not end as one is read as the longest
+// literal or token it begins with; the rest starts the next token.
+TEST(DeclTokens, UnfinishedLiteralsGiveBackWhatFollowsTheirLongestToken)
+{
+    struct row {
+        const char *text;
+        const char *tokens; // between "x =" and ";"
+    };
+    const std::vector<row> rows = {
+        // an exponent without digits, after each kind of number
+        {"1e", "339 1\n336 e\n"},
+        {"1e+", "339 1\n336 e\n43 +\n"},
+        {"1E-", "339 1\n336 E\n45 -\n"},
+        {"0e", "341 0\n336 e\n"},
+        {"017e+", "341 017\n336 e\n43 +\n"},
+        {"089e", "341 0\n339 89\n336 e\n"},
+        {"1.e", "338 1.\n336 e\n"},
+        {"1.5e+", "338 1.5\n336 e\n43 +\n"},
+        {".5e", "338 .5\n336 e\n"},
+        {".5E-", "338 .5\n336 E\n45 -\n"},
+        // the finished forms next to them
+        {"1e5", "338 1e5\n"},
+        {"1.5e+7", "338 1.5e+7\n"},
+        {".5E-2f", "338 .5E-2f\n"},
+        // digits 8 and 9 after a 0, and a 0x without a digit
+        {"089", "341 0\n339 89\n"},
+        {"0778u", "341 077\n339 8u\n"},
+        {"09", "341 0\n339 9\n"},
+        {"00", "341 00\n"},
+        {"0x", "341 0\n336 x\n"},
+        {"0Xg", "341 0\n336 Xg\n"},
+        {"0x1e+", "342 0x1e\n43 +\n"},
+        // unclosed string and character literals end at the line's end
+        {"\"ab\n", "336 ab\n"},
+        {"L\"ab\n", "336 L\n336 ab\n"},
+        {"'a\n", "336 a\n"},
+        {"L'\n", "336 L\n"},
+        {"''", ""},
+        {"L\"\"", "337 L\"\"\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(tokens(std::string("x = ") + r.text + ";"), std::string("336 x\n61 =\n") + r.tokens + "59 ;\n");
+    }
+}
+
+// "using ::exception;" and "using ::type_info;" are skipped only as they
+// stand, with one blank.
+TEST(DeclTokens, SkippedUsingDeclarationsAndTheirNearMisses)
+{
+    struct row {
+        const char *text;
+        const char *tokens;
+    };
+    const std::vector<row> rows = {
+        {"using ::exception; int", "283 int\n"},
+        {"using ::type_info;int", "283 int\n"},
+        {"int using ::exception;", "283 int\n"},
+        {"using  ::exception; int", "331 using\n358 ::\n336 exception\n59 ;\n283 int\n"},
+        {"using ::exception int", "331 using\n358 ::\n336 exception\n283 int\n"},
+        {"usingx ::exception; int", "336 usingx\n358 ::\n336 exception\n59 ;\n283 int\n"},
+        {"using ::type_infox; int", "331 using\n358 ::\n336 type_infox\n59 ;\n283 int\n"},
+        {"using ::exceptio", "331 using\n358 ::\n336 exceptio\n"},
+        {"using", "331 using\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(tokens(r.text), r.tokens);
+    }
+}
+
 TEST(DeclTokens, KeywordsBooleansAndSkippedTexts)
 {
     EXPECT_EQ(tokens("true false wchar_t reinterpret_cast"), "333 true\n334 false\n335 wchar_t\n400 reinterpret_cast\n");
