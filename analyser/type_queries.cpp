@@ -380,6 +380,12 @@ void CPP_storage_words(uint32_t bits, std::string &out)
                      {STORAGE_EXPORT, "export "},
                      {STORAGE_EXPLICIT, "explicit "},
                      {STORAGE_MUTABLE, "mutable "}};
+    // most members and declarations carry none of these words
+    constexpr uint32_t any_word = STORAGE_TYPEDEF | STORAGE_FRIEND | STORAGE_EXTERN | STORAGE_STATIC |
+                                  STORAGE_AUTO | STORAGE_REGISTER | STORAGE_OVERLOAD | STORAGE_INLINE |
+                                  STORAGE_VIRTUAL | STORAGE_EXPORT | STORAGE_EXPLICIT | STORAGE_MUTABLE;
+    if (!(bits & any_word))
+        return;
     for (const auto &row : appended)
         if (bits & row.bit)
             out += row.word;
