@@ -158,4 +158,36 @@ TEST(DeclTokens, LineMarkers)
                           "Veldra-W-SYNTAXERR,  [a.h:13] Syntax error: int d e\n");
 }
 
+// Line markers read in place: numbers of every length, names up to the
+// level's room (1999 characters kept) and back and forth between files.
+TEST(DeclTokens, LineMarkerNumbersAndNamesAtTheirLimits)
+{
+    const std::string tail = "\nint b c;\n";
+    struct row {
+        std::string text;
+        std::string place; // of the syntax error
+    };
+    const std::vector<row> rows = {
+        {"#line 12 \"a.h\"", "a.h:12"},
+        {"#line 7 \"\"", "t.h:1"},
+        {"#line 4294967295 \"a.h\"", "a.h:-1"},
+        {"#line " + std::string(31, '1') + " \"a.h\"", "a.h:-1"},
+        {"#line " + std::string(32, '1') + " \"a.h\"", "a.h:-1"},
+        {"#line 3 \"" + std::string(1998, 'n') + "\"", std::string(1998, 'n') + ":3"},
+        {"#line 3 \"" + std::string(1999, 'n') + "\"", std::string(1999, 'n') + ":3"},
+        {"#line 3 \"" + std::string(2000, 'n') + "\"", std::string(1999, 'n') + ":3"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text.substr(0, 40));
+        EXPECT_EQ(decl_run_text(r.text + tail).messages,
+                  "Veldra-W-SYNTAXERR,  [" + r.place + "] Syntax error: int b c\n");
+    }
+    const decl_result turns = decl_run_text("#line 3 \"a.h\"\nint b c;\n#line 9 \"b.h\"\nint d e;\n"
+                                            "#line 20 \"a.h\"\nint f g;\n#line 30 \"a.h\"\nint h i;\n");
+    EXPECT_EQ(turns.messages, "Veldra-W-SYNTAXERR,  [a.h:3] Syntax error: int b c\n"
+                              "Veldra-W-SYNTAXERR,  [b.h:9] Syntax error: int d e\n"
+                              "Veldra-W-SYNTAXERR,  [a.h:20] Syntax error: int f g\n"
+                              "Veldra-W-SYNTAXERR,  [a.h:30] Syntax error: int h i\n");
+}
+
 } // namespace
