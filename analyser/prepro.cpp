@@ -376,7 +376,30 @@ __attribute__((always_inline)) static inline void out_text(prepro_output *out, c
     if (length <= 0)
         return;
     out_grow(out, length);
-    memcpy(out->buffer + out->used, text, size_t(length));
+    char *to = out->buffer + out->used;
+    if (length <= 16) {
+        // most pieces are short: copied by two overlapping moves each
+        // within the piece, without a call
+        if (length >= 8) {
+            uint64_t head, tail;
+            memcpy(&head, text, 8);
+            memcpy(&tail, text + length - 8, 8);
+            memcpy(to, &head, 8);
+            memcpy(to + length - 8, &tail, 8);
+        } else if (length >= 4) {
+            uint32_t head, tail;
+            memcpy(&head, text, 4);
+            memcpy(&tail, text + length - 4, 4);
+            memcpy(to, &head, 4);
+            memcpy(to + length - 4, &tail, 4);
+        } else {
+            to[0] = text[0];
+            to[length / 2] = text[length / 2];
+            to[length - 1] = text[length - 1];
+        }
+    } else {
+        memcpy(to, text, size_t(length));
+    }
     out->used += length;
 }
 

@@ -174,6 +174,23 @@ TEST(PreproMacros, NamesOfEveryLengthAreFound)
     }
 }
 
+// Pieces of output of every length up to past the short-copy sizes (1-3,
+// 4-7, 8-16, longer), each character different, come out whole: a name
+// that is no macro, a macro's body, and both inside a line.
+TEST(PreproMacros, OutputPiecesOfEveryLengthAreWrittenWhole)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    for (size_t n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        const std::string body = letters.substr(0, n);
+        const std::string plain = "_" + letters.substr(40 - n + 1 > 39 ? 39 : 40 - n, n) + "_";
+        const pp_result r = run_text("#define M " + body + "\nM\n" + plain + "\n(" + plain + ")-M-\n");
+        // (a blank after an expansion keeps it apart from the '-' after it)
+        EXPECT_EQ(r.text, body + "\n" + plain + "\n(" + plain + ")-" + body + " -\n");
+        EXPECT_EQ(r.messages, "");
+    }
+}
+
 // Each parameter used twice, its argument a macro: up to 16 arguments the
 // record of the expanded ones is kept in place, beyond that apart.
 TEST(PreproMacros, ArgumentsExpandedOnceEachAtEveryCount)
