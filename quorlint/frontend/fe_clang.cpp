@@ -56,15 +56,19 @@ bool is_hidden_fid(FileID fid)
 
 fe_segment *segment_for(FileID fid, uint32_t line)
 {
-    // Once the parse is over the runs are final, and positions come mostly
-    // from the run asked for last: its lines answer without the search.
+    // Positions come mostly from the run asked for last: its lines answer
+    // without the search. While the parse goes on, a file still gets runs
+    // (one after each header it includes), so the answer is kept with the
+    // number of the file's runs it was found among: a run added since
+    // makes the search run again.
     static unsigned cached_unit = 0;
     static unsigned cached_fid = 0;
+    static const std::vector<size_t> *cached_runs = nullptr;
+    static size_t cached_count = 0;
     static uint32_t cached_first = 0, cached_next = 0;   // the run's lines [first, next)
     static size_t cached_index = 0;
-    const bool final_runs = fe_st->ast != nullptr;
-    if (final_runs && cached_unit == fe_st->unit_number && cached_fid == fid.getHashValue() &&
-        line >= cached_first && line < cached_next)
+    if (cached_unit == fe_st->unit_number && cached_runs && cached_fid == fid.getHashValue() &&
+        line >= cached_first && line < cached_next && cached_runs->size() == cached_count)
         return &fe_st->segments[cached_index];
     auto it = fe_st->fid_segments.find(fid.getHashValue());
     if (it == fe_st->fid_segments.end())
@@ -76,13 +80,13 @@ fe_segment *segment_for(FileID fid, uint32_t line)
                                   [](uint32_t l, size_t idx) { return l < fe_st->segments[idx].first_line; });
     if (after == runs.begin())
         return nullptr;
-    if (final_runs) {
-        cached_unit = fe_st->unit_number;
-        cached_fid = fid.getHashValue();
-        cached_index = *(after - 1);
-        cached_first = fe_st->segments[cached_index].first_line;
-        cached_next = after == runs.end() ? UINT32_MAX : fe_st->segments[*after].first_line;
-    }
+    cached_unit = fe_st->unit_number;
+    cached_fid = fid.getHashValue();
+    cached_runs = &runs;   // the map's values stay where they are
+    cached_count = runs.size();
+    cached_index = *(after - 1);
+    cached_first = fe_st->segments[cached_index].first_line;
+    cached_next = after == runs.end() ? UINT32_MAX : fe_st->segments[*after].first_line;
     return &fe_st->segments[*(after - 1)];
 }
 
