@@ -539,12 +539,15 @@ struct replay {
         const fe_walk_event *const end = from + pending.size();
         for (; p != end && p->token <= upto; ++p)
             deliver_parse(*p, false);
-        pending_next = size_t(p - from);
-        if (pending_next >= pending.size()) {
+        // what set_pending_due finds, read from where the loop stopped
+        if (p == end) {
             pending.clear();
             pending_next = 0;
+            pending_due = UINT64_MAX;
+        } else {
+            pending_next = size_t(p - from);
+            pending_due = p->token;
         }
-        set_pending_due();
     }
 
     void run()
