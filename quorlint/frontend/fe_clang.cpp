@@ -28,6 +28,7 @@
 #include <llvm/TargetParser/Host.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -55,15 +56,19 @@ bool is_hidden_fid(FileID fid)
 
 fe_segment *segment_for(FileID fid, uint32_t line)
 {
-    // Once the parse is over the runs are final, and positions come mostly
-    // from the run asked for last: its lines answer without the search.
+    // Positions come mostly from the run asked for last: its lines answer
+    // without the search. While the parse goes on, a file still gets runs
+    // (one after each header it includes), so the answer is kept with the
+    // number of the file's runs it was found among: a run added since
+    // makes the search run again.
     static unsigned cached_unit = 0;
     static unsigned cached_fid = 0;
+    static const std::vector<size_t> *cached_runs = nullptr;
+    static size_t cached_count = 0;
     static uint32_t cached_first = 0, cached_next = 0;   // the run's lines [first, next)
     static size_t cached_index = 0;
-    const bool final_runs = fe_st->ast != nullptr;
-    if (final_runs && cached_unit == fe_st->unit_number && cached_fid == fid.getHashValue() &&
-        line >= cached_first && line < cached_next)
+    if (cached_unit == fe_st->unit_number && cached_runs && cached_fid == fid.getHashValue() &&
+        line >= cached_first && line < cached_next && cached_runs->size() == cached_count)
         return &fe_st->segments[cached_index];
     auto it = fe_st->fid_segments.find(fid.getHashValue());
     if (it == fe_st->fid_segments.end())
@@ -75,13 +80,13 @@ fe_segment *segment_for(FileID fid, uint32_t line)
                                   [](uint32_t l, size_t idx) { return l < fe_st->segments[idx].first_line; });
     if (after == runs.begin())
         return nullptr;
-    if (final_runs) {
-        cached_unit = fe_st->unit_number;
-        cached_fid = fid.getHashValue();
-        cached_index = *(after - 1);
-        cached_first = fe_st->segments[cached_index].first_line;
-        cached_next = after == runs.end() ? UINT32_MAX : fe_st->segments[*after].first_line;
-    }
+    cached_unit = fe_st->unit_number;
+    cached_fid = fid.getHashValue();
+    cached_runs = &runs;   // the map's values stay where they are
+    cached_count = runs.size();
+    cached_index = *(after - 1);
+    cached_first = fe_st->segments[cached_index].first_line;
+    cached_next = after == runs.end() ? UINT32_MAX : fe_st->segments[*after].first_line;
     return &fe_st->segments[*(after - 1)];
 }
 
@@ -135,6 +140,7 @@ struct line_table {
     unsigned size = 0;
     unsigned last = 1;          // the line of the last answer
     unsigned line_end = 0;      // the last answer's line: its first break
+    bool at_break = false;      // the last answer was a line break (no line kept)
 } table;
 
 bool line_of_table(FileID fid, unsigned offset, uint32_t &line, unsigned &col)
@@ -159,8 +165,9 @@ bool line_of_table(FileID fid, unsigned offset, uint32_t &line, unsigned &col)
         table.data = data.data();
         table.size = unsigned(data.size());
     }
-    if (!table.starts || offset >= table.size || table.data[offset] == '\n' || table.data[offset] == '\r')
+    if (!table.starts || offset >= table.size)
         return false;
+    const bool at_break = table.data[offset] == '\n' || table.data[offset] == '\r';
     const unsigned *s = table.starts;
     const unsigned n = table.count;
     // positions mostly come in order: look a few lines on from the last
@@ -180,6 +187,16 @@ bool line_of_table(FileID fid, unsigned offset, uint32_t &line, unsigned &col)
     table.last = l;
     line = l;
     col = offset - s[l - 1] + 1;
+    table.at_break = at_break;
+    if (at_break) {
+        // A break belongs to the line it ends; the line feed of a carriage
+        // return and line feed has the column of the carriage return, as the
+        // source manager counts it.
+        if (l < n && offset + 1 == s[l] && offset > s[l - 1] && table.data[offset] == '\n' &&
+            table.data[offset - 1] == '\r')
+            --col;
+        return true;
+    }
     // the line's own characters end before its break
     unsigned e = l < n ? s[l] : table.size;
     for (int k = 0; k < 2 && e > offset && (table.data[e - 1] == '\n' || table.data[e - 1] == '\r'); ++k)
@@ -197,12 +214,26 @@ const fe_macro_entry *fe_macro_entry_of(SourceLocation loc)
     static_assert(sizeof(SourceLocation::UIntTy) == 4, "32-bit source locations");
     if (fe_in_last_macro_entry(loc))
         return &fe_last_macro_entry;
+    // The tokens of one expansion go back and forth between a few entries
+    // (the macro's body, each argument's): the entries left last are kept
+    // too, and the one that holds the location becomes the kept entry.
+    constexpr unsigned recent_count = 4;
+    static fe_macro_entry recent[recent_count];
+    static unsigned recent_next = 0;
+    const uint32_t off = loc.getRawEncoding() & 0x7fffffffu;
+    for (fe_macro_entry &r : recent)
+        if (r.unit == fe_st->unit_number && off >= r.begin && off < r.end) {
+            std::swap(r, fe_last_macro_entry);
+            return &fe_last_macro_entry;
+        }
     SourceManager &sm = *fe_st->sm;
     const FileID entry = sm.getFileID(loc);
     bool invalid = false;
     const SrcMgr::SLocEntry &se = sm.getSLocEntry(entry, &invalid);
     if (invalid || !se.isExpansion())
         return nullptr;
+    recent[recent_next] = fe_last_macro_entry;
+    recent_next = (recent_next + 1) % recent_count;
     fe_macro_entry &x = fe_last_macro_entry;
     x.unit = fe_st->unit_number;
     x.begin = se.getOffset();
@@ -300,11 +331,15 @@ __attribute__((noinline)) source_position position_uncached(SourceLocation loc)
         line = line_number;
         col = offset - line_start + 1;
     } else if (line_of_table(fid, offset, line, col)) {
-        line_fid = fid;
-        line_unit = fe_st->unit_number;
-        line_start = offset - (col - 1);
-        line_end = table.line_end;
-        line_number = line;
+        if (table.at_break) {
+            line_fid = FileID();
+        } else {
+            line_fid = fid;
+            line_unit = fe_st->unit_number;
+            line_start = offset - (col - 1);
+            line_end = table.line_end;
+            line_number = line;
+        }
     } else {
         line = sm.getLineNumber(fid, offset);
         col = sm.getColumnNumber(fid, offset);
@@ -1094,8 +1129,16 @@ protected:
         // Tokens are recorded as small fixed records; annotation tokens
         // (made by pragma handlers and the parser) are not tokens of the
         // source.
+        // whether a kind is an annotation's, read from a table made once
+        // (the library's own test is a call per token)
+        static const std::array<bool, tok::NUM_TOKENS> annotation = [] {
+            std::array<bool, tok::NUM_TOKENS> a{};
+            for (unsigned k = 0; k < tok::NUM_TOKENS; ++k)
+                a[k] = tok::isAnnotation(tok::TokenKind(k));
+            return a;
+        }();
         pp.setTokenWatcher([](const Token &t) {
-            if (t.isAnnotation() || fe_st->parse_done)
+            if (annotation[t.getKind()] || fe_st->parse_done)
                 return;
             fe_pp_token_seen(fe_st->ci->getPreprocessor(), t);
             fe_tok_rec r;

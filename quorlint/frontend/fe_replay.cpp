@@ -62,10 +62,14 @@ __attribute__((noinline)) const char *spelled_chars_looked_up(SourceLocation loc
 {
     SourceManager &sm = *fe_st->sm;
     spelling_ranges &k = spelling;
+    // the file left before the last one (a macro's body and the tokens
+    // pasted or spelt into the scratch buffer go back and forth)
+    static spelling_ranges before;
     if (k.unit != fe_st->unit_number) {
         k.unit = fe_st->unit_number;
         k.begin = k.end = 0;
         k.data = nullptr;
+        before = k;
     }
     if (loc.isMacroID()) {
         const fe_macro_entry *x = fe_macro_entry_of(loc);
@@ -77,6 +81,10 @@ __attribute__((noinline)) const char *spelled_chars_looked_up(SourceLocation loc
     const uint32_t raw = loc.getRawEncoding();
     if (k.data && loc.isFileID() && raw >= k.begin && raw < k.end)
         return k.data + (raw - k.begin);
+    if (before.data && loc.isFileID() && raw >= before.begin && raw < before.end) {
+        std::swap(before, k);
+        return k.data + (raw - k.begin);
+    }
     bool invalid = false;
     const char *p = sm.getCharacterData(loc, &invalid);
     if (invalid || !p)
@@ -84,6 +92,7 @@ __attribute__((noinline)) const char *spelled_chars_looked_up(SourceLocation loc
     std::pair<FileID, unsigned> d = sm.getDecomposedLoc(loc);
     const SrcMgr::SLocEntry &se = sm.getSLocEntry(d.first, &invalid);
     if (!invalid && se.isFile()) {
+        before = k;
         k.begin = se.getOffset();
         k.end = k.begin + sm.getFileIDSize(d.first);
         k.data = p - d.second;
@@ -530,12 +539,15 @@ struct replay {
         const fe_walk_event *const end = from + pending.size();
         for (; p != end && p->token <= upto; ++p)
             deliver_parse(*p, false);
-        pending_next = size_t(p - from);
-        if (pending_next >= pending.size()) {
+        // what set_pending_due finds, read from where the loop stopped
+        if (p == end) {
             pending.clear();
             pending_next = 0;
+            pending_due = UINT64_MAX;
+        } else {
+            pending_next = size_t(p - from);
+            pending_due = p->token;
         }
-        set_pending_due();
     }
 
     void run()

@@ -128,11 +128,19 @@ void lexeme(const fe_event &e)
         escapes(s, e.pos);
 }
 
+// The first of the characters [from, from + n) that is c: null when none is
+// (a comment is long and has few of the characters looked for, which the
+// library's search steps over many at a time).
+const char *first_of(const char *from, size_t n, char c)
+{
+    return static_cast<const char *>(std::memchr(from, c, n));
+}
+
 bool continued(const std::string &text)
 {
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\')
-            continue;
+    const char *const s = text.data();
+    for (const char *b = s; (b = first_of(b, text.size() - size_t(b - s), '\\')) != nullptr; ++b) {
+        const size_t i = size_t(b - s);
         size_t j = i + 1;
         while (j < text.size() && (text[j] == ' ' || text[j] == '\t' || text[j] == '\v' || text[j] == '\f'))
             ++j;
@@ -147,18 +155,25 @@ void comment(const fe_event &e)
     std::string text = fe_pp_text(e.pp);
     if (text.size() < 2)
         return;
-    if (text[1] == '/') {
-        for (size_t i = 1; i + 1 < text.size(); ++i)
-            if (text[i] == '/' && text[i + 1] == '*')
+    const char *const s = text.data();
+    const size_t n = text.size();
+    if (s[1] == '/') {
+        // each "/*" after the opening "//"
+        for (const char *p = s + 1; (p = first_of(p, n - 1 - size_t(p - s), '/')) != nullptr; ++p)
+            if (p[1] == '*')
                 report_rule_at(QVR_20_30, &e.pos);
         if (continued(text) && last_code_sequence != e.pos.sequence)
             report_rule_at(QVR_20_32, &e.pos);
         report_rule_at(QVR_20_20, &e.pos);
         return;
     }
-    size_t end = text.size() >= 4 ? text.size() - 2 : 2;
-    for (size_t i = 2; i + 1 < end + 1 && i + 1 < text.size(); ++i)
-        if (text[i] == '/' && text[i + 1] == '/')
+    // each "//" between the opening "/*" and the closing "*/" (one that
+    // overlaps another counts too)
+    if (n < 4)
+        return;
+    const size_t end = n - 2;
+    for (const char *p = s + 2; (p = first_of(p, end - size_t(p - s), '/')) != nullptr; ++p)
+        if (p[1] == '/')
             report_rule_at(QVR_20_31, &e.pos);
 }
 

@@ -1,6 +1,7 @@
 // The front end's adapter: positions and their mapping, #line, source-file
 // events, the end of the definition file, replay order, option processing.
 #include "fe_cmdline.h"
+#include "fe_pp_lexical.h"
 #include "frontend.h"
 #include "run_program.h"
 
@@ -562,6 +563,54 @@ TEST(FrontEndTypes, CallParameterTypesInASmallList)
     }
     EXPECT_EQ((std::vector<size_t>{0, 6, 7, 0, 2, 2}), sizes);
     EXPECT_EQ(0u, fe_call_parameter_type_list(nullptr).size());
+}
+
+// A directive's line ends on its break (or at the end of the file): the
+// break's own position, under each kind of break, and the token on the
+// next line keeps its own line and column.
+TEST(FrontEndPositions, PositionsOnLineBreaks)
+{
+    struct row {
+        const char *name;
+        std::string source;
+        std::vector<std::string> ends;   // each directive's line end
+        const char *a;                   // where "a" is
+    };
+    const std::vector<row> rows = {
+        {"line feed", "#define A 1\nint a;\n", {"t.c:1:12"}, "t.c:2:5"},
+        {"carriage return and line feed", "#define A 1\r\nint a;\r\n", {"t.c:1:12"}, "t.c:2:5"},
+        {"lone carriage return", "#define A 1\rint a;\r", {"t.c:1:12"}, "t.c:2:5"},
+        {"null directive", "#\nint a;\n", {"t.c:1:2"}, "t.c:2:5"},
+        {"two on consecutive lines", "#define A 1\n#define BB 2\n  int a;\n", {"t.c:1:12", "t.c:2:13"}, "t.c:3:7"},
+        {"many lines on", "#define A 1\n" + std::string(20, '\n') + "#define B 2\nint a;\n",
+         {"t.c:1:12", "t.c:22:12"}, "t.c:23:5"},
+        {"token before on the same line", "int a;\n#define A 1\n", {"t.c:2:12"}, "t.c:1:5"},
+        {"last line without a break", "int a;\n#define A 1", {"t.c:2:12"}, "t.c:1:5"},
+    };
+    struct end_sink : fe_event_sink {
+        std::vector<std::string> ends;
+        bool wants(fe_event_kind k) const override { return k == fe_ev_directive; }
+        void event(const fe_event &e) override
+        {
+            source_position p = fe_pp_line_end_position(e.pp);
+            fe_line_info li;
+            if (fe_map_sequence(p.sequence, &li) && li.presumed_name.ends_with("t.c"))
+                ends.push_back(trace_hooks::where(p));
+        }
+    };
+    for (const row &r : rows) {
+        fixture f;
+        end_sink sink;
+        fe_set_event_sink(&sink);
+        trace_hooks h = f.run(r.source);
+        fe_set_event_sink(nullptr);
+        std::string a = "none";
+        for (size_t i = 0; i < h.token_texts.size(); ++i)
+            if (h.token_texts[i] == "a")
+                a = trace_hooks::where(h.token_positions[i]);
+        EXPECT_EQ(r.ends, sink.ends) << r.name;
+        EXPECT_EQ(r.a, a) << r.name;
+    }
 }
 
 } // namespace
