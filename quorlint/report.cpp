@@ -37,6 +37,28 @@ const char *console_tag(int severity)
     return "";
 }
 
+// Writes a console line to the standard output. The line goes straight
+// into the stream's buffer when it has room (a fully buffered stream; what
+// fwrite would do with it), else through fwrite; either under the stream's
+// lock.
+void console_write(const char *bytes, size_t size)
+{
+#ifdef __GLIBC__
+    FILE *f = stdout;
+    flockfile(f);
+    const ptrdiff_t room = f->_IO_write_end - f->_IO_write_ptr;
+    if (room > 0 && size_t(room) >= size) {
+        std::memcpy(f->_IO_write_ptr, bytes, size);
+        f->_IO_write_ptr += size;
+    } else {
+        fwrite_unlocked(bytes, 1, size, f);
+    }
+    funlockfile(f);
+#else
+    std::fwrite(bytes, 1, size, stdout);
+#endif
+}
+
 const char *rule_label(rule_id rule)
 {
     const char *label = get_rule_label(rule);
@@ -144,7 +166,7 @@ void report_rule(rule_id rule, const source_position *pos, const char *names, co
                     append_line_head(line, li.presumed_name, int(li.line), tag, int(pos->column), rule_label(rule));
                     append_rule_message(line, rule, names, second);
                     line += '\n';
-                    std::fwrite(line.data(), 1, line.size(), stdout);
+                    console_write(line.data(), line.size());
                 }
             }
         }

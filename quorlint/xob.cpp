@@ -59,21 +59,66 @@ std::string result_name;               // the computed file name, for messages
 #define XOB_FWRITE std::fwrite
 #endif
 
+// Room for size bytes at the write position of the stream's buffer, or
+// null. A fully buffered stream with that much room takes the bytes there
+// as putc does with each of them; a full buffer, a line-buffered or an
+// unbuffered stream (no room) goes through the C library's write.
+inline char *stream_room(FILE *f, size_t size)
+{
+#ifdef __GLIBC__
+    // signed: a line-buffered stream's write end lies before its pointer
+    const ptrdiff_t room = f->_IO_write_end - f->_IO_write_ptr;
+    if (room > 0 && size_t(room) >= size)
+        return f->_IO_write_ptr;
+#else
+    (void)f;
+    (void)size;
+#endif
+    return nullptr;
+}
+
+// The bytes written in place, up to at (a pointer stream_room gave).
+inline void stream_advance(FILE *f, char *at)
+{
+#ifdef __GLIBC__
+    f->_IO_write_ptr = at;
+#else
+    (void)f;
+    (void)at;
+#endif
+}
+
+void xob_write(const char *bytes, size_t size, FILE *f)
+{
+    if (char *room = stream_room(f, size)) {
+        std::memcpy(room, bytes, size);
+        stream_advance(f, room + size);
+        return;
+    }
+    if (XOB_FWRITE(bytes, 1, size, f) != size)
+        write_failed();
+}
+
 void xob_puts(const char *text, FILE *f)
 {
+    const size_t size = std::strlen(text);
+    if (char *room = stream_room(f, size)) {
+        std::memcpy(room, text, size);
+        stream_advance(f, room + size);
+        return;
+    }
     if (XOB_FPUTS(text, f) == EOF)
         write_failed();
 }
 
 void xob_putc(char c, FILE *f)
 {
+    if (char *room = stream_room(f, 1)) {
+        *room = c;
+        stream_advance(f, room + 1);
+        return;
+    }
     if (XOB_FPUTC(c, f) == EOF)
-        write_failed();
-}
-
-void xob_write(const char *bytes, size_t size, FILE *f)
-{
-    if (XOB_FWRITE(bytes, 1, size, f) != size)
         write_failed();
 }
 
