@@ -147,6 +147,14 @@ __attribute__((format(printf, 2, 3))) void xob_printf(FILE *f, const char *forma
         write_failed();
 }
 
+// The decimal form of a number, as "%d" writes it.
+void xob_int(long long value, FILE *f)
+{
+    char text[24];
+    char *at = put_number(text, text + sizeof text, value);
+    xob_write(text, size_t(at - text), f);
+}
+
 void write_list(FILE *f, const char *switch_text, const option_name_node *list)
 {
     if (!list)
@@ -346,7 +354,9 @@ int xob_enter_source_file(const char *name, const char *path, int file_system_fl
     xob_printf(f, "\" date=\"%ld\" cle=\"%llx\"  ", date, size);
     if (system_flag || (file_system_flag && !system_header_switch))
         xob_puts(" sysinclude=\"1\" ", f);
-    xob_printf(f, " filenum=\"%d\" ", number);
+    xob_puts(" filenum=\"", f);
+    xob_int(number, f);
+    xob_puts("\" ", f);
     if (!no_version && xob_options && xob_options->file_version) {
         xob_puts(" version=\"", f);
         xob_write_escaped(f, xob_options->file_version);
@@ -617,13 +627,22 @@ void xob_function_begin(const char *name, const char *fulldef, int storage_class
     xob_write_escaped(f, name ? name : "");
     xob_puts("\" fulldef=\"", f);
     xob_write_escaped(f, fulldef ? fulldef : "");
-    xob_printf(f, "\" storageclass =\"%s\" ", xob_storage_class_name(storage_class));
-    if (entry_point)
-        xob_printf(f, "isentrypoint=\"%d\" ", entry_point);
+    xob_puts("\" storageclass =\"", f);
+    xob_puts(xob_storage_class_name(storage_class), f);
+    xob_puts("\" ", f);
+    if (entry_point) {
+        xob_puts("isentrypoint=\"", f);
+        xob_int(entry_point, f);
+        xob_puts("\" ", f);
+    }
     if (return_type) {
         std::string ind;
         int code = xob_type_code(return_type, &ind);
-        xob_printf(f, "type =\"%d\" indirection=\"%s\" ", code, ind.c_str());
+        xob_puts("type =\"", f);
+        xob_int(code, f);
+        xob_puts("\" indirection=\"", f);
+        xob_puts(ind.c_str(), f);
+        xob_puts("\" ", f);
     }
     xob_puts(">\n", f);
     xob_position(pos);
@@ -658,11 +677,22 @@ void xob_define(const char *name, int is_definition, int level, int storage_clas
     check_identifier_reserved(name, pos);
     xob_puts(is_definition ? "<define name = \"" : "<declare name = \"", f);
     xob_write_escaped(f, name ? name : "");
-    xob_printf(f, "\" level =\"%d\" storageclass =\"%s\" type =\"%d\" indirection=\"%s\"", level,
-               xob_storage_class_name(storage_class), code, ind.c_str());
-    if (is_definition)
-        xob_printf(f, " scope=\"%d\" scopepath=\"%s\" >\n", scope, path.c_str());
-    else
+    xob_puts("\" level =\"", f);
+    xob_int(level, f);
+    xob_puts("\" storageclass =\"", f);
+    xob_puts(xob_storage_class_name(storage_class), f);
+    xob_puts("\" type =\"", f);
+    xob_int(code, f);
+    xob_puts("\" indirection=\"", f);
+    xob_puts(ind.c_str(), f);
+    xob_putc('"', f);
+    if (is_definition) {
+        xob_puts(" scope=\"", f);
+        xob_int(scope, f);
+        xob_puts("\" scopepath=\"", f);
+        xob_puts(path.c_str(), f);
+        xob_puts("\" >\n", f);
+    } else
         xob_puts(">\n", f);
     xob_position(pos);
     xob_puts(is_definition ? "</define>\n" : "</declare>\n", f);
@@ -676,7 +706,9 @@ void xob_function_declaration(const char *name, int storage_class, const source_
     check_identifier_reserved(name, pos);
     xob_puts("<function name=\"", f);
     xob_write_escaped(f, name ? name : "");
-    xob_printf(f, "\" storageclass =\"%s\" >\n", xob_storage_class_name(storage_class));
+    xob_puts("\" storageclass =\"", f);
+    xob_puts(xob_storage_class_name(storage_class), f);
+    xob_puts("\" >\n", f);
     xob_position(pos);
     xob_puts("</function>\n", f);
 }
@@ -701,8 +733,19 @@ void xob_typedef_record(const char *name, int level, const source_position *pos,
         return;
     xob_puts("<typedef name = \"", f);
     xob_write_escaped(f, name ? name : "");
-    xob_printf(f, "\" level =\"%d\"  type=\"%d\" base=\"%d\" indirection=\"%s\" scope=\"%d\" scopepath=\"%s\"",
-               level, *id, base, ind.c_str(), level, path.c_str());
+    xob_puts("\" level =\"", f);
+    xob_int(level, f);
+    xob_puts("\"  type=\"", f);
+    xob_int(*id, f);
+    xob_puts("\" base=\"", f);
+    xob_int(base, f);
+    xob_puts("\" indirection=\"", f);
+    xob_puts(ind.c_str(), f);
+    xob_puts("\" scope=\"", f);
+    xob_int(level, f);
+    xob_puts("\" scopepath=\"", f);
+    xob_puts(path.c_str(), f);
+    xob_putc('"', f);
     if (truetypedef)
         xob_puts(" truetypedef=\"1\"", f);
     xob_puts(" >\n", f);
@@ -731,7 +774,13 @@ void xob_field(const char *member_name, const source_position *pos, fe_type clas
     int *id = fe_type_result_id(class_type);
     xob_puts("<field name = \"", f);
     xob_write_escaped(f, member_name ? member_name : "");
-    xob_printf(f, "\"  struct=\"%d\" type=\"%d\" indirection=\"%s\" >\n", id ? *id : 0, code, ind.c_str());
+    xob_puts("\"  struct=\"", f);
+    xob_int(id ? *id : 0, f);
+    xob_puts("\" type=\"", f);
+    xob_int(code, f);
+    xob_puts("\" indirection=\"", f);
+    xob_puts(ind.c_str(), f);
+    xob_puts("\" >\n", f);
     xob_position(pos);
     xob_puts("</field>\n", f);
 }
@@ -747,7 +796,9 @@ void xob_enum(fe_decl enumerator, fe_type enum_type)
     int *id = fe_type_result_id(enum_type);
     xob_puts("<enum name = \"", f);
     xob_write_escaped(f, name.c_str());
-    xob_printf(f, "\"  enum=\"%d\" >\n", id ? *id : 0);
+    xob_puts("\"  enum=\"", f);
+    xob_int(id ? *id : 0, f);
+    xob_puts("\" >\n", f);
     xob_position(&pos);
     xob_puts("</enum>\n", f);
 }
@@ -759,7 +810,9 @@ void xob_label(const char *name, const source_position *pos, int level)
         return;
     xob_puts("<label name = \"", f);
     xob_write_escaped(f, name ? name : "");
-    xob_printf(f, "\"  level=\"%d\" >\n", level);
+    xob_puts("\"  level=\"", f);
+    xob_int(level, f);
+    xob_puts("\" >\n", f);
     xob_position(pos);
     xob_puts("</label>\n", f);
 }
