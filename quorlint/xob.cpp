@@ -131,6 +131,29 @@ char *put_number(char *at, char *end, long long value)
         *at = char('0' + value);
         return at + 1;
     }
+    if (value >= 0 && value <= 0xffffffffll && end - at >= 10) {
+        // two digits at a time from the right, in place: no call
+        static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+        uint32_t v = uint32_t(value);
+        char digits[10];
+        char *p = digits + sizeof digits;
+        while (v >= 100) {
+            p -= 2;
+            std::memcpy(p, pairs + 2 * (v % 100), 2);
+            v /= 100;
+        }
+        if (v >= 10) {
+            p -= 2;
+            std::memcpy(p, pairs + 2 * v, 2);
+        } else {
+            *--p = char('0' + v);
+        }
+        const size_t n = size_t(digits + sizeof digits - p);
+        std::memcpy(at, p, n);
+        return at + n;
+    }
     if (value >= 0 && value <= 0xffffffffll)
         return std::to_chars(at, end, uint32_t(value)).ptr;
     std::to_chars_result r = std::to_chars(at, end, value);
