@@ -72,10 +72,20 @@ const char *rule_label(rule_id rule)
 void append_line_head(std::string &head, const std::string &name, int line, const char *tag, int column,
                       const char *label)
 {
-    head += name;
-    // ":line:tag column N  " in a local buffer (two numbers of at most 11
-    // characters, a tag of at most 8 padded to 9, the fixed text)
-    char middle[64];
+    // the usual head (a name and a label of usual length) in a local
+    // buffer appended at once; else the name first and the rest after it
+    const size_t label_length = std::strlen(label);
+    char text[320];
+    char *middle = text;
+    const bool fits = name.size() + label_length <= sizeof text - 64;
+    if (fits) {
+        std::memcpy(text, name.data(), name.size());
+        middle = text + name.size();
+    } else {
+        head += name;
+    }
+    // ":line:tag column N  " (two numbers of at most 11 characters, a tag
+    // of at most 8 padded to 9, the fixed text)
     char *at = middle;
     *at++ = ':';
     at = std::to_chars(at, at + 12, line).ptr;
@@ -93,9 +103,16 @@ void append_line_head(std::string &head, const std::string &name, int line, cons
         *at++ = ' ';
     *at++ = ' ';
     *at++ = ' ';
-    head.append(middle, size_t(at - middle));
-    head.append(label, std::strlen(label));
-    head += ':';
+    if (!fits) {
+        head.append(text, size_t(at - text));
+        head.append(label, label_length);
+        head += ':';
+        return;
+    }
+    std::memcpy(at, label, label_length);
+    at += label_length;
+    *at++ = ':';
+    head.append(text, size_t(at - text));
 }
 
 void append_rule_message(std::string &out, rule_id rule, const char *names, const source_position *second);
