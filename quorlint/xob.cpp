@@ -405,7 +405,7 @@ namespace {
 
 // Appends a position element to a buffer of at least 96 free bytes; the
 // end of what was written.
-char *format_position(char *text, char *end, const source_position *pos);
+char *format_position(char *text, char *end, const source_position *pos, const fe_line_info *known = nullptr);
 
 } // namespace
 
@@ -420,13 +420,17 @@ void xob_position(const source_position *pos)
 
 namespace {
 
-char *format_position(char *text, char *end, const source_position *pos)
+// known: the mapping of pos's own sequence number when the caller has it.
+char *format_position(char *text, char *end, const source_position *pos, const fe_line_info *known)
 {
     uint32_t seq = (pos && pos->sequence) ? pos->sequence : default_sequence;
     fe_line_info li;
     int filenum = 0;
     uint32_t line = 0;
-    if (fe_map_sequence_lines(seq, &li)) {
+    if (known) {
+        filenum = known->file->result_number;
+        line = known->line;
+    } else if (fe_map_sequence_lines(seq, &li)) {
         filenum = li.file->result_number;
         line = li.line;
     }
@@ -444,8 +448,29 @@ char *format_position(char *text, char *end, const source_position *pos)
 
 } // namespace
 
+namespace {
+
+void write_trap(const char *identifier, const source_position *pos, const fe_line_info *known, const char *names,
+                const source_position *second);
+
+} // namespace
+
 void xob_trap(const char *identifier, const source_position *pos, const char *names,
               const source_position *second)
+{
+    write_trap(identifier, pos, nullptr, names, second);
+}
+
+void xob_trap_mapped(const char *identifier, const source_position *pos, const fe_line_info &where,
+                     const char *names, const source_position *second)
+{
+    write_trap(identifier, pos, pos && pos->sequence != 0 && where.file ? &where : nullptr, names, second);
+}
+
+namespace {
+
+void write_trap(const char *identifier, const source_position *pos, const fe_line_info *known, const char *names,
+                const source_position *second)
 {
     FILE *f = result_stream;
     if (!f)
@@ -483,7 +508,7 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
             // 14 + 64 + 11 + 128 bytes so far at most, two positions of at
             // most 96 and the fixed ends: within the line
             put("\"  >\n");
-            at = format_position(at, line + sizeof line, pos);
+            at = format_position(at, line + sizeof line, pos, known);
             if (second)
                 at = format_position(at, line + sizeof line, second);
             put("</trap>\n");
@@ -501,7 +526,7 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
     char tail[256];
     static const char close[] = "\"  >\n";
     std::memcpy(tail, close, sizeof close - 1);
-    char *at = format_position(tail + sizeof close - 1, tail + sizeof tail, pos);
+    char *at = format_position(tail + sizeof close - 1, tail + sizeof tail, pos, known);
     if (second)
         at = format_position(at, tail + sizeof tail, second);
     static const char end[] = "</trap>\n";
@@ -509,6 +534,8 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
     at += sizeof end - 1;
     xob_write(tail, size_t(at - tail), f);
 }
+
+} // namespace
 
 void xob_justify(const char *name, const source_position *pos, const char *nbline, int all,
                  const char *comment)
