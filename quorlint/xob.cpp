@@ -50,11 +50,9 @@ std::string result_name;               // the computed file name, for messages
 // result file (the one that runs the analysis): the stream's lock is not
 // taken for each of its many small writes.
 #ifdef __GLIBC__
-#define XOB_FPUTS fputs_unlocked
 #define XOB_FPUTC fputc_unlocked
 #define XOB_FWRITE fwrite_unlocked
 #else
-#define XOB_FPUTS std::fputs
 #define XOB_FPUTC std::fputc
 #define XOB_FWRITE std::fwrite
 #endif
@@ -99,16 +97,10 @@ void xob_write(const char *bytes, size_t size, FILE *f)
         write_failed();
 }
 
-void xob_puts(const char *text, FILE *f)
+// Inline, so that the length of a literal text is known when compiled.
+__attribute__((always_inline)) inline void xob_puts(const char *text, FILE *f)
 {
-    const size_t size = std::strlen(text);
-    if (char *room = stream_room(f, size)) {
-        std::memcpy(room, text, size);
-        stream_advance(f, room + size);
-        return;
-    }
-    if (XOB_FPUTS(text, f) == EOF)
-        write_failed();
+    xob_write(text, std::strlen(text), f);
 }
 
 void xob_putc(char c, FILE *f)
@@ -123,7 +115,7 @@ void xob_putc(char c, FILE *f)
 }
 
 // Appends the decimal form of a number to a line being built.
-char *put_number(char *at, char *end, long long value)
+__attribute__((always_inline)) inline char *put_number(char *at, char *end, long long value)
 {
     // the usual numbers (file numbers, lines, columns) are small and not
     // negative: one digit written as it is, the others in 32 bits
