@@ -894,6 +894,22 @@ void xob_macro_use(const char *name)
     xob_puts("\"  />\n", f);
 }
 
+namespace {
+
+// The rules that look for a referenced name in their parameter's list.
+void report_listed_reference(const char *name, int mode, const source_position *ref_pos)
+{
+    static const rule_id read_write_rules[] = {QVR_200_50, QVR_last};
+    static const rule_id call_rules[] = {QVR_160_11, QVR_200_40, QVR_200_60, QVR_200_70, QVR_200_100,
+                                         QVR_200_110, QVR_200_111, QVR_200_140, QVR_last};
+    if (mode == XOB_READ || mode == XOB_WRITE)
+        report_if_listed(name, ref_pos, read_write_rules);
+    else if (mode == XOB_CALL)
+        report_if_listed(name, ref_pos, call_rules);
+}
+
+} // namespace
+
 void xob_reference(const char *name, int mode, const source_position *object_pos, const source_position *ref_pos)
 {
     static const char *const modes[] = {"Read", "Write", "Call"};
@@ -908,41 +924,44 @@ void xob_reference(const char *name, int mode, const source_position *object_pos
                                             "<reference mode=\"Call\" >\n<object name =\""};
         if (!name)
             name = "";
-        char tail[640];
-        char *at = tail;
-        auto put = [&at](const char *text) {
-            size_t n = std::strlen(text);
-            std::memcpy(at, text, n);
-            at += n;
-        };
         size_t n = 0;
         for (; name[n] && n <= 128; ++n) {
             const unsigned char c = static_cast<unsigned char>(name[n]);
             if (c >= 0x80 || c == '"' || c == '&' || c == '\'' || c == '<' || c == '>')
                 break;
         }
-        if (name[n] == '\0' && n <= 128) {
+        const bool plain = name[n] == '\0' && n <= 128;
+        if (!plain) {
+            xob_puts(heads[mode], f);
+            xob_write_escaped(f, name);
+        }
+        // the record formatted straight into the stream's buffer when it
+        // has room for the longest one, else in a local buffer written after
+        char tail[640];
+        char *const room = stream_room(f, sizeof tail);
+        char *const start = room ? room : tail;
+        char *at = start;
+        auto put = [&at](const char *text) {
+            size_t length = std::strlen(text);
+            std::memcpy(at, text, length);
+            at += length;
+        };
+        if (plain) {
             put(heads[mode]);
             std::memcpy(at, name, n);
             at += n;
-        } else {
-            xob_puts(heads[mode], f);
-            xob_write_escaped(f, name);
         }
         put("\" mode=\"");
         put(modes[mode]);
         put("\">\n");
-        at = format_position(at, tail + sizeof tail, object_pos);
+        at = format_position(at, start + sizeof tail, object_pos);
         put("</object>\n");
-        at = format_position(at, tail + sizeof tail, ref_pos);
+        at = format_position(at, start + sizeof tail, ref_pos);
         put("</reference>\n");
-        xob_write(tail, size_t(at - tail), f);
+        if (room)
+            stream_advance(f, at);
+        else
+            xob_write(tail, size_t(at - tail), f);
     }
-    static const rule_id read_write_rules[] = {QVR_200_50, QVR_last};
-    static const rule_id call_rules[] = {QVR_160_11, QVR_200_40, QVR_200_60, QVR_200_70, QVR_200_100,
-                                         QVR_200_110, QVR_200_111, QVR_200_140, QVR_last};
-    if (mode == XOB_READ || mode == XOB_WRITE)
-        report_if_listed(name, ref_pos, read_write_rules);
-    else if (mode == XOB_CALL)
-        report_if_listed(name, ref_pos, call_rules);
+    report_listed_reference(name, mode, ref_pos);
 }
