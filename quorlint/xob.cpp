@@ -470,10 +470,15 @@ void write_trap(const char *identifier, const source_position *pos, const fe_lin
     if (!identifier)
         identifier = "";
     // the usual record, whose texts are short ASCII with nothing to
-    // escape, in one write
+    // escape, in one write: formatted straight into the stream's buffer
+    // when it has room for the longest one (what an unusual record leaves
+    // there lies past the buffer's write position, not written), else in a
+    // local buffer
     {
         char line[512];
-        char *at = line;
+        char *const room = stream_room(f, sizeof line);
+        char *const start = room ? room : line;
+        char *at = start;
         // appends a text of at most limit bytes that needs no escape
         auto plain = [&at](const char *text, size_t limit) {
             size_t n = 0;
@@ -500,11 +505,14 @@ void write_trap(const char *identifier, const source_position *pos, const fe_lin
             // 14 + 64 + 11 + 128 bytes so far at most, two positions of at
             // most 96 and the fixed ends: within the line
             put("\"  >\n");
-            at = format_position(at, line + sizeof line, pos, known);
+            at = format_position(at, start + sizeof line, pos, known);
             if (second)
-                at = format_position(at, line + sizeof line, second);
+                at = format_position(at, start + sizeof line, second);
             put("</trap>\n");
-            xob_write(line, size_t(at - line), f);
+            if (room)
+                stream_advance(f, at);
+            else
+                xob_write(line, size_t(at - line), f);
             return;
         }
     }
