@@ -659,8 +659,10 @@ void xob_scope_path(int level, std::string *out)
     for (int l = 0; l <= level; ++l) {
         if (l)
             out->push_back('|');
-        int n = fe_scope_number(l);
-        *out += std::to_string(n < 0 ? 0 : n);
+        const int n = fe_scope_number(l);
+        char text[24];
+        char *end = put_number(text, text + sizeof text, n < 0 ? 0 : n);
+        out->append(text, size_t(end - text));
     }
 }
 
