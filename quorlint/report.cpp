@@ -37,6 +37,28 @@ const char *console_tag(int severity)
     return "";
 }
 
+// Writes a console line to the standard output. The line goes straight
+// into the stream's buffer when it has room (a fully buffered stream; what
+// fwrite would do with it), else through fwrite; either under the stream's
+// lock.
+void console_write(const char *bytes, size_t size)
+{
+#ifdef __GLIBC__
+    FILE *f = stdout;
+    flockfile(f);
+    const ptrdiff_t room = f->_IO_write_end - f->_IO_write_ptr;
+    if (room > 0 && size_t(room) >= size) {
+        std::memcpy(f->_IO_write_ptr, bytes, size);
+        f->_IO_write_ptr += size;
+    } else {
+        fwrite_unlocked(bytes, 1, size, f);
+    }
+    funlockfile(f);
+#else
+    std::fwrite(bytes, 1, size, stdout);
+#endif
+}
+
 const char *rule_label(rule_id rule)
 {
     const char *label = get_rule_label(rule);
@@ -50,10 +72,20 @@ const char *rule_label(rule_id rule)
 void append_line_head(std::string &head, const std::string &name, int line, const char *tag, int column,
                       const char *label)
 {
-    head += name;
-    // ":line:tag column N  " in a local buffer (two numbers of at most 11
-    // characters, a tag of at most 8 padded to 9, the fixed text)
-    char middle[64];
+    // the usual head (a name and a label of usual length) in a local
+    // buffer appended at once; else the name first and the rest after it
+    const size_t label_length = std::strlen(label);
+    char text[320];
+    char *middle = text;
+    const bool fits = name.size() + label_length <= sizeof text - 64;
+    if (fits) {
+        std::memcpy(text, name.data(), name.size());
+        middle = text + name.size();
+    } else {
+        head += name;
+    }
+    // ":line:tag column N  " (two numbers of at most 11 characters, a tag
+    // of at most 8 padded to 9, the fixed text)
     char *at = middle;
     *at++ = ':';
     at = std::to_chars(at, at + 12, line).ptr;
@@ -71,9 +103,16 @@ void append_line_head(std::string &head, const std::string &name, int line, cons
         *at++ = ' ';
     *at++ = ' ';
     *at++ = ' ';
-    head.append(middle, size_t(at - middle));
-    head.append(label, std::strlen(label));
-    head += ':';
+    if (!fits) {
+        head.append(text, size_t(at - text));
+        head.append(label, label_length);
+        head += ':';
+        return;
+    }
+    std::memcpy(at, label, label_length);
+    at += label_length;
+    *at++ = ':';
+    head.append(text, size_t(at - text));
 }
 
 void append_rule_message(std::string &out, rule_id rule, const char *names, const source_position *second);
@@ -144,11 +183,11 @@ void report_rule(rule_id rule, const source_position *pos, const char *names, co
                     append_line_head(line, li.presumed_name, int(li.line), tag, int(pos->column), rule_label(rule));
                     append_rule_message(line, rule, names, second);
                     line += '\n';
-                    std::fwrite(line.data(), 1, line.size(), stdout);
+                    console_write(line.data(), line.size());
                 }
             }
         }
-        xob_trap(rule_identifier_table[rule], pos, names, second);
+        xob_trap_mapped(rule_identifier_table[rule], pos, li, names, second);
         return;
     }
     if (severity != RULE_SEVERITY_INFO) {

@@ -50,41 +50,101 @@ std::string result_name;               // the computed file name, for messages
 // result file (the one that runs the analysis): the stream's lock is not
 // taken for each of its many small writes.
 #ifdef __GLIBC__
-#define XOB_FPUTS fputs_unlocked
 #define XOB_FPUTC fputc_unlocked
 #define XOB_FWRITE fwrite_unlocked
 #else
-#define XOB_FPUTS std::fputs
 #define XOB_FPUTC std::fputc
 #define XOB_FWRITE std::fwrite
 #endif
 
-void xob_puts(const char *text, FILE *f)
+// Room for size bytes at the write position of the stream's buffer, or
+// null. A fully buffered stream with that much room takes the bytes there
+// as putc does with each of them; a full buffer, a line-buffered or an
+// unbuffered stream (no room) goes through the C library's write.
+inline char *stream_room(FILE *f, size_t size)
 {
-    if (XOB_FPUTS(text, f) == EOF)
-        write_failed();
+#ifdef __GLIBC__
+    // signed: a line-buffered stream's write end lies before its pointer
+    const ptrdiff_t room = f->_IO_write_end - f->_IO_write_ptr;
+    if (room > 0 && size_t(room) >= size)
+        return f->_IO_write_ptr;
+#else
+    (void)f;
+    (void)size;
+#endif
+    return nullptr;
 }
 
-void xob_putc(char c, FILE *f)
+// The bytes written in place, up to at (a pointer stream_room gave).
+inline void stream_advance(FILE *f, char *at)
 {
-    if (XOB_FPUTC(c, f) == EOF)
-        write_failed();
+#ifdef __GLIBC__
+    f->_IO_write_ptr = at;
+#else
+    (void)f;
+    (void)at;
+#endif
 }
 
 void xob_write(const char *bytes, size_t size, FILE *f)
 {
+    if (char *room = stream_room(f, size)) {
+        std::memcpy(room, bytes, size);
+        stream_advance(f, room + size);
+        return;
+    }
     if (XOB_FWRITE(bytes, 1, size, f) != size)
         write_failed();
 }
 
+// Inline, so that the length of a literal text is known when compiled.
+__attribute__((always_inline)) inline void xob_puts(const char *text, FILE *f)
+{
+    xob_write(text, std::strlen(text), f);
+}
+
+void xob_putc(char c, FILE *f)
+{
+    if (char *room = stream_room(f, 1)) {
+        *room = c;
+        stream_advance(f, room + 1);
+        return;
+    }
+    if (XOB_FPUTC(c, f) == EOF)
+        write_failed();
+}
+
 // Appends the decimal form of a number to a line being built.
-char *put_number(char *at, char *end, long long value)
+__attribute__((always_inline)) inline char *put_number(char *at, char *end, long long value)
 {
     // the usual numbers (file numbers, lines, columns) are small and not
     // negative: one digit written as it is, the others in 32 bits
     if (value >= 0 && value < 10 && at < end) {
         *at = char('0' + value);
         return at + 1;
+    }
+    if (value >= 0 && value <= 0xffffffffll && end - at >= 10) {
+        // two digits at a time from the right, in place: no call
+        static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+        uint32_t v = uint32_t(value);
+        char digits[10];
+        char *p = digits + sizeof digits;
+        while (v >= 100) {
+            p -= 2;
+            std::memcpy(p, pairs + 2 * (v % 100), 2);
+            v /= 100;
+        }
+        if (v >= 10) {
+            p -= 2;
+            std::memcpy(p, pairs + 2 * v, 2);
+        } else {
+            *--p = char('0' + v);
+        }
+        const size_t n = size_t(digits + sizeof digits - p);
+        std::memcpy(at, p, n);
+        return at + n;
     }
     if (value >= 0 && value <= 0xffffffffll)
         return std::to_chars(at, end, uint32_t(value)).ptr;
@@ -100,6 +160,14 @@ __attribute__((format(printf, 2, 3))) void xob_printf(FILE *f, const char *forma
     va_end(arguments);
     if (written < 0)
         write_failed();
+}
+
+// The decimal form of a number, as "%d" writes it.
+void xob_int(long long value, FILE *f)
+{
+    char text[24];
+    char *at = put_number(text, text + sizeof text, value);
+    xob_write(text, size_t(at - text), f);
 }
 
 void write_list(FILE *f, const char *switch_text, const option_name_node *list)
@@ -301,7 +369,9 @@ int xob_enter_source_file(const char *name, const char *path, int file_system_fl
     xob_printf(f, "\" date=\"%ld\" cle=\"%llx\"  ", date, size);
     if (system_flag || (file_system_flag && !system_header_switch))
         xob_puts(" sysinclude=\"1\" ", f);
-    xob_printf(f, " filenum=\"%d\" ", number);
+    xob_puts(" filenum=\"", f);
+    xob_int(number, f);
+    xob_puts("\" ", f);
     if (!no_version && xob_options && xob_options->file_version) {
         xob_puts(" version=\"", f);
         xob_write_escaped(f, xob_options->file_version);
@@ -327,7 +397,7 @@ namespace {
 
 // Appends a position element to a buffer of at least 96 free bytes; the
 // end of what was written.
-char *format_position(char *text, char *end, const source_position *pos);
+char *format_position(char *text, char *end, const source_position *pos, const fe_line_info *known = nullptr);
 
 } // namespace
 
@@ -342,13 +412,17 @@ void xob_position(const source_position *pos)
 
 namespace {
 
-char *format_position(char *text, char *end, const source_position *pos)
+// known: the mapping of pos's own sequence number when the caller has it.
+char *format_position(char *text, char *end, const source_position *pos, const fe_line_info *known)
 {
     uint32_t seq = (pos && pos->sequence) ? pos->sequence : default_sequence;
     fe_line_info li;
     int filenum = 0;
     uint32_t line = 0;
-    if (fe_map_sequence_lines(seq, &li)) {
+    if (known) {
+        filenum = known->file->result_number;
+        line = known->line;
+    } else if (fe_map_sequence_lines(seq, &li)) {
         filenum = li.file->result_number;
         line = li.line;
     }
@@ -366,8 +440,29 @@ char *format_position(char *text, char *end, const source_position *pos)
 
 } // namespace
 
+namespace {
+
+void write_trap(const char *identifier, const source_position *pos, const fe_line_info *known, const char *names,
+                const source_position *second);
+
+} // namespace
+
 void xob_trap(const char *identifier, const source_position *pos, const char *names,
               const source_position *second)
+{
+    write_trap(identifier, pos, nullptr, names, second);
+}
+
+void xob_trap_mapped(const char *identifier, const source_position *pos, const fe_line_info &where,
+                     const char *names, const source_position *second)
+{
+    write_trap(identifier, pos, pos && pos->sequence != 0 && where.file ? &where : nullptr, names, second);
+}
+
+namespace {
+
+void write_trap(const char *identifier, const source_position *pos, const fe_line_info *known, const char *names,
+                const source_position *second)
 {
     FILE *f = result_stream;
     if (!f)
@@ -375,10 +470,15 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
     if (!identifier)
         identifier = "";
     // the usual record, whose texts are short ASCII with nothing to
-    // escape, in one write
+    // escape, in one write: formatted straight into the stream's buffer
+    // when it has room for the longest one (what an unusual record leaves
+    // there lies past the buffer's write position, not written), else in a
+    // local buffer
     {
         char line[512];
-        char *at = line;
+        char *const room = stream_room(f, sizeof line);
+        char *const start = room ? room : line;
+        char *at = start;
         // appends a text of at most limit bytes that needs no escape
         auto plain = [&at](const char *text, size_t limit) {
             size_t n = 0;
@@ -405,11 +505,14 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
             // 14 + 64 + 11 + 128 bytes so far at most, two positions of at
             // most 96 and the fixed ends: within the line
             put("\"  >\n");
-            at = format_position(at, line + sizeof line, pos);
+            at = format_position(at, start + sizeof line, pos, known);
             if (second)
-                at = format_position(at, line + sizeof line, second);
+                at = format_position(at, start + sizeof line, second);
             put("</trap>\n");
-            xob_write(line, size_t(at - line), f);
+            if (room)
+                stream_advance(f, at);
+            else
+                xob_write(line, size_t(at - line), f);
             return;
         }
     }
@@ -423,7 +526,7 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
     char tail[256];
     static const char close[] = "\"  >\n";
     std::memcpy(tail, close, sizeof close - 1);
-    char *at = format_position(tail + sizeof close - 1, tail + sizeof tail, pos);
+    char *at = format_position(tail + sizeof close - 1, tail + sizeof tail, pos, known);
     if (second)
         at = format_position(at, tail + sizeof tail, second);
     static const char end[] = "</trap>\n";
@@ -431,6 +534,8 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
     at += sizeof end - 1;
     xob_write(tail, size_t(at - tail), f);
 }
+
+} // namespace
 
 void xob_justify(const char *name, const source_position *pos, const char *nbline, int all,
                  const char *comment)
@@ -554,8 +659,10 @@ void xob_scope_path(int level, std::string *out)
     for (int l = 0; l <= level; ++l) {
         if (l)
             out->push_back('|');
-        int n = fe_scope_number(l);
-        *out += std::to_string(n < 0 ? 0 : n);
+        const int n = fe_scope_number(l);
+        char text[24];
+        char *end = put_number(text, text + sizeof text, n < 0 ? 0 : n);
+        out->append(text, size_t(end - text));
     }
 }
 
@@ -572,13 +679,22 @@ void xob_function_begin(const char *name, const char *fulldef, int storage_class
     xob_write_escaped(f, name ? name : "");
     xob_puts("\" fulldef=\"", f);
     xob_write_escaped(f, fulldef ? fulldef : "");
-    xob_printf(f, "\" storageclass =\"%s\" ", xob_storage_class_name(storage_class));
-    if (entry_point)
-        xob_printf(f, "isentrypoint=\"%d\" ", entry_point);
+    xob_puts("\" storageclass =\"", f);
+    xob_puts(xob_storage_class_name(storage_class), f);
+    xob_puts("\" ", f);
+    if (entry_point) {
+        xob_puts("isentrypoint=\"", f);
+        xob_int(entry_point, f);
+        xob_puts("\" ", f);
+    }
     if (return_type) {
         std::string ind;
         int code = xob_type_code(return_type, &ind);
-        xob_printf(f, "type =\"%d\" indirection=\"%s\" ", code, ind.c_str());
+        xob_puts("type =\"", f);
+        xob_int(code, f);
+        xob_puts("\" indirection=\"", f);
+        xob_puts(ind.c_str(), f);
+        xob_puts("\" ", f);
     }
     xob_puts(">\n", f);
     xob_position(pos);
@@ -613,11 +729,22 @@ void xob_define(const char *name, int is_definition, int level, int storage_clas
     check_identifier_reserved(name, pos);
     xob_puts(is_definition ? "<define name = \"" : "<declare name = \"", f);
     xob_write_escaped(f, name ? name : "");
-    xob_printf(f, "\" level =\"%d\" storageclass =\"%s\" type =\"%d\" indirection=\"%s\"", level,
-               xob_storage_class_name(storage_class), code, ind.c_str());
-    if (is_definition)
-        xob_printf(f, " scope=\"%d\" scopepath=\"%s\" >\n", scope, path.c_str());
-    else
+    xob_puts("\" level =\"", f);
+    xob_int(level, f);
+    xob_puts("\" storageclass =\"", f);
+    xob_puts(xob_storage_class_name(storage_class), f);
+    xob_puts("\" type =\"", f);
+    xob_int(code, f);
+    xob_puts("\" indirection=\"", f);
+    xob_puts(ind.c_str(), f);
+    xob_putc('"', f);
+    if (is_definition) {
+        xob_puts(" scope=\"", f);
+        xob_int(scope, f);
+        xob_puts("\" scopepath=\"", f);
+        xob_puts(path.c_str(), f);
+        xob_puts("\" >\n", f);
+    } else
         xob_puts(">\n", f);
     xob_position(pos);
     xob_puts(is_definition ? "</define>\n" : "</declare>\n", f);
@@ -631,7 +758,9 @@ void xob_function_declaration(const char *name, int storage_class, const source_
     check_identifier_reserved(name, pos);
     xob_puts("<function name=\"", f);
     xob_write_escaped(f, name ? name : "");
-    xob_printf(f, "\" storageclass =\"%s\" >\n", xob_storage_class_name(storage_class));
+    xob_puts("\" storageclass =\"", f);
+    xob_puts(xob_storage_class_name(storage_class), f);
+    xob_puts("\" >\n", f);
     xob_position(pos);
     xob_puts("</function>\n", f);
 }
@@ -656,8 +785,19 @@ void xob_typedef_record(const char *name, int level, const source_position *pos,
         return;
     xob_puts("<typedef name = \"", f);
     xob_write_escaped(f, name ? name : "");
-    xob_printf(f, "\" level =\"%d\"  type=\"%d\" base=\"%d\" indirection=\"%s\" scope=\"%d\" scopepath=\"%s\"",
-               level, *id, base, ind.c_str(), level, path.c_str());
+    xob_puts("\" level =\"", f);
+    xob_int(level, f);
+    xob_puts("\"  type=\"", f);
+    xob_int(*id, f);
+    xob_puts("\" base=\"", f);
+    xob_int(base, f);
+    xob_puts("\" indirection=\"", f);
+    xob_puts(ind.c_str(), f);
+    xob_puts("\" scope=\"", f);
+    xob_int(level, f);
+    xob_puts("\" scopepath=\"", f);
+    xob_puts(path.c_str(), f);
+    xob_putc('"', f);
     if (truetypedef)
         xob_puts(" truetypedef=\"1\"", f);
     xob_puts(" >\n", f);
@@ -686,7 +826,13 @@ void xob_field(const char *member_name, const source_position *pos, fe_type clas
     int *id = fe_type_result_id(class_type);
     xob_puts("<field name = \"", f);
     xob_write_escaped(f, member_name ? member_name : "");
-    xob_printf(f, "\"  struct=\"%d\" type=\"%d\" indirection=\"%s\" >\n", id ? *id : 0, code, ind.c_str());
+    xob_puts("\"  struct=\"", f);
+    xob_int(id ? *id : 0, f);
+    xob_puts("\" type=\"", f);
+    xob_int(code, f);
+    xob_puts("\" indirection=\"", f);
+    xob_puts(ind.c_str(), f);
+    xob_puts("\" >\n", f);
     xob_position(pos);
     xob_puts("</field>\n", f);
 }
@@ -702,7 +848,9 @@ void xob_enum(fe_decl enumerator, fe_type enum_type)
     int *id = fe_type_result_id(enum_type);
     xob_puts("<enum name = \"", f);
     xob_write_escaped(f, name.c_str());
-    xob_printf(f, "\"  enum=\"%d\" >\n", id ? *id : 0);
+    xob_puts("\"  enum=\"", f);
+    xob_int(id ? *id : 0, f);
+    xob_puts("\" >\n", f);
     xob_position(&pos);
     xob_puts("</enum>\n", f);
 }
@@ -714,7 +862,9 @@ void xob_label(const char *name, const source_position *pos, int level)
         return;
     xob_puts("<label name = \"", f);
     xob_write_escaped(f, name ? name : "");
-    xob_printf(f, "\"  level=\"%d\" >\n", level);
+    xob_puts("\"  level=\"", f);
+    xob_int(level, f);
+    xob_puts("\" >\n", f);
     xob_position(pos);
     xob_puts("</label>\n", f);
 }
@@ -754,6 +904,22 @@ void xob_macro_use(const char *name)
     xob_puts("\"  />\n", f);
 }
 
+namespace {
+
+// The rules that look for a referenced name in their parameter's list.
+void report_listed_reference(const char *name, int mode, const source_position *ref_pos)
+{
+    static const rule_id read_write_rules[] = {QVR_200_50, QVR_last};
+    static const rule_id call_rules[] = {QVR_160_11, QVR_200_40, QVR_200_60, QVR_200_70, QVR_200_100,
+                                         QVR_200_110, QVR_200_111, QVR_200_140, QVR_last};
+    if (mode == XOB_READ || mode == XOB_WRITE)
+        report_if_listed(name, ref_pos, read_write_rules);
+    else if (mode == XOB_CALL)
+        report_if_listed(name, ref_pos, call_rules);
+}
+
+} // namespace
+
 void xob_reference(const char *name, int mode, const source_position *object_pos, const source_position *ref_pos)
 {
     static const char *const modes[] = {"Read", "Write", "Call"};
@@ -768,41 +934,44 @@ void xob_reference(const char *name, int mode, const source_position *object_pos
                                             "<reference mode=\"Call\" >\n<object name =\""};
         if (!name)
             name = "";
-        char tail[640];
-        char *at = tail;
-        auto put = [&at](const char *text) {
-            size_t n = std::strlen(text);
-            std::memcpy(at, text, n);
-            at += n;
-        };
         size_t n = 0;
         for (; name[n] && n <= 128; ++n) {
             const unsigned char c = static_cast<unsigned char>(name[n]);
             if (c >= 0x80 || c == '"' || c == '&' || c == '\'' || c == '<' || c == '>')
                 break;
         }
-        if (name[n] == '\0' && n <= 128) {
+        const bool plain = name[n] == '\0' && n <= 128;
+        if (!plain) {
+            xob_puts(heads[mode], f);
+            xob_write_escaped(f, name);
+        }
+        // the record formatted straight into the stream's buffer when it
+        // has room for the longest one, else in a local buffer written after
+        char tail[640];
+        char *const room = stream_room(f, sizeof tail);
+        char *const start = room ? room : tail;
+        char *at = start;
+        auto put = [&at](const char *text) {
+            size_t length = std::strlen(text);
+            std::memcpy(at, text, length);
+            at += length;
+        };
+        if (plain) {
             put(heads[mode]);
             std::memcpy(at, name, n);
             at += n;
-        } else {
-            xob_puts(heads[mode], f);
-            xob_write_escaped(f, name);
         }
         put("\" mode=\"");
         put(modes[mode]);
         put("\">\n");
-        at = format_position(at, tail + sizeof tail, object_pos);
+        at = format_position(at, start + sizeof tail, object_pos);
         put("</object>\n");
-        at = format_position(at, tail + sizeof tail, ref_pos);
+        at = format_position(at, start + sizeof tail, ref_pos);
         put("</reference>\n");
-        xob_write(tail, size_t(at - tail), f);
+        if (room)
+            stream_advance(f, at);
+        else
+            xob_write(tail, size_t(at - tail), f);
     }
-    static const rule_id read_write_rules[] = {QVR_200_50, QVR_last};
-    static const rule_id call_rules[] = {QVR_160_11, QVR_200_40, QVR_200_60, QVR_200_70, QVR_200_100,
-                                         QVR_200_110, QVR_200_111, QVR_200_140, QVR_last};
-    if (mode == XOB_READ || mode == XOB_WRITE)
-        report_if_listed(name, ref_pos, read_write_rules);
-    else if (mode == XOB_CALL)
-        report_if_listed(name, ref_pos, call_rules);
+    report_listed_reference(name, mode, ref_pos);
 }

@@ -68,6 +68,10 @@ enum { XOB_READ = 0, XOB_WRITE = 1, XOB_CALL = 2 };
 void xob_reference(const char *name, int mode, const source_position *object_pos, const source_position *ref_pos);
 void xob_trap(const char *identifier, const source_position *pos, const char *names,
               const source_position *second);
+// The same for a caller that has mapped pos's sequence number already
+// (where: that mapping), so that it is not mapped twice.
+void xob_trap_mapped(const char *identifier, const source_position *pos, const fe_line_info &where,
+                     const char *names, const source_position *second);
 void xob_justify(const char *name, const source_position *pos, const char *nbline, int all,
                  const char *comment);
 

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -147,12 +148,16 @@ TEST(QuorlintHostile, ConsoleLinesAreTheSameOnEveryKindOfOutput)
         const char *what;
         const char *shell;   // runs the program ("$0", "$@") with its output redirected
         bool to_file;
+        bool terminal;       // a line-buffered standard output; the terminal ends lines with "\r\n"
     } cases[] = {
-        {"standard output in a regular file", "exec \"$0\" \"$@\" >console.txt", true},
-        {"standard output on the standard error's pipe", "exec \"$0\" \"$@\" 2>&1", false},
+        {"standard output in a regular file", "exec \"$0\" \"$@\" >console.txt", true, false},
+        {"standard output on the standard error's pipe", "exec \"$0\" \"$@\" 2>&1", false, false},
+        {"standard output on a terminal", "exec script -qec \"$0 $*\" /dev/null </dev/null", false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.terminal && access("/usr/bin/script", X_OK) != 0)
+            continue;   // no program to give the run a terminal
         checker_run run;
         run.dir.write("tgt/ana/def.h", "");
         run.dir.write("tgt/ana/opp.opp", "--gcc\n");
@@ -166,7 +171,9 @@ TEST(QuorlintHostile, ConsoleLinesAreTheSameOnEveryKindOfOutput)
         program_result got = run_program(r);
         ASSERT_EQ(got.status, 0) << got.err;
         EXPECT_EQ(got.err, "");
-        const std::string console = c.to_file ? read_file(run.dir.file("src/console.txt")) : got.out;
+        std::string console = c.to_file ? read_file(run.dir.file("src/console.txt")) : got.out;
+        if (c.terminal)
+            console.erase(std::remove(console.begin(), console.end(), '\r'), console.end());
         EXPECT_TRUE(console == own_pipe.out) << console.size() << " bytes against " << own_pipe.out.size();
         // the result files differ only in their date and their directory
         EXPECT_TRUE(masked(read_file(run.dir.file("src/out.xob")), run.dir.path()) ==

@@ -96,6 +96,38 @@ TEST_F(Reporting, ConsoleLineFormatForWarningsAndErrors)
               out);
 }
 
+// The head of a line is built in a buffer for a name and label of up to
+// 256 bytes together, and piece by piece past that: the bytes are the same
+// on both sides of the limit, for a warning's tag and for an error's.
+TEST_F(Reporting, ConsoleLineHeadOnBothSidesOfTheBufferLimit)
+{
+    probe_hooks h;
+    h.at_violation = [](const source_position &p) {
+        report_rule_at(QVR_20_60, &p);
+        report_rule_at(QVR_10_10, &p);
+    };
+    const std::string file = dir.file("a.c");
+    ASSERT_LT(file.size(), 250u);
+    const size_t limit = 256 - file.size();
+    const std::string msg60 = get_rule_message(QVR_20_60);
+    for (size_t length : {size_t(1), limit - 1, limit, limit + 1, limit + 2, size_t(2000)}) {
+        SCOPED_TRACE(length);
+        const std::string warning_label(length, 'w');
+        const std::string error_label(length, 'e');
+        rule_catalogue[QVR_20_60].label = warning_label.c_str();
+        rule_catalogue[QVR_10_10].label = error_label.c_str();
+        reset_reporting();
+        std::string src(99, '\n');
+        src += "int V;\n";
+        const std::string out = run(src, h);
+        EXPECT_EQ(file + ":100:Warning:  column 5    " + warning_label + ":" + msg60 + "\n" + file +
+                      ":100:          column 5    " + error_label + ":ANSI C error: %name%\n",
+                  out);
+        rule_catalogue[QVR_20_60].label = saved[QVR_20_60].label;
+        rule_catalogue[QVR_10_10].label = saved[QVR_10_10].label;
+    }
+}
+
 TEST_F(Reporting, ViolationsWithoutPositionAndInfoViolations)
 {
     probe_hooks h;
