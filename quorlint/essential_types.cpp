@@ -911,9 +911,9 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
             fe_expr callee = fe_call_callee(node);
             fe_decl routine = callee ? fe_expr_referenced_decl(callee) : nullptr;
             if (routine && fe_decl_kind_of(routine) == fe_dk_routine) {
-                std::vector<fe_decl> params = fe_routine_parameters(routine);
-                for (size_t i = 0; i < params.size() && i + 1 < ops.size(); ++i)
-                    check_essential_types(ops[i + 1], fe_decl_type(params[i]));
+                const size_t params = fe_routine_parameter_count(routine);
+                for (size_t i = 0; i < params && i + 1 < ops.size(); ++i)
+                    check_essential_types(ops[i + 1], fe_decl_type(fe_routine_parameter(routine, i)));
             }
         }
     }
