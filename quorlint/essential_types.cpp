@@ -2,6 +2,7 @@
 // assignment categories, the va_ operations, the use of an assignment's
 // value and the uncast result of '~' and '<<' on small unsigned types.
 #include "essential_types.h"
+#include "kept_vector.h"
 
 #include "conversion_checks.h"
 
@@ -1056,7 +1057,10 @@ void check_body_expressions(fe_stmt body, fe_decl routine)
         return;
     fe_type return_type = routine ? fe_routine_return_type(routine) : nullptr;
     bool has_return_type = return_type && fe_kind_of(fe_skip_typerefs(return_type)) != tk_void;
-    std::vector<fe_stmt> work{body};
+    struct body_work_tag {};
+    kept_vector<fe_stmt, body_work_tag> kept;
+    std::vector<fe_stmt> &work = kept.list;
+    work.push_back(body);
     while (!work.empty()) {
         fe_stmt s = work.back();
         work.pop_back();

@@ -4,6 +4,7 @@
 #include "check_registry.h"
 #include "essential_types.h"
 #include "flow_checks.h"
+#include "kept_vector.h"
 #include "registries.h"
 #include "report.h"
 #include "rule_catalogue.h"
@@ -162,7 +163,10 @@ int32_t compute_complexity(fe_stmt body)
     check_goto_exits(body);
     int32_t v = 1;
     // a work list: a deep tree (a long chain of "&&") costs no stack
-    std::vector<fe_stmt> work{body};
+    struct complexity_work_tag {};
+    kept_vector<fe_stmt, complexity_work_tag> kept;
+    std::vector<fe_stmt> &work = kept.list;
+    work.push_back(body);
     while (!work.empty()) {
         fe_stmt s = work.back();
         work.pop_back();
