@@ -282,6 +282,21 @@ int fe_rejected_cast_message_of(const clang::Diagnostic &info, source_position *
     return message;
 }
 
+namespace {
+
+// The expression children of a node whose class is known, read from that
+// class's own list and pushed last first.
+template <typename Range, typename Work> void push_operands_last_first(Range children, Work &work)
+{
+    const size_t mark = work.size();
+    for (const Stmt *c : children)
+        if (isa_and_nonnull<Expr>(c))
+            work.push_back(c);
+    std::reverse(work.begin() + mark, work.end());
+}
+
+} // namespace
+
 void fe_expr_preorder(fe_expr root, std::vector<fe_expr> *out)
 {
     out->clear();
@@ -324,6 +339,12 @@ void fe_expr_preorder(fe_expr root, std::vector<fe_expr> *out)
         case Stmt::CharacterLiteralClass:
         case Stmt::StringLiteralClass:
         case Stmt::FloatingLiteralClass:
+            continue;
+        case Stmt::CallExprClass:
+            push_operands_last_first(static_cast<const CallExpr *>(e)->children(), work);
+            continue;
+        case Stmt::ConditionalOperatorClass:
+            push_operands_last_first(static_cast<const ConditionalOperator *>(e)->children(), work);
             continue;
         default:
             break;
