@@ -167,9 +167,11 @@ bool constant_leaf(fe_expr e)
 {
     // the kind alone: no suffix, so the token is not measured
     fe_literal_kind l = fe_expr_literal(e, nullptr);
-    fe_decl d = fe_expr_referenced_decl(e);
-    return l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character || l == fe_lit_boolean ||
-           (d && fe_decl_kind_of(d) == fe_dk_enumerator);
+    if (l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character || l == fe_lit_boolean)
+        return true;
+    // a name only when no literal: an enumerator
+    fe_decl d = l == fe_lit_none ? fe_expr_referenced_decl(e) : nullptr;
+    return d && fe_decl_kind_of(d) == fe_dk_enumerator;
 }
 
 expr_set find_constants(fe_expr root)
