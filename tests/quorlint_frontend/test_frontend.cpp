@@ -744,4 +744,48 @@ TEST(FrontEndDecls, RoutineParametersByIndex)
     EXPECT_EQ(nullptr, fe_routine_parameter(nullptr, 0));
 }
 
+// What stripping the conversions and parentheses Clang keeps around a value
+// leaves: every node that stops the strip, the chains of conversions and
+// parentheses, and the wrappers Clang's own strip steps through.
+TEST(FrontEndExpressions, StripImplicitStopsAtTheValueAsWritten)
+{
+    struct row {
+        const char *statement;   // an assignment: its right operand is stripped
+        fe_operator_kind kind;   // the kind left
+        bool name;               // a name or a member is left
+    };
+    const row rows[] = {
+        {"a = b;", fe_op_none, true}, {"a = (b);", fe_op_none, true}, {"a = ((c));", fe_op_none, true},
+        {"a = c;", fe_op_none, true}, {"a = 1;", fe_op_none, false}, {"a = 'x';", fe_op_none, false},
+        {"a = 1.5;", fe_op_none, false}, {"a = (a + 1);", fe_op_add, false}, {"a = (a += 1);", fe_op_add_assign, false},
+        {"a = g(1);", fe_op_call, false}, {"a = arr[0];", fe_op_subscript, false}, {"a = s.m;", fe_op_member, true},
+        {"a = ps->m;", fe_op_member_arrow, true}, {"a = (int)c;", fe_op_cast, false},
+        {"a = (b ? 1 : 2);", fe_op_conditional, false}, {"a = *p;", fe_op_indirection, false},
+        {"a = -b;", fe_op_minus, false}, {"a = __extension__ c;", fe_op_none, true},
+        {"a = (__extension__ (c));", fe_op_none, true}, {"a = _Generic(a, int: c, default: 1);", fe_op_none, true},
+        {"a = __builtin_choose_expr(1, c, b);", fe_op_none, true}, {"a = \"s\"[0];", fe_op_subscript, false},
+    };
+    std::string source = "struct S { int m; };\nint g(int);\n"
+                         "void h(int a, int b, char c, int *p, int arr[2], struct S s, struct S *ps)\n{\n";
+    for (const row &r : rows)
+        source += std::string("    ") + r.statement + "\n";
+    source += "}\n";
+    fixture f;
+    body_statements b = statements_of(f, "t.c", source, "h", false);
+    ASSERT_EQ(std::size(rows), b.statements.size());
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        fe_expr assign = fe_stmt_as_expr(b.statements[i]);
+        ASSERT_EQ(fe_op_assign, fe_expr_operator(assign)) << rows[i].statement;
+        fe_expr_list ops = fe_expr_operand_list(assign);
+        ASSERT_EQ(2u, ops.size());
+        fe_expr x = fe_expr_strip_implicit(ops[1]);
+        ASSERT_NE(nullptr, x) << rows[i].statement;
+        EXPECT_EQ(rows[i].kind, fe_expr_operator(x)) << rows[i].statement;
+        EXPECT_EQ(rows[i].name, fe_expr_referenced_decl(x) != nullptr) << rows[i].statement;
+        // a stripped node strips to itself
+        EXPECT_EQ(x, fe_expr_strip_implicit(x)) << rows[i].statement;
+    }
+    EXPECT_EQ(nullptr, fe_expr_strip_implicit(nullptr));
+}
+
 } // namespace
