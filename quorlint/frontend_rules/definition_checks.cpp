@@ -205,7 +205,9 @@ int32_t compute_complexity(fe_stmt body)
         default:
             break;
         }
-        work.insert(work.end(), children.begin(), children.end());
+        // one by one: most nodes have one or two, fewer than a block copy costs
+        for (fe_stmt c : children)
+            work.push_back(c);
     }
     return v;
 }
