@@ -2,6 +2,7 @@
 // assignment categories, the va_ operations, the use of an assignment's
 // value and the uncast result of '~' and '<<' on small unsigned types.
 #include "essential_types.h"
+#include "kept_vector.h"
 
 #include "conversion_checks.h"
 
@@ -166,9 +167,11 @@ bool constant_leaf(fe_expr e)
 {
     // the kind alone: no suffix, so the token is not measured
     fe_literal_kind l = fe_expr_literal(e, nullptr);
-    fe_decl d = fe_expr_referenced_decl(e);
-    return l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character || l == fe_lit_boolean ||
-           (d && fe_decl_kind_of(d) == fe_dk_enumerator);
+    if (l == fe_lit_integer || l == fe_lit_character || l == fe_lit_wide_character || l == fe_lit_boolean)
+        return true;
+    // a name only when no literal: an enumerator
+    fe_decl d = l == fe_lit_none ? fe_expr_referenced_decl(e) : nullptr;
+    return d && fe_decl_kind_of(d) == fe_dk_enumerator;
 }
 
 expr_set find_constants(fe_expr root)
@@ -911,9 +914,9 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
             fe_expr callee = fe_call_callee(node);
             fe_decl routine = callee ? fe_expr_referenced_decl(callee) : nullptr;
             if (routine && fe_decl_kind_of(routine) == fe_dk_routine) {
-                std::vector<fe_decl> params = fe_routine_parameters(routine);
-                for (size_t i = 0; i < params.size() && i + 1 < ops.size(); ++i)
-                    check_essential_types(ops[i + 1], fe_decl_type(params[i]));
+                const size_t params = fe_routine_parameter_count(routine);
+                for (size_t i = 0; i < params && i + 1 < ops.size(); ++i)
+                    check_essential_types(ops[i + 1], fe_decl_type(fe_routine_parameter(routine, i)));
             }
         }
     }
@@ -1056,7 +1059,10 @@ void check_body_expressions(fe_stmt body, fe_decl routine)
         return;
     fe_type return_type = routine ? fe_routine_return_type(routine) : nullptr;
     bool has_return_type = return_type && fe_kind_of(fe_skip_typerefs(return_type)) != tk_void;
-    std::vector<fe_stmt> work{body};
+    struct body_work_tag {};
+    kept_vector<fe_stmt, body_work_tag> kept;
+    std::vector<fe_stmt> &work = kept.list;
+    work.push_back(body);
     while (!work.empty()) {
         fe_stmt s = work.back();
         work.pop_back();

@@ -282,6 +282,21 @@ int fe_rejected_cast_message_of(const clang::Diagnostic &info, source_position *
     return message;
 }
 
+namespace {
+
+// The expression children of a node whose class is known, read from that
+// class's own list and pushed last first.
+template <typename Range, typename Work> void push_operands_last_first(Range children, Work &work)
+{
+    const size_t mark = work.size();
+    for (const Stmt *c : children)
+        if (isa_and_nonnull<Expr>(c))
+            work.push_back(c);
+    std::reverse(work.begin() + mark, work.end());
+}
+
+} // namespace
+
 void fe_expr_preorder(fe_expr root, std::vector<fe_expr> *out)
 {
     out->clear();
@@ -325,6 +340,12 @@ void fe_expr_preorder(fe_expr root, std::vector<fe_expr> *out)
         case Stmt::StringLiteralClass:
         case Stmt::FloatingLiteralClass:
             continue;
+        case Stmt::CallExprClass:
+            push_operands_last_first(static_cast<const CallExpr *>(e)->children(), work);
+            continue;
+        case Stmt::ConditionalOperatorClass:
+            push_operands_last_first(static_cast<const ConditionalOperator *>(e)->children(), work);
+            continue;
         default:
             break;
         }
@@ -357,7 +378,31 @@ void fe_expr_preorder(fe_expr root, std::vector<fe_expr> *out)
 fe_expr fe_expr_strip_implicit(fe_expr h)
 {
     const Expr *e = ex(h);
-    return e ? reinterpret_cast<fe_expr>(e->IgnoreParenImpCasts()) : nullptr;
+    if (!e)
+        return nullptr;
+    // the commonest chains, conversions and parentheses down to a node that
+    // is never stripped, walked here; any other node as Clang strips it
+    for (;;) {
+        if (!e)
+            return nullptr;
+        switch (e->getStmtClass()) {
+        case Stmt::ImplicitCastExprClass: e = static_cast<const ImplicitCastExpr *>(e)->getSubExpr(); continue;
+        case Stmt::ParenExprClass: e = static_cast<const ParenExpr *>(e)->getSubExpr(); continue;
+        case Stmt::DeclRefExprClass:
+        case Stmt::IntegerLiteralClass:
+        case Stmt::CharacterLiteralClass:
+        case Stmt::FloatingLiteralClass:
+        case Stmt::StringLiteralClass:
+        case Stmt::BinaryOperatorClass:
+        case Stmt::CompoundAssignOperatorClass:
+        case Stmt::CallExprClass:
+        case Stmt::ArraySubscriptExprClass:
+        case Stmt::MemberExprClass:
+        case Stmt::CStyleCastExprClass:
+        case Stmt::ConditionalOperatorClass: return reinterpret_cast<fe_expr>(e);
+        default: return reinterpret_cast<fe_expr>(e->IgnoreParenImpCasts());
+        }
+    }
 }
 
 fe_expr fe_cast_operand(fe_expr h)

@@ -489,6 +489,17 @@ fe_expr_list fe_expr_operand_list(fe_expr h)
     case Stmt::StringLiteralClass:
     case Stmt::FloatingLiteralClass:
         return out;
+    case Stmt::CallExprClass:
+        // the callee, then the arguments: the call's own list, read in place
+        for (const Stmt *c : static_cast<const CallExpr *>(e)->children())
+            if (const auto *ce = dyn_cast_or_null<Expr>(c))
+                out.push_back(handle(ce));
+        return out;
+    case Stmt::ConditionalOperatorClass:
+        for (const Stmt *c : static_cast<const ConditionalOperator *>(e)->children())
+            if (const auto *ce = dyn_cast_or_null<Expr>(c))
+                out.push_back(handle(ce));
+        return out;
     default:
         break;
     }

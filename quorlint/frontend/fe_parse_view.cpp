@@ -12,8 +12,6 @@
 #include <clang/Basic/SourceManager.h>
 
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 using namespace clang;
@@ -24,43 +22,61 @@ const Expr *ex(fe_expr e) { return reinterpret_cast<const Expr *>(e); }
 fe_expr handle(const Expr *e) { return reinterpret_cast<fe_expr>(e); }
 QualType qt(const fe_type_t *t) { return QualType::getFromOpaquePtr(const_cast<fe_type_t *>(t)); }
 
-struct spelling_code {
-    const char *spelling;
-    int code;
-};
-
-// Every operator spelling with a token code; "()" and "[]" are the
-// spellings of the call and subscript operator functions.
-const spelling_code spelling_codes[] = {
-    {"(", fe_tok_lparen}, {"()", fe_tok_lparen}, {"[", fe_tok_lbracket}, {"[]", fe_tok_lbracket},
-    {"++", fe_tok_plus_plus}, {"--", fe_tok_minus_minus}, {"&", fe_tok_amp}, {"*", fe_tok_star},
-    {"+", fe_tok_plus}, {"-", fe_tok_minus}, {"~", fe_tok_tilde}, {"!", fe_tok_exclaim}, {"/", fe_tok_slash},
-    {"%", fe_tok_percent}, {"<<", fe_tok_less_less}, {">>", fe_tok_greater_greater}, {"<", fe_tok_less},
-    {">", fe_tok_greater}, {"<=", fe_tok_less_equal}, {">=", fe_tok_greater_equal},
-    {"==", fe_tok_equal_equal}, {"!=", fe_tok_exclaim_equal}, {"<=>", fe_tok_spaceship},
-    {"^", fe_tok_caret}, {"|", fe_tok_pipe}, {"&&", fe_tok_amp_amp}, {"||", fe_tok_pipe_pipe},
-    {"?", fe_tok_question}, {"?:", fe_tok_question}, {"=", fe_tok_equal}, {"*=", fe_tok_star_equal},
-    {"/=", fe_tok_slash_equal}, {"%=", fe_tok_percent_equal}, {"+=", fe_tok_plus_equal},
-    {"-=", fe_tok_minus_equal}, {"<<=", fe_tok_less_less_equal}, {">>=", fe_tok_greater_greater_equal},
-    {"&=", fe_tok_amp_equal}, {"^=", fe_tok_caret_equal}, {"|=", fe_tok_pipe_equal}, {",", fe_tok_comma},
-};
+// The token code of each operator kind: the token an operator of that kind
+// is written with ("()" of a parenthesis and of a call operator function
+// both as "(", "[]" as "["); a kind written with no one token of its own
+// (sizeof, a cast, a member access, ...) has none.
+constexpr int operator_token_of(fe_operator_kind k)
+{
+    switch (k) {
+    case fe_op_paren: case fe_op_call: return fe_tok_lparen;
+    case fe_op_subscript: return fe_tok_lbracket;
+    case fe_op_post_increment: case fe_op_pre_increment: return fe_tok_plus_plus;
+    case fe_op_post_decrement: case fe_op_pre_decrement: return fe_tok_minus_minus;
+    case fe_op_address: case fe_op_bit_and: return fe_tok_amp;
+    case fe_op_indirection: case fe_op_multiply: return fe_tok_star;
+    case fe_op_plus: case fe_op_add: return fe_tok_plus;
+    case fe_op_minus: case fe_op_subtract: return fe_tok_minus;
+    case fe_op_complement: return fe_tok_tilde;
+    case fe_op_not: return fe_tok_exclaim;
+    case fe_op_divide: return fe_tok_slash;
+    case fe_op_remainder: return fe_tok_percent;
+    case fe_op_shift_left: return fe_tok_less_less;
+    case fe_op_shift_right: return fe_tok_greater_greater;
+    case fe_op_less: return fe_tok_less;
+    case fe_op_greater: return fe_tok_greater;
+    case fe_op_less_equal: return fe_tok_less_equal;
+    case fe_op_greater_equal: return fe_tok_greater_equal;
+    case fe_op_equal: return fe_tok_equal_equal;
+    case fe_op_not_equal: return fe_tok_exclaim_equal;
+    case fe_op_spaceship: return fe_tok_spaceship;
+    case fe_op_bit_xor: return fe_tok_caret;
+    case fe_op_bit_or: return fe_tok_pipe;
+    case fe_op_logical_and: return fe_tok_amp_amp;
+    case fe_op_logical_or: return fe_tok_pipe_pipe;
+    case fe_op_conditional: case fe_op_binary_conditional: return fe_tok_question;
+    case fe_op_assign: return fe_tok_equal;
+    case fe_op_multiply_assign: return fe_tok_star_equal;
+    case fe_op_divide_assign: return fe_tok_slash_equal;
+    case fe_op_remainder_assign: return fe_tok_percent_equal;
+    case fe_op_add_assign: return fe_tok_plus_equal;
+    case fe_op_subtract_assign: return fe_tok_minus_equal;
+    case fe_op_shift_left_assign: return fe_tok_less_less_equal;
+    case fe_op_shift_right_assign: return fe_tok_greater_greater_equal;
+    case fe_op_and_assign: return fe_tok_amp_equal;
+    case fe_op_xor_assign: return fe_tok_caret_equal;
+    case fe_op_or_assign: return fe_tok_pipe_equal;
+    case fe_op_comma: return fe_tok_comma;
+    default: return fe_tok_other;
+    }
+}
 
 } // namespace
 
 int fe_expr_operator_token(fe_expr h)
 {
-    if (!ex(h) || fe_expr_operator(h) == fe_op_none)
-        return fe_tok_other;
-    std::string s = fe_expr_operator_spelling(h);
-    // the table's spellings in a hash map, built once
-    static const std::unordered_map<std::string_view, int> table = [] {
-        std::unordered_map<std::string_view, int> t;
-        for (const spelling_code &c : spelling_codes)
-            t.emplace(c.spelling, c.code);   // the first of a spelling stays
-        return t;
-    }();
-    auto it = table.find(std::string_view(s));
-    return it == table.end() ? fe_tok_other : it->second;
+    // the operator's kind decides: the spellings of one kind are one token
+    return ex(h) ? operator_token_of(fe_expr_operator(h)) : fe_tok_other;
 }
 
 bool fe_expr_sizeof_parenthesized(fe_expr h)

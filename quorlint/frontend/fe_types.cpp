@@ -543,6 +543,18 @@ std::vector<fe_decl> fe_routine_parameters(fe_decl d)
     return out;
 }
 
+size_t fe_routine_parameter_count(fe_decl d)
+{
+    const auto *f = dyn_cast_or_null<FunctionDecl>(decl(d));
+    return f ? f->getNumParams() : 0;
+}
+
+fe_decl fe_routine_parameter(fe_decl d, size_t i)
+{
+    const auto *f = dyn_cast_or_null<FunctionDecl>(decl(d));
+    return f && i < f->getNumParams() ? handle(f->getParamDecl(unsigned(i))) : nullptr;
+}
+
 source_position fe_stmt_position(fe_stmt s)
 {
     return stmt(s) ? fe_position_of(stmt(s)->getBeginLoc()) : source_position{};
@@ -586,6 +598,19 @@ fe_stmt_kind fe_stmt_kind_of(fe_stmt s)
     }
 }
 
+namespace {
+
+// The children of a node whose class is known: that class's own list, read
+// in place, with no dispatch on the class again
+template <typename N> void push_children_of(const Stmt *st, fe_small_list<fe_stmt> &out)
+{
+    for (const Stmt *c : static_cast<const N *>(st)->children())
+        if (c)
+            out.push_back(handle(c));
+}
+
+} // namespace
+
 fe_small_list<fe_stmt> fe_stmt_child_list(fe_stmt s)
 {
     fe_small_list<fe_stmt> out;
@@ -615,6 +640,22 @@ fe_small_list<fe_stmt> fe_stmt_child_list(fe_stmt s)
     case Stmt::CharacterLiteralClass:
     case Stmt::StringLiteralClass:
     case Stmt::FloatingLiteralClass: return out;
+    // the commonest statements and the call: their own lists
+    case Stmt::CompoundStmtClass: push_children_of<CompoundStmt>(st, out); return out;
+    case Stmt::IfStmtClass: push_children_of<IfStmt>(st, out); return out;
+    case Stmt::ReturnStmtClass: push_children_of<ReturnStmt>(st, out); return out;
+    case Stmt::ForStmtClass: push_children_of<ForStmt>(st, out); return out;
+    case Stmt::WhileStmtClass: push_children_of<WhileStmt>(st, out); return out;
+    case Stmt::DoStmtClass: push_children_of<DoStmt>(st, out); return out;
+    case Stmt::SwitchStmtClass: push_children_of<SwitchStmt>(st, out); return out;
+    case Stmt::CaseStmtClass: push_children_of<CaseStmt>(st, out); return out;
+    case Stmt::DefaultStmtClass: push_children_of<DefaultStmt>(st, out); return out;
+    case Stmt::LabelStmtClass: push_children_of<LabelStmt>(st, out); return out;
+    case Stmt::CallExprClass: push_children_of<CallExpr>(st, out); return out;
+    case Stmt::ConditionalOperatorClass: push_children_of<ConditionalOperator>(st, out); return out;
+    case Stmt::BreakStmtClass:
+    case Stmt::ContinueStmtClass:
+    case Stmt::NullStmtClass: return out;
     default:
         for (const Stmt *c : st->children())
             if (c)

@@ -438,3 +438,8 @@ source_position fe_keyword_end_position(fe_stmt s);
 bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after);
 // The compound statement of a GNU statement expression ("({ ... })").
 bool fe_stmt_is_statement_expression_body(fe_stmt s);
+
+// A routine's number of parameters and its parameter at index i (null past
+// the last), for a caller that reads them one by one without a list.
+size_t fe_routine_parameter_count(fe_decl d);
+fe_decl fe_routine_parameter(fe_decl d, size_t i);

@@ -4,6 +4,7 @@
 #include "check_registry.h"
 #include "essential_types.h"
 #include "flow_checks.h"
+#include "kept_vector.h"
 #include "registries.h"
 #include "report.h"
 #include "rule_catalogue.h"
@@ -162,7 +163,10 @@ int32_t compute_complexity(fe_stmt body)
     check_goto_exits(body);
     int32_t v = 1;
     // a work list: a deep tree (a long chain of "&&") costs no stack
-    std::vector<fe_stmt> work{body};
+    struct complexity_work_tag {};
+    kept_vector<fe_stmt, complexity_work_tag> kept;
+    std::vector<fe_stmt> &work = kept.list;
+    work.push_back(body);
     while (!work.empty()) {
         fe_stmt s = work.back();
         work.pop_back();
@@ -201,7 +205,9 @@ int32_t compute_complexity(fe_stmt body)
         default:
             break;
         }
-        work.insert(work.end(), children.begin(), children.end());
+        // one by one: most nodes have one or two, fewer than a block copy costs
+        for (fe_stmt c : children)
+            work.push_back(c);
     }
     return v;
 }

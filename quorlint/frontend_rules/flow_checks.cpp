@@ -1,6 +1,7 @@
 // The for-loop counter rules, the goto and loop-exit rules, the null
 // statement's layout and the expression statements' effect.
 #include "flow_checks.h"
+#include "kept_vector.h"
 
 #include "report.h"
 #include "rule_catalogue.h"
@@ -339,10 +340,15 @@ void check_goto_exits(fe_stmt body)
         return;
     // the statements of the body in source order with their parents;
     // expressions are not entered
-    std::vector<flow_node> nodes;
+    struct nodes_tag {};
+    struct work_tag {};
+    kept_vector<flow_node, nodes_tag> kept_nodes;
+    kept_vector<std::pair<fe_stmt, int32_t>, work_tag> kept_work;
+    std::vector<flow_node> &nodes = kept_nodes.list;
     std::unordered_map<fe_stmt, int32_t> index_of;
     bool jumps = false;
-    std::vector<std::pair<fe_stmt, int32_t>> work{{body, -1}};
+    std::vector<std::pair<fe_stmt, int32_t>> &work = kept_work.list;
+    work.push_back({body, -1});
     while (!work.empty()) {
         auto [s, parent] = work.back();
         work.pop_back();

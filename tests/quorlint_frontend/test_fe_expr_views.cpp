@@ -1,0 +1,244 @@
+// The expression and statement views of the front end over real sources:
+// the operator's token, the children of each statement kind, a routine's
+// parameters by index, the strip of conversions and parentheses.
+#include "frontend.h"
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct decl_hooks : fe_hooks {
+    std::vector<fe_decl> decls;
+    void declaration(fe_decl d) override { decls.push_back(d); }
+};
+
+struct fixture {
+    temp_dir dir;
+    fe_settings settings;
+};
+
+// The routine's body and the top node of each of its statements.
+struct body_statements {
+    std::vector<fe_stmt> statements;
+};
+
+body_statements statements_of(fixture &f, const std::string &file, const std::string &source,
+                              const std::string &routine, bool cplusplus)
+{
+    decl_hooks h;
+    f.dir.write(file, source);
+    f.settings.primary_source = f.dir.file(file);
+    f.settings.cplusplus = cplusplus;
+    fe_compile_translation_unit(f.settings, h);
+    f.settings.cplusplus = false;
+    body_statements out;
+    for (fe_decl d : h.decls)
+        if (fe_decl_name(d) == routine && fe_routine_body(d))
+            for (fe_stmt st : fe_stmt_child_list(fe_routine_body(d)))
+                out.statements.push_back(st);
+    return out;
+}
+
+// The token code of each operator kind: every operator of the table, the
+// kinds written with no one token of their own, and no operator at all; in
+// C++ the operators resolved to operator functions keep their tokens.
+TEST(FrontEndExpressions, OperatorTokenOfEveryOperatorKind)
+{
+    struct row {
+        const char *statement;
+        int token;
+    };
+    const row c_rows[] = {
+        {"(a);", fe_tok_lparen}, {"g(1);", fe_tok_lparen}, {"arr[1];", fe_tok_lbracket},
+        {"a++;", fe_tok_plus_plus}, {"++a;", fe_tok_plus_plus}, {"a--;", fe_tok_minus_minus},
+        {"--a;", fe_tok_minus_minus}, {"&a;", fe_tok_amp}, {"a & b;", fe_tok_amp}, {"*p;", fe_tok_star},
+        {"a * b;", fe_tok_star}, {"+a;", fe_tok_plus}, {"a + b;", fe_tok_plus}, {"-a;", fe_tok_minus},
+        {"a - b;", fe_tok_minus}, {"~a;", fe_tok_tilde}, {"!a;", fe_tok_exclaim}, {"a / b;", fe_tok_slash},
+        {"a % b;", fe_tok_percent}, {"a << b;", fe_tok_less_less}, {"a >> b;", fe_tok_greater_greater},
+        {"a < b;", fe_tok_less}, {"a > b;", fe_tok_greater}, {"a <= b;", fe_tok_less_equal},
+        {"a >= b;", fe_tok_greater_equal}, {"a == b;", fe_tok_equal_equal}, {"a != b;", fe_tok_exclaim_equal},
+        {"a ^ b;", fe_tok_caret}, {"a | b;", fe_tok_pipe}, {"a && b;", fe_tok_amp_amp},
+        {"a || b;", fe_tok_pipe_pipe}, {"a ? b : a;", fe_tok_question}, {"a ?: b;", fe_tok_question},
+        {"a = b;", fe_tok_equal}, {"a *= b;", fe_tok_star_equal}, {"a /= b;", fe_tok_slash_equal},
+        {"a %= b;", fe_tok_percent_equal}, {"a += b;", fe_tok_plus_equal}, {"a -= b;", fe_tok_minus_equal},
+        {"a <<= b;", fe_tok_less_less_equal}, {"a >>= b;", fe_tok_greater_greater_equal},
+        {"a &= b;", fe_tok_amp_equal}, {"a ^= b;", fe_tok_caret_equal}, {"a |= b;", fe_tok_pipe_equal},
+        {"a, b;", fe_tok_comma},
+        // no token of their own, or no operator
+        {"sizeof a;", fe_tok_other}, {"_Alignof(int);", fe_tok_other}, {"s.m;", fe_tok_other},
+        {"ps->m;", fe_tok_other}, {"(long)a;", fe_tok_other}, {"(int){1};", fe_tok_other},
+        {"({ 1; });", fe_tok_other}, {"__real__ z;", fe_tok_other}, {"__imag__ z;", fe_tok_other},
+        {"__extension__ a;", fe_tok_other}, {"__builtin_va_arg(ap, int);", fe_tok_other}, {"a;", fe_tok_other},
+        {"1;", fe_tok_other}, {"\"x\";", fe_tok_other},
+    };
+    std::string source = "struct S { int m; };\nint g(int);\n"
+                         "void h(int a, int b, int *p, int arr[2], struct S s, struct S *ps, _Complex double z,"
+                         " __builtin_va_list ap)\n{\n";
+    for (const row &r : c_rows)
+        source += std::string("    ") + r.statement + "\n";
+    source += "}\n";
+    fixture f;
+    body_statements b = statements_of(f, "t.c", source, "h", false);
+    ASSERT_EQ(std::size(c_rows), b.statements.size());
+    for (size_t i = 0; i < b.statements.size(); ++i) {
+        // the operator under the conversion of a discarded value
+        fe_expr e = fe_expr_skip_implicit(fe_stmt_as_expr(b.statements[i]));
+        ASSERT_NE(nullptr, e) << c_rows[i].statement;
+        EXPECT_EQ(c_rows[i].token, fe_expr_operator_token(e)) << c_rows[i].statement;
+    }
+    // the conversion itself ("*p;") has no token
+    ASSERT_TRUE(fe_expr_is_implicit_cast(fe_stmt_as_expr(b.statements[9])));
+    EXPECT_EQ(fe_tok_other, fe_expr_operator_token(fe_stmt_as_expr(b.statements[9])));
+    EXPECT_EQ(fe_tok_other, fe_expr_operator_token(nullptr));
+
+    const row cxx_rows[] = {
+        {"t + t;", fe_tok_plus}, {"+t;", fe_tok_plus}, {"t - t;", fe_tok_minus}, {"-t;", fe_tok_minus},
+        {"t * t;", fe_tok_star}, {"*t;", fe_tok_star}, {"t & t;", fe_tok_amp}, {"&t;", fe_tok_amp},
+        {"t(1);", fe_tok_lparen}, {"t[1];", fe_tok_lbracket}, {"t++;", fe_tok_plus_plus},
+        {"--t;", fe_tok_minus_minus}, {"t = t;", fe_tok_equal}, {"t += t;", fe_tok_plus_equal},
+        {"t << t;", fe_tok_less_less}, {"t == t;", fe_tok_equal_equal}, {"t, t;", fe_tok_comma},
+        {"t->m;", fe_tok_other}, {"t ->* 1;", fe_tok_other}, {"a .* pm;", fe_tok_other},
+    };
+    std::string cxx = "struct T {\n    int m;\n    T operator+(T) const; T operator+() const; T operator-(T) const;\n"
+                      "    T operator-() const; T operator*(T) const; T operator*() const; T operator&(T) const;\n"
+                      "    T operator&() const; T operator()(int) const; T operator[](int) const;\n"
+                      "    T operator++(int); T &operator--(); T &operator=(const T &); T &operator+=(T);\n"
+                      "    T operator<<(T) const; bool operator==(T) const; T operator,(T) const;\n"
+                      "    T *operator->(); int operator->*(int) const;\n};\n"
+                      "void h(T t, T a, int T::*pm)\n{\n";
+    for (const row &r : cxx_rows)
+        cxx += std::string("    ") + r.statement + "\n";
+    cxx += "}\n";
+    fixture fc;
+    body_statements bc = statements_of(fc, "t.cpp", cxx, "h", true);
+    ASSERT_EQ(std::size(cxx_rows), bc.statements.size());
+    for (size_t i = 0; i < bc.statements.size(); ++i) {
+        fe_expr e = fe_stmt_as_expr(bc.statements[i]);
+        ASSERT_NE(nullptr, e) << cxx_rows[i].statement;
+        EXPECT_EQ(cxx_rows[i].token, fe_expr_operator_token(e)) << cxx_rows[i].statement;
+    }
+}
+
+// The sub-statements of each kind of statement and of the call and the
+// conditional operator, as many as are written, in their order: a missing
+// part (no else, no for-init, a bare return) is left out.
+TEST(FrontEndStatements, ChildListsOfEachKind)
+{
+    struct row {
+        const char *statement;
+        size_t children;
+        fe_stmt_kind first;   // the first child's kind (fe_sk_other: none)
+    };
+    const row rows[] = {
+        {"{ a; b; a; }", 3, fe_sk_expression}, {"{ }", 0, fe_sk_other},
+        {"if (a) b;", 2, fe_sk_expression}, {"if (a) b; else { }", 3, fe_sk_expression},
+        {"for (a = 0; a < 2; ++a) { }", 4, fe_sk_expression}, {"for (;;) break;", 1, fe_sk_break},
+        {"while (a) continue;", 2, fe_sk_expression}, {"do ; while (a);", 2, fe_sk_null},
+        {"switch (a) { case 1: break; default: ; }", 2, fe_sk_expression},
+        {"lab: a;", 1, fe_sk_expression}, {"return;", 0, fe_sk_other}, {"break;", 0, fe_sk_other},
+        {";", 0, fe_sk_other}, {"g(a, b);", 3, fe_sk_expression}, {"g2();", 1, fe_sk_expression},
+        {"a ? b : a;", 3, fe_sk_expression},
+    };
+    std::string source = "int g(int, int);\nint g2(void);\nvoid h(int a, int b)\n{\n";
+    for (const row &r : rows)
+        source += std::string("    for (;;) ") + r.statement + "\n";
+    source += "}\n";
+    fixture f;
+    body_statements b = statements_of(f, "t.c", source, "h", false);
+    ASSERT_EQ(std::size(rows), b.statements.size());
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        // the loop's body is its last child
+        fe_small_list<fe_stmt> loop = fe_stmt_child_list(b.statements[i]);
+        ASSERT_EQ(1u, loop.size()) << rows[i].statement;
+        fe_small_list<fe_stmt> l = fe_stmt_child_list(loop.back());
+        EXPECT_EQ(rows[i].children, l.size()) << rows[i].statement;
+        EXPECT_EQ(rows[i].first, l.empty() ? fe_sk_other : fe_stmt_kind_of(l.front())) << rows[i].statement;
+        EXPECT_EQ(fe_stmt_children(loop.back()), std::vector<fe_stmt>(l.begin(), l.end()));
+    }
+    // a switch's case: its constant and its statement; a default: its statement
+    fe_small_list<fe_stmt> sw = fe_stmt_child_list(fe_stmt_child_list(b.statements[8]).back());
+    fe_small_list<fe_stmt> cases = fe_stmt_child_list(sw.back());
+    ASSERT_EQ(2u, cases.size());
+    EXPECT_EQ(fe_sk_case, fe_stmt_kind_of(cases[0]));
+    EXPECT_EQ(2u, fe_stmt_child_list(cases[0]).size());
+    EXPECT_EQ(fe_sk_default, fe_stmt_kind_of(cases[1]));
+    EXPECT_EQ(1u, fe_stmt_child_list(cases[1]).size());
+    EXPECT_EQ(0u, fe_stmt_child_list(nullptr).size());
+}
+
+// A routine's parameters one by one: none, one, seven, past the last, and
+// no routine at all.
+TEST(FrontEndDecls, RoutineParametersByIndex)
+{
+    decl_hooks h;
+    fixture f;
+    f.dir.write("t.c", "void f0(void);\nvoid f1(long);\nvoid f7(int, char, short, long, float, double, int *);\n"
+                       "int k();\nint v;\n");
+    f.settings.primary_source = f.dir.file("t.c");
+    fe_compile_translation_unit(f.settings, h);
+    std::map<std::string, size_t> counts;
+    for (fe_decl d : h.decls) {
+        const size_t n = fe_routine_parameter_count(d);
+        counts[fe_decl_name(d)] = n;
+        std::vector<fe_decl> all = fe_routine_parameters(d);
+        ASSERT_EQ(all.size(), n);
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_EQ(all[i], fe_routine_parameter(d, i));
+        EXPECT_EQ(nullptr, fe_routine_parameter(d, n));
+    }
+    EXPECT_EQ((std::map<std::string, size_t>{{"f0", 0}, {"f1", 1}, {"f7", 7}, {"k", 0}, {"v", 0}}), counts);
+    EXPECT_EQ(0u, fe_routine_parameter_count(nullptr));
+    EXPECT_EQ(nullptr, fe_routine_parameter(nullptr, 0));
+}
+
+// What stripping the conversions and parentheses Clang keeps around a value
+// leaves: every node that stops the strip, the chains of conversions and
+// parentheses, and the wrappers Clang's own strip steps through.
+TEST(FrontEndExpressions, StripImplicitStopsAtTheValueAsWritten)
+{
+    struct row {
+        const char *statement;   // an assignment: its right operand is stripped
+        fe_operator_kind kind;   // the kind left
+        bool name;               // a name or a member is left
+    };
+    const row rows[] = {
+        {"a = b;", fe_op_none, true}, {"a = (b);", fe_op_none, true}, {"a = ((c));", fe_op_none, true},
+        {"a = c;", fe_op_none, true}, {"a = 1;", fe_op_none, false}, {"a = 'x';", fe_op_none, false},
+        {"a = 1.5;", fe_op_none, false}, {"a = (a + 1);", fe_op_add, false}, {"a = (a += 1);", fe_op_add_assign, false},
+        {"a = g(1);", fe_op_call, false}, {"a = arr[0];", fe_op_subscript, false}, {"a = s.m;", fe_op_member, true},
+        {"a = ps->m;", fe_op_member_arrow, true}, {"a = (int)c;", fe_op_cast, false},
+        {"a = (b ? 1 : 2);", fe_op_conditional, false}, {"a = *p;", fe_op_indirection, false},
+        {"a = -b;", fe_op_minus, false}, {"a = __extension__ c;", fe_op_none, true},
+        {"a = (__extension__ (c));", fe_op_none, true}, {"a = _Generic(a, int: c, default: 1);", fe_op_none, true},
+        {"a = __builtin_choose_expr(1, c, b);", fe_op_none, true}, {"a = \"s\"[0];", fe_op_subscript, false},
+    };
+    std::string source = "struct S { int m; };\nint g(int);\n"
+                         "void h(int a, int b, char c, int *p, int arr[2], struct S s, struct S *ps)\n{\n";
+    for (const row &r : rows)
+        source += std::string("    ") + r.statement + "\n";
+    source += "}\n";
+    fixture f;
+    body_statements b = statements_of(f, "t.c", source, "h", false);
+    ASSERT_EQ(std::size(rows), b.statements.size());
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        fe_expr assign = fe_stmt_as_expr(b.statements[i]);
+        ASSERT_EQ(fe_op_assign, fe_expr_operator(assign)) << rows[i].statement;
+        fe_expr_list ops = fe_expr_operand_list(assign);
+        ASSERT_EQ(2u, ops.size());
+        fe_expr x = fe_expr_strip_implicit(ops[1]);
+        ASSERT_NE(nullptr, x) << rows[i].statement;
+        EXPECT_EQ(rows[i].kind, fe_expr_operator(x)) << rows[i].statement;
+        EXPECT_EQ(rows[i].name, fe_expr_referenced_decl(x) != nullptr) << rows[i].statement;
+        // a stripped node strips to itself
+        EXPECT_EQ(x, fe_expr_strip_implicit(x)) << rows[i].statement;
+    }
+    EXPECT_EQ(nullptr, fe_expr_strip_implicit(nullptr));
+}
+
+} // namespace
