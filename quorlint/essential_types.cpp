@@ -426,6 +426,24 @@ void type_terms(fe_type t, bool character, int *category, int *size)
     *size = slot.size;
 }
 
+// The category and size of a node of type t: a signed or unsigned constant
+// takes the size of its value (a negated unsigned one counts as signed), a
+// character constant size 1.
+int category_with_constant(fe_type t, bool constant, bool character, int64_t value, bool is_unsigned, bool negated,
+                           int *size)
+{
+    int cat = 0;
+    type_terms(t, character, &cat, size);
+    if (constant && (cat == 3 || cat == 4)) {
+        *size = constant_size(value, is_unsigned && !negated);
+        if (negated && cat == 4)
+            cat = 3;
+    }
+    if (constant && cat == 2)
+        *size = 1;
+    return cat;
+}
+
 } // namespace
 
 int essential_category(fe_expr e, int *size)
@@ -450,18 +468,8 @@ int essential_category(fe_expr e, int *size)
             negated = true;
         }
     }
-    fe_type t = fe_expr_type(looked);
-    bool character = constant && (fe_expr_literal(looked, nullptr) == fe_lit_character);
-    int cat = 0;
-    type_terms(t, character, &cat, size);
-    if (constant && (cat == 3 || cat == 4)) {
-        *size = constant_size(value, is_unsigned && !negated);
-        if (negated && cat == 4)
-            cat = 3;
-    }
-    if (constant && cat == 2)
-        *size = 1;
-    return cat;
+    const bool character = constant && (fe_expr_literal(looked, nullptr) == fe_lit_character);
+    return category_with_constant(fe_expr_type(looked), constant, character, value, is_unsigned, negated, size);
 }
 
 namespace {
@@ -483,16 +491,7 @@ int essential_category_of(fe_expr e, fe_operator_kind k, fe_type t, int *size)
     const bool constant = folded_constant(e, &value, &is_unsigned);
     const bool negated = constant && k == fe_op_minus;
     const bool character = constant && (fe_expr_literal(e, nullptr) == fe_lit_character);
-    int cat = 0;
-    type_terms(t, character, &cat, size);
-    if (constant && (cat == 3 || cat == 4)) {
-        *size = constant_size(value, is_unsigned && !negated);
-        if (negated && cat == 4)
-            cat = 3;
-    }
-    if (constant && cat == 2)
-        *size = 1;
-    return cat;
+    return category_with_constant(t, constant, character, value, is_unsigned, negated, size);
 }
 
 operand_info describe(fe_expr e)
