@@ -510,14 +510,10 @@ public:
             return;
         lists_.busy = false;
         constexpr size_t kept = 1024;
-        if (stack_.capacity() > kept)
-            std::vector<task>().swap(stack_);
-        if (seq_.capacity() > kept)
-            std::vector<task>().swap(seq_);
-        if (functions_.capacity() > kept)
-            std::vector<const FunctionDecl *>().swap(functions_);
-        if (spec_bits_.capacity() > kept)
-            std::vector<uint64_t>().swap(spec_bits_);
+        fe_trim_kept(stack_, kept);
+        fe_trim_kept(seq_, kept);
+        fe_trim_kept(functions_, kept);
+        fe_trim_kept(spec_bits_, kept);
         scopes_.trim(kept);
     }
     entity_walker(const entity_walker &) = delete;

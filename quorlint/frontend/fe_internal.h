@@ -131,3 +131,11 @@ void fe_note_anonymous_declaration(clang::SourceLocation keyword, int storage);
 // a macro) and Clang's error stands.
 namespace clang { class Diagnostic; }
 int fe_rejected_cast_message_of(const clang::Diagnostic &info, source_position *lparen);
+
+// A work list kept from walk to walk gives its room back when a large walk
+// left more than kept items of it (the peak memory stays that of the walk).
+template <typename T> void fe_trim_kept(std::vector<T> &list, size_t kept)
+{
+    if (list.capacity() > kept)
+        std::vector<T>().swap(list);
+}

@@ -371,10 +371,8 @@ struct replay {
         // the lists of a large unit are given back, as they would be if
         // they were the unit's own: the peak memory stays what it was
         constexpr size_t kept = 1024;
-        if (walk.capacity() > kept)
-            std::vector<fe_walk_event>().swap(walk);
-        if (own.capacity() > kept)
-            std::vector<fe_walk_event>().swap(own);
+        fe_trim_kept(walk, kept);
+        fe_trim_kept(own, kept);
     }
 
     void place_unit_events(const fe_unit &u, uint32_t first)

@@ -59,10 +59,8 @@ public:
         lists_.busy = false;
         // the lists of a large walk are given back
         constexpr size_t kept = 1024;
-        if (stack_.capacity() > kept)
-            std::vector<task>().swap(stack_);
-        if (seq_.capacity() > kept)
-            std::vector<task>().swap(seq_);
+        fe_trim_kept(stack_, kept);
+        fe_trim_kept(seq_, kept);
     }
     walker(const walker &) = delete;
     walker &operator=(const walker &) = delete;
