@@ -17,6 +17,9 @@
 #include <clang/Lex/Lexer.h>
 #include <clang/Lex/Preprocessor.h>
 
+#include <llvm/ADT/DenseMap.h>
+#include <llvm/ADT/SmallVector.h>
+
 #include <unordered_map>
 
 using namespace clang;
@@ -45,10 +48,93 @@ std::optional<Token> next_token(SourceLocation loc)
     return Lexer::findNextToken(loc, sm(), lang());
 }
 
+// --- quick reads of the source text ---------------------------------------
+// A raw lexer costs far more to set up than the few characters a
+// declarator's neighbouring tokens take. The common shapes (names and
+// keywords, single-character punctuators, spaces and line breaks) are read
+// here from the text itself. Anything else (a comment, a line splice, a
+// trigraph or digraph, a literal, a character outside ASCII, the end of the
+// buffer) makes the quick read give up, and the caller asks Clang's lexer;
+// for the shapes read here both give the same answer.
+
+constexpr size_t unsure = size_t(-1);
+
+bool name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool name_char(char c) { return name_start(c) || (c >= '0' && c <= '9'); }
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+// a character that may begin what the quick read does not know
+bool unsure_start(char c)
+{
+    return c == '/' || c == '\\' || c == '?' || c == '$' || c == '\0' || static_cast<unsigned char>(c) >= 0x80;
+}
+// a character after a name that could continue it, or make it a literal's prefix
+bool unsure_after_name(char c)
+{
+    return c == '$' || c == '\\' || c == '?' || c == '"' || c == '\'' || static_cast<unsigned char>(c) >= 0x80;
+}
+size_t skip_blanks(const char *b, size_t n, size_t i)
+{
+    while (i < n && blank(b[i]))
+        ++i;
+    return i;
+}
+size_t name_end(const char *b, size_t n, size_t i)
+{
+    while (i < n && name_char(b[i]))
+        ++i;
+    return i;
+}
+
+// The offset of the token after the one starting at offset i of b[0, n), or
+// unsure.
+size_t quick_token_after(const char *b, size_t n, size_t i)
+{
+    char c = b[i];
+    if (name_start(c)) {
+        i = name_end(b, n, i);
+        if (i >= n || unsure_after_name(b[i]))
+            return unsure;
+    } else if (c == '(' || c == ')' || c == '[' || c == ']' || c == ',' || c == ';' || c == '{' || c == '}') {
+        ++i;
+    } else if (c == '*') {
+        if (++i >= n || b[i] == '=')
+            return unsure;
+    } else {
+        return unsure;
+    }
+    i = skip_blanks(b, n, i);
+    if (i >= n || unsure_start(b[i]))
+        return unsure;
+    return i;
+}
+
+// The location of the token that follows the one at loc (a macro's
+// expansion stands for its tokens); none as next_token gives none.
+std::optional<SourceLocation> next_token_location(SourceLocation loc)
+{
+    if (loc.isInvalid())
+        return std::nullopt;
+    SourceLocation end = sm().getExpansionRange(loc).getEnd();
+    if (end.isFileID()) {
+        std::pair<FileID, unsigned> at = sm().getDecomposedLoc(end);
+        bool invalid = false;
+        StringRef buffer = sm().getBufferData(at.first, &invalid);
+        if (!invalid && at.second < buffer.size()) {
+            size_t next = quick_token_after(buffer.data(), buffer.size(), at.second);
+            if (next != unsure)
+                return end.getLocWithOffset(static_cast<SourceLocation::IntTy>(next - at.second));
+        }
+    }
+    std::optional<Token> t = Lexer::findNextToken(end, sm(), lang());
+    if (!t)
+        return std::nullopt;
+    return t->getLocation();
+}
+
 source_position position_after(SourceLocation loc)
 {
-    std::optional<Token> t = next_token(loc);
-    return t ? fe_position_of(t->getLocation()) : source_position();
+    std::optional<SourceLocation> t = next_token_location(loc);
+    return t ? fe_position_of(*t) : source_position();
 }
 
 bool before(SourceLocation a, SourceLocation b)
@@ -107,6 +193,92 @@ bool is_specifier_keyword(tok::TokenKind k)
     }
 }
 
+bool opens_parenthesized_specifier(tok::TokenKind k)
+{
+    return k == tok::kw___attribute || k == tok::kw___declspec || k == tok::kw__Alignas || k == tok::kw_alignas ||
+           k == tok::kw_alignof;
+}
+
+// specifiers_name_type's reading (below) done on the text itself, from
+// offset i of b[0, n) with the declared name at offset name_at (unsure: in
+// no place of this text): 1 or 0 for its answer, -1 when the text holds a
+// shape the quick read does not know.
+int quick_specifiers_name_type(const char *b, size_t n, size_t i, size_t name_at)
+{
+    IdentifierTable &ids = fe_st->ci->getPreprocessor().getIdentifierTable();
+    int depth = 0;
+    for (int steps = 0; steps < 4096; ++steps) {
+        i = skip_blanks(b, n, i);
+        if (i >= n || unsure_start(b[i]))
+            return -1;
+        char c = b[i];
+        if (depth > 0) {
+            // inside an attribute's parentheses: only ( ) [ ] count
+            if (name_start(c)) {
+                i = name_end(b, n, i);
+                if (i >= n || unsure_after_name(b[i]))
+                    return -1;
+            } else if (c == '(' || c == '[') {
+                ++depth;
+                ++i;
+            } else if (c == ')' || c == ']') {
+                --depth;
+                ++i;
+            } else if (c == '"' || c == '\'' || (c >= '0' && c <= '9') || c == '<' || c == ':') {
+                return -1;   // a literal, or a digraph of a bracket
+            } else {
+                ++i;         // no other punctuator's characters spell a bracket
+            }
+            continue;
+        }
+        if (i == name_at)
+            return 0;
+        if (c == '[') {
+            depth = 1;   // [[attribute]]
+            ++i;
+            continue;
+        }
+        if (!name_start(c))
+            return c == '<' ? -1 : 0;   // "<:" is a '['
+        size_t start = i;
+        i = name_end(b, n, i);
+        if (i >= n || unsure_after_name(b[i]))
+            return -1;
+        tok::TokenKind k = ids.get(StringRef(b + start, i - start)).getTokenID();
+        if (is_type_keyword(k))
+            return 1;
+        if (is_specifier_keyword(k))
+            continue;
+        if (opens_parenthesized_specifier(k)) {
+            i = skip_blanks(b, n, i);
+            if (i >= n || unsure_start(b[i]))
+                return -1;
+            if (b[i] != '(')
+                return 0;
+            if (++i >= n)
+                return -1;
+            depth = 1;
+            continue;
+        }
+        if (k != tok::identifier)
+            return 0;
+        // the token after a plain name
+        i = skip_blanks(b, n, i);
+        if (i >= n || unsure_start(b[i]))
+            return -1;
+        c = b[i];
+        if (c == ':' || c == '<')
+            return -1;   // "::", ":>", "<:"
+        if (c == '=') {
+            if (i + 1 >= n)
+                return -1;
+            return b[i + 1] == '=' ? 1 : 0;
+        }
+        return c == ',' || c == ';' || c == '[' ? 0 : 1;
+    }
+    return 1;
+}
+
 // Reads the specifiers from begin up to the declared name: true when one of
 // them names a type. A plain name before the declared one is a type name,
 // unless what follows shows it to be an earlier declarator's name.
@@ -124,6 +296,15 @@ bool specifiers_name_type(SourceLocation begin, SourceLocation name)
     StringRef buffer = sm().getBufferData(at.first, &invalid);
     if (invalid)
         return true;
+    size_t name_at = unsure;
+    if (name.isValid() && name.isFileID()) {
+        std::pair<FileID, unsigned> n = sm().getDecomposedLoc(name);
+        if (n.first == at.first)
+            name_at = n.second;
+    }
+    int quick = quick_specifiers_name_type(buffer.data(), buffer.size(), at.second, name_at);
+    if (quick >= 0)
+        return quick == 1;
     Lexer lex(sm().getLocForStartOfFile(at.first), lang(), buffer.begin(), buffer.begin() + at.second, buffer.end());
     Token t;
     int depth = 0;
@@ -146,8 +327,7 @@ bool specifiers_name_type(SourceLocation begin, SourceLocation name)
             return true;
         if (is_specifier_keyword(k))
             continue;
-        if (k == tok::kw___attribute || k == tok::kw___declspec || k == tok::kw__Alignas || k == tok::kw_alignas ||
-            k == tok::kw_alignof) {
+        if (opens_parenthesized_specifier(k)) {
             Token p;
             if (lex.LexFromRawLexer(p) || !p.is(tok::l_paren))
                 return false;
@@ -173,11 +353,13 @@ bool specifiers_name_type(SourceLocation begin, SourceLocation name)
 
 // The first declarator of a declaration decides for every declarator of it
 // (they share the specifiers): the answers by the specifiers' first token.
-std::unordered_map<unsigned, bool> &specifier_answers()
+// Only file locations are kept (a macro's specifiers always answer true), so
+// no key meets the map's two reserved ones (the highest encodings).
+llvm::DenseMap<unsigned, bool> &specifier_answers()
 {
     static unsigned unit = 0;
     // never destroyed: the process exit takes its room back at once
-    static std::unordered_map<unsigned, bool> &answers = *new std::unordered_map<unsigned, bool>;
+    static llvm::DenseMap<unsigned, bool> &answers = *new llvm::DenseMap<unsigned, bool>;
     if (unit != fe_unit_number()) {
         answers.clear();
         unit = fe_unit_number();
@@ -187,10 +369,10 @@ std::unordered_map<unsigned, bool> &specifier_answers()
 
 bool decl_has_type_specifier(const Decl *d)
 {
-    SourceLocation begin = d->getBeginLoc();
-    if (const auto *dd = dyn_cast<DeclaratorDecl>(d))
-        begin = dd->getOuterLocStart();
-    if (begin.isInvalid())
+    const auto *dd = dyn_cast<DeclaratorDecl>(d);
+    SourceLocation begin = dd ? dd->getOuterLocStart() : d->getBeginLoc();
+    // specifiers written by a macro: not read (specifiers_name_type)
+    if (begin.isInvalid() || begin.isMacroID())
         return true;
     auto &answers = specifier_answers();
     auto it = answers.find(begin.getRawEncoding());
@@ -201,7 +383,7 @@ bool decl_has_type_specifier(const Decl *d)
         if (n->getIdentifier())
             name = n->getLocation();
     bool has = specifiers_name_type(begin, name);
-    answers.emplace(begin.getRawEncoding(), has);
+    answers.try_emplace(begin.getRawEncoding(), has);
     return has;
 }
 
@@ -228,9 +410,9 @@ TypeLoc skip_sugar_loc(TypeLoc tl)
 // in: its suffixes come first (in source order), then its pointer operators
 // (the last one written first).
 struct level {
-    std::vector<TypeLoc> suffixes;
-    std::vector<TypeLoc> pointers;   // outermost first
-    SourceLocation lparen;           // the '(' that opens it, for a nested level
+    llvm::SmallVector<TypeLoc, 2> suffixes;
+    llvm::SmallVector<TypeLoc, 2> pointers;   // outermost first
+    SourceLocation lparen;                    // the '(' that opens it, for a nested level
 };
 
 void describe_parameter(const ParmVarDecl *p, fe_parameter_info &out, int depth);
@@ -255,9 +437,9 @@ void describe_list(FunctionTypeLoc f, const FunctionDecl *own, fe_suffix_info &s
     s.function = true;
     s.open = fe_position_of(f.getLParenLoc());
     s.close = fe_position_of(f.getRParenLoc());
-    std::optional<Token> first = next_token(f.getLParenLoc());
+    std::optional<SourceLocation> first = next_token_location(f.getLParenLoc());
     bool empty = first && f.getRParenLoc().isValid() &&
-                 sm().getExpansionLoc(first->getLocation()) == sm().getExpansionLoc(f.getRParenLoc());
+                 sm().getExpansionLoc(*first) == sm().getExpansionLoc(f.getRParenLoc());
     auto proto = f.getAs<FunctionProtoTypeLoc>();
     if (!proto) {
         if (empty) {
@@ -300,7 +482,7 @@ void describe_list(FunctionTypeLoc f, const FunctionDecl *own, fe_suffix_info &s
 void describe_type_loc(TypeLoc tl, const NamedDecl *named, const FunctionDecl *own, fe_declarator_info &out,
                        int depth)
 {
-    std::vector<level> levels(1);
+    llvm::SmallVector<level, 2> levels(1);
     TypeLoc base;
     for (int steps = 0; !tl.isNull() && steps < 100000; ++steps) {
         tl = skip_sugar_loc(tl);
@@ -417,11 +599,17 @@ void describe_parameter(const ParmVarDecl *p, fe_parameter_info &out, int depth)
         if (e.isValid() && before(last, e))
             last = e;
     }
+    if (out.has_type_specifier && last.isValid()) {
+        out.after = position_after(last);
+        return;
+    }
+    SourceRange range = p->getSourceRange();
     if (last.isInvalid())
-        last = p->getEndLoc();
+        last = range.getEnd();
     out.after = position_after(last);
-    out.diagnostic_positions = {fe_position_of(p->getLocation()), fe_position_of(p->getBeginLoc()),
-                                fe_position_of(p->getEndLoc()), position_after(p->getEndLoc()), out.after};
+    if (!out.has_type_specifier)
+        out.diagnostic_positions = {fe_position_of(p->getLocation()), fe_position_of(range.getBegin()),
+                                    fe_position_of(range.getEnd()), position_after(range.getEnd()), out.after};
 }
 
 const VarDecl *var(const fe_decl_t *d) { return dyn_cast_or_null<VarDecl>(decl(d)); }

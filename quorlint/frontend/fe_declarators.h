@@ -35,7 +35,8 @@ struct fe_parameter_info {
     source_position after;                // the token after its declarator (or after its specifiers)
     std::unique_ptr<fe_declarator_info> declarator;
     // where the front end places its own diagnostics of the parameter (its
-    // first and last tokens, its name's place)
+    // first and last tokens, its name's place); filled only for a parameter
+    // whose specifiers name no type (the only one it diagnoses)
     std::vector<source_position> diagnostic_positions;
 };
 
