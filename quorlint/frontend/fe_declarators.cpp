@@ -108,6 +108,28 @@ size_t quick_token_after(const char *b, size_t n, size_t i)
     return i;
 }
 
+// The text of a file of the unit: the last file asked is kept (the
+// declarators of a file are read one after the other).
+struct kept_text {
+    unsigned unit = 0;
+    FileID file;
+    StringRef text;
+    bool invalid = true;
+} last_text;
+
+bool file_text(FileID file, StringRef &out)
+{
+    if (last_text.unit != fe_unit_number() || last_text.file != file) {
+        bool invalid = false;
+        last_text.text = sm().getBufferData(file, &invalid);
+        last_text.invalid = invalid;
+        last_text.file = file;
+        last_text.unit = fe_unit_number();
+    }
+    out = last_text.text;
+    return !last_text.invalid;
+}
+
 // The location of the token that follows the one at loc (a macro's
 // expansion stands for its tokens); none as next_token gives none.
 std::optional<SourceLocation> next_token_location(SourceLocation loc)
@@ -117,9 +139,8 @@ std::optional<SourceLocation> next_token_location(SourceLocation loc)
     SourceLocation end = sm().getExpansionRange(loc).getEnd();
     if (end.isFileID()) {
         std::pair<FileID, unsigned> at = sm().getDecomposedLoc(end);
-        bool invalid = false;
-        StringRef buffer = sm().getBufferData(at.first, &invalid);
-        if (!invalid && at.second < buffer.size()) {
+        StringRef buffer;
+        if (file_text(at.first, buffer) && at.second < buffer.size()) {
             size_t next = quick_token_after(buffer.data(), buffer.size(), at.second);
             if (next != unsure)
                 return end.getLocWithOffset(static_cast<SourceLocation::IntTy>(next - at.second));
@@ -292,9 +313,8 @@ bool specifiers_name_type(SourceLocation begin, SourceLocation name)
     if (name.isValid())
         name = sm().getExpansionLoc(name);
     std::pair<FileID, unsigned> at = sm().getDecomposedLoc(begin);
-    bool invalid = false;
-    StringRef buffer = sm().getBufferData(at.first, &invalid);
-    if (invalid)
+    StringRef buffer;
+    if (!file_text(at.first, buffer))
         return true;
     size_t name_at = unsure;
     if (name.isValid() && name.isFileID()) {

@@ -14,6 +14,7 @@
 
 #include "check_registry.h"
 #include "declaration_checks.h"
+#include "kept_vector.h"
 #include "member_checks.h"
 #include "name_checks.h"
 #include "xob.h"
@@ -55,9 +56,13 @@ struct work_item {
 
 // Records a declaration and, for a class, struct or union definition, its
 // members in order (a work list: nested definitions cost no stack).
+struct record_work_tag;
+
 void record_declaration(fe_decl first, int level)
 {
-    std::vector<work_item> work{{first, nullptr}};
+    kept_vector<work_item, record_work_tag> kept;
+    std::vector<work_item> &work = kept.list;
+    work.push_back({first, nullptr});
     while (!work.empty()) {
         work_item w = work.back();
         work.pop_back();

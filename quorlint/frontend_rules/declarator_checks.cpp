@@ -118,12 +118,24 @@ void check_declarator(const fe_declarator_info &top, int depth)
         }
         d = d->nested.get();
     }
-    // suffixes: innermost level first (its suffixes are read first), then outward
-    std::vector<const fe_declarator_info *> chain;
-    for (const fe_declarator_info *x = &top; x && chain.size() < 100000; x = x->nested.get())
-        chain.push_back(x);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const fe_declarator_info &lv = **it;
+    // suffixes: innermost level first (its suffixes are read first), then
+    // outward (the levels in a small array; a deeper nesting in a vector)
+    constexpr size_t few = 8;
+    const fe_declarator_info *near[few];
+    std::vector<const fe_declarator_info *> deep;
+    size_t n = 0;
+    for (const fe_declarator_info *x = &top; x && n < 100000; x = x->nested.get(), ++n) {
+        if (n < few) {
+            near[n] = x;
+            continue;
+        }
+        if (n == few)
+            deep.assign(near, near + few);
+        deep.push_back(x);
+    }
+    const fe_declarator_info *const *chain = n <= few ? near : deep.data();
+    for (size_t i = n; i-- > 0;) {
+        const fe_declarator_info &lv = *chain[i];
         // Hook D2: two object-pointer levels and a third type beneath
         bool two = false;
         if (lv.nested_level) {
