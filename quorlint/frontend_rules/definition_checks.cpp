@@ -3,8 +3,8 @@
 
 #include "check_registry.h"
 #include "essential_types.h"
+#include "fe_decision_count.h"
 #include "flow_checks.h"
-#include "kept_vector.h"
 #include "registries.h"
 #include "report.h"
 #include "rule_catalogue.h"
@@ -23,12 +23,6 @@ void report_metric(rule_id rule, const source_position *pos, int32_t count)
 {
     if (count >= int32_t(get_rule_param_value(rule)))
         report_rule_value(rule, pos, count);
-}
-
-bool is_case_label(fe_stmt s)
-{
-    fe_stmt_kind k = fe_stmt_kind_of(s);
-    return k == fe_sk_case || k == fe_sk_default;
 }
 
 int storage_class_of(fe_decl routine)
@@ -161,55 +155,7 @@ int32_t compute_complexity(fe_stmt body)
     if (!body)
         return 1;
     check_goto_exits(body);
-    int32_t v = 1;
-    // a work list: a deep tree (a long chain of "&&") costs no stack
-    struct complexity_work_tag {};
-    kept_vector<fe_stmt, complexity_work_tag> kept;
-    std::vector<fe_stmt> &work = kept.list;
-    work.push_back(body);
-    while (!work.empty()) {
-        fe_stmt s = work.back();
-        work.pop_back();
-        fe_small_list<fe_stmt> children = fe_stmt_child_list(s);
-        switch (fe_stmt_kind_of(s)) {
-        case fe_sk_if:
-        case fe_sk_while:
-        case fe_sk_do:
-        case fe_sk_for:
-            ++v;
-            break;
-        case fe_sk_case:
-        case fe_sk_default:
-            // a label directly followed by another label shares its branch
-            if (children.empty() || !is_case_label(children.back()))
-                ++v;
-            break;
-        case fe_sk_expression:
-            switch (fe_expr_operator(fe_stmt_as_expr(s))) {
-            case fe_op_logical_and:
-            case fe_op_logical_or:
-            case fe_op_conditional:
-            case fe_op_binary_conditional:
-                ++v;
-                break;
-            case fe_op_lambda:
-                // a lambda's body is a function of its own: only its
-                // captures' initializers belong to the enclosing one
-                if (!children.empty())
-                    children.pop_back();
-                break;
-            default:
-                break;
-            }
-            break;
-        default:
-            break;
-        }
-        // one by one: most nodes have one or two, fewer than a block copy costs
-        for (fe_stmt c : children)
-            work.push_back(c);
-    }
-    return v;
+    return 1 + fe_stmt_decision_points(body);
 }
 
 bool is_entry_point_routine(fe_decl routine) { return entry_point_routines.count(routine) != 0; }
