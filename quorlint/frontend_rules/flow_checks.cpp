@@ -6,6 +6,9 @@
 #include "report.h"
 #include "rule_catalogue.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -345,7 +348,10 @@ void check_goto_exits(fe_stmt body)
     kept_vector<flow_node, nodes_tag> kept_nodes;
     kept_vector<std::pair<fe_stmt, int32_t>, work_tag> kept_work;
     std::vector<flow_node> &nodes = kept_nodes.list;
-    std::unordered_map<fe_stmt, int32_t> index_of;
+    // the labels' nodes, sorted by statement once the walk is done
+    struct labels_tag {};
+    kept_vector<std::pair<fe_stmt, int32_t>, labels_tag> kept_labels;
+    std::vector<std::pair<fe_stmt, int32_t>> &labels = kept_labels.list;
     bool jumps = false;
     std::vector<std::pair<fe_stmt, int32_t>> &work = kept_work.list;
     work.push_back({body, -1});
@@ -357,7 +363,7 @@ void check_goto_exits(fe_stmt body)
         nodes.push_back({s, parent, 0, k});
         jumps = jumps || k == fe_sk_goto || k == fe_sk_break;
         if (is_label_kind(k))
-            index_of[s] = self;
+            labels.push_back({s, self});
         fe_small_list<fe_stmt> children = fe_stmt_child_list(s);
         size_t first = work.size();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -367,20 +373,37 @@ void check_goto_exits(fe_stmt body)
     }
     if (!jumps)
         return;
+    // in a stable order: of a statement met twice the last node is found
+    auto by_statement = [](const std::pair<fe_stmt, int32_t> &a, const std::pair<fe_stmt, int32_t> &b) {
+        return std::less<fe_stmt>()(a.first, b.first);
+    };
+    std::stable_sort(labels.begin(), labels.end(), by_statement);
+    auto label_of = [&](fe_stmt target) -> int32_t {
+        auto it = std::upper_bound(labels.begin(), labels.end(), std::pair<fe_stmt, int32_t>{target, 0}, by_statement);
+        if (it == labels.begin() || std::prev(it)->first != target)
+            return -1;
+        return std::prev(it)->second;
+    };
     // each node's clause among its siblings: the case and default labels
-    // before it and itself
+    // before it and itself (a running count per parent node)
     {
-        std::unordered_map<int32_t, int32_t> running;
+        struct running_tag {};
+        kept_vector<int32_t, running_tag> kept_running;
+        std::vector<int32_t> &running = kept_running.list;
+        running.assign(nodes.size(), 0);
         for (flow_node &n : nodes) {
             if (n.parent < 0)
                 continue;
-            int32_t &c = running[n.parent];
+            int32_t &c = running[size_t(n.parent)];
             if (is_switch_label(n.kind))
                 ++c;
             n.clause = c;
         }
     }
-    std::vector<char> above_label(nodes.size(), 0);
+    struct above_tag {};
+    kept_vector<char, above_tag> kept_above;
+    std::vector<char> &above_label = kept_above.list;
+    above_label.assign(nodes.size(), 0);
     for (int32_t i = 0; i < int32_t(nodes.size()); ++i) {
         flow_node &g = nodes[size_t(i)];
         if (g.kind == fe_sk_break) {
@@ -398,10 +421,9 @@ void check_goto_exits(fe_stmt body)
         if (g.kind != fe_sk_goto)
             continue;
         fe_stmt target = fe_goto_target(g.stmt);
-        auto found = target ? index_of.find(target) : index_of.end();
-        if (found == index_of.end())
+        int32_t label = target ? label_of(target) : -1;
+        if (label < 0)
             continue;   // a computed goto, or a label outside this body
-        int32_t label = found->second;
         int32_t label_in = enclosing(nodes, label);
         int32_t goto_in = enclosing(nodes, i);
         bool sound = false;
