@@ -20,6 +20,7 @@
 #include <llvm/ADT/DenseMap.h>
 #include <llvm/ADT/SmallVector.h>
 
+#include <cstring>
 #include <unordered_map>
 
 using namespace clang;
@@ -109,12 +110,15 @@ size_t quick_token_after(const char *b, size_t n, size_t i)
 }
 
 // The text of a file of the unit: the last file asked is kept (the
-// declarators of a file are read one after the other).
+// declarators of a file are read one after the other), with the range of
+// location encodings that file's locations take (its end included).
 struct kept_text {
     unsigned unit = 0;
     FileID file;
     StringRef text;
     bool invalid = true;
+    SourceLocation::UIntTy start = 0;   // the encoding of the file's first location
+    SourceLocation::UIntTy span = 0;    // its last location's offset
 } last_text;
 
 bool file_text(FileID file, StringRef &out)
@@ -125,9 +129,41 @@ bool file_text(FileID file, StringRef &out)
         last_text.invalid = invalid;
         last_text.file = file;
         last_text.unit = fe_unit_number();
+        last_text.start = invalid ? 0 : sm().getLocForStartOfFile(file).getRawEncoding();
+        last_text.span = invalid ? 0 : sm().getFileIDSize(file);
     }
     out = last_text.text;
     return !last_text.invalid;
+}
+
+// A file location of the kept file: its offset there, with no look-up of
+// its file.
+bool kept_offset(SourceLocation loc, unsigned &offset)
+{
+    if (last_text.unit != fe_unit_number() || last_text.invalid || !loc.isFileID())
+        return false;
+    SourceLocation::UIntTy raw = loc.getRawEncoding();
+    if (raw < last_text.start || raw - last_text.start > last_text.span)
+        return false;
+    offset = raw - last_text.start;
+    return true;
+}
+
+// A file location's offset and its file's text; false when the text is not
+// to be had.
+bool location_text(SourceLocation loc, StringRef &text, unsigned &offset, FileID *file = nullptr)
+{
+    if (kept_offset(loc, offset)) {
+        text = last_text.text;
+        if (file)
+            *file = last_text.file;
+        return true;
+    }
+    std::pair<FileID, unsigned> at = sm().getDecomposedLoc(loc);
+    offset = at.second;
+    if (file)
+        *file = at.first;
+    return file_text(at.first, text);
 }
 
 // The location of the token that follows the one at loc (a macro's
@@ -138,12 +174,12 @@ std::optional<SourceLocation> next_token_location(SourceLocation loc)
         return std::nullopt;
     SourceLocation end = sm().getExpansionRange(loc).getEnd();
     if (end.isFileID()) {
-        std::pair<FileID, unsigned> at = sm().getDecomposedLoc(end);
         StringRef buffer;
-        if (file_text(at.first, buffer) && at.second < buffer.size()) {
-            size_t next = quick_token_after(buffer.data(), buffer.size(), at.second);
+        unsigned offset = 0;
+        if (location_text(end, buffer, offset) && offset < buffer.size()) {
+            size_t next = quick_token_after(buffer.data(), buffer.size(), offset);
             if (next != unsure)
-                return end.getLocWithOffset(static_cast<SourceLocation::IntTy>(next - at.second));
+                return end.getLocWithOffset(static_cast<SourceLocation::IntTy>(next - offset));
         }
     }
     std::optional<Token> t = Lexer::findNextToken(end, sm(), lang());
@@ -164,6 +200,10 @@ bool before(SourceLocation a, SourceLocation b)
         return b.isValid();
     if (b.isInvalid())
         return false;
+    // two places of the kept file: their offsets' order
+    unsigned oa = 0, ob = 0;
+    if (kept_offset(a, oa) && kept_offset(b, ob))
+        return oa < ob;
     return sm().isBeforeInTranslationUnit(sm().getExpansionLoc(a), sm().getExpansionLoc(b));
 }
 
@@ -211,6 +251,33 @@ bool is_specifier_keyword(tok::TokenKind k)
         return true;
     default:
         return false;
+    }
+}
+
+// The keywords every C and C++ dialect has, known without a look-up in the
+// identifier table (tok::unknown for any other spelling).
+tok::TokenKind common_keyword(const char *p, size_t n)
+{
+    auto is = [p, n](const char *k) { return std::memcmp(p, k, n) == 0; };
+    switch (n) {
+    case 3:
+        return is("int") ? tok::kw_int : tok::unknown;
+    case 4:
+        return is("char") ? tok::kw_char : is("void") ? tok::kw_void : is("long") ? tok::kw_long
+             : is("enum") ? tok::kw_enum : tok::unknown;
+    case 5:
+        return is("const") ? tok::kw_const : is("short") ? tok::kw_short : is("float") ? tok::kw_float
+             : is("union") ? tok::kw_union : tok::unknown;
+    case 6:
+        return is("static") ? tok::kw_static : is("struct") ? tok::kw_struct : is("signed") ? tok::kw_signed
+             : is("double") ? tok::kw_double : is("extern") ? tok::kw_extern : tok::unknown;
+    case 7:
+        return is("typedef") ? tok::kw_typedef : tok::unknown;
+    case 8:
+        return is("unsigned") ? tok::kw_unsigned : is("volatile") ? tok::kw_volatile
+             : is("register") ? tok::kw_register : tok::unknown;
+    default:
+        return tok::unknown;
     }
 }
 
@@ -265,7 +332,9 @@ int quick_specifiers_name_type(const char *b, size_t n, size_t i, size_t name_at
         i = name_end(b, n, i);
         if (i >= n || unsure_after_name(b[i]))
             return -1;
-        tok::TokenKind k = ids.get(StringRef(b + start, i - start)).getTokenID();
+        tok::TokenKind k = common_keyword(b + start, i - start);
+        if (k == tok::unknown)
+            k = ids.get(StringRef(b + start, i - start)).getTokenID();
         if (is_type_keyword(k))
             return 1;
         if (is_specifier_keyword(k))
@@ -312,15 +381,20 @@ bool specifiers_name_type(SourceLocation begin, SourceLocation name)
         return true;
     if (name.isValid())
         name = sm().getExpansionLoc(name);
-    std::pair<FileID, unsigned> at = sm().getDecomposedLoc(begin);
+    std::pair<FileID, unsigned> at;
     StringRef buffer;
-    if (!file_text(at.first, buffer))
+    if (!location_text(begin, buffer, at.second, &at.first))
         return true;
     size_t name_at = unsure;
+    unsigned name_offset = 0;
     if (name.isValid() && name.isFileID()) {
-        std::pair<FileID, unsigned> n = sm().getDecomposedLoc(name);
-        if (n.first == at.first)
-            name_at = n.second;
+        if (kept_offset(name, name_offset)) {
+            name_at = name_offset;
+        } else {
+            std::pair<FileID, unsigned> n = sm().getDecomposedLoc(name);
+            if (n.first == at.first)
+                name_at = n.second;
+        }
     }
     int quick = quick_specifiers_name_type(buffer.data(), buffer.size(), at.second, name_at);
     if (quick >= 0)
