@@ -24,29 +24,29 @@ std::unordered_map<fe_decl, variable_marks> &marks = *new std::unordered_map<fe_
 std::unordered_set<uint64_t> &uninitialized_reported = *new std::unordered_set<uint64_t>;   // positions of QVR_90_10
 uint32_t last_token_length = 0;                        // of the token just replayed
 
-// The names of the variables referred to last: a variable is mostly
-// referred to again soon, and its name is then not built anew. A slot holds
-// a declaration of one unit only.
+// The names and positions of the variables referred to last: a variable is
+// mostly referred to again soon, and its name is then not built anew nor its
+// position looked up again. A slot holds a declaration of one unit only.
 struct name_slot {
     fe_decl decl = nullptr;
     unsigned unit = 0;
     std::string name;
+    bool has_position = false;
+    source_position position;
 };
 name_slot recent_names[512];
 
-const std::string &name_of(fe_decl d)
+name_slot &slot_of(fe_decl d)
 {
-    static const std::string none;
-    if (!d)
-        return none;
     name_slot &slot = recent_names[(reinterpret_cast<uintptr_t>(d) >> 4) % (sizeof recent_names / sizeof *recent_names)];
     const unsigned unit = fe_unit_number();
     if (slot.decl != d || slot.unit != unit) {
         slot.decl = d;
         slot.unit = unit;
         slot.name = fe_decl_name(d);
+        slot.has_position = false;
     }
-    return slot.name;
+    return slot;
 }
 
 uint64_t key_of(const source_position &p) { return (uint64_t(p.sequence) << 16) | p.column; }
@@ -84,10 +84,16 @@ void reference(const fe_event &e)
         }
         m.used = true;
     }
-    const std::string &name = name_of(e.decl);
-    if (fe_definition_file_done() && !name.empty()) {
-        source_position object = fe_decl_position(e.decl);
-        xob_reference(name.c_str(), modifies ? 1 : 0, &object, &pos);
+    if (e.decl && fe_definition_file_done()) {
+        name_slot &slot = slot_of(e.decl);
+        if (!slot.name.empty()) {
+            if (!slot.has_position) {
+                slot.position = fe_decl_position(e.decl);
+                slot.has_position = true;
+            }
+            source_position object = slot.position;
+            xob_reference(slot.name.c_str(), modifies ? 1 : 0, &object, &pos);
+        }
     }
     if (modifies)
         m.set = true;
