@@ -559,6 +559,7 @@ void describe_list(FunctionTypeLoc f, const FunctionDecl *own, fe_suffix_info &s
         return;
     }
     s.list = fe_suffix_info::prototype;
+    s.parameters.reserve(proto.getNumParams());
     for (unsigned i = 0; i < proto.getNumParams(); ++i) {
         const ParmVarDecl *p = proto.getParam(i);
         if (!p)
@@ -622,6 +623,7 @@ void describe_type_loc(TypeLoc tl, const NamedDecl *named, const FunctionDecl *o
         d.has_name = has_name && i == 0;
         d.name_pos = name_pos;
         d.nested_level = i + 1 < levels.size();
+        d.pointers.reserve(lv.pointers.size());
         for (auto it = lv.pointers.rbegin(); it != lv.pointers.rend(); ++it) {
             fe_pointer_op op;
             if (auto p = it->getAs<PointerTypeLoc>()) {
@@ -651,6 +653,7 @@ void describe_type_loc(TypeLoc tl, const NamedDecl *named, const FunctionDecl *o
         else if (d.has_name)
             d.first = name_pos;
         d.has_tokens = !d.pointers.empty() || i > 0 || d.has_name || !lv.suffixes.empty();
+        d.suffixes.reserve(lv.suffixes.size());
         for (const TypeLoc &s : lv.suffixes) {
             d.suffixes.emplace_back();
             fe_suffix_info &si = d.suffixes.back();
