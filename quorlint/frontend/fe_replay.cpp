@@ -368,9 +368,10 @@ struct replay {
     void start_unit(const fe_unit &u, uint32_t first)
     {
         place_unit_events(u, first);
-        // the lists of a large unit are given back, as they would be if
-        // they were the unit's own: the peak memory stays what it was
-        constexpr size_t kept = 1024;
+        // the lists of a very large unit are given back, as they would be
+        // if they were the unit's own; up to 64 k events (3 MB) they are
+        // kept, so that the next large unit does not touch fresh memory
+        constexpr size_t kept = size_t(1) << 16;
         fe_trim_kept(walk, kept);
         fe_trim_kept(own, kept);
     }
