@@ -1011,9 +1011,29 @@ private:
         flush();
     }
 
+    // Whether the body of the function walked may hold a label: Clang adds
+    // each label's declaration to the function's own declarations (with its
+    // parameters and locals), so a function without one has none, and the
+    // walk over its whole body is saved. A captured region's labels are
+    // the region's declarations: a function with one is walked as before.
+    bool may_hold_labels(const Stmt *body) const
+    {
+        if (functions_.empty() || functions_.back()->getBody() != body)
+            return true;
+        for (const Decl *d : functions_.back()->decls()) {
+            if (isa<LabelDecl>(d) || isa<CapturedDecl>(d))
+                return true;
+            if (const auto *r = dyn_cast<RecordDecl>(d); r && r->isCapturedRecord())
+                return true;
+        }
+        return false;
+    }
+
     void labels_of(const Stmt *body)
     {
         // every label of the function, found once at its end
+        if (!may_hold_labels(body))
+            return;
         std::vector<const Stmt *> work{body};
         while (!work.empty()) {
             const Stmt *s = work.back();
