@@ -27,6 +27,7 @@
 #include <deque>
 #include <string>
 #include <algorithm>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -292,9 +293,15 @@ public:
             }
             if (stop)
                 break;
-            for (uint32_t j = i; j < next && j < end_; ++j)
-                r.tokens.push_back(j);
             i = next;
+        }
+        // the sequence's tokens are those from begin up to where it
+        // stopped (a skipped group counted up to the unit's end): made in
+        // one step
+        const uint32_t last = std::min(i, end_);
+        if (last > begin) {
+            r.tokens.resize(last - begin);
+            std::iota(r.tokens.begin(), r.tokens.end(), begin);
         }
         if (i < end_ || i < fe_st->tokens.size())
             r.after = fe_position_of(fe_st->tokens[std::min<size_t>(i, fe_st->tokens.size() - 1)].loc);
@@ -690,8 +697,8 @@ private:
     }
     void flush()
     {
-        for (auto it = seq_.rbegin(); it != seq_.rend(); ++it)
-            stack_.push_back(*it);
+        // in one step: the room is made once, not checked per item
+        stack_.insert(stack_.end(), seq_.rbegin(), seq_.rend());
         seq_.clear();
     }
 
@@ -1011,38 +1018,50 @@ private:
         flush();
     }
 
-    // Whether the body of the function walked may hold a label: Clang adds
-    // each label's declaration to the function's own declarations (with its
-    // parameters and locals), so a function without one has none, and the
-    // walk over its whole body is saved. A captured region's labels are
-    // the region's declarations: a function with one is walked as before.
-    bool may_hold_labels(const Stmt *body) const
+    // The labels the body defines, as the function's declarations tell:
+    // Clang adds each label's declaration to the function's own (with its
+    // parameters and locals). -1: not known, when the body is not the
+    // walked function's or the function has a captured region (whose
+    // labels are the region's declarations).
+    long labels_declared(const Stmt *body) const
     {
         if (functions_.empty() || functions_.back()->getBody() != body)
-            return true;
+            return -1;
+        long n = 0;
         for (const Decl *d : functions_.back()->decls()) {
-            if (isa<LabelDecl>(d) || isa<CapturedDecl>(d))
-                return true;
-            if (const auto *r = dyn_cast<RecordDecl>(d); r && r->isCapturedRecord())
-                return true;
+            if (const auto *l = dyn_cast<LabelDecl>(d)) {
+                n += l->getStmt() != nullptr;
+            } else if (isa<CapturedDecl>(d)) {
+                return -1;
+            } else if (const auto *r = dyn_cast<RecordDecl>(d); r && r->isCapturedRecord()) {
+                return -1;
+            }
         }
-        return false;
+        return n;
     }
 
     void labels_of(const Stmt *body)
     {
-        // every label of the function, found once at its end
-        if (!may_hold_labels(body))
+        // every label of the function, found once at its end: a function
+        // that declares none is not searched, and the search ends at the
+        // last label it declares
+        long left = labels_declared(body);
+        if (left == 0)
             return;
-        std::vector<const Stmt *> work{body};
+        const DeclContext *own = left > 0 ? functions_.back() : nullptr;
+        std::vector<const Stmt *> &work = label_work_;
+        work.assign(1, body);
         while (!work.empty()) {
             const Stmt *s = work.back();
             work.pop_back();
             if (!s || isa<LambdaExpr>(s) || isa<BlockExpr>(s))
                 continue;
-            if (const auto *l = dyn_cast<LabelStmt>(s))
+            if (const auto *l = dyn_cast<LabelStmt>(s)) {
                 if (!scopes_.empty())
                     scopes_.back().ending.push_back(l->getDecl());
+                if (own && l->getDecl()->getDeclContext() == own && --left == 0)
+                    break;
+            }
             // in source order: the children go on the stack last first
             const size_t mark = work.size();
             for (const Stmt *c : s->children())
@@ -1050,6 +1069,7 @@ private:
             std::reverse(work.begin() + long(mark), work.end());
         }
     }
+    std::vector<const Stmt *> label_work_;   // the label search's work list
 
     void visit_stmt(const Stmt *s, uint8_t inc, bool function_body)
     {

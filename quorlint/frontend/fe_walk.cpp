@@ -228,8 +228,8 @@ private:
     // the sequence goes on the stack, its first item on top
     void flush()
     {
-        for (auto it = seq_.rbegin(); it != seq_.rend(); ++it)
-            stack_.push_back(*it);
+        // in one step: the room is made once, not checked per item
+        stack_.insert(stack_.end(), seq_.rbegin(), seq_.rend());
         seq_.clear();
     }
     void push_decl(const Decl *d)
