@@ -1040,7 +1040,33 @@ private:
         return n;
     }
 
-    void labels_of(const Stmt *body)
+    // Whether a body may hold a statement expression: in C one is written
+    // "(" "{", so a body whose tokens never have the two in a row has none.
+    bool may_hold_statement_expression(const CompoundStmt *body) const
+    {
+        if (is_c_plus_plus())
+            return true;
+        const uint32_t from = token_of(body->getLBracLoc()), to = token_of(body->getRBracLoc());
+        if (from == UINT32_MAX || to == UINT32_MAX || to <= from || to >= end_)
+            return true;
+        bool open = false;   // the token before is "("
+        for (uint32_t i = from; i <= to;) {
+            size_t count = 0;
+            const fe_tok_rec *run = fe_st->tokens.run_from(i, count);
+            if (count > size_t(to - i) + 1)
+                count = size_t(to - i) + 1;
+            for (size_t k = 0; k < count; ++k) {
+                const tok::TokenKind kind = tok::TokenKind(run[k].kind);
+                if (open && kind == tok::l_brace)
+                    return true;
+                open = kind == tok::l_paren;
+            }
+            i += uint32_t(count);
+        }
+        return false;
+    }
+
+    void labels_of(const CompoundStmt *body)
     {
         // every label of the function, found once at its end: a function
         // that declares none is not searched, and the search ends at the
@@ -1049,12 +1075,15 @@ private:
         if (left == 0)
             return;
         const DeclContext *own = left > 0 ? functions_.back() : nullptr;
+        // in C a label inside an expression stands in a statement
+        // expression: without one, the expressions are not searched
+        const bool expressions = may_hold_statement_expression(body);
         std::vector<const Stmt *> &work = label_work_;
         work.assign(1, body);
         while (!work.empty()) {
             const Stmt *s = work.back();
             work.pop_back();
-            if (!s || isa<LambdaExpr>(s) || isa<BlockExpr>(s))
+            if (!s || isa<LambdaExpr>(s) || isa<BlockExpr>(s) || (!expressions && isa<Expr>(s)))
                 continue;
             if (const auto *l = dyn_cast<LabelStmt>(s)) {
                 if (!scopes_.empty())
