@@ -652,8 +652,7 @@ private:
         e.loc = loc;
         e.decl = d;
         e.stmt = s;
-        e.extra = extra;
-        e.other = other;
+        e.extra = other ? static_cast<const void *>(other) : extra;
         out_.push_back(e);
     }
 

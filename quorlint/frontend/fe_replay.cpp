@@ -515,8 +515,9 @@ struct replay {
         e.pos = fe_st->current;
         e.decl = reinterpret_cast<fe_decl>(w.decl);
         e.stmt = reinterpret_cast<fe_stmt>(w.stmt);
-        e.spec = static_cast<const fe_spec_record *>(w.extra);
-        e.other = reinterpret_cast<fe_decl>(w.other);
+        e.spec = w.kind == fe_ev_specifiers ? static_cast<const fe_spec_record *>(w.extra) : nullptr;
+        e.other = w.kind == fe_ev_variable_made ? reinterpret_cast<fe_decl>(static_cast<const clang::Decl *>(w.extra))
+                                                : nullptr;
         e.expr = w.stmt && isa<Expr>(w.stmt) ? reinterpret_cast<fe_expr>(static_cast<const Expr *>(w.stmt)) : nullptr;
         // the scope stack of the levels: functions and blocks open one
         bool level_scope = w.detail == fe_scope_block || w.detail == fe_scope_function;

@@ -35,15 +35,15 @@ struct fe_segment {
 // computed when asked.
 struct fe_tok_rec {
     clang::SourceLocation loc;
-    uint32_t kind : 9 = 0;       // Clang's token kind
-    uint32_t flags : 2 = 0;      // fe_tok_flag
-    uint32_t length : 21 = 0;    // up to fe_tok_max_length; a longer token's spelling is in the side table
+    uint16_t kind = 0;           // Clang's token kind
+    uint16_t flags : 2 = 0;      // fe_tok_flag
+    uint16_t length : 14 = 0;    // up to fe_tok_max_length; a longer token's spelling is in the side table
 };
 static_assert(sizeof(fe_tok_rec) == 8, "a token record is 8 bytes");
-static_assert(clang::tok::NUM_TOKENS <= (1u << 9), "every token kind fits its field");
+static_assert(clang::tok::NUM_TOKENS <= 0xFFFF, "every token kind fits its field");
 // The longest token whose length the record holds; a longer one is kept
 // with its spelling as a cleaned one is (fe_tf_cleaned).
-constexpr uint32_t fe_tok_max_length = (1u << 21) - 1;
+constexpr uint32_t fe_tok_max_length = (1u << 14) - 1;
 enum fe_tok_flag : uint8_t {
     fe_tf_cleaned = 1,           // its spelling differs from its text (line splices), or it is longer
                                  // than fe_tok_max_length: in the side table

@@ -443,12 +443,12 @@ TEST(FrontEndExpressions, ViewsOfOperatorsCastsConstantsLiteralsAndMacros)
 }
 
 // A token keeps its whole text at any length: a token record holds
-// lengths up to 2^21 - 1, a longer token's text is kept beside it. Both
+// lengths up to 2^14 - 1, a longer token's text is kept beside it. Both
 // sides of the limit, with the token after it in place.
 TEST(ReplayDump, TokensKeepTheirTextAtEveryLength)
 {
-    constexpr size_t longest = (size_t(1) << 21) - 1;
-    for (size_t length : {size_t(2), longest - 1, longest, longest + 1, longest + 2}) {
+    constexpr size_t longest = (size_t(1) << 14) - 1;
+    for (size_t length : {size_t(2), longest - 1, longest, longest + 1, longest + 2, size_t(3) << 20}) {
         const std::string literal = "\"" + std::string(length - 2, 'x') + "\"";
         dump_run r;
         r.sink.skip = {};
