@@ -1104,7 +1104,17 @@ private:
         if (!s)
             return;
         if (const auto *e = dyn_cast<Expr>(s)) {
-            expr(e, inc);
+            for (;;) {
+                expr(e, inc);
+                // an expression with one part to walk goes on with it at
+                // once: the stack would hand it over next
+                if (seq_.size() != 1 || seq_[0].kind != task::visit_stmt || seq_[0].function_body ||
+                    !isa<Expr>(seq_[0].stmt))
+                    break;
+                e = cast<Expr>(seq_[0].stmt);
+                inc = seq_[0].for_increment;
+                seq_.clear();
+            }
             flush();
             return;
         }

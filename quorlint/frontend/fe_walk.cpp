@@ -499,6 +499,20 @@ private:
     {
         if (!e)
             return;
+        for (;;) {
+            expr_parts(e);
+            // an expression with one part to walk goes on with it at once:
+            // the stack would hand it over next
+            if (seq_.size() != 1 || seq_[0].kind != task::visit_expr)
+                break;
+            e = cast<Expr>(seq_[0].stmt);
+            seq_.clear();
+        }
+        flush();
+    }
+    // the work of one expression node, in seq_
+    void expr_parts(const Expr *e)
+    {
         switch (e->getStmtClass()) {
         case Stmt::ImplicitCastExprClass:
         case Stmt::ExprWithCleanupsClass:
@@ -724,7 +738,6 @@ private:
             }
             break;
         }
-        flush();
     }
 };
 
