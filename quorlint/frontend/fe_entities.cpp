@@ -1106,13 +1106,15 @@ private:
         if (const auto *e = dyn_cast<Expr>(s)) {
             for (;;) {
                 expr(e, inc);
-                // an expression with one part to walk goes on with it at
-                // once: the stack would hand it over next
-                if (seq_.size() != 1 || seq_[0].kind != task::visit_stmt || seq_[0].function_body ||
+                // an expression whose first part to walk is an expression
+                // goes on with it at once (the stack would hand it over
+                // next); the other parts go on the stack
+                if (seq_.empty() || seq_[0].kind != task::visit_stmt || seq_[0].function_body ||
                     !isa<Expr>(seq_[0].stmt))
                     break;
                 e = cast<Expr>(seq_[0].stmt);
                 inc = seq_[0].for_increment;
+                stack_.insert(stack_.end(), seq_.rbegin(), seq_.rend() - 1);
                 seq_.clear();
             }
             flush();

@@ -501,11 +501,13 @@ private:
             return;
         for (;;) {
             expr_parts(e);
-            // an expression with one part to walk goes on with it at once:
-            // the stack would hand it over next
-            if (seq_.size() != 1 || seq_[0].kind != task::visit_expr)
+            // an expression whose first part to walk is an expression goes
+            // on with it at once (the stack would hand it over next); the
+            // other parts go on the stack
+            if (seq_.empty() || seq_[0].kind != task::visit_expr)
                 break;
             e = cast<Expr>(seq_[0].stmt);
+            stack_.insert(stack_.end(), seq_.rbegin(), seq_.rend() - 1);
             seq_.clear();
         }
         flush();
