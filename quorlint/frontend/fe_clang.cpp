@@ -1147,7 +1147,7 @@ protected:
             r.kind = uint16_t(t.getKind());
             if (t.getIdentifierInfo() || t.is(tok::identifier))
                 r.flags |= fe_tf_identifier;
-            if (t.needsCleaning() && !t.is(tok::eof)) {
+            if ((t.needsCleaning() || t.getLength() > fe_tok_max_length) && !t.is(tok::eof)) {
                 r.flags |= fe_tf_cleaned;
                 keep_cleaned_spelling(t);
             }

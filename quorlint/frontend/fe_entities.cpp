@@ -27,6 +27,7 @@
 #include <deque>
 #include <string>
 #include <algorithm>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -292,9 +293,15 @@ public:
             }
             if (stop)
                 break;
-            for (uint32_t j = i; j < next && j < end_; ++j)
-                r.tokens.push_back(j);
             i = next;
+        }
+        // the sequence's tokens are those from begin up to where it
+        // stopped (a skipped group counted up to the unit's end): made in
+        // one step
+        const uint32_t last = std::min(i, end_);
+        if (last > begin) {
+            r.tokens.resize(last - begin);
+            std::iota(r.tokens.begin(), r.tokens.end(), begin);
         }
         if (i < end_ || i < fe_st->tokens.size())
             r.after = fe_position_of(fe_st->tokens[std::min<size_t>(i, fe_st->tokens.size() - 1)].loc);
@@ -645,8 +652,7 @@ private:
         e.loc = loc;
         e.decl = d;
         e.stmt = s;
-        e.extra = extra;
-        e.other = other;
+        e.extra = other ? static_cast<const void *>(other) : extra;
         out_.push_back(e);
     }
 
@@ -690,8 +696,8 @@ private:
     }
     void flush()
     {
-        for (auto it = seq_.rbegin(); it != seq_.rend(); ++it)
-            stack_.push_back(*it);
+        // in one step: the room is made once, not checked per item
+        stack_.insert(stack_.end(), seq_.rbegin(), seq_.rend());
         seq_.clear();
     }
 
@@ -1011,18 +1017,79 @@ private:
         flush();
     }
 
-    void labels_of(const Stmt *body)
+    // The labels the body defines, as the function's declarations tell:
+    // Clang adds each label's declaration to the function's own (with its
+    // parameters and locals). -1: not known, when the body is not the
+    // walked function's or the function has a captured region (whose
+    // labels are the region's declarations).
+    long labels_declared(const Stmt *body) const
     {
-        // every label of the function, found once at its end
-        std::vector<const Stmt *> work{body};
+        if (functions_.empty() || functions_.back()->getBody() != body)
+            return -1;
+        long n = 0;
+        for (const Decl *d : functions_.back()->decls()) {
+            if (const auto *l = dyn_cast<LabelDecl>(d)) {
+                n += l->getStmt() != nullptr;
+            } else if (isa<CapturedDecl>(d)) {
+                return -1;
+            } else if (const auto *r = dyn_cast<RecordDecl>(d); r && r->isCapturedRecord()) {
+                return -1;
+            }
+        }
+        return n;
+    }
+
+    // Whether a body may hold a statement expression: in C one is written
+    // "(" "{", so a body whose tokens never have the two in a row has none.
+    bool may_hold_statement_expression(const CompoundStmt *body) const
+    {
+        if (is_c_plus_plus())
+            return true;
+        const uint32_t from = token_of(body->getLBracLoc()), to = token_of(body->getRBracLoc());
+        if (from == UINT32_MAX || to == UINT32_MAX || to <= from || to >= end_)
+            return true;
+        bool open = false;   // the token before is "("
+        for (uint32_t i = from; i <= to;) {
+            size_t count = 0;
+            const fe_tok_rec *run = fe_st->tokens.run_from(i, count);
+            if (count > size_t(to - i) + 1)
+                count = size_t(to - i) + 1;
+            for (size_t k = 0; k < count; ++k) {
+                const tok::TokenKind kind = tok::TokenKind(run[k].kind);
+                if (open && kind == tok::l_brace)
+                    return true;
+                open = kind == tok::l_paren;
+            }
+            i += uint32_t(count);
+        }
+        return false;
+    }
+
+    void labels_of(const CompoundStmt *body)
+    {
+        // every label of the function, found once at its end: a function
+        // that declares none is not searched, and the search ends at the
+        // last label it declares
+        long left = labels_declared(body);
+        if (left == 0)
+            return;
+        const DeclContext *own = left > 0 ? functions_.back() : nullptr;
+        // in C a label inside an expression stands in a statement
+        // expression: without one, the expressions are not searched
+        const bool expressions = may_hold_statement_expression(body);
+        std::vector<const Stmt *> &work = label_work_;
+        work.assign(1, body);
         while (!work.empty()) {
             const Stmt *s = work.back();
             work.pop_back();
-            if (!s || isa<LambdaExpr>(s) || isa<BlockExpr>(s))
+            if (!s || isa<LambdaExpr>(s) || isa<BlockExpr>(s) || (!expressions && isa<Expr>(s)))
                 continue;
-            if (const auto *l = dyn_cast<LabelStmt>(s))
+            if (const auto *l = dyn_cast<LabelStmt>(s)) {
                 if (!scopes_.empty())
                     scopes_.back().ending.push_back(l->getDecl());
+                if (own && l->getDecl()->getDeclContext() == own && --left == 0)
+                    break;
+            }
             // in source order: the children go on the stack last first
             const size_t mark = work.size();
             for (const Stmt *c : s->children())
@@ -1030,13 +1097,26 @@ private:
             std::reverse(work.begin() + long(mark), work.end());
         }
     }
+    std::vector<const Stmt *> label_work_;   // the label search's work list
 
     void visit_stmt(const Stmt *s, uint8_t inc, bool function_body)
     {
         if (!s)
             return;
         if (const auto *e = dyn_cast<Expr>(s)) {
-            expr(e, inc);
+            for (;;) {
+                expr(e, inc);
+                // an expression whose first part to walk is an expression
+                // goes on with it at once (the stack would hand it over
+                // next); the other parts go on the stack
+                if (seq_.empty() || seq_[0].kind != task::visit_stmt || seq_[0].function_body ||
+                    !isa<Expr>(seq_[0].stmt))
+                    break;
+                e = cast<Expr>(seq_[0].stmt);
+                inc = seq_[0].for_increment;
+                stack_.insert(stack_.end(), seq_.rbegin(), seq_.rend() - 1);
+                seq_.clear();
+            }
             flush();
             return;
         }

@@ -89,8 +89,9 @@ struct fe_walk_event {
     clang::SourceLocation loc;
     const clang::Decl *decl;
     const clang::Stmt *stmt;     // the statement or expression
-    const void *extra = nullptr;           // a specifier record (fe_spec_record)
-    const clang::Decl *other = nullptr;    // a second declaration (a hidden one)
+    // a specifier sequence's record (fe_spec_record), or a variable's
+    // hidden declaration (a clang::Decl): one field, 40 bytes an event
+    const void *extra = nullptr;
     uint32_t token = 0;                    // the replay's: delivered just after this token
 };
 

@@ -368,9 +368,10 @@ struct replay {
     void start_unit(const fe_unit &u, uint32_t first)
     {
         place_unit_events(u, first);
-        // the lists of a large unit are given back, as they would be if
-        // they were the unit's own: the peak memory stays what it was
-        constexpr size_t kept = 1024;
+        // the lists of a very large unit are given back, as they would be
+        // if they were the unit's own; up to 64 k events (3 MB) they are
+        // kept, so that the next large unit does not touch fresh memory
+        constexpr size_t kept = size_t(1) << 16;
         fe_trim_kept(walk, kept);
         fe_trim_kept(own, kept);
     }
@@ -514,8 +515,9 @@ struct replay {
         e.pos = fe_st->current;
         e.decl = reinterpret_cast<fe_decl>(w.decl);
         e.stmt = reinterpret_cast<fe_stmt>(w.stmt);
-        e.spec = static_cast<const fe_spec_record *>(w.extra);
-        e.other = reinterpret_cast<fe_decl>(w.other);
+        e.spec = w.kind == fe_ev_specifiers ? static_cast<const fe_spec_record *>(w.extra) : nullptr;
+        e.other = w.kind == fe_ev_variable_made ? reinterpret_cast<fe_decl>(static_cast<const clang::Decl *>(w.extra))
+                                                : nullptr;
         e.expr = w.stmt && isa<Expr>(w.stmt) ? reinterpret_cast<fe_expr>(static_cast<const Expr *>(w.stmt)) : nullptr;
         // the scope stack of the levels: functions and blocks open one
         bool level_scope = w.detail == fe_scope_block || w.detail == fe_scope_function;

@@ -7,6 +7,7 @@
 #include "fe_internal.h"
 
 #include <clang/Basic/SourceLocation.h>
+#include <clang/Basic/TokenKinds.h>
 #include <deque>
 #include <map>
 #include <memory>
@@ -29,17 +30,23 @@ struct fe_segment {
     uint32_t first_line = 1;
 };
 
-// A token as recorded: 12 bytes. Its spelling, position and sequence number
-// are computed when asked.
+// A token as recorded: 8 bytes (the records of a large source take fresh
+// memory, page by page). Its spelling, position and sequence number are
+// computed when asked.
 struct fe_tok_rec {
     clang::SourceLocation loc;
-    uint32_t length = 0;
     uint16_t kind = 0;           // Clang's token kind
-    uint8_t flags = 0;           // fe_tok_flag
-    uint8_t unused = 0;
+    uint16_t flags : 2 = 0;      // fe_tok_flag
+    uint16_t length : 14 = 0;    // up to fe_tok_max_length; a longer token's spelling is in the side table
 };
+static_assert(sizeof(fe_tok_rec) == 8, "a token record is 8 bytes");
+static_assert(clang::tok::NUM_TOKENS <= 0xFFFF, "every token kind fits its field");
+// The longest token whose length the record holds; a longer one is kept
+// with its spelling as a cleaned one is (fe_tf_cleaned).
+constexpr uint32_t fe_tok_max_length = (1u << 14) - 1;
 enum fe_tok_flag : uint8_t {
-    fe_tf_cleaned = 1,           // its spelling differs from its text (line splices): in the side table
+    fe_tf_cleaned = 1,           // its spelling differs from its text (line splices), or it is longer
+                                 // than fe_tok_max_length: in the side table
     fe_tf_identifier = 2,        // an identifier or keyword
 };
 

@@ -2,6 +2,7 @@
 #include "fe_unit_tokens.h"
 #include "fe_state.h"
 
+#include <clang/Basic/SourceManager.h>
 #include <clang/Basic/TokenKinds.h>
 
 using namespace clang;
@@ -23,6 +24,33 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
     const fe_blocks<fe_tok_rec> &toks = fe_st->tokens;
     const uint32_t end_raw = u.end.getRawEncoding();
     uint32_t end = first;
+    // A token of the end's own file not after it is not past its position:
+    // a file's lines are numbered in reading order, so its positions grow
+    // with its offsets, and the end's key is at least its position's. Such
+    // a token is told so without its position (the file's offsets are
+    // looked up at the first token that asks).
+    bool range_known = false;
+    uint32_t file_begin = 0, file_end = 0;   // the end's file's offsets [begin, end)
+    const bool end_placed = u.end.isFileID() && u.end_key > u.begin_key && (u.end_key >> 17) != 0;
+    auto past_end = [&](SourceLocation loc) {
+        const uint32_t raw = loc.getRawEncoding();
+        if (end_placed && loc.isFileID() && raw <= end_raw) {
+            if (!range_known) {
+                range_known = true;
+                const SourceManager &sm = *fe_st->sm;
+                const FileID fid = sm.getFileID(u.end);
+                bool invalid = false;
+                const SrcMgr::SLocEntry &se = sm.getSLocEntry(fid, &invalid);
+                if (!invalid && se.isFile()) {
+                    file_begin = se.getOffset();
+                    file_end = file_begin + sm.getFileIDSize(fid);
+                }
+            }
+            if (raw >= file_begin && raw < file_end)
+                return false;
+        }
+        return fe_key_of(fe_position_of(loc)) > u.end_key;
+    };
     // the tokens are read a block's run at a time
     for (uint32_t j = first; j < toks.size();) {
         size_t count = 0;
@@ -33,7 +61,7 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
             end = j + 1;
             // an end that is no token of the stream: stop past its position
             stop = t.loc.getRawEncoding() == end_raw || tok::TokenKind(t.kind) == tok::eof ||
-                   ((j - first) % 32 == 31 && fe_key_of(fe_position_of(t.loc)) > u.end_key);
+                   ((j - first) % 32 == 31 && past_end(t.loc));
         }
         if (stop)
             break;

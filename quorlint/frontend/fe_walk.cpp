@@ -228,8 +228,8 @@ private:
     // the sequence goes on the stack, its first item on top
     void flush()
     {
-        for (auto it = seq_.rbegin(); it != seq_.rend(); ++it)
-            stack_.push_back(*it);
+        // in one step: the room is made once, not checked per item
+        stack_.insert(stack_.end(), seq_.rbegin(), seq_.rend());
         seq_.clear();
     }
     void push_decl(const Decl *d)
@@ -499,6 +499,22 @@ private:
     {
         if (!e)
             return;
+        for (;;) {
+            expr_parts(e);
+            // an expression whose first part to walk is an expression goes
+            // on with it at once (the stack would hand it over next); the
+            // other parts go on the stack
+            if (seq_.empty() || seq_[0].kind != task::visit_expr)
+                break;
+            e = cast<Expr>(seq_[0].stmt);
+            stack_.insert(stack_.end(), seq_.rbegin(), seq_.rend() - 1);
+            seq_.clear();
+        }
+        flush();
+    }
+    // the work of one expression node, in seq_
+    void expr_parts(const Expr *e)
+    {
         switch (e->getStmtClass()) {
         case Stmt::ImplicitCastExprClass:
         case Stmt::ExprWithCleanupsClass:
@@ -724,7 +740,6 @@ private:
             }
             break;
         }
-        flush();
     }
 };
 

@@ -284,4 +284,37 @@ TEST(EntityEvents, DeepTreesAreWalkedWithoutRecursion)
     EXPECT_EQ(201u, ends);
 }
 
+// A function's labels end with its body wherever they stand: in nested
+// statements, in a statement expression, declared local (a captured
+// region's are the region's own); a function without one has only its
+// parameters' and locals' ends there.
+TEST(EntityEvents, LabelsEndWithTheFunctionWhereverTheyStand)
+{
+    struct row {
+        const char *what;
+        const char *source;
+        std::vector<std::string> expected;
+    };
+    const row rows[] = {
+        {"none", "void f(int a)\n{\n  int b = a;\n  { int c = b; (void)c; }\n}\n",
+         {"scope-end 4:25 c", "scope-end 5:1 a", "scope-end 5:1 b"}},
+        {"top level", "void f(int a)\n{\n  top: a++;\n  if (a) goto top;\n}\n", {"scope-end 5:1 a", "scope-end 5:1 top"}},
+        {"nested", "void f(int n)\n{\n  while (n) {\n    switch (n) {\n    case 1: deep: n--; break;\n    }\n  }\n"
+                   "  if (n) goto deep;\n}\n",
+         {"scope-end 9:1 n", "scope-end 9:1 deep"}},
+        {"statement expression", "int f(void)\n{\n  int x = ({ in: 1; });\n  return x;\n}\n", {"scope-end 5:1 in", "scope-end 5:1 x"}},
+        {"statement expression from a macro",
+         "#define SE ({ in: (int[]){1}[0]; })\nint f(void)\n{\n  int x = (SE);\n  return x;\n}\n",
+         {"scope-end 6:1 in", "scope-end 6:1 x"}},
+        {"local label", "void f(void)\n{\n  { __label__ l; l: ; goto l; }\n}\n", {"scope-end 4:1 l"}},
+        {"captured region", "void f(int a)\n{\n#pragma clang __debug captured\n  { in: ; }\n}\n", {"scope-end 5:1 a"}},
+        {"second function has none", "void f(void)\n{\n  l: ;\n}\nvoid g(int p)\n{\n  int q = p;\n  (void)q;\n}\n",
+         {"scope-end 4:1 l", "scope-end 9:1 p", "scope-end 9:1 q"}},
+    };
+    for (const row &w : rows) {
+        entity_run r;
+        EXPECT_EQ(w.expected, r.run({fe_ev_entity_scope_end}, w.source)) << w.what;
+    }
+}
+
 } // namespace

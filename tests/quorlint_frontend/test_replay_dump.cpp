@@ -442,4 +442,27 @@ TEST(FrontEndExpressions, ViewsOfOperatorsCastsConstantsLiteralsAndMacros)
     fe_terminate();
 }
 
+// A token keeps its whole text at any length: a token record holds
+// lengths up to 2^14 - 1, a longer token's text is kept beside it. Both
+// sides of the limit, with the token after it in place.
+TEST(ReplayDump, TokensKeepTheirTextAtEveryLength)
+{
+    constexpr size_t longest = (size_t(1) << 14) - 1;
+    for (size_t length : {size_t(2), longest - 1, longest, longest + 1, longest + 2, size_t(3) << 20}) {
+        const std::string literal = "\"" + std::string(length - 2, 'x') + "\"";
+        dump_run r;
+        r.sink.skip = {};
+        for (int k = 0; k < fe_ev_count; ++k)
+            if (k != fe_ev_token && k != fe_ev_source_push)
+                r.sink.skip.insert(fe_event_kind(k));
+        std::vector<std::string> got = r.run("const char *s =\n" + literal + "\n;\nint a;\n");
+        // const char * s = "..." ; int a ; and the end of the source
+        ASSERT_EQ(11u, got.size()) << length;
+        EXPECT_TRUE(got[5] == "token t.c:2:1 " + literal) << length << ": " << got[5].size();
+        EXPECT_EQ("token t.c:3:1 ;", got[6]) << length;
+        EXPECT_EQ("token t.c:4:5 a", got[8]) << length;
+        fe_terminate();
+    }
+}
+
 } // namespace
