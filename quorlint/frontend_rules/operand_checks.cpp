@@ -460,13 +460,21 @@ void conversions(fe_expr root)
     // a statement or a lambda inside the expression is walked as its own;
     // the node vector is kept from one full expression to the next
     static std::vector<fe_expr> kept;
+    static std::vector<uint32_t> kept_counts;
+    static std::vector<fe_operator_kind> kept_kinds;
     std::vector<fe_expr> nodes;
+    std::vector<fe_operator_kind> kinds;
     nodes.swap(kept);
-    fe_expr_preorder(root, &nodes);
-    // the character walk of the same tree takes this preorder
-    keep_expression_preorder(root, nodes);
-    for (fe_expr e : nodes) {
-        const fe_operator_kind k = fe_expr_operator(e);
+    kinds.swap(kept_kinds);
+    fe_expr_preorder_counted(root, &nodes, &kept_counts);
+    kinds.resize(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        kinds[i] = fe_expr_operator(nodes[i]);
+    // the function's end walks the same tree over this preorder
+    keep_expression_preorder(root, nodes, kept_counts, kinds);
+    for (size_t node = 0; node < nodes.size(); ++node) {
+        fe_expr e = nodes[node];
+        const fe_operator_kind k = kinds[node];
         if (k == fe_op_cast) {
             bool written = false;
             fe_cast_kind ck = fe_expr_cast(e, &written);
@@ -496,6 +504,7 @@ void conversions(fe_expr root)
                 converted_to(params[i], ops[i + 1]);
         }
     }
+    kinds.swap(kept_kinds);
     nodes.swap(kept);
 }
 
