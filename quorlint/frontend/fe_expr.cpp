@@ -365,9 +365,9 @@ bool unreadable_object(const Expr *s, const ASTContext &ctx, int depth)
 }
 
 // An expression whose evaluation surely fails in C: it needs a value no
-// evaluation reads, through operators that always evaluate their operands
-// (no '&&', '||', '?:', ',' or call, which may fold without one). Only a
-// false answer sends the expression to the evaluator.
+// evaluation reads, through operators that evaluate their operands (the
+// first operand of '&&', '||' and '?:'), or it calls a routine that is no
+// builtin. Only a false answer sends the expression to the evaluator.
 bool surely_not_constant(const Expr *e, const ASTContext &ctx, int depth)
 {
     if (!e || depth > 16)
@@ -394,9 +394,21 @@ bool surely_not_constant(const Expr *e, const ASTContext &ctx, int depth)
         case BO_LT: case BO_GT: case BO_LE: case BO_GE: case BO_EQ: case BO_NE:
         case BO_And: case BO_Xor: case BO_Or:
             return surely_not_constant(b->getLHS(), ctx, depth + 1) || surely_not_constant(b->getRHS(), ctx, depth + 1);
+        case BO_LAnd: case BO_LOr:
+            // a first operand with no value leaves the answer to the second
+            // one, and that answer counts as got with a side effect
+            return surely_not_constant(b->getLHS(), ctx, depth + 1);
         default:
             return false;
         }
+    }
+    if (const auto *c = dyn_cast<ConditionalOperator>(e))
+        return surely_not_constant(c->getCond(), ctx, depth + 1);
+    if (const auto *c = dyn_cast<CallExpr>(e)) {
+        // a routine of the program's own: C evaluates no call but the
+        // compiler's builtins
+        const FunctionDecl *f = c->getDirectCallee();
+        return f && c->getBuiltinCallee() == 0 && f->getBuiltinID() == 0 && !f->isConstexpr();
     }
     if (const auto *u = dyn_cast<UnaryOperator>(e)) {
         switch (u->getOpcode()) {

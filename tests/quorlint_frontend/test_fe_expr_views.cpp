@@ -243,8 +243,8 @@ TEST(FrontEndExpressions, StripImplicitStopsAtTheValueAsWritten)
 
 // The constant value of expressions that read variables, with the
 // operators that fold without the variable's value: only a const variable
-// (or an enumerator) gives its value; '&&', '||', '?:' and sizeof fold
-// around a variable they need not read.
+// (or an enumerator) gives its value, and no call but a builtin's; '&&',
+// '||', '?:' and sizeof fold around a variable they need not read.
 TEST(FrontEndExpressions, ConstantsOfVariableReads)
 {
     struct row {
@@ -263,14 +263,19 @@ TEST(FrontEndExpressions, ConstantsOfVariableReads)
         {"!a;", false, 0}, {"!p;", false, 0}, {"p == 0;", false, 0}, {"a < 1;", false, 0},
         {"(unsigned char)a == 1;", false, 0}, {"s.m + 1;", false, 0}, {"ps->m;", false, 0},
         {"a / 1 % 2 & 3 | 4 ^ 5;", false, 0}, {"(long)a;", false, 0}, {"arr[0];", false, 0},
-        {"vg == 1;", false, 0}, {"cp == 1;", false, 0}, {"a++;", false, 0},
+        {"vg == 1;", false, 0}, {"cp == 1;", false, 0}, {"a++;", false, 0}, {"a && 1;", false, 0},
+        {"a || 1;", false, 0}, {"a && 0;", false, 0}, {"(a < 1) || cg;", false, 0}, {"a ? 1 : 1;", false, 0},
+        {"f(1);", false, 0}, {"f(1) == 2;", false, 0}, {"*p;", false, 0}, {"ga[1];", false, 0},
+        {"cga[a];", false, 0}, {"a && 0 || 1;", false, 0},
         // const variables, enumerators and the folds that need no read
         {"cg + 1;", true, 5}, {"-cg;", true, -4}, {"!cg;", true, 0}, {"E2 * 3;", true, 6},
         {"0 && a;", true, 0}, {"1 || a;", true, 1}, {"1 ? 2 : a;", true, 2}, {"sizeof a + 1;", true, 5, true},
-        {"sizeof(int) * 2;", true, 8, true}, {"cg == 4;", true, 1}, {"(cg) << 1;", true, 8},
+        {"sizeof(int) * 2;", true, 8, true}, {"__builtin_strlen(\"abc\");", true, 3, true},
+        {"sizeof f(a);", true, 4, true}, {"cga[1];", true, 6}, {"cg > 1 && E1;", true, 1}, {"cg == 4;", true, 1},
+        {"(cg) << 1;", true, 8},
     };
     std::string source = "struct S { int m; };\nenum E { E1 = 1, E2 = 2 };\nint g;\nconst int cg = 4;\n"
-                         "volatile int vg;\n"
+                         "volatile int vg;\nint f(int);\nint ga[2];\nconst int cga[2] = {5, 6};\n"
                          "void h(int a, int *p, int arr[2], struct S s, struct S *ps, const int cp)\n{\n"
                          "    static long sl;\n";
     for (const row &r : rows)
