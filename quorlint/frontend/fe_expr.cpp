@@ -87,7 +87,14 @@ fe_operator_kind operator_of_other(const Expr *e);
 
 // The commonest nodes by their class alone, in a function small enough to
 // be inlined where the checks ask; the others go through the tests in turn.
-fe_operator_kind fe_expr_operator(fe_expr h)
+// The checks ask it of every node several times over: the link-time
+// optimizer is told to inline it at their calls (it would not by itself).
+// The compiler warns that a function not declared inline may not be
+// inlinable; only the link-time optimizer inlines it in other units, so
+// that warning is silenced here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+__attribute__((always_inline)) fe_operator_kind fe_expr_operator(fe_expr h)
 {
     const Expr *e = ex(h);
     if (!e)
@@ -106,6 +113,7 @@ fe_operator_kind fe_expr_operator(fe_expr h)
     default: return operator_of_other(e);
     }
 }
+#pragma GCC diagnostic pop
 
 namespace {
 
