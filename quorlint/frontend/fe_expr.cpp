@@ -295,11 +295,15 @@ fe_cast_kind fe_expr_cast(fe_expr h, bool *written)
     }
 }
 
-fe_type fe_expr_type(fe_expr h)
+// asked of most operands: inlined at the checks' calls (see fe_expr_operator)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+__attribute__((always_inline)) fe_type fe_expr_type(fe_expr h)
 {
     const Expr *e = ex(h);
     return e ? type_handle(e->getType()) : nullptr;
 }
+#pragma GCC diagnostic pop
 
 fe_expr fe_expr_skip_implicit(fe_expr h)
 {

@@ -42,7 +42,7 @@ struct type_facts {
     bool signed_integer = false;
 };
 
-type_facts facts_uncached(fe_type t)
+[[gnu::noinline]] type_facts facts_uncached(fe_type t)
 {
     type_facts f;
     f.key = t;
@@ -69,8 +69,9 @@ thread_local type_facts_table facts_table;
     facts_table.unit = unit;
 }
 
-// the facts of a type that is not null
-type_facts facts_of(fe_type t)
+// the facts of a type that is not null: a few instructions at each caller
+// when kept
+inline type_facts facts_of(fe_type t)
 {
     const unsigned unit = fe_unit_number();
     if (unit == 0)
@@ -80,7 +81,7 @@ type_facts facts_of(fe_type t)
     const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(t));
     static_assert(type_facts_slots == size_t(1) << 9, "the hash keeps 9 bits");
     type_facts &slot = facts_table.slot[(bits * 0x9E3779B97F4A7C15ull) >> 55];
-    if (slot.key != t)
+    if (slot.key != t) [[unlikely]]
         slot = facts_uncached(t);
     return slot;
 }
