@@ -23,7 +23,7 @@ namespace {
 
 // The intermediate code shows no parentheses and none of Clang's wrappers.
 // *op is the operator of the node stepped to (fe_op_none for none).
-fe_expr il_node_op(fe_expr e, fe_operator_kind *op)
+[[gnu::noinline]] fe_expr il_node_op_stepping(fe_expr e, fe_operator_kind *op)
 {
     while (e) {
         fe_operator_kind k = fe_expr_operator(e);
@@ -45,6 +45,19 @@ fe_expr il_node_op(fe_expr e, fe_operator_kind *op)
     }
     *op = fe_op_none;
     return e;
+}
+
+// the commonest node, neither parentheses nor a wrapper, answered inline
+inline fe_expr il_node_op(fe_expr e, fe_operator_kind *op)
+{
+    if (e) {
+        const fe_operator_kind k = fe_expr_operator(e);
+        if (k != fe_op_paren && k != fe_op_other) [[likely]] {
+            *op = k;
+            return e;
+        }
+    }
+    return il_node_op_stepping(e, op);
 }
 
 fe_expr il_node(fe_expr e)
