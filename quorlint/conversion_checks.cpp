@@ -345,11 +345,10 @@ int char_class(fe_type t)
     return slot.answer;
 }
 
-// One node of the walk; kept is the type an explicit cast left for the next
-// node (null: none).
-void char_use(fe_expr node, fe_type *kept)
+// One node of the walk, whose operator is k; kept is the type an explicit
+// cast left for the next node (null: none).
+void char_use(fe_expr node, fe_operator_kind k, fe_type *kept)
 {
-    const fe_operator_kind k = fe_expr_operator(node);
     // parentheses, the conversions Clang inserted and its wrappers of
     // constants and full expressions are no operations: a kept type goes on
     // to their operand
@@ -432,6 +431,8 @@ struct kept_preorders {
     std::vector<entry> table;          // a power of two, at most half full
     std::vector<uint32_t> used;        // the slots taken, to empty them
     std::vector<fe_expr> nodes;
+    std::vector<uint32_t> counts;      // each node's operand count
+    std::vector<fe_operator_kind> kinds;   // each node's operator
     unsigned unit = 0;
 
     // nodes kept at most: past them no more trees are kept
@@ -448,9 +449,14 @@ struct kept_preorders {
             table[i] = entry{};
         used.clear();
         nodes.clear();
+        counts.clear();
+        kinds.clear();
         // a large function's blocks are given back
-        if (nodes.capacity() > (size_t(1) << 16))
+        if (nodes.capacity() > (size_t(1) << 16)) {
             std::vector<fe_expr>().swap(nodes);
+            std::vector<uint32_t>().swap(counts);
+            std::vector<fe_operator_kind>().swap(kinds);
+        }
         if (table.size() > (size_t(1) << 12))
             std::vector<entry>().swap(table);
     }
@@ -490,10 +496,12 @@ struct kept_preorders {
         table.swap(bigger);
         used.swap(taken);
     }
-    void keep(fe_expr root, const std::vector<fe_expr> &tree)
+    void keep(fe_expr root, const std::vector<fe_expr> &tree, const std::vector<uint32_t> &tree_counts,
+              const std::vector<fe_operator_kind> &tree_kinds)
     {
         check_unit();
-        if (!root || find(root) || nodes.size() + tree.size() > node_limit)
+        if (!root || find(root) || nodes.size() + tree.size() > node_limit || tree_counts.size() != tree.size() ||
+            tree_kinds.size() != tree.size())
             return;
         if (2 * (used.size() + 1) > table.size())
             grow();
@@ -504,6 +512,8 @@ struct kept_preorders {
         table[h] = entry{root, uint32_t(nodes.size()), uint32_t(tree.size())};
         used.push_back(uint32_t(h));
         nodes.insert(nodes.end(), tree.begin(), tree.end());
+        counts.insert(counts.end(), tree_counts.begin(), tree_counts.end());
+        kinds.insert(kinds.end(), tree_kinds.begin(), tree_kinds.end());
     }
     // the kept preorder of root into out; false when none is kept
     bool take(fe_expr root, std::vector<fe_expr> *out)
@@ -521,7 +531,24 @@ thread_local kept_preorders preorders;
 
 } // namespace
 
-void keep_expression_preorder(fe_expr root, const std::vector<fe_expr> &nodes) { preorders.keep(root, nodes); }
+void keep_expression_preorder(fe_expr root, const std::vector<fe_expr> &nodes, const std::vector<uint32_t> &counts,
+                              const std::vector<fe_operator_kind> &kinds)
+{
+    preorders.keep(root, nodes, counts, kinds);
+}
+
+bool kept_expression_preorder(fe_expr root, expression_preorder *view)
+{
+    preorders.check_unit();
+    const kept_preorders::entry *e = preorders.find(root);
+    if (!e)
+        return false;
+    view->nodes = preorders.nodes.data() + e->first;
+    view->counts = preorders.counts.data() + e->first;
+    view->kinds = preorders.kinds.data() + e->first;
+    view->size = e->count;
+    return true;
+}
 
 void forget_expression_preorders() { preorders.forget(); }
 
@@ -535,8 +562,24 @@ void check_char_uses(fe_expr root)
         fe_expr_preorder(root, &nodes);
     std::vector<fe_expr> work;
     work.swap(nodes);   // a nested walk finds its own vector
-    fe_type kept = nullptr;
+    thread_local std::vector<fe_operator_kind> kinds;
+    std::vector<fe_operator_kind> work_kinds;
+    work_kinds.swap(kinds);
+    work_kinds.clear();
     for (fe_expr e : work)
-        char_use(e, &kept);
+        work_kinds.push_back(fe_expr_operator(e));
+    expression_preorder tree;
+    tree.nodes = work.data();
+    tree.kinds = work_kinds.data();
+    tree.size = work.size();
+    check_char_uses_of(tree);
+    work_kinds.swap(kinds);
     work.swap(nodes);
+}
+
+void check_char_uses_of(const expression_preorder &tree)
+{
+    fe_type kept = nullptr;
+    for (size_t i = 0; i < tree.size; ++i)
+        char_use(tree.nodes[i], tree.kinds[i], &kept);
 }

@@ -42,5 +42,18 @@ void check_char_uses(fe_expr root);
 // conversion walk for the character walk of the same tree at the function's
 // end; forgotten at each function's end and with each new unit. The tree
 // does not change once parsed, so a kept preorder is the tree's own.
-void keep_expression_preorder(fe_expr root, const std::vector<fe_expr> &nodes);
+void keep_expression_preorder(fe_expr root, const std::vector<fe_expr> &nodes, const std::vector<uint32_t> &counts,
+                              const std::vector<fe_operator_kind> &kinds);
+// A kept preorder seen in place: its nodes, their operand counts (as
+// fe_expr_preorder_counted gives them) and their operators (fe_expr_operator);
+// it holds until the next keep or forget.
+struct expression_preorder {
+    const fe_expr *nodes = nullptr;
+    const uint32_t *counts = nullptr;
+    const fe_operator_kind *kinds = nullptr;
+    size_t size = 0;
+};
+bool kept_expression_preorder(fe_expr root, expression_preorder *view);
+// The character rules over a preorder (its counts are not needed).
+void check_char_uses_of(const expression_preorder &tree);
 void forget_expression_preorders();

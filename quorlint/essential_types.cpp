@@ -23,7 +23,7 @@ namespace {
 
 // The intermediate code shows no parentheses and none of Clang's wrappers.
 // *op is the operator of the node stepped to (fe_op_none for none).
-fe_expr il_node_op(fe_expr e, fe_operator_kind *op)
+[[gnu::noinline]] fe_expr il_node_op_stepping(fe_expr e, fe_operator_kind *op)
 {
     while (e) {
         fe_operator_kind k = fe_expr_operator(e);
@@ -45,6 +45,19 @@ fe_expr il_node_op(fe_expr e, fe_operator_kind *op)
     }
     *op = fe_op_none;
     return e;
+}
+
+// the commonest node, neither parentheses nor a wrapper, answered inline
+inline fe_expr il_node_op(fe_expr e, fe_operator_kind *op)
+{
+    if (e) {
+        const fe_operator_kind k = fe_expr_operator(e);
+        if (k != fe_op_paren && k != fe_op_other) [[likely]] {
+            *op = k;
+            return e;
+        }
+    }
+    return il_node_op_stepping(e, op);
 }
 
 fe_expr il_node(fe_expr e)
@@ -251,6 +264,67 @@ expr_set find_constants(fe_expr root)
         }
     }
     return out;
+}
+
+// find_constants over the kept preorder of the tree: the nodes taken last
+// first, so that a node's operands are answered before it (their answers on
+// a stack, the first operand's on top, each with its subtree's size). The
+// nodes under a leaf or under sizeof and _Alignof are not looked at by the
+// search above: a constant found there is dropped when their root is
+// reached. False (nothing found) when the counts do not make whole subtrees.
+bool find_constants_in(const expression_preorder &tree, expr_set &out)
+{
+    struct answer {
+        uint32_t size;
+        bool constant;
+    };
+    // both stacks hold at most one item a node: blocks of that size, kept
+    // from one tree to the next, and their tops in locals
+    thread_local std::vector<answer> answer_block;
+    thread_local std::vector<uint32_t> found_block;
+    const size_t n = tree.size;
+    if (answer_block.size() < n) {
+        answer_block.resize(n);
+        found_block.resize(n);
+    }
+    answer *const answers = answer_block.data();
+    uint32_t *const found = found_block.data();
+    size_t answers_top = 0, found_top = 0;   // by falling index
+    for (size_t i = n; i-- > 0;) {
+        const fe_operator_kind k = tree.kinds[i];
+        const uint32_t operands = tree.counts[i];
+        if (operands > answers_top)
+            return false;
+        uint32_t size = 1;
+        bool all = true;
+        for (uint32_t j = 0; j < operands; ++j) {
+            const answer &a = answers[--answers_top];
+            size += a.size;
+            all = all && a.constant;
+        }
+        bool constant;
+        if (k == fe_op_none || k == fe_op_sizeof || k == fe_op_alignof) {
+            while (found_top && found[found_top - 1] < i + size)
+                --found_top;
+            if (k == fe_op_none) {
+                constant = constant_leaf(tree.nodes[i]);
+            } else {
+                // its operand is not evaluated; a variable-length array's is
+                fe_type t = operands ? fe_expr_type(tree.nodes[i + 1]) : nullptr;
+                constant = !(t && fe_is_variable_length_array(fe_skip_typerefs(t)));
+            }
+        } else {
+            constant = all && (constant_operation(k) || (k == fe_op_other && operands == 1));
+        }
+        if (constant)
+            found[found_top++] = uint32_t(i);
+        answers[answers_top++] = {size, constant};
+    }
+    if (answers_top != 1)
+        return false;
+    for (size_t j = 0; j < found_top; ++j)
+        out.insert(tree.nodes[found[j]]);
+    return true;
 }
 
 // An integer constant expression without side effects: one constant.
@@ -940,7 +1014,14 @@ void check_expression_tree(fe_expr root, fe_type target)
     // an expression the front end could not analyse has no types to check
     if (fe_expr_has_errors(root))
         return;
-    expr_set constants = find_constants(root);
+    // the tree's kept preorder, when there is one, stands for the
+    // constant search's walk and gives the character walk its operators
+    expression_preorder tree;
+    expr_set constants;
+    const bool from_preorder = root && kept_expression_preorder(root, &tree) && tree.size && tree.nodes[0] == root &&
+                               find_constants_in(tree, constants);
+    if (!from_preorder)
+        constants = find_constants(root);
     std::unordered_map<fe_expr, bool> conditionals;
     const expr_set *outer = constant_nodes;
     std::unordered_map<fe_expr, bool> *outer_conditionals = composite_conditionals;
@@ -950,7 +1031,10 @@ void check_expression_tree(fe_expr root, fe_type target)
     constant_nodes = outer;
     composite_conditionals = outer_conditionals;
     // the second walk: the character-type rules
-    check_char_uses(root);
+    if (from_preorder)
+        check_char_uses_of(tree);
+    else
+        check_char_uses(root);
 }
 
 void walk_tree(fe_expr root, fe_type target)

@@ -139,9 +139,16 @@ void pointer_conversion_rules(const pointer_conversion &c, std::vector<rule_id> 
 {
     const pointer_view source(c.source), target(c.target);
     const bool differ = !same_type(c.target, c.source);
-    const bool source_null = is_null_pointer_constant(c.source_expr);
+    // whether the source is a null pointer constant is asked only where it
+    // decides (most conversions are between pointers of one kind)
+    int null_known = -1;
+    const auto source_null = [&]() {
+        if (null_known < 0)
+            null_known = is_null_pointer_constant(c.source_expr) ? 1 : 0;
+        return null_known == 1;
+    };
     // a pointer to void made into a pointer to an object
-    if (source.void_pointer() && target.object_pointer() && !target.void_pointer() && !source_null)
+    if (source.void_pointer() && target.object_pointer() && !target.void_pointer() && !source_null())
         rules.push_back(QVR_110_70);
     if (c.is_cast) {
         if ((source.void_pointer() && c.target_category != 0) ||
@@ -158,13 +165,13 @@ void pointer_conversion_rules(const pointer_conversion &c, std::vector<rule_id> 
     const bool source_function = source_routine || source.function_pointer();
     if ((source_function || target.function_pointer()) && differ) {
         fe_type called = source_routine ? source_skipped : source.target;
-        const bool allowed = (target.function_pointer() && source_null) ||
+        const bool allowed = (target.function_pointer() && source_null()) ||
                              (source_function && target.is_void()) ||
                              (source_function && same_type(c.target, called));
         if (!allowed)
             rules.push_back(QVR_110_10);
     }
-    if (differ && ((target.incomplete_pointer() && !source_null && !source.is_void()) ||
+    if (differ && ((target.incomplete_pointer() && !source_null() && !source.is_void()) ||
                    (source.incomplete_pointer() && !target.is_void())))
         rules.push_back(QVR_110_60);
 }

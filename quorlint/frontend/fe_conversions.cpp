@@ -297,9 +297,13 @@ template <typename Range, typename Work> void push_operands_last_first(Range chi
 
 } // namespace
 
-void fe_expr_preorder(fe_expr root, std::vector<fe_expr> *out)
+namespace {
+
+// The preorder, with each node's number of operands in counts.
+void preorder_of(fe_expr root, std::vector<fe_expr> *out, std::vector<uint32_t> *counts)
 {
     out->clear();
+    counts->clear();
     if (!root)
         return;
     llvm::SmallVector<const Stmt *, 64> work;
@@ -310,69 +314,88 @@ void fe_expr_preorder(fe_expr root, std::vector<fe_expr> *out)
         if (!e)
             continue;
         out->push_back(reinterpret_cast<fe_expr>(e));
+        const size_t pushed_from = work.size();
         // the commonest nodes: their operands pushed directly, last first
         switch (e->getStmtClass()) {
         case Stmt::ImplicitCastExprClass:
         case Stmt::CStyleCastExprClass:
             work.push_back(static_cast<const CastExpr *>(e)->getSubExpr());
-            continue;
+            goto operands_pushed;
         case Stmt::ParenExprClass:
             work.push_back(static_cast<const ParenExpr *>(e)->getSubExpr());
-            continue;
+            goto operands_pushed;
         case Stmt::UnaryOperatorClass:
             work.push_back(static_cast<const UnaryOperator *>(e)->getSubExpr());
-            continue;
+            goto operands_pushed;
         case Stmt::MemberExprClass:
             work.push_back(static_cast<const MemberExpr *>(e)->getBase());
-            continue;
+            goto operands_pushed;
         case Stmt::BinaryOperatorClass:
         case Stmt::CompoundAssignOperatorClass:
             work.push_back(static_cast<const BinaryOperator *>(e)->getRHS());
             work.push_back(static_cast<const BinaryOperator *>(e)->getLHS());
-            continue;
+            goto operands_pushed;
         case Stmt::ArraySubscriptExprClass:
             work.push_back(static_cast<const ArraySubscriptExpr *>(e)->getRHS());
             work.push_back(static_cast<const ArraySubscriptExpr *>(e)->getLHS());
-            continue;
+            goto operands_pushed;
         case Stmt::DeclRefExprClass:
         case Stmt::IntegerLiteralClass:
         case Stmt::CharacterLiteralClass:
         case Stmt::StringLiteralClass:
         case Stmt::FloatingLiteralClass:
-            continue;
+            goto operands_pushed;
         case Stmt::CallExprClass:
             push_operands_last_first(static_cast<const CallExpr *>(e)->children(), work);
-            continue;
+            goto operands_pushed;
         case Stmt::ConditionalOperatorClass:
             push_operands_last_first(static_cast<const ConditionalOperator *>(e)->children(), work);
-            continue;
+            goto operands_pushed;
         default:
             break;
         }
-        if (isa<StmtExpr>(e) || isa<LambdaExpr>(e))
-            continue;
-        // the same operands the expression view gives, pushed last first
-        size_t mark = work.size();
-        if (const auto *l = dyn_cast<InitListExpr>(e)) {
-            if (l->getSyntacticForm())
-                l = l->getSyntacticForm();
-            for (const Expr *i : l->inits())
-                work.push_back(i);
-        } else if (const auto *u = dyn_cast<UnaryExprOrTypeTraitExpr>(e)) {
-            if (!u->isArgumentType())
-                work.push_back(u->getArgumentExpr());
-        } else if (const auto *p = dyn_cast<PseudoObjectExpr>(e)) {
-            work.push_back(p->getSyntacticForm());
-        } else if (const auto *c = dyn_cast<BinaryConditionalOperator>(e)) {
-            work.push_back(c->getCommon());
-            work.push_back(c->getFalseExpr());
-        } else {
-            for (const Stmt *c : e->children())
-                if (isa_and_nonnull<Expr>(c))
-                    work.push_back(c);
+        if (!isa<StmtExpr>(e) && !isa<LambdaExpr>(e)) {
+            // the same operands the expression view gives, pushed last first
+            size_t mark = work.size();
+            if (const auto *l = dyn_cast<InitListExpr>(e)) {
+                if (l->getSyntacticForm())
+                    l = l->getSyntacticForm();
+                // a missing initializer is no node: the walk would skip it
+                for (const Expr *i : l->inits())
+                    if (i)
+                        work.push_back(i);
+            } else if (const auto *u = dyn_cast<UnaryExprOrTypeTraitExpr>(e)) {
+                if (!u->isArgumentType())
+                    work.push_back(u->getArgumentExpr());
+            } else if (const auto *p = dyn_cast<PseudoObjectExpr>(e)) {
+                work.push_back(p->getSyntacticForm());
+            } else if (const auto *c = dyn_cast<BinaryConditionalOperator>(e)) {
+                work.push_back(c->getCommon());
+                work.push_back(c->getFalseExpr());
+            } else {
+                for (const Stmt *c : e->children())
+                    if (isa_and_nonnull<Expr>(c))
+                        work.push_back(c);
+            }
+            std::reverse(work.begin() + mark, work.end());
         }
-        std::reverse(work.begin() + mark, work.end());
+    operands_pushed:
+        // the operands pushed: each is an expression the walk enters
+        counts->push_back(uint32_t(work.size() - pushed_from));
     }
+}
+
+} // namespace
+
+void fe_expr_preorder(fe_expr root, std::vector<fe_expr> *out)
+{
+    thread_local std::vector<uint32_t> counts;
+    preorder_of(root, out, &counts);
+}
+
+void fe_expr_preorder_counted(fe_expr root, std::vector<fe_expr> *out, std::vector<uint32_t> *counts)
+{
+    preorder_of(root, out, counts);
 }
 
 fe_expr fe_expr_strip_implicit(fe_expr h)

@@ -61,3 +61,7 @@ bool fe_expr_is_implicit_cast(fe_expr e);
 const fe_type_t *fe_canonical_type(const fe_type_t *t);
 // A character literal node ('a', not L'a').
 bool fe_expr_is_character_literal(fe_expr e);
+// fe_expr_preorder, with the number of operands the walk entered below each
+// node in counts (one for each node of out, in the same order): the node's
+// subtree is the node and the subtrees of the counts[i] nodes that follow.
+void fe_expr_preorder_counted(fe_expr root, std::vector<fe_expr> *out, std::vector<uint32_t> *counts);

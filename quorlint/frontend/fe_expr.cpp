@@ -87,7 +87,14 @@ fe_operator_kind operator_of_other(const Expr *e);
 
 // The commonest nodes by their class alone, in a function small enough to
 // be inlined where the checks ask; the others go through the tests in turn.
-fe_operator_kind fe_expr_operator(fe_expr h)
+// The checks ask it of every node several times over: the link-time
+// optimizer is told to inline it at their calls (it would not by itself).
+// The compiler warns that a function not declared inline may not be
+// inlinable; only the link-time optimizer inlines it in other units, so
+// that warning is silenced here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+__attribute__((always_inline)) fe_operator_kind fe_expr_operator(fe_expr h)
 {
     const Expr *e = ex(h);
     if (!e)
@@ -106,6 +113,7 @@ fe_operator_kind fe_expr_operator(fe_expr h)
     default: return operator_of_other(e);
     }
 }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -287,11 +295,15 @@ fe_cast_kind fe_expr_cast(fe_expr h, bool *written)
     }
 }
 
-fe_type fe_expr_type(fe_expr h)
+// asked of most operands: inlined at the checks' calls (see fe_expr_operator)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+__attribute__((always_inline)) fe_type fe_expr_type(fe_expr h)
 {
     const Expr *e = ex(h);
     return e ? type_handle(e->getType()) : nullptr;
 }
+#pragma GCC diagnostic pop
 
 fe_expr fe_expr_skip_implicit(fe_expr h)
 {
@@ -314,16 +326,120 @@ fe_type fe_expr_type_before_promotion(fe_expr h) { return fe_expr_type(fe_expr_s
 
 namespace {
 
-fe_constant_answer evaluate_constant(const Expr *e, ASTContext *ctx)
+// A variable whose value no constant evaluation reads: in C only a const
+// (or constexpr) object's value is ever folded; a parameter's never.
+bool unreadable_variable(const Expr *e)
+{
+    while (const auto *p = dyn_cast<ParenExpr>(e))
+        e = p->getSubExpr();
+    const auto *d = dyn_cast<DeclRefExpr>(e);
+    const auto *v = d ? dyn_cast<VarDecl>(d->getDecl()) : nullptr;
+    return v && !v->getType().isConstQualified() && !v->isConstexpr() && !v->getType()->isReferenceType();
+}
+
+// An array variable, as its first element's address, whose elements no
+// constant evaluation reads: neither it nor its element type is const.
+bool unreadable_array(const Expr *e, const ASTContext &ctx)
+{
+    while (const auto *p = dyn_cast<ParenExpr>(e))
+        e = p->getSubExpr();
+    const auto *c = dyn_cast<ImplicitCastExpr>(e);
+    if (!c || c->getCastKind() != CK_ArrayToPointerDecay)
+        return false;
+    const Expr *s = c->getSubExpr();
+    while (const auto *p = dyn_cast<ParenExpr>(s))
+        s = p->getSubExpr();
+    const auto *d = dyn_cast<DeclRefExpr>(s);
+    const auto *v = d ? dyn_cast<VarDecl>(d->getDecl()) : nullptr;
+    return v && v->getType()->isArrayType() && !v->getType().isConstQualified() && !v->isConstexpr() &&
+           !ctx.getBaseElementType(v->getType()).isConstQualified();
+}
+
+bool surely_not_constant(const Expr *e, const ASTContext &ctx, int depth);
+
+// The object an lvalue-to-rvalue conversion reads is one no constant
+// evaluation reads, or finding it needs such a value: a variable, a member
+// of one (or of what a pointer value points to), an element of an array
+// variable, what a pointer value points to, an element at an index.
+bool unreadable_object(const Expr *s, const ASTContext &ctx, int depth)
+{
+    while (const auto *p = dyn_cast<ParenExpr>(s))
+        s = p->getSubExpr();
+    if (const auto *m = dyn_cast<MemberExpr>(s))
+        return m->isArrow() ? surely_not_constant(m->getBase(), ctx, depth + 1)
+                            : unreadable_variable(m->getBase()) || unreadable_object(m->getBase(), ctx, depth + 1);
+    if (const auto *a = dyn_cast<ArraySubscriptExpr>(s))
+        return unreadable_array(a->getBase(), ctx) || surely_not_constant(a->getBase(), ctx, depth + 1) ||
+               surely_not_constant(a->getIdx(), ctx, depth + 1);
+    if (const auto *u = dyn_cast<UnaryOperator>(s))
+        return u->getOpcode() == UO_Deref && surely_not_constant(u->getSubExpr(), ctx, depth + 1);
+    return unreadable_variable(s);
+}
+
+// An expression whose evaluation surely fails in C: it needs a value no
+// evaluation reads, through operators that evaluate their operands (the
+// first operand of '&&', '||' and '?:'), or it calls a routine that is no
+// builtin. Only a false answer sends the expression to the evaluator.
+bool surely_not_constant(const Expr *e, const ASTContext &ctx, int depth)
+{
+    if (!e || depth > 16)
+        return false;
+    for (int steps = 0; steps < 64; ++steps) {
+        if (const auto *p = dyn_cast<ParenExpr>(e)) {
+            e = p->getSubExpr();
+            continue;
+        }
+        if (const auto *c = dyn_cast<ImplicitCastExpr>(e)) {
+            const CastKind k = c->getCastKind();
+            if (k == CK_LValueToRValue)
+                return unreadable_object(c->getSubExpr(), ctx, depth);
+            if (k != CK_IntegralCast && k != CK_IntegralToBoolean && k != CK_NoOp)
+                return false;
+            e = c->getSubExpr();
+            continue;
+        }
+        break;
+    }
+    if (const auto *b = dyn_cast<BinaryOperator>(e)) {
+        switch (b->getOpcode()) {
+        case BO_Mul: case BO_Div: case BO_Rem: case BO_Add: case BO_Sub: case BO_Shl: case BO_Shr:
+        case BO_LT: case BO_GT: case BO_LE: case BO_GE: case BO_EQ: case BO_NE:
+        case BO_And: case BO_Xor: case BO_Or:
+            return surely_not_constant(b->getLHS(), ctx, depth + 1) || surely_not_constant(b->getRHS(), ctx, depth + 1);
+        case BO_LAnd: case BO_LOr:
+            // a first operand with no value leaves the answer to the second
+            // one, and that answer counts as got with a side effect
+            return surely_not_constant(b->getLHS(), ctx, depth + 1);
+        default:
+            return false;
+        }
+    }
+    if (const auto *c = dyn_cast<ConditionalOperator>(e))
+        return surely_not_constant(c->getCond(), ctx, depth + 1);
+    if (const auto *c = dyn_cast<CallExpr>(e)) {
+        // a routine of the program's own: C evaluates no call but the
+        // compiler's builtins
+        const FunctionDecl *f = c->getDirectCallee();
+        return f && c->getBuiltinCallee() == 0 && f->getBuiltinID() == 0 && !f->isConstexpr();
+    }
+    if (const auto *u = dyn_cast<UnaryOperator>(e)) {
+        switch (u->getOpcode()) {
+        case UO_Plus: case UO_Minus: case UO_Not: case UO_LNot:
+            return surely_not_constant(u->getSubExpr(), ctx, depth + 1);
+        case UO_Deref:
+            break;
+        default:
+            return false;
+        }
+    }
+    // an lvalue is read as it is evaluated
+    return e->isGLValue() && unreadable_object(e, ctx, depth);
+}
+
+// The answer for an integer value.
+fe_constant_answer answer_of(const llvm::APSInt &v)
 {
     fe_constant_answer a;
-    if (e->isValueDependent() || e->isTypeDependent() || e->containsErrors() ||
-        !e->getType()->isIntegralOrEnumerationType())
-        return a;
-    Expr::EvalResult r;
-    if (!e->EvaluateAsInt(r, *ctx, Expr::SE_NoSideEffects) || !r.Val.isInt())
-        return a;
-    const llvm::APSInt &v = r.Val.getInt();
     a.evaluated = true;
     a.is_unsigned = v.isUnsigned();
     // a signed value wider than 64 bits keeps its low word, as the
@@ -335,6 +451,24 @@ fe_constant_answer evaluate_constant(const Expr *e, ASTContext *ctx)
     // the full value, however wide its type: no narrowing to 64 bits
     a.value_bits = v.isUnsigned() ? int(v.getActiveBits()) : int(v.getSignificantBits()) - 1;
     return a;
+}
+
+fe_constant_answer evaluate_constant(const Expr *e, ASTContext *ctx)
+{
+    fe_constant_answer a;
+    if (e->isValueDependent() || e->isTypeDependent() || e->containsErrors() ||
+        !e->getType()->isIntegralOrEnumerationType())
+        return a;
+    // a literal's value as the evaluator gives it at once, without setting
+    // up an evaluation
+    if (const auto *l = dyn_cast<IntegerLiteral>(e))
+        return answer_of(llvm::APSInt(l->getValue(), l->getType()->isUnsignedIntegerType()));
+    if (!ctx->getLangOpts().CPlusPlus && surely_not_constant(e, *ctx, 0))
+        return a;
+    Expr::EvalResult r;
+    if (!e->EvaluateAsInt(r, *ctx, Expr::SE_NoSideEffects) || !r.Val.isInt())
+        return a;
+    return answer_of(r.Val.getInt());
 }
 
 struct constant_slot {

@@ -147,13 +147,24 @@ QualType plain(QualType q)
 
 } // namespace
 
-fe_type_kind fe_kind_of(fe_type t)
+// fe_kind_of and fe_skip_typerefs are asked of nearly every operand's type:
+// inlined at the checks' calls as fe_expr_operator is (see fe_expr.cpp).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+namespace {
+
+// fe_kind_of with no unit open: no kept facts
+[[gnu::noinline]] fe_type_kind kind_of_uncached(fe_type t) { return kind_of_plain(plain_uncached(qt(t), nullptr)); }
+
+} // namespace
+
+__attribute__((always_inline)) fe_type_kind fe_kind_of(fe_type t)
 {
     if (!t)
         return tk_error;
     ASTContext *ctx = fe_ast_context();
     if (!ctx)
-        return kind_of_plain(plain_uncached(qt(t), ctx));
+        return kind_of_uncached(t);
     return facts_of(qt(t), ctx)->kind;
 }
 
@@ -167,14 +178,11 @@ fe_type fe_typeref_target(fe_type t)
     return handle(q);
 }
 
-fe_type fe_skip_typerefs(fe_type t)
+namespace {
+
+// fe_skip_typerefs with no unit open: no kept facts
+[[gnu::noinline]] fe_type skip_typerefs_uncached(fe_type t)
 {
-    // fe_typeref_target while the kind is a typeref, each step desugared once
-    if (!t)
-        return nullptr;
-    ASTContext *ctx = fe_ast_context();
-    if (ctx)
-        return reinterpret_cast<fe_type>(facts_of(qt(t), ctx)->skipped);
     QualType q = plain(qt(t));
     while (!q.isNull()) {
         const auto *td = dyn_cast<TypedefType>(q.getTypePtr());
@@ -184,6 +192,20 @@ fe_type fe_skip_typerefs(fe_type t)
     }
     return q.isNull() ? nullptr : handle(q);
 }
+
+} // namespace
+
+__attribute__((always_inline)) fe_type fe_skip_typerefs(fe_type t)
+{
+    // fe_typeref_target while the kind is a typeref, each step desugared once
+    if (!t)
+        return nullptr;
+    ASTContext *ctx = fe_ast_context();
+    if (ctx)
+        return reinterpret_cast<fe_type>(facts_of(qt(t), ctx)->skipped);
+    return skip_typerefs_uncached(t);
+}
+#pragma GCC diagnostic pop
 
 fe_type fe_pointed_to(fe_type t)
 {

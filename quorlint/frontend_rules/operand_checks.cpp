@@ -42,7 +42,7 @@ struct type_facts {
     bool signed_integer = false;
 };
 
-type_facts facts_uncached(fe_type t)
+[[gnu::noinline]] type_facts facts_uncached(fe_type t)
 {
     type_facts f;
     f.key = t;
@@ -69,8 +69,9 @@ thread_local type_facts_table facts_table;
     facts_table.unit = unit;
 }
 
-// the facts of a type that is not null
-type_facts facts_of(fe_type t)
+// the facts of a type that is not null: a few instructions at each caller
+// when kept
+inline type_facts facts_of(fe_type t)
 {
     const unsigned unit = fe_unit_number();
     if (unit == 0)
@@ -80,7 +81,7 @@ type_facts facts_of(fe_type t)
     const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(t));
     static_assert(type_facts_slots == size_t(1) << 9, "the hash keeps 9 bits");
     type_facts &slot = facts_table.slot[(bits * 0x9E3779B97F4A7C15ull) >> 55];
-    if (slot.key != t)
+    if (slot.key != t) [[unlikely]]
         slot = facts_uncached(t);
     return slot;
 }
@@ -460,13 +461,21 @@ void conversions(fe_expr root)
     // a statement or a lambda inside the expression is walked as its own;
     // the node vector is kept from one full expression to the next
     static std::vector<fe_expr> kept;
+    static std::vector<uint32_t> kept_counts;
+    static std::vector<fe_operator_kind> kept_kinds;
     std::vector<fe_expr> nodes;
+    std::vector<fe_operator_kind> kinds;
     nodes.swap(kept);
-    fe_expr_preorder(root, &nodes);
-    // the character walk of the same tree takes this preorder
-    keep_expression_preorder(root, nodes);
-    for (fe_expr e : nodes) {
-        const fe_operator_kind k = fe_expr_operator(e);
+    kinds.swap(kept_kinds);
+    fe_expr_preorder_counted(root, &nodes, &kept_counts);
+    kinds.resize(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        kinds[i] = fe_expr_operator(nodes[i]);
+    // the function's end walks the same tree over this preorder
+    keep_expression_preorder(root, nodes, kept_counts, kinds);
+    for (size_t node = 0; node < nodes.size(); ++node) {
+        fe_expr e = nodes[node];
+        const fe_operator_kind k = kinds[node];
         if (k == fe_op_cast) {
             bool written = false;
             fe_cast_kind ck = fe_expr_cast(e, &written);
@@ -496,6 +505,7 @@ void conversions(fe_expr root)
                 converted_to(params[i], ops[i + 1]);
         }
     }
+    kinds.swap(kept_kinds);
     nodes.swap(kept);
 }
 

@@ -241,4 +241,115 @@ TEST(FrontEndExpressions, StripImplicitStopsAtTheValueAsWritten)
     EXPECT_EQ(nullptr, fe_expr_strip_implicit(nullptr));
 }
 
+// The constant value of expressions that read variables, with the
+// operators that fold without the variable's value: only a const variable
+// (or an enumerator) gives its value, and no call but a builtin's; '&&',
+// '||', '?:' and sizeof fold around a variable they need not read.
+TEST(FrontEndExpressions, ConstantsOfVariableReads)
+{
+    struct row {
+        const char *statement;
+        bool constant;
+        int64_t value;
+        bool is_unsigned = false;
+    };
+    const row rows[] = {
+        // literals, of each signedness and width
+        {"1;", true, 1}, {"0u;", true, 0, true}, {"4294967295u;", true, 4294967295, true},
+        {"4294967296;", true, 4294967296}, {"0xFFFFFFFFFFFFFFFFull;", true, -1, true}, {"'a';", true, 97},
+        // reads of variables no evaluation reads, alone and under operators
+        {"a;", false, 0}, {"a + 1;", false, 0}, {"1 + a;", false, 0}, {"(a) * 0;", false, 0},
+        {"g - g;", false, 0}, {"sl << 1;", false, 0}, {"-a;", false, 0}, {"+a;", false, 0}, {"~a;", false, 0},
+        {"!a;", false, 0}, {"!p;", false, 0}, {"p == 0;", false, 0}, {"a < 1;", false, 0},
+        {"(unsigned char)a == 1;", false, 0}, {"s.m + 1;", false, 0}, {"ps->m;", false, 0},
+        {"a / 1 % 2 & 3 | 4 ^ 5;", false, 0}, {"(long)a;", false, 0}, {"arr[0];", false, 0},
+        {"vg == 1;", false, 0}, {"cp == 1;", false, 0}, {"a++;", false, 0}, {"a && 1;", false, 0},
+        {"a || 1;", false, 0}, {"a && 0;", false, 0}, {"(a < 1) || cg;", false, 0}, {"a ? 1 : 1;", false, 0},
+        {"f(1);", false, 0}, {"f(1) == 2;", false, 0}, {"*p;", false, 0}, {"ga[1];", false, 0},
+        {"cga[a];", false, 0}, {"a && 0 || 1;", false, 0},
+        // const variables, enumerators and the folds that need no read
+        {"cg + 1;", true, 5}, {"-cg;", true, -4}, {"!cg;", true, 0}, {"E2 * 3;", true, 6},
+        {"0 && a;", true, 0}, {"1 || a;", true, 1}, {"1 ? 2 : a;", true, 2}, {"sizeof a + 1;", true, 5, true},
+        {"sizeof(int) * 2;", true, 8, true}, {"__builtin_strlen(\"abc\");", true, 3, true},
+        {"sizeof f(a);", true, 4, true}, {"cga[1];", true, 6}, {"cg > 1 && E1;", true, 1}, {"cg == 4;", true, 1},
+        {"(cg) << 1;", true, 8},
+    };
+    std::string source = "struct S { int m; };\nenum E { E1 = 1, E2 = 2 };\nint g;\nconst int cg = 4;\n"
+                         "volatile int vg;\nint f(int);\nint ga[2];\nconst int cga[2] = {5, 6};\n"
+                         "void h(int a, int *p, int arr[2], struct S s, struct S *ps, const int cp)\n{\n"
+                         "    static long sl;\n";
+    for (const row &r : rows)
+        source += std::string("    ") + r.statement + "\n";
+    source += "}\n";
+    fixture f;
+    body_statements b = statements_of(f, "t.c", source, "h", false);
+    ASSERT_EQ(std::size(rows) + 1, b.statements.size());
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        fe_expr e = fe_stmt_as_expr(b.statements[i + 1]);
+        ASSERT_NE(nullptr, e) << rows[i].statement;
+        int64_t value = -99;
+        bool is_unsigned = false;
+        EXPECT_EQ(rows[i].constant, fe_expr_constant(e, &value, &is_unsigned)) << rows[i].statement;
+        if (rows[i].constant) {
+            EXPECT_EQ(rows[i].value, value) << rows[i].statement;
+            EXPECT_EQ(rows[i].is_unsigned, is_unsigned) << rows[i].statement;
+        }
+    }
+}
+
+// The counted preorder: each node is followed by its operands' subtrees,
+// counts[i] of them, which are the node's operands in the expression view.
+TEST(FrontEndExpressions, CountedPreorderGivesEachNodesOperands)
+{
+    const char *statements[] = {
+        "a = b + g(1, c);", "a = arr[b] ? *p : -b;", "a = (int){1} + sizeof(int) + sizeof a;",
+        "a = ps->m, s.m = (b ?: 2);", "a = ((int[4]){[2] = 1, 3})[b];", "a = ({ b; });", "g(a);",
+        "a;",
+    };
+    std::string source = "struct S { int m; };\nint g(int, ...);\n"
+                         "void h(int a, int b, char c, int *p, int arr[2], struct S s, struct S *ps)\n{\n";
+    for (const char *st : statements)
+        source += std::string("    ") + st + "\n";
+    source += "}\n";
+    fixture f;
+    body_statements b = statements_of(f, "t.c", source, "h", false);
+    ASSERT_EQ(std::size(statements), b.statements.size());
+    for (fe_stmt st : b.statements) {
+        fe_expr root = fe_stmt_as_expr(st);
+        ASSERT_NE(nullptr, root);
+        std::vector<fe_expr> nodes, plain;
+        std::vector<uint32_t> counts;
+        fe_expr_preorder_counted(root, &nodes, &counts);
+        fe_expr_preorder(root, &plain);
+        ASSERT_EQ(plain, nodes);
+        ASSERT_EQ(nodes.size(), counts.size());
+        ASSERT_FALSE(nodes.empty());
+        EXPECT_EQ(root, nodes[0]);
+        // subtree sizes, last node first
+        std::vector<size_t> size(nodes.size(), 1);
+        for (size_t i = nodes.size(); i-- > 0;) {
+            size_t at = i + 1;
+            std::vector<fe_expr> operands;
+            for (uint32_t k = 0; k < counts[i]; ++k) {
+                ASSERT_LT(at, nodes.size());
+                operands.push_back(nodes[at]);
+                size[i] += size[at];
+                at += size[at];
+            }
+            std::vector<fe_expr> expected;
+            if (fe_expr_operator(nodes[i]) != fe_op_none)
+                for (fe_expr o : fe_expr_operand_list(nodes[i]))
+                    if (o)
+                        expected.push_back(o);
+            EXPECT_EQ(expected, operands) << i;
+        }
+        EXPECT_EQ(nodes.size(), size[0]);
+    }
+    std::vector<fe_expr> nodes{nullptr};
+    std::vector<uint32_t> counts{7};
+    fe_expr_preorder_counted(nullptr, &nodes, &counts);
+    EXPECT_TRUE(nodes.empty());
+    EXPECT_TRUE(counts.empty());
+}
+
 } // namespace
