@@ -303,7 +303,7 @@ TEST(ReplayDump, RawPassDirectivesAndLiteralsComeInSourceOrder)
     // the directives of a skipped group come too, its literals do not;
     // trigraphs count everywhere; a literal the parser receives comes just
     // after its token
-    std::vector<std::string> got = r.run("#define A 010\nint x = A;\n#if 0\n#bogus '??='\nint y = 2;\n#endif\n"
+    std::vector<std::string> got = r.run("#define A 010\nint x = A;\n#if 0\n#bogus '?" "?='\nint y = 2;\n#endif\n"
                                          "const char *s = \"a\";\n");
     std::vector<std::string> expected = {
         "directive t.c:1:1", "lexeme t.c:1:11", "token t.c:2:1 int", "token t.c:2:5 x", "token t.c:2:7 =",

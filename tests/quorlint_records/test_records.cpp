@@ -101,8 +101,9 @@ TEST_F(Writers, EveryTextAttributeIsEscaped)
             continue;
         EXPECT_EQ(name->second, hostile) << e.at("<");
         ++seen[e.at("<")];
-        if (e.at("<") == "macro")
+        if (e.at("<") == "macro") {
             EXPECT_EQ(e.at("param"), "(" + hostile + ")");
+        }
     }
     EXPECT_EQ(seen["function"], 1);
     EXPECT_EQ(seen["macro"], 1);
