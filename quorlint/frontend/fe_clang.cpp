@@ -5,6 +5,7 @@
 #include "fe_internal.h"
 #include "fe_state.h"
 #include "fe_pp_raw.h"   // the preprocessing checks' recording
+#include "fe_line_starts.h"
 
 #include <clang/AST/ASTConsumer.h>
 #include <clang/AST/ASTContext.h>
@@ -36,6 +37,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -48,6 +50,8 @@ using namespace clang;
 fe_front_end_state *fe_st = nullptr;
 
 namespace {
+
+void make_line_starts(FileID fid);
 
 bool is_hidden_fid(FileID fid)
 {
@@ -117,12 +121,52 @@ uint32_t last_line_of(FileID fid)
     llvm::StringRef data = fe_st->sm->getBufferData(fid, &invalid);
     if (invalid)
         return 1;
+    make_line_starts(fid);
     return fe_st->sm->getLineNumber(fid, data.size());
 }
 
 } // namespace
 
 namespace {
+
+// The tables made here, kept for the unit: the source manager's own table
+// of a file points into one of them.
+std::vector<std::unique_ptr<unsigned[]>> made_line_tables;
+
+// Gives a file without the source manager's table of line starts that
+// table, from fe_scan_line_starts (the source manager's own making of it
+// reads the bytes one word at a time). The table is the source manager's: its
+// other lookups (presumed locations, __LINE__) read it too.
+void make_line_starts(FileID fid)
+{
+    SourceManager &sm = *fe_st->sm;
+    bool invalid = false;
+    const SrcMgr::SLocEntry &se = sm.getSLocEntry(fid, &invalid);
+    if (invalid || !se.isFile())
+        return;
+    const SrcMgr::ContentCache &cc = se.getFile().getContentCache();
+    if (cc.SourceLineCache)
+        return;
+    llvm::StringRef data = sm.getBufferData(fid, &invalid);
+    if (invalid || data.size() >= UINT32_MAX)
+        return;
+    // The table is a pointer to its count followed by the starts (the
+    // header's inline accessors read it so): the one made here is handed
+    // over as that pointer, without a copy into the source manager's
+    // allocator.
+    using mapping = SrcMgr::LineOffsetMapping;
+    static_assert(sizeof(mapping) == sizeof(unsigned *) && std::is_trivially_copyable_v<mapping>,
+                  "the table is one pointer");
+    fe_line_starts t;
+    fe_scan_line_starts(data.data(), data.size(), t);
+    const unsigned *storage = t.cells.get();
+    mapping m;
+    std::memcpy(static_cast<void *>(&m), &storage, sizeof storage);
+    if (m.size() != t.used - 1 || m.begin() != storage + 1)
+        return;   // not the layout assumed: the source manager makes its own
+    made_line_tables.push_back(std::move(t.cells));
+    cc.SourceLineCache = m;
+}
 
 // The line starts of the file last asked about, as the source manager keeps
 // them (one entry per line: 0, then the offset after each line feed,
@@ -155,6 +199,8 @@ bool line_of_table(FileID fid, unsigned offset, uint32_t &line, unsigned &col)
         if (invalid || !se.isFile())
             return false;
         const SrcMgr::ContentCache &cc = se.getFile().getContentCache();
+        if (!cc.SourceLineCache)
+            make_line_starts(fid);
         if (!cc.SourceLineCache)
             (void)sm.getLineNumber(fid, 0, &invalid);   // the source manager makes the starts
         llvm::StringRef data = sm.getBufferData(fid, &invalid);
@@ -613,7 +659,9 @@ public:
             bool preinclude = includer == fe_st->predefines;
             if (!preinclude) {
                 SourceLocation inc = sm.getExpansionLoc(sm.getIncludeLoc(fid));
-                end_segment_at(sm.getLineNumber(sm.getFileID(inc), sm.getFileOffset(inc)));
+                const FileID at = sm.getFileID(inc);
+                make_line_starts(at);
+                end_segment_at(sm.getLineNumber(at, sm.getFileOffset(inc)));
             }
             if (preinclude && !fe_st->first_preinclude_seen) {
                 fe_st->first_preinclude_seen = true;
@@ -634,6 +682,7 @@ public:
                 pop_file(prev);
                 if (!is_hidden_fid(fid)) {
                     SourceLocation inc = sm.getExpansionLoc(sm.getIncludeLoc(prev));
+                    make_line_starts(fid);
                     uint32_t line = sm.getLineNumber(fid, sm.getFileOffset(inc));
                     start_segment(fid, line + 1);
                 }
@@ -1275,6 +1324,7 @@ source_position fe_unit_position()
 int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
 {
     fe_terminate();
+    made_line_tables.clear();   // the source manager that read them is gone
     static unsigned units = 0;
     fe_st = new fe_front_end_state;
     fe_st->unit_number = ++units;
