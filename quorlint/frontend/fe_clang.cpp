@@ -51,6 +51,9 @@ fe_front_end_state *fe_st = nullptr;
 
 namespace {
 
+const fe_buffer_listener *buffer_listener = nullptr;
+bool buffer_listened = false;   // the unit's primary buffer went to the listener
+
 void make_line_starts(FileID fid);
 
 bool is_hidden_fid(FileID fid)
@@ -648,6 +651,14 @@ public:
             if (fid == sm.getMainFileID()) {
                 fe_st->main_fid = fid;   // pushed once the predefined text is done
                 fe_pp_raw_start(fid);
+                if (buffer_listener && !buffer_listened) {
+                    bool invalid = false;
+                    llvm::StringRef data = sm.getBufferData(fid, &invalid);
+                    if (!invalid) {
+                        buffer_listened = true;
+                        buffer_listener->entered(data.data(), data.size(), fe_st->unit_number);
+                    }
+                }
                 return;
             }
             if (!sm.getFileEntryRefForID(fid)) {
@@ -1415,10 +1426,17 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
     return fe_st->errors;
 }
 
+void fe_listen_to_primary_buffer(const fe_buffer_listener *listener) { buffer_listener = listener; }
+
 void fe_terminate()
 {
     if (!fe_st)
         return;
+    if (buffer_listened) {
+        buffer_listened = false;
+        if (buffer_listener)
+            buffer_listener->leaving();
+    }
     if (fe_st->action && fe_st->ci && fe_st->ci->hasSourceManager()) {
         fe_st->ci->getFrontendOpts().DisableFree = false;
         fe_st->action->EndSourceFile();
