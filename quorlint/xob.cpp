@@ -129,8 +129,12 @@ __attribute__((always_inline)) inline char *put_number(char *at, char *end, long
                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                     "8081828384858687888990919293949596979899";
         uint32_t v = uint32_t(value);
-        char digits[10];
-        char *p = digits + sizeof digits;
+        // the digits end at the tenth byte; the copy below takes ten bytes
+        // from the first digit on (what lies past the last digit is written
+        // past the number's end, where the next text goes), without a call
+        // for its length
+        char digits[16] = {};
+        char *p = digits + 10;
         while (v >= 100) {
             p -= 2;
             std::memcpy(p, pairs + 2 * (v % 100), 2);
@@ -142,8 +146,8 @@ __attribute__((always_inline)) inline char *put_number(char *at, char *end, long
         } else {
             *--p = char('0' + v);
         }
-        const size_t n = size_t(digits + sizeof digits - p);
-        std::memcpy(at, p, n);
+        const size_t n = size_t(digits + 10 - p);
+        std::memcpy(at, p, 10);   // room for 10 bytes at `at` was checked
         return at + n;
     }
     if (value >= 0 && value <= 0xffffffffll)

@@ -11,6 +11,8 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -201,6 +203,47 @@ TEST_F(Writers, ReferenceRecordsAtTheNameLengthOfTheirOneWrite)
     std::vector<std::string> want = names;
     want.push_back("");
     EXPECT_EQ(read, want);
+}
+
+// Numbers are written without a format: every count of digits, both ends
+// of the ranges and negative values read as "%d" writes them (levels are
+// ints; a position's column has 16 bits).
+TEST_F(Writers, NumbersOfEveryLength)
+{
+    std::vector<long long> levels = {0, -1, -9, -10, INT32_MIN, INT32_MAX};
+    for (long long p = 1; p <= 1000000000; p *= 10) {
+        levels.push_back(p - 1);
+        levels.push_back(p);
+        levels.push_back(p + 1);
+    }
+    const std::vector<uint16_t> columns = {0, 1, 9, 10, 11, 99, 100, 999, 1000, 9999, 10000, 65534, 65535};
+    for (long long l : levels)
+        xob_label("n", nullptr, int(l));
+    for (uint16_t c : columns) {
+        source_position pos{0, c};
+        xob_position(&pos);
+    }
+    const std::string out = close();
+    std::string error;
+    auto found = elements(out, &error);
+    ASSERT_EQ(error, "");
+    std::vector<std::string> read_levels, read_columns;
+    for (const auto &e : found) {
+        if (e.at("<") == "label")
+            read_levels.push_back(e.at("level"));
+        else if (e.at("<") == "position")
+            read_columns.push_back(e.at("row"));
+    }
+    std::vector<std::string> want_levels, want_columns;
+    for (long long l : levels)
+        want_levels.push_back(std::to_string(int(l)));
+    for (uint16_t c : columns)
+        want_columns.push_back(std::to_string(c));
+    EXPECT_EQ(read_levels, want_levels);
+    // each label has its own position (column 0) before the columns asked for
+    ASSERT_EQ(read_columns.size(), levels.size() + columns.size());
+    read_columns.erase(read_columns.begin(), read_columns.begin() + std::ptrdiff_t(levels.size()));
+    EXPECT_EQ(read_columns, want_columns);
 }
 
 TEST_F(Writers, NothingWhileTheFileIsClosed)
