@@ -22,6 +22,8 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <cstring>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -67,7 +69,12 @@ struct fe_pp_extra {
     // the raw pass
     fe_blocks<fe_pp_t, 12> raw;
     std::deque<fe_directive_info> directives;
-    std::vector<uint32_t> order;
+    // the raw events in delivery order: by key, then in the order recorded
+    struct ordered {
+        uint64_t key;
+        uint32_t index;   // into raw
+    };
+    std::vector<ordered> order;
     size_t next = 0;
     std::unordered_map<const fe_pp_t *, std::shared_ptr<fe_condition_info>> conditions;
     std::unique_ptr<fe_early_scan, fe_early_scan_end> early;
@@ -304,6 +311,20 @@ fe_pp_t &add_raw(fe_event_kind kind, SourceLocation loc)
     return e;
 }
 
+// A directive whose operand is text or a header name: its literals are not
+// the program's.
+bool is_text_directive(std::string_view name)
+{
+    // compared with the size known: no call
+    switch (name.size()) {
+    case 5: return std::memcmp(name.data(), "error", 5) == 0;
+    case 6: return std::memcmp(name.data(), "import", 6) == 0;
+    case 7: return std::memcmp(name.data(), "warning", 7) == 0 || std::memcmp(name.data(), "include", 7) == 0;
+    case 12: return std::memcmp(name.data(), "include_next", 12) == 0;
+    default: return false;
+    }
+}
+
 bool is_raw_string(llvm::StringRef s)
 {
     size_t q = s.find('"');
@@ -483,8 +504,7 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
                 const Token &n = scan.names[item.name];
                 info.name_loc = n.getLocation();
                 info.name = Lexer::getSpelling(n, sm, fe_st->ci->getLangOpts());
-                text_line = info.name == "error" || info.name == "warning" || info.name == "include" ||
-                            info.name == "include_next" || info.name == "import";
+                text_line = is_text_directive(info.name);
             }
             break;
         case scan_directive_end: {
@@ -639,11 +659,17 @@ void fe_pp_raw_pass()
         lex_file(s.fid, it == skipped.end() ? none : it->second);
     }
     fe_pp_extra &x = X();
-    x.order.resize(x.raw.size());
-    for (uint32_t i = 0; i < x.order.size(); ++i)
-        x.order[i] = i;
+    // each event's key beside its number: the sort reads no event
+    x.order.clear();
+    x.order.reserve(x.raw.size());
+    for (uint32_t i = 0; i < x.raw.size();) {
+        size_t count = 0;
+        const fe_pp_t *run = x.raw.run_from(i, count);
+        for (size_t k = 0; k < count; ++k, ++i)
+            x.order.push_back({run[k].key, i});
+    }
     std::stable_sort(x.order.begin(), x.order.end(),
-                     [&x](uint32_t a, uint32_t b) { return x.raw[a].key < x.raw[b].key; });
+                     [](const fe_pp_extra::ordered &a, const fe_pp_extra::ordered &b) { return a.key < b.key; });
 }
 
 uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
@@ -651,8 +677,8 @@ uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
     if (!fe_st || !fe_st->pp_extra)
         return UINT64_MAX;
     fe_pp_extra &x = X();
-    while (x.next < x.order.size() && x.raw[x.order[x.next]].key < key) {
-        fe_pp_t &p = x.raw[x.order[x.next++]];
+    while (x.next < x.order.size() && x.order[x.next].key < key) {
+        fe_pp_t &p = x.raw[x.order[x.next++].index];
         if (!sink || !sink->wants(p.kind))
             continue;
         fe_event e;
@@ -664,7 +690,7 @@ uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
             continue;
         sink->event(e);
     }
-    return x.next < x.order.size() ? x.raw[x.order[x.next]].key : UINT64_MAX;
+    return x.next < x.order.size() ? x.order[x.next].key : UINT64_MAX;
 }
 
 // --- accessors --------------------------------------------------------------------
