@@ -307,7 +307,7 @@ fe_pp_t &add_raw(fe_event_kind kind, SourceLocation loc)
     fe_pp_t &e = x.raw.back();
     e.kind = kind;
     e.loc = loc;
-    e.key = fe_key_of(fe_position_of(loc));
+    e.key = fe_key_of(fe_position_of(loc));   // the raw pass runs once the parse is over
     return e;
 }
 
@@ -678,14 +678,18 @@ uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
         return UINT64_MAX;
     fe_pp_extra &x = X();
     while (x.next < x.order.size() && x.order[x.next].key < key) {
-        fe_pp_t &p = x.raw[x.order[x.next++].index];
+        const fe_pp_extra::ordered &o = x.order[x.next++];
+        fe_pp_t &p = x.raw[o.index];
         if (!sink || !sink->wants(p.kind))
             continue;
         fe_event e;
         e.kind = p.kind;
         e.detail = p.detail;
         e.pp = &p;
-        e.pos = fe_position_of(p.loc);
+        // the key was made from the position of the event's location once
+        // the parse was over: it gives that position back
+        e.pos.sequence = uint32_t(o.key >> 17);
+        e.pos.column = uint16_t(o.key & 0xFFFF);
         if (e.pos.sequence == 0)
             continue;
         sink->event(e);
