@@ -130,10 +130,11 @@ __attribute__((always_inline)) inline char *put_number(char *at, char *end, long
                                     "8081828384858687888990919293949596979899";
         uint32_t v = uint32_t(value);
         // the digits end at the tenth byte; the copy below takes ten bytes
-        // from the first digit on (what lies past the last digit is written
-        // past the number's end, where the next text goes), without a call
-        // for its length
-        char digits[16] = {};
+        // from the first digit on (at least two digits here: up to the
+        // eighteenth byte; what lies past the last digit is written past the
+        // number's end, where the next text goes), without a call for its
+        // length
+        char digits[20] = {};
         char *p = digits + 10;
         while (v >= 100) {
             p -= 2;
