@@ -427,6 +427,52 @@ __attribute__((noinline)) source_position position_uncached(SourceLocation loc)
 
 } // namespace
 
+fe_offset_positions::fe_offset_positions(FileID file) : fid(file)
+{
+    if (!fe_st || !fe_st->ast || is_hidden_fid(fid))
+        return;
+    SourceManager &sm = *fe_st->sm;
+    bool invalid = false;
+    const SrcMgr::SLocEntry &se = sm.getSLocEntry(fid, &invalid);
+    if (invalid || !se.isFile())
+        return;
+    const SrcMgr::ContentCache &cc = se.getFile().getContentCache();
+    make_line_starts(fid);
+    llvm::StringRef buffer = sm.getBufferData(fid, &invalid);
+    if (invalid || !cc.SourceLineCache || cc.SourceLineCache.size() == 0 || buffer.size() >= UINT32_MAX)
+        return;
+    starts = cc.SourceLineCache.begin();
+    count = cc.SourceLineCache.size();
+    data = buffer.data();
+    size = unsigned(buffer.size());
+}
+
+source_position fe_offset_positions::at(unsigned offset, SourceLocation loc)
+{
+    if (!starts || offset >= size || data[offset] == '\n' || data[offset] == '\r')
+        return fe_position_of(loc);
+    // the line: the number of starts at or before the offset
+    const unsigned *s = starts;
+    unsigned l = line;
+    if (l < 1 || l > count || s[l - 1] > offset) {
+        l = unsigned(std::upper_bound(s, s + count, offset) - s);
+    } else {
+        for (unsigned k = 0; k < 16 && l < count && s[l] <= offset; ++k)
+            ++l;
+        if (l < count && s[l] <= offset)
+            l = unsigned(std::upper_bound(s + l, s + count, offset) - s);
+    }
+    line = l;
+    const unsigned col = offset - s[l - 1] + 1;
+    const fe_segment *seg = segment_for(fid, l);
+    if (!seg)
+        return source_position{};
+    source_position p;
+    p.sequence = seg->seq_start + (l - seg->first_line);
+    p.column = uint16_t(col > 65535 ? 65535 : col);
+    return p;
+}
+
 source_position fe_position_of(SourceLocation loc)
 {
     if (!fe_st || loc.isInvalid())

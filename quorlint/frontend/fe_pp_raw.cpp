@@ -300,14 +300,16 @@ unsigned line_end(llvm::StringRef buf, unsigned from)
     return unsigned(buf.size());
 }
 
-fe_pp_t &add_raw(fe_event_kind kind, SourceLocation loc)
+// An event of the raw pass at loc, whose position is pos (the raw pass runs
+// once the parse is over: the position is final).
+fe_pp_t &add_raw(fe_event_kind kind, SourceLocation loc, source_position pos)
 {
     fe_pp_extra &x = X();
     x.raw.push_back(fe_pp_t());
     fe_pp_t &e = x.raw.back();
     e.kind = kind;
     e.loc = loc;
-    e.key = fe_key_of(fe_position_of(loc));   // the raw pass runs once the parse is over
+    e.key = fe_key_of(pos);
     return e;
 }
 
@@ -468,6 +470,7 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
     auto inc = x.includes.find(key);
 
     SourceLocation start = sm.getLocForStartOfFile(fid);
+    fe_offset_positions where(fid);
     range_cursor skipped_at(skipped);
     fe_directive_info info;
     unsigned directive_offset = 0;
@@ -476,7 +479,7 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
         const scan_item &item = scan.items[i];
         switch (item.what) {
         case scan_trigraph: {
-            fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc);
+            fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc, where.at(item.offset, item.loc));
             e.detail = fe_lx_trigraph;
             e.last_seq = 3;
             break;
@@ -490,7 +493,7 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
             // operand is text or a header name, and in skipped groups
             if (item.what == scan_line_lexeme && (text_line || info.skipped))
                 break;
-            fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc);
+            fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc, where.at(item.offset, item.loc));
             e.detail = item.detail;
             e.last_seq = item.length;
             break;
@@ -525,7 +528,8 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
                 }
             }
             x.directives.push_back(std::move(info));
-            fe_pp_t &e = add_raw(fe_ev_directive, start.getLocWithOffset(int(off)));
+            const SourceLocation hash = start.getLocWithOffset(int(off));
+            fe_pp_t &e = add_raw(fe_ev_directive, hash, where.at(off, hash));
             e.ptr = &x.directives.back();
             break;
         }
