@@ -739,8 +739,8 @@ std::vector<fe_line_token> line_tokens_from(SourceLocation loc)
     llvm::StringRef buf = sm.getBufferData(d.first, &invalid);
     if (invalid || d.second > buf.size())
         return out;
-    Lexer raw(sm.getLocForStartOfFile(d.first), fe_st->ci->getLangOpts(), buf.begin(), buf.begin() + d.second,
-              buf.end());
+    const SourceLocation start = sm.getLocForStartOfFile(d.first);
+    Lexer raw(start, fe_st->ci->getLangOpts(), buf.begin(), buf.begin() + d.second, buf.end());
     Token t;
     bool first = true;
     while (!raw.LexFromRawLexer(t) || t.isNot(tok::eof)) {
@@ -748,7 +748,13 @@ std::vector<fe_line_token> line_tokens_from(SourceLocation loc)
             break;
         first = false;
         fe_line_token r;
-        r.text = Lexer::getSpelling(t, sm, fe_st->ci->getLangOpts());
+        // the raw lexer's locations are the file's start moved by the
+        // offset: a token without line splices is its bytes
+        const uint32_t at = t.getLocation().getRawEncoding() - start.getRawEncoding();
+        if (!t.needsCleaning() && at <= buf.size() && t.getLength() <= buf.size() - at)
+            r.text.assign(buf.data() + at, t.getLength());
+        else
+            r.text = Lexer::getSpelling(t, sm, fe_st->ci->getLangOpts());
         r.pos = fe_position_of(t.getLocation());
         r.kind = kind_of(t);
         out.push_back(std::move(r));
