@@ -69,12 +69,7 @@ struct fe_pp_extra {
     // the raw pass
     fe_blocks<fe_pp_t, 12> raw;
     std::deque<fe_directive_info> directives;
-    // the raw events in delivery order: by key, then in the order recorded
-    struct ordered {
-        uint64_t key;
-        uint32_t index;   // into raw
-    };
-    std::vector<ordered> order;
+    std::vector<uint32_t> order;   // the raw events in delivery order
     size_t next = 0;
     std::unordered_map<const fe_pp_t *, std::shared_ptr<fe_condition_info>> conditions;
     std::unique_ptr<fe_early_scan, fe_early_scan_end> early;
@@ -663,17 +658,20 @@ void fe_pp_raw_pass()
         lex_file(s.fid, it == skipped.end() ? none : it->second);
     }
     fe_pp_extra &x = X();
-    // each event's key beside its number: the sort reads no event
-    x.order.clear();
-    x.order.reserve(x.raw.size());
+    // the keys side by side while the events are sorted by them (the
+    // events themselves lie in blocks, a lookup each)
+    std::vector<uint64_t> keys;
+    keys.reserve(x.raw.size());
     for (uint32_t i = 0; i < x.raw.size();) {
         size_t count = 0;
         const fe_pp_t *run = x.raw.run_from(i, count);
         for (size_t k = 0; k < count; ++k, ++i)
-            x.order.push_back({run[k].key, i});
+            keys.push_back(run[k].key);
     }
-    std::stable_sort(x.order.begin(), x.order.end(),
-                     [](const fe_pp_extra::ordered &a, const fe_pp_extra::ordered &b) { return a.key < b.key; });
+    x.order.resize(x.raw.size());
+    for (uint32_t i = 0; i < x.order.size(); ++i)
+        x.order[i] = i;
+    std::stable_sort(x.order.begin(), x.order.end(), [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
 }
 
 uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
@@ -681,9 +679,8 @@ uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
     if (!fe_st || !fe_st->pp_extra)
         return UINT64_MAX;
     fe_pp_extra &x = X();
-    while (x.next < x.order.size() && x.order[x.next].key < key) {
-        const fe_pp_extra::ordered &o = x.order[x.next++];
-        fe_pp_t &p = x.raw[o.index];
+    while (x.next < x.order.size() && x.raw[x.order[x.next]].key < key) {
+        fe_pp_t &p = x.raw[x.order[x.next++]];
         if (!sink || !sink->wants(p.kind))
             continue;
         fe_event e;
@@ -692,13 +689,13 @@ uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
         e.pp = &p;
         // the key was made from the position of the event's location once
         // the parse was over: it gives that position back
-        e.pos.sequence = uint32_t(o.key >> 17);
-        e.pos.column = uint16_t(o.key & 0xFFFF);
+        e.pos.sequence = uint32_t(p.key >> 17);
+        e.pos.column = uint16_t(p.key & 0xFFFF);
         if (e.pos.sequence == 0)
             continue;
         sink->event(e);
     }
-    return x.next < x.order.size() ? x.order[x.next].key : UINT64_MAX;
+    return x.next < x.order.size() ? x.raw[x.order[x.next]].key : UINT64_MAX;
 }
 
 // --- accessors --------------------------------------------------------------------
