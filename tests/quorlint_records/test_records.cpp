@@ -246,6 +246,47 @@ TEST_F(Writers, NumbersOfEveryLength)
     EXPECT_EQ(read_columns, want_columns);
 }
 
+// Definition and declaration records: a name up to 128 bytes of ASCII
+// without escapes takes one write, any other the general path; the record's
+// bytes are the same either way (names, levels, storage classes, scopes).
+TEST_F(Writers, DefineRecordsAtTheNameLengthOfTheirOneWrite)
+{
+    struct row {
+        std::string name;
+        int definition, level, storage, scope;
+    };
+    const std::vector<row> rows = {
+        {"", 1, 0, 0, 0},   {"v", 1, 0, 0, 0},  {"v", 0, 0, 1, 0},   {std::string(128, 'n'), 1, 1, 2, 0},
+        {std::string(129, 'n'), 1, 1, 2, 0},      {"a<b", 0, 2, 3, 0}, {"caf\xc3\xa9", 1, 0, 5, 7},
+        {"w", 1, -3, 0, -12},
+    };
+    for (const row &r : rows)
+        xob_define(r.name.c_str(), r.definition, r.level, r.storage, nullptr, nullptr, r.scope);
+    xob_define(nullptr, 1, 0, 0, nullptr, nullptr, 0);
+    const std::string out = close();
+    std::string error;
+    auto found = elements(out, &error);
+    ASSERT_EQ(error, "");
+    std::vector<std::string> names;
+    for (const auto &e : found)
+        if (e.at("<") == "define" || e.at("<") == "declare")
+            names.push_back(e.at("<") + " " + e.at("name") + " " + e.at("level") + " " + e.at("storageclass") +
+                            (e.count("scope") ? " " + e.at("scope") : std::string()));
+    ASSERT_EQ(names.size(), rows.size() + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(names[i].substr(0, names[i].find(' ')), rows[i].definition ? "define" : "declare") << i;
+        EXPECT_NE(names[i].find(" " + rows[i].name + " " + std::to_string(rows[i].level) + " "), std::string::npos)
+            << names[i];
+    }
+    // the general path's bytes for the names it takes, the one write's for the others: the same layout
+    EXPECT_NE(out.find("<define name = \"v\" level =\"0\" storageclass =\""), std::string::npos) << out;
+    EXPECT_NE(out.find("<define name = \"" + std::string(129, 'n') + "\" level =\"1\" storageclass =\""),
+              std::string::npos);
+    EXPECT_NE(out.find("<declare name = \"a&lt;b\" level =\"2\" storageclass =\""), std::string::npos) << out;
+    EXPECT_NE(out.find("\" scope=\"-12\" scopepath=\""), std::string::npos) << out;
+    EXPECT_NE(out.find("\" scope=\"7\" scopepath=\""), std::string::npos) << out;
+}
+
 TEST_F(Writers, NothingWhileTheFileIsClosed)
 {
     close();
