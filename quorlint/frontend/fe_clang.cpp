@@ -1249,14 +1249,11 @@ protected:
             fe_pp_token_seen(fe_st->ci->getPreprocessor(), t);
             fe_tok_rec r;
             r.loc = t.getLocation();
-            const unsigned length = t.getLength();
-            r.length = uint16_t(length < fe_tok_length_max ? length : fe_tok_length_max);
+            r.length = t.getLength();
             r.kind = uint16_t(t.getKind());
             if (t.getIdentifierInfo() || t.is(tok::identifier))
                 r.flags |= fe_tf_identifier;
-            // a token too long for its record keeps its spelling aside, as
-            // a token with line splices does
-            if ((t.needsCleaning() || length >= fe_tok_length_max) && !t.is(tok::eof)) {
+            if (t.needsCleaning() && !t.is(tok::eof)) {
                 r.flags |= fe_tf_cleaned;
                 keep_cleaned_spelling(t);
             }

@@ -29,18 +29,17 @@ struct fe_segment {
     uint32_t first_line = 1;
 };
 
-// A token as recorded: 8 bytes. Its spelling, position and sequence number
+// A token as recorded: 12 bytes. Its spelling, position and sequence number
 // are computed when asked.
 struct fe_tok_rec {
     clang::SourceLocation loc;
+    uint32_t length = 0;
     uint16_t kind = 0;           // Clang's token kind
-    uint16_t length : 14 = 0;    // at most fe_tok_length_max: a longer token is cleaned (its spelling in the side table)
-    uint16_t flags : 2 = 0;      // fe_tok_flag
+    uint8_t flags = 0;           // fe_tok_flag
+    uint8_t unused = 0;
 };
-constexpr unsigned fe_tok_length_max = (1u << 14) - 1;
 enum fe_tok_flag : uint8_t {
-    fe_tf_cleaned = 1,           // its spelling differs from its text (line splices), or it is longer than its
-                                 // record holds: in the side table
+    fe_tf_cleaned = 1,           // its spelling differs from its text (line splices): in the side table
     fe_tf_identifier = 2,        // an identifier or keyword
 };
 

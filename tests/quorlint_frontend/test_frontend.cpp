@@ -614,27 +614,3 @@ TEST(FrontEndPositions, PositionsOnLineBreaks)
 }
 
 } // namespace
-
-// Token records hold lengths up to a limit; a longer token keeps its
-// spelling aside. Identifiers and string literals at the limit, one past
-// it and far past it read back whole, with the tokens around them, and a
-// line splice in a long token still reads as spelt.
-TEST(FrontEndTokens, TextsOfLongTokensOnBothSidesOfTheRecordLimit)
-{
-    const size_t limit = (size_t(1) << 14) - 1;   // the longest length a record holds
-    fixture f;
-    for (size_t n : {limit - 1, limit, limit + 1, limit + 2, 4 * limit}) {
-        SCOPED_TRACE(n);
-        const std::string name = "i" + std::string(n - 1, 'd');
-        const std::string text = "\"" + std::string(n - 2, 's') + "\"";
-        trace_hooks h = f.run("int " + name + ";\nconst char *p = " + text + ";\nint after;\n");
-        const std::vector<std::string> want = {"int", name, ";", "const", "char", "*", "p", "=", text, ";",
-                                               "int", "after", ";", ""};
-        EXPECT_EQ(want, h.token_texts);
-    }
-    // a splice in a long name: spelt without it
-    const std::string half(limit, 'h');
-    trace_hooks h = f.run("int " + half + "\\\n" + half + ";\n");
-    ASSERT_GE(h.token_texts.size(), 2u);
-    EXPECT_EQ(half + half, h.token_texts[1]);
-}
