@@ -4,24 +4,22 @@
 // used again only while the file's size and modification time are those it
 // was read with.
 //
-// The primary source is read and classed on a worker thread started with the
-// run (it needs nothing of the front end); its first count joins the worker
-// and takes the result when the file is still the one the worker read.
+// The primary source is classed on a worker thread started with the run: it
+// waits for the front end's buffer of the file (handed over when the parse
+// enters it) and classes those bytes while the parse goes on; the first
+// count joins the worker and takes the result when the front end's buffer of
+// the file is still the one classed.
 #include "report.h"
 
-#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -279,22 +277,25 @@ void classify_file(kept_file &k)
     }
 }
 
-// The worker's read of the primary source: its identity when the run
-// started, and what the worker made of it (read only after the join).
+// The worker's classing of the primary source: its identity when the run
+// started, the front end's buffer of it once the parse entered it, and what
+// the worker made of that buffer (read only after the join). The worker
+// reads the front end's own bytes: no copy of the file is read, and the
+// classes are those of the text the front end analyses.
 struct early_file {
     dev_t device = 0;
     ino_t inode = 0;
-    std::unique_ptr<kept_file> result;   // null when the worker could not read the file
-    // The worker's copy of the text that result->text shows until the
-    // first count: pages of its own, given back whole to the system (a
-    // large block of the heap would move the allocator's threshold for
-    // such blocks and keep memory in the heap).
-    void *copy = nullptr;
-    size_t copy_size = 0;
-    // the worker runs detached (a run that ends early leaves it behind);
-    // its end is told under the lock
+    const char *data = nullptr;   // the front end's buffer, handed over
+    size_t size = 0;
+    unsigned unit = 0;
+    bool handed = false;          // the buffer is there
+    bool closed = false;          // no buffer will be handed over any more
+    std::unique_ptr<kept_file> result;   // null when the worker had no buffer
+    // the worker runs detached (a run that ends early leaves it behind,
+    // waiting or with the front end's buffers, which are not freed then);
+    // what changes is told under the lock
     std::mutex lock;
-    std::condition_variable ended;
+    std::condition_variable changed;
     bool running = false;
     bool done = false;
     bool taken = false;
@@ -302,111 +303,92 @@ struct early_file {
     void wait()
     {
         std::unique_lock<std::mutex> hold(lock);
-        ended.wait(hold, [this] { return done; });
+        changed.wait(hold, [this] { return done; });
+    }
+    // No buffer is to come any more: a worker still waiting for one ends.
+    void close()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        closed = true;
+        changed.notify_all();
     }
 };
 
 // Never destroyed: a run that ends before the worker does (a fatal error)
-// leaves it to the process's end; it touches nothing but its own record.
+// leaves it to the process's end; it touches nothing but its own record and
+// the buffer handed over.
 early_file *early = nullptr;
 
-// Reads the whole file with plain system calls (no stdio stream shared with
-// the rest of the program) and classes it; the result is kept only when the
-// file read is the one named at the start, read to the size it had when
-// opened.
-void read_early(early_file *e, std::string path)
+void run_early(early_file *e)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat sb;
-    if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_dev != e->device || sb.st_ino != e->inode ||
-        uint64_t(sb.st_size) > UINT32_MAX) {
-        ::close(fd);
-        return;
+    {
+        std::unique_lock<std::mutex> hold(e->lock);
+        e->changed.wait(hold, [e] { return e->handed || e->closed; });
     }
-    auto k = std::make_unique<kept_file>();
-    k->size = sb.st_size;
-    k->mtime = sb.st_mtim;
-    const size_t size = size_t(sb.st_size);
-    char *copy = nullptr;
-    if (size > 0) {
-        void *pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED) {
-            ::close(fd);
-            return;
-        }
-        copy = static_cast<char *>(pages);
+    if (e->handed && e->size <= UINT32_MAX) {
+        auto k = std::make_unique<kept_file>();
+        k->text = std::string_view(e->data, e->size);
+        k->unit = e->unit;
+        find_line_starts(*k);
+        classify_file(*k);
+        e->result = std::move(k);
     }
-    size_t got = 0;
-    bool failed = false;
-    while (got < size) {
-        const ssize_t n = ::read(fd, copy + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed = true;
-            break;
-        }
-        got += size_t(n);
-    }
-    ::close(fd);
-    if (failed) {
-        munmap(copy, size);
-        return;
-    }
-    k->text = std::string_view(copy, size);
-    e->copy = copy;
-    e->copy_size = size;
-    find_line_starts(*k);
-    classify_file(*k);
-    e->result = std::move(k);
-}
-
-void run_early(early_file *e, std::string path)
-{
-    read_early(e, std::move(path));
     std::lock_guard<std::mutex> hold(e->lock);
     e->done = true;
-    e->ended.notify_all();
+    e->changed.notify_all();
 }
 
+// The front end's buffer of the primary source, entered by the parse.
+void primary_entered(const char *data, size_t size, unsigned unit)
+{
+    early_file *e = early;
+    if (!e || !e->running)
+        return;
+    std::lock_guard<std::mutex> hold(e->lock);
+    if (e->handed || e->closed)
+        return;
+    e->data = data;
+    e->size = size;
+    e->unit = unit;
+    e->handed = true;
+    e->changed.notify_all();
+}
+
+// The front end gives its buffers back: the worker is done with them first.
+void primary_leaving()
+{
+    early_file *e = early;
+    if (!e || !e->running)
+        return;
+    e->close();
+    e->wait();
+}
+
+const fe_buffer_listener primary_listener = {primary_entered, primary_leaving};
+
 // The worker's record of the file at `path` (stat `sb`), joined and taken
-// into the kept files, when it is the file the worker read and its text is
-// still the text read; else null (the caller reads the file as before).
+// into the kept files, when it is the file the worker classed, in the very
+// buffer the front end has of it now; else null (the caller reads the file
+// as before).
 kept_file *take_early_file(const char *path, const struct stat &sb)
 {
     if (!early || !early->running || early->taken || sb.st_dev != early->device || sb.st_ino != early->inode)
         return nullptr;
+    early->close();
     early->wait();
     early->taken = true;
     std::unique_ptr<kept_file> k = std::move(early->result);
-    // the copy is given back on every way out
-    struct release {
-        early_file *e;
-        ~release()
-        {
-            if (e->copy)
-                munmap(e->copy, e->copy_size);
-            e->copy = nullptr;
-        }
-    } given_back{early};
-    if (!k || !same_stamp(*k, sb))
+    if (!k)
         return nullptr;
-    // the front end's buffer of the file, when it has the same bytes, takes
-    // the place of the worker's copy (the classes are those of the same
-    // text); else the kept file keeps a copy of its own
+    // the classes are those of the buffer's bytes: they serve while the
+    // front end's buffer of the file is that buffer, of the file's size
     std::string_view buffer;
     unsigned unit = 0;
-    if (fe_source_buffer(path, &buffer, &unit) && off_t(buffer.size()) == sb.st_size) {
-        if (buffer != k->text)
-            return nullptr;
-        k->text = buffer;
-        k->unit = unit;
-    } else {
-        k->own.assign(k->text.data(), k->text.size());
-        k->text = k->own;
-    }
+    if (!fe_source_buffer(path, &buffer, &unit) || unit != k->unit || buffer.data() != k->text.data() ||
+        buffer.size() != k->text.size() || off_t(buffer.size()) != sb.st_size)
+        return nullptr;
+    k->size = sb.st_size;
+    k->mtime = sb.st_mtim;
     kept_file *out = k.get();
     kept_files[path] = std::move(k);
     return out;
@@ -425,23 +407,23 @@ void start_source_line_counts(const char *path)
     early->device = sb.st_dev;
     early->inode = sb.st_ino;
     try {
-        std::thread(run_early, early, std::string(path)).detach();
+        std::thread(run_early, early).detach();
         early->running = true;
     } catch (const std::system_error &) {
         // no thread to be had: the file is read at its first count
+        return;
     }
+    fe_listen_to_primary_buffer(&primary_listener);
 }
 
 void finish_source_line_counts()
 {
     if (!early || !early->running)
         return;
+    early->close();
     early->wait();
     early->taken = true;
     early->result.reset();
-    if (early->copy)
-        munmap(early->copy, early->copy_size);
-    early->copy = nullptr;
 }
 
 void count_source_lines(const char *path, int32_t first, int32_t unused, int32_t last, int32_t *total,

@@ -221,6 +221,76 @@ void print_rule_message(rule_id rule, const char *names, const source_position *
 
 namespace {
 
+// A rule's message cut once into its parts: plain text (its entities
+// decoded) and the placeholders. The cut is kept with the text it was made
+// from: a message the configuration sets is a text of its own (no message
+// text is freed, so a text's address names it).
+enum part_kind : uint8_t { part_text, part_location, part_name, part_param };
+struct message_part {
+    part_kind kind;
+    std::string text;   // part_text
+};
+struct cut_message {
+    const char *from = nullptr;
+    std::vector<message_part> parts;
+};
+
+void cut(const char *message, std::vector<message_part> &parts)
+{
+    static const struct { const char *entity; char c; } entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
+    };
+    parts.clear();
+    std::string text;
+    auto placeholder = [&](part_kind k) {
+        if (!text.empty())
+            parts.push_back({part_text, std::move(text)});
+        text.clear();
+        parts.push_back({k, std::string()});
+    };
+    for (const char *p = message; *p;) {
+        if (*p != '%' && *p != '&') {
+            // the run of plain text up to the next placeholder or entity
+            const char *q = p + std::strcspn(p, "%&");
+            text.append(p, size_t(q - p));
+            p = q;
+            continue;
+        }
+        if (std::strncmp(p, "%location%", 10) == 0) {
+            placeholder(part_location);
+            p += 10;
+            continue;
+        }
+        if (std::strncmp(p, "%name%", 6) == 0) {
+            placeholder(part_name);
+            p += 6;
+            continue;
+        }
+        if (std::strncmp(p, "%param%", 7) == 0) {
+            placeholder(part_param);
+            p += 7;
+            continue;
+        }
+        if (*p == '&') {
+            bool done = false;
+            for (const auto &e : entities) {
+                size_t n = std::strlen(e.entity);
+                if (std::strncmp(p, e.entity, n) == 0) {
+                    text += e.c;
+                    p += n;
+                    done = true;
+                    break;
+                }
+            }
+            if (done)
+                continue;
+        }
+        text += *p++;
+    }
+    if (!text.empty())
+        parts.push_back({part_text, std::move(text)});
+}
+
 void append_rule_message(std::string &out, rule_id rule, const char *names, const source_position *second)
 {
     // the names, separated by '#', read in place
@@ -239,19 +309,27 @@ void append_rule_message(std::string &out, rule_id rule, const char *names, cons
     const char *message = get_rule_message(rule);
     if (!message || !*message)
         return;
-    size_t next_name = 0;
-    static const struct { const char *entity; char c; } entities[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
-    };
-    for (const char *p = message; *p;) {
-        if (*p != '%' && *p != '&') {
-            // the run of plain text up to the next placeholder or entity
-            const char *q = p + std::strcspn(p, "%&");
-            out.append(p, size_t(q - p));
-            p = q;
-            continue;
+    // the cut of each rule's message, made at its first report
+    thread_local cut_message cuts[RULE_COUNT];
+    thread_local std::vector<message_part> other;
+    const std::vector<message_part> *parts = &other;
+    if (rule >= 0 && rule < RULE_COUNT) {
+        cut_message &c = cuts[rule];
+        if (c.from != message) {
+            cut(message, c.parts);
+            c.from = message;
         }
-        if (std::strncmp(p, "%location%", 10) == 0) {
+        parts = &c.parts;
+    } else {
+        cut(message, other);
+    }
+    size_t next_name = 0;
+    for (const message_part &m : *parts) {
+        switch (m.kind) {
+        case part_text:
+            out += m.text;
+            break;
+        case part_location: {
             fe_line_info li;
             if (second && second->sequence != 0 && fe_map_sequence(second->sequence, &li)) {
                 char where[48];
@@ -261,39 +339,19 @@ void append_rule_message(std::string &out, rule_id rule, const char *names, cons
             } else {
                 out += "%location%";
             }
-            p += 10;
-            continue;
+            break;
         }
-        if (std::strncmp(p, "%name%", 6) == 0) {
+        case part_name:
             if (next_name < list.size())
                 out += list[next_name++];
             else
                 out += "%name%";
-            p += 6;
-            continue;
-        }
-        if (std::strncmp(p, "%param%", 7) == 0) {
-            const char *param = get_rule_default_param(rule);
-            if (param)
+            break;
+        case part_param:
+            if (const char *param = get_rule_default_param(rule))
                 out += param;
-            p += 7;
-            continue;
+            break;
         }
-        if (*p == '&') {
-            bool done = false;
-            for (const auto &e : entities) {
-                size_t n = std::strlen(e.entity);
-                if (std::strncmp(p, e.entity, n) == 0) {
-                    out += e.c;
-                    p += n;
-                    done = true;
-                    break;
-                }
-            }
-            if (done)
-                continue;
-        }
-        out += *p++;
     }
 }
 

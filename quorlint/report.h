@@ -29,9 +29,9 @@ void report_if_listed_basename(const char *path, const source_position *pos, con
 void count_source_lines(const char *path, int32_t first, int32_t unused, int32_t last, int32_t *total,
                         int32_t *non_empty, int32_t *non_comment, int32_t *code);
 
-// Starts reading and classing the lines of the primary source on a worker
-// thread (the first count of that file joins it); the end of the run joins
-// it when no count did.
+// Starts classing the lines of the primary source on a worker thread, from
+// the front end's buffer once the parse enters the file (the first count of
+// that file joins it); the end of the run joins it when no count did.
 void start_source_line_counts(const char *path);
 void finish_source_line_counts();
 

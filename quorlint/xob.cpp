@@ -129,8 +129,13 @@ __attribute__((always_inline)) inline char *put_number(char *at, char *end, long
                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                     "8081828384858687888990919293949596979899";
         uint32_t v = uint32_t(value);
-        char digits[10];
-        char *p = digits + sizeof digits;
+        // the digits end at the tenth byte; the copy below takes ten bytes
+        // from the first digit on (at least two digits here: up to the
+        // eighteenth byte; what lies past the last digit is written past the
+        // number's end, where the next text goes), without a call for its
+        // length
+        char digits[20] = {};
+        char *p = digits + 10;
         while (v >= 100) {
             p -= 2;
             std::memcpy(p, pairs + 2 * (v % 100), 2);
@@ -142,8 +147,8 @@ __attribute__((always_inline)) inline char *put_number(char *at, char *end, long
         } else {
             *--p = char('0' + v);
         }
-        const size_t n = size_t(digits + sizeof digits - p);
-        std::memcpy(at, p, n);
+        const size_t n = size_t(digits + 10 - p);
+        std::memcpy(at, p, 10);   // room for 10 bytes at `at` was checked
         return at + n;
     }
     if (value >= 0 && value <= 0xffffffffll)
@@ -727,6 +732,63 @@ void xob_define(const char *name, int is_definition, int level, int storage_clas
     std::string ind;
     int code = xob_type_code(type, &ind);
     check_identifier_reserved(name, pos);
+    // the usual record, whose name is short ASCII with nothing to escape
+    // and whose other texts are short, in one write: formatted straight
+    // into the stream's buffer when it has room for the longest one, else
+    // in a local buffer (as a trap record is)
+    const char *const storage = xob_storage_class_name(storage_class);
+    const size_t storage_length = std::strlen(storage);
+    size_t name_length = 0;
+    if (name) {
+        for (;; ++name_length) {
+            const unsigned char c = static_cast<unsigned char>(name[name_length]);
+            if (c == 0 || name_length > 128 || c >= 0x80 || c == '"' || c == '&' || c == '\'' || c == '<' ||
+                c == '>')
+                break;
+        }
+    }
+    if (name_length <= 128 && (!name || name[name_length] == '\0') && storage_length <= 32 && ind.size() <= 64 &&
+        path.size() <= 128) {
+        // 18 + 128 + 11 + 10 + 17 + 32 + 9 + 11 + 15 + 64 + 10 + 11 + 15 + 128 + 4 bytes at most, a
+        // position of at most 96 and the end: within the line
+        char line[640];
+        char *const room = stream_room(f, sizeof line);
+        char *const start = room ? room : line;
+        char *at = start;
+        auto put = [&at](const char *text, size_t n) {
+            std::memcpy(at, text, n);
+            at += n;
+        };
+        auto put_literal = [&put](std::string_view text) { put(text.data(), text.size()); };
+        char *const end = start + sizeof line;
+        put_literal(is_definition ? std::string_view("<define name = \"") : std::string_view("<declare name = \""));
+        put(name ? name : "", name_length);
+        put_literal("\" level =\"");
+        at = put_number(at, end, level);
+        put_literal("\" storageclass =\"");
+        put(storage, storage_length);
+        put_literal("\" type =\"");
+        at = put_number(at, end, code);
+        put_literal("\" indirection=\"");
+        put(ind.data(), ind.size());
+        put_literal("\"");
+        if (is_definition) {
+            put_literal(" scope=\"");
+            at = put_number(at, end, scope);
+            put_literal("\" scopepath=\"");
+            put(path.data(), path.size());
+            put_literal("\" >\n");
+        } else {
+            put_literal(">\n");
+        }
+        at = format_position(at, end, pos);
+        put_literal(is_definition ? std::string_view("</define>\n") : std::string_view("</declare>\n"));
+        if (room)
+            stream_advance(f, at);
+        else
+            xob_write(line, size_t(at - line), f);
+        return;
+    }
     xob_puts(is_definition ? "<define name = \"" : "<declare name = \"", f);
     xob_write_escaped(f, name ? name : "");
     xob_puts("\" level =\"", f);

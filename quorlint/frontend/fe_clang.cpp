@@ -5,6 +5,7 @@
 #include "fe_internal.h"
 #include "fe_state.h"
 #include "fe_pp_raw.h"   // the preprocessing checks' recording
+#include "fe_line_starts.h"
 
 #include <clang/AST/ASTConsumer.h>
 #include <clang/AST/ASTContext.h>
@@ -36,6 +37,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -48,6 +50,11 @@ using namespace clang;
 fe_front_end_state *fe_st = nullptr;
 
 namespace {
+
+const fe_buffer_listener *buffer_listener = nullptr;
+bool buffer_listened = false;   // the unit's primary buffer went to the listener
+
+void make_line_starts(FileID fid);
 
 bool is_hidden_fid(FileID fid)
 {
@@ -117,12 +124,52 @@ uint32_t last_line_of(FileID fid)
     llvm::StringRef data = fe_st->sm->getBufferData(fid, &invalid);
     if (invalid)
         return 1;
+    make_line_starts(fid);
     return fe_st->sm->getLineNumber(fid, data.size());
 }
 
 } // namespace
 
 namespace {
+
+// The tables made here, kept for the unit: the source manager's own table
+// of a file points into one of them.
+std::vector<std::unique_ptr<unsigned[]>> made_line_tables;
+
+// Gives a file without the source manager's table of line starts that
+// table, from fe_scan_line_starts (the source manager's own making of it
+// reads the bytes one word at a time). The table is the source manager's: its
+// other lookups (presumed locations, __LINE__) read it too.
+void make_line_starts(FileID fid)
+{
+    SourceManager &sm = *fe_st->sm;
+    bool invalid = false;
+    const SrcMgr::SLocEntry &se = sm.getSLocEntry(fid, &invalid);
+    if (invalid || !se.isFile())
+        return;
+    const SrcMgr::ContentCache &cc = se.getFile().getContentCache();
+    if (cc.SourceLineCache)
+        return;
+    llvm::StringRef data = sm.getBufferData(fid, &invalid);
+    if (invalid || data.size() >= UINT32_MAX)
+        return;
+    // The table is a pointer to its count followed by the starts (the
+    // header's inline accessors read it so): the one made here is handed
+    // over as that pointer, without a copy into the source manager's
+    // allocator.
+    using mapping = SrcMgr::LineOffsetMapping;
+    static_assert(sizeof(mapping) == sizeof(unsigned *) && std::is_trivially_copyable_v<mapping>,
+                  "the table is one pointer");
+    fe_line_starts t;
+    fe_scan_line_starts(data.data(), data.size(), t);
+    const unsigned *storage = t.cells.get();
+    mapping m;
+    std::memcpy(static_cast<void *>(&m), &storage, sizeof storage);
+    if (m.size() != t.used - 1 || m.begin() != storage + 1)
+        return;   // not the layout assumed: the source manager makes its own
+    made_line_tables.push_back(std::move(t.cells));
+    cc.SourceLineCache = m;
+}
 
 // The line starts of the file last asked about, as the source manager keeps
 // them (one entry per line: 0, then the offset after each line feed,
@@ -155,6 +202,8 @@ bool line_of_table(FileID fid, unsigned offset, uint32_t &line, unsigned &col)
         if (invalid || !se.isFile())
             return false;
         const SrcMgr::ContentCache &cc = se.getFile().getContentCache();
+        if (!cc.SourceLineCache)
+            make_line_starts(fid);
         if (!cc.SourceLineCache)
             (void)sm.getLineNumber(fid, 0, &invalid);   // the source manager makes the starts
         llvm::StringRef data = sm.getBufferData(fid, &invalid);
@@ -377,6 +426,52 @@ __attribute__((noinline)) source_position position_uncached(SourceLocation loc)
 }
 
 } // namespace
+
+fe_offset_positions::fe_offset_positions(FileID file) : fid(file)
+{
+    if (!fe_st || !fe_st->ast || is_hidden_fid(fid))
+        return;
+    SourceManager &sm = *fe_st->sm;
+    bool invalid = false;
+    const SrcMgr::SLocEntry &se = sm.getSLocEntry(fid, &invalid);
+    if (invalid || !se.isFile())
+        return;
+    const SrcMgr::ContentCache &cc = se.getFile().getContentCache();
+    make_line_starts(fid);
+    llvm::StringRef buffer = sm.getBufferData(fid, &invalid);
+    if (invalid || !cc.SourceLineCache || cc.SourceLineCache.size() == 0 || buffer.size() >= UINT32_MAX)
+        return;
+    starts = cc.SourceLineCache.begin();
+    count = cc.SourceLineCache.size();
+    data = buffer.data();
+    size = unsigned(buffer.size());
+}
+
+source_position fe_offset_positions::at(unsigned offset, SourceLocation loc)
+{
+    if (!starts || offset >= size || data[offset] == '\n' || data[offset] == '\r')
+        return fe_position_of(loc);
+    // the line: the number of starts at or before the offset
+    const unsigned *s = starts;
+    unsigned l = line;
+    if (l < 1 || l > count || s[l - 1] > offset) {
+        l = unsigned(std::upper_bound(s, s + count, offset) - s);
+    } else {
+        for (unsigned k = 0; k < 16 && l < count && s[l] <= offset; ++k)
+            ++l;
+        if (l < count && s[l] <= offset)
+            l = unsigned(std::upper_bound(s + l, s + count, offset) - s);
+    }
+    line = l;
+    const unsigned col = offset - s[l - 1] + 1;
+    const fe_segment *seg = segment_for(fid, l);
+    if (!seg)
+        return source_position{};
+    source_position p;
+    p.sequence = seg->seq_start + (l - seg->first_line);
+    p.column = uint16_t(col > 65535 ? 65535 : col);
+    return p;
+}
 
 source_position fe_position_of(SourceLocation loc)
 {
@@ -602,6 +697,14 @@ public:
             if (fid == sm.getMainFileID()) {
                 fe_st->main_fid = fid;   // pushed once the predefined text is done
                 fe_pp_raw_start(fid);
+                if (buffer_listener && !buffer_listened) {
+                    bool invalid = false;
+                    llvm::StringRef data = sm.getBufferData(fid, &invalid);
+                    if (!invalid) {
+                        buffer_listened = true;
+                        buffer_listener->entered(data.data(), data.size(), fe_st->unit_number);
+                    }
+                }
                 return;
             }
             if (!sm.getFileEntryRefForID(fid)) {
@@ -613,7 +716,9 @@ public:
             bool preinclude = includer == fe_st->predefines;
             if (!preinclude) {
                 SourceLocation inc = sm.getExpansionLoc(sm.getIncludeLoc(fid));
-                end_segment_at(sm.getLineNumber(sm.getFileID(inc), sm.getFileOffset(inc)));
+                const FileID at = sm.getFileID(inc);
+                make_line_starts(at);
+                end_segment_at(sm.getLineNumber(at, sm.getFileOffset(inc)));
             }
             if (preinclude && !fe_st->first_preinclude_seen) {
                 fe_st->first_preinclude_seen = true;
@@ -634,6 +739,7 @@ public:
                 pop_file(prev);
                 if (!is_hidden_fid(fid)) {
                     SourceLocation inc = sm.getExpansionLoc(sm.getIncludeLoc(prev));
+                    make_line_starts(fid);
                     uint32_t line = sm.getLineNumber(fid, sm.getFileOffset(inc));
                     start_segment(fid, line + 1);
                 }
@@ -1275,6 +1381,7 @@ source_position fe_unit_position()
 int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
 {
     fe_terminate();
+    made_line_tables.clear();   // the source manager that read them is gone
     static unsigned units = 0;
     fe_st = new fe_front_end_state;
     fe_st->unit_number = ++units;
@@ -1365,10 +1472,17 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
     return fe_st->errors;
 }
 
+void fe_listen_to_primary_buffer(const fe_buffer_listener *listener) { buffer_listener = listener; }
+
 void fe_terminate()
 {
     if (!fe_st)
         return;
+    if (buffer_listened) {
+        buffer_listened = false;
+        if (buffer_listener)
+            buffer_listener->leaving();
+    }
     if (fe_st->action && fe_st->ci && fe_st->ci->hasSourceManager()) {
         fe_st->ci->getFrontendOpts().DisableFree = false;
         fe_st->action->EndSourceFile();

@@ -22,6 +22,8 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <cstring>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -67,7 +69,7 @@ struct fe_pp_extra {
     // the raw pass
     fe_blocks<fe_pp_t, 12> raw;
     std::deque<fe_directive_info> directives;
-    std::vector<uint32_t> order;
+    std::vector<uint32_t> order;   // the raw events in delivery order
     size_t next = 0;
     std::unordered_map<const fe_pp_t *, std::shared_ptr<fe_condition_info>> conditions;
     std::unique_ptr<fe_early_scan, fe_early_scan_end> early;
@@ -293,15 +295,31 @@ unsigned line_end(llvm::StringRef buf, unsigned from)
     return unsigned(buf.size());
 }
 
-fe_pp_t &add_raw(fe_event_kind kind, SourceLocation loc)
+// An event of the raw pass at loc, whose position is pos (the raw pass runs
+// once the parse is over: the position is final).
+fe_pp_t &add_raw(fe_event_kind kind, SourceLocation loc, source_position pos)
 {
     fe_pp_extra &x = X();
     x.raw.push_back(fe_pp_t());
     fe_pp_t &e = x.raw.back();
     e.kind = kind;
     e.loc = loc;
-    e.key = fe_key_of(fe_position_of(loc));
+    e.key = fe_key_of(pos);
     return e;
+}
+
+// A directive whose operand is text or a header name: its literals are not
+// the program's.
+bool is_text_directive(std::string_view name)
+{
+    // compared with the size known: no call
+    switch (name.size()) {
+    case 5: return std::memcmp(name.data(), "error", 5) == 0;
+    case 6: return std::memcmp(name.data(), "import", 6) == 0;
+    case 7: return std::memcmp(name.data(), "warning", 7) == 0 || std::memcmp(name.data(), "include", 7) == 0;
+    case 12: return std::memcmp(name.data(), "include_next", 12) == 0;
+    default: return false;
+    }
 }
 
 bool is_raw_string(llvm::StringRef s)
@@ -447,6 +465,7 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
     auto inc = x.includes.find(key);
 
     SourceLocation start = sm.getLocForStartOfFile(fid);
+    fe_offset_positions where(fid);
     range_cursor skipped_at(skipped);
     fe_directive_info info;
     unsigned directive_offset = 0;
@@ -455,7 +474,7 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
         const scan_item &item = scan.items[i];
         switch (item.what) {
         case scan_trigraph: {
-            fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc);
+            fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc, where.at(item.offset, item.loc));
             e.detail = fe_lx_trigraph;
             e.last_seq = 3;
             break;
@@ -469,7 +488,7 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
             // operand is text or a header name, and in skipped groups
             if (item.what == scan_line_lexeme && (text_line || info.skipped))
                 break;
-            fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc);
+            fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc, where.at(item.offset, item.loc));
             e.detail = item.detail;
             e.last_seq = item.length;
             break;
@@ -483,8 +502,7 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
                 const Token &n = scan.names[item.name];
                 info.name_loc = n.getLocation();
                 info.name = Lexer::getSpelling(n, sm, fe_st->ci->getLangOpts());
-                text_line = info.name == "error" || info.name == "warning" || info.name == "include" ||
-                            info.name == "include_next" || info.name == "import";
+                text_line = is_text_directive(info.name);
             }
             break;
         case scan_directive_end: {
@@ -505,7 +523,8 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
                 }
             }
             x.directives.push_back(std::move(info));
-            fe_pp_t &e = add_raw(fe_ev_directive, start.getLocWithOffset(int(off)));
+            const SourceLocation hash = start.getLocWithOffset(int(off));
+            fe_pp_t &e = add_raw(fe_ev_directive, hash, where.at(off, hash));
             e.ptr = &x.directives.back();
             break;
         }
@@ -639,11 +658,20 @@ void fe_pp_raw_pass()
         lex_file(s.fid, it == skipped.end() ? none : it->second);
     }
     fe_pp_extra &x = X();
+    // the keys side by side while the events are sorted by them (the
+    // events themselves lie in blocks, a lookup each)
+    std::vector<uint64_t> keys;
+    keys.reserve(x.raw.size());
+    for (uint32_t i = 0; i < x.raw.size();) {
+        size_t count = 0;
+        const fe_pp_t *run = x.raw.run_from(i, count);
+        for (size_t k = 0; k < count; ++k, ++i)
+            keys.push_back(run[k].key);
+    }
     x.order.resize(x.raw.size());
     for (uint32_t i = 0; i < x.order.size(); ++i)
         x.order[i] = i;
-    std::stable_sort(x.order.begin(), x.order.end(),
-                     [&x](uint32_t a, uint32_t b) { return x.raw[a].key < x.raw[b].key; });
+    std::stable_sort(x.order.begin(), x.order.end(), [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
 }
 
 uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
@@ -659,7 +687,10 @@ uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
         e.kind = p.kind;
         e.detail = p.detail;
         e.pp = &p;
-        e.pos = fe_position_of(p.loc);
+        // the key was made from the position of the event's location once
+        // the parse was over: it gives that position back
+        e.pos.sequence = uint32_t(p.key >> 17);
+        e.pos.column = uint16_t(p.key & 0xFFFF);
         if (e.pos.sequence == 0)
             continue;
         sink->event(e);
@@ -705,8 +736,8 @@ std::vector<fe_line_token> line_tokens_from(SourceLocation loc)
     llvm::StringRef buf = sm.getBufferData(d.first, &invalid);
     if (invalid || d.second > buf.size())
         return out;
-    Lexer raw(sm.getLocForStartOfFile(d.first), fe_st->ci->getLangOpts(), buf.begin(), buf.begin() + d.second,
-              buf.end());
+    const SourceLocation start = sm.getLocForStartOfFile(d.first);
+    Lexer raw(start, fe_st->ci->getLangOpts(), buf.begin(), buf.begin() + d.second, buf.end());
     Token t;
     bool first = true;
     while (!raw.LexFromRawLexer(t) || t.isNot(tok::eof)) {
@@ -714,7 +745,13 @@ std::vector<fe_line_token> line_tokens_from(SourceLocation loc)
             break;
         first = false;
         fe_line_token r;
-        r.text = Lexer::getSpelling(t, sm, fe_st->ci->getLangOpts());
+        // the raw lexer's locations are the file's start moved by the
+        // offset: a token without line splices is its bytes
+        const uint32_t at = t.getLocation().getRawEncoding() - start.getRawEncoding();
+        if (!t.needsCleaning() && at <= buf.size() && t.getLength() <= buf.size() - at)
+            r.text.assign(buf.data() + at, t.getLength());
+        else
+            r.text = Lexer::getSpelling(t, sm, fe_st->ci->getLangOpts());
         r.pos = fe_position_of(t.getLocation());
         r.kind = kind_of(t);
         out.push_back(std::move(r));

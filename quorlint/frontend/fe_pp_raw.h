@@ -58,3 +58,20 @@ const fe_condition_info *fe_pp_condition_find(const fe_pp_t *e);
 
 // The position of a raw-lexed location inside a file buffer.
 source_position fe_pp_position_at(clang::SourceLocation loc);
+
+// The positions of offsets of one file buffer that mostly grow, as the raw
+// pass meets them once the parse is over: a cursor over the file's line
+// starts moves forward with them. Each answer is the one fe_position_of
+// gives the location (it answers the offsets the cursor cannot: those on a
+// line break or past the buffer, and those of a file without positions).
+struct fe_offset_positions {
+    clang::FileID fid;
+    const unsigned *starts = nullptr;   // the file's line starts (null: ask fe_position_of)
+    unsigned count = 0;
+    const char *data = nullptr;
+    unsigned size = 0;
+    unsigned line = 1;                  // the cursor: the line of the last answer
+
+    explicit fe_offset_positions(clang::FileID file);
+    source_position at(unsigned offset, clang::SourceLocation loc);
+};

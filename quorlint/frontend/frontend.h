@@ -261,6 +261,17 @@ bool fe_source_buffer(const char *path, std::string_view *text, unsigned *unit);
 // process has its own, from 1); 0 when none is.
 unsigned fe_unit_number();
 
+// A listener to the primary source's buffer: `entered` is called on the
+// parsing thread when the preprocessor enters the primary source (the
+// bytes stay as they are until `leaving`), `leaving` before the unit's
+// buffers are given back; each once per unit at most.
+struct fe_buffer_listener {
+    void (*entered)(const char *data, size_t size, unsigned unit);
+    void (*leaving)();
+};
+// Sets the listener (null: none); the listener lasts as long as it is set.
+void fe_listen_to_primary_buffer(const fe_buffer_listener *listener);
+
 // --- services of the checker's pragmas ---------------------------------------
 // They act only while the front end reads a pragma (inside the hooks
 // orlim_pragma_read and unknown_pragma_read); elsewhere they do nothing.

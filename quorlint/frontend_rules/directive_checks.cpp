@@ -8,18 +8,21 @@
 #include "rule_ids.h"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 namespace {
+
+// Whether a text is the word (compared with the word's size known).
+template <size_t N> bool is_word(const std::string &s, const char (&word)[N])
+{
+    return s.size() == N - 1 && std::memcmp(s.data(), word, N - 1) == 0;
+}
 
 // The directive names the front end recognises; the null directive (an
 // empty name) and line markers (digits) are directives too.
 bool known_directive(const std::string &name)
 {
-    static const char *const names[] = {
-        "if", "ifdef", "ifndef", "elif", "elifdef", "elifndef", "else", "endif", "include", "define", "undef",
-        "line", "error", "pragma", "ident", "sccs", "assert", "unassert", "import", "include_next", "warning",
-    };
     if (name.empty())
         return true;
     bool digits = true;
@@ -27,10 +30,18 @@ bool known_directive(const std::string &name)
         digits = digits && std::isdigit((unsigned char)c);
     if (digits)
         return true;
-    for (const char *n : names)
-        if (name == n)
-            return true;
-    return false;
+    switch (name.size()) {
+    case 2: return is_word(name, "if");
+    case 4: return is_word(name, "elif") || is_word(name, "else") || is_word(name, "line") || is_word(name, "sccs");
+    case 5: return is_word(name, "ifdef") || is_word(name, "endif") || is_word(name, "undef") || is_word(name, "error") ||
+                   is_word(name, "ident");
+    case 6: return is_word(name, "ifndef") || is_word(name, "define") || is_word(name, "pragma") ||
+                   is_word(name, "assert") || is_word(name, "import");
+    case 7: return is_word(name, "elifdef") || is_word(name, "include") || is_word(name, "warning");
+    case 8: return is_word(name, "elifndef") || is_word(name, "unassert");
+    case 12: return is_word(name, "include_next");
+    default: return false;
+    }
 }
 
 bool is_identifier(const std::string &s)
@@ -47,15 +58,18 @@ void directive(const fe_event &e)
 {
     std::string name = fe_pp_directive_name(e.pp);
     bool known = known_directive(name);
-    source_position at = fe_pp_directive_name_position(e.pp);
     if (fe_pp_directive_skipped(e.pp)) {
         // a line of a skipped group: only an unknown directive is reported
-        if (!known)
+        if (!known) {
+            source_position at = fe_pp_directive_name_position(e.pp);
             report_rule_at(QVR_190_160, &at);
+        }
         return;
     }
-    if (known && fe_pp_directive_in_macro_arguments(e.pp))
+    if (known && fe_pp_directive_in_macro_arguments(e.pp)) {
+        source_position at = fe_pp_directive_name_position(e.pp);
         report_rule_names(QVR_190_90, &at, name.c_str());
+    }
 }
 
 void pragma(const fe_event &e)

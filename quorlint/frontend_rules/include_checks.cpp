@@ -9,6 +9,7 @@
 #include "report.h"
 #include "rule_ids.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,12 @@ void include(const fe_event &e, file_entry *f)
     pending_header = name;
 }
 
+// Whether a text is the word (compared with the word's size known).
+template <size_t N> bool is_word(const std::string &s, const char (&word)[N])
+{
+    return s.size() == N - 1 && std::memcmp(s.data(), word, N - 1) == 0;
+}
+
 void directive(const fe_event &e)
 {
     file_entry *f = top();
@@ -124,7 +131,7 @@ void directive(const fe_event &e)
     // the lines of skipped groups are scanned for directives too
     if (f)
         f->last_scanned = fe_pp_line_end_position(e.pp);
-    bool opens = name == "if" || name == "ifdef" || name == "ifndef";
+    bool opens = is_word(name, "if") || is_word(name, "ifdef") || is_word(name, "ifndef");
     if (f && opens) {
         // a conditional of the file's own top level is processed, also one
         // whose group is skipped
@@ -135,10 +142,11 @@ void directive(const fe_event &e)
                 f->state = guard_unprotected;
         }
         ++f->depth;
-    } else if (f && (name == "elif" || name == "else" || name == "elifdef" || name == "elifndef")) {
+    } else if (f && (is_word(name, "elif") || is_word(name, "else") || is_word(name, "elifdef") ||
+                     is_word(name, "elifndef"))) {
         if (f->depth == 1 && (f->state == guard_start || f->state == guard_open || f->state == guard_closed))
             f->state = guard_unprotected;
-    } else if (f && name == "endif") {
+    } else if (f && is_word(name, "endif")) {
         if (f->depth == 1) {
             if (f->state == guard_open) {
                 f->state = guard_closed;
@@ -151,14 +159,14 @@ void directive(const fe_event &e)
             --f->depth;
     } else if (f && !skipped) {
         std::vector<fe_line_token> rest;
-        if (name == "pragma")
+        if (is_word(name, "pragma"))
             rest = fe_pp_directive_tokens(e.pp);
-        if (name == "pragma" && rest.size() >= 1 && rest[0].text == "once")
+        if (is_word(name, "pragma") && rest.size() >= 1 && rest[0].text == "once")
             f->state = guard_once;
         else if (f->state == guard_start || f->state == guard_closed)
             f->state = guard_unprotected;
     }
-    if (!skipped && (name == "include" || name == "include_next" || name == "import"))
+    if (!skipped && (is_word(name, "include") || is_word(name, "include_next") || is_word(name, "import")))
         include(e, f);
 }
 

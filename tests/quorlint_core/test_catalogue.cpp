@@ -1,6 +1,7 @@
 // The rule catalogue: lookups, integrity of the built-in rows, severity and
 // edition counts, edition selection, definitions and parameter conversion.
 #include "rule_catalogue.h"
+#include "report.h"
 #include "rule_config.h"
 
 #include <gtest/gtest.h>
@@ -338,4 +339,37 @@ TEST(KeywordTables, BuiltInTablesPassAndBadTablesEndTheRun)
         testing::ExitedWithCode(9),
         "\t==> elem bad\\[0\\]\\(beta\\) and bad\\[1\\]\\(Alpha\\) must be sorted\n"
         "\t==> keyword in bad\\[2\\]\\(gamma_1\\) must have chars in \\[a-zA-Z\\]\n=> 2 errors to fix in table\n");
+}
+
+// A rule's message as printed: every placeholder, each entity decoded, a
+// '%' or '&' that starts neither left as it is, names taken in turn (a
+// missing one printed as its placeholder), and a message the configuration
+// sets printed in place of the one printed before.
+TEST_F(Catalogue, MessagesWithEveryPartAsPrinted)
+{
+    struct row {
+        const char *message;
+        const char *names;
+        const char *printed;
+    };
+    const row rows[] = {
+        {"plain text", "n", "plain text"},
+        {"%name% and %name%", "a#b", "a and b"},
+        {"%name%, %name%, %name%", "only", "only, %name%, %name%"},
+        {"&amp;&lt;&gt;&quot;&apos;", nullptr, "&<>\"'"},
+        {"100% & &am; %nam% %", "x", "100% & &am; %nam% %"},
+        {"at %location%", nullptr, "at %location%"},
+        {"limit %param% for %name%", "f", "limit 100 for f"},
+        {"%name%%name%", "#", ""},
+    };
+    for (const row &r : rows) {
+        reset_rule_catalogue();
+        apply_rule_definition("QVR_20_500", "L", r.message, "", 2, 1, "g", "");
+        // printed twice: the second print reads what the first one kept
+        for (int round = 0; round < 2; ++round) {
+            testing::internal::CaptureStdout();
+            print_rule_message(QVR_20_500, r.names, nullptr);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed) << r.message << " (print " << round << ")";
+        }
+    }
 }

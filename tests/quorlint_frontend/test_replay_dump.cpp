@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -313,6 +314,50 @@ TEST(ReplayDump, RawPassDirectivesAndLiteralsComeInSourceOrder)
     };
     EXPECT_EQ(expected, got);
     fe_terminate();
+}
+
+// Each literal's raw event has the position of the literal's token: on
+// lines far apart and close together, after line feeds, carriage returns
+// and their pairs, past a column of 65535 (kept at 65535), after a line
+// splice, and after the trigraphs, which the raw pass meets first.
+TEST(ReplayDump, RawPassLiteralsHaveTheirTokensPositions)
+{
+    struct row {
+        const char *name;
+        std::string source;
+        size_t literals;
+    };
+    const std::string far(40, '\n');
+    const std::vector<row> rows = {
+        {"line feeds", "/* ??= */ int a = 1;\nint b = 2;" + far + "int c = 3, d = 4;\n\nint e = 5;\n", 5},
+        {"returns", "int a = 1;\r\nint b = 2;\rint c = 3;\r\n\r\nint d = 4;\r" + far + "int e = 5;\r\n", 5},
+        {"long line", "int a = 1; int b = 2;" + std::string(70000, ' ') + "int c = 3;\nint d = 4;\n", 4},
+        {"splice", "int a = \\\n 1; int b = 2;\nint c = '\\\nx';\n", 3},
+    };
+    for (const row &w : rows) {
+        SCOPED_TRACE(w.name);
+        dump_run r;
+        r.sink.skip = {};
+        for (int k = 0; k < fe_ev_count; ++k)
+            if (k != fe_ev_lexeme && k != fe_ev_token && k != fe_ev_source_push)
+                r.sink.skip.insert(fe_event_kind(k));
+        const std::vector<std::string> got = r.run(w.source);
+        size_t literals = 0;
+        std::string token_at;   // the position part of the last token's line
+        for (const std::string &l : got) {
+            if (l.rfind("token ", 0) == 0) {
+                const size_t space = l.find(' ', 6);
+                token_at = l.substr(6, space == std::string::npos ? std::string::npos : space - 6);
+            } else if (l.rfind("lexeme ", 0) == 0 && l != "lexeme t.c:1:4") {   // the trigraph
+                ++literals;
+                EXPECT_EQ(l.substr(7), token_at) << l;
+            }
+        }
+        EXPECT_EQ(literals, w.literals) << joined(got);
+        if (std::string(w.name) == "line feeds")
+            EXPECT_NE(std::find(got.begin(), got.end(), "lexeme t.c:1:4"), got.end()) << joined(got);
+        fe_terminate();
+    }
 }
 
 TEST(ReplayDump, AnnotationTokensAreNoTokensOfTheSource)

@@ -11,6 +11,8 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -202,6 +204,88 @@ TEST_F(Writers, ReferenceRecordsAtTheNameLengthOfTheirOneWrite)
     std::vector<std::string> want = names;
     want.push_back("");
     EXPECT_EQ(read, want);
+}
+
+// Numbers are written without a format: every count of digits, both ends
+// of the ranges and negative values read as "%d" writes them (levels are
+// ints; a position's column has 16 bits).
+TEST_F(Writers, NumbersOfEveryLength)
+{
+    std::vector<long long> levels = {0, -1, -9, -10, INT32_MIN, INT32_MAX};
+    for (long long p = 1; p <= 1000000000; p *= 10) {
+        levels.push_back(p - 1);
+        levels.push_back(p);
+        levels.push_back(p + 1);
+    }
+    const std::vector<uint16_t> columns = {0, 1, 9, 10, 11, 99, 100, 999, 1000, 9999, 10000, 65534, 65535};
+    for (long long l : levels)
+        xob_label("n", nullptr, int(l));
+    for (uint16_t c : columns) {
+        source_position pos{0, c};
+        xob_position(&pos);
+    }
+    const std::string out = close();
+    std::string error;
+    auto found = elements(out, &error);
+    ASSERT_EQ(error, "");
+    std::vector<std::string> read_levels, read_columns;
+    for (const auto &e : found) {
+        if (e.at("<") == "label")
+            read_levels.push_back(e.at("level"));
+        else if (e.at("<") == "position")
+            read_columns.push_back(e.at("row"));
+    }
+    std::vector<std::string> want_levels, want_columns;
+    for (long long l : levels)
+        want_levels.push_back(std::to_string(int(l)));
+    for (uint16_t c : columns)
+        want_columns.push_back(std::to_string(c));
+    EXPECT_EQ(read_levels, want_levels);
+    // each label has its own position (column 0) before the columns asked for
+    ASSERT_EQ(read_columns.size(), levels.size() + columns.size());
+    read_columns.erase(read_columns.begin(), read_columns.begin() + std::ptrdiff_t(levels.size()));
+    EXPECT_EQ(read_columns, want_columns);
+}
+
+// Definition and declaration records: a name up to 128 bytes of ASCII
+// without escapes takes one write, any other the general path; the record's
+// bytes are the same either way (names, levels, storage classes, scopes).
+TEST_F(Writers, DefineRecordsAtTheNameLengthOfTheirOneWrite)
+{
+    struct row {
+        std::string name;
+        int definition, level, storage, scope;
+    };
+    const std::vector<row> rows = {
+        {"", 1, 0, 0, 0},   {"v", 1, 0, 0, 0},  {"v", 0, 0, 1, 0},   {std::string(128, 'n'), 1, 1, 2, 0},
+        {std::string(129, 'n'), 1, 1, 2, 0},      {"a<b", 0, 2, 3, 0}, {"caf\xc3\xa9", 1, 0, 5, 7},
+        {"w", 1, -3, 0, -12},
+    };
+    for (const row &r : rows)
+        xob_define(r.name.c_str(), r.definition, r.level, r.storage, nullptr, nullptr, r.scope);
+    xob_define(nullptr, 1, 0, 0, nullptr, nullptr, 0);
+    const std::string out = close();
+    std::string error;
+    auto found = elements(out, &error);
+    ASSERT_EQ(error, "");
+    std::vector<std::string> names;
+    for (const auto &e : found)
+        if (e.at("<") == "define" || e.at("<") == "declare")
+            names.push_back(e.at("<") + " " + e.at("name") + " " + e.at("level") + " " + e.at("storageclass") +
+                            (e.count("scope") ? " " + e.at("scope") : std::string()));
+    ASSERT_EQ(names.size(), rows.size() + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(names[i].substr(0, names[i].find(' ')), rows[i].definition ? "define" : "declare") << i;
+        EXPECT_NE(names[i].find(" " + rows[i].name + " " + std::to_string(rows[i].level) + " "), std::string::npos)
+            << names[i];
+    }
+    // the general path's bytes for the names it takes, the one write's for the others: the same layout
+    EXPECT_NE(out.find("<define name = \"v\" level =\"0\" storageclass =\""), std::string::npos) << out;
+    EXPECT_NE(out.find("<define name = \"" + std::string(129, 'n') + "\" level =\"1\" storageclass =\""),
+              std::string::npos);
+    EXPECT_NE(out.find("<declare name = \"a&lt;b\" level =\"2\" storageclass =\""), std::string::npos) << out;
+    EXPECT_NE(out.find("\" scope=\"-12\" scopepath=\""), std::string::npos) << out;
+    EXPECT_NE(out.find("\" scope=\"7\" scopepath=\""), std::string::npos) << out;
 }
 
 TEST_F(Writers, NothingWhileTheFileIsClosed)
