@@ -132,9 +132,11 @@ uint32_t last_line_of(FileID fid)
 
 namespace {
 
-// The tables made here, kept for the unit: the source manager's own table
-// of a file points into one of them.
-std::vector<std::unique_ptr<unsigned[]>> made_line_tables;
+// The storage of the tables made here, kept for the unit: the source
+// manager's own table of a file points into it. A new allocator per unit
+// (not one reset: a reset marks the slab it keeps unusable for the
+// address sanitizer, and the constructor filling it is not instrumented).
+std::unique_ptr<llvm::BumpPtrAllocator> made_line_tables;
 
 // Gives a file without the source manager's table of line starts that
 // table, from fe_scan_line_starts (the source manager's own making of it
@@ -153,22 +155,14 @@ void make_line_starts(FileID fid)
     llvm::StringRef data = sm.getBufferData(fid, &invalid);
     if (invalid || data.size() >= UINT32_MAX)
         return;
-    // The table is a pointer to its count followed by the starts (the
-    // header's inline accessors read it so): the one made here is handed
-    // over as that pointer, without a copy into the source manager's
-    // allocator.
-    using mapping = SrcMgr::LineOffsetMapping;
-    static_assert(sizeof(mapping) == sizeof(unsigned *) && std::is_trivially_copyable_v<mapping>,
-                  "the table is one pointer");
+    // The table is handed over through its public constructor, which
+    // copies the starts into storage kept for the unit.
     fe_line_starts t;
     fe_scan_line_starts(data.data(), data.size(), t);
-    const unsigned *storage = t.cells.get();
-    mapping m;
-    std::memcpy(static_cast<void *>(&m), &storage, sizeof storage);
-    if (m.size() != t.used - 1 || m.begin() != storage + 1)
-        return;   // not the layout assumed: the source manager makes its own
-    made_line_tables.push_back(std::move(t.cells));
-    cc.SourceLineCache = m;
+    if (!made_line_tables)
+        made_line_tables = std::make_unique<llvm::BumpPtrAllocator>();
+    cc.SourceLineCache = SrcMgr::LineOffsetMapping(llvm::ArrayRef<unsigned>(t.cells.get() + 1, t.used - 1),
+                                                   *made_line_tables);
 }
 
 // The line starts of the file last asked about, as the source manager keeps
@@ -1381,7 +1375,7 @@ source_position fe_unit_position()
 int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
 {
     fe_terminate();
-    made_line_tables.clear();   // the source manager that read them is gone
+    made_line_tables.reset();   // the source manager that read them is gone
     static unsigned units = 0;
     fe_st = new fe_front_end_state;
     fe_st->unit_number = ++units;
