@@ -132,6 +132,14 @@ uint32_t last_line_of(FileID fid)
 
 namespace {
 
+// The content record of a file (null for a macro expansion entry).
+const SrcMgr::ContentCache *file_content(FileID fid)
+{
+    bool invalid = false;
+    const SrcMgr::SLocEntry &se = fe_st->sm->getSLocEntry(fid, &invalid);
+    return invalid || !se.isFile() ? nullptr : &se.getFile().getContentCache();
+}
+
 // The storage of the tables made here, kept for the unit: the source
 // manager's own table of a file points into it. A new allocator per unit
 // (not one reset: a reset marks the slab it keeps unusable for the
@@ -145,13 +153,13 @@ std::unique_ptr<llvm::BumpPtrAllocator> made_line_tables;
 void make_line_starts(FileID fid)
 {
     SourceManager &sm = *fe_st->sm;
-    bool invalid = false;
-    const SrcMgr::SLocEntry &se = sm.getSLocEntry(fid, &invalid);
-    if (invalid || !se.isFile())
+    const SrcMgr::ContentCache *file = file_content(fid);
+    if (!file)
         return;
-    const SrcMgr::ContentCache &cc = se.getFile().getContentCache();
+    const SrcMgr::ContentCache &cc = *file;
     if (cc.SourceLineCache)
         return;
+    bool invalid = false;
     llvm::StringRef data = sm.getBufferData(fid, &invalid);
     if (invalid || data.size() >= UINT32_MAX)
         return;
@@ -426,12 +434,12 @@ fe_offset_positions::fe_offset_positions(FileID file) : fid(file)
     if (!fe_st || !fe_st->ast || is_hidden_fid(fid))
         return;
     SourceManager &sm = *fe_st->sm;
-    bool invalid = false;
-    const SrcMgr::SLocEntry &se = sm.getSLocEntry(fid, &invalid);
-    if (invalid || !se.isFile())
+    const SrcMgr::ContentCache *content = file_content(fid);
+    if (!content)
         return;
-    const SrcMgr::ContentCache &cc = se.getFile().getContentCache();
+    const SrcMgr::ContentCache &cc = *content;
     make_line_starts(fid);
+    bool invalid = false;
     llvm::StringRef buffer = sm.getBufferData(fid, &invalid);
     if (invalid || !cc.SourceLineCache || cc.SourceLineCache.size() == 0 || buffer.size() >= UINT32_MAX)
         return;
