@@ -411,7 +411,9 @@ namespace {
 // Cells of the level lists come and go by the hundred in one analysis: a
 // released cell is kept for the next push (outside the sanitizer build,
 // where every cell is a heap block of its own so that its uses are checked).
+#if !defined(__SANITIZE_ADDRESS__)
 level_cell *spare_cells = nullptr;
+#endif
 
 level_cell *take_cell()
 {

@@ -149,7 +149,8 @@ TEST(CDriverModelForms, TraceWithABufferOfNoBytesIsNoTrace)
         EXPECT_EQ(has_line(text, priority0), !row.traced) << row.trace << " " << row.bufsize << "\n" << text;
         EXPECT_EQ(text.find("xvl_ctxbuffertracest") != std::string::npos, row.traced) << row.bufsize;
         EXPECT_EQ(text.find("xvl_flush_circular_buffer") != std::string::npos, row.traced) << row.bufsize;
-        if (row.traced)
+        if (row.traced) {
             EXPECT_TRUE(has_line(text, "xvl_ctx->xvl_ctxrun.xvl_ctxtracectx.xvl_ctxbuffersize = 1024;")) << text;
+        }
     }
 }

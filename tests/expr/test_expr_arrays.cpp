@@ -199,8 +199,9 @@ TEST_F(arrays, SubscriptsOutsideTheArrayAreReported)
         reported().clear();
         CPP_check_indexes(tree.node, nullptr, "t.pts", 7, record_message);
         EXPECT_EQ(codes(), c.messages) << c.text;
-        if (c.argument && !reported().empty())
+        if (c.argument && !reported().empty()) {
             EXPECT_EQ(reported()[0].argument, c.argument) << c.text;
+        }
     }
 }
 

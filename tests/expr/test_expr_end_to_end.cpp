@@ -126,8 +126,9 @@ TEST(EndToEnd, ConstantsLiteralsAndRefusedForms)
             else
                 EXPECT_EQ(r.field["value"], v) << c.text;
         }
-        if (c.image)
+        if (c.image) {
             EXPECT_EQ(r.field["image"], c.image) << c.text;
+        }
         EXPECT_EQ(r.codes, c.codes) << c.text << "\n" << r.messages;
     }
 }
@@ -201,8 +202,9 @@ TEST(EndToEnd, TypesCallsAndLinksOverParsedDeclarations)
         EXPECT_EQ(r.field["called"], c.called) << c.text;
         EXPECT_EQ(r.field["linked"], c.linked) << c.text;
         EXPECT_EQ(r.codes, c.codes) << c.text << "\n" << r.messages;
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(contains(r.messages, c.message)) << c.text << "\n" << r.messages;
+        }
     }
 }
 
@@ -275,8 +277,9 @@ TEST(EndToEnd, SubscriptsAreCheckedAgainstParsedDimensions)
         const expr_result r = run_expr("int a[3], m[2][5], i;", c.text);
         EXPECT_EQ(r.field["type"], "int") << c.text;
         EXPECT_EQ(r.codes, c.codes) << c.text << "\n" << r.messages;
-        if (c.argument)
+        if (c.argument) {
             EXPECT_TRUE(contains(r.messages, c.argument)) << c.text << "\n" << r.messages;
+        }
     }
 }
 
@@ -387,8 +390,9 @@ TEST(EndToEnd, ArrayValuesBecomeSelectionsOverTheDeclaredDimensions)
     for (const selection_case &c : cases) {
         const expr_result r = run_value(arrays, c.name, c.value);
         EXPECT_EQ(r.status == 0 || r.status == 3 || r.status == 5, true) << c.value << " status " << r.status;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(r.field["selection text"], c.text) << c.name << " = " << c.value;
+        }
         EXPECT_EQ(r.field["selection"], c.selection) << c.name << " = " << c.value;
         EXPECT_EQ(r.codes, c.codes) << c.name << " = " << c.value << "\n" << r.messages;
     }

@@ -119,8 +119,9 @@ TEST_F(typing, TypesOfExpressions)
         reported().clear();
         EXPECT_EQ(describe(type_of(tree.node)), c.type) << c.text;
         EXPECT_EQ(codes(), c.messages) << c.text;
-        if (c.argument && !reported().empty())
+        if (c.argument && !reported().empty()) {
             EXPECT_EQ(reported()[0].argument, c.argument) << c.text;
+        }
     }
 }
 
@@ -216,8 +217,9 @@ TEST_F(typing, FoldingWholeTrees)
         tree_owner tree(analyse(c.text));
         tree_owner folded(CPP_fold_expr(tree.node, nullptr, "t.pts", 7));
         if (!c.value) {
-            if (folded.node)
+            if (folded.node) {
                 EXPECT_NE(folded->kind, EXPR_INT) << c.text;
+            }
             continue;
         }
         ASSERT_NE(folded.node, nullptr) << c.text;

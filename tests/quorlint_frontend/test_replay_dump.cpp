@@ -329,7 +329,7 @@ TEST(ReplayDump, RawPassLiteralsHaveTheirTokensPositions)
     };
     const std::string far(40, '\n');
     const std::vector<row> rows = {
-        {"line feeds", "/* ??= */ int a = 1;\nint b = 2;" + far + "int c = 3, d = 4;\n\nint e = 5;\n", 5},
+        {"line feeds", "/* ?" "?= */ int a = 1;\nint b = 2;" + far + "int c = 3, d = 4;\n\nint e = 5;\n", 5},
         {"returns", "int a = 1;\r\nint b = 2;\rint c = 3;\r\n\r\nint d = 4;\r" + far + "int e = 5;\r\n", 5},
         {"long line", "int a = 1; int b = 2;" + std::string(70000, ' ') + "int c = 3;\nint d = 4;\n", 4},
         {"splice", "int a = \\\n 1; int b = 2;\nint c = '\\\nx';\n", 3},
@@ -354,8 +354,9 @@ TEST(ReplayDump, RawPassLiteralsHaveTheirTokensPositions)
             }
         }
         EXPECT_EQ(literals, w.literals) << joined(got);
-        if (std::string(w.name) == "line feeds")
+        if (std::string(w.name) == "line feeds") {
             EXPECT_NE(std::find(got.begin(), got.end(), "lexeme t.c:1:4"), got.end()) << joined(got);
+        }
         fe_terminate();
     }
 }

@@ -68,8 +68,9 @@ TEST(ScriptGrammar, SyntaxErrorsAndRecovery)
         size_t files = 0;
         for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
             files += entry.is_regular_file() ? 1 : 0;
-        if (row.status != 0 && row.status != 3)
+        if (row.status != 0 && row.status != 3) {
             EXPECT_EQ(files, 3u) << row.name;
+        }
     }
 }
 
