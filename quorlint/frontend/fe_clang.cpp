@@ -37,7 +37,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <type_traits>
 #include <unistd.h>
 #include <unordered_map>
 
