@@ -72,7 +72,7 @@ int32_t input_push_file(const char *path)
         emit_error_c("LIGNTRAIT", name.c_str());
         return 0;
     }
-    const bool included = !in.open_names.empty();
+    const bool included = in.frame != nullptr;
     in.path = name;
     in.stream = nullptr;
     in.open = file_open_read(name.c_str(), &in.stream);

@@ -6,6 +6,8 @@
 //   internal         opens every temporary file, then misuses MAJ_FIC (internal)
 //   normal           opens, merges and ends normally
 //   script PATH      pushes PATH as the script and reads it to its end
+//   maj_fic A K      MAJ_FIC with action A and kind K on "x"
+//   read_kind K      input_read_line of kind K
 //   read_error       reads from a stream open for writing only (IMPLECFIC)
 //   ribbon_limit     stores up to 2,147,483,647 characters exactly
 //   ribbon_overflow  stores past 2,147,483,647 characters (DEBORUBAN)
@@ -20,6 +22,7 @@
 #include <QCoreApplication>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -90,6 +93,15 @@ int main(int argc, char **argv)
             ++lines;
         printf("%d lines\n", lines);
         diag_remove_temp_files();
+        return 0;
+    }
+    if (what == "maj_fic" && argc > 3) {
+        MAJ_FIC(atoi(argv[2]), atoi(argv[3]), "x");
+        return 0;
+    }
+    if (what == "read_kind" && argc > 2) {
+        std::string line;
+        input_read_line(atoi(argv[2]), line);
         return 0;
     }
     if (what == "read_error") {
