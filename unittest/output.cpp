@@ -556,6 +556,8 @@ void constants_file_close(int32_t, int32_t delete_flag)
 int32_t reread_file_open(const char *path)
 {
     ut_output_state &o = out_state();
+    if (o.reread)
+        reread_file_close();
     o.reread_path = path ? path : "";
     return file_open_read(o.reread_path.c_str(), &o.reread);
 }

@@ -195,6 +195,11 @@ int32_t MAJ_FIC(int32_t action, int32_t kind, const char *path)
     switch (action) {
     case A_OUVRIR: {
         int32_t result;
+        // An input opened again is closed first.
+        if (kind == F_INC && in.inc_open)
+            MAJ_FIC(A_FERMER_SAUV, F_INC, in.inc_path.c_str());
+        if (kind == F_SOURCE && in.source_open)
+            MAJ_FIC(A_FERMER_SAUV, F_SOURCE, in.source_path.c_str());
         if (kind == F_INC) {
             in.inc_path = name;
             result = file_open_read_silent(name.c_str(), &in.inc_stream);

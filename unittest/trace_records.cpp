@@ -201,7 +201,10 @@ void tdc_write_record(const char *text)
 void tdc_write_numbered(char letter, const std::string &text)
 {
     ut_trace_state &t = trace();
-    const std::string record = std::string(1, letter) + number(t.record_counter) + " " + text;
+    std::string record(1, letter);
+    record += number(t.record_counter);
+    record += ' ';
+    record += text;
     ++t.record_counter;
     tdc_write_record(record);
 }

@@ -164,6 +164,10 @@ TEST_F(ScriptInput, IncludeAndSourceInputs)
     EXPECT_EQ(get_current_line(), 0);
     ASSERT_EQ(input_read_line(F_INC, line), 1);
     EXPECT_EQ(line, "#include <x.h>");
+    // Opened again while open: the first stream is closed, reading starts over.
+    ASSERT_EQ(MAJ_FIC(A_OUVRIR, F_INC, "code.h"), 1);
+    ASSERT_EQ(input_read_line(F_INC, line), 1);
+    EXPECT_EQ(line, "#include <x.h>");
     EXPECT_EQ(MAJ_FIC(A_FERMER_SAUV, F_INC, "code.h"), 1);
     EXPECT_EQ(MAJ_FIC(A_FERMER_SAUV, F_INC, "code.h"), 1);
     EXPECT_TRUE(file_exists(dir_.file("code.h")));
