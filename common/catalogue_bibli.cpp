@@ -17,6 +17,7 @@ const message_entry bibli_added_rows[] = {
     {"CMDERRDTA", "Errors (bibli)", "%1EV reference form (=>) not supported %2", "Error code is \"CMDERRDTA\""},
     {"UNKARRSIZ", "Errors (bibli)", "%1Unknown array size for type %2", "Error code is \"UNKARRSIZ\""},
     {"BADRUNTIM", "Warnings (bibli)", "%1No run-time header found (TP.h or pallit.h) %2", "Error code is \"BADRUNTIM\""},
+    {"IMPLECFIC", "Fatal Errors (bibli)", "%1Cannot read the file %2", "Error code is \"IMPLECFIC\""},
 };
 
 // The catalogue, in registration order.
