@@ -1,26 +1,15 @@
-// The constants table: one ordered map from the whole case-adjusted name to
-// the stack of its definitions, the newest last.
+// The constants table of the library state: definitions by whole name.
 #include "constants.h"
 
 #include "expr_lex.h"
+#include "ut_library.h"
 
 #include <map>
 #include <vector>
 
 namespace {
 
-struct definition {
-    int32_t temporary;
-    operand value;
-};
-
-// std::string orders its bytes as unsigned values, as the C library's string
-// comparison does: the map's order is the first byte, then byte order.
-std::map<std::string, std::vector<definition>> &table()
-{
-    static std::map<std::string, std::vector<definition>> constants;
-    return constants;
-}
+constants_table &table() { return ut_lib().constants; }
 
 std::string adjusted(const char *name, int32_t language)
 {
@@ -39,7 +28,7 @@ int32_t constant_define(const char *name, int32_t temporary, const operand &valu
     const std::string key = adjusted(name, language);
     if (key.empty())
         return 0;
-    std::vector<definition> &stack = table()[key];
+    std::vector<constant_definition> &stack = table()[key];
     if (!stack.empty() && temporary == 0)
         return 0;
     stack.push_back({temporary ? 1 : 0, value});

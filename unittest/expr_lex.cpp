@@ -3,6 +3,7 @@
 #include "expr_lex.h"
 
 #include "messages.h"
+#include "ut_library.h"
 #include "textutil.h"
 
 #include <QString>
@@ -25,37 +26,24 @@ bool names_upper_cased(int32_t language)
 
 namespace {
 
+expr_lex_words &lexer() { return ut_lib().lexer; }
+
 // The four blanks after the text make the look-ahead of up to two
 // characters past a token safe.
 constexpr const char *LINE_PADDING = "    ";
 
-struct lexer_words {
-    std::string line;       // prepared text followed by the padding
-    int32_t length = 0;     // characters of the prepared text
-    int32_t position = 0;
-    int32_t token_start = 0;
-    int32_t initialised = 0;
-    int32_t caret_pending = 0;
-    int32_t language = LANG_NONE;
-    int32_t dialect = 5;
-    // Kind of the token read last: an Ada tick after a name or a closing
-    // bracket is an attribute tick.
-    operand_kind last_kind = END_LEX;
-};
-
-lexer_words lex;
 
 // Largest exponent a real literal may carry; beyond it the literal is
 // refused instead of building a number no operation can use.
 constexpr int32_t EXPONENT_LIMIT = 100000;
 
-char at(int32_t i) { return lex.line[size_t(i)]; }
+char at(int32_t i) { return ut_lib().lexer.line[size_t(i)]; }
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '$' || c == '_'; }
 bool is_c_like(int32_t language) { return language == LANG_C || language == LANG_CPP; }
-bool assembler_dots() { return lex.language == LANG_ASSEMBLER && (lex.dialect == 4 || lex.dialect == 2); }
+bool assembler_dots() { return lexer().language == LANG_ASSEMBLER && (lexer().dialect == 4 || lexer().dialect == 2); }
 
 void lexical_error()
 {
@@ -180,60 +168,60 @@ int32_t octal_value(const char *text, size_t length, pint &out)
 const std::string &expr_lex_prepared_text()
 {
     static std::string text;
-    text.assign(lex.line, 0, size_t(lex.length));
+    text.assign(lexer().line, 0, size_t(lexer().length));
     return text;
 }
 
-int32_t expr_lex_language() { return lex.language; }
-int32_t expr_lex_dialect() { return lex.dialect; }
+int32_t expr_lex_language() { return lexer().language; }
+int32_t expr_lex_dialect() { return lexer().dialect; }
 
 void expr_lex_init(const char *text, int32_t language, int32_t dialect, int32_t percent, type_kind kind)
 {
     int32_t lead = 0, length = 0;
     const char *start = str_skip_blanks(text ? text : "", &lead, &length);
-    lex.line.clear();
-    lex.position = 0;
-    lex.token_start = 0;
-    lex.line.reserve(size_t(length) + 8);
+    lexer().line.clear();
+    lexer().position = 0;
+    lexer().token_start = 0;
+    lexer().line.reserve(size_t(length) + 8);
     for (int32_t k = 0; k < length; ++k) {
         if (percent == 1 && start[k] == '%') {
-            lex.line += "*(VA)/100";
+            lexer().line += "*(VA)/100";
             if (kind == REEL)
-                lex.line += ".0";
+                lexer().line += ".0";
         } else {
-            lex.line += start[k];
+            lexer().line += start[k];
         }
     }
-    lex.length = int32_t(lex.line.size());
-    lex.language = language;
-    lex.dialect = dialect;
-    lex.initialised = 1;
-    lex.caret_pending = 1;
-    lex.last_kind = END_LEX;
-    lex.line += LINE_PADDING;
+    lexer().length = int32_t(lexer().line.size());
+    lexer().language = language;
+    lexer().dialect = dialect;
+    lexer().initialised = 1;
+    lexer().caret_pending = 1;
+    lexer().last_kind = END_LEX;
+    lexer().line += LINE_PADDING;
 }
 
 int32_t expr_lex_string(std::string &out)
 {
-    if (!lex.initialised)
+    if (!lexer().initialised)
         emit_fatal_cleanup("LEXNOTINI", "");
-    const char delimiter = at(lex.position);
-    ++lex.position;
+    const char delimiter = at(lexer().position);
+    ++lexer().position;
     out.clear();
-    const bool escapes = is_c_like(lex.language);
-    while (lex.position < lex.length) {
-        const char c = at(lex.position);
+    const bool escapes = is_c_like(lexer().language);
+    while (lexer().position < lexer().length) {
+        const char c = at(lexer().position);
         if (c == delimiter) {
-            if (lex.position + 1 < lex.length && at(lex.position + 1) == delimiter) {
+            if (lexer().position + 1 < lexer().length && at(lexer().position + 1) == delimiter) {
                 out += delimiter;
-                lex.position += 2;
+                lexer().position += 2;
                 continue;
             }
-            ++lex.position;
+            ++lexer().position;
             return 1;
         }
-        if (escapes && c == '\\' && lex.position + 1 < lex.length) {
-            const char e = at(lex.position + 1);
+        if (escapes && c == '\\' && lexer().position + 1 < lexer().length) {
+            const char e = at(lexer().position + 1);
             int32_t produced = -1;
             switch (e) {
             case '"':
@@ -268,47 +256,47 @@ int32_t expr_lex_string(std::string &out)
             }
             if (produced >= 0) {
                 out += char(produced);
-                lex.position += 2;
+                lexer().position += 2;
                 continue;
             }
             if (e >= '0' && e <= '7') {
                 int32_t value = 0, digits = 0;
-                int32_t p = lex.position + 1;
-                while (digits < 3 && p < lex.length && at(p) >= '0' && at(p) <= '7') {
+                int32_t p = lexer().position + 1;
+                while (digits < 3 && p < lexer().length && at(p) >= '0' && at(p) <= '7') {
                     value = value * 8 + (at(p) - '0');
                     ++p;
                     ++digits;
                 }
                 out += char(value & 0xFF);
-                lex.position = p;
+                lexer().position = p;
                 continue;
             }
             // Any other escape stays as written, backslash included.
             out += c;
-            ++lex.position;
+            ++lexer().position;
             continue;
         }
         out += c;
-        ++lex.position;
+        ++lexer().position;
     }
     return 0;
 }
 
 void expr_lex_name(std::string &out)
 {
-    if (!lex.initialised)
+    if (!lexer().initialised)
         emit_fatal_cleanup("LEXNOTINI", "");
     out.clear();
-    out += at(lex.position++);
+    out += at(lexer().position++);
     const bool dots = assembler_dots();
-    while (lex.position < lex.length) {
-        const char c = at(lex.position);
+    while (lexer().position < lexer().length) {
+        const char c = at(lexer().position);
         if (!is_name_char(c) && !(dots && c == '.'))
             break;
         out += c;
-        ++lex.position;
+        ++lexer().position;
     }
-    if (names_upper_cased(lex.language))
+    if (names_upper_cased(lexer().language))
         for (char &c : out)
             if (c >= 'a' && c <= 'z')
                 c = char(c - 'a' + 'A');
@@ -347,7 +335,7 @@ int32_t expr_lex_binary_value(const char *text, size_t length, pint &out)
 
 int32_t expr_lex_number(operand_kind &kind, pint &integer, preal &real)
 {
-    if (!lex.initialised)
+    if (!lexer().initialised)
         emit_fatal_cleanup("LEXNOTINI", "");
     pint mantissa = pint_zero;
     bool mantissa_full = false;
@@ -358,12 +346,12 @@ int32_t expr_lex_number(operand_kind &kind, pint &integer, preal &real)
     int32_t exponent_sign = 1;
     int32_t state = 0;
     while (state < 12) {
-        const char c = lex.position < lex.length ? at(lex.position) : ' ';
-        if (lex.position < lex.length && (c == 'L' || c == 'U' || c == 'l' || c == 'u')) {
-            ++lex.position;
+        const char c = lexer().position < lexer().length ? at(lexer().position) : ' ';
+        if (lexer().position < lexer().length && (c == 'L' || c == 'U' || c == 'l' || c == 'u')) {
+            ++lexer().position;
             continue;
         }
-        const int32_t cls = lex.position < lex.length ? char_class(lex.position) : 9;
+        const int32_t cls = lexer().position < lexer().length ? char_class(lexer().position) : 9;
         const int32_t next = number_transitions[state][cls];
         if (next >= 12) {
             state = next;
@@ -393,10 +381,10 @@ int32_t expr_lex_number(operand_kind &kind, pint &integer, preal &real)
             }
         }
         state = next;
-        ++lex.position;
+        ++lexer().position;
     }
-    const char *text = lex.line.c_str() + lex.token_start;
-    const size_t length = size_t(lex.position - lex.token_start);
+    const char *text = lexer().line.c_str() + lexer().token_start;
+    const size_t length = size_t(lexer().position - lexer().token_start);
     int32_t status = 1;
     switch (state) {
     case 12:
@@ -443,24 +431,24 @@ int32_t expr_lex_number(operand_kind &kind, pint &integer, preal &real)
 
 void expr_lex_next(operand &token)
 {
-    if (!lex.initialised)
+    if (!lexer().initialised)
         emit_fatal_cleanup("LEXNOTINI", "");
-    while (lex.position < lex.length && is_blank(at(lex.position)))
-        ++lex.position;
+    while (lexer().position < lexer().length && is_blank(at(lexer().position)))
+        ++lexer().position;
     token.text.clear();
-    if (lex.position >= lex.length) {
+    if (lexer().position >= lexer().length) {
         token.kind = END_LEX;
-        lex.initialised = 0;
-        lex.last_kind = END_LEX;
+        lexer().initialised = 0;
+        lexer().last_kind = END_LEX;
         return;
     }
-    lex.token_start = lex.position;
-    const char c = at(lex.position);
-    const int32_t language = lex.language;
+    lexer().token_start = lexer().position;
+    const char c = at(lexer().position);
+    const int32_t language = lexer().language;
     const bool cpp = language == LANG_CPP;
     auto single = [&](operand_kind kind, int32_t width) {
         token.kind = kind;
-        lex.position += width;
+        lexer().position += width;
     };
     if (is_letter(c) || c == '$' || c == '_') {
         token.kind = IDENTIFIER;
@@ -476,8 +464,8 @@ void expr_lex_next(operand &token)
     } else if (c == '"' || c == '\'') {
         // In Ada a tick after a name or a closing bracket, unless it opens a
         // one-character literal, is the attribute tick.
-        if (c == '\'' && language == LANG_ADA && at(lex.position + 2) != '\''
-            && (lex.last_kind == IDENTIFIER || lex.last_kind == RP || lex.last_kind == RSB)) {
+        if (c == '\'' && language == LANG_ADA && at(lexer().position + 2) != '\''
+            && (lexer().last_kind == IDENTIFIER || lexer().last_kind == RP || lexer().last_kind == RSB)) {
             single(QUOTE, 1);
         } else if (expr_lex_string(token.text)) {
             token.kind = STRING_CST;
@@ -493,15 +481,15 @@ void expr_lex_next(operand &token)
         case '&':
             token.kind = OPERATOR;
             token.op = c == '+' ? OP_PLUS : c == '*' ? OP_TIMES : c == '/' ? OP_DIVIDE : OP_AMPERSAND;
-            ++lex.position;
+            ++lexer().position;
             break;
         case '-':
-            if (is_c_like(language) && at(lex.position + 1) == '>') {
-                if (at(lex.position + 2) == '*') {
+            if (is_c_like(language) && at(lexer().position + 1) == '>') {
+                if (at(lexer().position + 2) == '*') {
                     if (cpp)
                         single(ARROW_STAR, 3);
                     else {
-                        lex.position += 3;
+                        lexer().position += 3;
                         invalid_character(token, "*");
                     }
                 } else {
@@ -510,7 +498,7 @@ void expr_lex_next(operand &token)
             } else {
                 token.kind = OPERATOR;
                 token.op = OP_MINUS;
-                ++lex.position;
+                ++lexer().position;
             }
             break;
         case '(':
@@ -541,19 +529,19 @@ void expr_lex_next(operand &token)
             if (assembler_dots()) {
                 token.kind = IDENTIFIER;
                 expr_lex_name(token.text);
-            } else if (cpp && at(lex.position + 1) == '*') {
+            } else if (cpp && at(lexer().position + 1) == '*') {
                 single(DOT_STAR, 2);
-            } else if (at(lex.position + 1) == '.') {
+            } else if (at(lexer().position + 1) == '.') {
                 single(DOT_DOT, 2);
             } else {
                 single(DOT, 1);
             }
             break;
         case ':':
-            if (cpp && at(lex.position + 1) == ':')
+            if (cpp && at(lexer().position + 1) == ':')
                 single(SCOPE_RESOLUTION_OERATOR, 2);
             else {
-                ++lex.position;
+                ++lexer().position;
                 invalid_character(token, ":");
             }
             break;
@@ -562,7 +550,7 @@ void expr_lex_next(operand &token)
             if (cpp)
                 single(c == '<' ? INFERIOR : SUPERIOR, 1);
             else {
-                ++lex.position;
+                ++lexer().position;
                 invalid_character(token, c == '<' ? "<" : ">");
             }
             break;
@@ -570,7 +558,7 @@ void expr_lex_next(operand &token)
             if (language == LANG_PLM)
                 single(AROBASQUE, 1);
             else {
-                ++lex.position;
+                ++lexer().position;
                 invalid_character(token, "@");
             }
             break;
@@ -578,50 +566,50 @@ void expr_lex_next(operand &token)
             if (language == LANG_PASCAL || language == LANG_MODULA2)
                 single(POINTER, 1);
             else {
-                ++lex.position;
+                ++lexer().position;
                 invalid_character(token, "^");
             }
             break;
         default: {
             char shown[16];
             std::snprintf(shown, sizeof shown, "%x", unsigned(int32_t(int8_t(c))));
-            ++lex.position;
+            ++lexer().position;
             invalid_character(token, shown);
             break;
         }
         }
     }
-    lex.last_kind = token.kind;
+    lexer().last_kind = token.kind;
 }
 
 void expr_lex_error(const char *code, const char *argument)
 {
-    if (lex.caret_pending != 1)
+    if (lexer().caret_pending != 1)
         return;
-    const std::string line(lex.line, 0, size_t(lex.length));
-    const std::string caret = std::string(size_t(lex.token_start) + 1, ' ') + "^";
+    const std::string line(lexer().line, 0, size_t(lexer().length));
+    const std::string caret = std::string(size_t(lexer().token_start) + 1, ' ') + "^";
     emit_info_c("EXPERRONE", line.c_str());
     emit_info_c("POSIT_ERR", caret.c_str());
     emit_error_c(code, argument);
-    lex.caret_pending = 0;
+    lexer().caret_pending = 0;
 }
 
 void expr_lex_fatal(const char *code, const char *argument)
 {
-    if (lex.caret_pending == 1) {
-        const std::string line(lex.line, 0, size_t(lex.length));
-        const std::string caret = std::string(size_t(lex.token_start) + 1, ' ') + "^";
+    if (lexer().caret_pending == 1) {
+        const std::string line(lexer().line, 0, size_t(lexer().length));
+        const std::string caret = std::string(size_t(lexer().token_start) + 1, ' ') + "^";
         emit_info_c("EXPERRONE", line.c_str());
         emit_info_c("POSIT_ERR", caret.c_str());
-        lex.caret_pending = 0;
+        lexer().caret_pending = 0;
     }
     emit_fatal_cleanup(code, argument);
 }
 
 void expr_lex_warning(const char *code, const char *argument)
 {
-    const std::string line(lex.line, 0, size_t(lex.length));
-    const std::string caret = std::string(size_t(lex.token_start) + 1, ' ') + "^";
+    const std::string line(lexer().line, 0, size_t(lexer().length));
+    const std::string caret = std::string(size_t(lexer().token_start) + 1, ' ') + "^";
     emit_info_c("EXPERRONE", line.c_str());
     emit_info_c("POSIT_ERR", caret.c_str());
     emit_warning_c(code, argument);
@@ -629,20 +617,20 @@ void expr_lex_warning(const char *code, const char *argument)
 
 void expr_lex_save(expr_lex_state &state, const operand &token)
 {
-    state.caret_pending = lex.caret_pending;
-    state.initialised = lex.initialised;
-    state.position = lex.position;
-    state.token_start = lex.token_start;
+    state.caret_pending = lexer().caret_pending;
+    state.initialised = lexer().initialised;
+    state.position = lexer().position;
+    state.token_start = lexer().token_start;
     state.token = token;
-    lex.caret_pending = 0;
+    lexer().caret_pending = 0;
 }
 
 void expr_lex_restore(const expr_lex_state &state, operand &token)
 {
-    lex.caret_pending = state.caret_pending;
-    lex.initialised = state.initialised;
-    lex.position = state.position;
-    lex.token_start = state.token_start;
+    lexer().caret_pending = state.caret_pending;
+    lexer().initialised = state.initialised;
+    lexer().position = state.position;
+    lexer().token_start = state.token_start;
     token = state.token;
-    lex.last_kind = token.kind;
+    lexer().last_kind = token.kind;
 }

@@ -5,27 +5,21 @@
 #include "constants.h"
 #include "expr_lex.h"
 #include "messages.h"
+#include "ut_library.h"
 
 #include <QString>
 
 namespace {
 
-struct evaluator {
-    operand token;
-    int32_t language = LANG_NONE;
-    type_kind kind = INCONNU;
-    int32_t width = 0;
-    int32_t depth = 0;
-};
+expr_parse_words &evaluator() { return ut_lib().evaluator; }
 
-evaluator ev;
 
-bool c_like() { return ev.language == LANG_C || ev.language == LANG_CPP; }
-bool pascal_like() { return ev.language == LANG_PASCAL || ev.language == LANG_MODULA2; }
+bool c_like() { return evaluator().language == LANG_C || evaluator().language == LANG_CPP; }
+bool pascal_like() { return evaluator().language == LANG_PASCAL || evaluator().language == LANG_MODULA2; }
 
-void next() { expr_lex_next(ev.token); }
+void next() { expr_lex_next(evaluator().token); }
 
-bool token_is_operator(int32_t op) { return ev.token.kind == OPERATOR && ev.token.op == op; }
+bool token_is_operator(int32_t op) { return evaluator().token.kind == OPERATOR && evaluator().token.op == op; }
 
 int32_t syntax_error(const char *expected)
 {
@@ -53,13 +47,13 @@ const char *operator_text(int32_t op)
 // a fold that overflowed or divided by zero, all reported).
 bool apply(operand &result, const operand &left, const operand &right, const char *op, type_kind kind)
 {
-    apply_binary_operator(result, left, right, op, ev.language, kind, ev.width);
+    apply_binary_operator(result, left, right, op, evaluator().language, kind, evaluator().width);
     return result.kind != ERROR;
 }
 
 bool apply(operand &result, const operand &left, const operand &right, const char *op)
 {
-    return apply(result, left, right, op, ev.kind);
+    return apply(result, left, right, op, evaluator().kind);
 }
 
 // The text of a value as it stands in an irreducible expression.
@@ -69,7 +63,7 @@ std::string plain_text(const operand &value)
         return value.text;
     operand empty = operand_text(IRREDUCTIBLE_EXPRESSION, "");
     operand joined;
-    apply_binary_operator(joined, empty, value, "", ev.language, INCONNU, ev.width);
+    apply_binary_operator(joined, empty, value, "", evaluator().language, INCONNU, evaluator().width);
     return joined.kind == ERROR ? std::string() : joined.text;
 }
 
@@ -88,19 +82,19 @@ bool is_type_word(const std::string &name)
 // Keeps the nesting depth of the running analysis.
 struct depth_guard {
     bool refused;
-    depth_guard() : refused(++ev.depth > EXPR_NESTING_LIMIT)
+    depth_guard() : refused(++evaluator().depth > EXPR_NESTING_LIMIT)
     {
         if (refused)
             expr_lex_error("EXPNESTED", "");
     }
-    ~depth_guard() { --ev.depth; }
+    ~depth_guard() { --evaluator().depth; }
 };
 
 // A parenthesised or bracketed list after its first element: the elements
 // joined with ",", the closing token required.
 bool list_rest(operand &left, operand_kind closing, const char *expected)
 {
-    while (ev.token.kind == COMMA) {
+    while (evaluator().token.kind == COMMA) {
         next();
         operand element;
         if (!expr_parse_expression(element))
@@ -108,7 +102,7 @@ bool list_rest(operand &left, operand_kind closing, const char *expected)
         if (!apply(left, left, element, ","))
             return false;
     }
-    if (ev.token.kind != closing) {
+    if (evaluator().token.kind != closing) {
         syntax_error(expected);
         return false;
     }
@@ -135,7 +129,7 @@ bool suffix_list(std::string &text, const char *open, operand_kind closing, cons
     bool first = true;
     do {
         next();
-        if (first && empty_form && ev.token.kind == closing) {
+        if (first && empty_form && evaluator().token.kind == closing) {
             list.text += open;
             break;
         }
@@ -145,12 +139,12 @@ bool suffix_list(std::string &text, const char *open, operand_kind closing, cons
             return false;
         if (!apply(list, list, element, separator.c_str(), INCONNU))
             return false;
-        if (ev.token.kind == DOT_DOT)
+        if (evaluator().token.kind == DOT_DOT)
             separator = "..";
-        else if (ev.token.kind == COMMA)
+        else if (evaluator().token.kind == COMMA)
             separator = ",";
-    } while (ev.token.kind == COMMA || ev.token.kind == DOT_DOT);
-    if (ev.token.kind != closing) {
+    } while (evaluator().token.kind == COMMA || evaluator().token.kind == DOT_DOT);
+    if (evaluator().token.kind != closing) {
         syntax_error(expected);
         return false;
     }
@@ -167,7 +161,7 @@ int32_t expr_parse_suffix(operand &out)
     std::string &text = out.text;
     // The forms follow one another in a loop: a.b.c[1]->d is one pass.
     for (;;) {
-        switch (ev.token.kind) {
+        switch (evaluator().token.kind) {
         case LP:
             if (!suffix_list(text, "(", RP, ")", "')'", c_like()))
                 return 0;
@@ -177,7 +171,7 @@ int32_t expr_parse_suffix(operand &out)
                 return 0;
             break;
         case L_BRACKET:
-            if (ev.language != LANG_MODULA2)
+            if (evaluator().language != LANG_MODULA2)
                 return 1;
             if (!suffix_list(text, "{", R_BRACKET, "}", "'}'", true))
                 return 0;
@@ -188,9 +182,9 @@ int32_t expr_parse_suffix(operand &out)
         case ARROW_STAR:
         case DOT_STAR:
         case SCOPE_RESOLUTION_OERATOR: {
-            const operand_kind kind = ev.token.kind;
+            const operand_kind kind = evaluator().token.kind;
             next();
-            if (ev.token.kind != IDENTIFIER)
+            if (evaluator().token.kind != IDENTIFIER)
                 return syntax_error("<IDENTIFICATEUR>");
             text += kind == DOT         ? "."
                     : kind == QUOTE     ? "'"
@@ -198,13 +192,13 @@ int32_t expr_parse_suffix(operand &out)
                     : kind == ARROW_STAR ? "->*"
                     : kind == DOT_STAR  ? ".*"
                                         : "::";
-            text += ev.token.text;
+            text += evaluator().token.text;
             next();
             break;
         }
         case INFERIOR: {
             next();
-            if (ev.token.kind == SUPERIOR) {
+            if (evaluator().token.kind == SUPERIOR) {
                 text += "<";
             } else {
                 operand argument;
@@ -214,7 +208,7 @@ int32_t expr_parse_suffix(operand &out)
                 if (!apply(joined, joined, argument, "<", INCONNU))
                     return 0;
                 text = joined.text;
-                if (ev.token.kind != SUPERIOR)
+                if (evaluator().token.kind != SUPERIOR)
                     return syntax_error("'>'");
             }
             text += ">";
@@ -240,15 +234,15 @@ int32_t expr_parse_factor(operand &out)
     }
     int32_t sign = -1;
     if (token_is_operator(OP_PLUS) || token_is_operator(OP_MINUS) || token_is_operator(OP_AMPERSAND)) {
-        sign = ev.token.op;
+        sign = evaluator().token.op;
         next();
     }
     out.kind = ERROR;
-    switch (ev.token.kind) {
+    switch (evaluator().token.kind) {
     case OPERATOR: {
-        if (!c_like() || (ev.token.op != OP_TIMES && ev.token.op != OP_AMPERSAND))
+        if (!c_like() || (evaluator().token.op != OP_TIMES && evaluator().token.op != OP_AMPERSAND))
             return syntax_error("'(' ou '[' ou '@' ou <CONSTANTE> ou <IDENTIFICATEUR>");
-        const char *prefix = ev.token.op == OP_TIMES ? "*" : "&";
+        const char *prefix = evaluator().token.op == OP_TIMES ? "*" : "&";
         next();
         operand sub;
         if (!expr_parse_expression(sub) || !prefixed(out, prefix, sub))
@@ -256,16 +250,16 @@ int32_t expr_parse_factor(operand &out)
         break;
     }
     case IDENTIFIER: {
-        std::string name = ev.token.text;
+        std::string name = evaluator().token.text;
         if (c_like() && is_type_word(name)) {
             std::string collected;
             bool followed = false;
-            while (ev.token.kind == IDENTIFIER && is_type_word(ev.token.text)) {
-                collected += ev.token.text + " ";
+            while (evaluator().token.kind == IDENTIFIER && is_type_word(evaluator().token.text)) {
+                collected += evaluator().token.text + " ";
                 next();
             }
-            if (ev.token.kind == IDENTIFIER) {
-                collected += ev.token.text;
+            if (evaluator().token.kind == IDENTIFIER) {
+                collected += evaluator().token.text;
                 followed = true;
                 next();
             }
@@ -281,7 +275,7 @@ int32_t expr_parse_factor(operand &out)
         if (upper == "VA" || upper == "INIT")
             name = upper;
         operand constant;
-        if (constant_lookup(name.c_str(), constant, ev.language)) {
+        if (constant_lookup(name.c_str(), constant, evaluator().language)) {
             out = constant;
             next();
             break;
@@ -297,7 +291,7 @@ int32_t expr_parse_factor(operand &out)
     case INTEGER_CST:
     case REAL_CST:
     case STRING_CST:
-        out = ev.token;
+        out = evaluator().token;
         next();
         break;
     case LP: {
@@ -305,7 +299,7 @@ int32_t expr_parse_factor(operand &out)
         operand result;
         if (!expr_parse_expression(result))
             return 0;
-        if (ev.token.kind != RP) {
+        if (evaluator().token.kind != RP) {
             if (!list_rest(result, RP, "')'"))
                 return 0;
             out = operand_text(IRREDUCTIBLE_EXPRESSION, "(" + plain_text(result) + ")");
@@ -321,11 +315,11 @@ int32_t expr_parse_factor(operand &out)
         if (!suffix.text.empty()) {
             if (!apply(result, result, suffix, ""))
                 return 0;
-        } else if (c_like() && result.kind == IRREDUCTIBLE_EXPRESSION && ev.token.kind != OPERATOR) {
+        } else if (c_like() && result.kind == IRREDUCTIBLE_EXPRESSION && evaluator().token.kind != OPERATOR) {
             // Perhaps a cast: the rest is parsed on trial.
             expr_lex_state saved;
-            expr_lex_save(saved, ev.token);
-            const int32_t depth = ev.depth;
+            expr_lex_save(saved, evaluator().token);
+            const int32_t depth = evaluator().depth;
             operand trial;
             if (expr_parse_expression(trial) && trial.kind != END_LEX) {
                 if (!apply(result, result, trial, ""))
@@ -333,12 +327,12 @@ int32_t expr_parse_factor(operand &out)
                 // The trial's errors were not shown; keep the caret for
                 // errors of the rest.
                 expr_lex_state now;
-                expr_lex_save(now, ev.token);
+                expr_lex_save(now, evaluator().token);
                 now.caret_pending = saved.caret_pending;
-                expr_lex_restore(now, ev.token);
+                expr_lex_restore(now, evaluator().token);
             } else {
-                ev.depth = depth;
-                expr_lex_restore(saved, ev.token);
+                evaluator().depth = depth;
+                expr_lex_restore(saved, evaluator().token);
             }
         }
         out = result;
@@ -346,7 +340,7 @@ int32_t expr_parse_factor(operand &out)
     }
     case LSB: {
         next();
-        if (pascal_like() && ev.token.kind == RSB) {
+        if (pascal_like() && evaluator().token.kind == RSB) {
             out = operand_text(IRREDUCTIBLE_EXPRESSION, "[]");
             next();
             break;
@@ -354,14 +348,14 @@ int32_t expr_parse_factor(operand &out)
         operand result;
         if (!expr_parse_expression(result))
             return 0;
-        if (ev.token.kind == COMMA) {
+        if (evaluator().token.kind == COMMA) {
             if (!list_rest(result, RSB, "']'"))
                 return 0;
             out = operand_text(IRREDUCTIBLE_EXPRESSION, "[" + plain_text(result) + "]");
             next();
             break;
         }
-        if (ev.token.kind != RSB)
+        if (evaluator().token.kind != RSB)
             return syntax_error("']'");
         if (result.kind == IRREDUCTIBLE_EXPRESSION || pascal_like())
             result = operand_text(IRREDUCTIBLE_EXPRESSION, "[" + plain_text(result) + "]");
@@ -374,10 +368,10 @@ int32_t expr_parse_factor(operand &out)
     case AROBASQUE: {
         next();
         operand sub;
-        if (ev.token.kind == IDENTIFIER) {
+        if (evaluator().token.kind == IDENTIFIER) {
             if (!expr_parse_factor(sub))
                 return 0;
-        } else if (ev.token.kind == LP) {
+        } else if (evaluator().token.kind == LP) {
             if (!expr_parse_suffix(sub))
                 return 0;
         } else {
@@ -388,7 +382,7 @@ int32_t expr_parse_factor(operand &out)
         break;
     }
     case SHARP: {
-        if (ev.language != LANG_ASSEMBLER)
+        if (evaluator().language != LANG_ASSEMBLER)
             return syntax_error("'(' ou '[' ou '@' ou <CONSTANTE> ou <IDENTIFICATEUR>");
         next();
         operand sub;
@@ -397,7 +391,7 @@ int32_t expr_parse_factor(operand &out)
         break;
     }
     case SCOPE_RESOLUTION_OERATOR: {
-        if (ev.language != LANG_CPP)
+        if (evaluator().language != LANG_CPP)
             return syntax_error("':' ou <CONSTANTE> ou <IDENTIFICATEUR>");
         next();
         operand sub;
@@ -406,7 +400,7 @@ int32_t expr_parse_factor(operand &out)
         break;
     }
     case END_LEX:
-        out = ev.token;
+        out = evaluator().token;
         break;
     default:
         return syntax_error("'(' ou '[' ou '@' ou <CONSTANTE> ou <IDENTIFICATEUR>");
@@ -433,14 +427,14 @@ int32_t expr_parse_term(operand &out)
         return 0;
     }
     while (token_is_operator(OP_TIMES) || token_is_operator(OP_DIVIDE) || token_is_operator(OP_AMPERSAND)) {
-        const int32_t op = ev.token.op;
+        const int32_t op = evaluator().token.op;
         next();
-        if (ev.token.kind == END_LEX) {
+        if (evaluator().token.kind == END_LEX) {
             out.kind = ERROR;
             return syntax_error("<FACTEUR>");
         }
         if (c_like() && op == OP_TIMES && operand_is_text_kind(out.kind)
-            && (ev.token.kind == RP || token_is_operator(OP_TIMES))) {
+            && (evaluator().token.kind == RP || token_is_operator(OP_TIMES))) {
             // A pointer declarator of a type name: T ** ) gives "T * *".
             out = operand_text(IRREDUCTIBLE_EXPRESSION, out.text + " *");
             continue;
@@ -462,14 +456,14 @@ int32_t expr_parse_expression(operand &out)
     }
     if (out.kind == STRING_CST) {
         while (token_is_operator(OP_PLUS) || token_is_operator(OP_AMPERSAND)) {
-            const int32_t op = ev.token.op;
+            const int32_t op = evaluator().token.op;
             next();
             operand right;
             if (!expr_parse_factor(right)) {
                 out.kind = ERROR;
                 return 0;
             }
-            const bool comma = (ev.language == LANG_C || ev.language == LANG_CPP || ev.language == LANG_PLM)
+            const bool comma = (evaluator().language == LANG_C || evaluator().language == LANG_CPP || evaluator().language == LANG_PLM)
                                && (out.kind == IRREDUCTIBLE_EXPRESSION || operand_is_text_kind(right.kind));
             if (!apply(out, out, right, comma ? "," : operator_text(op))) {
                 out.kind = ERROR;
@@ -479,9 +473,9 @@ int32_t expr_parse_expression(operand &out)
         return 1;
     }
     while (token_is_operator(OP_PLUS) || token_is_operator(OP_MINUS)) {
-        const int32_t op = ev.token.op;
+        const int32_t op = evaluator().token.op;
         next();
-        if (ev.token.kind == END_LEX) {
+        if (evaluator().token.kind == END_LEX) {
             out.kind = ERROR;
             return syntax_error("<TERME>");
         }
@@ -499,17 +493,17 @@ int32_t analyse_expression(const char *text, operand &out, int32_t language, int
 {
     if (!text || !text[0])
         return 0;
-    ev.language = language;
-    ev.kind = kind;
-    ev.width = width;
-    ev.depth = 0;
+    evaluator().language = language;
+    evaluator().kind = kind;
+    evaluator().width = width;
+    evaluator().depth = 0;
     expr_lex_init(text, language, dialect, percent, kind);
     next();
     if (!expr_parse_expression(out)) {
         out.kind = ERROR;
         return 0;
     }
-    if (ev.token.kind != END_LEX) {
+    if (evaluator().token.kind != END_LEX) {
         syntax_error("<fin d'expression>");
         out.kind = ERROR;
         return 0;

@@ -5,6 +5,7 @@
 // ranges and of bracketed value lists into elements.
 #pragma once
 
+#include "name_lists.h"
 #include "operand.h"
 
 #include <cstdint>
@@ -27,19 +28,8 @@ int32_t expr_parse_term(operand &out);
 int32_t expr_parse_factor(operand &out);
 int32_t expr_parse_suffix(operand &out);
 
-// One part of a variable reference: the text up to and including the
-// opening before a range (or the rest after the last range), and the range.
-struct qualified_name_part {
-    std::string name;
-    int32_t indexed = 0;
-    int32_t range_flag = 0;
-    std::string low;
-    std::string high;
-    qualified_name_part *next = nullptr;
-};
-
 // Splits the reference at its index ranges into the chain that starts at
-// the new head (the caller's, freed part by part with delete); 0 after
+// the new head (the caller's, freed with qualified_name_free); 0 after
 // NOMVARINC, the parts built so far staying linked.
 int32_t parse_variable_reference(const char *reference, qualified_name_part *&head);
 // One split of a reference (see parse_variable_reference): 1 on success,

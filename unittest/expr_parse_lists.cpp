@@ -114,7 +114,7 @@ int32_t parse_variable_reference(const char *reference, qualified_name_part *&he
         if (part->low.empty())
             return 1;
         part->indexed = 1;
-        part->range_flag = 1;
+        part->range = 1;
         part->next = new qualified_name_part();
         part = part->next;
         text = rest;

@@ -4,6 +4,7 @@
 #include "operand.h"
 
 #include "messages.h"
+#include "name_lists.h"
 #include "options.h"
 #include "textutil.h"
 
@@ -348,7 +349,7 @@ void integer_text(pint value, value_format format, int32_t width, const std::str
     case 9: {
         int32_t number = 0;
         pint_to_int(number, value);
-        out = std::to_string(number);
+        enum_value_text(width, number, out);
         return;
     }
     default:

@@ -302,13 +302,13 @@ void answer(const std::string &line, uint32_t number)
     } else if (query == "ref") {
         qualified_name_part *head = nullptr;
         printf("result %d\n", parse_variable_reference(rest_after(line, 1).c_str(), head));
-        while (head) {
-            printf("part %s indexed %d range %d low %s high %s\n", quoted(head->name).c_str(), head->indexed,
-                   head->range_flag, quoted(head->low).c_str(), quoted(head->high).c_str());
-            qualified_name_part *next = head->next;
-            delete head;
-            head = next;
-        }
+        for (const qualified_name_part *p = head; p; p = p->next)
+            printf("part %s indexed %d range %d low %s high %s\n", quoted(p->name).c_str(), p->indexed, p->range,
+                   quoted(p->low).c_str(), quoted(p->high).c_str());
+        std::string joined;
+        qualified_name_join(head, joined);
+        printf("joined %s\n", quoted(joined).c_str());
+        qualified_name_free(&head);
     } else if (query == "list" || query == "element") {
         const bool one = query == "element";
         value_list_elements *list = list_elements_split(rest_after(line, one ? 2 : 1).c_str(), 3);
@@ -370,13 +370,10 @@ void answer(const std::string &line, uint32_t number)
         int32_t replaced = 0;
         enum_index_reference(rest_after(line, 1).c_str(), head, replaced);
         printf("replaced %d\n", replaced);
-        while (head) {
-            printf("part %s low %s high %s\n", quoted(head->name).c_str(), quoted(head->low).c_str(),
-                   quoted(head->high).c_str());
-            qualified_name_part *next = head->next;
-            delete head;
-            head = next;
-        }
+        for (const qualified_name_part *p = head; p; p = p->next)
+            printf("part %s low %s high %s\n", quoted(p->name).c_str(), quoted(p->low).c_str(),
+                   quoted(p->high).c_str());
+        qualified_name_free(&head);
     } else if (query == "elementtext") {
         expr_node *node = decl_analyse_expr(rest_after(line, 3).c_str(), "");
         std::string out;
@@ -395,11 +392,7 @@ void answer(const std::string &line, uint32_t number)
             printf("pair %s %s\n", quoted(low).c_str(), quoted(high).c_str());
         }
         free_bound_pairs(pairs);
-        while (head) {
-            qualified_name_part *next = head->next;
-            delete head;
-            head = next;
-        }
+        qualified_name_free(&head);
     } else {
         printf("unknown query %s\n", quoted(query).c_str());
     }
