@@ -57,22 +57,29 @@ void invalid_character(operand &token, const char *shown)
     token.kind = ERROR;
 }
 
-// The limits below which a value may still be multiplied by a base and
-// have a digit added without leaving the 160-bit magnitude.
-const pint &limit_for(uint32_t base)
+// value * base + digit stays within the 160 value bits while value is
+// below top / base, or equal to it with a digit up to top % base.
+struct accumulation_limit {
+    pint quotient;
+    uint32_t remainder;
+};
+
+const accumulation_limit &limit_for(uint32_t base)
 {
-    static pint limits[17];
+    static accumulation_limit limits[17];
     static bool made[17];
     if (!made[base]) {
         pint top;
-        pint_power_of_two(top, 159);
+        pint_power_of_two(top, 160);
         pint one;
         pint_from_int(one, 1);
-        pint_sub(top, top, one);          // 2^159 - 1, the largest positive value
+        pint_sub(top, top, one); // 2^160 - 1: the 160 value bits all set
         pint d, r;
         pint_from_int(d, int32_t(base));
-        pint_divide(limits[base], top, d, r);
-        pint_sub(limits[base], limits[base], one); // room for the added digit
+        pint_divide(limits[base].quotient, top, d, r);
+        int32_t rest = 0;
+        pint_to_int(rest, r);
+        limits[base].remainder = uint32_t(rest);
         made[base] = true;
     }
     return limits[base];
@@ -82,7 +89,9 @@ const pint &limit_for(uint32_t base)
 // fit.
 bool accumulate(pint &value, uint32_t base, uint32_t digit)
 {
-    if (pint_compare(value, limit_for(base)) > 0)
+    const accumulation_limit &limit = limit_for(base);
+    const int32_t order = pint_compare(value, limit.quotient);
+    if (order > 0 || (order == 0 && digit > limit.remainder))
         return false;
     pint_mul_small(value, value, base);
     pint_add_small(value, value, digit);

@@ -496,7 +496,8 @@ int32_t analyse_expression(const char *text, operand &out, int32_t language, int
     evaluator().language = language;
     evaluator().kind = kind;
     evaluator().width = width;
-    evaluator().depth = 0;
+    // The outermost factor is at depth 0: the limit counts nested levels.
+    evaluator().depth = -1;
     expr_lex_init(text, language, dialect, percent, kind);
     next();
     if (!expr_parse_expression(out)) {

@@ -360,7 +360,8 @@ void integer_text(pint value, value_format format, int32_t width, const std::str
     if (width != 0) {
         const bool is_signed = format == 1 || (format == 6 && width < 0);
         const int32_t bits = width < 0 ? -width : width;
-        const bool fits = is_signed ? pint_fits_bits(value, bits, 0) != 0 : [&] {
+        // A signed field of n bits holds -2^(n-1) .. 2^(n-1)-1.
+        const bool fits = is_signed ? pint_fits_bits(value, bits - 1, 0) != 0 : [&] {
             pint copy = value;
             pint_truncate_bits(copy, bits);
             return pint_compare(copy, value) == 0;
