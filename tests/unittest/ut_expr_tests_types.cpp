@@ -179,6 +179,8 @@ TEST(TypeAnalysis, ValueChecksAndTypeTexts)
         {"elementtext 5 0 {1, others => 0}", "result 1 \"0\"", {}},
         {"elementtext 5 0 7", "result 1 \"7\"", {}},
         {"bounds T[1..5]", "pair \"1\" \"5\"", {}},
+        {"tablesize 100", "1", {}},
+        {"tablesize 101", "0", {}},
         {"bounds M[1..2, 0..I]", "pair \"1\" \"2\" | pair \"0\" \"I\"", {}},
     };
     std::vector<std::string> queries;
