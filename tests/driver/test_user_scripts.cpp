@@ -1,0 +1,107 @@
+// Scripts as a new user writes them, compiled and run: the names a block
+// declares used inside calls.
+#include "driver_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The messages of a listing with the given code.
+std::vector<std::string> messages_of(const std::string &listing, const std::string &code)
+{
+    std::vector<std::string> out;
+    for (const std::string &l : lines_of(listing))
+        if (l.find("-" + code + ",") != std::string::npos)
+            out.push_back(l);
+    return out;
+}
+
+} // namespace
+
+TEST(DriverBlockNames, NamesOfTheBlockInsideACallAreKnown)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = "HEADER \"t\", \"1\", \"names of the block in a call\"\n"
+               "# int seed = 3;\n"
+               "PROC check_twice (int x)\n"
+               "  CALL twice (x) @ 2 * x\n"
+               "END PROC\n"
+               "SCENARIO s\n"
+               "# int k;\n"
+               "  @ k = 4;\n"
+               "  CALL twice (k) @ 8\n"
+               "  IF (twice (k) != 8) THEN\n"
+               "    ERROR\n"
+               "  END IF\n"
+               "  CALL check_twice (seed)\n"
+               "END SCENARIO\n";
+    c.header = "int twice(int x);\n";
+    c.source = "#include \"sut.h\"\nint twice(int x) { return 2 * x; }\n";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    EXPECT_TRUE(messages_of(r.listing, "IDENTIINC").empty()) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    const std::vector<std::string> checks = report_lines(r.report, "int_c ");
+    ASSERT_EQ(checks.size(), 4u) << r.report;
+    EXPECT_NE(checks[1].find("PASS expected=8 got=8"), std::string::npos) << r.report;
+    EXPECT_NE(checks[3].find("PASS expected=6 got=6"), std::string::npos) << r.report;
+}
+
+// The variables of a callback and a procsend and the locals of a procedure,
+// in a condition and in calls.
+TEST(DriverBlockNames, CallbackProcsendAndProcedureNamesInsideCalls)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = "HEADER \"t\", \"1\", \"names of callbacks, procsends and procedures\"\n"
+               "# int first;\n"
+               "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n"
+               "CALLBACK T : mv ON c : id\n"
+               "  IF (sut_poll (id, &mv) == 0) THEN\n    NO_MESSAGE\n  END IF\n  MESSAGE_DATE\n"
+               "END CALLBACK\n"
+               "PROCSEND T : pv ON c : id\n  CALL sut_emit (id, &pv) @ 0\nEND PROCSEND\n"
+               "PROC p (int x)\n# int local;\n  @ local = x;\n  CALL sut_add (local, x) @ 2 * x\nEND PROC\n"
+               "SCENARIO s\n  CALL p (1)\n  SEND (m, ch)\nEND SCENARIO\n";
+    c.header = "struct T { int a; int b; };\nint sut_poll(int id, struct T *m);\n"
+               "int sut_emit(int id, struct T *m);\nint sut_add(int a, int b);\n";
+    c.source = "#include \"sut.h\"\nint sut_poll(int, struct T *) { return 1; }\n"
+               "int sut_emit(int, struct T *) { return 0; }\nint sut_add(int a, int b) { return a + b; }\n";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    EXPECT_TRUE(messages_of(r.listing, "IDENTIINC").empty()) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    const std::vector<std::string> checks = report_lines(r.report, "int_c ");
+    ASSERT_EQ(checks.size(), 3u) << r.report;
+    EXPECT_NE(checks[2].find("PASS expected=2 got=2"), std::string::npos) << r.report;
+}
+
+// A name that is unknown indeed: one message, at the line of its statement.
+TEST(DriverBlockNames, AnUnknownNameIsReportedOnceAtItsLine)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = "HEADER \"t\", \"1\", \"unknown names\"\n"
+               "# int first;\n"
+               "SCENARIO s\n"
+               "# int k;\n"
+               "  @ k = 4;\n"
+               "  CALL twice (zz) @ 8\n"
+               "  IF (twice (yy) != 8) THEN\n"
+               "    ERROR\n"
+               "  END IF\n"
+               "  CALL MAC (ww)\n"
+               "END SCENARIO\n";
+    c.header = "int twice(int x);\n#define MAC(a) twice(a)\n";
+    c.run = false;
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    EXPECT_EQ(r.compile_status, 3) << r.listing;
+    EXPECT_EQ(messages_of(r.listing, "IDENTIINC"),
+              (std::vector<std::string>{"Veldra-W-IDENTIINC,  [s.pts:6] Unknown ident zz",
+                                        "Veldra-W-IDENTIINC,  [s.pts:7] Unknown ident yy",
+                                        "Veldra-W-IDENTIINC,  [s.pts:10] Unknown ident ww"}))
+        << r.listing;
+}
