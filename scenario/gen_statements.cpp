@@ -687,10 +687,11 @@ void gen_statements(model_scope *scope)
             if (!first_argument)
                 gen_append(", ");
             first_argument = false;
-            if (arg.ref_mark == '&')
-                gen_append("&");
             const model_text &text = arg.variable ? arg.variable : arg.value;
-            gen_append("%s", text ? text->c_str() : "");
+            if (arg.ref_mark == '&')
+                gen_append("&%s", text ? gen_operand(*text).c_str() : "");
+            else
+                gen_append("%s", text ? text->c_str() : "");
             continue;
         }
         gen_statement(e, false);
@@ -707,10 +708,11 @@ void gen_call_arguments(model_scope *arguments)
         if (!first)
             gen_append(", ");
         first = false;
-        if (arg.ref_mark == '&')
-            gen_append("&");
         const model_text &text = arg.variable ? arg.variable : arg.value;
-        gen_append("%s", text ? text->c_str() : "");
+        if (arg.ref_mark == '&')
+            gen_append("&%s", text ? gen_operand(*text).c_str() : "");
+        else
+            gen_append("%s", text ? text->c_str() : "");
     }
 }
 
@@ -812,23 +814,23 @@ void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_
     auto first_slot = [&]() {
         gen_append_cast(c);
         if (arg.value)
-            gen_append("%s%s, ", address_first ? "&" : "", arg.value->c_str());
+            gen_append("%s%s, ", address_first ? "&" : "", gen_operand(*arg.value).c_str());
         else
             gen_append("%s", gen_class_default(c));
     };
     first_slot();
     if (arg.expected) {
         gen_append_cast(c);
-        gen_append("%s, ", arg.expected->c_str());
+        gen_append("%s, ", gen_operand(*arg.expected).c_str());
     } else {
         first_slot();
     }
     if (arg.variable) {
         gen_append_cast(c);
-        gen_append("%s%s, ", address_third ? "&" : "", arg.variable->c_str());
+        gen_append("%s%s, ", address_third ? "&" : "", gen_operand(*arg.variable).c_str());
     } else if (arg.expected) {
         gen_append_cast(c);
-        gen_append("%s, ", arg.expected->c_str());
+        gen_append("%s, ", gen_operand(*arg.expected).c_str());
     } else {
         first_slot();
     }
@@ -845,11 +847,11 @@ void gen_return_check_values(const desc_call &desc, int32_t c, uint32_t record)
     gen_append("%s", gen_class_default(c));
     gen_append_cast(c);
     if (desc.expected_return)
-        gen_append("%s, ", desc.expected_return->c_str());
+        gen_append("%s, ", gen_operand(*desc.expected_return).c_str());
     else
         gen_append("%s", gen_class_default(c));
     gen_append_cast(c);
-    gen_append("%s%s, ", address ? "&" : "", desc.return_variable->c_str());
+    gen_append("%s%s, ", address ? "&" : "", gen_operand(*desc.return_variable).c_str());
     gen_append("%u );", record);
     gen_flush_line();
 }

@@ -1,5 +1,5 @@
 // Scripts as a new user writes them, compiled and run: the names a block
-// declares used inside calls.
+// declares used inside calls; expressions after the casts of check lines.
 #include "driver_support.h"
 
 #include <gtest/gtest.h>
@@ -104,4 +104,37 @@ TEST(DriverBlockNames, AnUnknownNameIsReportedOnceAtItsLine)
                                         "Veldra-W-IDENTIINC,  [s.pts:7] Unknown ident yy",
                                         "Veldra-W-IDENTIINC,  [s.pts:10] Unknown ident ww"}))
         << r.listing;
+}
+
+// A cast written before an expression applies to the whole of it: pointer
+// arithmetic in an expected value and in an input value compares elements,
+// not bytes.
+TEST(DriverCheckCasts, PointerArithmeticInChecksCountsElements)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = "HEADER \"t\", \"1\", \"pointer arithmetic in checks\"\n"
+               "# int arr[4] = {1, 2, 3, 4};\n"
+               "# int *p = arr;\n"
+               "SCENARIO s\n"
+               "  CALL find_first (p, 4, 3) @ p + 2\n"
+               "  CALL find_first (p + 1, 3, 4 @ 2 + 2) @ p + 3\n"
+               "END SCENARIO\n";
+    c.header = "int *find_first(int *a, int n, int v);\n";
+    c.source = "#include \"sut.h\"\nint *find_first(int *a, int n, int v)\n"
+               "{\n    for (int i = 0; i < n; ++i)\n        if (a[i] == v)\n            return a + i;\n    return 0;\n}\n";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    EXPECT_NE(r.driver.find("(XVL_PT_VOID) 0, (XVL_PT_VOID) (p + 2), (XVL_PT_VOID) xvl_return_0,"),
+              std::string::npos)
+        << r.driver;
+    EXPECT_NE(r.driver.find("(0, (XVL_PT_VOID) (p + 1), (XVL_PT_VOID) (p + 1), (XVL_PT_VOID) (p + 1),"),
+              std::string::npos)
+        << r.driver;
+    EXPECT_NE(r.driver.find("(1, (XVL_T_INT) 4, (XVL_T_INT) (2 + 2), (XVL_T_INT) xvl_p_2,"), std::string::npos)
+        << r.driver;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    EXPECT_EQ(r.report.find("FAIL"), std::string::npos) << r.report;
+    EXPECT_EQ(report_lines(r.report, "pointer_c ").size(), 4u) << r.report;
 }
