@@ -772,6 +772,47 @@ void gen_instance_condition(model_entry *first_reference, const char *instance_n
     gen_open();
 }
 
+namespace {
+
+// The type a pointer type text points to, without the qualifiers of that
+// type itself (the driver assigns the variable before the call); empty
+// when the text is no plain pointer to a type a variable can be declared
+// with.
+std::string pointee_type_text(const std::string &text)
+{
+    std::string t = text;
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.pop_back();
+    if (t.empty() || t.back() != '*' || t.find_first_of("([&") != std::string::npos)
+        return std::string();
+    t.pop_back();
+    // The words after the last '*' (or all of them) qualify the pointee.
+    const size_t star = t.rfind('*');
+    const size_t from = star == std::string::npos ? 0 : star + 1;
+    std::string kept = t.substr(0, from);
+    std::string words;
+    for (size_t i = from; i < t.size();) {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
+            ++i;
+        size_t end = i;
+        while (end < t.size() && t[end] != ' ' && t[end] != '\t')
+            ++end;
+        const std::string word = t.substr(i, end - i);
+        if (!word.empty() && word != "const" && word != "volatile")
+            words += (words.empty() ? "" : " ") + word;
+        i = end;
+    }
+    if (star == std::string::npos && (words.empty() || words == "void"))
+        return std::string();
+    while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\t'))
+        kept.pop_back();
+    if (!kept.empty() && !words.empty())
+        kept += ' ';
+    return kept + words;
+}
+
+} // namespace
+
 void gen_local_declaration(model_entry *entry)
 {
     const desc_argument_variable &desc = gen_desc<desc_argument_variable>(entry);
@@ -792,6 +833,14 @@ void gen_local_declaration(model_entry *entry)
     if (arg == nullptr) {
         gen_empty_line();
         return;
+    }
+    // A variable passed by address has the type the formal points to.
+    if (by_address && formal == 9) {
+        const std::string pointee = pointee_type_text(gen_formal_type_text(parameter));
+        if (!pointee.empty()) {
+            gen_line("%s %s;", pointee.c_str(), name);
+            return;
+        }
     }
     const int32_t c = arg->value_class == 17 ? arg->expected_class : arg->value_class;
     if (c == 7)

@@ -90,3 +90,29 @@ TEST(CDriverCheckCasts, OperandsOfAPrefix)
     for (const auto &[text, expected] : rows)
         EXPECT_EQ(gen_operand(text), expected) << text;
 }
+
+// The variable generated for a REF argument has the type the formal points
+// to: the function under test writes all of it, within its bounds.
+TEST(CDriverRefVariable, GeneratedVariableHasThePointedToType)
+{
+    temp_dir dir;
+    c_driver_case c;
+    c.script = "HEADER \"t\", \"1\", \"REF of another type\"\n"
+               "# int first;\n"
+               "SCENARIO s\n"
+               "  CALL read_counter (REF (0 @ 7)) @ 0\n"
+               "  CALL read_pair (REF (1 @ 1), REF (0 @ 5)) @ 2\n"
+               "END SCENARIO\n";
+    c.header = "int read_counter(unsigned long *out);\nint read_pair(const unsigned short *in, long long *out);\n";
+    c.source = "#include \"sut.h\"\nint read_counter(unsigned long *out) { *out = 7; return 0; }\n"
+               "int read_pair(const unsigned short *in, long long *out) { *out = 5; return *in + 1; }\n";
+    c.sanitize = true;
+    const c_driver_result r = build_and_run_c(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    EXPECT_TRUE(has_line(r.driver, "unsigned long xvl_p_1;")) << r.driver;
+    EXPECT_TRUE(has_line(r.driver, "unsigned short xvl_p_3;")) << r.driver;
+    EXPECT_TRUE(has_line(r.driver, "long long xvl_p_4;")) << r.driver;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report << r.run_errors;
+    EXPECT_EQ(r.report.find("FAIL"), std::string::npos) << r.report;
+}
