@@ -520,11 +520,7 @@ void write_entry(model_entry *e, bool body)
     case ENTRY_WAITTIL:
         gen_waittil(e);
         break;
-    case ENTRY_NATIVE_DECLARATION:
-        if (body)
-            gen_internal("ENTCODUNK", long(e->kind));
-        gen_native_line(e);
-        break;
+    case ENTRY_NATIVE_DECLARATION: // also after statements: written in place
     case ENTRY_NATIVE_STATEMENT:
         gen_native_line(e);
         break;

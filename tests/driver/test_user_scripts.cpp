@@ -1,5 +1,7 @@
 // Scripts as a new user writes them, compiled and run: the names a block
-// declares used inside calls; expressions after the casts of check lines.
+// declares used inside calls; expressions after the casts of check lines;
+// the variables of REF arguments; native lines after statements; a driver
+// that cannot be written whole.
 #include "driver_support.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +164,57 @@ TEST(DriverRefVariable, GeneratedVariableHasThePointedToType)
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
     EXPECT_EQ(r.run_status, 0) << r.report;
     EXPECT_EQ(r.report.find("FAIL"), std::string::npos) << r.report;
+}
+
+// A native line after the statements of a scenario is written in place.
+TEST(DriverNativeLines, NativeLinesAfterStatementsAreWrittenInPlace)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = "HEADER \"t\", \"1\", \"a native line after a statement\"\n"
+               "# int first;\n"
+               "SCENARIO s\n"
+               "  CALL sut_get () @ 1\n"
+               "# int k;\n"
+               "  @ k = 2;\n"
+               "  CALL sut_twice (k) @ 4\n"
+               "END SCENARIO\n";
+    c.header = "int sut_get(void);\nint sut_twice(int v);\n";
+    c.source = "#include \"sut.h\"\nint sut_get(void) { return 1; }\nint sut_twice(int v) { return 2 * v; }\n";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    EXPECT_TRUE(has_line(r.driver, "int k;")) << r.driver;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    const std::vector<std::string> checks = report_lines(r.report, "int_c ");
+    ASSERT_EQ(checks.size(), 3u) << r.report;
+    EXPECT_NE(checks[2].find("PASS expected=4 got=4"), std::string::npos) << r.report;
+}
+
+// A driver that cannot be written whole (here: the file-size limit of the
+// run) is a fatal error and leaves no part of the driver behind, in both
+// compilers.
+TEST(DriverWriteFailure, NoHalfWrittenDriverIsLeft)
+{
+    const std::string script = "HEADER \"t\", \"1\", \"a driver larger than the run may write\"\n"
+                               "# int first;\n"
+                               "SCENARIO s\n"
+                               "  CALL sut_get () @ 1\n"
+                               "END SCENARIO\n";
+    for (const char *program : {"velkan_cpp", "velkan"}) {
+        temp_dir dir;
+        dir.write("s.pts", script);
+        dir.write("sut.h", "int sut_get(void);\n");
+        program_run run;
+        run.program = "/bin/sh";
+        // An ignored SIGXFSZ makes a write past the limit fail with EFBIG.
+        run.args = {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" s.pts sut.h out -NOLOG",
+                    stage_program(program)};
+        run.cwd = dir.path();
+        run.env = {{"LANG", "C"}, {"LC_ALL", "C"}, {"LC_MESSAGES", "\x01unset"}};
+        const program_result r = run_program(run);
+        EXPECT_EQ(r.status, 7) << program << ": " << r.out << r.err;
+        const std::string driver = dir.file(std::string("out.") + (std::string(program) == "velkan" ? "c" : "cc"));
+        EXPECT_FALSE(file_exists(driver)) << program << ": " << read_file(driver).size() << " bytes left";
+    }
 }
