@@ -174,11 +174,10 @@ void blank_long_suffixes(std::string &text)
 void prepare_text(std::string &text)
 {
     blank_long_suffixes(text);
-    std::vector<char> work(text.size() + 1, 0);
-    std::memcpy(work.data(), text.c_str(), text.size());
-    str_trim(work.data(), work.data());
-    str_compress_unquoted(work.data(), work.data(), 6);
-    text.assign(work.data());
+    // Both passes write over their input and never lengthen it.
+    str_trim(text.data(), text.data());
+    str_compress_unquoted(text.data(), text.data(), 6);
+    text.resize(std::strlen(text.c_str()));
 }
 
 struct scan_run {
@@ -558,6 +557,10 @@ struct paren_work {
 
 void simplify_parentheses(std::string_view text, std::string &out)
 {
+    if (text.find_first_of("()") == std::string_view::npos) {
+        out.assign(text);   // no rule applies
+        return;
+    }
     paren_work work;
     work.nodes.reserve(text.size());
     std::vector<paren_group> groups(1);
