@@ -10,15 +10,10 @@
 #include "ribbon.h"
 #include "sysio.h"
 #include "type_analysis.h"
+#include "ut_library.h"
 
 #include <cstring>
 #include <string>
-
-stub_param_registry &stub_params()
-{
-    static stub_param_registry registry;
-    return registry;
-}
 
 namespace {
 
@@ -62,7 +57,7 @@ stub_param *stub_param_add(const char *stub_name, const char *function_name, con
     record->flag = flag;
     record->function_type = function_type;
     record->overload_number = overload_number;
-    stub_param_registry &registry = stub_params();
+    stub_param_registry &registry = ut_lib().stubs;
     record->previous = registry.tail;
     if (registry.tail)
         registry.tail->next = record;
@@ -75,7 +70,7 @@ stub_param *stub_param_add(const char *stub_name, const char *function_name, con
 stub_param *stub_param_find(const char *stub_name, const char *function_name, int32_t overload_number)
 {
     const bool any_stub = stub_name == nullptr || *stub_name == 0;
-    for (stub_param *record = stub_params().head; record; record = record->next)
+    for (stub_param *record = ut_lib().stubs.head; record; record = record->next)
         if ((any_stub || same_text(record->stub_name, stub_name)) &&
             same_text(record->function_name, function_name) && record->overload_number == overload_number)
             return record;
@@ -84,7 +79,7 @@ stub_param *stub_param_find(const char *stub_name, const char *function_name, in
 
 void stub_params_restore()
 {
-    for (stub_param *record = stub_params().head; record; record = record->next)
+    for (stub_param *record = ut_lib().stubs.head; record; record = record->next)
         if (record->saved_word != 0)
             record->current_word = record->saved_word;
 }

@@ -30,13 +30,12 @@ struct stub_param {
     int32_t overload_number;    // records of the same stub and function before this one
 };
 
+// The registry (ut_lib().stubs): records appended at the tail, kept in
+// creation order.
 struct stub_param_registry {
     stub_param *head = nullptr;
     stub_param *tail = nullptr;
 };
-
-// The run's registry.
-stub_param_registry &stub_params();
 
 // Creates and appends a record. The stub tail (the call capacity as text)
 // is preprocessed and analysed as an expression: an integer or real

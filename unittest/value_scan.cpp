@@ -79,10 +79,11 @@ constexpr std::array<uint8_t, 256> make_classes()
 const std::array<uint8_t, 256> scan_char_class = make_classes();
 
 // Rows by state, columns by class: digit, name, '"', '\'', '[', ']', '.',
-// ',', other. Beside the plain table, what a number cannot hold turns the
-// index into a text (action 19, in states 6, 13, 22 and 29), and an index
-// text takes any other character too (state 7, last column): an index such
-// as sizeof(unsigned long) keeps the blank between its two words.
+// ',', other; X is the error state. A number followed by what no number
+// holds turns its index into a text (action 19, in states 6, 13, 22 and
+// 29), and an index text takes any other character too (state 7, last
+// column), so that indexes such as 2*N, 20-K or sizeof(unsigned long) keep
+// their text and the reference its closing bracket.
 #define X {E, ACT_NOTHING}
 const scan_step scan_transitions[SCAN_STATES][SCAN_CLASSES] = {
     /*  0 */ {{1, 1}, {1, 1}, {2, 1}, {3, 1}, {1, 1}, X, {1, 1}, X, X},

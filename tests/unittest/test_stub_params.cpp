@@ -11,6 +11,7 @@
 #include "ribbon.h"
 #include "stub_params.h"
 #include "sysio.h"
+#include "ut_library.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ struct StubParams : ::testing::Test {
 int32_t registry_size()
 {
     int32_t n = 0;
-    for (stub_param *p = stub_params().head; p; p = p->next)
+    for (stub_param *p = ut_lib().stubs.head; p; p = p->next)
         ++n;
     return n;
 }
@@ -104,7 +105,7 @@ TEST_F(StubParams, RecordsKeptInCreationOrderWithCopiedTexts)
     prefix = "changed";
     stub_param *b = stub_param_add("S_order", "g", "", 0, nullptr, "p", 0);
     EXPECT_EQ(registry_size(), before + 2);
-    EXPECT_EQ(stub_params().tail, b);
+    EXPECT_EQ(ut_lib().stubs.tail, b);
     EXPECT_EQ(a->next, b);
     EXPECT_EQ(b->previous, a);
     EXPECT_EQ(b->next, nullptr);
