@@ -18,6 +18,7 @@ const message_entry bibli_added_rows[] = {
     {"UNKARRSIZ", "Errors (bibli)", "%1Unknown array size for type %2", "Error code is \"UNKARRSIZ\""},
     {"EXPNESTED", "Errors (bibli)", "%1Expression nested too deeply %2", "Error code is \"EXPNESTED\""},
     {"BADRUNTIM", "Warnings (bibli)", "%1No run-time header found (TP.h or pallit.h) %2", "Error code is \"BADRUNTIM\""},
+    {"IMPLECFIC", "Fatal Errors (bibli)", "%1Cannot read the file %2", "Error code is \"IMPLECFIC\""},
 };
 
 // The catalogue, in registration order.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 section_file_slot section_file_slots[SECTION_FILE_SLOTS] = {};
+char section_file_directory[SECTION_FILE_NAME_SIZE] = {};
 
 namespace {
 
@@ -204,6 +205,7 @@ void msg_info(const char *code, const QString &location, const QString &argument
 void msg_internal(const char *code, const QString &location, const QString &argument)
 {
     msg_show(code, 'S', location, argument);
+    emit_remove_temp_files();
     close_listing();
     exit_flush(9);
 }
@@ -211,6 +213,7 @@ void msg_internal(const char *code, const QString &location, const QString &argu
 void msg_fatal(const char *code, const QString &location, const QString &argument)
 {
     msg_show(code, 'F', location, argument);
+    emit_remove_temp_files();
     close_listing();
     exit_flush(7);
 }
@@ -427,11 +430,22 @@ void close_and_unlink(const char *name, FILE *stream)
 
 void emit_remove_temp_files()
 {
-    static const int order[] = {1, 2, 7, 3, 4, 5, 6, 8};
+    // Every named file goes, open or not: they live in a directory of their
+    // own, which goes last.
+    static const int order[] = {1, 2, 7, 3, 4, 5, 6, 8, 9, 10, 11};
     for (int slot : order) {
         section_file_slot &s = section_file_slots[slot - 1];
-        close_and_unlink(s.name, s.stream);
+        if (s.stream)
+            (void)fclose(s.stream);
         s.stream = nullptr;
+        if (s.name[0])
+            (void)unlink(s.name);
+    }
+    if (section_file_directory[0]) {
+        (void)rmdir(section_file_directory);
+        section_file_directory[0] = '\0';
+        for (section_file_slot &s : section_file_slots)
+            s.name[0] = '\0';
     }
 }
 

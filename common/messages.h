@@ -103,11 +103,16 @@ void open_listing_echo(const char *path);
 int32_t emit_error_count();
 
 // ---- Temporary section files of the unit-test library ----
-constexpr int SECTION_FILE_SLOTS = 8;
+// Eleven files (a.tmp to k.tmp) in one private directory. A fatal message or
+// an internal error closes and deletes every file named here and then the
+// directory (emit_remove_temp_files), and so does the end of a run.
+constexpr int SECTION_FILE_SLOTS = 11;
 constexpr size_t SECTION_FILE_NAME_SIZE = 1024;
 struct section_file_slot {
     char name[SECTION_FILE_NAME_SIZE];
     FILE *stream;
 };
-// Slots 1 to 8 are elements 0 to 7.
+// Slots 1 to 11 are elements 0 to 10.
 extern section_file_slot section_file_slots[SECTION_FILE_SLOTS];
+// The directory that holds them ("" when none was made).
+extern char section_file_directory[SECTION_FILE_NAME_SIZE];

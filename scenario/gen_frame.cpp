@@ -179,51 +179,6 @@ model_scope *gen_root()
     return root_scope;
 }
 
-std::string gen_c_string(const char *text)
-{
-    std::string out;
-    for (const char *c = text; *c; ++c) {
-        const unsigned char u = static_cast<unsigned char>(*c);
-        if (*c == '\\' || *c == '"') {
-            out += '\\';
-            out += *c;
-        } else if (u < 32 || u == 127) {
-            char octal[8];
-            snprintf(octal, sizeof octal, "\\%03o", u);
-            out += octal;
-        } else if (*c == '?' && c[1] == '?') {
-            // No trigraph can form inside the literal.
-            out += "?\\";
-        } else {
-            out += *c;
-        }
-    }
-    return out;
-}
-
-std::string gen_comment_text(const char *text)
-{
-    std::string out;
-    for (const char *c = text; *c; ++c) {
-        if (*c == '\n' || *c == '\r')
-            out += ' ';
-        else if (*c == '*' && c[1] == '/')
-            out += "* ";
-        else
-            out += *c;
-    }
-    return out;
-}
-
-std::string gen_line_comment_text(const char *text)
-{
-    std::string out(text);
-    for (char &c : out)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    return out;
-}
-
 namespace {
 
 bool entry_used(const model_entry *entry)

@@ -3,6 +3,7 @@
 // to its end.
 #pragma once
 
+#include "codetext.h"
 #include "model.h"
 #include "writers.h"
 
@@ -85,13 +86,6 @@ template <class T> const T &gen_desc(const model_entry *entry)
 }
 model_scope *gen_scope(const model_entry *entry);  // the descriptor's scope, none without
 model_scope *gen_root();
-// The text as a C string literal's content: '\' and '"' escaped, a line end
-// or another control character as an octal escape.
-std::string gen_c_string(const char *text);
-// A file name put inside a comment: "*/" broken, line ends made blanks.
-std::string gen_comment_text(const char *text);
-// A text put in a "//" comment: line ends made blanks.
-std::string gen_line_comment_text(const char *text);
 
 // ---- Writers of the other parts ----
 void gen_member_functions(model_scope *root);

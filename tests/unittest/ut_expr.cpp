@@ -37,6 +37,9 @@
 //   enumref REF                     enum_index_reference
 //   elementtext N OTHERS VALUE      value_element_text
 //   bounds REF                      analyser_bornes of the reference's parts
+//   enumdef ID VALUE NAME           an enumeration table literal (format 9)
+//   tablesize N                     init_table_size_ok
+//   lexpast TEXT                    the tokens, then one token more
 #include "catalogues.h"
 #include "constants.h"
 #include "decl_iface.h"
@@ -45,6 +48,7 @@
 #include "expr_parse.h"
 #include "expr_tree.h"
 #include "messages.h"
+#include "name_lists.h"
 #include "operand.h"
 #include "options.h"
 #include "type_analysis.h"
@@ -393,6 +397,24 @@ void answer(const std::string &line, uint32_t number)
         }
         free_bound_pairs(pairs);
         qualified_name_free(&head);
+    } else if (query == "enumdef") {
+        const int32_t identifier = number_at(line, 1);
+        if (!enum_table_find(identifier))
+            enum_table_define(identifier, "table");
+        enum_literal_add(identifier, number_at(line, 2), word_at(line, 3).c_str());
+        puts("defined");
+    } else if (query == "tablesize") {
+        printf("%d\n", init_table_size_ok(number_at(line, 1)));
+    } else if (query == "lexpast") {
+        expr_lex_init(rest_after(line, 1).c_str(), 3, 5, 0, INCONNU);
+        operand token;
+        do {
+            expr_lex_next(token);
+            print_operand(token);
+        } while (token.kind != END_LEX);
+        fflush(stdout);
+        expr_lex_next(token);
+        puts("not reached");
     } else {
         printf("unknown query %s\n", quoted(query).c_str());
     }

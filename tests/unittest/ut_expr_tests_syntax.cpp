@@ -325,6 +325,10 @@ TEST(ExprLiterals, ClassesAndFormats)
         // internal one.
         {"text 3 4 6 0 S +", "result 0 text \"\"", {"E SYNTAXERO <CONSTANTE> ou <IDENTIFICATEUR> expected"}},
         {"text 3 0 6 0 S    ", "result 0 text \"\"", {"E SYNTAXERO <CONSTANTE> ou <IDENTIFICATEUR> expected"}},
+        // Format 9: the literal of the enumeration table the width names.
+        {"enumdef 7 2 GREEN", "defined", {}},
+        {"text 3 0 9 7 V 1+1", "result 1 text \"GREEN\"", {}},
+        {"text 3 0 9 7 V 3", "result 1 text \"3\"", {}},
         {"abs 3 -5", "result 1 INTEGER_CST 5", {}},
         {"abs 3 X", "result 1 IRREDUCTIBLE_EXPRESSION \"PRIV_ABS(X)\"", {}},
         {"abs 0 X", "result 1 IRREDUCTIBLE_EXPRESSION \"ABS(X)\"", {}},
@@ -433,6 +437,22 @@ TEST(ExprConstants, DefinitionsAndLookups)
         {"expr 3 0 8 0 va+1", "result 1 INTEGER_CST 11", {}},
         {"expr 0 0 8 0 max", "result 1 INTEGER_CST 5", {}},
     });
+}
+
+TEST(ExprLexer, TokenAfterTheEndIsFatal)
+{
+    temp_dir dir;
+    program_run run;
+    run.program = UT_EXPR;
+    run.env = {{"LANG", "C"}, {"LC_ALL", "C"}, {"LC_MESSAGES", "\x01unset"}};
+    run.cwd = dir.path();
+    run.input = "lexpast 1\n";
+    const program_result result = run_program(run);
+    EXPECT_EQ(result.status, 7);
+    EXPECT_EQ(result.out, "? lexpast 1\nINTEGER_CST 1\nEND_LEX\n");
+    EXPECT_NE(result.err.find("Veldra-F-LEXNOTINI,  [queries:1] Internal error: lexical analyser not initialized"),
+              std::string::npos)
+        << result.err;
 }
 
 } // namespace

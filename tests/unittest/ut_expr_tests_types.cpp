@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,11 +44,27 @@ std::vector<std::string> steps(const expr_answers::answer &answer)
             text += " first";
         if (assignable == "1")
             text += " value";
+        // The option line: key "value" pairs, values with backslash escapes.
         const std::string &line = answer.out[k + 1];
-        static const std::regex option(R"re((\w+) "((?:[^"\\]|\\.)*)")re");
-        for (auto m = std::sregex_iterator(line.begin(), line.end(), option); m != std::sregex_iterator(); ++m)
-            if (!(*m)[2].str().empty())
-                text += " " + (*m)[1].str() + "=" + (*m)[2].str();
+        for (size_t i = 0; i < line.size();) {
+            const size_t key_start = line.find_first_not_of(' ', i);
+            if (key_start == std::string::npos)
+                break;
+            const size_t quote = line.find('"', key_start);
+            if (quote == std::string::npos)
+                break;
+            const std::string key_text = line.substr(key_start, quote - key_start - 1);
+            std::string option;
+            size_t j = quote + 1;
+            for (; j < line.size() && line[j] != '"'; ++j) {
+                if (line[j] == '\\' && j + 1 < line.size())
+                    option += line[j++];
+                option += line[j];
+            }
+            if (!option.empty())
+                text += " " + key_text + "=" + option;
+            i = j + 1;
+        }
         out.push_back(text);
     }
     return out;
@@ -179,6 +194,8 @@ TEST(TypeAnalysis, ValueChecksAndTypeTexts)
         {"elementtext 5 0 {1, others => 0}", "result 1 \"0\"", {}},
         {"elementtext 5 0 7", "result 1 \"7\"", {}},
         {"bounds T[1..5]", "pair \"1\" \"5\"", {}},
+        {"tablesize 100", "1", {}},
+        {"tablesize 101", "0", {}},
         {"bounds M[1..2, 0..I]", "pair \"1\" \"2\" | pair \"0\" \"I\"", {}},
     };
     std::vector<std::string> queries;
