@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,62 @@ TEST(Ribbon, ClassOrder)
     ribbon_store("abc", r);
     ribbon_store("abd", r);
     EXPECT_EQ(class_texts(r, 3), (std::vector<std::string>{"abc", "abd"}));
+}
+
+TEST(Ribbon, LengthClassLimit)
+{
+    ribbon *r = nullptr;
+    ribbon_desc *d49 = ribbon_store(std::string(49, 'k'), r);
+    ribbon_desc *d50 = ribbon_store(std::string(50, 'k'), r);
+    EXPECT_EQ(ribbon_class_head(r, 49), d49);
+    EXPECT_EQ(d49->next, nullptr);
+    EXPECT_EQ(ribbon_class_head(r, 50), d50);
+    EXPECT_EQ(ribbon_class_head(r, 51), nullptr);
+    EXPECT_EQ(ribbon_class_head(r, -1), nullptr);
+}
+
+TEST(Ribbon, SystemHeaderIdentifiers)
+{
+    // Every identifier of headers nobody here wrote: one descriptor per
+    // distinct text, each read back whole.
+    ribbon *r = nullptr;
+    std::map<std::string, ribbon_desc *> seen;
+    size_t words = 0;
+    for (const char *header : {"/usr/include/stdio.h", "/usr/include/stdlib.h", "/usr/include/string.h"}) {
+        std::ifstream in(header, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << header;
+        for (size_t i = 0; i < text.size();) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (!(isalpha(c) || c == '_')) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < text.size() && (isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
+            const std::string word = text.substr(i, end - i);
+            ribbon_desc *d = ribbon_store(word, r);
+            auto [at, added] = seen.emplace(word, d);
+            EXPECT_EQ(at->second, d) << word;
+            ++words;
+            i = end;
+        }
+    }
+    EXPECT_GT(words, 1000u);
+    EXPECT_EQ(size_t(r->index_count), seen.size());
+    int64_t total = 0;
+    for (const auto &[word, d] : seen) {
+        EXPECT_EQ(ribbon_text(d, r), word);
+        total += d->length;
+    }
+    EXPECT_EQ(total, r->total_length);
+    // Each class in its order.
+    for (int32_t k = 0; k < RIBBON_CLASSES; ++k)
+        for (ribbon_desc *d = ribbon_class_head(r, k); d && d->next; d = d->next) {
+            const std::string a = ribbon_text(d, r), b = ribbon_text(d->next, r);
+            EXPECT_TRUE(a.size() > b.size() || (a.size() == b.size() && a < b)) << a << " " << b;
+        }
 }
 
 TEST(Ribbon, TextAcrossDirectories)
