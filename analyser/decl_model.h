@@ -546,7 +546,10 @@ symbol_rec *CPP_find_method(const char *name, symbol_table *table, const type_no
                             const class_qualifier *qualifier, int with_modes);
 
 // ---- Type queries ----
+// "_in", "_IN", "_out", "_OUT", "_inout", "_INOUT", "_no", "_NO", "_nocheck",
+// "_NOCHECK", interned on first use (CPP_intern_param_mode_words).
 extern atom CPP_param_mode_words[10];
+void CPP_intern_param_mode_words();
 int CPP_is_char_string(const type_node *type);
 int CPP_param_mode(type_node *type, int remove);
 int CPP_is_const(const type_node *type);

@@ -74,7 +74,7 @@ struct selection_writer {
 
     // The text of an element's value: a nested list's own selection at the
     // next level, else its image.
-    std::string value_text(const expr_node *value, const index_range *ranges, int32_t level, int32_t depth)
+    std::string value_text(const expr_node *value, const dimension_range *ranges, int32_t level, int32_t depth)
     {
         std::string out;
         if (value && value->kind == EXPR_LIST) {
@@ -86,7 +86,7 @@ struct selection_writer {
         return out;
     }
 
-    void write(const expr_node *value, const index_range *ranges, std::string &out, int32_t level, int32_t depth)
+    void write(const expr_node *value, const dimension_range *ranges, std::string &out, int32_t level, int32_t depth)
     {
         if (!value || value->kind != EXPR_LIST || depth > SELECTION_DEPTH_LIMIT) {
             out += image(value);
@@ -243,18 +243,18 @@ int32_t C_CPP_covered_count(const expr_node *list)
     return total;
 }
 
-void C_CPP_index_select_expr(const expr_node *value, const index_range *ranges, std::string &out, int32_t *level,
+void C_CPP_index_select_expr(const expr_node *value, const dimension_range *ranges, std::string &out, int32_t *level,
                              const char *file, int32_t line)
 {
     selection_writer writer{file, line};
     writer.write(value, ranges, out, level ? *level : 0, 0);
 }
 
-static void select_list(expr_node **slot, const index_range *ranges, int32_t *level, const char *scope,
+static void select_list(expr_node **slot, const dimension_range *ranges, int32_t *level, const char *scope,
                         const char *file, int32_t line, int32_t depth);
 
 // Processes a value at the next level with the next range.
-static void select_inner(expr_node **slot, const index_range *ranges, int32_t *level, const char *scope,
+static void select_inner(expr_node **slot, const dimension_range *ranges, int32_t *level, const char *scope,
                          const char *file, int32_t line, int32_t depth)
 {
     ++*level;
@@ -262,7 +262,7 @@ static void select_inner(expr_node **slot, const index_range *ranges, int32_t *l
     --*level;
 }
 
-static void select_list(expr_node **slot, const index_range *ranges, int32_t *level, const char *scope,
+static void select_list(expr_node **slot, const dimension_range *ranges, int32_t *level, const char *scope,
                         const char *file, int32_t line, int32_t depth)
 {
     expr_node *list = slot ? *slot : nullptr;
@@ -341,7 +341,7 @@ static void select_list(expr_node **slot, const index_range *ranges, int32_t *le
     *slot = result;
 }
 
-void C_CPP_index_select_list(expr_node **slot, const index_range *ranges, int32_t *level, const char *scope,
+void C_CPP_index_select_list(expr_node **slot, const dimension_range *ranges, int32_t *level, const char *scope,
                              const char *file, int32_t line, int32_t)
 {
     int32_t own_level = 0;

@@ -9,10 +9,10 @@
 #include <string>
 
 // One dimension of an array: its first and last index (constant trees).
-struct index_range {
+struct dimension_range {
     expr_node *first;
     expr_node *last;
-    index_range *next;
+    dimension_range *next;
 };
 
 // The word that designates all remaining elements: "others" for the
@@ -27,10 +27,10 @@ int32_t C_CPP_range_count(const expr_node *first, const expr_node *last, int32_t
 // empty list, -2 for a range whose last index is below its first).
 int32_t C_CPP_covered_count(const expr_node *list);
 // The selection text of a value at the level counter's level.
-void C_CPP_index_select_expr(const expr_node *value, const index_range *ranges, std::string &out, int32_t *level,
+void C_CPP_index_select_expr(const expr_node *value, const dimension_range *ranges, std::string &out, int32_t *level,
                              const char *file, int32_t line);
 // Replaces the brace list in the slot by the analysed selection expression.
-void C_CPP_index_select_list(expr_node **slot, const index_range *ranges, int32_t *level, const char *scope,
+void C_CPP_index_select_list(expr_node **slot, const dimension_range *ranges, int32_t *level, const char *scope,
                              const char *file, int32_t line, int32_t spare);
 
 // Warns for every subscript or slice of the tree whose index constant lies

@@ -3687,6 +3687,11 @@ void prepro_pragma_signof(const char *text, const char *end)
 
 void prepro_set_base_type_hook(prepro_base_type_hook hook) { base_type_hook = hook; }
 named_item *prepro_type_modifiers() { return modifier_head; }
+void prepro_type_modifier_append(const char *name, uint32_t flag)
+{
+    named_list_append(name, flag, &modifier_head, &modifier_tail);
+}
+void prepro_type_modifier_remove(const char *name) { named_list_remove(name, &modifier_head, &modifier_tail); }
 uint32_t prepro_language() { return language_index; }
 uint32_t prepro_dialect() { return pedantic; }
 void prepro_set_c_build(int32_t on) { c_build = on ? 1 : 0; }

@@ -58,6 +58,9 @@ void prepro_set_base_type_hook(prepro_base_type_hook hook);
 // Identifiers the declaration scanner treats as type qualifiers (type_modifier pragma).
 struct named_item;
 named_item *prepro_type_modifiers();
+// Adds a word to that list with its flag; removes a word from it.
+void prepro_type_modifier_append(const char *name, uint32_t flag);
+void prepro_type_modifier_remove(const char *name);
 
 // The analyser's word-language index given to prepro_file.
 uint32_t prepro_language();

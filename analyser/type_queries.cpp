@@ -362,6 +362,8 @@ int CPP_param_mode(type_node *type, int remove)
     return param_mode(type, remove, 0);
 }
 
+void CPP_intern_param_mode_words() { intern_mode_words(); }
+
 int CPP_is_const(const type_node *type)
 {
     return is_const(type, 0);

@@ -1050,7 +1050,7 @@ int32_t value_element_text(int32_t n, const expr_node *value, std::string &out, 
     return 0;
 }
 
-void index_select_list(expr_node **list, const index_range *ranges, int32_t *level)
+void index_select_list(expr_node **list, const dimension_range *ranges, int32_t *level)
 {
     C_CPP_index_select_list(list, ranges, level, decl_current_scope(), file_or_empty(), int32_t(decl_current_line()),
                             0);

@@ -19,7 +19,7 @@ struct type_node;
 struct member_cell;
 struct symbol_table;
 struct qualified_name_part;
-struct index_range;
+struct dimension_range;
 
 // Option indexes, in the order the field walk treats the value texts.
 enum : int32_t { OPTION_INIT = 0, OPTION_EV = 1, OPTION_MIN = 2, OPTION_MAX = 3, OPTION_DELTA = 4 };
@@ -68,6 +68,6 @@ int32_t enum_index_rewrite(std::string &reference, const expr_node *node);
 void enum_index_reference(const char *reference, qualified_name_part *&head, int32_t &replaced);
 // The n-th (from 0) element of a brace list; see the result rules there.
 int32_t value_element_text(int32_t n, const expr_node *value, std::string &out, int32_t others);
-void index_select_list(expr_node **list, const index_range *ranges, int32_t *level);
+void index_select_list(expr_node **list, const dimension_range *ranges, int32_t *level);
 void analyser_release_level();
 int32_t init_table_size_ok(int32_t count);

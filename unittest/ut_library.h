@@ -8,6 +8,7 @@
 #include "expr_parse_words.h"
 #include "name_lists.h"
 #include "ribbon.h"
+#include "stub_params.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -200,6 +201,7 @@ struct ut_library {
     expr_lex_words lexer;         // script expression lexer
     expr_parse_words evaluator;   // script expression evaluator
     constants_table constants;    // script constants
+    stub_param_registry stubs;    // stubbed functions, for the whole run
 };
 
 ut_library &ut_lib();

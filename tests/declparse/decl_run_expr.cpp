@@ -137,12 +137,12 @@ type_node *without_typedefs(type_node *type)
 // One range 0..dimension-1 for each dimension of the array type, outermost
 // first; a dimension that does not fold to a constant gives a range
 // without count.
-std::vector<index_range> ranges_of(type_node *array, const char *scope)
+std::vector<dimension_range> ranges_of(type_node *array, const char *scope)
 {
-    std::vector<index_range> ranges;
+    std::vector<dimension_range> ranges;
     for (type_node *type = without_typedefs(array); type && type->kind == TYPE_ARRAY && ranges.size() < 100;
          type = without_typedefs(CPP_array_of(type)->element)) {
-        index_range range{};
+        dimension_range range{};
         const array_payload *payload = CPP_array_of(type);
         if (payload && payload->dimension) {
             const std::string last = "(" + std::string(payload->dimension) + ")-1";
@@ -178,8 +178,8 @@ void decl_run_value(const char *name, const char *text, const char *scope, symbo
         return;
     }
     if (type && type->kind == TYPE_ARRAY) {
-        std::vector<index_range> ranges = ranges_of(type, scope);
-        const index_range *first = ranges.empty() ? nullptr : &ranges.front();
+        std::vector<dimension_range> ranges = ranges_of(type, scope);
+        const dimension_range *first = ranges.empty() ? nullptr : &ranges.front();
         // The text alone, silently: the messages are those of the list's
         // selection below.
         std::string selection;
@@ -192,7 +192,7 @@ void decl_run_value(const char *name, const char *text, const char *scope, symbo
         level = 0;
         C_CPP_index_select_list(&tree, first, &level, scope, "decl_run", 1, 0);
         printf("selection: %s\n", image(tree).c_str());
-        for (index_range &range : ranges) {
+        for (dimension_range &range : ranges) {
             C_CPP_expr_free(&range.first);
             C_CPP_expr_free(&range.last);
         }

@@ -10,12 +10,12 @@ using arrays = expr_fixture;
 
 // One dimension first..last.
 struct dimension {
-    index_range range{};
+    dimension_range range{};
     dimension(int32_t first, int32_t last, const dimension *next = nullptr)
     {
         range.first = C_CPP_expr_int_value(first, -32);
         range.last = C_CPP_expr_int_value(last, -32);
-        range.next = next ? const_cast<index_range *>(&next->range) : nullptr;
+        range.next = next ? const_cast<dimension_range *>(&next->range) : nullptr;
     }
     ~dimension()
     {
