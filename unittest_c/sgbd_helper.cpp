@@ -251,7 +251,7 @@ void sgbd_helper_path()
 {
     const char *directory = install_directory();
     std::vector<char> absolute(PATH_BUFFER_SIZE);
-    path_absolute(absolute.data(), directory ? directory : "/usr/orlim", absolute.size());
+    path_absolute(absolute.data(), directory && directory[0] ? directory : "/usr/orlim", absolute.size());
     std::string path = absolute.data();
     if (path.empty() || path.back() != '/')
         path += '/';
@@ -274,8 +274,10 @@ const char *sgbd_error_text(const char *record)
 int32_t sgbd_run_helper(const char *mode, const sgbd_access *access, const char *text, name_node **records,
                         ribbon *&store)
 {
-    // Without a helper directory the helper counts as missing.
-    if (install_directory() == nullptr)
+    // Without a helper directory (unset or empty) the helper counts as
+    // missing.
+    const char *directory = install_directory();
+    if (directory == nullptr || directory[0] == '\0')
         return 0;
     if (sgbd_helper().path.empty())
         sgbd_helper_path();

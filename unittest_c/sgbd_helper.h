@@ -36,7 +36,7 @@ struct sgbd_helper_state {
 sgbd_helper_state &sgbd_helper();
 
 // Fills the helper path: the helper directory (XVUDIR, "/usr/orlim" when it
-// is not set) made absolute from the working directory, "/", and
+// is not set or empty) made absolute from the working directory, "/", and
 // "orlim_ingres" for the base kind "ingres", else "orlim_oracle".
 void sgbd_helper_path();
 // Forgets the helper path: the next helper run builds it again.
@@ -46,10 +46,14 @@ void sgbd_helper_path_clear();
 // user, option on the command line, the password on its standard input), or
 // a mode beginning with "D" with the six fields cut from the text at its
 // commas. Every record it sends is appended to the list (in the ribbon), in
-// arrival order, whatever the outcome. 1 when the helper ran, its output was
-// read and it exited with status 0; 0 when it could not be used: missing,
-// not started, ended by a signal (warning SIGNALPRO), with another status,
-// or without an answer within the time-out (killed and waited for).
+// arrival order, whatever the outcome. Without XVUDIR (unset or empty) the
+// helper counts as missing. The helper path is built at the first run and
+// must name a regular, executable file, which is executed as named (no PATH
+// search). 1 when the helper ran, its output was read and it exited with
+// status 0; 0 when it could not be used: missing, not started (the line
+// "Creation du tube nomme: ..." or "Fork: ..." on the error stream), ended by
+// a signal (warning SIGNALPRO), ended with another status, or without an end
+// within the time-out (killed and waited for; "Attente du processus: ...").
 int32_t sgbd_run_helper(const char *mode, const sgbd_access *access, const char *text,
                         name_node **records, ribbon *&store);
 

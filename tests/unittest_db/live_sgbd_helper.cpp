@@ -55,6 +55,16 @@ TEST_F(LiveHelper, TablesInNameOrderWithTheirColumns)
               (std::vector<std::string>{"Empty\t", "clients\tid", "orders\tid\ttotal"}));
 }
 
+TEST_F(LiveHelper, SchemaOfPgbench)
+{
+    // A schema nobody here wrote.
+    EXPECT_EQ(describe("bench", "tester-pw"),
+              (std::vector<std::string>{"pgbench_accounts\taid\tbid\tabalance\tfiller",
+                                        "pgbench_branches\tbid\tbbalance\tfiller",
+                                        "pgbench_history\ttid\tbid\taid\tdelta\tmtime\tfiller",
+                                        "pgbench_tellers\ttid\tbid\ttbalance\tfiller"}));
+}
+
 TEST_F(LiveHelper, ConnectionFailuresAreOneRecord)
 {
     struct row {

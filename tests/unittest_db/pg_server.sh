@@ -2,7 +2,8 @@
 # A PostgreSQL server of the tests' own, reached only through a socket in a
 # private directory:
 #   pg_server.sh start STATE   makes the directory, the cluster (password
-#                              accounts), the role tester and the base sales;
+#                              accounts), the role tester, the base sales and
+#                              the base bench (pgbench's schema);
 #                              STATE receives the directory's path
 #   pg_server.sh stop STATE    stops the server and removes the directory
 # A start that fails stops and removes what it made. initdb refuses to run
@@ -58,7 +59,12 @@ SET ROLE tester;
 CREATE TABLE orders (id integer, total numeric);
 CREATE TABLE clients (id integer);
 CREATE TABLE "Empty" ();
+\connect postgres
+CREATE DATABASE bench OWNER tester;
 SQL
+    PGHOST=$dir PGUSER=tester PGPASSWORD=tester-pw \
+        "$bin/pgbench" -i -q bench >"$dir/pgbench.log" 2>&1 \
+        || { cat "$dir/pgbench.log" >&2; exit 1; }
     printf '%s\n' "$dir" > "$state"
     trap - EXIT
     ;;

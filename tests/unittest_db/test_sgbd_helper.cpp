@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -186,16 +187,15 @@ TEST_F(HelperTest, NoAnswerIsKilledAtTheTimeOut)
     sgbd_helper().timeout_ms = 300;
     const std::vector<std::string> bodies = {
         // never opens the pipe
-        "echo $$ > \"$D/pid\"; exec sleep 600",
+        "exec sleep 600",
         // opens it, writes a part, never closes it
-        "echo $$ > \"$D/pid\"; exec 3>\"$2\"; printf 'a\\tb\\0c' >&3; exec sleep 600",
+        "exec 3>\"$2\"; printf 'a\\tb\\0c' >&3; exec sleep 600",
         // closes its input at once and sleeps (nothing to read on it)
-        "echo $$ > \"$D/pid\"; exec 0<&-; exec sleep 600",
+        "exec 0<&-; exec sleep 600",
     };
     for (int watch_pidfd : {1, 0}) {
         sgbd_helper().use_pidfd = watch_pidfd;
         for (const std::string &body : bodies) {
-            unlink(helper_dir.file("pid").c_str());
             helper(body);
             const outcome o = run();
             EXPECT_EQ(o.result, 0) << body;
@@ -204,14 +204,26 @@ TEST_F(HelperTest, NoAnswerIsKilledAtTheTimeOut)
             EXPECT_NE(o.messages.find("Attente du processus: Connection timed out"), std::string::npos)
                 << o.messages;
             EXPECT_EQ(o.messages.find("SIGNALPRO"), std::string::npos) << o.messages;
-            // The child has been waited for: no such process, not even a zombie.
-            const pid_t pid = std::atoi(written("pid").c_str());
-            ASSERT_GT(pid, 0);
+            // The child has been killed and waited for: this process has no
+            // child left, not even a zombie.
             errno = 0;
-            EXPECT_EQ(kill(pid, 0), -1);
-            EXPECT_EQ(errno, ESRCH);
+            EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << body;
+            EXPECT_EQ(errno, ECHILD) << body;
         }
     }
+}
+
+TEST_F(HelperTest, HelperThatCannotBeExecuted)
+{
+    // Executable, but no program: the start fails, nothing is left waiting.
+    helper_dir.write("orlim_oracle", "no program here\n");
+    chmod(helper_dir.file("orlim_oracle").c_str(), 0755);
+    const outcome o = run();
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.messages.rfind("Fork: ", 0), 0u) << o.messages;
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(HelperTest, NoProcessWithoutAnExecutableHelper)
@@ -225,6 +237,7 @@ TEST_F(HelperTest, NoProcessWithoutAnExecutableHelper)
     };
     const row rows[] = {
         {"XVUDIR unset", false, 0755, false},
+        {"XVUDIR empty", true, 0755, false},
         {"not executable", true, 0644, false},
         {"a directory", true, 0755, true},
         {"missing", true, 0, false},
@@ -238,7 +251,7 @@ TEST_F(HelperTest, NoProcessWithoutAnExecutableHelper)
         else if (r.mode != 0)
             helper(marker_body, r.mode);
         if (r.set_xvudir)
-            setenv("XVUDIR", helper_dir.path().c_str(), 1);
+            setenv("XVUDIR", std::string(r.what) == "XVUDIR empty" ? "" : helper_dir.path().c_str(), 1);
         else
             unsetenv("XVUDIR");
         const outcome o = run();
