@@ -159,7 +159,12 @@ bool pipe_drain(int fd, record_reader &reader, std::vector<char> &chunk)
     }
 }
 
-// Waits for the child without blocking: true once it has been waited for.
+// The status of a child that was waited for by no one here (SIGCHLD
+// ignored: the system reaps it at once): it ended, how is not known.
+constexpr int STATUS_UNKNOWN = -1;
+
+// Waits for the child (with WNOHANG, without blocking): true once it has
+// ended and been waited for.
 bool child_reaped(pid_t child, int &status, int options)
 {
     for (;;) {
@@ -168,6 +173,10 @@ bool child_reaped(pid_t child, int &status, int options)
             return true;
         if (r < 0 && errno == EINTR)
             continue;
+        if (r < 0 && errno == ECHILD) {
+            status = STATUS_UNKNOWN;
+            return true;
+        }
         return false;
     }
 }
@@ -205,10 +214,10 @@ helper_end sgbd_read_helper_output(pid_t child, helper_pipe &pipe, int &input_fd
         const nfds_t child_slot = count;
         if (pidfd >= 0)
             fds[count++] = {pidfd, POLLIN, 0};
-        int wait = static_cast<int>(left);
-        if (pidfd < 0 && wait > WAIT_SLICE_MS)
-            wait = WAIT_SLICE_MS;
-        const int ready = poll(fds, count, wait);
+        int slice = static_cast<int>(left);
+        if (pidfd < 0 && slice > WAIT_SLICE_MS)
+            slice = WAIT_SLICE_MS;
+        const int ready = poll(fds, count, slice);
         if (ready < 0 && errno != EINTR)
             break;
         if (ready > 0 && (fds[0].revents & POLLIN))
@@ -344,6 +353,8 @@ int32_t sgbd_run_helper(const char *mode, const sgbd_access *access, const char 
         perror("Attente du processus");
         return 0;
     }
+    if (status == STATUS_UNKNOWN)
+        return 0;
     if (WIFSIGNALED(status)) {
         char number[16];
         snprintf(number, sizeof number, "%d", WTERMSIG(status));

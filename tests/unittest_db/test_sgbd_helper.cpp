@@ -168,6 +168,26 @@ TEST_F(HelperTest, ExitStatusIsChecked)
     EXPECT_EQ(o.messages, "");
 }
 
+TEST_F(HelperTest, ChildReapedBySomeoneElse)
+{
+    // With SIGCHLD ignored the system reaps the helper: its end is still
+    // seen at once, its records kept; its status is unknown, so the
+    // description is not counted usable.
+    sgbd_helper().timeout_ms = 20000;
+    struct sigaction ignore{}, saved{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGCHLD, &ignore, &saved);
+    for (int watch_pidfd : {1, 0}) {
+        sgbd_helper().use_pidfd = watch_pidfd;
+        helper("printf 'orders\\tid\\0' > \"$2\"");
+        const outcome o = run();
+        EXPECT_EQ(o.result, 0);
+        EXPECT_EQ(o.records, records{"orders\tid"});
+        EXPECT_LT(o.seconds, 10.0);
+    }
+    sigaction(SIGCHLD, &saved, nullptr);
+}
+
 TEST_F(HelperTest, EndingWithoutOpeningThePipeReturnsAtOnce)
 {
     sgbd_helper().timeout_ms = 20000;
