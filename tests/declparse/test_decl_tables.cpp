@@ -207,8 +207,10 @@ TEST(DeclTemplates, InstantiationsNestSixtyFourLevelsDeep)
         {"65 levels: the innermost is refused", past.c_str(),
          "Veldra-W-TEMINSINC,  Incorrect template instantiation: [t.h:2]\n",
          {"tag: struct A2<int> {\n\t::A1<int>  m;", "ordinary: A65<int>  x;"}, {"tag: struct A1<int> {"}},
+        // the member names the template itself, not its instance of the default
         {"empty brackets in an instantiated body", "template <int N = 4> struct B { int b[N]; };\n"
-         "template <class T> struct C { B< > m; T t; };\nC<int> c;\n", "", {"tag: struct C<int> {"}, {"B< >  m"}},
+         "template <class T> struct C { B< > m; T t; };\nC<int> c;\n", "",
+         {"tag: struct C<int> {\n\ttemplate <int N> struct B  m;\n\tint t;\n\t}"}, {"B< >  m", "struct B< > {"}},
     });
 }
 
