@@ -4,5 +4,6 @@ typedef struct {
     unsigned char flags;
 } demo_state;
 
-int demo_init(demo_state *state);
+/* Starts the state with the given id and no flags; 0 when done. */
+int demo_init(demo_state *state, int id);
 extern demo_state demo_current;
