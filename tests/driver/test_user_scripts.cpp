@@ -218,3 +218,25 @@ TEST(DriverWriteFailure, NoHalfWrittenDriverIsLeft)
         EXPECT_FALSE(file_exists(driver)) << program << ": " << read_file(driver).size() << " bytes left";
     }
 }
+
+// Checks of unsigned variables against signed expected values compile under
+// -Wall -Werror and compare as the usual arithmetic conversions do.
+TEST(DriverRunTime, MixedSignednessChecksCompileWithoutWarning)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = "HEADER \"t\", \"1\", \"unsigned variables\"\n"
+               "# int first;\n"
+               "SCENARIO s\n"
+               "  VAR hits, EV= 0\n"
+               "  VAR total, EV= 5\n"
+               "  VAR mask, EV= -1\n"
+               "END SCENARIO\n";
+    c.header = "extern unsigned int hits;\nextern unsigned long total;\nextern unsigned int mask;\n";
+    c.source = "#include \"sut.h\"\nunsigned int hits = 0;\nunsigned long total = 5;\nunsigned int mask = ~0u;\n";
+    const driver_result r = build_and_run(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report;
+    EXPECT_EQ(r.report.find("FAIL"), std::string::npos) << r.report;
+}
