@@ -65,6 +65,25 @@ for terms in 100000 200000; do
     have clang-19 && measure "  clang-19 -fsyntax-only (1 GB stack)" \
         bash -c "ulimit -s 1048576; exec clang-19 -fsyntax-only '$work/q/src/sum$terms.c'"
 done
+# chains of operators: each check that asks an operand's first or last
+# position, or its constant value, must not walk the chain below it again
+for ops in 50000 100000; do
+    for chain in 'xor: ^' 'and: &&' 'cond: ?:'; do
+        name=${chain%%:*}
+        python3 -c "
+import sys
+n, kind, out = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+if kind == 'cond':
+    body = 'int w = ' + '1?1:' * n + '1;\n'
+else:
+    op = ' ^ ' if kind == 'xor' else ' && '
+    body = 'int f(int a);\nint f(int a) { return ' + op.join(['a'] * n) + '; }\n'
+open(out, 'w').write(body)" "$ops" "$name" "$work/q/src/$name$ops.c"
+        (cd "$work/q/src" && measure "quorlint, chain of $ops '${chain#*: }' operators" "$stage/bin/quorlint" "$name$ops.c" out.res def.h opp.opp)
+        have clang-19 && measure "  clang-19 -fsyntax-only (1 GB stack)" \
+            bash -c "ulimit -s 1048576; exec clang-19 -fsyntax-only '$work/q/src/$name$ops.c'"
+    done
+done
 echo 'int a;' >"$work/q/src/a.c"
 for words in 40000 200000; do
     python3 -c "import sys; n=int(sys.argv[1]); open(sys.argv[2],'w').write(''.join('-INCL=/nonexistent/d%d\n' % i for i in range(n)))" \

@@ -357,6 +357,27 @@ bool unreadable_array(const Expr *e, const ASTContext &ctx)
 
 bool surely_not_constant(const Expr *e, const ASTContext &ctx, int depth);
 
+struct constant_slot {
+    const Expr *key = nullptr;
+    fe_constant_answer answer;
+};
+
+thread_local fe_unit_table<constant_slot, 12> constants_kept;
+
+// Whether the expression's constant value was asked for before and none was
+// found: an integer expression that the evaluator could not fold (or that
+// surely_not_constant gave up before it).
+bool kept_as_not_constant(const Expr *e)
+{
+    for (int pass = 0; pass < 2 && e; ++pass, e = e->IgnoreParenImpCasts()) {
+        const constant_slot &s = constants_kept.at(e, fe_unit_number());
+        if (s.key == e && !s.answer.evaluated && !e->isValueDependent() && !e->isTypeDependent() &&
+            !e->containsErrors() && e->getType()->isIntegralOrEnumerationType())
+            return true;
+    }
+    return false;
+}
+
 // The object an lvalue-to-rvalue conversion reads is one no constant
 // evaluation reads, or finding it needs such a value: a variable, a member
 // of one (or of what a pointer value points to), an element of an array
@@ -408,8 +429,11 @@ bool surely_not_constant(const Expr *e, const ASTContext &ctx, int depth)
             return surely_not_constant(b->getLHS(), ctx, depth + 1) || surely_not_constant(b->getRHS(), ctx, depth + 1);
         case BO_LAnd: case BO_LOr:
             // a first operand with no value leaves the answer to the second
-            // one, and that answer counts as got with a side effect
-            return surely_not_constant(b->getLHS(), ctx, depth + 1);
+            // one, and that answer counts as got with a side effect; in a
+            // long chain of these operators the first operand's answer was
+            // asked for just before, and the evaluator need not go down the
+            // chain again for each operator
+            return kept_as_not_constant(b->getLHS()) || surely_not_constant(b->getLHS(), ctx, depth + 1);
         default:
             return false;
         }
@@ -470,13 +494,6 @@ fe_constant_answer evaluate_constant(const Expr *e, ASTContext *ctx)
         return a;
     return answer_of(r.Val.getInt());
 }
-
-struct constant_slot {
-    const Expr *key = nullptr;
-    fe_constant_answer answer;
-};
-
-thread_local fe_unit_table<constant_slot, 12> constants_kept;
 
 } // namespace
 
@@ -672,10 +689,88 @@ std::vector<fe_expr> fe_expr_operands(fe_expr h)
     return std::vector<fe_expr>(l.begin(), l.end());
 }
 
+namespace {
+
+struct location_slot {
+    const Expr *key = nullptr;
+    SourceLocation at;
+};
+
+thread_local fe_unit_table<location_slot, 12> begins_kept, ends_kept;
+
+// The location along the chain of operators from e: `next` gives a node's
+// operand the location is looked for in, or none where the node answers it
+// itself (`own`); implicit conversions are stepped over.
+template <typename Next, typename Own>
+SourceLocation chain_location(const Expr *e, fe_unit_table<location_slot, 12> &kept, Next next, Own own)
+{
+    thread_local std::vector<const Expr *> path;
+    path.clear();
+    SourceLocation at;
+    for (const Expr *n = e;;) {
+        if (const auto *c = dyn_cast<ImplicitCastExpr>(n)) {
+            n = c->getSubExpr();
+            continue;
+        }
+        const Expr *operand = next(n);
+        if (!operand) {
+            at = own(n);
+            break;
+        }
+        const location_slot &s = kept.at(n, fe_unit_number());
+        if (s.key == n) {
+            at = s.at;
+            break;
+        }
+        path.push_back(n);
+        n = operand;
+    }
+    for (const Expr *n : path) {
+        location_slot &s = kept.at(n, fe_unit_number());
+        s.key = n;
+        s.at = at;
+    }
+    return at;
+}
+
+} // namespace
+
+SourceLocation fe_begin_of(const Expr *e)
+{
+    if (!e)
+        return {};
+    return chain_location(
+        e, begins_kept,
+        [](const Expr *n) -> const Expr * {
+            if (const auto *b = dyn_cast<BinaryOperator>(n))
+                return b->getLHS();
+            if (const auto *c = dyn_cast<ConditionalOperator>(n))
+                return c->getCond();
+            return nullptr;
+        },
+        [](const Expr *n) { return n->getBeginLoc(); });
+}
+
+SourceLocation fe_end_of(const Expr *e)
+{
+    if (!e)
+        return {};
+    return chain_location(
+        e, ends_kept,
+        [](const Expr *n) -> const Expr * {
+            if (const auto *b = dyn_cast<BinaryOperator>(n))
+                return b->getRHS();
+            if (const auto *c = dyn_cast<ConditionalOperator>(n))
+                return c->getRHS();
+            return nullptr;
+        },
+        [](const Expr *n) { return n->getEndLoc(); });
+}
+
 source_position fe_expr_position(fe_expr h)
 {
     const Expr *e = ex(h);
-    return e ? fe_position_of(e->getBeginLoc()) : source_position{};
+    return e ? fe_position_of(fe_begin_of(e)) : source_position{};
 }
 
 source_position fe_expr_operator_position(fe_expr h)

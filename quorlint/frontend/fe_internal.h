@@ -38,6 +38,15 @@ struct fe_constant_answer {
 };
 const fe_constant_answer &fe_constant_of(const clang::Expr *e);
 
+// An expression's first and last locations, as getBeginLoc and getEndLoc
+// give them. Clang finds a binary operator's first location down its first
+// operand and its last down its second (a conditional operator's down its
+// third), so along a long chain of operators each answer would walk the
+// chain below it again: the answers for the chain's operators are kept for
+// the unit, and each operator is walked about once.
+clang::SourceLocation fe_begin_of(const clang::Expr *e);
+clang::SourceLocation fe_end_of(const clang::Expr *e);
+
 // The front end's message number of a Clang diagnostic.
 int fe_message_number(unsigned clang_id);
 

@@ -183,7 +183,7 @@ private:
         if (!e)
             return;
         operand(e);
-        later(fe_ev_full_expression, 0, e->getEndLoc(), fe_at_end, nullptr, e);
+        later(fe_ev_full_expression, 0, fe_end_of(e), fe_at_end, nullptr, e);
     }
     // the sizes of the variable-length arrays a type name holds, each an
     // expression parsed where the type name is written
@@ -222,8 +222,8 @@ private:
         if (!e)
             return;
         then_expr(e);
-        if (e->getBeginLoc().isValid())
-            hook(fe_hook_parse_result, e->getEndLoc(), fe_at_end, e);
+        if (fe_begin_of(e).isValid())
+            hook(fe_hook_parse_result, fe_end_of(e), fe_at_end, e);
     }
     // the sequence goes on the stack, its first item on top
     void flush()
@@ -244,29 +244,29 @@ private:
     {
         if (!cond)
             return;
-        later(fe_ev_condition_begin, kind, begin.isValid() ? begin : cond->getBeginLoc(), begin_anchor, nullptr, cond);
+        later(fe_ev_condition_begin, kind, begin.isValid() ? begin : fe_begin_of(cond), begin_anchor, nullptr, cond);
         if (kind == fe_cond_conditional_operator) {
             // the first operand of ?: is the left operand of "?", parsed by
             // the call that takes the "?"
             then_expr(cond);
-            later(fe_ev_full_expression, 0, cond->getEndLoc(), fe_at_end, nullptr, cond);
+            later(fe_ev_full_expression, 0, fe_end_of(cond), fe_at_end, nullptr, cond);
         } else {
             then_full(cond);
         }
-        later(fe_ev_condition_end, kind, end.isValid() ? end : cond->getEndLoc(), fe_at_end, nullptr, cond);
+        later(fe_ev_condition_end, kind, end.isValid() ? end : fe_end_of(cond), fe_at_end, nullptr, cond);
     }
 
     void initializer(const Decl *d, const Expr *init)
     {
-        if (!init || init->getBeginLoc().isInvalid())
+        if (!init || fe_begin_of(init).isInvalid())
             return;
         // an implicit construction has no tokens of its own
         if (const auto *c = dyn_cast<CXXConstructExpr>(init))
             if (c->getParenOrBraceRange().isInvalid() && c->getNumArgs() == 0)
                 return;
-        later(fe_ev_initializer_begin, 0, init->getBeginLoc(), fe_at_token, d, init);
+        later(fe_ev_initializer_begin, 0, fe_begin_of(init), fe_at_token, d, init);
         then_full(init);
-        later(fe_ev_initializer_end, 0, init->getEndLoc(), fe_at_end, d, init);
+        later(fe_ev_initializer_end, 0, fe_end_of(init), fe_at_end, d, init);
     }
 
     void function(const FunctionDecl *f)
@@ -362,9 +362,9 @@ private:
         if (!s)
             return;
         if (const auto *e = dyn_cast<Expr>(s)) {
-            event(fe_ev_statement_begin, fe_sk_expression, e->getBeginLoc(), fe_at_token, nullptr, s);
+            event(fe_ev_statement_begin, fe_sk_expression, fe_begin_of(e), fe_at_token, nullptr, s);
             then_full(e);
-            later(fe_ev_statement_end, fe_sk_expression, e->getEndLoc(), fe_at_end, nullptr, s);
+            later(fe_ev_statement_end, fe_sk_expression, fe_end_of(e), fe_at_end, nullptr, s);
             flush();
             return;
         }
@@ -544,7 +544,7 @@ private:
             later(fe_ev_operator, 0, b->getOperatorLoc(), fe_at_token, nullptr, e);
             hook(fe_hook_operator, b->getOperatorLoc(), fe_at_token, e);
             operand(b->getRHS());
-            hook(fe_hook_operator_end, b->getRHS()->getEndLoc(), fe_at_end, e);
+            hook(fe_hook_operator_end, fe_end_of(b->getRHS()), fe_at_end, e);
             break;
         }
         case Stmt::UnaryOperatorClass: {
@@ -560,7 +560,7 @@ private:
                 if (u->getOpcode() == UO_AddrOf)
                     address_operand_ = u->getSubExpr()->IgnoreParens();
                 operand(u->getSubExpr());
-                hook(fe_hook_prefix_end, u->getSubExpr()->getEndLoc(), fe_at_end, e);
+                hook(fe_hook_prefix_end, fe_end_of(u->getSubExpr()), fe_at_end, e);
             }
             break;
         }
@@ -580,13 +580,13 @@ private:
         }
         case Stmt::ConditionalOperatorClass: {
             const auto *c = cast<ConditionalOperator>(e);
-            condition(fe_cond_conditional_operator, c->getCond(), c->getCond()->getBeginLoc(), fe_at_token,
-                      c->getCond()->getEndLoc());
+            condition(fe_cond_conditional_operator, c->getCond(), fe_begin_of(c->getCond()), fe_at_token,
+                      fe_end_of(c->getCond()));
             later(fe_ev_operator, 0, c->getQuestionLoc(), fe_at_token, nullptr, e);
             hook(fe_hook_operator, c->getQuestionLoc(), fe_at_token, e);
             operand(c->getTrueExpr());
             operand(c->getFalseExpr());
-            hook(fe_hook_operator_end, c->getFalseExpr()->getEndLoc(), fe_after_token, e);
+            hook(fe_hook_operator_end, fe_end_of(c->getFalseExpr()), fe_after_token, e);
             break;
         }
         case Stmt::BinaryConditionalOperatorClass: {
@@ -596,7 +596,7 @@ private:
             hook(fe_hook_operator, c->getQuestionLoc(), fe_at_token, e);
             hook(fe_hook_colon, c->getColonLoc(), fe_at_token, e);
             operand(c->getFalseExpr());
-            hook(fe_hook_operator_end, c->getFalseExpr()->getEndLoc(), fe_after_token, e);
+            hook(fe_hook_operator_end, fe_end_of(c->getFalseExpr()), fe_after_token, e);
             break;
         }
         case Stmt::CXXOperatorCallExprClass: {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <mutex>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,16 +33,54 @@ std::string runtime_object()
     return object;
 }
 
+// The folder of TP.h precompiled with these options (defines and flags, as
+// the driver's compile gives them), made once per test process; empty when
+// g++ could not precompile it (each compile then reads TP.h itself and
+// reports what is wrong with it).
+std::string precompiled_runtime(const std::vector<std::string> &options)
+{
+    static std::mutex mutex;
+    static std::map<std::vector<std::string>, std::string> folders;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = folders.find(options);
+    if (found != folders.end())
+        return found->second;
+    // removed with the headers at the process's exit
+    static temp_dir root;
+    std::string folder = root.file(std::to_string(folders.size()));
+    program_run run;
+    run.program = gxx;
+    run.args = {"-std=c++17", "-Wall", "-Werror"};
+    run.args.insert(run.args.end(), options.begin(), options.end());
+    run.args.insert(run.args.end(),
+                    {"-x", "c++-header", std::string(TEST_RUNTIME_DIR) + "/TP.h", "-o", folder + "/TP.h.gch"});
+    if (mkdir(folder.c_str(), 0700) != 0 || run_program(run).status != 0)
+        folder.clear();
+    folders[options] = folder;
+    return folder;
+}
+
 int compile_driver(const temp_dir &dir, const driver_case &c, const std::string &driver,
                    const std::vector<std::string> &defines, std::string &errors)
 {
+    std::vector<std::string> options;
+    for (const std::string &d : defines)
+        options.push_back("-D" + d);
+    options.insert(options.end(), c.flags.begin(), c.flags.end());
+    // A driver that runs is built under the sanitizers of the build (its
+    // precompiled TP.h with them too, so that g++ can use it).
+    if (c.link)
+        options.insert(options.end(), driver_sanitizer_flags().begin(), driver_sanitizer_flags().end());
     program_run run;
     run.program = gxx;
     run.cwd = dir.path();
-    run.args = {"-std=c++17", "-Wall", "-Werror", "-I", TEST_RUNTIME_DIR, "-I", dir.path()};
-    for (const std::string &d : defines)
-        run.args.push_back("-D" + d);
-    run.args.insert(run.args.end(), c.flags.begin(), c.flags.end());
+    run.args = {"-std=c++17", "-Wall", "-Werror"};
+    // g++ looks for TP.h.gch in each folder of the search before TP.h
+    const std::string precompiled = c.precompiled ? precompiled_runtime(options) : std::string();
+    if (!precompiled.empty())
+        run.args.insert(run.args.end(), {"-I", precompiled});
+    run.args.insert(run.args.end(), {"-I", TEST_RUNTIME_DIR, "-I", dir.path()});
+    run.args.insert(run.args.end(), options.begin(), options.end());
     if (!c.link) {
         run.args.insert(run.args.end(), {"-c", driver, "-o", dir.file("driver.o")});
     } else {
@@ -48,7 +89,6 @@ int compile_driver(const temp_dir &dir, const driver_case &c, const std::string 
             errors = object;
             return -1;
         }
-        run.args.insert(run.args.end(), driver_sanitizer_flags().begin(), driver_sanitizer_flags().end());
         run.args.push_back(driver);
         if (!c.source.empty())
             run.args.push_back(dir.file("sut.cpp"));
@@ -111,10 +151,11 @@ driver_result build_and_run(const temp_dir &dir, const driver_case &c)
 }
 
 int compile_again(const temp_dir &dir, const driver_result &r, const std::vector<std::string> &defines,
-                  std::string &errors)
+                  std::string &errors, bool precompiled)
 {
     driver_case c;
     c.link = false;
+    c.precompiled = precompiled;
     return compile_driver(dir, c, r.driver_path, defines, errors);
 }
 

@@ -20,6 +20,7 @@ struct driver_case {
     std::vector<std::string> flags;        // further options of the driver's compilation
     bool link = true;                      // false: compile only (-c)
     bool run = true;                       // run the linked driver
+    bool precompiled = false;              // TP.h from a header precompiled once per process
 };
 
 struct driver_result {
@@ -38,9 +39,14 @@ struct driver_result {
 // Runs velkan_cpp, g++ and the driver in `dir` (stops at the first step that
 // fails).
 driver_result build_and_run(const temp_dir &dir, const driver_case &c);
-// Compiles the driver again with other defines; the status of g++.
+// Compiles the driver again with other defines; the status of g++. With
+// `precompiled`, TP.h comes from a header precompiled once per test process
+// for those defines: a test that compiles many drivers under the same
+// defines spares each compile the run time's header and the library headers
+// it includes (the object is the same; g++ reads TP.h itself wherever the
+// precompiled header cannot serve).
 int compile_again(const temp_dir &dir, const driver_result &r, const std::vector<std::string> &defines,
-                  std::string &errors);
+                  std::string &errors, bool precompiled = false);
 
 // In the sanitizer build every driver that is linked and run is compiled,
 // with its run time, under the address and undefined-behaviour sanitizers

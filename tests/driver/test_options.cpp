@@ -62,9 +62,11 @@ std::string joined(const std::vector<std::string> &words)
     return out;
 }
 
-// Compiles the driver of the script under every configuration.
+// Compiles the driver of the script under every configuration (the first,
+// no define, is the compile of build_and_run); `precompiled` for a test that
+// compiles many drivers.
 void compiles_everywhere(const std::string &script, const std::vector<std::string> &options,
-                         const std::string &what)
+                         const std::string &what, bool precompiled = false)
 {
     temp_dir dir;
     driver_case c;
@@ -72,12 +74,15 @@ void compiles_everywhere(const std::string &script, const std::vector<std::strin
     c.header = sut_header;
     c.options = options;
     c.link = false;
+    c.precompiled = precompiled;
     const driver_result r = build_and_run(dir, c);
     ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << what << "\n" << r.listing;
     ASSERT_EQ(r.gxx_status, 0) << what << "\n" << r.gxx_errors;
-    for (const std::vector<std::string> &defines : configurations) {
+    for (size_t k = 1; k < configurations.size(); ++k) {
+        const std::vector<std::string> &defines = configurations[k];
         std::string errors;
-        EXPECT_EQ(compile_again(dir, r, defines, errors), 0) << what << " with " << joined(defines) << "\n" << errors;
+        EXPECT_EQ(compile_again(dir, r, defines, errors, precompiled), 0) << what << " with " << joined(defines)
+                                                                          << "\n" << errors;
     }
 }
 
@@ -100,7 +105,7 @@ TEST(DriverOptions, EveryOptionCompilesWarningFreeInEveryConfiguration)
         {"-SET=AB"},
     };
     for (const std::vector<std::string> &options : rows)
-        compiles_everywhere(rich_script, options, joined(options));
+        compiles_everywhere(rich_script, options, joined(options), true);
     // Instance mode 2 (declared instances, none chosen) is the first row.
 }
 

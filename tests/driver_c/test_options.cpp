@@ -53,7 +53,8 @@ std::string joined(const std::vector<std::string> &words)
     return out;
 }
 
-// Compiles the driver of the script under every configuration.
+// Compiles the driver of the script under every configuration (the first,
+// no define, is the compile of build_and_run_c).
 c_driver_result compiles_everywhere(const temp_dir &dir, const std::string &script,
                                     const std::vector<std::string> &options, const std::string &what)
 {
@@ -67,7 +68,8 @@ c_driver_result compiles_everywhere(const temp_dir &dir, const std::string &scri
     EXPECT_EQ(r.gcc_status, 0) << what << "\n" << r.gcc_errors << r.driver;
     if (r.gcc_status != 0)
         return r;
-    for (const std::vector<std::string> &defines : configurations) {
+    for (size_t k = 1; k < configurations.size(); ++k) {
+        const std::vector<std::string> &defines = configurations[k];
         std::string errors;
         EXPECT_EQ(compile_c_again(dir, r, defines, errors), 0) << what << " with " << joined(defines) << "\n"
                                                                << errors;

@@ -126,6 +126,8 @@ TEST(CDriverSameReport, BothDriversWriteTheSameReport)
         cpp.header = k.header;
         cpp.source = k.source;
         // System headers as the C runs read them (in C++ wchar_t is a keyword).
+        // One compile per case: TP.h precompiled once for all of them.
+        cpp.precompiled = true;
         cpp.options = {"-INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include",
                        "-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8,_WCHAR_T_"};
         const driver_result rcpp = build_and_run(cpp_dir, cpp);

@@ -4,7 +4,7 @@
 // end of run (5 after errors, 3 after warnings, 7 after a fatal message).
 //
 //   prepro_run [-DTEXT] [-IDIR] [-pedantic] [-traditional] [-defs=FILE]
-//              [-apply] [-stop] [-cbuild] INPUT...
+//              [-apply] [-stop] [-cbuild] [-mark] INPUT...
 //
 // Each INPUT is preprocessed by its own call: a file name is wrapped as an
 // include directive (the text "#include \"NAME\"", named "prepro_run"), and
@@ -12,7 +12,9 @@
 // -apply hands the passed-through "#pragma orlim sizeof/signof" lines of each
 // output to the pragma handlers, as the declaration scanner does; -stop
 // passes the ignore-stop flag 0, so that the stop pragmas skip text;
-// -cbuild runs the C build of the preprocessor (velkan's).
+// -cbuild runs the C build of the preprocessor (velkan's); -mark writes a
+// line "#input INPUT" (after a line end) before each input's output, so that
+// the outputs of many inputs of one run can be told apart.
 #include "catalogues.h"
 #include "analyser_run.h"
 #include "messages.h"
@@ -61,7 +63,7 @@ int main(int argc, char **argv)
     std::vector<std::string> defines, dirs, inputs;
     std::string defs_file;
     uint32_t pedantic = 0, traditional = 0;
-    bool apply = false;
+    bool apply = false, mark = false;
     uint32_t ignore_stop = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -79,6 +81,8 @@ int main(int argc, char **argv)
             ignore_stop = 0;
         else if (a == "-cbuild")
             prepro_set_c_build(1);
+        else if (a == "-mark")
+            mark = true;
         else if (a.rfind("-defs=", 0) == 0)
             defs_file = a.substr(6);
         else
@@ -105,6 +109,10 @@ int main(int argc, char **argv)
         } else {
             name = "prepro_run";
             text = "#include \"" + input + "\"";
+        }
+        if (mark) {
+            printf("\n#input %s\n", input.c_str());
+            fflush(stdout);
         }
         char *output = nullptr;
         prepro_text(text.c_str(), ignore_stop, name.c_str(), 1, &output, table, run_diagnostics);

@@ -90,6 +90,44 @@ pp_result run_text(const std::string &text, std::vector<std::string> args = {})
     return run_in(dir, args);
 }
 
+// Preprocesses many texts in one run of prepro_run, each from a file of its
+// own (t0.c, t1.c, ...) by its own call, as the compiler preprocesses one
+// interface file after another: the macros one text defines stay defined for
+// the texts after it. The outputs, one per text (their significant lines in
+// `text`), and the run's messages and status in the first.
+std::vector<pp_result> run_texts(const std::vector<std::string> &texts)
+{
+    temp_dir dir;
+    std::vector<std::string> args = {"-mark"};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string name = "t" + std::to_string(i) + ".c";
+        dir.write(name, texts[i]);
+        args.push_back("-text=" + name);
+    }
+    const pp_result run = run_in(dir, args);
+    std::vector<pp_result> out(texts.size());
+    if (!out.empty()) {
+        out[0].status = run.status;
+        out[0].messages = run.messages;
+    }
+    // the output between one "#input" line and the next is the named text's
+    std::istringstream in(run.out);
+    std::string line;
+    pp_result *current = nullptr;
+    while (std::getline(in, line)) {
+        if (line.rfind("#input -text=t", 0) == 0) {
+            const size_t i = std::stoul(line.substr(14));
+            current = i < out.size() ? &out[i] : nullptr;
+            continue;
+        }
+        if (current)
+            current->out += line + "\n";
+    }
+    for (pp_result &r : out)
+        r.text = significant(r.out);
+    return out;
+}
+
 struct text_case {
     const char *what;
     const char *input;
@@ -418,19 +456,32 @@ TEST(PreproLexical, BlockCommentEndsAndLines)
 // The search for trigraph and digraph pairs reads the text in blocks of up
 // to 32 bytes: a pair, a lone ':' and the end of the text fall at every
 // place of a block.
+// Every text is preprocessed by a call of its own, from a buffer of its own,
+// so the places fall in a block as in a run of one text; the texts share
+// one run of prepro_run (each trigraph text defines a name of its own).
 TEST(PreproLexical, GraphsFoundAtEveryPlaceOfABlock)
 {
+    std::vector<std::string> texts, expected;
     for (int n = 0; n <= 70; ++n) {
-        SCOPED_TRACE(n);
         const std::string body(size_t(n), 'x');
-        EXPECT_EQ(run_text(body + "<:1]\n").text, body + "[1]\n");
-        EXPECT_EQ(run_text(body + " a:>\n").text, body + " a]\n");
-        EXPECT_EQ(run_text(body + " b ? c : d\n").text, body + " b ? c : d\n");
-        const pp_result trigraph = run_text(body + " e\n?\?=define T 1\nT\n");
-        EXPECT_EQ(trigraph.text, body + " e\n1\n") << trigraph.out;
-        EXPECT_EQ(trigraph.messages, "");
-        EXPECT_EQ(run_text(body + " f\n").text, body + " f\n");
+        const std::string name = "T" + std::to_string(n);
+        for (const auto &[text, text_out] : std::vector<std::pair<std::string, std::string>>{
+                 {body + "<:1]\n", body + "[1]\n"},
+                 {body + " a:>\n", body + " a]\n"},
+                 {body + " b ? c : d\n", body + " b ? c : d\n"},
+                 {body + " e\n?\?=define " + name + " 1\n" + name + "\n", body + " e\n1\n"},
+                 {body + " f\n", body + " f\n"}}) {
+            texts.push_back(text);
+            expected.push_back(text_out);
+        }
     }
+    const std::vector<pp_result> r = run_texts(texts);
+    ASSERT_EQ(r.size(), texts.size());
+    EXPECT_EQ(r[0].status, 0);
+    EXPECT_EQ(r[0].messages, "");
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(r[i].text, expected[i]) << "text " << i << " (after " << i / 5 << " x):\n"
+                                          << texts[i] << r[i].out;
 }
 
 TEST(PreproLexical, CommentKeepsLinesAndMarkersFollowLines)
