@@ -1628,6 +1628,8 @@ atom act_text(atom text)
     return growing ? atom_intern(growing->c_str()) : text;
 }
 
+size_t act_growing_text_count() { return growing_texts().size(); }
+
 atom act_scope_text(type_node *type)
 {
     atom name = type ? CPP_payload_name(type) : nullptr;

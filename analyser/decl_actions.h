@@ -117,6 +117,8 @@ atom act_last_storage();
 atom act_join3(atom a, const char *b, atom c);
 atom act_join5(atom a, const char *b, atom c, const char *d, atom e);
 atom act_text(atom text);
+// The growing texts not yet consumed: none once a parse has ended.
+size_t act_growing_text_count();
 atom act_scope_text(type_node *type);
 
 // The whole action state of one analysis, saved for nested analyses.

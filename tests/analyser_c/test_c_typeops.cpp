@@ -151,6 +151,9 @@ TEST_F(CTypeOps, ExpandStructValues)
         {"{2..3 => 7}", "{,7,7}", ""},
         {"{1, 2, 3, 4}", "{1,2,3}", "NBVALINCO {1,2,3,4}"},
         {"{4 => 1}", "{,,}", "NUMCHAINC 4"},
+        // a member given by position and again by designator keeps the later value
+        {"{5, 6, x => 7}", "{7,6,}", ""},
+        {"{y => 3, 4, 8}", "{,4,8}", ""},
     };
     for (const row &r : rows) {
         messages.clear();

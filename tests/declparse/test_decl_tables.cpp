@@ -203,6 +203,32 @@ TEST(DeclTemplates, ClassAndFunctionTemplates)
     });
 }
 
+// A chain of n class templates, each holding an instance of the one before:
+// the instance of the last one nests n instantiations.
+std::string template_chain(int n)
+{
+    std::string text = "template <class T> struct A1 { T m; };\n";
+    for (int i = 2; i <= n; ++i)
+        text += "template <class T> struct A" + std::to_string(i) + " { A" + std::to_string(i - 1) + "<T> m; };\n";
+    return text + "A" + std::to_string(n) + "<int> x;\n";
+}
+
+TEST(DeclTemplates, InstantiationsNestSixtyFourLevelsDeep)
+{
+    const std::string at_limit = template_chain(64);
+    const std::string past = template_chain(65);
+    run_rows({
+        {"64 levels", at_limit.c_str(), "", {"tag: struct A1<int> {\n\tint m;\n\t}", "ordinary: A64<int>  x;"}, {}},
+        {"65 levels: the innermost is refused", past.c_str(),
+         "Veldra-W-TEMINSINC,  Incorrect template instantiation: [t.h:2]\n",
+         {"tag: struct A2<int> {\n\t::A1<int>  m;", "ordinary: A65<int>  x;"}, {"tag: struct A1<int> {"}},
+        // the member names the template itself, not its instance of the default
+        {"empty brackets in an instantiated body", "template <int N = 4> struct B { int b[N]; };\n"
+         "template <class T> struct C { B< > m; T t; };\nC<int> c;\n", "",
+         {"tag: struct C<int> {\n\ttemplate <int N> struct B  m;\n\tint t;\n\t}"}, {"B< >  m", "struct B< > {"}},
+    });
+}
+
 // A value parameter stands for its argument (or its default) wherever an
 // instance's body names it: dimensions, bit-field widths, enumerator values,
 // the arguments of the instances the body uses. The template itself keeps

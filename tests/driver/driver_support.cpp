@@ -1,5 +1,7 @@
 #include "driver_support.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -23,6 +25,7 @@ std::string runtime_object()
         run.program = gxx;
         run.args = {"-std=c++17", "-Wall", "-Werror", "-c", std::string(TEST_RUNTIME_DIR) + "/tp_runtime.cpp", "-o",
                     object};
+        run.args.insert(run.args.end(), driver_sanitizer_flags().begin(), driver_sanitizer_flags().end());
         const program_result r = run_program(run);
         if (r.status != 0)
             object = "failed: " + r.err;
@@ -64,6 +67,10 @@ int compile_driver(const temp_dir &dir, const driver_case &c, const std::string 
     for (const std::string &d : defines)
         options.push_back("-D" + d);
     options.insert(options.end(), c.flags.begin(), c.flags.end());
+    // A driver that runs is built under the sanitizers of the build (its
+    // precompiled TP.h with them too, so that g++ can use it).
+    if (c.link)
+        options.insert(options.end(), driver_sanitizer_flags().begin(), driver_sanitizer_flags().end());
     program_run run;
     run.program = gxx;
     run.cwd = dir.path();
@@ -127,7 +134,11 @@ driver_result build_and_run(const temp_dir &dir, const driver_case &c)
     program_run run;
     run.program = dir.file("driver");
     run.cwd = dir.path();
-    out.run_status = run_program(run).status;
+    run.env = driver_run_environment();
+    const program_result ran = run_program(run);
+    out.run_status = ran.status;
+    out.run_errors = ran.err;
+    expect_no_sanitizer_report(ran.err);
     std::string stem = c.root;
     const size_t slash = stem.rfind('/');
     const size_t dot = stem.rfind('.');
@@ -146,6 +157,31 @@ int compile_again(const temp_dir &dir, const driver_result &r, const std::vector
     c.link = false;
     c.precompiled = precompiled;
     return compile_driver(dir, c, r.driver_path, defines, errors);
+}
+
+const std::vector<std::string> &driver_sanitizer_flags()
+{
+#ifdef DRIVERS_SANITIZED
+    static const std::vector<std::string> flags = {"-fsanitize=address,undefined", "-fno-sanitize-recover=all",
+                                                   "-fno-omit-frame-pointer"};
+#else
+    static const std::vector<std::string> flags;
+#endif
+    return flags;
+}
+
+std::map<std::string, std::string> driver_run_environment()
+{
+    if (driver_sanitizer_flags().empty())
+        return {};
+    return {{"ASAN_OPTIONS", "detect_leaks=1"}, {"UBSAN_OPTIONS", "print_stacktrace=1"}};
+}
+
+void expect_no_sanitizer_report(const std::string &errors)
+{
+    if (errors.find("ERROR: AddressSanitizer") != std::string::npos ||
+        errors.find("ERROR: LeakSanitizer") != std::string::npos || errors.find("runtime error:") != std::string::npos)
+        ADD_FAILURE() << "the driver's run drew a sanitizer report:\n" << errors;
 }
 
 std::vector<std::string> lines_of(const std::string &text)

@@ -5,6 +5,7 @@
 
 #include "run_program.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct driver_result {
     int gxx_status = -1;
     std::string gxx_errors;
     int run_status = -1;
+    std::string run_errors;    // the driver's standard error
     std::string report;        // the report, as written
     std::string report_path;
 };
@@ -45,6 +47,17 @@ driver_result build_and_run(const temp_dir &dir, const driver_case &c);
 // precompiled header cannot serve).
 int compile_again(const temp_dir &dir, const driver_result &r, const std::vector<std::string> &defines,
                   std::string &errors, bool precompiled = false);
+
+// In the sanitizer build every driver that is linked and run is compiled,
+// with its run time, under the address and undefined-behaviour sanitizers
+// (those compiled only stay plain: nothing of them runs). The flags, none
+// in the other builds.
+const std::vector<std::string> &driver_sanitizer_flags();
+// The environment of a sanitized driver's run.
+std::map<std::string, std::string> driver_run_environment();
+// Fails the running test when a driver's standard error holds a report of
+// the sanitizers.
+void expect_no_sanitizer_report(const std::string &errors);
 
 std::vector<std::string> lines_of(const std::string &text);
 // Whether some line of the text is exactly `line` once blanks at its start

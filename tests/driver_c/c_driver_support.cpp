@@ -24,6 +24,7 @@ std::string runtime_object(bool sanitize)
     run.args = {"-std=c99", "-Wall", "-Werror", "-c", std::string(TEST_RUNTIME_DIR) + "/tp_runtime.c", "-o", object};
     if (sanitize)
         run.args.insert(run.args.begin(), {"-fsanitize=address,undefined", "-fno-sanitize-recover=all", "-g"});
+    run.args.insert(run.args.end(), driver_sanitizer_flags().begin(), driver_sanitizer_flags().end());
     const program_result r = run_program(run);
     if (r.status != 0)
         object = "failed: " + r.err;
@@ -50,6 +51,7 @@ int compile_driver(const temp_dir &dir, const c_driver_case &c, const std::strin
             errors = object;
             return -1;
         }
+        run.args.insert(run.args.end(), driver_sanitizer_flags().begin(), driver_sanitizer_flags().end());
         run.args.push_back(driver);
         if (!c.source.empty())
             run.args.push_back(dir.file("sut.c"));
@@ -102,9 +104,11 @@ c_driver_result build_and_run_c(const temp_dir &dir, const c_driver_case &c)
     run.program = dir.file("driver");
     run.cwd = dir.path();
     run.args = c.run_args;
+    run.env = driver_run_environment();
     const program_result ran = run_program(run);
     out.run_status = ran.status;
     out.run_errors = ran.err;
+    expect_no_sanitizer_report(ran.err);
     std::string stem = c.root;
     const size_t dot = stem.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))

@@ -52,6 +52,8 @@ TEST_F(arrays, SelectionsOverOneDimension)
         {"{a+1 => 4, 5}", 0, 1, "((I0==(a+1)?4:5))", ""},
         {"{3..1 => 0, 1}", 0, 1, "1", "INDICEINC"},
         {"{3..1 => 0, 1}", 0, 2, "1", "TABEXPINC INDICEINC"},
+        {"{2..2 => 5, 3 => 6}", 0, 3, "((I0==2?5:6))", "OMIVALTAB"},
+        {"{3..2 => 5, 1}", 0, 3, "((((I0>=3)&&(I0<=2))?5:1))", "TABEXPINC"},
     };
     for (const select_case &c : cases) {
         reported().clear();
@@ -129,6 +131,8 @@ TEST_F(arrays, RangeAndCoveredCounts)
         {"{1, 2, 3}", 3}, {"{1..4 => 0}", 4}, {"{2 => 1, 5}", 2}, {"{3..1 => 0}", -2},
         {"{a+1 => 2}", 1}, {"{others => 0}", 0}, {"{x => 1}", -1}, {"{1, others => 0}", 0},
         {"{1..0 => 0}", 1}, {"5", 0},
+        // a range of one element, and the smallest reversed one
+        {"{2..2 => 0}", 1}, {"{3..2 => 0}", -2}, {"{0, 2..2 => 0, 3}", 3},
     };
     for (const covered_case &c : cases) {
         tree_owner tree(analyse(c.text));

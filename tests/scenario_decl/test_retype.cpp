@@ -169,6 +169,22 @@ TEST_F(Retype, PopRestoresFromTheNearestLowerLevelHoldingTheplace)
     EXPECT_EQ(v->symbol->type, level1);
 }
 
+TEST_F(Retype, PopOfAHigherLevelGivesBackTheLowerLevelsSecondType)
+{
+    decl_check_variable_ref(0, "", "v", "#H");
+    decl_check_variable_ref(0, "", "v", "#B");
+    EXPECT_EQ(codes(), strings{"FORMREDEF"});
+    type_node *second = v->symbol->type;
+    EXPECT_EQ(second->word1, 2);
+    decl_check_variable_ref(1, "", "v", "#D");
+    EXPECT_NE(v->symbol->type, second);
+    decl_pop_block_declarations(1);
+    EXPECT_EQ(v->symbol->type, second);
+    EXPECT_EQ(v->symbol->type->word1, 2);
+    decl_pop_block_declarations(0);
+    EXPECT_EQ(v->symbol->type, declared_v);
+}
+
 TEST_F(Retype, ElementsOfArraysAndPointers)
 {
     const decl_entry *a = decl_find_symbol("arr", "");
