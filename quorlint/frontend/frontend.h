@@ -401,6 +401,9 @@ bool fe_field_is_unnamed_bit_field(fe_decl d);
 std::vector<fe_decl> fe_enumerators(fe_type t);
 // An enumerator whose value was not written (it follows from the one before).
 bool fe_enumerator_is_implicit(fe_decl e);
+// The enumeration type an enumerator belongs to (in C the enumerator itself
+// has type int).
+fe_type fe_enumerator_enumeration(fe_decl e);
 // The two enumerators have the same value (signedness taken into account).
 bool fe_enumerator_values_equal(fe_decl a, fe_decl b);
 // A class, struct, union or enumeration type that is not complete.
