@@ -588,12 +588,29 @@ void condition_end(const fe_event &ev)
     boolean_test(ev.expr, false);
 }
 
+// The additions and subtractions Clang could not build (a pointer added to
+// a pointer, an operand in error): the left operand decides as for a built
+// one, before the front end's error on the operation.
+void recovered_additions(fe_expr full)
+{
+    if (!fe_expr_has_errors(full))
+        return;
+    for (const fe_recovered_operation &r : fe_recovered_operations(full)) {
+        if (r.kind != fe_recovered_additive)
+            continue;
+        fe_type t = fe_expr_type(r.part);
+        if (pointer(t) || kind_of(t) == tk_array)
+            report_rule_at(QVR_170_40, &r.at);
+    }
+}
+
 void full_expression(const fe_event &ev)
 {
     if (!ev.expr || reanalysis())
         return;
     if (!conditional_conditions.empty() && conditional_conditions.back() == ev.expr)
         return;
+    recovered_additions(ev.expr);
     conversions(ev.expr);
 }
 
