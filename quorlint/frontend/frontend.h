@@ -452,6 +452,11 @@ source_position fe_keyword_end_position(fe_stmt s);
 bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after);
 // The compound statement of a GNU statement expression ("({ ... })").
 bool fe_stmt_is_statement_expression_body(fe_stmt s);
+// The commas that stand as comma operators in source Clang dropped for its
+// errors: between the statements a compound statement kept, or in a for
+// statement's increment clause that it dropped (none when the unit had no
+// error).
+std::vector<source_position> fe_dropped_commas(fe_stmt s);
 
 // A routine's number of parameters and its parameter at index i (null past
 // the last), for a caller that reads them one by one without a list.

@@ -656,10 +656,18 @@ void statement_end(const fe_event &ev)
 
 // A statement or an initializer starts: the reports of the one before are
 // no longer the same construct's.
-void construct_begin(const fe_event &)
+void construct_begin(const fe_event &ev)
 {
     unsuffixed_reported.clear();
     literal_reported.clear();
+    // the comma operator whatever its operands: also in source Clang
+    // dropped for an error in it
+    if (ev.kind == fe_ev_statement_begin && ev.stmt && !reanalysis()) {
+        fe_stmt_kind k = fe_stmt_kind_of(ev.stmt);
+        if (k == fe_sk_compound || k == fe_sk_for)
+            for (const source_position &p : fe_dropped_commas(ev.stmt))
+                report_rule_at(QVR_120_100, &p);
+    }
 }
 
 void unit_end(const fe_event &)
