@@ -1018,14 +1018,35 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
         report_rule_at(r, &at);
 }
 
-// A node the walk below checks as an operation of its own: an operation,
-// integer constant expressions included, but no sizeof or _Alignof.
+// A constant operation the walk below checks (k its operator): not a
+// sizeof or _Alignof, and each operand, implicit conversions and
+// parentheses skipped, no operation.
+bool checked_constant(fe_expr e, fe_operator_kind k)
+{
+    if (k == fe_op_none || k == fe_op_paren || k == fe_op_other || k == fe_op_sizeof || k == fe_op_alignof)
+        return false;
+    fe_expr_list ops = fe_expr_operand_list(e);
+    if (ops.empty())
+        return false;
+    for (fe_expr o : ops) {
+        fe_operator_kind ok;
+        fe_expr x = skip_implicit_ops_op(o, &ok);
+        if (!x || ok != fe_op_none)
+            return false;
+    }
+    return true;
+}
+
+// A node the walk below checks as an operation of its own.
 bool walked_operation(fe_expr e)
 {
     fe_operator_kind k;
     e = il_node_op(e, &k);
-    return e && k != fe_op_none && k != fe_op_paren && k != fe_op_other &&
-           ((k != fe_op_sizeof && k != fe_op_alignof) || implicit_cast_op(e, k));
+    if (!e || k == fe_op_none || k == fe_op_paren || k == fe_op_other)
+        return false;
+    int64_t v;
+    bool u;
+    return implicit_cast_op(e, k) || !folded_constant(e, &v, &u) || checked_constant(e, k);
 }
 
 // The callee operand of a call node (as the call's operand list holds it).
@@ -1096,11 +1117,19 @@ void walk_tree(fe_expr root, fe_type target)
             continue;
         const bool implicit = implicit_cast_op(e, k);
         const bool is_explicit = k == fe_op_cast && !implicit;
-        // an integer constant expression is checked as the operations it is
-        // written with; a sizeof or _Alignof is one constant (its operand is
-        // not evaluated)
-        if ((k == fe_op_sizeof || k == fe_op_alignof) && !implicit)
-            continue;
+        // an integer constant expression is one constant, except one
+        // operation on constants that are no operations themselves (its
+        // operands' values then cost nothing more to ask): it is checked as
+        // written, without a walk into it
+        if (!implicit) {
+            int64_t v;
+            bool u;
+            if (folded_constant(e, &v, &u)) {
+                if (checked_constant(e, k))
+                    check_operation_types_of(e, k, target);
+                continue;
+            }
+        }
         // the operator's position, looked up for a report only
         source_position at_value{};
         bool at_known = false;
