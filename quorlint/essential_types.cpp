@@ -518,6 +518,18 @@ int category_with_constant(fe_type t, bool constant, bool character, int64_t val
     return cat;
 }
 
+// The type an operand's category is read from: an enumeration constant's
+// enumeration (a C enumerator has type int, its category is its
+// enumeration's all the same).
+fe_type operand_type(fe_expr e, fe_operator_kind k)
+{
+    if (k == fe_op_none)
+        if (fe_decl d = fe_expr_referenced_decl(e); d && fe_decl_kind_of(d) == fe_dk_enumerator)
+            if (fe_type t = fe_enumerator_enumeration(d))
+                return t;
+    return fe_expr_type(e);
+}
+
 } // namespace
 
 int essential_category(fe_expr e, int *size)
@@ -543,7 +555,8 @@ int essential_category(fe_expr e, int *size)
         }
     }
     const bool character = constant && (fe_expr_literal(looked, nullptr) == fe_lit_character);
-    return category_with_constant(fe_expr_type(looked), constant, character, value, is_unsigned, negated, size);
+    fe_operator_kind k = fe_expr_operator(looked);
+    return category_with_constant(operand_type(looked, k), constant, character, value, is_unsigned, negated, size);
 }
 
 namespace {
@@ -577,7 +590,7 @@ operand_info describe(fe_expr e)
         return o;
     o.present = true;
     o.expr = e;
-    o.type = fe_expr_type(e);
+    o.type = operand_type(e, k);
     o.category = essential_category_of(e, k, o.type, &o.size);
     if (comparison_or_logical(k))
         o.category = 1;
@@ -951,9 +964,13 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
             for (size_t i = 0; i < 3 && first + i < ops.size(); ++i)
                 o[i] = describe(ops[first + i]);
         }
+        // an array operand is converted to a pointer, whichever side it
+        // stands on (a subscript's array decides which operand is the index)
         bool pointer = false;
         for (const operand_info &x : o)
-            pointer = pointer || (x.present && object_or_function_pointer(x.type));
+            pointer = pointer || (x.present && (object_or_function_pointer(x.type) ||
+                                                (k != fe_op_subscript && k != fe_op_cast &&
+                                                 fe_kind_of(fe_skip_typerefs(x.type)) == tk_array)));
         if (!pointer) {
             if (k == fe_op_subscript) {
                 // the index: operand 1 when operand 0 is an array, else operand 0
@@ -999,6 +1016,46 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
     source_position at = fe_expr_operator_position(node);
     for (rule_id r : rules)
         report_rule_at(r, &at);
+}
+
+// A constant operation the walk below checks (k its operator): not a
+// sizeof or _Alignof, and each operand, implicit conversions and
+// parentheses skipped, no operation.
+bool checked_constant(fe_expr e, fe_operator_kind k)
+{
+    if (k == fe_op_none || k == fe_op_paren || k == fe_op_other || k == fe_op_sizeof || k == fe_op_alignof)
+        return false;
+    fe_expr_list ops = fe_expr_operand_list(e);
+    if (ops.empty())
+        return false;
+    for (fe_expr o : ops) {
+        fe_operator_kind ok;
+        fe_expr x = skip_implicit_ops_op(o, &ok);
+        if (!x || ok != fe_op_none)
+            return false;
+    }
+    return true;
+}
+
+// A node the walk below checks as an operation of its own.
+bool walked_operation(fe_expr e)
+{
+    fe_operator_kind k;
+    e = il_node_op(e, &k);
+    if (!e || k == fe_op_none || k == fe_op_paren || k == fe_op_other)
+        return false;
+    int64_t v;
+    bool u;
+    return implicit_cast_op(e, k) || !folded_constant(e, &v, &u) || checked_constant(e, k);
+}
+
+// The callee operand of a call node (as the call's operand list holds it).
+bool is_callee_of(fe_expr node, fe_expr parent)
+{
+    if (!parent || fe_expr_operator(parent) != fe_op_call)
+        return false;
+    fe_expr_list ops = fe_expr_operand_list(parent);
+    return !ops.empty() && ops.front() == node;
 }
 
 // One walk over an expression tree: the node callback before its operands.
@@ -1060,11 +1117,18 @@ void walk_tree(fe_expr root, fe_type target)
             continue;
         const bool implicit = implicit_cast_op(e, k);
         const bool is_explicit = k == fe_op_cast && !implicit;
-        {
+        // an integer constant expression is one constant, except one
+        // operation on constants that are no operations themselves (its
+        // operands' values then cost nothing more to ask): it is checked as
+        // written, without a walk into it
+        if (!implicit) {
             int64_t v;
             bool u;
-            if (!implicit && folded_constant(e, &v, &u))
+            if (folded_constant(e, &v, &u)) {
+                if (checked_constant(e, k))
+                    check_operation_types_of(e, k, target);
                 continue;
+            }
         }
         // the operator's position, looked up for a report only
         source_position at_value{};
@@ -1092,9 +1156,11 @@ void walk_tree(fe_expr root, fe_type target)
         // an implicit operation is checked as its operand: once, where the
         // walk visits that operand when it is an operation itself
         // (a node that is no implicit operation is its own skip_implicit_ops)
+        // in an initializer the called function itself is no operand of the
+        // initialization (its conversion to a pointer is the call's own)
         if (!implicit)
             check_operation_types_of(e, k, target);
-        else if (target && !is_operation(skip_implicit_ops(e)))
+        else if (target && !walked_operation(skip_implicit_ops(e)) && !is_callee_of(it.node, it.parent))
             check_operation_types(e, target);
         fe_expr parent = it.parent;
         if (k >= fe_op_assign && k <= fe_op_or_assign && parent && fe_expr_operator(parent) != fe_op_comma)

@@ -904,6 +904,21 @@ bool fe_object_has_own_initializer(const fe_decl_t *h)
     return true;
 }
 
+bool fe_object_initializer_dropped(const fe_decl_t *h)
+{
+    const VarDecl *v = var(h);
+    if (!v || v->getInit() || isa<ParmVarDecl>(v))
+        return false;
+    // the declarator's last token is followed by "=": an initializer was
+    // written and Clang dropped it for its error
+    std::optional<SourceLocation> t = next_token_location(v->getEndLoc());
+    if (!t)
+        return false;
+    bool invalid = false;
+    const char *c = sm().getCharacterData(sm().getSpellingLoc(*t), &invalid);
+    return !invalid && c && c[0] == '=' && c[1] != '=';
+}
+
 bool fe_object_written_unknown_size_array(const fe_decl_t *h)
 {
     const VarDecl *v = var(h);
@@ -1045,6 +1060,11 @@ level_step step_level(QualType &a, QualType &b, bool array_sizes)
     } else if (isa<IncompleteArrayType>(ta)) {
         aa = cast<ArrayType>(ta);
         ab = dyn_cast<IncompleteArrayType>(tb);
+    } else if (isa<VariableArrayType>(ta)) {
+        // a variable length has no value to compare: two such arrays are
+        // compared by their elements
+        aa = cast<ArrayType>(ta);
+        ab = dyn_cast<VariableArrayType>(tb);
     }
     if (!aa)
         return level_step::none;
@@ -1199,6 +1219,13 @@ bool fe_initializer_is_braced(const fe_decl_t *h)
     const Expr *e = v->getInit()->IgnoreImplicit();
     if (isa<InitListExpr>(e))
         return true;
+    // a braced list Clang could not take (a member of an unknown type) is
+    // kept inside its recovery node: braced all the same
+    if (const auto *r = dyn_cast<RecoveryExpr>(e)) {
+        auto subs = r->subExpressions();
+        return !subs.empty() && subs.front() && isa<InitListExpr>(subs.front()->IgnoreImplicit()) &&
+               subs.front()->getBeginLoc() == r->getBeginLoc();
+    }
     if (const auto *c = dyn_cast<CXXConstructExpr>(e))
         return c->isListInitialization();
     return false;

@@ -111,6 +111,9 @@ bool fe_object_is_definition(const fe_decl_t *d);
 // This declaration of the object has an initializer of its own ('=', braces
 // or parentheses; an implicit construction is none).
 bool fe_object_has_own_initializer(const fe_decl_t *d);
+// This declaration of the object was written with "=" and an initializer
+// that the front end dropped for an error in it (it keeps none).
+bool fe_object_initializer_dropped(const fe_decl_t *d);
 // The current source file was entered by #include or as a preinclude.
 bool fe_decl_in_included_file(const fe_decl_t *d);
 // The object's type is an incomplete type (an array of unknown size too).

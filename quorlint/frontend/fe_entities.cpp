@@ -1631,6 +1631,16 @@ bool fe_field_is_flexible_array(const fe_decl_t *d)
     return f && fe_ast_context() && isa_and_nonnull<IncompleteArrayType>(fe_ast_context()->getAsArrayType(f->getType()));
 }
 
+int fe_field_bit_width(const fe_decl_t *d)
+{
+    const auto *f = dyn_cast_or_null<FieldDecl>(decl(d));
+    ASTContext *ctx = fe_ast_context();
+    if (!f || !ctx || !f->isBitField() || f->isInvalidDecl() || !f->getBitWidth() ||
+        f->getBitWidth()->isValueDependent())
+        return -1;
+    return int(f->getBitWidthValue(*ctx));
+}
+
 bool fe_enumerator_has_value(const fe_decl_t *e)
 {
     const auto *c = dyn_cast_or_null<EnumConstantDecl>(decl(e));

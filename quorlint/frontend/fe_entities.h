@@ -90,6 +90,8 @@ bool fe_label_is_defined(const fe_decl_t *d);
 // --- members and enumerators -------------------------------------------------------------
 
 bool fe_field_is_bit_field(const fe_decl_t *d);
+// A bit-field's width in bits; -1 for another field or a width not known.
+int fe_field_bit_width(const fe_decl_t *d);
 // The integer type of the member (typedefs looked through) was written with
 // the keyword "signed".
 bool fe_field_written_signed(const fe_decl_t *d);

@@ -136,6 +136,19 @@ bool fe_expr_has_errors(fe_expr e);
 // character literal, false or true; a folded constant: its first operand's),
 // fe_lit_none for anything else. The switch checks read it of case labels.
 fe_literal_kind fe_expr_literal_token_kind(fe_expr e);
+// An operation Clang could not build (an operand or an argument in error)
+// and kept as a recovery node: a call whose callee is a name, or a binary
+// '+' or '-'. part: the callee, or the left operand; at: the call's "(", or
+// the operator token.
+enum fe_recovered_kind { fe_recovered_call, fe_recovered_additive };
+struct fe_recovered_operation {
+    fe_recovered_kind kind;
+    fe_expr part;
+    source_position at;
+};
+// The recovered operations of an expression, in source order (none when the
+// expression holds no error).
+std::vector<fe_recovered_operation> fe_recovered_operations(fe_expr e);
 // The literal nullptr (C++, C23), parentheses and implicit conversions looked through.
 bool fe_expr_is_nullptr_literal(fe_expr e);
 

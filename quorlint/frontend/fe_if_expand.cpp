@@ -302,7 +302,7 @@ const char *alternative(const std::string &s)
 
 class expander {
 public:
-    expander(Preprocessor &pp, fe_condition_info &info) : pp_(pp), info_(info) {}
+    expander(Preprocessor &pp, fe_condition_info &info, unsigned line) : pp_(pp), info_(info), line_(line) {}
 
     // False when the expansion cannot stand by a value.
     bool run(std::deque<xtok> in, std::vector<xtok> *out)
@@ -343,8 +343,14 @@ public:
                 out->push_back({xtok::number, "0", t.pos, {}});
                 continue;
             }
-            if (mi->isBuiltinMacro())
-                return false;
+            if (mi->isBuiltinMacro()) {
+                // __LINE__: the directive's line (the one built-in macro
+                // whose value the condition's line gives)
+                if (t.text != "__LINE__" || line_ == 0)
+                    return false;
+                out->push_back({xtok::number, std::to_string(line_), t.pos, {}});
+                continue;
+            }
             for (const Token &r : mi->tokens())
                 if (r.is(tok::hash) || r.is(tok::hashhash) || r.is(tok::hashat))
                     return false;
@@ -382,6 +388,7 @@ public:
 private:
     Preprocessor &pp_;
     fe_condition_info &info_;
+    unsigned line_;   // the presumed line of the condition (0: not known)
 
     static xtok with_hide(xtok x, const std::vector<const IdentifierInfo *> &hide,
                           source_position pos = source_position{})
@@ -523,7 +530,7 @@ void fe_pp_condition_recorded(Preprocessor &pp, fe_pp_t &e, SourceRange cond)
         ++i;
     info->line_end = sm.getLocForStartOfFile(d.first).getLocWithOffset(int(i));
 
-    expander x(pp, *info);
+    expander x(pp, *info, sm.getPresumedLoc(begin).isValid() ? sm.getPresumedLoc(begin).getLine() : 0);
     std::vector<xtok> out;
     bool sound = x.run(std::move(in), &out);
     value v;

@@ -10,6 +10,7 @@
 #include <clang/AST/ExprCXX.h>
 #include <clang/Basic/Builtins.h>
 #include <clang/Basic/SourceManager.h>
+#include <clang/Lex/Lexer.h>
 
 #include <cstring>
 #include <vector>
@@ -180,4 +181,64 @@ bool fe_expr_is_nullptr_literal(fe_expr h)
 {
     const Expr *e = ex(h);
     return e && isa<CXXNullPtrLiteralExpr>(e->IgnoreParenImpCasts());
+}
+
+namespace {
+
+// The first token after loc (a macro's expansion stands for its tokens).
+std::optional<Token> token_after(SourceLocation loc)
+{
+    ASTContext *ctx = fe_ast_context();
+    if (!ctx || loc.isInvalid())
+        return std::nullopt;
+    SourceManager &sm = ctx->getSourceManager();
+    return Lexer::findNextToken(sm.getExpansionRange(loc).getEnd(), sm, ctx->getLangOpts());
+}
+
+} // namespace
+
+std::vector<fe_recovered_operation> fe_recovered_operations(fe_expr root)
+{
+    std::vector<fe_recovered_operation> out;
+    const Expr *r = ex(root);
+    if (!r || !r->containsErrors())
+        return out;
+    // only the parts that hold an error are looked into (the mark goes up
+    // to every node above an error); the parts taken in source order
+    std::vector<const Stmt *> work{r};
+    while (!work.empty()) {
+        const Stmt *s = work.back();
+        work.pop_back();
+        const auto *e = dyn_cast_or_null<Expr>(s);
+        if (!e || !e->containsErrors())
+            continue;
+        if (const auto *rec = dyn_cast<RecoveryExpr>(e)) {
+            auto subs = rec->subExpressions();
+            const Expr *first = subs.empty() ? nullptr : subs.front();
+            if (first && first->getBeginLoc() == rec->getBeginLoc() && !first->containsErrors()) {
+                std::optional<Token> t = token_after(first->getEndLoc());
+                const Expr *name = first->IgnoreParenImpCasts();
+                const auto *ref = dyn_cast<DeclRefExpr>(name);
+                if (t && t->is(tok::l_paren) && ref && first == name) {
+                    // a call Clang could not build: its callee's name first
+                    out.push_back({fe_recovered_call, handle(first), fe_position_of(t->getLocation())});
+                } else if (t && subs.size() == 2 && (t->is(tok::plus) || t->is(tok::minus)) && subs[1] &&
+                           fe_ast_context()->getSourceManager().isBeforeInTranslationUnit(
+                               t->getLocation(),
+                               fe_ast_context()->getSourceManager().getExpansionLoc(subs[1]->getBeginLoc()))) {
+                    // an addition or a subtraction it could not build
+                    out.push_back({fe_recovered_additive, handle(first), fe_position_of(t->getLocation())});
+                }
+            }
+        }
+        // the statements of a statement expression or a lambda are full
+        // expressions of their own
+        if (isa<StmtExpr>(e) || isa<LambdaExpr>(e))
+            continue;
+        std::vector<const Stmt *> children(e->child_begin(), e->child_end());
+        for (auto c = children.rbegin(); c != children.rend(); ++c)
+            if (*c)
+                work.push_back(*c);
+    }
+    return out;
 }

@@ -498,6 +498,42 @@ struct replay {
         fe_deliver_diag(hooks, r);
     }
 
+    // A remark or warning of the front end's own that Clang does not
+    // issue, at the first token of what it is about
+    void own_diag(int number, int severity, const char *text, SourceLocation at)
+    {
+        fe_recorded_diag r;
+        r.diag.severity = severity;
+        r.diag.main.number = number;
+        r.diag.main.text = text;
+        r.diag.main.pos = fe_position_of(at);
+        r.diag.main.location = fe_location_text(at);
+        fe_deliver_diag(hooks, r);
+    }
+
+    // The front end's "enumerated type mixed with another type" of C: a
+    // value converted to an enumeration type from another type (an
+    // enumerator counts as of its own enumeration), at the value
+    void enum_mixed_warning(const Stmt *s)
+    {
+        const auto *e = dyn_cast_or_null<Expr>(s);
+        ASTContext *ctx = fe_ast_context();
+        if (!e || !ctx || ctx->getLangOpts().CPlusPlus || e->containsErrors())
+            return;
+        const auto *target = e->getType().getCanonicalType()->getAs<EnumType>();
+        if (!target)
+            return;
+        const Expr *value = e->IgnoreParenImpCasts();
+        QualType source = value->getType();
+        if (const auto *r = dyn_cast<DeclRefExpr>(value))
+            if (const auto *c = dyn_cast<EnumConstantDecl>(r->getDecl()))
+                if (const auto *owner = dyn_cast<EnumDecl>(c->getDeclContext()))
+                    source = ctx->getEnumType(owner);
+        if (ctx->hasSameUnqualifiedType(source, QualType(target, 0)))
+            return;
+        own_diag(188, fe_sev_warning, "enumerated type mixed with another type", value->getBeginLoc());
+    }
+
     // the event of the parse-time events: each one sets every field they
     // have (the others keep their first values)
     fe_event parse_event;
@@ -525,6 +561,8 @@ struct replay {
             fe_st->scope_numbers.push_back(++fe_st->scopes_opened);
         if (w.kind == fe_ev_condition_end && w.detail == fe_cond_switch)
             constant_selector_remark(w.stmt);
+        else if (w.kind == fe_ev_initializing_conversion)
+            enum_mixed_warning(w.stmt);
         to_sink(e);
         if (w.kind == fe_ev_scope_leave && level_scope && fe_st->scope_numbers.size() > 1)
             fe_st->scope_numbers.pop_back();

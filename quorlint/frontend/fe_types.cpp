@@ -842,6 +842,14 @@ bool fe_enumerator_is_implicit(fe_decl e)
     return c && !c->getInitExpr();
 }
 
+fe_type fe_enumerator_enumeration(fe_decl e)
+{
+    const auto *c = dyn_cast_or_null<EnumConstantDecl>(decl(e));
+    const auto *d = c ? dyn_cast<EnumDecl>(c->getDeclContext()) : nullptr;
+    ASTContext *ctx = fe_ast_context();
+    return d && ctx ? handle(ctx->getEnumType(d)) : nullptr;
+}
+
 bool fe_enumerator_values_equal(fe_decl a, fe_decl b)
 {
     const auto *x = dyn_cast_or_null<EnumConstantDecl>(decl(a));

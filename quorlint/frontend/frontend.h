@@ -401,6 +401,9 @@ bool fe_field_is_unnamed_bit_field(fe_decl d);
 std::vector<fe_decl> fe_enumerators(fe_type t);
 // An enumerator whose value was not written (it follows from the one before).
 bool fe_enumerator_is_implicit(fe_decl e);
+// The enumeration type an enumerator belongs to (in C the enumerator itself
+// has type int).
+fe_type fe_enumerator_enumeration(fe_decl e);
 // The two enumerators have the same value (signedness taken into account).
 bool fe_enumerator_values_equal(fe_decl a, fe_decl b);
 // A class, struct, union or enumeration type that is not complete.
@@ -449,6 +452,11 @@ source_position fe_keyword_end_position(fe_stmt s);
 bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after);
 // The compound statement of a GNU statement expression ("({ ... })").
 bool fe_stmt_is_statement_expression_body(fe_stmt s);
+// The commas that stand as comma operators in source Clang dropped for its
+// errors: between the statements a compound statement kept, or in a for
+// statement's increment clause that it dropped (none when the unit had no
+// error).
+std::vector<source_position> fe_dropped_commas(fe_stmt s);
 
 // A routine's number of parameters and its parameter at index i (null past
 // the last), for a caller that reads them one by one without a list.

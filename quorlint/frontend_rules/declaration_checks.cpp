@@ -195,7 +195,10 @@ void declarator(const fe_event &e)
         // its initializer's checks
         record_object_at_declarator(d);
         // an array of unknown size without an initializer that gives it one
-        if (!fe_decl_invalid(d) && fe_object_written_unknown_size_array(d) && !fe_object_has_own_initializer(d)) {
+        // (a declaration whose initializer was dropped for its error counts
+        // as erroneous, however the front end recovered)
+        if (!fe_decl_invalid(d) && fe_object_written_unknown_size_array(d) && !fe_object_has_own_initializer(d) &&
+            !fe_object_initializer_dropped(d)) {
             source_position pos = fe_decl_position(d);
             report_rule_at(QVR_80_120, &pos);
         }
@@ -230,7 +233,9 @@ void object_checks_after_record(fe_decl d)
     }
     std::string name = fe_decl_name(d);
     int linkage = fe_decl_linkage(d);
-    if (!fe_object_has_own_initializer(d) && (linkage != 0 || fe_decl_effective_storage_class(d) == sc_static))
+    // an initializer follows the declarator also when the front end dropped it for its error
+    if (!fe_object_has_own_initializer(d) && (linkage != 0 || fe_decl_effective_storage_class(d) == sc_static) &&
+        !fe_object_initializer_dropped(d))
         report_rule_names(QVR_90_100, &pos, name.c_str());
     if (linkage != 0 && fe_decl_in_included_file(d))
         report_rule_names(QVR_80_51, &pos, name.c_str());

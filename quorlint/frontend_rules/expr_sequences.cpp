@@ -70,12 +70,12 @@ void call_begin()
         report_here(QVR_120_41);
 }
 
-// The Call reference of a call through a function's or a variable's name.
-void call_reference(fe_expr call)
+// The Call reference of a call through a function's or a variable's name:
+// the callee as written.
+void callee_reference(fe_expr callee)
 {
     if (function_depth <= 0)
         return;
-    fe_expr callee = fe_call_callee(call);
     if (!callee || fe_expr_operator(callee) != fe_op_none)
         return;
     fe_decl d = fe_expr_referenced_decl(callee);
@@ -93,6 +93,20 @@ void call_reference(fe_expr call)
         object = fe_decl_position(first);
     source_position ref = fe_expr_position(callee);
     xob_reference(name.c_str(), XOB_CALL, &object, &ref);
+}
+
+void call_reference(fe_expr call) { callee_reference(fe_call_callee(call)); }
+
+// The calls Clang could not build (too few arguments, an argument in
+// error) keep their callee's name: its Call reference and with it the
+// library-function rules, as for a call that was built.
+void full_expression(const fe_event &ev)
+{
+    if (!ev.expr || reanalysis() || !fe_expr_has_errors(ev.expr))
+        return;
+    for (const fe_recovered_operation &r : fe_recovered_operations(ev.expr))
+        if (r.kind == fe_recovered_call)
+            callee_reference(r.part);
 }
 
 // The operand of a unary operator as written (before its promotion).
@@ -362,6 +376,7 @@ void register_expression_sequences(check_registry &r)
     r.on(fe_ev_condition_begin, condition_begin);
     r.on(fe_ev_condition_end, condition_end);
     r.on(fe_ev_initializer_begin, initializer_begin);
+    r.on(fe_ev_full_expression, full_expression);
     r.on(fe_ev_function_begin, function_begin);
     r.on(fe_ev_function_end, function_end);
     r.on(fe_ev_unit_end, unit_end);

@@ -494,6 +494,15 @@ void check_expression_statement(fe_expr e)
     // an operator function called through its operator is a call
     if (k == fe_op_call || overloaded) {
         fe_type t = fe_expr_type(e);
+        // a call Clang could not analyse (an argument in error, a function
+        // declared with an unknown parameter type) has no type of its own:
+        // the called function's return type is its type, and without a
+        // function known its type is not known
+        if (fe_expr_has_errors(e) && !overloaded) {
+            fe_expr callee = fe_call_callee(e);
+            fe_decl f = callee ? fe_expr_referenced_decl(callee) : nullptr;
+            t = f && fe_decl_kind_of(f) == fe_dk_routine ? fe_routine_return_type(f) : nullptr;
+        }
         if (t && fe_kind_of(fe_skip_typerefs(t)) != tk_void)
             report_rule_at(QVR_160_100, &p);
         return;

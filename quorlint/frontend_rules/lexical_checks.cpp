@@ -136,15 +136,27 @@ const char *first_of(const char *from, size_t n, char c)
     return static_cast<const char *>(std::memchr(from, c, n));
 }
 
+// A line end right after position i (white space between them allowed).
+bool line_end_after(const std::string &text, size_t i)
+{
+    size_t j = i;
+    while (j < text.size() && (text[j] == ' ' || text[j] == '\t' || text[j] == '\v' || text[j] == '\f'))
+        ++j;
+    return j < text.size() && (text[j] == '\n' || text[j] == '\r');
+}
+
+// A comment whose text goes on past a line end: a backslash, or the
+// trigraph "??/" that stands for one, before the line end (the comment's
+// text holds the next line only when the front end joined it).
 bool continued(const std::string &text)
 {
     const char *const s = text.data();
-    for (const char *b = s; (b = first_of(b, text.size() - size_t(b - s), '\\')) != nullptr; ++b) {
+    for (const char *b = s; (b = first_of(b, text.size() - size_t(b - s), '\\')) != nullptr; ++b)
+        if (line_end_after(text, size_t(b - s) + 1))
+            return true;
+    for (const char *b = s; (b = first_of(b, text.size() - size_t(b - s), '/')) != nullptr; ++b) {
         const size_t i = size_t(b - s);
-        size_t j = i + 1;
-        while (j < text.size() && (text[j] == ' ' || text[j] == '\t' || text[j] == '\v' || text[j] == '\f'))
-            ++j;
-        if (j < text.size() && (text[j] == '\n' || text[j] == '\r'))
+        if (i >= 2 && s[i - 1] == '?' && s[i - 2] == '?' && line_end_after(text, i + 1))
             return true;
     }
     return false;

@@ -62,6 +62,17 @@ void member(const fe_event &e)
 {
     if (!fe_field_is_bit_field(e.decl))
         return;
+    // a named signed bit-field of one bit: the front end's "signed bit
+    // field of length 1", which Clang does not issue, reported with the
+    // member's name at its name
+    if (fe_field_bit_width(e.decl) == 1 && !fe_field_is_unnamed_bit_field(e.decl)) {
+        fe_type t = fe_decl_type(e.decl);
+        if (t && fe_kind_of(fe_skip_typerefs(t)) == tk_integer && fe_type_is_signed_integer(t)) {
+            std::string name = fe_decl_name(e.decl);
+            if (!name.empty())
+                report_rule_names(QVR_60_50, &e.pos, name.c_str());
+        }
+    }
     rule_id rule = bit_field_rule(e.decl);
     if (rule == QVR_NONE)
         return;

@@ -588,12 +588,29 @@ void condition_end(const fe_event &ev)
     boolean_test(ev.expr, false);
 }
 
+// The additions and subtractions Clang could not build (a pointer added to
+// a pointer, an operand in error): the left operand decides as for a built
+// one, before the front end's error on the operation.
+void recovered_additions(fe_expr full)
+{
+    if (!fe_expr_has_errors(full))
+        return;
+    for (const fe_recovered_operation &r : fe_recovered_operations(full)) {
+        if (r.kind != fe_recovered_additive)
+            continue;
+        fe_type t = fe_expr_type(r.part);
+        if (pointer(t) || kind_of(t) == tk_array)
+            report_rule_at(QVR_170_40, &r.at);
+    }
+}
+
 void full_expression(const fe_event &ev)
 {
     if (!ev.expr || reanalysis())
         return;
     if (!conditional_conditions.empty() && conditional_conditions.back() == ev.expr)
         return;
+    recovered_additions(ev.expr);
     conversions(ev.expr);
 }
 
@@ -639,10 +656,18 @@ void statement_end(const fe_event &ev)
 
 // A statement or an initializer starts: the reports of the one before are
 // no longer the same construct's.
-void construct_begin(const fe_event &)
+void construct_begin(const fe_event &ev)
 {
     unsuffixed_reported.clear();
     literal_reported.clear();
+    // the comma operator whatever its operands: also in source Clang
+    // dropped for an error in it
+    if (ev.kind == fe_ev_statement_begin && ev.stmt && !reanalysis()) {
+        fe_stmt_kind k = fe_stmt_kind_of(ev.stmt);
+        if (k == fe_sk_compound || k == fe_sk_for)
+            for (const source_position &p : fe_dropped_commas(ev.stmt))
+                report_rule_at(QVR_120_100, &p);
+    }
 }
 
 void unit_end(const fe_event &)

@@ -490,6 +490,26 @@ size_t trap_count(const std::string &xob, const std::string &rule)
     return n;
 }
 
+TEST(QuorlintRun, CallsWithTooFewArgumentsKeepTheirLibraryNameRules)
+{
+    // Clang builds no call for a wrong number of arguments; the callee's
+    // name keeps its Call reference and the library-function rules
+    checker_run c;
+    program_result r = c.run("a.c", "void free(void *m);\nvoid *realloc(void *m, unsigned long n);\n"
+                                    "void f(void *m)\n{\n    free(m);\n    free();\n    m = realloc(m);\n}\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    std::vector<std::string> library;
+    for (const std::string &l : lines_of(r.out))
+        if (l.find("QVR_200_40") != std::string::npos)
+            library.push_back(l.substr(0, l.find("QVR_200_40")));
+    EXPECT_EQ((std::vector<std::string>{"a.c:5:          column 5    ", "a.c:6:          column 5    ",
+                                        "a.c:7:          column 9    "}),
+              library);
+    const std::string xob = read_file(c.result_file());
+    EXPECT_EQ("", xml_error(xob));
+    EXPECT_EQ(3u, trap_count(xob, "QVR_200_40"));
+}
+
 TEST(QuorlintRun, ElseIfChainOfTenThousandBranches)
 {
     // each "else" before an "if" once; the chain's last "if" has no else;
