@@ -25,6 +25,12 @@ std::string fe_location_text(clang::SourceLocation loc);
 clang::ASTContext *fe_ast_context();
 int *fe_tag_result_id(const clang::TagDecl *d);
 int *fe_typedef_result_id(const clang::TypedefNameDecl *d);
+// The end of a statement or expression, the location Clang's getEndLoc
+// gives, found by a loop: Clang's own asks the last part, which asks its
+// last part, and so on down a chain (an else-if chain, nested ifs, a run of
+// casts or conditionals), once for every link asked. The ends met along a
+// long chain are kept for the unit, so that the chain costs its length once.
+clang::SourceLocation fe_end_loc(const clang::Stmt *s);
 
 // What the integer evaluation of an expression without side effects gave,
 // asked once per node: the parse is over when the checks ask, so the
