@@ -33,6 +33,10 @@ struct class_context {
     base_cell *bases;
     member_cell *first;
     member_cell *last;
+    // The member cell the closing brace of a nested class, union or
+    // enumeration made: it stands for the specifier only when no declarator
+    // follows.
+    member_cell *specifier_cell;
     type_node *reentered;    // an existing namespace reopened
     type_node *instance;     // the instance class a template body fills
 };
@@ -140,7 +144,7 @@ void flush_pending()
         CPP_declare(list, current_symbol_table, file_now(), line_now(), 0);
 }
 
-void add_member(symbol_rec *symbol, uint32_t access_decl)
+member_cell *add_member(symbol_rec *symbol, uint32_t access_decl)
 {
     class_context &cls = state->classes.back();
     member_cell *cell = CPP_make_member_cell(symbol, CPP_scope_access(), access_decl, nullptr, cls.last);
@@ -151,6 +155,25 @@ void add_member(symbol_rec *symbol, uint32_t access_decl)
         CPP_set_first_member(cell);
     }
     cls.last = cell;
+    return cell;
+}
+
+// A nested specifier followed by declarators is no member of its own: the
+// first declarator carries its body. (The cell lives in the table's arena.)
+void drop_specifier_cell()
+{
+    class_context &cls = state->classes.back();
+    member_cell *cell = cls.specifier_cell;
+    cls.specifier_cell = nullptr;
+    if (!cell || cell != cls.last)
+        return;
+    cls.last = cell->prev;
+    if (cls.last) {
+        cls.last->next = nullptr;
+    } else {
+        cls.first = nullptr;
+        CPP_forget_first_member(cell);
+    }
 }
 
 symbol_rec *as_symbol(void *declarator) { return static_cast<symbol_rec *>(declarator); }
@@ -687,7 +710,7 @@ type_node *act_class_close()
     type_node *declared = result && result->symbol ? result->symbol->type : type;
     if (in_class()) {
         symbol_rec *member = CPP_make_symbol(nullptr, declared, 1, CPP_scope_type(), CPP_analysis_file);
-        add_member(member, 0);
+        state->classes.back().specifier_cell = add_member(member, 0);
     }
     declare_friends(declared, 0, false);
     return declared;
@@ -806,6 +829,8 @@ void *act_base(type_node *type, uint32_t is_virtual, uint32_t access)
 
 void act_end_member()
 {
+    if (in_class() && !state->classes.empty())
+        state->classes.back().specifier_cell = nullptr;
     CPP_clear_specifiers();
     CPP_registers.specifier = nullptr;
 }
@@ -851,7 +876,13 @@ void act_member(type_node *specifier, void *declarator, void *init)
     if (symbol->storage & STORAGE_FRIEND) {
         symbol->owner = {0, nullptr};
     }
-    add_member(symbol, d->owner.scope_type && d->owner.scope_type != CPP_scope_type() ? 1 : 0);
+    // «B::x;» declares B's member x anew in this class: the symbol keeps B
+    // as its owner, which names the inherited member it stands for.
+    const bool access_declaration = d->owner.scope_type && d->owner.scope_type != CPP_scope_type();
+    if (access_declaration && !(symbol->storage & STORAGE_FRIEND))
+        symbol->owner = d->owner;
+    drop_specifier_cell();
+    add_member(symbol, access_declaration ? 1 : 0);
 }
 
 void act_bit_field(type_node *specifier, void *declarator, atom width)
@@ -903,7 +934,7 @@ type_node *act_enum(atom name, type_node *found, void *list)
     type_node *declared = result && result->symbol ? result->symbol->type : type;
     if (in_class()) {
         symbol_rec *member = CPP_make_symbol(nullptr, declared, 1, CPP_scope_type(), CPP_analysis_file);
-        add_member(member, 0);
+        state->classes.back().specifier_cell = add_member(member, 0);
     }
     return declared;
 }

@@ -419,6 +419,8 @@ void CPP_add_specifier(uint32_t bit);
 void CPP_clear_specifiers();
 void CPP_set_reentered(uint32_t value);
 void CPP_set_first_member(member_cell *cell);
+// Forgets the scope's first member cell when it is `cell` (taken back out).
+void CPP_forget_first_member(const member_cell *cell);
 void CPP_set_first_base(base_cell *cell);
 void CPP_set_first_template_param(param_cell *cell);
 uint32_t CPP_scope_access();

@@ -49,9 +49,9 @@ type_node *CPP_call_signature(expr_node *arguments, const char *file, int32_t li
     param_cell *first = nullptr;
     param_cell *last = nullptr;
     uint32_t count = 0;
+    const atom scope = exp_search_scope ? *exp_search_scope : exp_current ? exp_current->scope_name : nullptr;
     for (expr_node *cell = arguments; cell && cell->kind == EXPR_ARGUMENT; cell = cell->next) {
-        type_node *found = CPP_exp_type(cell->a, file, line, exp_current ? exp_current->scope_name : nullptr,
-                                        C_CPP_current_callback);
+        type_node *found = CPP_exp_type(cell->a, file, line, scope, C_CPP_current_callback);
         type_node *type = found ? CPP_copy_type(nullptr, found, current_symbol_table, 0, nullptr, nullptr) : nullptr;
         if (found && !type)
             type = found;

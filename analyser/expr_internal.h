@@ -32,6 +32,11 @@ struct exp_analysis {
 // The analysis running now (none outside an analysis).
 extern exp_analysis *exp_current;
 
+// The scope the type search running now was asked for (none outside a
+// search): the arguments of a call it resolves are typed in that scope, which
+// outlives the analysis that built the expression.
+extern const atom *exp_search_scope;
+
 // Current sizes in bits.
 int32_t exp_int_bits();
 int32_t exp_long_bits();

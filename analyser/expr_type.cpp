@@ -800,11 +800,27 @@ type_node *searcher::search(expr_node *node, type_node *context, const class_qua
 
 } // namespace
 
+const atom *exp_search_scope = nullptr;
+
+namespace {
+
+// Makes the searcher's scope the search scope for the searcher's run.
+type_node *run_search(searcher &s, expr_node *node, type_node *context, const class_qualifier &qualifier)
+{
+    const atom *outer = exp_search_scope;
+    exp_search_scope = &s.at.scope;
+    type_node *type = s.search(node, context, qualifier, 0);
+    exp_search_scope = outer;
+    return type;
+}
+
+} // namespace
+
 type_node *CPP_exp_type_search(expr_node *node, type_node *context, const char *file, int32_t line,
                                const class_qualifier &qualifier)
 {
     searcher s{{file, line, exp_current ? exp_current->scope_name : nullptr}};
-    return s.search(node, context, qualifier, 0);
+    return run_search(s, node, context, qualifier);
 }
 
 type_node *CPP_exp_type(expr_node *node, const char *file, int32_t line, const char *scope,
@@ -815,5 +831,5 @@ type_node *CPP_exp_type(expr_node *node, const char *file, int32_t line, const c
     if (scope && *scope)
         qualifier = class_qualifier{1, CPP_find_scope_type(atom_intern(scope), current_symbol_table)};
     searcher s{{file && *file ? atom_intern(file) : nullptr, line, scope && *scope ? atom_intern(scope) : nullptr}};
-    return s.search(node, nullptr, qualifier, 0);
+    return run_search(s, node, nullptr, qualifier);
 }

@@ -218,6 +218,12 @@ void CPP_set_first_member(member_cell *cell)
         current_scope->first_member = cell;
 }
 
+void CPP_forget_first_member(const member_cell *cell)
+{
+    if (current_scope && current_scope->first_member == cell)
+        current_scope->first_member = nullptr;
+}
+
 void CPP_set_first_base(base_cell *cell)
 {
     if (current_scope && !current_scope->first_base)

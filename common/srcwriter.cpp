@@ -6,11 +6,41 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 FILE *output = nullptr;
 int32_t level = 0;
+// The file being written, until it is closed: a run that ends before (a
+// fatal or internal error) removes it rather than leave half a source.
+std::string open_path;
+
+void remove_unfinished()
+{
+    if (open_path.empty())
+        return;
+    if (output)
+        (void)fclose(output);
+    output = nullptr;
+    (void)unlink(open_path.c_str());
+    open_path.clear();
+}
+
+// Only a regular file is removed (never a device the path may name).
+void remember(const char *path)
+{
+    static const bool registered = std::atexit(remove_unfinished) == 0;
+    (void)registered;
+    struct stat status;
+    if (output && fstat(fileno(output), &status) == 0 && S_ISREG(status.st_mode))
+        open_path = path;
+    else
+        open_path.clear();
+}
 
 // Writing without an open file is a fault of the generator, not of the input.
 FILE *stream(const char *who)
@@ -29,6 +59,7 @@ void src_open(const char *path)
         output = nullptr;
         msg_fatal_c("FICERROPN", path, "");
     }
+    remember(path);
 }
 
 int32_t src_open_new(const char *path)
@@ -40,6 +71,7 @@ int32_t src_open_new(const char *path)
             return 0;
         msg_fatal_c("FICERROPN", path, "");
     }
+    remember(path);
     return 1;
 }
 
@@ -47,8 +79,10 @@ void src_close()
 {
     if (output == nullptr)
         return;
-    checked_fclose(output);
+    FILE *closing = output;
     output = nullptr;
+    checked_fclose(closing);
+    open_path.clear();
 }
 
 void src_line(const char *text)

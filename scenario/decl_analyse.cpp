@@ -176,8 +176,10 @@ void decl_type_of_name(const char *function_name, const char *scope, int32_t ind
     expr_node *node = decl_analyse_expr(stripped.c_str(), scope);
     if (!node)
         return;
+    // Silent: the caller checks each argument at its own place, and asks
+    // once per parameter.
     last_called_function = nullptr;
-    decl_expr_type(node);
+    decl_expr_type_silent(node);
     const type_node *function = last_called_function;
     last_called_function = nullptr;
     if (!function)

@@ -110,10 +110,17 @@ void file_identity(const source_file &source, script_file *record)
     if (!slash) {
         directory = working_directory();
     } else {
-        std::string part(name, size_t(slash - name));
-        if (part.empty())
-            part = "/";
-        directory = part[0] == '/' ? part : working_directory() + "/" + part;
+        // Built by appending: the optimiser's overlap analysis of a joined
+        // temporary gives a false -Wrestrict warning.
+        if (slash == name) {
+            directory = "/";
+        } else if (name[0] == '/') {
+            directory.assign(name, size_t(slash - name));
+        } else {
+            directory = working_directory();
+            directory += '/';
+            directory.append(name, size_t(slash - name));
+        }
     }
     record->absolute_directory = owned(directory);
     record->base_name = owned(slash ? slash + 1 : name);

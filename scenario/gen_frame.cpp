@@ -9,6 +9,7 @@
 #include "srcwriter.h"
 #include "sysio.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstring>
 #include <set>
@@ -97,6 +98,50 @@ void gen_append_cast(int32_t type_class)
                                         "(XVL_PT_VOID) "};
     if (type_class >= 0 && type_class <= 9)
         gen_append("%s", casts[type_class]);
+}
+
+// A prefix (a cast, an address-of) binds tighter than a binary, conditional
+// or comma operator: such a text is written inside parentheses, any other
+// (a name, a literal, a postfix or prefix expression) as it stands.
+std::string gen_operand(const std::string &text)
+{
+    const size_t n = text.size();
+    int depth = 0;
+    bool operand = false; // the text so far ends with an operand
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        const char next = i + 1 < n ? text[i + 1] : '\0';
+        if (c == '"' || c == '\'') {
+            for (++i; i < n && text[i] != c; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            operand = true;
+        } else if (c == '(' || c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ')' || c == ']' || c == '}') {
+            --depth;
+            operand = true;
+        } else if (depth > 0 || c == ' ' || c == '\t') {
+            continue;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$') {
+            operand = true;
+        } else if (c == '.' && std::isdigit(static_cast<unsigned char>(next))) {
+            operand = true;
+        } else if ((c == '-' && next == '>') || (c == ':' && next == ':')) {
+            ++i;
+            operand = false;
+        } else if ((c == '+' || c == '-') && next == c) {
+            ++i; // increment or decrement: the operand, if any, stays one
+        } else if (c == '.') {
+            operand = false;
+        } else if (std::strchr("+-*/%<>=&|^?:,!~", c)) {
+            if (operand)
+                return "(" + text + ")";
+        } else {
+            operand = false;
+        }
+    }
+    return text;
 }
 
 void gen_return(const char *text)

@@ -53,6 +53,9 @@ void gen_empty_line();
 void gen_open();   // open brace
 void gen_close();  // close brace
 void gen_append_cast(int32_t type_class);
+// The text as an operand of a prefix: inside parentheses when it holds an
+// operator that binds looser than the prefix.
+std::string gen_operand(const std::string &text);
 void gen_return(const char *text);
 void gen_debug_stop();
 void gen_debug_declaration();

@@ -425,7 +425,6 @@ void gen_block_statements(model_scope *scope)
     for (; e; e = e->next) {
         switch (e->kind) {
         case ENTRY_SCENARIO:
-        case ENTRY_NATIVE_DECLARATION:
         case ENTRY_INITIALIZATION:
         case ENTRY_TERMINATION:
         case ENTRY_CALL_ARGUMENT:

@@ -520,11 +520,7 @@ void write_entry(model_entry *e, bool body)
     case ENTRY_WAITTIL:
         gen_waittil(e);
         break;
-    case ENTRY_NATIVE_DECLARATION:
-        if (body)
-            gen_internal("ENTCODUNK", long(e->kind));
-        gen_native_line(e);
-        break;
+    case ENTRY_NATIVE_DECLARATION: // also after statements: written in place
     case ENTRY_NATIVE_STATEMENT:
         gen_native_line(e);
         break;
@@ -687,10 +683,11 @@ void gen_statements(model_scope *scope)
             if (!first_argument)
                 gen_append(", ");
             first_argument = false;
-            if (arg.ref_mark == '&')
-                gen_append("&");
             const model_text &text = arg.variable ? arg.variable : arg.value;
-            gen_append("%s", text ? text->c_str() : "");
+            if (arg.ref_mark == '&')
+                gen_append("&%s", text ? gen_operand(*text).c_str() : "");
+            else
+                gen_append("%s", text ? text->c_str() : "");
             continue;
         }
         gen_statement(e, false);
@@ -707,10 +704,11 @@ void gen_call_arguments(model_scope *arguments)
         if (!first)
             gen_append(", ");
         first = false;
-        if (arg.ref_mark == '&')
-            gen_append("&");
         const model_text &text = arg.variable ? arg.variable : arg.value;
-        gen_append("%s", text ? text->c_str() : "");
+        if (arg.ref_mark == '&')
+            gen_append("&%s", text ? gen_operand(*text).c_str() : "");
+        else
+            gen_append("%s", text ? text->c_str() : "");
     }
 }
 
@@ -770,6 +768,47 @@ void gen_instance_condition(model_entry *first_reference, const char *instance_n
     gen_open();
 }
 
+namespace {
+
+// The type a pointer type text points to, without the qualifiers of that
+// type itself (the driver assigns the variable before the call); empty
+// when the text is no plain pointer to a type a variable can be declared
+// with.
+std::string pointee_type_text(const std::string &text)
+{
+    std::string t = text;
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.pop_back();
+    if (t.empty() || t.back() != '*' || t.find_first_of("([&") != std::string::npos)
+        return std::string();
+    t.pop_back();
+    // The words after the last '*' (or all of them) qualify the pointee.
+    const size_t star = t.rfind('*');
+    const size_t from = star == std::string::npos ? 0 : star + 1;
+    std::string kept = t.substr(0, from);
+    std::string words;
+    for (size_t i = from; i < t.size();) {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
+            ++i;
+        size_t end = i;
+        while (end < t.size() && t[end] != ' ' && t[end] != '\t')
+            ++end;
+        const std::string word = t.substr(i, end - i);
+        if (!word.empty() && word != "const" && word != "volatile")
+            words += (words.empty() ? "" : " ") + word;
+        i = end;
+    }
+    if (star == std::string::npos && (words.empty() || words == "void"))
+        return std::string();
+    while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\t'))
+        kept.pop_back();
+    if (!kept.empty() && !words.empty())
+        kept += ' ';
+    return kept + words;
+}
+
+} // namespace
+
 void gen_local_declaration(model_entry *entry)
 {
     const desc_argument_variable &desc = gen_desc<desc_argument_variable>(entry);
@@ -790,6 +829,14 @@ void gen_local_declaration(model_entry *entry)
     if (arg == nullptr) {
         gen_empty_line();
         return;
+    }
+    // A variable passed by address has the type the formal points to.
+    if (by_address && formal == 9) {
+        const std::string pointee = pointee_type_text(gen_formal_type_text(parameter));
+        if (!pointee.empty()) {
+            gen_line("%s %s;", pointee.c_str(), name);
+            return;
+        }
     }
     const int32_t c = arg->value_class == 17 ? arg->expected_class : arg->value_class;
     if (c == 7)
@@ -812,23 +859,23 @@ void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_
     auto first_slot = [&]() {
         gen_append_cast(c);
         if (arg.value)
-            gen_append("%s%s, ", address_first ? "&" : "", arg.value->c_str());
+            gen_append("%s%s, ", address_first ? "&" : "", gen_operand(*arg.value).c_str());
         else
             gen_append("%s", gen_class_default(c));
     };
     first_slot();
     if (arg.expected) {
         gen_append_cast(c);
-        gen_append("%s, ", arg.expected->c_str());
+        gen_append("%s, ", gen_operand(*arg.expected).c_str());
     } else {
         first_slot();
     }
     if (arg.variable) {
         gen_append_cast(c);
-        gen_append("%s%s, ", address_third ? "&" : "", arg.variable->c_str());
+        gen_append("%s%s, ", address_third ? "&" : "", gen_operand(*arg.variable).c_str());
     } else if (arg.expected) {
         gen_append_cast(c);
-        gen_append("%s, ", arg.expected->c_str());
+        gen_append("%s, ", gen_operand(*arg.expected).c_str());
     } else {
         first_slot();
     }
@@ -845,11 +892,11 @@ void gen_return_check_values(const desc_call &desc, int32_t c, uint32_t record)
     gen_append("%s", gen_class_default(c));
     gen_append_cast(c);
     if (desc.expected_return)
-        gen_append("%s, ", desc.expected_return->c_str());
+        gen_append("%s, ", gen_operand(*desc.expected_return).c_str());
     else
         gen_append("%s", gen_class_default(c));
     gen_append_cast(c);
-    gen_append("%s%s, ", address ? "&" : "", desc.return_variable->c_str());
+    gen_append("%s%s, ", address ? "&" : "", gen_operand(*desc.return_variable).c_str());
     gen_append("%u );", record);
     gen_flush_line();
 }

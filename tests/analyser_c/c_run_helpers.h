@@ -3,6 +3,7 @@
 
 #include "run_program.h"
 
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <string>
@@ -81,4 +82,16 @@ inline int c_count(const std::string &text, const std::string &what)
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
         ++n;
     return n;
+}
+
+// The name a table case takes in test lists: its number and its text with
+// every character that may not stand in a test name made '_', cut at 40.
+inline std::string readable_case_name(size_t index, const char *text)
+{
+    std::string name = std::to_string(index) + "_";
+    for (const char *p = text; p && *p && name.size() < 40; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        name += (c < 128 && std::isalnum(c)) ? char(c) : '_';
+    }
+    return name;
 }

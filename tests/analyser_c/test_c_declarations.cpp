@@ -15,6 +15,9 @@ struct decl_case {
     std::vector<const char *> absent;     // substrings that must not occur
 };
 
+// How the case shows in test lists and failures.
+void PrintTo(const decl_case &c, std::ostream *out) { *out << c.name; }
+
 class CDeclarationTable : public ::testing::TestWithParam<decl_case> {};
 
 TEST_P(CDeclarationTable, DeclaresAndReports)
@@ -101,6 +104,8 @@ struct compose_case {
     bool construct;
 };
 
+void PrintTo(const compose_case &c, std::ostream *out) { *out << c.declaration; }
+
 class CCompositionTable : public ::testing::TestWithParam<compose_case> {};
 
 TEST_P(CCompositionTable, ComposesIntegralWords)
@@ -143,7 +148,10 @@ const compose_case compose_cases[] = {
     {"short double", "", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Words, CCompositionTable, ::testing::ValuesIn(compose_cases));
+INSTANTIATE_TEST_SUITE_P(Words, CCompositionTable, ::testing::ValuesIn(compose_cases),
+                         [](const ::testing::TestParamInfo<compose_case> &i) {
+                             return readable_case_name(i.index, i.param.declaration);
+                         });
 
 TEST(CDeclarations, QualifierWordsMerge)
 {

@@ -19,6 +19,9 @@ struct expr_case {
     const char *messages; // expected message lines
 };
 
+// How the case shows in test lists and failures.
+void PrintTo(const expr_case &c, std::ostream *out) { *out << c.expression; }
+
 class CExpressionTable : public ::testing::TestWithParam<expr_case> {};
 
 TEST_P(CExpressionTable, AnalysesAndTypes)
@@ -107,7 +110,10 @@ const expr_case expr_cases[] = {
     {"arr[-1]", "| kind 4 |", "Veldra-W-INDICEINC,  [expr:1] The index(s) in expression -1 is (are) out of range\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Expressions, CExpressionTable, ::testing::ValuesIn(expr_cases));
+INSTANTIATE_TEST_SUITE_P(Expressions, CExpressionTable, ::testing::ValuesIn(expr_cases),
+                         [](const ::testing::TestParamInfo<expr_case> &i) {
+                             return readable_case_name(i.index, i.param.expression);
+                         });
 
 TEST(CExpressions, MultibyteReportedOncePerRun)
 {

@@ -134,6 +134,21 @@ TEST(DeclModel, DeclarationsIntoTheTable)
          {"tag: struct S {\n\tint a;\n\t}", "ordinary: struct S s;", "tag: struct R"}, {}},
         {"an analysis inside a class scope", "int m;", "", {"ordinary: int m; [owner scope C]"}, {},
          "class C { public: int k; };", {"-scope=C"}},
+        {"an access declaration stands for the inherited member",
+         "class B { public: int x; int y; }; class D : B { public: B::x; };", "",
+         {"tag: class D : private B {\n\t\n  public:\n\tB::x;\n\t} [inherited y]"}, {"D::x"}},
+        {"an access declaration naming no member of the base",
+         "class B { public: int x; }; class D : B { public: B::z; };",
+         "Veldra-W-MODACCINC,   Incorrect access modifier: unknown inherited member z\n",
+         {"\tB::z;\n\t} [inherited x]"}, {}},
+        {"the first declarator of a nested struct carries its body",
+         "struct S { struct T { int a; } xx, yy; enum E { A } e; };", "",
+         {"tag: struct S {\n\tstruct T {\n\t\tint a;\n\t\t} xx;\n\tstruct T yy;\n\tenum E {\n\t\tA\n\t\t} e;\n\t}"},
+         {"} ;"}},
+        {"a nested struct without declarators is a member of its own",
+         "struct S { struct T { int a; }; T t; enum E { A }; };", "",
+         {"tag: struct S {\n\tstruct T {\n\t\tint a;\n\t\t} ;\n\tstruct T t;\n\tenum E {\n\t\tA\n\t\t} ;\n\t}"},
+         {}},
     });
 }
 

@@ -74,6 +74,9 @@ struct self_include_case {
     std::string (*text)();
 };
 
+// How the case shows in test lists and failures.
+void PrintTo(const self_include_case &c, std::ostream *out) { *out << c.what; }
+
 std::string long_sum()
 {
     std::string sum = "1";

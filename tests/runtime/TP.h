@@ -160,7 +160,10 @@ template <class A, class B> bool xvl_same(const A &a, const B &b)
             return x == y;
         return strcmp(x, y) == 0;
     } else if constexpr (std::is_arithmetic_v<A> && std::is_arithmetic_v<B>) {
-        return a == b;
+        // Compared in the type the usual arithmetic conversions give the pair,
+        // as `a == b` would be, without the warning on mixed signedness.
+        using common = std::common_type_t<A, B>;
+        return static_cast<common>(a) == static_cast<common>(b);
     } else if constexpr ((std::is_pointer_v<A> || std::is_array_v<A>) && (std::is_pointer_v<B> || std::is_array_v<B>)) {
         return reinterpret_cast<const void *>(a) == reinterpret_cast<const void *>(b);
     } else if constexpr (std::is_integral_v<A> && (std::is_pointer_v<B> || std::is_null_pointer_v<B>)) {
@@ -174,7 +177,12 @@ template <class A, class B> bool xvl_same(const A &a, const B &b)
 
 template <class A, class B> bool xvl_not_below(const A &a, const B &b)
 {
-    return !(a < b);
+    if constexpr (std::is_arithmetic_v<A> && std::is_arithmetic_v<B>) {
+        using common = std::common_type_t<A, B>;
+        return !(static_cast<common>(a) < static_cast<common>(b));
+    } else {
+        return !(a < b);
+    }
 }
 
 class XVL_C_RUNTIME {
