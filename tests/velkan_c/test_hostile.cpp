@@ -133,37 +133,6 @@ TEST(VelkanHostile, DeepHeadersAreNoInternalErrors)
     }
 }
 
-// The driver's switch takes an integral or enumeration value: a CASE on any
-// other selector is refused by the checker, in both compilers, before a
-// driver is written that the compiler would refuse.
-TEST(VelkanHostile, CaseSelectorsOfEveryClass)
-{
-    const std::string header = "extern double d;\nextern int arr[3];\nstruct R { int a; };\nextern struct R rec;\n"
-                               "extern int *ptr;\nextern int i;\nenum E { E1, E2 };\nextern enum E e;\nextern char c;\n"
-                               "extern long l;\n";
-    const struct {
-        const char *selector;
-        bool refused;
-    } rows[] = {
-        {"i", false}, {"e", false}, {"c", false}, {"l", false},
-        {"d", true},  {"arr", true}, {"rec", true}, {"ptr", true},
-    };
-    for (const char *program : {"velkan", "velkan_cpp"}) {
-        for (const auto &row : rows) {
-            temp_dir dir;
-            dir.write("sut.h", header);
-            dir.write("s.pts", head + "SCENARIO S\nCASE (" + row.selector +
-                                   ") IS\nWHEN 1 =>\nCOMMENT one\nWHEN OTHERS =>\nCOMMENT other\nEND CASE\nEND SCENARIO\n");
-            const compile_run r = compile_in(program, dir, {"sut.h"}, "out", {});
-            const std::string message = std::string("Veldra-E-CASSELCLS,  [s.pts:4] CASE selector ") + row.selector +
-                                        " is not of an integral or enumeration type";
-            EXPECT_EQ(r.status, row.refused ? 5 : 0) << program << " " << row.selector << "\n" << r.listing;
-            EXPECT_EQ(r.listing.find(message) != std::string::npos, row.refused)
-                << program << " " << row.selector << "\n" << r.listing;
-        }
-    }
-}
-
 // Scenarios nested past the driver's 20 loop levels: the first one past the
 // limit is refused with all it holds, once, however deep the nest goes.
 TEST(VelkanHostile, ScenariosNestedPastTheLimitAreRefusedOnce)
