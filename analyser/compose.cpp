@@ -262,16 +262,64 @@ bool is_mode_word(const char *word)
     return false;
 }
 
+// The composition still to make after one step: its operands and the
+// field that takes its result.
+struct next_step {
+    type_node **field = nullptr;
+    type_node *left = nullptr;
+    type_node *right = nullptr;
+};
+
+// The step the composition at hand leaves to the loop of compose_all (one
+// at a time: a step sets it at most once, as its last act).
+thread_local next_step *pending_step = nullptr;
+
 type_node *compose(type_node *left, type_node *right, const char *file, int32_t line, int depth);
 
+// Composes left and right: each step of the composition goes one type
+// layer down, in a loop, so that a declarator of many levels (a thousand
+// array dimensions) costs no call stack and has no depth bound.
+type_node *compose_all(type_node *left, type_node *right, const char *file, int32_t line)
+{
+    next_step *outer = pending_step;
+    type_node *result = nullptr;
+    type_node **field = &result;
+    // each step goes one layer down a type the analyser built, so the
+    // steps are bounded by its size; a type that loops back is damaged
+    constexpr long most_steps = 100000000;
+    for (long steps = 0;; ++steps) {
+        if (steps > most_steps)
+            return internal_error(left, right, file, line);
+        next_step step;
+        pending_step = &step;
+        type_node *made = compose(left, right, file, line, 0);
+        pending_step = outer;
+        *field = made;
+        if (!step.field)
+            break;
+        field = step.field;
+        left = step.left;
+        right = step.right;
+    }
+    return result;
+}
+
 // "into X: field = composition": the field is replaced, X is the result.
+// The composition of the field is the loop's next step.
 template <typename Payload>
 type_node *into(type_node *holder, Payload *payload, type_node *Payload::*field, type_node *a, type_node *b,
                 const char *file, int32_t line, int depth, type_node *left, type_node *right)
 {
+    (void)depth;
     if (!payload)
         return internal_error(left, right, file, line);
-    payload->*field = compose(a, b, file, line, depth + 1);
+    if (!pending_step || pending_step->field) {
+        payload->*field = compose_all(a, b, file, line);
+        return holder;
+    }
+    pending_step->field = &(payload->*field);
+    pending_step->left = a;
+    pending_step->right = b;
     return holder;
 }
 
@@ -400,11 +448,11 @@ type_node *compose(type_node *left, type_node *right, const char *file, int32_t 
         }
         if (l == TYPE_REFERENCE) {
             type_node *inner = payload->type;
-            type_node *composed = compose(left, inner, file, line, depth + 1);
+            type_node *composed = compose_all(left, inner, file, line);
             if (!composed)
                 return nullptr;
             payload->type = nullptr;
-            composed->next_spec = compose(composed->next_spec, right, file, line, depth + 1);
+            composed->next_spec = compose_all(composed->next_spec, right, file, line);
             return composed;
         }
         return internal_error(left, right, file, line);
@@ -433,5 +481,5 @@ type_node *compose(type_node *left, type_node *right, const char *file, int32_t 
 
 type_node *CPP_compose_type(type_node *left, type_node *right, const char *file, int32_t line)
 {
-    return compose(left, right, file, line, 0);
+    return compose_all(left, right, file, line);
 }

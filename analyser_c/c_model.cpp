@@ -2,6 +2,7 @@
 // access, the table's regions, the deferred-release lists and the base-type
 // sizes read from the preprocessor's size table.
 #include "c_model.h"
+#include "chain_check.h"
 #include "c_parse.h"
 #include "c_typeops.h"
 
@@ -546,7 +547,10 @@ c_field_entry *C_fields_of(const c_type_node *type)
 
 const c_type_node *C_strip(const c_type_node *type)
 {
-    for (int depth = 0; type && depth < 1000; ++depth) {
+    // no bound on a chain of typedef names; one that loops (a damaged
+    // model) ends where the loop is found
+    chain_check chain;
+    while (type && !chain.loops(type)) {
         if (auto *t = C_typedef_of(type))
             type = t->aliased;
         else if (auto *q = C_qualifier_of(type))

@@ -17,13 +17,34 @@ export RAREZIZED="$stage"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs "$@" once; prints the wall time, the CPU time and the peak memory.
+# Runs "$@" once; prints the wall time, the CPU time and the peak memory,
+# and keeps the CPU time and the peak in last_cpu and last_rss.
+last_cpu=0
+last_rss=0
 measure() {
     local label=$1; shift
     /usr/bin/time -o "$work/time" -f '%e %U %S %M' "$@" >/dev/null 2>"$work/err"
     local wall user sys rss
     read -r wall user sys rss < <(tail -n 1 "$work/time")
-    printf '%-52s %7.2f s wall  %7.2f s cpu  %9d kB peak\n' "$label" "$wall" "$(echo "$user + $sys" | bc)" "$rss"
+    last_cpu=$(echo "$user + $sys" | bc)
+    last_rss=$rss
+    printf '%-52s %7.2f s wall  %7.2f s cpu  %9d kB peak\n' "$label" "$wall" "$last_cpu" "$rss"
+}
+
+# Runs a program and then its peer on the same input; prints their ratios
+# (CPU time and peak memory of the program over the peer's).
+# usage: versus LABEL PEER_LABEL -- PROGRAM... -- PEER...
+versus() {
+    local label=$1 peer_label=$2; shift 2; shift
+    local program=() peer=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do program+=("$1"); shift; done
+    shift
+    peer=("$@")
+    measure "$label" "${program[@]}"
+    local cpu=$last_cpu rss=$last_rss
+    measure "  $peer_label" "${peer[@]}"
+    printf '%-52s %7.2f x cpu   %7.2f x peak\n' "  ratio" "$(echo "scale=2; $cpu / ($last_cpu + 0.01)" | bc)" \
+        "$(echo "scale=2; $rss / $last_rss" | bc)"
 }
 
 have() { command -v "$1" >/dev/null 2>&1; }
@@ -104,3 +125,66 @@ for kb in 100 200; do
     sed -i 's/"self.h"/"after.h"/' "$work/p$kb/after.h"
     (cd "$work/p$kb" && measure "prepro, $kb KB line after the include" "$prepro" after.h)
 done
+
+echo "== script compilers and quorlint at three sizes, beside gcc and clang =="
+# velkan_cpp and velkan on a script and header, gcc -fsyntax-only (or gcc -E)
+# on a C file of the same size; quorlint beside clang-19 -fsyntax-only at the
+# language level quorlint gives Clang (gnu17).
+gen() {   # gen KIND N DIR: the script s.pts, the header s.h and the peer's peer.c
+    python3 - "$@" <<'PY'
+import sys, os
+kind, n, d = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+os.makedirs(d, exist_ok=True)
+head = 'HEADER "a","b","c"\n#int z;\n'
+def w(name, text):
+    open(os.path.join(d, name), 'w').write(text)
+if kind == 'scenarios':
+    w('s.h', 'int sut_add(int a, int b);\n')
+    w('s.pts', head + ''.join('SCENARIO S%d\n' % i for i in range(n)) + 'CALL sut_add(2, 3) @ 5\n' + 'END SCENARIO\n' * n)
+    w('peer.c', 'int sut_add(int a, int b);\nvoid f(void) {\n' + '{\n' * n + 'sut_add(2, 3);\n' + '}\n' * n + '}\n')
+elif kind == 'arguments':
+    w('s.h', 'int probe(' + ', '.join('int a%d' % i for i in range(n)) + ');\n')
+    w('s.pts', head + 'SCENARIO S\nCALL probe (' + ', '.join(['1'] * n) + ') @ 0\nEND SCENARIO\n')
+    w('peer.c', open(os.path.join(d, 's.h')).read() + 'void f(void) { probe(' + ', '.join(['1'] * n) + '); }\n')
+elif kind == 'externs':
+    w('s.h', ''.join('extern int v%d;\n' % i for i in range(n)))
+    w('s.pts', head + 'SCENARIO S\nVAR v0, INIT= 1\nEND SCENARIO\n')
+    w('peer.c', open(os.path.join(d, 's.h')).read())
+elif kind == 'defines':
+    w('s.h', ''.join('#define M%d %d\n' % (i, i) for i in range(n)) + 'extern int v0;\n')
+    w('s.pts', head + 'SCENARIO S\nVAR v0, INIT= 1\nEND SCENARIO\n')
+    w('peer.c', open(os.path.join(d, 's.h')).read())
+elif kind == 'elseif':
+    w('peer.c', 'void f(int a) {\n if (a) a++;\n' + ' else if (a) a++;\n' * n + '}\n')
+elif kind == 'nestedif':
+    w('peer.c', 'void f(int a) {\n' + 'if (a) ' * n + 'a++;\n}\n')
+elif kind == 'casts':
+    w('peer.c', 'int cast = ' + '(int)' * n + '1;\n')
+elif kind == 'conditionals':
+    w('peer.c', 'int c = ' + '1 ? 1 : ' * n + '1;\n')
+PY
+}
+compilers_versus() {   # KIND N PEER_FLAG
+    local d="$work/s_$1_$2"
+    gen "$1" "$2" "$d"
+    for program in velkan_cpp velkan; do
+        (cd "$d" && versus "$program, $1 $2" "gcc $3, same size" -- "$stage/bin/$program" s.pts s.h out -NOLOG \
+            -- gcc "$3" -x c peer.c -o /dev/null)
+    done
+    rm -rf "$d"
+}
+for n in 1000 2000 4000; do compilers_versus scenarios $n -fsyntax-only; done
+for n in 200 400 800; do compilers_versus arguments $n -fsyntax-only; done
+for n in 16000 32000 64000; do compilers_versus externs $n -fsyntax-only; done
+for n in 250000 500000 1000000; do compilers_versus defines $n -E; done
+checker_versus() {   # KIND N
+    local d="$work/q/src/$1_$2"
+    gen "$1" "$2" "$d"
+    (cd "$d" && versus "quorlint, $1 $2" "clang-19 -std=gnu17 -fsyntax-only" -- "$stage/bin/quorlint" peer.c out.res def.h opp.opp \
+        -- bash -c "ulimit -s 1048576; exec clang-19 -std=gnu17 -fsyntax-only peer.c")
+    rm -rf "$d"
+}
+if have clang-19; then
+    for kind in elseif nestedif; do for n in 5000 10000 20000; do checker_versus $kind $n; done; done
+    for kind in casts conditionals; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
+fi

@@ -28,6 +28,7 @@ const message_entry compiler_added_rows[] = {
     {"RANGENUM", "Semantic analysis", "%1A range needs a numeric value (%2)", "Error code is \"RANGENUM\""},
     {"SCNTOODEP", "Semantic analysis", "%1Scenario %2 is nested more than 20 levels deep", "Error code is \"SCNTOODEP\""},
     {"VALTOODEP", "Semantic analysis", "%1Value of %2 has more than 20 array levels", "Error code is \"VALTOODEP\""},
+    {"VALNESTED", "Semantic analysis", "%1Value of %2 nests structures, unions and arrays more than 200 levels deep", "Error code is \"VALNESTED\""},
 };
 
 // The catalogue, in registration order.

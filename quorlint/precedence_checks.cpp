@@ -157,6 +157,34 @@ fe_expr skip_parens(fe_expr e)
     return e;
 }
 
+// The operation under a run of conversions and parentheses, none when it is
+// no operation. The parser hands each conversion of a run to the check in
+// turn, innermost first: the conversion the walk began at last time is met
+// one step down, and what lay under it is taken, so that a run of casts
+// costs its length once, not once per cast.
+fe_expr operation_under_conversions(fe_expr node)
+{
+    static fe_expr last_start = nullptr;
+    static fe_expr last_found = nullptr;
+    const fe_expr start = node;
+    while (node && fe_expr_operator(node) == fe_op_cast) {
+        if (node == last_start && node != start) {
+            node = last_found;
+            break;
+        }
+        // a conversion's one operand
+        fe_expr next = skip_parens(fe_cast_operand(node));
+        if (!next || fe_expr_operator(next) == fe_op_none) {
+            node = nullptr;
+            break;
+        }
+        node = next;
+    }
+    last_start = start;
+    last_found = node;
+    return node;
+}
+
 } // namespace
 
 void check_side_effect_operand(fe_expr node)
@@ -164,13 +192,9 @@ void check_side_effect_operand(fe_expr node)
     node = skip_parens(node);
     if (!node || fe_expr_operator(node) == fe_op_none)
         return;
-    while (node && fe_expr_operator(node) == fe_op_cast) {
-        // a conversion's one operand
-        fe_expr next = skip_parens(fe_cast_operand(node));
-        if (!next || fe_expr_operator(next) == fe_op_none)
-            return;
-        node = next;
-    }
+    node = operation_under_conversions(node);
+    if (!node)
+        return;
     const fe_operator_kind k = fe_expr_operator(node);
     // the operator's position is looked up for a report only
     if (!increment(k) && !assignment(k))

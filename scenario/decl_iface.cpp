@@ -2,6 +2,8 @@
 // lookups, diagnostics and the texts it gives the driver generator.
 #include "decl_internal.h"
 
+#include "chain_check.h"
+
 #include "messages.h"
 #include "prepro.h"
 #include "sysio.h"
@@ -461,20 +463,20 @@ std::vector<member_cell *> decl_fields_of(const type_node *type)
 
 const type_node *decl_skip_typedefs(const type_node *type)
 {
-    for (int32_t n = 0; type && type->kind == TYPE_TYPEDEF; ++n) {
-        if (n > MAX_TYPE_DEPTH)
-            decl_internal_error("typedef chain");
+    chain_check chain;
+    while (type && type->kind == TYPE_TYPEDEF) {
         const typedef_payload *alias = CPP_typedef_of(type);
         type = alias ? alias->aliased : nullptr;
+        if (chain.loops(type))
+            decl_internal_error("typedef chain");
     }
     return type;
 }
 
 const type_node *decl_skip_typedefs_qualifiers(const type_node *type)
 {
-    for (int32_t n = 0; type && (type->kind == TYPE_TYPEDEF || type->kind == TYPE_QUALIFIED); ++n) {
-        if (n > MAX_TYPE_DEPTH)
-            decl_internal_error("typedef chain");
+    chain_check chain;
+    while (type && (type->kind == TYPE_TYPEDEF || type->kind == TYPE_QUALIFIED)) {
         if (type->kind == TYPE_TYPEDEF) {
             const typedef_payload *alias = CPP_typedef_of(type);
             type = alias ? alias->aliased : nullptr;
@@ -482,6 +484,8 @@ const type_node *decl_skip_typedefs_qualifiers(const type_node *type)
             const qual_payload *qualifier = CPP_qual_of(type);
             type = qualifier ? qualifier->type : nullptr;
         }
+        if (chain.loops(type))
+            decl_internal_error("typedef chain");
     }
     return type;
 }

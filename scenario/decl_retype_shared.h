@@ -4,6 +4,7 @@
 // remembers what each place held and puts it back when the level ends.
 #pragma once
 
+#include "chain_check.h"
 #include "decl_internal.h"
 
 #include <cstdint>
@@ -115,8 +116,9 @@ template <class V, class Node> Node **target_place(Node **place, bool element_ma
 {
     constexpr int32_t max_depth = 1000;
     Node *target = *place;
-    for (int32_t n = 0; target && V::is_typedef(target); ++n) {
-        if (n > max_depth)
+    chain_check chain;
+    while (target && V::is_typedef(target)) {
+        if (chain.loops(target))
             decl_internal_error("typedef chain");
         Node **aliased = V::aliased_place(target);
         if (!aliased)

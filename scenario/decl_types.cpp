@@ -3,6 +3,8 @@
 // checker asks about names.
 #include "decl_internal.h"
 
+#include "chain_check.h"
+
 #include "messages.h"
 #include "numtext.h"
 #include "sysio.h"
@@ -19,15 +21,60 @@ constexpr int32_t MAX_TYPE_DEPTH = 1000;
 
 const char *name_of(atom a) { return a ? a : ""; }
 
-void type_text(const type_node *type, scenario_type_class &cls, std::string &text, std::string &suffix, int32_t depth);
-
-// The class of the first type behind the typedef names.
-scenario_type_class class_behind_typedefs(const type_node *type, int32_t depth)
+// The class of a type, found by a loop down its typedef names, qualifiers
+// and references (a chain of typedef names has no bound of its own): the
+// class type_text gives.
+scenario_type_class class_by_links(const type_node *type)
 {
-    scenario_type_class cls = CLASS_UNKNOWN;
-    std::string scratch_text, scratch_suffix;
-    type_text(decl_skip_typedefs(type), cls, scratch_text, scratch_suffix, depth + 1);
-    return cls;
+    chain_check chain;
+    for (;;) {
+        if (!type)
+            return CLASS_INT;
+        switch (type->kind) {
+        case TYPE_BASE: {
+            const base_payload *base = CPP_base_of(type);
+            if (base && base->char_flag)
+                return CLASS_CHAR;
+            return base && base->name && std::strstr(base->name, "long") ? CLASS_LONG : CLASS_INT;
+        }
+        case TYPE_FLOAT: {
+            const float_payload *real = CPP_float_of(type);
+            return real && real->name && std::strcmp(real->name, "double") == 0 ? CLASS_DOUBLE : CLASS_REAL;
+        }
+        case TYPE_POINTER:
+            return CPP_is_char_string(type) ? CLASS_STRING_PTR : CLASS_POINTER;
+        case TYPE_ARRAY: {
+            const array_payload *array = CPP_array_of(type);
+            const base_payload *base = CPP_base_of(decl_skip_typedefs_qualifiers(array ? array->element : nullptr));
+            return base && base->char_flag ? CLASS_CHAR_ARRAY : CLASS_ARRAY;
+        }
+        case TYPE_ENUM: return CLASS_ENUM;
+        case TYPE_UNION: return CLASS_UNION;
+        case TYPE_CLASS: return CLASS_STRUCT;
+        case TYPE_FUNCTION: return CLASS_FUNCTION;
+        case TYPE_VOID: return CLASS_VOID;
+        case TYPE_ELLIPSIS: return CLASS_ELLIPSIS;
+        case TYPE_TYPEDEF: {
+            const typedef_payload *alias = CPP_typedef_of(type);
+            type = alias ? alias->aliased : nullptr;
+            break;
+        }
+        case TYPE_QUALIFIED: {
+            const qual_payload *qualifier = CPP_qual_of(type);
+            type = qualifier ? qualifier->type : nullptr;
+            break;
+        }
+        case TYPE_REFERENCE: {
+            const ref_payload *reference = CPP_ref_of(type);
+            type = reference ? reference->referenced : nullptr;
+            break;
+        }
+        default:
+            return CLASS_UNKNOWN;
+        }
+        if (chain.loops(type))
+            decl_internal_error("typedef chain");
+    }
 }
 
 void type_text(const type_node *type, scenario_type_class &cls, std::string &text, std::string &suffix, int32_t depth)
@@ -73,14 +120,18 @@ void type_text(const type_node *type, scenario_type_class &cls, std::string &tex
         return;
     }
     case TYPE_ARRAY: {
-        const array_payload *array = CPP_array_of(type);
-        suffix += '[';
-        suffix += array && array->dimension ? array->dimension : "0";
-        suffix += ']';
-        const type_node *element = array ? array->element : nullptr;
-        type_text(element, cls, text, suffix, depth + 1);
-        const base_payload *base = CPP_base_of(decl_skip_typedefs_qualifiers(element));
-        cls = base && base->char_flag ? CLASS_CHAR_ARRAY : CLASS_ARRAY;
+        // the dimensions of directly nested arrays in one loop
+        const type_node *element = type;
+        while (element && element->kind == TYPE_ARRAY) {
+            const array_payload *array = CPP_array_of(element);
+            suffix += '[';
+            suffix += array && array->dimension ? array->dimension : "0";
+            suffix += ']';
+            element = array ? array->element : nullptr;
+        }
+        scenario_type_class unused = CLASS_UNKNOWN;
+        type_text(element, unused, text, suffix, depth + 1);
+        cls = class_by_links(type);
         return;
     }
     case TYPE_ENUM:
@@ -97,7 +148,7 @@ void type_text(const type_node *type, scenario_type_class &cls, std::string &tex
         return;
     case TYPE_TYPEDEF:
         text = name_of(CPP_payload_name(type));
-        cls = class_behind_typedefs(type, depth);
+        cls = class_by_links(type);
         return;
     case TYPE_FUNCTION:
         text.clear();
@@ -249,7 +300,8 @@ int32_t decl_types_equal_names(const type_node *a, const type_node *b)
 void decl_base_type_info(const type_node *type, value_format &format, int32_t &size, int32_t &third)
 {
     third = -1;
-    for (int32_t n = 0; n <= MAX_TYPE_DEPTH; ++n) {
+    chain_check chain;
+    while (!chain.loops(type)) {
         if (type && type->word3 >= 0) {
             format = type->word1;
             size = type->word2;

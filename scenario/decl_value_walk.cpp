@@ -25,6 +25,12 @@ void report(int32_t level, const char *code, const std::string &argument)
 
 int32_t problem_count() { return msg_error_count() + msg_warning_count(); }
 
+value_nesting &nesting()
+{
+    static value_nesting current;
+    return current;
+}
+
 std::string image(const expr_node *node)
 {
     std::string text;

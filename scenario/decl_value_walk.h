@@ -47,6 +47,29 @@ check_place &place();
 // Nesting bound of the walks over a value; the expression analyser builds
 // no deeper tree, so only a damaged one reaches it.
 constexpr int32_t MAX_VALUE_DEPTH = 2000;
+// The most structures, unions and arrays a value may nest (a header may
+// nest its structures deeper): the checker's value tree and the driver's
+// walks over it go one level down for each.
+constexpr int32_t MAX_VALUE_NESTING = 200;
+// The nesting of the value at hand: whether it went past the bound (reported
+// once when the walk is over), the arrays open on the walk's path and those
+// open where it went past.
+struct value_nesting {
+    bool too_deep = false;
+    int32_t open_arrays = 0;
+    int32_t arrays_at_cut = 0;
+};
+value_nesting &nesting();
+// The array levels the driver walks with its loop variables.
+constexpr int32_t MAX_VALUE_ARRAYS = 20;
+
+// One array level open on the walk's path, for as long as it lives.
+struct open_array {
+    open_array() { ++nesting().open_arrays; }
+    ~open_array() { --nesting().open_arrays; }
+    open_array(const open_array &) = delete;
+    open_array &operator=(const open_array &) = delete;
+};
 
 void report(int32_t level, const char *code, const std::string &argument);
 int32_t problem_count();
@@ -196,6 +219,7 @@ template <class A> struct walker {
             return;
         }
         value_item *begin = new_item(VALUE_ARRAY_BEGIN, name, text, unchecked);
+        const open_array level;
         begin->low_index = 0;
         begin->high_index = count - 1;
         const int32_t high = begin->high_index;
@@ -388,8 +412,14 @@ template <class A> struct walker {
     static void check_list(int32_t index, const char *name, const type *t, expr_node *value, uint32_t unchecked,
                            int32_t depth)
     {
-        if (depth > MAX_VALUE_DEPTH)
-            decl_internal_error("value nesting depth");
+        if (depth > MAX_VALUE_NESTING) {
+            // reported once, for the variable, when the walk is over
+            value_nesting &n = nesting();
+            if (!n.too_deep)
+                n.arrays_at_cut = n.open_arrays;
+            n.too_deep = true;
+            return;
+        }
         const type *plain = A::strip(t);
         if (unchecked == 0 && !is_list(value) && !is_range(value) && !is_designation(value) && plain) {
             const type_shape shape = A::shape(plain);
@@ -476,7 +506,12 @@ int32_t check_var_argument(const char *variable, const char *value_text, const c
         return 1;
     }
     before = problem_count();
+    nesting() = value_nesting{};
     walker<A>::check_list(-1, display.c_str(), type, value, 0, 0);
+    // past the bound through arrays the driver could not walk either: the
+    // checker's own error on too many array levels
+    if (nesting().too_deep)
+        report(MSG_ERROR, nesting().arrays_at_cut > MAX_VALUE_ARRAYS ? "VALTOODEP" : "VALNESTED", variable_text);
     if (problem_count() != before) {
         report(MSG_ERROR, "VARNOGOOD", variable_text);
         decl_free_value_items(head);

@@ -2,6 +2,7 @@
 // flattening into value items, and the evaluator of constant index
 // expressions, over the C/C++ analyser's types.
 #include "decl_internal.h"
+#include "chain_check.h"
 #include "decl_value_walk.h"
 
 #include "expr_analyse.h"
@@ -81,8 +82,9 @@ struct cpp_view {
     // Typedefs, qualifiers and references.
     static const type_node *strip_value(const type_node *type)
     {
-        for (int32_t n = 0; type; ++n) {
-            if (n > value_walk::MAX_VALUE_DEPTH)
+        chain_check chain;
+        for (; type; ) {
+            if (chain.loops(type))
                 decl_internal_error("typedef chain");
             if (type->kind == TYPE_TYPEDEF) {
                 type = decl_skip_typedefs(type);

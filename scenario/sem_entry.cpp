@@ -370,8 +370,14 @@ void check_scenario(script_node *node, model_scope *scope)
     for (const model_scope *s = scope; s; s = s->parent)
         if (s->owner && s->owner->code == DESC_SCENARIO)
             ++enclosing;
-    if (enclosing > SEM_MAX_LOOP_DEPTH)
+    if (enclosing > SEM_MAX_LOOP_DEPTH) {
+        // refused with what it holds: the scenarios nested in it are not
+        // met, so the error stands once for the whole nest, and the dotted
+        // names of deeper scenarios are never made
         sem_error(name, "SCNTOODEP", sem_qtext(name->text));
+        sem.nest_refused = true;
+        return;
+    }
     model_entry *entry = sem_add_at(scope, ENTRY_SCENARIO, name->text, name, nullptr);
     sem_link_in_chain(sem.root, entry);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_SCENARIO);
@@ -418,7 +424,8 @@ void check_scenario(script_node *node, model_scope *scope)
                     nested_selected = true;
             if (!nested_selected) {
                 d.selected = 0;
-                if (scope == sem.root)
+                // none selected because a nest was refused: that error stands
+                if (scope == sem.root && !sem.nest_refused)
                     msg_error("NOSCENGEN", QString(), QString());
             }
         }

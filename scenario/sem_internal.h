@@ -156,6 +156,7 @@ struct sem_state {
     std::string scope_name;          // analyser scope of the body being checked
     int32_t block_level = 0;
     bool statements_seen = false;
+    bool nest_refused = false;   // a scenario nested too deep was refused with what it holds
     bool in_procedure = false;
     uint32_t message_types = 0;
     uint32_t channel_max = 0;

@@ -9,6 +9,8 @@
 #include "c_print.h"
 #include "c_typeops.h"
 
+#include "chain_check.h"
+
 #include "analyser_text.h"
 #include "expr_tree.h"
 #include "messages.h"
@@ -33,6 +35,56 @@ const char *text_of(atom a) { return a ? a : ""; }
 bool same_text(const char *a, const char *b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
 
 void internal_error(const char *where) { decl_c_internal_error(where); }
+
+// The class of a type, found by a loop down its typedef names and
+// qualifiers (a chain of typedef names has no bound of its own): the class
+// type_text gives.
+scenario_type_class class_by_links(const c_type_node *type)
+{
+    chain_check chain;
+    for (;;) {
+        if (!type)
+            return CLASS_INT;
+        switch (type->kind) {
+        case C_INTEGRAL: {
+            const base_payload *base = C_base_of(type);
+            if (base && base->char_flag)
+                return CLASS_CHAR;
+            return base && base->name && std::strstr(base->name, "long") ? CLASS_LONG : CLASS_INT;
+        }
+        case C_FLOATING: {
+            const float_payload *real = C_float_of(type);
+            return real && real->name && std::strcmp(real->name, "double") == 0 ? CLASS_DOUBLE : CLASS_REAL;
+        }
+        case C_STRUCT: return CLASS_STRUCT;
+        case C_UNION: return CLASS_UNION;
+        case C_ENUM: return CLASS_ENUM;
+        case C_POINTER: return C_is_char_string(type) ? CLASS_STRING_PTR : CLASS_POINTER;
+        case C_ARRAY: {
+            const c_array_payload *array = C_array_of(type);
+            const base_payload *base = C_base_of(C_strip(array ? array->element : nullptr));
+            return base && base->char_flag ? CLASS_CHAR_ARRAY : CLASS_ARRAY;
+        }
+        case C_FUNCTION: return CLASS_FUNCTION;
+        case C_VOID: return CLASS_VOID;
+        case C_ELLIPSIS: return CLASS_ELLIPSIS;
+        case C_TYPEDEF: {
+            const c_typedef_payload *alias = C_typedef_of(type);
+            type = alias ? alias->aliased : nullptr;
+            break;
+        }
+        case C_QUALIFIER: {
+            const c_qualifier_payload *qualifier = C_qualifier_of(type);
+            type = qualifier ? qualifier->type : nullptr;
+            break;
+        }
+        default:
+            return CLASS_UNKNOWN;
+        }
+        if (chain.loops(type))
+            internal_error("typedef chain");
+    }
+}
 
 void type_text(const c_type_node *type, scenario_type_class &cls, std::string &text, std::string &suffix,
                int32_t depth)
@@ -90,21 +142,24 @@ void type_text(const c_type_node *type, scenario_type_class &cls, std::string &t
         return;
     }
     case C_ARRAY: {
-        const c_array_payload *array = C_array_of(type);
-        suffix += '[';
-        suffix += array && array->dimension ? array->dimension : "0";
-        suffix += ']';
-        const c_type_node *element = array ? array->element : nullptr;
-        type_text(element, cls, text, suffix, depth + 1);
-        const base_payload *base = C_base_of(C_strip(element));
-        cls = base && base->char_flag ? CLASS_CHAR_ARRAY : CLASS_ARRAY;
+        // the dimensions of directly nested arrays in one loop
+        const c_type_node *element = type;
+        while (element && element->kind == C_ARRAY) {
+            const c_array_payload *array = C_array_of(element);
+            suffix += '[';
+            suffix += array && array->dimension ? array->dimension : "0";
+            suffix += ']';
+            element = array ? array->element : nullptr;
+        }
+        scenario_type_class unused = CLASS_UNKNOWN;
+        type_text(element, unused, text, suffix, depth + 1);
+        cls = class_by_links(type);
         return;
     }
     case C_TYPEDEF: {
         const c_typedef_payload *alias = C_typedef_of(type);
         text = text_of(alias ? alias->name : nullptr);
-        std::string scratch_text, scratch_suffix;
-        type_text(alias ? alias->aliased : nullptr, cls, scratch_text, scratch_suffix, depth + 1);
+        cls = class_by_links(type);
         return;
     }
     case C_FUNCTION:

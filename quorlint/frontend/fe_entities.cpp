@@ -540,7 +540,7 @@ public:
             case task::visit_decl: visit_decl(t.decl, t.for_increment); break;
             case task::visit_stmt: visit_stmt(t.stmt, t.for_increment, t.function_body); break;
             case task::close_scope:
-                close_scope(t.stmt ? t.stmt->getEndLoc() : SourceLocation());
+                close_scope(t.stmt ? fe_end_loc(t.stmt) : SourceLocation());
                 if (t.function_body && !functions_.empty())
                     functions_.pop_back();
                 break;
@@ -887,8 +887,8 @@ private:
 
     void initializing(const Expr *e)
     {
-        if (e && !isa<InitListExpr>(e) && !isa<CXXConstructExpr>(e) && e->getEndLoc().isValid())
-            add(fe_ev_initializing_conversion, 0, e->getEndLoc(), fe_at_token, nullptr, e);
+        if (e && !isa<InitListExpr>(e) && !isa<CXXConstructExpr>(e) && fe_end_loc(e).isValid())
+            add(fe_ev_initializing_conversion, 0, fe_end_loc(e), fe_at_token, nullptr, e);
     }
 
     // the initializers of pointers inside a braced list
@@ -1260,7 +1260,7 @@ private:
             if (b->isAssignmentOp()) {
                 if (const DeclRefExpr *t = named_variable(b->getLHS()))
                     facts_[t] |= fe_ref_modifies | (b->isCompoundAssignmentOp() ? fe_ref_uses_value : 0);
-                add(fe_ev_modified_operand, 0, b->getLHS()->getEndLoc(), fe_at_token, nullptr, b->getLHS());
+                add(fe_ev_modified_operand, 0, fe_end_loc(b->getLHS()), fe_at_token, nullptr, b->getLHS());
                 if (b->getOpcode() == BO_Assign)
                     initializing(b->getRHS());
             }
@@ -1273,7 +1273,7 @@ private:
             if (u->isIncrementDecrementOp()) {
                 if (const DeclRefExpr *t = named_variable(u->getSubExpr()))
                     facts_[t] |= fe_ref_modifies | fe_ref_uses_value;
-                add(fe_ev_modified_operand, 0, u->getSubExpr()->getEndLoc(), fe_at_token, nullptr, u->getSubExpr());
+                add(fe_ev_modified_operand, 0, fe_end_loc(u->getSubExpr()), fe_at_token, nullptr, u->getSubExpr());
             }
             then_stmt(u->getSubExpr(), inc);
             break;

@@ -495,6 +495,39 @@ fe_constant_answer evaluate_constant(const Expr *e, ASTContext *ctx)
     return answer_of(r.Val.getInt());
 }
 
+// A conversion of an integer to another integer type whose value the
+// operand's answer gives (the evaluator does the same: the operand's value
+// widened or cut to the new type's width): the integer types of at most 64
+// bits, where the kept answer is the whole value.
+bool integer_conversion(const Expr *e, const ASTContext &ctx)
+{
+    const auto *c = dyn_cast<CastExpr>(e);
+    if (!c || (c->getCastKind() != CK_IntegralCast && c->getCastKind() != CK_NoOp) || !c->getSubExpr())
+        return false;
+    if (!isa<ImplicitCastExpr>(c) && !isa<CStyleCastExpr>(c))
+        return false;
+    const Expr *sub = c->getSubExpr();
+    if (e->isValueDependent() || e->isTypeDependent() || e->containsErrors() || sub->isValueDependent() ||
+        sub->isTypeDependent() || sub->containsErrors())
+        return false;
+    QualType to = e->getType(), from = sub->getType();
+    if (!to->isIntegralOrEnumerationType() || !from->isIntegralOrEnumerationType() || to->isBooleanType())
+        return false;
+    if (to->isDependentType() || from->isDependentType() || !to->isConstantSizeType() || !from->isConstantSizeType())
+        return false;
+    return ctx.getIntWidth(to) <= 64 && ctx.getIntWidth(from) <= 64;
+}
+
+fe_constant_answer converted(const fe_constant_answer &inner, const Expr *e, const ASTContext &ctx)
+{
+    if (!inner.evaluated)
+        return fe_constant_answer{};
+    llvm::APSInt v(llvm::APInt(64, uint64_t(inner.value), !inner.is_unsigned), inner.is_unsigned);
+    llvm::APSInt to = v.extOrTrunc(ctx.getIntWidth(e->getType()));
+    to.setIsUnsigned(e->getType()->isUnsignedIntegerOrEnumerationType());
+    return answer_of(to);
+}
+
 } // namespace
 
 const fe_constant_answer &fe_constant_of(const Expr *e)
@@ -503,12 +536,45 @@ const fe_constant_answer &fe_constant_of(const Expr *e)
     ASTContext *ctx = fe_ast_context();
     if (!e || !ctx)
         return none;
-    constant_slot &s = constants_kept.at(e, fe_unit_number());
-    if (s.key != e) {
+    const unsigned unit = fe_unit_number();
+    constant_slot &s = constants_kept.at(e, unit);
+    if (s.key == e)
+        return s.answer;
+    if (!integer_conversion(e, *ctx)) {
         s.answer = evaluate_constant(e, ctx);
         s.key = e;
+        return s.answer;
     }
-    return s.answer;
+    // a run of integer conversions: down to the first operand with an
+    // answer kept or no such conversion, then up again, each conversion
+    // answered from its operand's answer, so that a run of casts is walked
+    // once however many of its links are asked
+    std::vector<const Expr *> run;
+    const Expr *x = e;
+    for (;;) {
+        constant_slot &k = constants_kept.at(x, unit);
+        if (k.key == x || !integer_conversion(x, *ctx))
+            break;
+        run.push_back(x);
+        x = cast<CastExpr>(x)->getSubExpr();
+    }
+    fe_constant_answer answer;
+    constant_slot &bottom = constants_kept.at(x, unit);
+    if (bottom.key == x) {
+        answer = bottom.answer;
+    } else {
+        answer = evaluate_constant(x, ctx);
+        bottom.answer = answer;
+        bottom.key = x;
+    }
+    for (auto it = run.rbegin(); it != run.rend(); ++it) {
+        answer = converted(answer, *it, *ctx);
+        constant_slot &k = constants_kept.at(*it, unit);
+        k.answer = answer;
+        k.key = *it;
+    }
+    constant_slot &top = constants_kept.at(e, unit);
+    return top.answer;
 }
 
 bool fe_expr_constant(fe_expr h, int64_t *value, bool *is_unsigned)
@@ -696,7 +762,7 @@ struct location_slot {
     SourceLocation at;
 };
 
-thread_local fe_unit_table<location_slot, 12> begins_kept, ends_kept;
+thread_local fe_unit_table<location_slot, 12> begins_kept;
 
 // The location along the chain of operators from e: `next` gives a node's
 // operand the location is looked for in, or none where the node answers it
@@ -749,22 +815,6 @@ SourceLocation fe_begin_of(const Expr *e)
             return nullptr;
         },
         [](const Expr *n) { return n->getBeginLoc(); });
-}
-
-SourceLocation fe_end_of(const Expr *e)
-{
-    if (!e)
-        return {};
-    return chain_location(
-        e, ends_kept,
-        [](const Expr *n) -> const Expr * {
-            if (const auto *b = dyn_cast<BinaryOperator>(n))
-                return b->getRHS();
-            if (const auto *c = dyn_cast<ConditionalOperator>(n))
-                return c->getRHS();
-            return nullptr;
-        },
-        [](const Expr *n) { return n->getEndLoc(); });
 }
 
 source_position fe_expr_position(fe_expr h)

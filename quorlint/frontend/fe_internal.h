@@ -25,6 +25,12 @@ std::string fe_location_text(clang::SourceLocation loc);
 clang::ASTContext *fe_ast_context();
 int *fe_tag_result_id(const clang::TagDecl *d);
 int *fe_typedef_result_id(const clang::TypedefNameDecl *d);
+// The end of a statement or expression, the location Clang's getEndLoc
+// gives, found by a loop: Clang's own asks the last part, which asks its
+// last part, and so on down a chain (an else-if chain, nested ifs, a run of
+// casts or conditionals), once for every link asked. The ends met along a
+// long chain are kept for the unit, so that the chain costs its length once.
+clang::SourceLocation fe_end_loc(const clang::Stmt *s);
 
 // What the integer evaluation of an expression without side effects gave,
 // asked once per node: the parse is over when the checks ask, so the
@@ -38,14 +44,13 @@ struct fe_constant_answer {
 };
 const fe_constant_answer &fe_constant_of(const clang::Expr *e);
 
-// An expression's first and last locations, as getBeginLoc and getEndLoc
-// give them. Clang finds a binary operator's first location down its first
-// operand and its last down its second (a conditional operator's down its
-// third), so along a long chain of operators each answer would walk the
-// chain below it again: the answers for the chain's operators are kept for
-// the unit, and each operator is walked about once.
+// An expression's first location, as getBeginLoc gives it. Clang finds a
+// binary operator's first location down its first operand (a conditional
+// operator's down its condition), so along a long chain of operators each
+// answer would walk the chain below it again: the answers for the chain's
+// operators are kept for the unit, and each operator is walked about once.
+// (Ends are fe_end_loc's.)
 clang::SourceLocation fe_begin_of(const clang::Expr *e);
-clang::SourceLocation fe_end_of(const clang::Expr *e);
 
 // The front end's message number of a Clang diagnostic.
 int fe_message_number(unsigned clang_id);

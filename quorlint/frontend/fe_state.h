@@ -110,6 +110,9 @@ struct fe_front_end_state {
     std::vector<fe_recorded_diag> diags;
     std::unordered_map<const clang::TagDecl *, int> type_ids;
     std::unordered_map<const void *, int> typedef_ids;   // typedef names' result-file ids
+    // the ends of the statements and expressions of a long chain (an
+    // else-if chain, a run of casts), kept once asked (fe_end_loc)
+    std::unordered_map<const clang::Stmt *, clang::SourceLocation> chain_ends;
 
     // replay state
     source_position current;

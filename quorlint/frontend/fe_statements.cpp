@@ -148,7 +148,7 @@ source_position fe_stmt_last_token_position(fe_stmt s)
     const Stmt *x = stmt(s);
     if (!x || !fe_st || !fe_st->sm)
         return source_position{};
-    SourceLocation end = x->getEndLoc();
+    SourceLocation end = fe_end_loc(x);
     if (end.isInvalid())
         return source_position{};
     // Clang's end of an expression, a jump, a return and a do statement is

@@ -584,7 +584,7 @@ source_position fe_stmt_position(fe_stmt s)
 
 source_position fe_stmt_end_position(fe_stmt s)
 {
-    return stmt(s) ? fe_position_of(stmt(s)->getEndLoc()) : source_position{};
+    return stmt(s) ? fe_position_of(fe_end_loc(stmt(s))) : source_position{};
 }
 
 fe_stmt_kind fe_stmt_kind_of(fe_stmt s)

@@ -3,6 +3,7 @@
 // work items, so that a deeply nested tree (a long chain of operators) costs
 // heap, not call stack.
 #include "fe_internal.h"
+#include "fe_state.h"
 
 #include <clang/AST/Decl.h>
 #include <clang/AST/DeclCXX.h>
@@ -20,6 +21,73 @@ using namespace clang;
 
 namespace {
 void note_statement_expression(const Stmt *body);
+}
+
+namespace {
+
+// The part whose end Clang gives as the end of s, for the kinds that ask a
+// part; none for the others.
+const Stmt *ending_part(const Stmt *s)
+{
+    switch (s->getStmtClass()) {
+    case Stmt::IfStmtClass: {
+        const auto *i = cast<IfStmt>(s);
+        return i->getElse() ? i->getElse() : i->getThen();
+    }
+    case Stmt::WhileStmtClass: return cast<WhileStmt>(s)->getBody();
+    case Stmt::ForStmtClass: return cast<ForStmt>(s)->getBody();
+    case Stmt::SwitchStmtClass: return cast<SwitchStmt>(s)->getBody();
+    case Stmt::LabelStmtClass: return cast<LabelStmt>(s)->getSubStmt();
+    case Stmt::CaseStmtClass: return cast<CaseStmt>(s)->getSubStmt();
+    case Stmt::DefaultStmtClass: return cast<DefaultStmt>(s)->getSubStmt();
+    case Stmt::AttributedStmtClass: return cast<AttributedStmt>(s)->getSubStmt();
+    case Stmt::ImplicitCastExprClass:
+    case Stmt::CStyleCastExprClass: return cast<CastExpr>(s)->getSubExpr();
+    case Stmt::UnaryOperatorClass: {
+        const auto *u = cast<UnaryOperator>(s);
+        return u->isPostfix() ? nullptr : u->getSubExpr();
+    }
+    case Stmt::BinaryOperatorClass:
+    case Stmt::CompoundAssignOperatorClass: return cast<BinaryOperator>(s)->getRHS();
+    case Stmt::ConditionalOperatorClass: return cast<ConditionalOperator>(s)->getRHS();
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+SourceLocation fe_end_loc(const Stmt *s)
+{
+    if (!s)
+        return SourceLocation();
+    auto *kept = fe_st ? &fe_st->chain_ends : nullptr;
+    const Stmt *last = s;
+    size_t links = 0;
+    SourceLocation end;
+    bool known = false;
+    for (;;) {
+        if (kept && !kept->empty()) {
+            auto at = kept->find(last);
+            if (at != kept->end()) {
+                end = at->second;
+                known = true;
+                break;
+            }
+        }
+        const Stmt *part = ending_part(last);
+        if (!part)
+            break;
+        last = part;
+        ++links;
+    }
+    if (!known)
+        end = last->getEndLoc();
+    // a short chain is walked again when asked again; a long one is kept
+    constexpr size_t short_chain = 16;
+    if (kept && links > short_chain)
+        for (const Stmt *x = s; x != last; x = ending_part(x))
+            kept->emplace(x, end);
+    return end;
 }
 
 namespace {
@@ -175,7 +243,7 @@ private:
             return;
         later(fe_ev_dependent_begin, 0, s->getBeginLoc(), fe_at_token, nullptr, s);
         then_stmt(s);
-        later(fe_ev_dependent_end, 0, s->getEndLoc(), fe_at_end, nullptr, s);
+        later(fe_ev_dependent_end, 0, fe_end_loc(s), fe_at_end, nullptr, s);
     }
     // a full expression: its operations, then its end
     void then_full(const Expr *e)
@@ -183,7 +251,7 @@ private:
         if (!e)
             return;
         operand(e);
-        later(fe_ev_full_expression, 0, fe_end_of(e), fe_at_end, nullptr, e);
+        later(fe_ev_full_expression, 0, fe_end_loc(e), fe_at_end, nullptr, e);
     }
     // the sizes of the variable-length arrays a type name holds, each an
     // expression parsed where the type name is written
@@ -223,7 +291,7 @@ private:
             return;
         then_expr(e);
         if (fe_begin_of(e).isValid())
-            hook(fe_hook_parse_result, fe_end_of(e), fe_at_end, e);
+            hook(fe_hook_parse_result, fe_end_loc(e), fe_at_end, e);
     }
     // the sequence goes on the stack, its first item on top
     void flush()
@@ -249,11 +317,11 @@ private:
             // the first operand of ?: is the left operand of "?", parsed by
             // the call that takes the "?"
             then_expr(cond);
-            later(fe_ev_full_expression, 0, fe_end_of(cond), fe_at_end, nullptr, cond);
+            later(fe_ev_full_expression, 0, fe_end_loc(cond), fe_at_end, nullptr, cond);
         } else {
             then_full(cond);
         }
-        later(fe_ev_condition_end, kind, end.isValid() ? end : fe_end_of(cond), fe_at_end, nullptr, cond);
+        later(fe_ev_condition_end, kind, end.isValid() ? end : fe_end_loc(cond), fe_at_end, nullptr, cond);
     }
 
     void initializer(const Decl *d, const Expr *init)
@@ -266,7 +334,7 @@ private:
                 return;
         later(fe_ev_initializer_begin, 0, fe_begin_of(init), fe_at_token, d, init);
         then_full(init);
-        later(fe_ev_initializer_end, 0, fe_end_of(init), fe_at_end, d, init);
+        later(fe_ev_initializer_end, 0, fe_end_loc(init), fe_at_end, d, init);
     }
 
     void function(const FunctionDecl *f)
@@ -299,9 +367,9 @@ private:
         later(fe_ev_function_begin, 0, b->getBeginLoc(), fe_at_token, f, nullptr);
         if (wanted_.body)
             then_stmt(b, true);
-        later(fe_ev_function_end, 0, b->getEndLoc(), fe_at_end, f, nullptr);
+        later(fe_ev_function_end, 0, fe_end_loc(b), fe_at_end, f, nullptr);
         if (wanted_.body)
-            later(fe_ev_scope_leave, fe_scope_function, b->getEndLoc(), fe_at_end, f, nullptr);
+            later(fe_ev_scope_leave, fe_scope_function, fe_end_loc(b), fe_at_end, f, nullptr);
     }
 
     void decl(const Decl *d)
@@ -364,7 +432,7 @@ private:
         if (const auto *e = dyn_cast<Expr>(s)) {
             event(fe_ev_statement_begin, fe_sk_expression, fe_begin_of(e), fe_at_token, nullptr, s);
             then_full(e);
-            later(fe_ev_statement_end, fe_sk_expression, fe_end_of(e), fe_at_end, nullptr, s);
+            later(fe_ev_statement_end, fe_sk_expression, fe_end_loc(e), fe_at_end, nullptr, s);
             flush();
             return;
         }
@@ -421,8 +489,8 @@ private:
             if (f->getConditionVariable())
                 then_decl(f->getConditionVariable());
             else if (cond)
-                condition(fe_cond_for, cond, cond->getBeginLoc(), fe_at_token, cond->getEndLoc());
-            hook(fe_hook_context_reset, cond ? cond->getEndLoc() : before_cond, cond ? fe_at_end : fe_at_token,
+                condition(fe_cond_for, cond, cond->getBeginLoc(), fe_at_token, fe_end_loc(cond));
+            hook(fe_hook_context_reset, cond ? fe_end_loc(cond) : before_cond, cond ? fe_at_end : fe_at_token,
                  nullptr);
             then_full(f->getInc());
             hook(fe_hook_context_reset, rparen, fe_at_token, nullptr);
@@ -491,7 +559,7 @@ private:
                     then_stmt(child);
             break;
         }
-        later(fe_ev_statement_end, k, s->getEndLoc(), fe_at_end, nullptr, s);
+        later(fe_ev_statement_end, k, fe_end_loc(s), fe_at_end, nullptr, s);
         flush();
     }
 
@@ -544,7 +612,7 @@ private:
             later(fe_ev_operator, 0, b->getOperatorLoc(), fe_at_token, nullptr, e);
             hook(fe_hook_operator, b->getOperatorLoc(), fe_at_token, e);
             operand(b->getRHS());
-            hook(fe_hook_operator_end, fe_end_of(b->getRHS()), fe_at_end, e);
+            hook(fe_hook_operator_end, fe_end_loc(b->getRHS()), fe_at_end, e);
             break;
         }
         case Stmt::UnaryOperatorClass: {
@@ -560,7 +628,7 @@ private:
                 if (u->getOpcode() == UO_AddrOf)
                     address_operand_ = u->getSubExpr()->IgnoreParens();
                 operand(u->getSubExpr());
-                hook(fe_hook_prefix_end, fe_end_of(u->getSubExpr()), fe_at_end, e);
+                hook(fe_hook_prefix_end, fe_end_loc(u->getSubExpr()), fe_at_end, e);
             }
             break;
         }
@@ -575,18 +643,18 @@ private:
             else
                 array_sizes(u->getArgumentType());
             if (sz)
-                later(fe_ev_sizeof_end, 0, u->getEndLoc(), fe_at_end, nullptr, e);
+                later(fe_ev_sizeof_end, 0, fe_end_loc(u), fe_at_end, nullptr, e);
             break;
         }
         case Stmt::ConditionalOperatorClass: {
             const auto *c = cast<ConditionalOperator>(e);
             condition(fe_cond_conditional_operator, c->getCond(), fe_begin_of(c->getCond()), fe_at_token,
-                      fe_end_of(c->getCond()));
+                      fe_end_loc(c->getCond()));
             later(fe_ev_operator, 0, c->getQuestionLoc(), fe_at_token, nullptr, e);
             hook(fe_hook_operator, c->getQuestionLoc(), fe_at_token, e);
             operand(c->getTrueExpr());
             operand(c->getFalseExpr());
-            hook(fe_hook_operator_end, fe_end_of(c->getFalseExpr()), fe_after_token, e);
+            hook(fe_hook_operator_end, fe_end_loc(c->getFalseExpr()), fe_after_token, e);
             break;
         }
         case Stmt::BinaryConditionalOperatorClass: {
@@ -596,7 +664,7 @@ private:
             hook(fe_hook_operator, c->getQuestionLoc(), fe_at_token, e);
             hook(fe_hook_colon, c->getColonLoc(), fe_at_token, e);
             operand(c->getFalseExpr());
-            hook(fe_hook_operator_end, fe_end_of(c->getFalseExpr()), fe_after_token, e);
+            hook(fe_hook_operator_end, fe_end_loc(c->getFalseExpr()), fe_after_token, e);
             break;
         }
         case Stmt::CXXOperatorCallExprClass: {
@@ -618,7 +686,7 @@ private:
                 }
                 if (a && a->getBeginLoc().isValid() && !isa<CXXDefaultArgExpr>(a)) {
                     operand(a);
-                    last = a->getEndLoc();
+                    last = fe_end_loc(a);
                 }
             }
             if (c->getOperator() == OO_Call || c->getOperator() == OO_Subscript)
@@ -633,11 +701,11 @@ private:
             const auto *c = cast<CallExpr>(e);
             const Expr *callee = c->getCallee();
             then_expr(callee);
-            bool hooked = callee && callee->getEndLoc().isValid() && !isa<UserDefinedLiteral>(c);
-            if (callee && callee->getEndLoc().isValid()) {
-                later(fe_ev_operator, 0, callee->getEndLoc(), fe_after_token, nullptr, e);
+            bool hooked = callee && fe_end_loc(callee).isValid() && !isa<UserDefinedLiteral>(c);
+            if (callee && fe_end_loc(callee).isValid()) {
+                later(fe_ev_operator, 0, fe_end_loc(callee), fe_after_token, nullptr, e);
                 if (hooked)
-                    hook(fe_hook_operator, callee->getEndLoc(), fe_after_token, e);
+                    hook(fe_hook_operator, fe_end_loc(callee), fe_after_token, e);
             }
             for (const Expr *a : c->arguments()) {
                 if (a && a->getBeginLoc().isValid() && !isa<CXXDefaultArgExpr>(a))
@@ -652,8 +720,8 @@ private:
         case Stmt::ArraySubscriptExprClass: {
             const auto *a = cast<ArraySubscriptExpr>(e);
             then_expr(a->getLHS());
-            later(fe_ev_operator, 0, a->getLHS()->getEndLoc(), fe_after_token, nullptr, e);
-            hook(fe_hook_operator, a->getLHS()->getEndLoc(), fe_after_token, e);
+            later(fe_ev_operator, 0, fe_end_loc(a->getLHS()), fe_after_token, nullptr, e);
+            hook(fe_hook_operator, fe_end_loc(a->getLHS()), fe_after_token, e);
             operand(a->getRHS());
             hook(fe_hook_operator_end, a->getRBracketLoc(), fe_at_token, e);
             break;
@@ -707,7 +775,7 @@ private:
             if (body) {
                 later(fe_ev_scope_enter, fe_scope_function, body->getBeginLoc(), fe_at_token, nullptr, e);
                 then_stmt(body, true);
-                later(fe_ev_scope_leave, fe_scope_function, body->getEndLoc(), fe_at_end, nullptr, e);
+                later(fe_ev_scope_leave, fe_scope_function, fe_end_loc(body), fe_at_end, nullptr, e);
             }
             break;
         }

@@ -99,3 +99,71 @@ TEST(DriverLimits, TwentyLoopLevelsCompileAndRunTwentyOneAreRefused)
         EXPECT_EQ(ends, 1) << row.what;
     }
 }
+
+namespace {
+
+std::string typedef_chain(int links, bool pointers)
+{
+    std::string header = pointers ? "typedef int *T0;\n" : "typedef int T0;\n";
+    for (int i = 0; i < links; ++i)
+        header += "typedef T" + std::to_string(i) + (pointers ? " *T" : " T") + std::to_string(i + 1) + ";\n";
+    return header + "int probe(T" + std::to_string(links) + " x);\n";
+}
+
+// levels nested structures, the outermost one's variable sv
+std::string nested_structures(int levels)
+{
+    std::string header = "struct S1 { int a; };\n";
+    for (int i = 2; i <= levels; ++i)
+        header += "struct S" + std::to_string(i) + " { struct S" + std::to_string(i - 1) + " m; int a; };\n";
+    return header + "extern struct S" + std::to_string(levels) + " sv;\n";
+}
+
+struct deep_header_row {
+    const char *what;
+    std::string header;
+    std::string body;      // the scenario's statements
+    std::string declare;   // script declarations before the scenario
+    int status;
+    const char *code;      // the error past a limit, none when it compiles
+};
+
+} // namespace
+
+// A valid header nests deeper than the model's walks went: the chains of
+// typedef names and the array dimensions are walked by loops (the driver
+// compiles), a value nesting its structures past its limit is an error of
+// the script's, and nothing is an internal error.
+TEST(DriverLimits, DeepHeadersAreWalkedOrRefusedAsTheScriptsError)
+{
+    const deep_header_row rows[] = {
+        {"a chain of 1001 typedef names", typedef_chain(1001, false), "CALL probe (v) @ 0\n", "# T1001 v;\n", 0,
+         nullptr},
+        {"a chain of 1000 pointer typedef names", typedef_chain(1000, true), "CALL probe (v) @ 0\n",
+         "# T1000 v;\n", 0, nullptr},
+        {"a value of 200 nested structures", nested_structures(200), "VAR sv, EV= { OTHERS => 0 }\n", "", 0,
+         nullptr},
+        {"a value of 201 nested structures", nested_structures(201), "VAR sv, EV= { OTHERS => 0 }\n", "", 5,
+         "VALNESTED"},
+        {"a value of 1001 nested structures", nested_structures(1001), "VAR sv, EV= { OTHERS => 0 }\n", "", 5,
+         "VALNESTED"},
+        {"1002 array dimensions", "extern int md" + dims(1002) + ";\n", "VAR md, EV= { OTHERS => 0 }\n", "", 5,
+         "VALTOODEP"},
+    };
+    for (const deep_header_row &row : rows) {
+        temp_dir dir;
+        driver_case c;
+        c.script = head + row.declare + "SCENARIO S\n" + row.body + "END SCENARIO\n";
+        c.header = row.header;
+        c.link = false;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_EQ(r.compile_status, row.status) << row.what << "\n" << r.listing;
+        EXPECT_EQ(r.listing.find("-S-"), std::string::npos) << row.what << "\n" << r.listing;
+        if (row.code) {
+            EXPECT_NE(r.listing.find(std::string("-E-") + row.code), std::string::npos) << row.what << "\n" << r.listing;
+            EXPECT_FALSE(file_exists(dir.file("out.cc"))) << row.what;
+            continue;
+        }
+        EXPECT_EQ(r.gxx_status, 0) << row.what << "\n" << r.gxx_errors;
+    }
+}

@@ -78,3 +78,82 @@ TEST(VelkanHostile, InterfaceFilesMadeToBreakTheAnalyser)
         EXPECT_FALSE(crashed(r)) << r.status << " " << text.substr(0, 40) << "\n" << r.err.substr(0, 2000);
     }
 }
+
+// Headers deeper than the model's walks went, in both compilers: chains of
+// typedef names are followed by loops, a value nesting its structures past
+// its limit is refused once as the script's error, never an internal error.
+TEST(VelkanHostile, DeepHeadersAreNoInternalErrors)
+{
+    auto chain = [](int links) {
+        std::string h = "typedef int T0;\n";
+        for (int i = 0; i < links; ++i)
+            h += "typedef T" + std::to_string(i) + " T" + std::to_string(i + 1) + ";\n";
+        return h + "int probe(T" + std::to_string(links) + " x);\n";
+    };
+    auto structures = [](int levels) {
+        std::string h = "struct S1 { int a; };\n";
+        for (int i = 2; i <= levels; ++i)
+            h += "struct S" + std::to_string(i) + " { struct S" + std::to_string(i - 1) + " m; int a; };\n";
+        return h + "extern struct S" + std::to_string(levels) + " sv;\n";
+    };
+    std::string dims;
+    for (int i = 0; i < 1002; ++i)
+        dims += "[2]";
+    const struct {
+        const char *what;
+        std::string header;
+        std::string script;
+        int status;
+        const char *code;
+    } rows[] = {
+        {"1001 typedef names", chain(1001), head + "# T1001 v;\nSCENARIO S\nCALL probe (v) @ 0\nEND SCENARIO\n", 0,
+         nullptr},
+        {"200 nested structures", structures(200), head + "SCENARIO S\nVAR sv, EV= { OTHERS => 0 }\nEND SCENARIO\n",
+         0, nullptr},
+        {"201 nested structures", structures(201), head + "SCENARIO S\nVAR sv, EV= { OTHERS => 0 }\nEND SCENARIO\n",
+         5, "Veldra-E-VALNESTED,  [s.pts:4] Value of sv nests structures, unions and arrays more than 200 levels deep"},
+        {"1002 array dimensions", "extern int md" + dims + ";\n",
+         head + "SCENARIO S\nVAR md, EV= { OTHERS => 0 }\nEND SCENARIO\n", 5,
+         "Veldra-E-VALTOODEP,  [s.pts:4] Value of md has more than 20 array levels"},
+    };
+    for (const char *program : {"velkan", "velkan_cpp"}) {
+        for (const auto &row : rows) {
+            temp_dir dir;
+            dir.write("sut.h", row.header);
+            dir.write("s.pts", row.script);
+            const compile_run r = compile_in(program, dir, {"sut.h"}, "out", {});
+            EXPECT_EQ(r.status, row.status) << program << " " << row.what << "\n" << r.listing;
+            EXPECT_EQ(r.listing.find("-S-"), std::string::npos) << program << " " << row.what << "\n" << r.listing;
+            if (row.code) {
+                const size_t at = r.listing.find(row.code);
+                EXPECT_NE(at, std::string::npos) << program << " " << row.what << "\n" << r.listing;
+                EXPECT_EQ(r.listing.find(row.code, at + 1), std::string::npos) << "reported once";
+            }
+        }
+    }
+}
+
+// Scenarios nested past the driver's 20 loop levels: the first one past the
+// limit is refused with all it holds, once, however deep the nest goes.
+TEST(VelkanHostile, ScenariosNestedPastTheLimitAreRefusedOnce)
+{
+    std::string script = head;
+    const int levels = 23;
+    for (int i = 0; i < levels; ++i)
+        script += "SCENARIO S" + std::to_string(i) + "\n";
+    script += "EXIT\n";
+    for (int i = 0; i < levels; ++i)
+        script += "END SCENARIO\n";
+    for (const char *program : {"velkan", "velkan_cpp"}) {
+        temp_dir dir;
+        dir.write("sut.h", "int v;\n");
+        dir.write("s.pts", script);
+        const compile_run r = compile_in(program, dir, {"sut.h"}, "out", {});
+        EXPECT_EQ(r.status, 5) << program << "\n" << r.listing;
+        const std::string message = "Veldra-E-SCNTOODEP,  [s.pts:23] Scenario S20 is nested more than 20 levels deep";
+        const size_t at = r.listing.find(message);
+        EXPECT_NE(at, std::string::npos) << program << "\n" << r.listing;
+        EXPECT_EQ(r.listing.find("SCNTOODEP", at + message.size()), std::string::npos) << program << "\n" << r.listing;
+        EXPECT_EQ(r.listing.find("NOSCENGEN"), std::string::npos) << program << "\n" << r.listing;
+    }
+}
