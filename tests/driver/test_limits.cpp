@@ -156,6 +156,10 @@ TEST(DriverLimits, DeepHeadersAreWalkedOrRefusedAsTheScriptsError)
         c.script = head + row.declare + "SCENARIO S\n" + row.body + "END SCENARIO\n";
         c.header = row.header;
         c.link = false;
+        // g++'s sequence-point check walks a member access chain again for
+        // each of its links: the checks of 200 nested members cost it
+        // minutes, while the driver compiles the same without it
+        c.flags = {"-Wno-sequence-point"};
         const driver_result r = build_and_run(dir, c);
         ASSERT_EQ(r.compile_status, row.status) << row.what << "\n" << r.listing;
         EXPECT_EQ(r.listing.find("-S-"), std::string::npos) << row.what << "\n" << r.listing;
