@@ -16,6 +16,7 @@ const message_entry bibli_added_rows[] = {
     {"ASYNTAXER", "Errors (bibli)", "%1Syntax error: %2", "Error code is \"ASYNTAXER\""},
     {"CMDERRDTA", "Errors (bibli)", "%1EV reference form (=>) not supported %2", "Error code is \"CMDERRDTA\""},
     {"UNKARRSIZ", "Errors (bibli)", "%1Unknown array size for type %2", "Error code is \"UNKARRSIZ\""},
+    {"EXPNESTED", "Errors (bibli)", "%1Expression nested too deeply %2", "Error code is \"EXPNESTED\""},
     {"BADRUNTIM", "Warnings (bibli)", "%1No run-time header found (TP.h or pallit.h) %2", "Error code is \"BADRUNTIM\""},
     {"IMPLECFIC", "Fatal Errors (bibli)", "%1Cannot read the file %2", "Error code is \"IMPLECFIC\""},
 };

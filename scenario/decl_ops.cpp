@@ -39,6 +39,9 @@ const decl_operations decl_cpp_operations = {
     decl_is_virtual_class,
     decl_inheritance_distance,
     0,
+    decl_analyse_expr,
+    decl_eval_const_expr,
+    decl_base_type_info,
 };
 
 const decl_operations &decl_ops() { return *current_operations; }

@@ -64,6 +64,14 @@ struct decl_operations {
 
     // 1: the checker applies the C build's rules.
     int32_t c_build;
+
+    // ---- Expressions of the unit-test library ----
+    // An expression text analysed in the scope (none for an empty text).
+    expr_node *(*analyse_expr)(const char *text, const char *scope);
+    // The integer value of a constant expression tree.
+    void (*eval_const_expr)(const expr_node *node, int32_t *value);
+    // Display format, size and French kind word index of a base type.
+    void (*base_type_info)(const type_node *type, value_format &format, int32_t &size, int32_t &third);
 };
 
 // The C/C++ analyser's operations.

@@ -552,6 +552,9 @@ int32_t no_class(const char *) { return 0; }
 const char *no_class_name(const char *) { return nullptr; }
 int32_t no_distance(const char *, const char *) { return -1; }
 
+// C has one scope for expressions.
+expr_node *analyse_expr_in_scope_c(const char *text, const char *) { return decl_analyse_expr_c(text); }
+
 } // namespace
 
 c_symbol_table *decl_c_table() { return &c_table; }
@@ -621,4 +624,9 @@ const decl_operations c_decl_operations = {
     no_class,
     no_distance,
     1,
+    analyse_expr_in_scope_c,
+    decl_eval_const_expr_c,
+    // The C build's types are its own nodes: its base-type information is
+    // asked where those types are read.
+    nullptr,
 };

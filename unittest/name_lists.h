@@ -81,6 +81,7 @@ struct qualified_name_part {
     std::string low;
     std::string high;
     qualified_name_part *next = nullptr;
+    int32_t indexed = 0; // set: the part carries a range (read on the first part)
 };
 
 // Each part's name, with "low..high" after it when ranged; no separator.

@@ -3,6 +3,9 @@
 // each group of members belongs to the operations named beside it.
 #pragma once
 
+#include "constants_table.h"
+#include "expr_lex_words.h"
+#include "expr_parse_words.h"
 #include "name_lists.h"
 #include "ribbon.h"
 
@@ -194,6 +197,9 @@ struct ut_library {
     ut_input_state input;
     ut_trace_state trace;
     ut_generation_state generation;
+    expr_lex_words lexer;         // script expression lexer
+    expr_parse_words evaluator;   // script expression evaluator
+    constants_table constants;    // script constants
 };
 
 ut_library &ut_lib();

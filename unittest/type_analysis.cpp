@@ -1,0 +1,1061 @@
+// The type analysis of VAR statements: the step per field, the field walk
+// with the expansion of the value texts over arrays, structures and unions,
+// the structure value check and the type kind of an analysed type.
+#include "type_analysis.h"
+
+#include "decl_iface.h"
+#include "decl_ops.h"
+#include "decl_services.h"
+#include "expr_analyse.h"
+#include "expr_arrays.h"
+#include "expr_parse.h"
+#include "expr_tree.h"
+#include "messages.h"
+#include "quoting.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+expr_node *analyse(const std::string &text)
+{
+    if (text.empty())
+        return nullptr;
+    return decl_ops().analyse_expr(text.c_str(), decl_current_scope());
+}
+
+std::string image(const expr_node *node)
+{
+    std::string out;
+    decl_expr_image(node, out);
+    return out;
+}
+
+// An analysed tree released at the end of its scope.
+struct tree_holder {
+    expr_node *node;
+    explicit tree_holder(expr_node *n) : node(n) {}
+    ~tree_holder() { decl_free_expr(&node); }
+    tree_holder(const tree_holder &) = delete;
+    tree_holder &operator=(const tree_holder &) = delete;
+};
+
+const type_node *strip(const type_node *type)
+{
+    for (int32_t depth = 0; type && depth < TYPE_WALK_LIMIT; ++depth) {
+        if (type->kind == TYPE_TYPEDEF && CPP_typedef_of(type))
+            type = CPP_typedef_of(type)->aliased;
+        else if (type->kind == TYPE_QUALIFIED && CPP_qual_of(type))
+            type = CPP_qual_of(type)->type;
+        else if (type->kind == TYPE_REFERENCE && CPP_ref_of(type))
+            type = CPP_ref_of(type)->referenced;
+        else
+            return type;
+    }
+    return type;
+}
+
+std::string printed(const type_node *type)
+{
+    std::string prefix, middle, suffix;
+    CPP_print_decl(const_cast<type_node *>(type), prefix, middle, suffix, 0, "", 1, 0, PRINT_PLAIN, nullptr);
+    std::string text = prefix;
+    if (!middle.empty()) {
+        if (!text.empty() && text.back() != ' ')
+            text += ' ';
+        text += middle;
+    }
+    text += suffix;
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+bool is_word_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+const char *file_or_empty() { return decl_current_file() ? decl_current_file() : ""; }
+
+// The dimension of an array type: its text, else what its initial value
+// gives (the element count of a brace list, "1" for another value).
+bool array_dimension(const type_node *array, std::string &dimension)
+{
+    const array_payload *payload = CPP_array_of(array);
+    if (!payload)
+        return false;
+    if (payload->dimension && payload->dimension[0]) {
+        dimension = payload->dimension;
+        return true;
+    }
+    if (!payload->dimension_value)
+        return false;
+    std::string text;
+    init_value_text(payload->dimension_value, text);
+    tree_holder value(analyse(text));
+    if (!value.node || value.node->kind == EXPR_OMITTED)
+        return false;
+    dimension = value.node->kind == EXPR_LIST ? std::to_string(value.node->count) : "1";
+    return true;
+}
+
+// "[0.." and the last index, folded when it folds, and "]".
+std::string index_range_text(const std::string &dimension)
+{
+    tree_holder last(analyse("(" + dimension + ")-1"));
+    std::string text;
+    if (last.node) {
+        expr_node *folded =
+            CPP_fold_expr(last.node, decl_current_scope(), file_or_empty(), int32_t(decl_current_line()));
+        text = image(folded ? folded : last.node);
+        C_CPP_expr_free(&folded);
+    }
+    return "[0.." + text + "]";
+}
+
+bool is_visible(const member_cell *cell, const type_node *type)
+{
+    const class_payload *payload = CPP_class_of(type);
+    return CPP_member_is_visible(cell, 1, payload ? int(payload->befriends_unit) : 0) != 0;
+}
+
+// The walk's state, carried by value into option walks and by reference
+// along the variable's own walk.
+struct walk_state {
+    std::string variable;
+    int32_t passed = 0;
+    int32_t structure = 0;
+    int32_t brackets[2] = {0, 0};
+};
+
+struct field_walk {
+    int32_t target;
+    int32_t depth = 0;
+
+    void walk(const type_node *type, walk_state &state, int32_t ranges, std::string *options, int32_t value_index);
+    void expand(const type_node *variable_type, const type_node *element_type, walk_state &state, int32_t ranges,
+                std::string &option, int32_t index, int32_t value_index);
+    void walk_struct(const type_node *type, walk_state &state, std::string *options, int32_t value_index);
+    void walk_union(const type_node *type, walk_state &state, std::string *options, int32_t value_index);
+};
+
+void field_walk::expand(const type_node *variable_type, const type_node *element_type, walk_state &state,
+                        int32_t ranges, std::string &option, int32_t index, int32_t value_index)
+{
+    if (index != OPTION_INIT && contains_init_word(option.c_str()))
+        return;
+    tree_holder value(analyse(option));
+    if (!value.node && ranges == 0)
+        return;
+    if (value.node && value.node->kind == EXPR_LIST) {
+        // Each element is the value of one element of the array.
+        expr_node *rebuilt = C_CPP_expr_new(EXPR_LIST);
+        bool any = false;
+        for (int32_t k = 0; k < value.node->count; ++k) {
+            const expr_node *element = value.node->elements ? value.node->elements[k] : nullptr;
+            if (!element) {
+                C_CPP_expr_list_append(rebuilt, nullptr);
+                continue;
+            }
+            const bool designated = element->kind == EXPR_DESIGNATED;
+            std::string single[OPTION_COUNT];
+            single[index] = image(designated ? element->c : element);
+            walk_state copy = state;
+            walk(element_type, copy, ranges - 1, single, value_index);
+            if (!single[index].empty())
+                any = true;
+            expr_node *text = C_CPP_expr_name(single[index].c_str());
+            if (designated) {
+                expr_node *a = nullptr, *b = nullptr;
+                C_CPP_expr_copy(&a, element->a);
+                C_CPP_expr_copy(&b, element->b);
+                text = C_CPP_expr_make(EXPR_DESIGNATED, a, b, text ? text : C_CPP_expr_new(EXPR_OMITTED));
+            }
+            C_CPP_expr_list_append(rebuilt, text);
+        }
+        option = any ? image(rebuilt) : std::string();
+        C_CPP_expr_free(&rebuilt);
+        return;
+    }
+    if (ranges == 0 && value.node && value_type_matches(state.variable.c_str(), value.node, variable_type, index)) {
+        // A whole array given as the value: its element under the loop index.
+        option += "[I" + std::to_string(value_index) + "]";
+    }
+    std::string single[OPTION_COUNT];
+    single[index] = option;
+    walk_state copy = state;
+    walk(element_type, copy, ranges - 1, single, value_index + 1);
+    option = single[index];
+}
+
+void field_walk::walk(const type_node *type, walk_state &state, int32_t ranges, std::string *options,
+                      int32_t value_index)
+{
+    struct depth_count {
+        int32_t &depth;
+        explicit depth_count(int32_t &d) : depth(++d) {}
+        ~depth_count() { --depth; }
+    } count(depth);
+    if (depth > TYPE_WALK_LIMIT) {
+        emit_error_c("EXPNESTED", state.variable.c_str());
+        return;
+    }
+    if (!type)
+        return;
+    if (ranges > 0) {
+        // The reference's own ranges: the values are spread over them, then
+        // the walk goes on into the elements.
+        if (options)
+            for (int32_t i = 0; i < OPTION_COUNT; ++i)
+                expand(type, type, state, ranges, options[i], i, value_index);
+        walk(type, state, 0, nullptr, value_index);
+        return;
+    }
+    switch (type->kind) {
+    case TYPE_TYPEDEF:
+        walk(CPP_typedef_of(type) ? CPP_typedef_of(type)->aliased : nullptr, state, ranges, options, value_index);
+        return;
+    case TYPE_QUALIFIED:
+        walk(CPP_qual_of(type) ? CPP_qual_of(type)->type : nullptr, state, ranges, options, value_index);
+        return;
+    case TYPE_REFERENCE:
+        walk(CPP_ref_of(type) ? CPP_ref_of(type)->referenced : nullptr, state, ranges, options, value_index);
+        return;
+    case TYPE_ARRAY: {
+        if (CPP_is_char_string(type))
+            return;
+        std::string dimension;
+        if (array_dimension(type, dimension)) {
+            state.variable += index_range_text(dimension);
+        } else {
+            emit_warning_c("ERTAILTAB", state.variable.c_str());
+            state.variable += "[0..0]";
+        }
+        const type_node *element = CPP_array_of(type)->element;
+        if (options)
+            for (int32_t i = 0; i < OPTION_COUNT; ++i)
+                expand(type, element, state, 0, options[i], i, value_index);
+        tree_holder extended(analyse(state.variable));
+        const type_node *next = extended.node ? decl_expr_type(extended.node) : nullptr;
+        walk(next ? next : element, state, 0, nullptr, value_index + 1);
+        return;
+    }
+    case TYPE_CLASS:
+        walk_struct(type, state, options, value_index);
+        return;
+    case TYPE_UNION:
+        walk_union(type, state, options, value_index);
+        return;
+    default:
+        return;
+    }
+}
+
+void field_walk::walk_struct(const type_node *type, walk_state &state, std::string *options, int32_t value_index)
+{
+    state.structure = 1;
+    const class_payload *payload = CPP_class_of(type);
+    if (!payload)
+        return;
+    const uint32_t befriends = payload->befriends_unit;
+    const member_cell *first = first_visible_member(type, befriends, 1);
+    const member_cell *last = last_visible_member(type, befriends, 1);
+    int32_t number = 0;
+    for (int list = 0; list < 2; ++list)
+        for (const member_cell *cell = list ? payload->first_inherited : payload->first_member; cell;
+             cell = cell->next) {
+            if (!is_visible(cell, type))
+                continue;
+            ++number;
+            const int32_t n = CPP_count_fields(cell->symbol->type, 1, 1);
+            if (state.passed + n < target) {
+                state.passed += n;
+                continue;
+            }
+            state.brackets[0] = cell == first ? state.brackets[0] + 1 : 0;
+            state.brackets[1] = cell == last ? state.brackets[1] + 1 : 0;
+            const char *name = cell->symbol->name;
+            if (name)
+                state.variable += std::string(".") + name;
+            if (options)
+                for (int32_t i = 0; i < OPTION_COUNT; ++i) {
+                    std::string &option = options[i];
+                    if (option.empty() || (i != OPTION_INIT && contains_init_word(option.c_str())))
+                        continue;
+                    expr_node *value = analyse(option);
+                    if (!value)
+                        continue;
+                    if (value_type_matches(state.variable.c_str(), value, type, i)) {
+                        if (name)
+                            option += std::string(".") + name;
+                    } else {
+                        CPP_expand_struct_values(&value, type, file_or_empty(), int32_t(decl_current_line()));
+                        std::string slot;
+                        if (value && value->kind == EXPR_LIST)
+                            C_CPP_value_element_image(number - 1, value, slot, file_or_empty(),
+                                                      int32_t(decl_current_line()));
+                        else
+                            slot = option;
+                        option = slot;
+                    }
+                    decl_free_expr(&value);
+                }
+            walk(cell->symbol->type, state, 0, options, value_index);
+            return;
+        }
+}
+
+void field_walk::walk_union(const type_node *type, walk_state &state, std::string *options, int32_t value_index)
+{
+    union_payload *payload = CPP_union_of(type);
+    if (!payload)
+        return;
+    int32_t chosen[3] = {0, 0, 0};
+    bool designated_any = false;
+    if (options)
+        for (int32_t i = OPTION_INIT; i <= OPTION_MIN; ++i) {
+            tree_holder value(analyse(options[i]));
+            if (!value.node || value.node->kind != EXPR_LIST || value.node->count < 1 || !value.node->elements
+                || !value.node->elements[0] || value.node->elements[0]->kind != EXPR_DESIGNATED)
+                continue;
+            const expr_node *element = value.node->elements[0];
+            const expr_node *designator = element->a;
+            if (designator && designator->kind == EXPR_INT) {
+                if (element->b)
+                    emit_warning_c("LISTEINVA", image(designator).c_str());
+                int32_t x = 0;
+                pint_to_int_clamped(x, designator->value);
+                chosen[i] = x;
+            } else if (designator && designator->kind == EXPR_NAME && designator->name) {
+                chosen[i] = CPP_field_index(type, designator->name, 1);
+            }
+            designated_any = true;
+            options[i] = image(element->c);
+        }
+    int32_t member = 0;
+    if (options) {
+        int32_t k = chosen[0];
+        int32_t e = chosen[1] ? chosen[1] : k;
+        if (k == 0)
+            k = e;
+        int32_t m = chosen[2] ? chosen[2] : k;
+        if (k == 0)
+            k = m;
+        if (e == 0)
+            e = m;
+        if (designated_any && (k == 0 || e + m != 2 * k))
+            emit_warning_c("VALINITVA", state.variable.c_str());
+        member = k;
+    } else {
+        // A walk of the variable alone follows the member its values chose.
+        member = int32_t(payload->selected_member);
+    }
+    const bool all_empty = !options
+                           || (options[OPTION_INIT].empty() && options[OPTION_EV].empty()
+                               && options[OPTION_MIN].empty() && options[OPTION_MAX].empty());
+    std::string path;
+    int32_t counter = 0;
+    member_cell *cell = member > 0 ? CPP_field_path(type, member, &counter, path, 0) : nullptr;
+    if (!cell) {
+        if (!all_empty)
+            emit_warning_c("CHAMUNION", state.variable.c_str());
+        member = 1;
+        path.clear();
+        counter = 0;
+        cell = CPP_field_path(type, 1, &counter, path, 0);
+    }
+    payload->selected_member = uint32_t(member);
+    state.variable += path;
+    if (options && cell && cell->symbol)
+        for (int32_t i = 0; i < OPTION_COUNT; ++i) {
+            std::string &option = options[i];
+            if (option.empty())
+                continue;
+            tree_holder value(analyse(option));
+            if (value.node && value_type_matches(state.variable.c_str(), value.node, type, i)) {
+                if (cell->symbol->name)
+                    option += std::string(".") + cell->symbol->name;
+            } else if (!designated_any && value.node && value.node->kind == EXPR_LIST) {
+                // No member designated: a plain list loses its braces.
+                const size_t open = option.find('{');
+                const size_t close = option.rfind('}');
+                if (open != std::string::npos && close != std::string::npos && close > open) {
+                    option.erase(close, 1);
+                    option[open] = ' ';
+                }
+            }
+        }
+    tree_holder extended(analyse(state.variable));
+    const type_node *next = extended.node ? decl_expr_type(extended.node) : nullptr;
+    if (!next && cell && cell->symbol)
+        next = cell->symbol->type;
+    walk(next, state, 0, options, value_index);
+}
+
+void record_step(value_options &options, int32_t field_counter, int32_t done)
+{
+    options.field_first = field_counter == 1 ? 1 : 0;
+    options.field_last = done;
+    options.first_call = field_counter == 1 ? 1 : 0;
+    options.fields_done = done;
+}
+
+} // namespace
+
+int32_t check_variable_type(const char *name, std::string &variable, int32_t &field_counter, var_statement &statement,
+                            int32_t &structure, symbol_table *, int32_t &generate, int32_t &is_const)
+{
+    value_options &o = statement.options;
+    const std::string name_text = name ? name : "";
+    int32_t done = 0;
+    type_kind kind = INCONNU;
+    do {
+        variable = !name_text.empty() && name_text[0] == '*' ? "(" + name_text + ")" : name_text;
+        ++field_counter;
+        tree_holder tree(analyse(variable));
+        if (!tree.node) {
+            done = 1;
+            break;
+        }
+        if (expr_reference_kind(tree.node) == -1)
+            o.not_assignable = 1;
+        const type_node *type = decl_expr_type(tree.node);
+        const int32_t count = type ? CPP_count_fields(type, 1, 1) : 0;
+        if (count == 0) {
+            if (type)
+                emit_warning_c("VARNOTEST", name_text.c_str());
+            kind = INCONNU;
+            done = 1;
+            break;
+        }
+        field_walk walker{field_counter};
+        walk_state state;
+        state.variable = variable;
+        std::string options[OPTION_COUNT] = {o.init_text, o.ev_text, o.min_text, o.max_text, o.delta_text};
+        walker.walk(type, state, type_pointer_count(tree.node), options, 1);
+        o.init_text = options[OPTION_INIT];
+        o.ev_text = options[OPTION_EV];
+        o.min_text = options[OPTION_MIN];
+        o.max_text = options[OPTION_MAX];
+        o.delta_text = options[OPTION_DELTA];
+        o.bracket_counts[0] = state.brackets[0];
+        o.bracket_counts[1] = state.brackets[1];
+        if (state.structure)
+            structure = 1;
+        variable = state.variable;
+        done = field_counter >= count ? 1 : 0;
+        tree_holder extended(analyse(variable));
+        const type_node *field_type = extended.node ? decl_expr_type(extended.node) : nullptr;
+        is_const = field_type && CPP_is_const(field_type) ? 1 : 0;
+        if (extended.node)
+            CPP_check_indexes(extended.node, decl_current_scope(), file_or_empty(), int32_t(decl_current_line()),
+                              decl_diag_callback);
+        std::string french, c_text;
+        int32_t size = 0;
+        type_text_split(field_type, kind, french, c_text, size);
+    } while (kind == INCONNU && !done);
+    record_step(o, field_counter, done);
+    generate = !done ? 1 : (kind != INCONNU ? 1 : 0);
+    return done;
+}
+
+int32_t var_check_structure_values(value_options &o, int32_t &generate, const char *variable, int32_t structure,
+                                   int32_t indexed, int32_t is_const)
+{
+    const bool has_init = !o.init_text.empty();
+    const bool has_ev = !o.ev_text.empty();
+    if (structure) {
+        if (!o.min_text.empty() || !o.max_text.empty() || !o.delta_text.empty() || (o.init_in && has_init)
+            || o.init_from || o.ev_in) {
+            emit_error_c("AUTOSTRUC", "");
+            return 0;
+        }
+        if (o.ev_same) {
+            if (o.init_keep || !has_init) {
+                generate = 1;
+            } else if (is_const) {
+                o.init_keep = 1;
+                emit_warning_c("CONSTINIT", variable);
+                return 1;
+            } else {
+                generate = has_init ? 1 : 0;
+            }
+            return 1;
+        }
+        if (o.init_keep) {
+            generate = has_ev ? 1 : 0;
+            return 1;
+        }
+        if (has_init != has_ev) {
+            if (o.ev_text == "INIT" || o.ev_text == "init") {
+                generate = 0;
+                return 1;
+            }
+            if (!is_const) {
+                emit_warning_c("INVAOMISE", variable);
+                return 0;
+            }
+            o.init_text.clear();
+            o.init_keep = 1;
+            generate = has_ev ? 1 : 0;
+            return 1;
+        }
+        if (!is_const || !has_init) {
+            generate = has_ev ? 1 : 0;
+            return 1;
+        }
+        emit_warning_c("CONSTINIT", variable);
+        return 0;
+    }
+    if (!is_const || o.init_keep) {
+        if (indexed || o.init_from) {
+            generate = 1;
+            return 1;
+        }
+        const auto list_like = [](const std::string &text) {
+            const size_t k = text.find_first_not_of(" \t");
+            return k != std::string::npos && (text[k] == '{' || text[k] == '[');
+        };
+        if (!o.init_in && list_like(o.init_text)) {
+            emit_error_c("LISTEINIT", o.init_text.c_str());
+            generate = 0;
+            return 0;
+        }
+        if (!o.ev_in && list_like(o.ev_text)) {
+            emit_error_c("LISTEINIT", o.ev_text.c_str());
+            generate = 0;
+            return 0;
+        }
+        generate = 1;
+        return 1;
+    }
+    emit_warning_c("CONSTINIT", variable);
+    generate = 0;
+    return 0;
+}
+
+void type_text_split(const type_node *type, type_kind &kind, std::string &french, std::string &c_text, int32_t &size)
+{
+    french.clear();
+    c_text.clear();
+    kind = INCONNU;
+    for (int32_t depth = 0; type && depth < TYPE_WALK_LIMIT; ++depth) {
+        switch (type->kind) {
+        case TYPE_BASE: {
+            const base_payload *base = CPP_base_of(type);
+            kind = ENTIER;
+            if (!base) {
+                french = "entier";
+                c_text = "void";
+                size = -CPP_type_sizes.int_bits;
+                return;
+            }
+            const bool is_signed = base->bits < 0;
+            if (base->char_flag && is_signed) {
+                kind = CARACTERE;
+                french = "caractere";
+            } else {
+                french = is_signed && !base->char_flag ? "entier" : "unsigned";
+            }
+            c_text = printed(type);
+            size = base->bits;
+            return;
+        }
+        case TYPE_FLOAT: {
+            const float_payload *payload = CPP_float_of(type);
+            const char first = payload && payload->name ? payload->name[0] : 0;
+            kind = REEL;
+            french = first == 'd' ? "double" : first == 'l' ? "longdouble" : "float";
+            c_text = printed(type);
+            return;
+        }
+        case TYPE_POINTER: {
+            const ptr_payload *payload = CPP_ptr_of(type);
+            if (!payload || !payload->pointee) {
+                kind = POINTEUR;
+                french = "pointeur";
+                c_text = "void *";
+            } else if (CPP_is_char_string(type)) {
+                kind = CHAINE;
+                french = "chaine";
+                c_text = "char *";
+            } else {
+                kind = POINTEUR;
+                french = "pointeur";
+                c_text = printed(type);
+            }
+            return;
+        }
+        case TYPE_ARRAY:
+            if (CPP_is_char_string(type)) {
+                kind = CHAINE;
+                french = "chaine";
+            } else {
+                kind = POINTEUR;
+                french = "pointeur";
+            }
+            c_text = printed(type);
+            return;
+        case TYPE_ENUM:
+            kind = ENTIER;
+            french = "entier";
+            c_text = printed(type);
+            return;
+        case TYPE_UNION:
+        case TYPE_CLASS:
+        case TYPE_TEMPLATE:
+            kind = INCONNU;
+            c_text = printed(type);
+            return;
+        case TYPE_TYPEDEF: {
+            const typedef_payload *payload = CPP_typedef_of(type);
+            std::string ignored;
+            type_text_split(payload ? payload->aliased : nullptr, kind, french, ignored, size);
+            c_text = printed(type);
+            return;
+        }
+        case TYPE_FUNCTION:
+            kind = POINTEUR;
+            french = "pointeur";
+            c_text = CPP_func_of(type) && CPP_func_of(type)->signature ? printed(type) : "void";
+            return;
+        case TYPE_VOID:
+            kind = ENTIER;
+            french = "entier";
+            c_text = "void";
+            return;
+        case TYPE_QUALIFIED:
+            type = CPP_qual_of(type) ? CPP_qual_of(type)->type : nullptr;
+            continue;
+        case TYPE_REFERENCE:
+            type = CPP_ref_of(type) ? CPP_ref_of(type)->referenced : nullptr;
+            continue;
+        default:
+            kind = INCONNU;
+            return;
+        }
+    }
+}
+
+void array_size_text(const char *reference, std::string &out)
+{
+    const std::string text = reference ? reference : "";
+    std::vector<char> compressed(text.size() + 2);
+    str_compress_unquoted(text.c_str(), compressed.data(), 6);
+    out = compressed.data();
+    for (int32_t level = 0; level < TYPE_WALK_LIMIT; ++level) {
+        tree_holder tree(analyse(out));
+        const type_node *type = tree.node ? decl_expr_type(tree.node) : nullptr;
+        for (int32_t depth = 0; type && type->kind == TYPE_TYPEDEF && depth < TYPE_WALK_LIMIT; ++depth)
+            type = CPP_typedef_of(type) ? CPP_typedef_of(type)->aliased : nullptr;
+        if (!type || type->kind != TYPE_ARRAY || CPP_is_char_string(type))
+            return;
+        std::string dimension;
+        if (array_dimension(type, dimension)) {
+            out += index_range_text(dimension);
+        } else {
+            emit_warning_c("ERTAILTAB", text.c_str());
+            out += "[0..0]";
+        }
+    }
+}
+
+operand_kind type_operand_kind(const expr_node *node)
+{
+    for (int32_t depth = 0; node && depth < TYPE_WALK_LIMIT; ++depth) {
+        switch (node->kind) {
+        case EXPR_INT:
+            return INTEGER_CST;
+        case EXPR_FLOAT:
+            return REAL_CST;
+        case EXPR_NAME:
+        case EXPR_GLOBAL:
+        case EXPR_TEMPLATE:
+            return IDENTIFIER;
+        case EXPR_STRING:
+            return STRING_CST;
+        case EXPR_ADDRESS:
+        case EXPR_NEW:
+            return POINTER;
+        case EXPR_MEMBER:
+        case EXPR_QUALIFIED:
+        case EXPR_MEMBER_PTR:
+            return DOT;
+        case EXPR_SUBSCRIPT:
+        case EXPR_SLICE:
+        case EXPR_CALL:
+        case EXPR_DESIGNATED:
+        case EXPR_LIST:
+        case EXPR_CONDITIONAL:
+        case EXPR_INDIRECT:
+        case EXPR_CONSTRUCT:
+            return IRREDUCTIBLE_EXPRESSION;
+        case EXPR_PAREN:
+            node = node->a;
+            continue;
+        case EXPR_UNARY:
+            node = node->a;
+            continue;
+        case EXPR_CAST:
+            node = node->b;
+            continue;
+        case EXPR_BINARY: {
+            const operand_kind left = type_operand_kind(node->a);
+            if (left != INTEGER_CST && left != REAL_CST)
+                return left;
+            node = node->b;
+            continue;
+        }
+        default:
+            return ERROR;
+        }
+    }
+    return ERROR;
+}
+
+int32_t expr_reference_kind(const expr_node *node)
+{
+    for (int32_t depth = 0; node && depth < TYPE_WALK_LIMIT; ++depth) {
+        switch (node->kind) {
+        case EXPR_PAREN:
+        case EXPR_ADDRESS:
+            node = node->a;
+            continue;
+        case EXPR_CAST:
+            node = node->b;
+            continue;
+        case EXPR_NAME:
+        case EXPR_SUBSCRIPT:
+        case EXPR_SLICE:
+        case EXPR_MEMBER:
+        case EXPR_INDIRECT:
+        case EXPR_QUALIFIED:
+        case EXPR_GLOBAL:
+        case EXPR_MEMBER_PTR:
+        case EXPR_TEMPLATE:
+            return node->kind;
+        default:
+            return -1;
+        }
+    }
+    return -1;
+}
+
+int32_t type_pointer_count(const expr_node *node)
+{
+    int32_t count = 0;
+    for (int32_t depth = 0; node && depth < TYPE_WALK_LIMIT; ++depth) {
+        switch (node->kind) {
+        case EXPR_PAREN:
+        case EXPR_SUBSCRIPT:
+        case EXPR_ADDRESS:
+        case EXPR_INDIRECT:
+            node = node->a;
+            continue;
+        case EXPR_SLICE:
+            ++count;
+            node = node->a;
+            continue;
+        case EXPR_MEMBER:
+        case EXPR_QUALIFIED:
+        case EXPR_MEMBER_PTR:
+            count += type_pointer_count(node->a);
+            node = node->b;
+            continue;
+        case EXPR_CAST:
+            node = node->b;
+            continue;
+        default:
+            return count;
+        }
+    }
+    return count;
+}
+
+int32_t value_type_matches(const char *variable, const expr_node *value, const type_node *type, int32_t)
+{
+    if (!value || value->kind == EXPR_LIST || value->kind == EXPR_OMITTED || !type)
+        return 0;
+    // The value's type is asked of a copy: the analyser links names into the
+    // tree it types.
+    expr_node *copy = nullptr;
+    C_CPP_expr_copy(&copy, value);
+    const type_node *value_type = decl_expr_type_silent(copy);
+    decl_free_expr(&copy);
+    const type_node *a = strip(value_type);
+    const type_node *b = strip(type);
+    if (!a || !b)
+        return 0;
+    if (a->kind == TYPE_ARRAY && b->kind == TYPE_ARRAY) {
+        if (printed(a) == printed(b))
+            return 1;
+        emit_warning_c("TYPEINCOM", variable);
+        return 0;
+    }
+    if (a == b)
+        return 1;
+    if ((a->kind == TYPE_CLASS || a->kind == TYPE_UNION) && a->kind == b->kind)
+        return a->payload && a->payload == b->payload ? 1 : 0;
+    return 0;
+}
+
+member_cell *first_visible_member(const type_node *type, uint32_t befriends, int32_t fields_only)
+{
+    const class_payload *payload = CPP_class_of(type);
+    if (!payload)
+        return nullptr;
+    for (int list = 0; list < 2; ++list)
+        for (member_cell *cell = list ? payload->first_inherited : payload->first_member; cell; cell = cell->next)
+            if (CPP_member_is_visible(cell, fields_only, int(befriends)))
+                return cell;
+    return nullptr;
+}
+
+member_cell *last_visible_member(const type_node *type, uint32_t befriends, int32_t fields_only)
+{
+    const class_payload *payload = CPP_class_of(type);
+    if (!payload)
+        return nullptr;
+    member_cell *last = nullptr;
+    for (int list = 0; list < 2; ++list)
+        for (member_cell *cell = list ? payload->first_inherited : payload->first_member; cell; cell = cell->next)
+            if (CPP_member_is_visible(cell, fields_only, int(befriends)))
+                last = cell;
+    return last;
+}
+
+int32_t check_kind_compatible(type_kind v, type_kind k, const char *text)
+{
+    bool accepted = false;
+    switch (v) {
+    case ENTIER:
+        accepted = k == ENTIER || k == BOOLEEN || k == CARACTERE || k == REEL || k == POINTEUR || k == FUNCPOINTEUR;
+        break;
+    case BOOLEEN:
+        accepted = k == ENTIER || k == BOOLEEN;
+        break;
+    case CARACTERE:
+    case REEL:
+        accepted = k == ENTIER || k == CARACTERE || k == REEL;
+        break;
+    case CHAINE:
+    case PTR_CHAINE:
+        accepted = k == CHAINE || k == POINTEUR || k == PTR_CHAINE || k == FUNCPOINTEUR;
+        break;
+    case ENUM:
+        accepted = k == ENUM;
+        break;
+    case POINTEUR:
+    case FUNCPOINTEUR:
+        accepted = k == ENTIER || k == CHAINE || k == POINTEUR || k == PTR_CHAINE || k == FUNCPOINTEUR;
+        break;
+    case INCONNU:
+        accepted = k == INCONNU;
+        break;
+    default:
+        accepted = false;
+        break;
+    }
+    if (accepted)
+        return 1;
+    emit_warning_c("TYPEINCOM", text ? text : "");
+    return 0;
+}
+
+int32_t contains_init_word(const char *text)
+{
+    // Every occurrence counts: MYINIT+INIT holds the word.
+    if (!text)
+        return 0;
+    const size_t length = std::strlen(text);
+    for (const char *word : {"INIT", "init"})
+        for (const char *p = std::strstr(text, word); p; p = std::strstr(p + 1, word)) {
+            const size_t at = size_t(p - text);
+            const bool before_ok = at == 0 || !is_word_char(text[at - 1]);
+            const bool after_ok = at + 4 >= length || !is_word_char(text[at + 4]);
+            if (before_ok && after_ok)
+                return 1;
+        }
+    return 0;
+}
+
+void analyser_bornes(const qualified_name_part *first, bound_pair *&pairs, symbol_table *)
+{
+    bound_pair **tail = &pairs;
+    while (*tail)
+        tail = &(*tail)->next;
+    for (const qualified_name_part *part = first; part; part = part->next) {
+        if (part->low.empty() && part->high.empty())
+            continue;
+        auto *pair = new bound_pair();
+        pair->low = part->low.empty() ? nullptr : analyse(part->low);
+        pair->high = part->high.empty() ? nullptr : analyse(part->high);
+        *tail = pair;
+        tail = &pair->next;
+    }
+}
+
+void free_bound_pairs(bound_pair *&pairs)
+{
+    while (pairs) {
+        bound_pair *next = pairs->next;
+        decl_free_expr(&pairs->low);
+        decl_free_expr(&pairs->high);
+        delete pairs;
+        pairs = next;
+    }
+}
+
+namespace {
+
+// The enumerator a name designates, with its enumeration; values computed.
+enumerator_rec *find_enumerator(const expr_node *node, type_node **enumeration)
+{
+    if (!node || node->kind != EXPR_NAME || !node->name)
+        return nullptr;
+    const class_qualifier qualifier = decl_scope_qualifier(decl_current_scope());
+    decl_entry *entry = nullptr;
+    *enumeration = nullptr;
+    enumerator_rec *found =
+        CPP_find_enumerator(node->name, decl_symbol_table(), enumeration, &entry, &qualifier, 1);
+    if (found && *enumeration) {
+        const enum_payload *payload = CPP_enum_of(*enumeration);
+        if (payload && !payload->values_done)
+            CPP_eval_enumerators(*enumeration, decl_current_scope(), file_or_empty(), int32_t(decl_current_line()));
+    }
+    return found;
+}
+
+std::string enumerator_value(const enumerator_rec *e)
+{
+    char text[PINT_IMAGE_SIZE];
+    pint_image(e->value, 1, 0, text);
+    return text;
+}
+
+bool rewrite(std::string &out, const expr_node *node, int32_t depth)
+{
+    if (!node)
+        return false;
+    if (depth > TYPE_WALK_LIMIT) {
+        out += image(node);
+        return false;
+    }
+    type_node *enumeration = nullptr;
+    if (node->kind == EXPR_SUBSCRIPT) {
+        bool replaced = rewrite(out, node->a, depth + 1);
+        if (const enumerator_rec *e = find_enumerator(node->b, &enumeration)) {
+            out += "[" + enumerator_value(e) + "]";
+            replaced = true;
+        } else {
+            out += "[" + image(node->b) + "]";
+        }
+        return replaced;
+    }
+    if (node->kind == EXPR_SLICE) {
+        bool replaced = rewrite(out, node->a, depth + 1);
+        const enumerator_rec *low = find_enumerator(node->b, &enumeration);
+        out += "[" + (low ? enumerator_value(low) : image(node->b));
+        if (low) {
+            replaced = true;
+            // The high bound among the literals of the same enumeration.
+            const enum_payload *payload = CPP_enum_of(enumeration);
+            const enumerator_rec *high = nullptr;
+            if (payload && node->c && node->c->kind == EXPR_NAME && node->c->name)
+                for (const enumerator_rec *e = payload->first; e; e = e->next)
+                    if (e->name && std::strcmp(e->name, node->c->name) == 0) {
+                        high = e;
+                        break;
+                    }
+            if (high)
+                out += ".." + enumerator_value(high);
+            else
+                emit_error_c("BORSUPINC", image(node->c).c_str());
+        } else {
+            out += ".." + image(node->c);
+        }
+        out += "]";
+        return replaced;
+    }
+    if (node->kind == EXPR_MEMBER) {
+        bool replaced = rewrite(out, node->a, depth + 1);
+        std::string member = image(node);
+        // The member part as the analyser writes it after the object.
+        const std::string object = image(node->a);
+        out += member.substr(member.compare(0, object.size(), object) == 0 ? object.size() : 0);
+        return replaced;
+    }
+    out += image(node);
+    return false;
+}
+
+} // namespace
+
+int32_t enum_index_rewrite(std::string &reference, const expr_node *node)
+{
+    std::string out;
+    const bool replaced = rewrite(out, node, 0);
+    if (replaced)
+        reference = out;
+    return replaced ? 1 : 0;
+}
+
+void enum_index_reference(const char *reference, qualified_name_part *&head, int32_t &replaced)
+{
+    replaced = 0;
+    std::string text = reference ? reference : "";
+    tree_holder tree(analyse(text));
+    if (!tree.node)
+        return;
+    if (enum_index_rewrite(text, tree.node)) {
+        replaced = 1;
+        parse_variable_reference(text.c_str(), head);
+    }
+}
+
+int32_t value_element_text(int32_t n, const expr_node *value, std::string &out, int32_t others)
+{
+    out.clear();
+    if (!value || value->kind != EXPR_LIST) {
+        out = image(value);
+        return 1;
+    }
+    if (n < value->count && value->elements && value->elements[n] && value->elements[n]->kind != EXPR_DESIGNATED) {
+        out = image(value->elements[n]);
+        return 0;
+    }
+    for (int32_t k = 0; k < value->count; ++k) {
+        const expr_node *element = value->elements ? value->elements[k] : nullptr;
+        if (!element || element->kind != EXPR_DESIGNATED)
+            continue;
+        const expr_node *low = element->a;
+        if (low && low->kind == EXPR_INT) {
+            int32_t first = 0, last = 0;
+            pint_to_int_clamped(first, low->value);
+            last = first;
+            if (element->b && element->b->kind == EXPR_INT)
+                pint_to_int_clamped(last, element->b->value);
+            if (n >= first && n <= last) {
+                out = image(element->c);
+                return 0;
+            }
+        } else if (low && low->kind == EXPR_NAME && low->name && std::strcmp(low->name, CPP_others_word()) == 0) {
+            out = others ? std::string(CPP_others_word()) + "=>" + image(element->c) : image(element->c);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void index_select_list(expr_node **list, const index_range *ranges, int32_t *level)
+{
+    C_CPP_index_select_list(list, ranges, level, decl_current_scope(), file_or_empty(), int32_t(decl_current_line()),
+                            0);
+}
+
+void analyser_release_level() { CPP_level_free_all(1, decl_symbol_table(), 1); }
+
+int32_t init_table_size_ok(int32_t count) { return count <= 100 ? 1 : 0; }

@@ -1,0 +1,73 @@
+// Type analysis of the variables of VAR statements in the analysed languages
+// (C and C++): what a reference designates, its type kind, French kind name,
+// C text and size, and the walk that visits the leaf fields and elements of
+// a structured variable one per call, distributing the statement's values
+// (INIT, EV, MIN, MAX, DELTA) over them. Also the checks of the values'
+// types and small questions on analysed expressions. Every analyser call
+// goes through the compiler's declaration interface, with the current
+// script file and line.
+#pragma once
+
+#include "operand.h"
+#include "var_records.h"
+
+#include <cstdint>
+#include <string>
+
+struct expr_node;
+struct type_node;
+struct member_cell;
+struct symbol_table;
+struct qualified_name_part;
+struct index_range;
+
+// Option indexes, in the order the field walk treats the value texts.
+enum : int32_t { OPTION_INIT = 0, OPTION_EV = 1, OPTION_MIN = 2, OPTION_MAX = 3, OPTION_DELTA = 4 };
+constexpr int32_t OPTION_COUNT = 5;
+
+// Depth past which a type walk stops (EXPNESTED).
+constexpr int32_t TYPE_WALK_LIMIT = 256;
+
+// One step of a VAR statement: the next field of the variable. Returns the
+// done flag; the caller calls it until it returns 1.
+int32_t check_variable_type(const char *name, std::string &variable, int32_t &field_counter, var_statement &statement,
+                            int32_t &structure, symbol_table *table, int32_t &generate, int32_t &is_const);
+// 1 when the values may be generated; the generate flag out.
+int32_t var_check_structure_values(value_options &options, int32_t &generate, const char *variable,
+                                   int32_t structure, int32_t indexed, int32_t is_const);
+// Kind, French name, C text and size in bits of an analysed type (both
+// texts emptied first; the size is left alone where the type gives none).
+void type_text_split(const type_node *type, type_kind &kind, std::string &french, std::string &c_text,
+                     int32_t &size);
+// The compressed reference with one index range 0..last per array level.
+void array_size_text(const char *reference, std::string &out);
+operand_kind type_operand_kind(const expr_node *node);
+// The node kind of the designating part of a reference; -1 for no object.
+int32_t expr_reference_kind(const expr_node *node);
+// Number of range subscripts a[i..j] along a reference.
+int32_t type_pointer_count(const expr_node *node);
+int32_t value_type_matches(const char *variable, const expr_node *value, const type_node *type,
+                           int32_t option_index);
+member_cell *first_visible_member(const type_node *type, uint32_t befriends, int32_t fields_only);
+member_cell *last_visible_member(const type_node *type, uint32_t befriends, int32_t fields_only);
+int32_t check_kind_compatible(type_kind value, type_kind variable, const char *text);
+// Whether INIT (or init) stands in the text as a word of its own.
+int32_t contains_init_word(const char *text);
+
+struct bound_pair {
+    expr_node *low = nullptr;
+    expr_node *high = nullptr;
+    bound_pair *next = nullptr;
+};
+void analyser_bornes(const qualified_name_part *first, bound_pair *&pairs, symbol_table *table);
+void free_bound_pairs(bound_pair *&pairs);
+
+// Rebuilds a reference with the enumeration literals of its indexes
+// replaced by their values; 1 when something was replaced.
+int32_t enum_index_rewrite(std::string &reference, const expr_node *node);
+void enum_index_reference(const char *reference, qualified_name_part *&head, int32_t &replaced);
+// The n-th (from 0) element of a brace list; see the result rules there.
+int32_t value_element_text(int32_t n, const expr_node *value, std::string &out, int32_t others);
+void index_select_list(expr_node **list, const index_range *ranges, int32_t *level);
+void analyser_release_level();
+int32_t init_table_size_ok(int32_t count);
