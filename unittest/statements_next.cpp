@@ -1,0 +1,50 @@
+// Handlers built next: blocks, header statements, segments and includes.
+#include "statements.h"
+
+void gene_debut(int32_t, const char *) { statement_not_built("BEGIN"); }
+void gene_operation(const char *, int32_t, int32_t, const char *, const ut_selection &, const ut_selection &, int32_t,
+                    int32_t)
+{
+    statement_not_built("SERVICE");
+}
+void gene_fop(int32_t, int32_t, const char *) { statement_not_built("END SERVICE"); }
+void gene_test(const char *, int32_t, int32_t, const char *, const ut_selection &, const ut_selection &,
+               const ut_selection &)
+{
+    statement_not_built("TEST");
+}
+void gene_ftest(int32_t, int32_t, const char *) { statement_not_built("END TEST"); }
+void gene_element(int32_t, int32_t, const char *) { statement_not_built("ELEMENT"); }
+void gene_fel(int32_t, int32_t, const char *) { statement_not_built("END ELEMENT"); }
+void gene_initialisation(int32_t, int32_t, const char *) { statement_not_built("INITIALIZATION"); }
+void gene_terminaison(int32_t, int32_t, const char *) { statement_not_built("TERMINATION"); }
+void gene_const(const char *, int32_t, int32_t, const char *) { statement_not_built("CONST"); }
+void gene_entete(const char *) { statement_not_built("HEADER"); }
+void gene_famille(const char *, const ut_selection &, const ut_selection &, const ut_selection &)
+{
+    statement_not_built("FAMILY");
+}
+void gene_ffam() { statement_not_built("END FAMILY"); }
+void gene_comment(const char *) { statement_not_built("COMMENT"); }
+void gene_systeme(const char *, int32_t, const char *) { statement_not_built("SYSTEM"); }
+void gene_type_service(const char *, int32_t, const char *) { statement_not_built("SERVICE_TYPE"); }
+void gene_exception(const char *, int32_t) { statement_not_built("EXCEPTION"); }
+void gene_requirement(const char *) { statement_not_built("REQUIREMENT"); }
+void gene_segment(const char *, int32_t, const char *) { statement_not_built("SEGMENT"); }
+void gene_fsegment(int32_t, const char *) { statement_not_built("END SEGMENT"); }
+void gene_far(int32_t, const char *) { statement_not_built("FAR"); }
+void gene_ffar(int32_t, const char *) { statement_not_built("END FAR"); }
+void gene_near(int32_t, const char *) { statement_not_built("NEAR"); }
+void gene_fnear(int32_t, const char *) { statement_not_built("END NEAR"); }
+void gene_inclure_segment(const char *, int32_t) { statement_not_built("INCLUDE SEGMENT"); }
+int32_t gene_inclure_code(const char *, int32_t)
+{
+    statement_not_built("INCLUDE CODE");
+    return 0;
+}
+int32_t include_push_file(const char *, int32_t)
+{
+    statement_not_built("INCLUDE PTU");
+    return 0;
+}
+void include_record_write(const char *, const char *) {}
