@@ -45,5 +45,8 @@ std::string gen_line_comment_text(const char *text)
     for (char &c : out)
         if (c == '\n' || c == '\r')
             c = ' ';
+    // A backslash at the end would splice the next line into the comment.
+    if (!out.empty() && out.back() == '\\')
+        out += ' ';
     return out;
 }

@@ -124,17 +124,21 @@ void native_code_step(int32_t language)
     if (!lib.block.native_analysis_enabled || !pending_code_text())
         return;
     pending_code_append(" ");
+    // The analysis moves the message position to the code's own lines.
+    const int32_t statement_line = get_current_line();
     char *out = nullptr;
     decl_prepro_text(lib.generation.pending_code.c_str(), 0, lib.input.path.c_str(),
                      uint32_t(pending_code_first_line()), &out);
     lib.generation.pending_code = out ? out : "";
     mem_free(out);
+    set_current_line(statement_line);
     if (!language_analysed(language) || lib.block.in_define_stub)
         return;
     decl_ops().declare(lib.generation.pending_code.c_str(), st().service_name.c_str(), lib.input.path.c_str(),
                        uint32_t(pending_code_first_line()));
     pending_code_free();
     set_current_file(lib.input.frame ? lib.input.frame->path.c_str() : lib.input.path.c_str());
+    set_current_line(statement_line);
 }
 
 void phase_test_step(const std::string &operand, int32_t language, int32_t dialect, const char *context,

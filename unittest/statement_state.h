@@ -6,7 +6,9 @@
 #include "name_lists.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 struct ut_run_parameters {
     std::string trace_file_name;       // named by the program as its trace output
@@ -45,9 +47,32 @@ struct ut_statement_state {
     int32_t language_switch_allowed = 1;
     int32_t sequence_mode = 0;
     int32_t database_language = 0;
-    // The names of the open service, test and element (block handlers).
-    std::string service_name;
+    // Blocks: the names of the open service and test and what the block
+    // handlers keep between statements.
+    std::string service_name;          // after the length and uniqueness rules
+    std::string service_full_name;     // before the cut, for the selections
     std::string test_name;
+    std::string family_text = "INCONNUE";
+    int32_t service_line = 0, test_line = 0;
+    std::string loop_text;
+    int32_t loop_depth = 0, loop_depth_max = 0;
+    std::set<std::string> program_services, service_tests, executed_services, service_executed_tests,
+        executed_tests, program_families;
+    std::vector<std::string> called_services;
+    std::vector<std::string> service_comments, service_requirements, test_comments, test_requirements,
+        family_comments;
+    std::string service_type_text;
+    std::vector<std::string> exception_members, exception_constructors, exception_destructors;
+    name_node *excluded_services = nullptr;   // the caller's list, not owned
+    int32_t service_body_pending = 0, service_record_pending = 0, test_header_pending = 0;
+    int32_t family_record_pending = 0, unit_include_written = 0, service_seen = 0;
+    int32_t family_given = 0, element_seen = 0, test_has_variables = 0;
+    int32_t element_not_empty = 0;            // set by the statements an element holds
+    std::string expected_exception, exception_type, exception_arguments;
+    int32_t test_record_number = 0;
+    // Init tables and loops: the last loop variable J of the test, the
+    // loops opened in it and the library-wide table counter B.
+    int32_t loop_variable = 0, loop_count = 0, table_counter_b = 0;
 };
 
 ut_statement_state &ut_statements();

@@ -1,23 +1,6 @@
 // Handlers built next: blocks, header statements, segments and includes.
 #include "statements.h"
 
-void gene_debut(int32_t, const char *) { statement_not_built("BEGIN"); }
-void gene_operation(const char *, int32_t, int32_t, const char *, const ut_selection &, const ut_selection &, int32_t,
-                    int32_t)
-{
-    statement_not_built("SERVICE");
-}
-void gene_fop(int32_t, int32_t, const char *) { statement_not_built("END SERVICE"); }
-void gene_test(const char *, int32_t, int32_t, const char *, const ut_selection &, const ut_selection &,
-               const ut_selection &)
-{
-    statement_not_built("TEST");
-}
-void gene_ftest(int32_t, int32_t, const char *) { statement_not_built("END TEST"); }
-void gene_element(int32_t, int32_t, const char *) { statement_not_built("ELEMENT"); }
-void gene_fel(int32_t, int32_t, const char *) { statement_not_built("END ELEMENT"); }
-void gene_initialisation(int32_t, int32_t, const char *) { statement_not_built("INITIALIZATION"); }
-void gene_terminaison(int32_t, int32_t, const char *) { statement_not_built("TERMINATION"); }
 void gene_const(const char *, int32_t, int32_t, const char *) { statement_not_built("CONST"); }
 void gene_entete(const char *) { statement_not_built("HEADER"); }
 void gene_famille(const char *, const ut_selection &, const ut_selection &, const ut_selection &)

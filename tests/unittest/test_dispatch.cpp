@@ -23,9 +23,15 @@ protected:
         ut_lib().block = ut_block_state{};
         ut_lib().block.native_analysis_enabled = 0;
         language_index = 2;
+        // The handlers run without output files: nothing is generated.
+        generation_suppress(3);
+        generation_suppress(5);
     }
     void TearDown() override
     {
+        generation_resume(3);
+        generation_resume(5);
+        diag_remove_temp_files();
         language_index = 2;
         ut_lib().statements = ut_statement_state{};
         ut_lib().block = ut_block_state{};
@@ -212,23 +218,4 @@ TEST_F(Dispatch, DatabaseStatements)
     m = run("SERVICE_ACCESS a");
     EXPECT_TRUE(has(m, "Wrong place for the SERVICE_ACCESS keyword")) << m;
     EXPECT_EQ(run("REGISTER r"), "");
-}
-
-TEST_F(Dispatch, TestPhasesAndTheirNames)
-{
-    std::string m = run("NEXT_TEST first");
-    EXPECT_TRUE(has(m, "Missing keyword TEST")) << m;
-    EXPECT_EQ(ut_lib().statements.phase.test_name, "TEST");
-    EXPECT_EQ(ut_lib().statements.phase.number, 1);
-    run("TEST T1 the first");
-    EXPECT_EQ(ut_lib().statements.phase.test_name, "T1");
-    run("FAMILY nominal");
-    run("NEXT_TEST again");
-    run("NEXT_TEST once more");
-    EXPECT_EQ(ut_lib().statements.phase.number, 3);
-    EXPECT_EQ(ut_lib().statements.phase.family_text, "nominal");
-    run("END TEST");
-    EXPECT_FALSE(ut_lib().statements.phase.has_test_name);
-    EXPECT_FALSE(ut_lib().statements.phase.has_family_text);
-    EXPECT_EQ(ut_lib().statements.phase.number, 0);
 }
