@@ -247,6 +247,7 @@ void gene_operation(const char *operand, int32_t language, int32_t dialect, cons
     s.service_line = line();
     s.excluded_services = services_excluded.list;
     s.service_type_text.clear();
+    s.service_type_given = 0;
     if (!b.program_begun) {
         gene_debut(language, context);
         missing(W_BEGIN);
@@ -525,6 +526,8 @@ void gene_test_loop_header(int32_t language)
                           6);
     out_write_folded_current("try {", 6);
     out_write_text_folded("try {", 6);
+    // The number after the T record is kept for the test's own use.
+    ++ut_lib().trace.record_counter;
     for (const std::string &c : s.test_comments)
         tdc_write_numbered('C', c);
     for (const std::string &q : s.test_requirements)
@@ -721,3 +724,4 @@ void env_release_level(int32_t) {}
 void env_instantiate(int32_t) {}
 void value_lists_release(int32_t) {}
 void stub_params_restore() {}
+void environment_exception_add(const char *) {}

@@ -23,6 +23,8 @@ void env_release_level(int32_t level);
 void env_instantiate(int32_t language);
 void value_lists_release(int32_t level);
 void stub_params_restore();
+// An exception of the environment being declared.
+void environment_exception_add(const char *text);
 
 // ---- End of the script ----
 void gene_programme(int32_t language, int32_t dialect, const char *context, const ut_selections &selections,

@@ -62,6 +62,7 @@ struct ut_statement_state {
     std::vector<std::string> service_comments, service_requirements, test_comments, test_requirements,
         family_comments;
     std::string service_type_text;
+    int32_t service_type_given = 0, program_type_given = 0;
     std::vector<std::string> exception_members, exception_constructors, exception_destructors;
     name_node *excluded_services = nullptr;   // the caller's list, not owned
     int32_t service_body_pending = 0, service_record_pending = 0, test_header_pending = 0;

@@ -1,18 +1,6 @@
 // Handlers built next: blocks, header statements, segments and includes.
 #include "statements.h"
 
-void gene_const(const char *, int32_t, int32_t, const char *) { statement_not_built("CONST"); }
-void gene_entete(const char *) { statement_not_built("HEADER"); }
-void gene_famille(const char *, const ut_selection &, const ut_selection &, const ut_selection &)
-{
-    statement_not_built("FAMILY");
-}
-void gene_ffam() { statement_not_built("END FAMILY"); }
-void gene_comment(const char *) { statement_not_built("COMMENT"); }
-void gene_systeme(const char *, int32_t, const char *) { statement_not_built("SYSTEM"); }
-void gene_type_service(const char *, int32_t, const char *) { statement_not_built("SERVICE_TYPE"); }
-void gene_exception(const char *, int32_t) { statement_not_built("EXCEPTION"); }
-void gene_requirement(const char *) { statement_not_built("REQUIREMENT"); }
 void gene_segment(const char *, int32_t, const char *) { statement_not_built("SEGMENT"); }
 void gene_fsegment(int32_t, const char *) { statement_not_built("END SEGMENT"); }
 void gene_far(int32_t, const char *) { statement_not_built("FAR"); }

@@ -23,14 +23,15 @@ ut_case with_sut(const std::string &script)
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
+// The native call declares what it calls itself, so that the lines of the
+// statements are those of the script without native code before them.
 const char *const first_script = "HEADER demo, 1.0, , nominal\n"
-                                 "##include \"sut.h\"\n"
                                  "BEGIN\n"
                                  "SERVICE ADD\n"
                                  "TEST T1\n"
                                  "FAMILY nominal\n"
                                  "ELEMENT\n"
-                                 "#add(1, 2);\n"
+                                 "#{ extern int add(int a, int b); add(1, 2); }\n"
                                  "END ELEMENT\n"
                                  "END TEST\n"
                                  "END SERVICE\n";
@@ -45,12 +46,13 @@ TEST(CompileBlocks, FirstScriptCompilesAndRuns)
     EXPECT_TRUE(has(r.messages, "ELMT_VIDE")) << r.messages;
     EXPECT_TRUE(has(r.messages, "TEST_VIDE")) << r.messages;
     for (const char *line : {"void ORLIM::TEST_ADD (void) { ", "orlim_run.DCL_OP_CPP(1, \"ADD\");",
-                             "orlim_run.DCL_TST_CPP(2, \"T1\");", "orlim.TEST_ADD();", "add(1, 2);"})
+                             "orlim_run.DCL_TST_CPP(2, \"T1\");", "orlim.TEST_ADD();"})
         EXPECT_TRUE(has_text_line(r.program, line)) << line << "\n" << r.program;
     EXPECT_TRUE(has_text_line(r.tables, "class ORLIM {")) << r.tables;
-    const std::vector<std::string> records = record_lines(r.records);
-    for (const char *record : {"E17 0 4", "E16 0 5", "O1 ADD", "T2 T1", "E14 0 7"})
-        EXPECT_NE(std::find(records.begin(), records.end(), record), records.end()) << record << r.records;
+    const std::vector<std::string> expected = {"E1 demo", "E2 1.0", "E10 nominal", "E0 demo , 1.0 , nominal",
+                                               "E17 0 3", "E16 0 4", "O1 ADD", "T2 T1", "F4 nominal", "E14 0 6",
+                                               "B5 1"};
+    EXPECT_EQ(record_lines(r.records), expected) << r.records;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
     EXPECT_EQ(r.run_status, 0);
     EXPECT_TRUE(has(r.trace, "DCL_OP_CPP 1 ADD")) << r.trace;
