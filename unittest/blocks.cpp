@@ -225,16 +225,10 @@ void gene_debut(int32_t language, const char *context)
     out_write_line("// PROGRAM " + gen_line_comment_text(st().run.program_name.c_str()));
     const std::string include = "#include " + ut_lib().generation.runtime_include;
     out_write_line(include);
-    const std::string file = ut_lib().input.path;
-    for (const std::string &text :
-         {include, std::string("unsigned int _xv_call_order[STUB_CALL_IDX_MAX];\nunsigned int _xv_call_order_Idx;")}) {
-        char *out = nullptr;
-        decl_prepro_text(text.c_str(), 1, file.c_str(), uint32_t(line()), &out);
-        if (out) {
-            pending_code_append(out);
-            mem_free(out);
-        }
-    }
+    // Both reach only the analyser, through the pending code, which the next
+    // statement preprocesses once.
+    pending_code_append((include + "\n").c_str());
+    pending_code_append("unsigned int _xv_call_order[STUB_CALL_IDX_MAX];\nunsigned int _xv_call_order_Idx;\n");
 }
 
 void gene_operation(const char *operand, int32_t language, int32_t dialect, const char *context,

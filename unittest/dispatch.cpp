@@ -4,6 +4,7 @@
 #include "decl_iface.h"
 #include "decl_ops.h"
 #include "generation.h"
+#include "includes.h"
 #include "messages.h"
 #include "options.h"
 #include "script_input.h"
@@ -429,12 +430,18 @@ void gene_inclure(const char *operand, int32_t language)
         include_record_write(name.c_str(), including.c_str());
         if (lib.input.frame)
             lib.input.frame->line = int32_t(diag_current_line());
-        gene_inclure_code(name.c_str(), language);
+        if (gene_inclure_code(name.c_str(), language)) {
+            std::string version;
+            TRAITE_INCVERS(name.c_str(), F_INC, "", version, language);
+        }
     } else if (row->code == 1) {
         include_record_write(name.c_str(), including.c_str());
         if (lib.input.frame)
             lib.input.frame->line = int32_t(diag_current_line());
-        include_push_file(name.c_str(), language);
+        if (include_push_file(name.c_str(), language)) {
+            std::string version;
+            TRAITE_INCVERS(lib.input.path.c_str(), F_PTU, "", version, language);
+        }
     } else {
         gene_inclure_segment(rest.c_str(), language);
     }

@@ -8,14 +8,3 @@ void gene_ffar(int32_t, const char *) { statement_not_built("END FAR"); }
 void gene_near(int32_t, const char *) { statement_not_built("NEAR"); }
 void gene_fnear(int32_t, const char *) { statement_not_built("END NEAR"); }
 void gene_inclure_segment(const char *, int32_t) { statement_not_built("INCLUDE SEGMENT"); }
-int32_t gene_inclure_code(const char *, int32_t)
-{
-    statement_not_built("INCLUDE CODE");
-    return 0;
-}
-int32_t include_push_file(const char *, int32_t)
-{
-    statement_not_built("INCLUDE PTU");
-    return 0;
-}
-void include_record_write(const char *, const char *) {}
