@@ -219,7 +219,8 @@ std::string rebuild(const std::string &text);
 
 std::string final_rules(std::string r)
 {
-    if (r.size() >= 2 && r.front() == '(' && r.back() == ')')
+    // Outer parentheses go only when they are one pair: "(a)+(b)" keeps them.
+    if (r.size() >= 2 && r.front() == '(' && r.back() == ')' && matching_paren(r, 0) == r.size() - 1)
         return r.substr(1, r.size() - 2);
     if (!r.empty() && r.front() == '(') {
         const size_t close = matching_paren(r, 0);

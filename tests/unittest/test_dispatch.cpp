@@ -89,6 +89,7 @@ TEST_F(Dispatch, EveryKeywordRowColumnAndOperandRule)
             SetUp();
             language_index = lang;
             ut_lib().statements.language_switch_allowed = 0;
+            ut_lib().statements.run.segment_mode = 1;   // SYSTEM is known
             const bool accepted = row.column == 'B' || (row.column == 'F') == (lang == 0);
             // The empty operand tells the operand rule; refused keywords say
             // nothing more than STXMETAIN.
@@ -218,4 +219,17 @@ TEST_F(Dispatch, DatabaseStatements)
     m = run("SERVICE_ACCESS a");
     EXPECT_TRUE(has(m, "Wrong place for the SERVICE_ACCESS keyword")) << m;
     EXPECT_EQ(run("REGISTER r"), "");
+}
+
+// Lines longer than the library's text buffers are split whole.
+TEST_F(Dispatch, LongLinesHaveNoLimit)
+{
+    const std::string operand(30000, 'x');
+    std::string word, rest;
+    statement_split("  end   " + operand + " tail", word, rest);
+    EXPECT_EQ(word, "END");
+    EXPECT_EQ(rest, operand + " tail");
+    const std::string m = run("END " + operand + ";");
+    EXPECT_TRUE(has(m, "LIGNERRON")) << m.size();
+    EXPECT_TRUE(has(m, "STXMETAIN")) << m.size();
 }
