@@ -196,3 +196,40 @@ TEST(CompileBlocks, TestPhases)
     EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
     EXPECT_EQ(r.run_status, 0);
 }
+
+// Selections: a service not included produces no code but keeps its name;
+// unknown selected names are reported and the lists echoed.
+TEST(CompileBlocks, Selections)
+{
+    temp_dir dir;
+    ut_case c = with_sut("HEADER h, 1, , f\n##include \"sut.h\"\nBEGIN\nSERVICE KEPT\nTEST T1\nFAMILY f\nELEMENT\n"
+                         "#add(1, 2);\nEND TEST\nEND SERVICE\nSERVICE DROPPED\nTEST T2\nFAMILY f\nELEMENT\n"
+                         "#add(1, 2);\nEND TEST\nEND SERVICE\nSERVICE DROPPED\nEND SERVICE\n");
+    c.options = {"-svc+", "kept,absent"};
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_TRUE(has_text_line(r.program, "void ORLIM::TEST_KEPT (void) { ")) << r.program;
+    EXPECT_FALSE(has(r.program, "TEST_DROPPED")) << r.program;
+    EXPECT_TRUE(has(r.messages, "NOMOPEDBL")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "The selected service ABSENT does not exist")) << r.messages;
+    EXPECT_FALSE(has(r.messages, "The selected service KEPT")) << r.messages;
+    for (const char *line : {"liste totale des services ", "DROPPED", "DROPPED_1", "KEPT",
+                             "liste des services en inclusion ", "ABSENT", "liste des services a executer "})
+        EXPECT_TRUE(has_text_line(r.program.empty() ? "" : read_file(dir.file("out.lis")), line)) << line;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0);
+}
+
+// Names that cannot stand in an include line end the driver before it
+// writes anything.
+TEST(CompileBlocks, UnfitIncludeNames)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = "HEADER h, 1, , f\n";
+    c.options = {"-def", "a\"b"};
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(has(r.messages, "cannot stand in an include line")) << r.messages;
+    EXPECT_FALSE(file_exists(dir.file("out.cc")));
+}
