@@ -177,3 +177,34 @@ TEST(CompileHeader, Constants)
                 EXPECT_TRUE(!has(line, "-E-") || has(line, "PROG_VIDE") || has(line, "PROGXVIDE")) << line;
     }
 }
+
+// Segment mode: SYSTEM and SEGMENT before BEGIN, NEAR and FAR outside
+// services; without segment mode the statements are unknown.
+TEST(CompileHeader, SegmentStatements)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = "HEADER h, 1, , f\nSYSTEM s\nSEGMENT x\nBEGIN\nFAR\nEND FAR\nNEAR\nEND NEAR\nEND FAR\n"
+               "SERVICE S\nNEAR\nEND SERVICE\nINCLUDE SEGMENT y\n";
+    c.options = {"-segment", "-seginc", "seg.inc"};
+    c.build = false;
+    ut_result r = ut_compile_case(dir, c);
+    EXPECT_TRUE(has(r.messages, "[t.ptu:4] Missing keyword END SEGMENT")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "[t.ptu:9] Missing keyword FAR")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "[t.ptu:11] Wrong place for the NEAR keyword")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "[t.ptu:13] Unknown keyword: INCLUDE SEGMENT")) << r.messages;
+    EXPECT_TRUE(has_text_line(r.program, "$include ('seg.inc')")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "/* %NEAR */")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "/*% FIN FAR */")) << r.program;
+    const std::string far = read_file(dir.file("out_far.cc"));
+    EXPECT_TRUE(has_text_line(far, "$include ('seg.inc')")) << far;
+    EXPECT_TRUE(has_text_line(far, "/* %FAR */")) << far;
+
+    temp_dir plain;
+    c.script = "HEADER h, 1, , f\nSEGMENT x\nBEGIN\nFAR\nSYSTEM s\n";
+    c.options.clear();
+    r = ut_compile_case(plain, c);
+    for (const char *line : {"[t.ptu:2] Unknown keyword: SEGMENT", "[t.ptu:4] Unknown keyword: FAR",
+                             "[t.ptu:5] Unknown keyword: SYSTEM"})
+        EXPECT_TRUE(has(r.messages, line)) << line << r.messages;
+}

@@ -94,7 +94,8 @@ TEST_F(Dispatch, EveryKeywordRowColumnAndOperandRule)
             // The empty operand tells the operand rule; refused keywords say
             // nothing more than STXMETAIN.
             const std::string m = run(row.keyword);
-            const bool unknown = has(m, "STXMETAIN");
+            // The dispatcher names the whole line; a handler may name its own word.
+            const bool unknown = has(m, "Unknown keyword: " + std::string(row.keyword) + "\n");
             const bool cov = std::string(row.keyword) == "COV" || std::string(row.keyword) == "COUV";
             EXPECT_EQ(unknown, !accepted || cov) << row.keyword << " " << lang << m;
             if (!accepted)
