@@ -12,6 +12,8 @@ namespace {
 
 // Codes emitted without a row of their own elsewhere.
 const message_entry bibli_added_rows[] = {
+    {"SIALTNOID", "Warnings (bibli)", "%1The IF alternative %2 is not a macro name, taken as false", "Error code is \"SIALTNOID\""},
+    {"INSTNCOMP", "Informations (bibli)", "%1Statement %2 is not compiled by this build", "Error code is \"INSTNCOMP\""},
     {"ALLOCFAILD", "Fatal Errors (bibli)", "%1Memory allocation failed %2", "Error code is \"ALLOCFAILD\""},
     {"ASYNTAXER", "Errors (bibli)", "%1Syntax error: %2", "Error code is \"ASYNTAXER\""},
     {"CMDERRDTA", "Errors (bibli)", "%1EV reference form (=>) not supported %2", "Error code is \"CMDERRDTA\""},

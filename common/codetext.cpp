@@ -45,5 +45,10 @@ std::string gen_line_comment_text(const char *text)
     for (char &c : out)
         if (c == '\n' || c == '\r')
             c = ' ';
+    // A backslash at the end, blanks after it or not, would splice the next
+    // line into the comment: a '.' follows it.
+    const size_t last = out.find_last_not_of(" \t");
+    if (last != std::string::npos && out[last] == '\\')
+        out.insert(last + 1, ".");
     return out;
 }

@@ -10,5 +10,6 @@
 std::string gen_c_string(const char *text);
 // A text put inside a "/* */" comment: "*/" broken, line ends made blanks.
 std::string gen_comment_text(const char *text);
-// A text put in a "//" comment: line ends made blanks.
+// A text put in a "//" comment: line ends made blanks, a '.' after a
+// final backslash.
 std::string gen_line_comment_text(const char *text);

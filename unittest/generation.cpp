@@ -2,6 +2,7 @@
 // names and pending code.
 #include "generation.h"
 
+#include "analyser_setup.h"
 #include "messages.h"
 #include "sysio.h"
 #include "textutil.h"
@@ -27,12 +28,27 @@ std::string trimmed(const std::string &text)
     return text.substr(first, last - first);
 }
 
+bool is_macro_name(const std::string &name)
+{
+    if (name.empty() || !(is_identifier_char(name[0]) && (name[0] < '0' || name[0] > '9')))
+        return false;
+    for (char c : name)
+        if (!is_identifier_char(c))
+            return false;
+    return true;
+}
+
+// An alternative is true when the preprocessor knows it as a macro. A text
+// that is no identifier never reaches the preprocessor: it is false.
 bool alternative_true(const std::string &name)
 {
-    // C++ (language 6) is always among the analysed languages, so a macro
-    // name is asked of the declaration analyser.
-    bool (*probe)(const char *) = gen_state().macro_is_defined;
-    return probe && probe(name.c_str());
+    if (name.empty())
+        return false;
+    if (!is_macro_name(name)) {
+        emit_warning_c("SIALTNOID", name.c_str());
+        return false;
+    }
+    return macro_is_defined(name.c_str()) != 0;
 }
 
 // A text that cannot stand between the double quotes of an include line.

@@ -9,6 +9,7 @@
 #include "name_lists.h"
 #include "ribbon.h"
 #include "stub_params.h"
+#include "statement_state.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -175,8 +176,6 @@ struct ut_generation_state {
     int32_t else_count = 0;
     std::vector<if_level> levels;     // innermost last
     int32_t else_simul_seen = 0;
-    // Whether a macro is defined, for IF; none: no macro is.
-    bool (*macro_is_defined)(const char *name) = nullptr;
     std::string runtime_include;      // quoted, for "#include " lines
     std::string stamp;                // seconds at the selection
     std::string runtime_names[11];    // by ut_runtime_target
@@ -202,6 +201,7 @@ struct ut_library {
     expr_parse_words evaluator;   // script expression evaluator
     constants_table constants;    // script constants
     stub_param_registry stubs;    // stubbed functions, for the whole run
+    ut_statement_state statements;   // run parameters, phases, open blocks
 };
 
 ut_library &ut_lib();

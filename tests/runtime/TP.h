@@ -7,6 +7,54 @@
 // A C++ driver (velkan_cpp) reaches the run time through its run-time
 // object; a C driver (velkan) through functions that take the run state
 // first. Both write the same report records.
+// Test run time of the unit-test programs (USE_XVU, which such a program
+// defines before it includes this file): the run-time object orlim_run,
+// whose every call appends one line to the trace file that OPF_CPP names,
+// the macros the programs use and the loop variables J1 to J64. The status
+// of the run is 1 once a check failed (an exception not thrown, or one of
+// another type), else 0. The script compiler's own analyser reads this part
+// too: what it need not see stays behind XVL_LINUX, which it predefines.
+#ifdef USE_XVU
+#ifndef TP_XVU_H
+#define TP_XVU_H
+
+#define STUB_CALL_IDX_MAX 256
+
+class XVU_C_RUNTIME {
+public:
+    int NUM_OPERATION;
+    int NUM_TEST;
+    void OPF_CPP(const char *name);
+    void CLF_CPP(const char *name);
+    void DCL_OP_CPP(int record, const char *name);
+    void DCL_TST_CPP(int record, const char *name);
+    void DCL_FAC_REP_CPP(int record, int count);
+    void EXCEP_CPP(int code, const char *type = 0);
+    void START_CHRONO_CPP();
+    void STOP_CHRONO_CPP();
+    void RUPT_CPP(int number);
+    void END_TEST_CPP();
+    void INIT_DATA_CPP();
+    int exit_status();
+};
+
+extern XVU_C_RUNTIME orlim_run;
+extern const char *xvu_traces_file;
+extern int J1, J2, J3, J4, J5, J6, J7, J8, J9, J10, J11, J12, J13, J14, J15, J16, J17, J18, J19, J20, J21, J22, J23, J24, J25, J26, J27, J28, J29, J30, J31, J32, J33, J34, J35, J36, J37, J38, J39, J40, J41, J42, J43, J44, J45, J46, J47, J48, J49, J50, J51, J52, J53, J54, J55, J56, J57, J58, J59, J60, J61, J62, J63, J64;
+
+#define XVU_INIT_DATA orlim_run.INIT_DATA_CPP();
+#define XVU_END_TEST_CPP() orlim_run.END_TEST_CPP()
+#define XVU_TRACES_FILE(name) const char *xvu_traces_file = name;
+// The expected exception's object takes the value of what was caught.
+#define XVW_EXCEP_REFCPY(object, caught) (*(object) = (caught))
+#define XVW_EXCEP_PTRCPY(object, caught) (*(object) = *(caught))
+#ifndef ZARN_MAIN_RETURN
+#define ZARN_MAIN_RETURN return orlim_run.exit_status();
+#endif
+
+#endif // TP_XVU_H
+#else // the scenario drivers' run time
+
 #ifndef TP_RUNTIME_H
 #define TP_RUNTIME_H
 
@@ -434,3 +482,5 @@ private:
 #endif // __cplusplus
 
 #endif
+
+#endif // USE_XVU

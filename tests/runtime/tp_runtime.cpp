@@ -353,3 +353,66 @@ void xvl_close_probe(XVL_CTX_PRB) {}
 void xvl_write_key(void *, XVL_T_UINT, XVL_T_UINT) {}
 
 void xvl_end_probe(void *) {}
+
+// ---- The unit-test programs' run time ----
+#define USE_XVU 1
+#include "TP.h"
+
+XVU_C_RUNTIME orlim_run;
+int J1, J2, J3, J4, J5, J6, J7, J8, J9, J10, J11, J12, J13, J14, J15, J16, J17, J18, J19, J20, J21, J22, J23, J24, J25, J26, J27, J28, J29, J30, J31, J32, J33, J34, J35, J36, J37, J38, J39, J40, J41, J42, J43, J44, J45, J46, J47, J48, J49, J50, J51, J52, J53, J54, J55, J56, J57, J58, J59, J60, J61, J62, J63, J64;
+
+namespace {
+
+FILE *xvu_trace = nullptr;
+int xvu_failed = 0;
+
+void xvu_line(const char *format, ...)
+{
+    if (!xvu_trace)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    vfprintf(xvu_trace, format, arguments);
+    va_end(arguments);
+    fputc('\n', xvu_trace);
+    fflush(xvu_trace);
+}
+
+} // namespace
+
+void XVU_C_RUNTIME::OPF_CPP(const char *name)
+{
+    if (xvu_trace)
+        fclose(xvu_trace);
+    xvu_trace = fopen(name, "w");
+    xvu_line("OPF_CPP %s", name);
+}
+
+void XVU_C_RUNTIME::CLF_CPP(const char *name)
+{
+    xvu_line("CLF_CPP %s", name);
+    if (xvu_trace)
+        fclose(xvu_trace);
+    xvu_trace = nullptr;
+}
+
+void XVU_C_RUNTIME::DCL_OP_CPP(int record, const char *name) { xvu_line("DCL_OP_CPP %d %s", record, name); }
+void XVU_C_RUNTIME::DCL_TST_CPP(int record, const char *name) { xvu_line("DCL_TST_CPP %d %s", record, name); }
+void XVU_C_RUNTIME::DCL_FAC_REP_CPP(int record, int count) { xvu_line("DCL_FAC_REP_CPP %d %d", record, count); }
+
+void XVU_C_RUNTIME::EXCEP_CPP(int code, const char *type)
+{
+    // 2: another exception than the expected one; 5: the expected one was
+    // not thrown; 6: it was.
+    if (code == 2 || code == 5)
+        xvu_failed = 1;
+    const char *verdict = code == 6 ? " PASS" : code == 2 || code == 5 ? " FAIL" : "";
+    xvu_line("EXCEP_CPP %d%s%s%s", code, type ? " " : "", type ? type : "", verdict);
+}
+
+void XVU_C_RUNTIME::START_CHRONO_CPP() { xvu_line("START_CHRONO_CPP"); }
+void XVU_C_RUNTIME::STOP_CHRONO_CPP() { xvu_line("STOP_CHRONO_CPP"); }
+void XVU_C_RUNTIME::RUPT_CPP(int number) { xvu_line("RUPT_CPP %d", number); }
+void XVU_C_RUNTIME::END_TEST_CPP() { xvu_line("END_TEST_CPP"); }
+void XVU_C_RUNTIME::INIT_DATA_CPP() { xvu_failed = 0; }
+int XVU_C_RUNTIME::exit_status() { return xvu_failed; }

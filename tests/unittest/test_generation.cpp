@@ -1,6 +1,9 @@
 // Generation flags, IF and SIMUL, the target run time, the structure-name
 // registry and the pending code.
+#include "analyser_setup.h"
 #include "generation.h"
+#include "sysio.h"
+#include "decl_iface.h"
 #include "messages.h"
 #include "run_program.h"
 #include "ut_library.h"
@@ -20,17 +23,25 @@ std::set<std::string> &defined_macros()
     return names;
 }
 
-bool is_defined(const char *name)
-{
-    return defined_macros().count(name) != 0;
-}
-
+// Makes exactly these names the macros the preprocessor knows.
 void define_macros(std::initializer_list<const char *> names)
 {
+    static bool started = false;
+    if (!started) {
+        decl_init_preprocessor(2, nullptr, nullptr);
+        started = true;
+    }
+    std::string text;
+    for (const std::string &n : defined_macros())
+        text += "#undef " + n + "\n";
     defined_macros().clear();
-    for (const char *n : names)
+    for (const char *n : names) {
         defined_macros().insert(n);
-    ut_lib().generation.macro_is_defined = is_defined;
+        text += "#define " + std::string(n) + " 1\n";
+    }
+    char *out = nullptr;
+    decl_prepro_text(text.c_str(), 0, "", 0, &out);
+    mem_free(out);
 }
 
 // Runs the statements and returns what they wrote on the standard error.
@@ -72,10 +83,58 @@ TEST(Conditions, AnyTrueAlternative)
     EXPECT_TRUE(generation_enabled());
     gene_finsi();
     EXPECT_TRUE(generation_enabled());
-    ut_lib().generation.macro_is_defined = nullptr;
+    define_macros({});
     gene_si("B");
     EXPECT_FALSE(generation_enabled());
     gene_finsi();
+}
+
+// An alternative that is no identifier never reaches the preprocessor: it
+// is false with a warning, and the others are still asked.
+TEST(Conditions, AlternativesThatAreNoMacroNames)
+{
+    define_macros({"B"});
+    const struct {
+        const char *text;
+        bool enabled;
+        bool warned;
+    } cases[] = {
+        {"B\n#define A", false, true},
+        {"A\n#define A, B", true, true},
+        {"B, A\n#define A", true, false},
+        {"1", false, true},
+        {"A B", false, true},
+        {"defined(B)", false, true},
+        {"9B, B", true, true},
+        {", B", true, false},
+        {"_B1", false, false},
+        {"", false, false},
+    };
+    for (const auto &c : cases) {
+        const std::string err = messages_of([&] { gene_si(c.text); });
+        EXPECT_EQ(generation_enabled(), c.enabled) << c.text;
+        EXPECT_EQ(err.find("SIALTNOID") != std::string::npos, c.warned) << c.text << err;
+        gene_finsi();
+    }
+    EXPECT_EQ(macro_is_defined("A"), 0);
+}
+
+TEST(Macros, DefinedAndDefaultDefinitions)
+{
+    define_macros({"B"});
+    EXPECT_EQ(macro_is_defined(""), 0);
+    EXPECT_EQ(macro_is_defined("B"), 1);
+    EXPECT_EQ(macro_is_defined("UT_DEFAULTED"), 0);
+    macro_define_default("UT_DEFAULTED", "7");
+    EXPECT_EQ(macro_is_defined("UT_DEFAULTED"), 1);
+    // A defined macro keeps its value.
+    macro_define_default("UT_DEFAULTED", "8");
+    char *out = nullptr;
+    decl_prepro_text("UT_DEFAULTED\n", 0, "", 0, &out);
+    std::string image;
+    strip_line_directives(out, image);
+    mem_free(out);
+    EXPECT_EQ(image, "7");
 }
 
 TEST(Conditions, NestedInFalseBranch)

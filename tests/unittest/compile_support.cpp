@@ -1,0 +1,123 @@
+#include "compile_support.h"
+
+#include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string gxx = "/usr/bin/g++";
+
+std::string runtime_object()
+{
+    static std::once_flag once;
+    static std::string object;
+    std::call_once(once, [] {
+        static temp_dir dir;
+        object = dir.file("tp_runtime.o");
+        program_run run;
+        run.program = gxx;
+        run.args = {"-std=c++17", "-Wall", "-Werror", "-c", std::string(TEST_RUNTIME_DIR) + "/tp_runtime.cpp", "-o",
+                    object};
+        const program_result r = run_program(run);
+        if (r.status != 0)
+            object = "failed: " + r.err;
+    });
+    return object;
+}
+
+int build(const temp_dir &dir, const ut_case &c, const std::vector<std::string> &defines, std::string &errors)
+{
+    const std::string object = runtime_object();
+    if (object.rfind("failed: ", 0) == 0) {
+        errors = object;
+        return -1;
+    }
+    program_run run;
+    run.program = gxx;
+    run.cwd = dir.path();
+    run.args = {"-std=c++17", "-Wall", "-Werror", "-I", dir.path()};
+    for (const std::string &d : defines)
+        run.args.push_back("-D" + d);
+    run.args.push_back(dir.file("out.cc"));
+    for (const std::string &s : c.sources)
+        run.args.push_back(dir.file(s));
+    run.args.insert(run.args.end(), {object, "-o", dir.file("program")});
+    const program_result r = run_program(run);
+    errors = r.err;
+    return r.status;
+}
+
+} // namespace
+
+ut_result ut_compile_case(const temp_dir &dir, const ut_case &c)
+{
+    ut_result result;
+    mkdir(dir.file("lib").c_str(), 0700);
+    symlink((std::string(TEST_RUNTIME_DIR) + "/TP.h").c_str(), dir.file("lib/TP.h").c_str());
+    dir.write("t.ptu", c.script);
+    for (const auto &[name, content] : c.files)
+        dir.write(name, content);
+    program_run run;
+    run.program = UT_COMPILE;
+    run.cwd = dir.path();
+    run.args = {"t.ptu", "out"};
+    run.args.insert(run.args.end(), c.options.begin(), c.options.end());
+    run.env["XVLTGT"] = dir.path();
+    const program_result r = run_program(run);
+    result.status = r.status;
+    result.messages = r.err;
+    result.program = file_exists(dir.file("out.cc")) ? read_file(dir.file("out.cc")) : "";
+    result.tables = file_exists(dir.file("out.h")) ? read_file(dir.file("out.h")) : "";
+    result.records = file_exists(dir.file("out.tdc")) ? read_file(dir.file("out.tdc")) : "";
+    if (!c.build)
+        return result;
+    result.gxx_status = build(dir, c, c.defines, result.gxx_errors);
+    if (result.gxx_status != 0)
+        return result;
+    program_run program;
+    program.program = dir.file("program");
+    program.cwd = dir.path();
+    result.run_status = run_program(program).status;
+    // The trace file is the one -trace names, else out.trc.
+    std::string trace = "out.trc";
+    for (size_t i = 0; i + 1 < c.options.size(); ++i)
+        if (c.options[i] == "-trace")
+            trace = c.options[i + 1];
+    const std::string path = trace[0] == '/' ? trace : dir.file(trace);
+    result.trace = file_exists(path) ? read_file(path) : "";
+    return result;
+}
+
+int ut_compile_again(const temp_dir &dir, const ut_case &c, const std::vector<std::string> &defines,
+                     std::string &errors)
+{
+    return build(dir, c, defines, errors);
+}
+
+std::vector<std::string> text_lines(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+bool has_text_line(const std::string &text, const std::string &line)
+{
+    for (const std::string &l : text_lines(text))
+        if (l == line)
+            return true;
+    return false;
+}
+
+std::vector<std::string> record_lines(const std::string &records)
+{
+    std::vector<std::string> out;
+    for (const std::string &l : text_lines(records))
+        if (!l.empty() && l[0] != '*')
+            out.push_back(l);
+    return out;
+}

@@ -1,0 +1,41 @@
+// Shared pieces of the ut_compile tests: a script compiled in a directory
+// of its own (with $XVLTGT/lib/TP.h the test run time), its program built
+// with g++ -Wall -Werror together with the run time and a small system
+// under test, and run.
+#pragma once
+
+#include "run_program.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct ut_case {
+    std::string script;                        // t.ptu
+    std::map<std::string, std::string> files;  // further files of the directory
+    std::vector<std::string> options;          // ut_compile options after "t.ptu out"
+    std::vector<std::string> sources;          // compiled with the program (names in files)
+    std::vector<std::string> defines;          // -D options of the program's compilation
+    bool build = true;                         // compile, link and run the program
+};
+
+struct ut_result {
+    int status = -1;           // ut_compile
+    std::string messages;      // its standard error
+    std::string program;       // out.cc
+    std::string tables;        // out.h
+    std::string records;       // out.tdc
+    int gxx_status = -1;
+    std::string gxx_errors;
+    int run_status = -1;
+    std::string trace;         // the trace file the program wrote
+};
+
+ut_result ut_compile_case(const temp_dir &dir, const ut_case &c);
+// Compiles the program again with other defines; the status of g++.
+int ut_compile_again(const temp_dir &dir, const ut_case &c, const std::vector<std::string> &defines,
+                     std::string &errors);
+std::vector<std::string> text_lines(const std::string &text);
+bool has_text_line(const std::string &text, const std::string &line);
+// The records of the correspondence file (its header box left out).
+std::vector<std::string> record_lines(const std::string &records);

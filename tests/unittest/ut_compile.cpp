@@ -1,0 +1,196 @@
+// Compiles a unit-test script with the unit-test library, the way a script
+// compiler would: "ut_compile SCRIPT ROOT [options]" writes ROOT.cc (the
+// program), ROOT.h (its tables file, included before the first service),
+// ROOT.tsf (trace description) and ROOT.tdc (correspondence records), with
+// the messages on the standard error and in ROOT.lis.
+//   -lang N        target language (6, C++, by default)
+//   -dialect N     target dialect
+//   -context WORD  context word of every line
+//   -trace NAME    trace file of the program (default ROOT.trc)
+//   -program NAME  program name (default ROOT)
+//   -seginc NAME   segment include name
+//   -version TEXT  version the HEADER statement must give
+//   -segment       segment mode
+//   -simul         simulation switch: SIMUL parts are not generated
+//   -skip          elements met while generation is suppressed count as full
+//   -I DIR, -D DEF, -def FILE, -symbols FILE, -ansi, -nostd: analyser settings
+//   -french        the script language is French
+//   -svc+ / -svc- / -tst+ / -tst- / -fam+ / -fam- A,B,...: selections
+// Lines starting with '#' or '@' are native code (without that character);
+// blank lines are skipped.
+#include "analyser_setup.h"
+#include "blocks.h"
+#include "catalogues.h"
+#include "checked_files.h"
+#include "dispatch.h"
+#include "generation.h"
+#include "messages.h"
+#include "options.h"
+#include "output.h"
+#include "protocol.h"
+#include "script_input.h"
+#include "trace_records.h"
+#include "ut_library.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+[[noreturn]] void usage(const char *text)
+{
+    fprintf(stderr, "ut_compile: %s\n", text);
+    exit(2);
+}
+
+void selection_of(const char *text, ut_selection &selection)
+{
+    std::string all = text;
+    for (size_t start = 0; start <= all.size();) {
+        const size_t comma = all.find(',', start);
+        const size_t end = comma == std::string::npos ? all.size() : comma;
+        std::string name = all.substr(start, end - start);
+        for (char &c : name)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        if (!name.empty() && !selection_contains(name.c_str(), selection.list)) {
+            names_insert_sorted(name.c_str(), &selection.list);
+            ++selection.count;
+        }
+        start = end + 1;
+    }
+    // The check above marked nothing of the new list that matters; start clean.
+    for (name_node *n = selection.list; n; n = n->next)
+        n->used = 0;
+}
+
+// A name that goes between the double quotes of an include line.
+void check_include_name(const std::string &name, const char *what)
+{
+    if (name.find_first_of("\"\n\r") != std::string::npos) {
+        fprintf(stderr, "ut_compile: the %s name %s cannot stand in an include line\n", what, name.c_str());
+        exit(2);
+    }
+}
+
+bool blank_line(const std::string &line)
+{
+    for (char c : line)
+        if (c != ' ' && c != '\t' && c != '\r')
+            return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    velkan_startup(&application);
+    if (argc < 3)
+        usage("usage: ut_compile SCRIPT ROOT [options]");
+    const std::string script = argv[1];
+    const std::string root = argv[2];
+    int32_t language = 6, dialect = 0, segment = 0, simulation = 0, skip = 0;
+    std::string context, trace = root + ".trc", program = root, seginc, version;
+    ut_selections sel;
+    language_index = 2;
+    for (int i = 3; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&]() -> const char * {
+            if (i + 1 >= argc)
+                usage(("missing value of " + a).c_str());
+            return argv[++i];
+        };
+        if (a == "-lang") language = int32_t(atoi(value()));
+        else if (a == "-dialect") dialect = int32_t(atoi(value()));
+        else if (a == "-context") context = value();
+        else if (a == "-trace") trace = value();
+        else if (a == "-program") program = value();
+        else if (a == "-seginc") seginc = value();
+        else if (a == "-version") version = value();
+        else if (a == "-segment") segment = 1;
+        else if (a == "-simul") simulation = 1;
+        else if (a == "-skip") skip = 1;
+        else if (a == "-I") ut_add_include_directory(value());
+        else if (a == "-D") ut_add_macro_definition(value());
+        else if (a == "-def") ut_set_definition_file(value());
+        else if (a == "-symbols") ut_set_symbol_listing_file(value());
+        else if (a == "-ansi") ut_set_preprocessor_switches(1, ut_statements().analyser.standard_macro_switch);
+        else if (a == "-nostd") ut_set_preprocessor_switches(ut_statements().analyser.dialect_switch, 1);
+        else if (a == "-french") language_index = 0;
+        else if (a == "-svc+") selection_of(value(), sel.services_included);
+        else if (a == "-svc-") selection_of(value(), sel.services_excluded);
+        else if (a == "-tst+") selection_of(value(), sel.tests_included);
+        else if (a == "-tst-") selection_of(value(), sel.tests_excluded);
+        else if (a == "-fam+") selection_of(value(), sel.families_included);
+        else if (a == "-fam-") selection_of(value(), sel.families_excluded);
+        else usage(("unknown option " + a).c_str());
+    }
+    const std::string tables = root + ".h";
+    check_include_name(tables, "tables file");
+    if (!ut_statements().analyser.definition_file.empty())
+        check_include_name(definition_file_path(), "definition file");
+    // The analyser sees the program's own definitions before its run time.
+    ut_add_macro_definition("USE_XVU=1");
+    // The run time "TP.h" is sought in $XVLTGT/lib.
+    if (const char *target = getenv("XVLTGT"); target && *target)
+        ut_add_include_directory((std::string(target) + "/lib").c_str());
+
+    std::string date;
+    date_string(date);
+    std::string command = "ut_compile";
+    for (int i = 1; i < argc; ++i)
+        command += std::string(" ") + argv[i];
+    ut_set_program_path((root + ".cc").c_str());
+    ut_set_trace_path((root + ".tsf").c_str());
+    ut_set_run_parameters(trace.c_str(), tables.c_str(), program.c_str(), seginc.c_str(), version.c_str(), segment,
+                          skip, 0, 0);
+    analyser_setup();
+    select_target_runtime();
+    open_listing_echo((root + ".lis").c_str());
+    write_command_banner(script.c_str(), command.c_str(), date.c_str());
+    if (!input_push_file(script.c_str()))
+        diag_stop();
+    program_open(command.c_str(), date.c_str());
+    if (segment)
+        out_section1_open((root + "_far.cc").c_str(), language, 0, command.c_str(), date.c_str());
+    tables_file_open(tables.c_str(), language, 0, command.c_str(), date.c_str());
+    tsf_open(command.c_str(), date.c_str(), script.c_str());
+    tdc_open((root + ".tdc").c_str(), command.c_str(), date.c_str());
+
+    ut_library &lib = ut_lib();
+    std::string line;
+    for (;;) {
+        if (!script_read_line(line)) {
+            // The end of an included script returns to its includer.
+            if (!lib.input.frame || !lib.input.frame->previous)
+                break;
+            input_close_current();
+            input_pop_file();
+            continue;
+        }
+        if (blank_line(line))
+            continue;
+        if (line[0] == '#' || line[0] == '@') {
+            const std::string native = line.substr(1);
+            out_write_line(native);
+            if (lib.block.native_analysis_enabled)
+                pending_code_append(native.c_str());
+            continue;
+        }
+        dispatch_statement(line.c_str(), language, dialect, context.c_str(), sel, simulation);
+    }
+    gene_programme(language, dialect, context.c_str(), sel, "");
+    tables_file_close(0, 0);
+    if (segment)
+        out_section1_close(0);
+    program_close(0);
+    tdc_close(0);
+    tsf_close(0);
+    diag_stop();
+}

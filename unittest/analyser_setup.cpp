@@ -1,0 +1,185 @@
+// Analyser set-up and the small services of the statement handlers.
+#include "analyser_setup.h"
+
+#include "checked_files.h"
+#include "decl_model.h"
+#include "decl_ops.h"
+#include "expr_tree.h"
+#include "filenames.h"
+#include "messages.h"
+#include "options.h"
+#include "ribbon.h"
+#include "sysio.h"
+#include "ut_library.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The names of a list as an option list of the declaration interface; the
+// texts live in `store`, which must outlive the list.
+opt_name_list *option_list(const name_node *names, std::vector<std::string> &store,
+                           std::vector<opt_name_list> &cells)
+{
+    store.clear();
+    for (const name_node *n = names; n; n = n->next)
+        store.push_back(ribbon_text_default(n->text));
+    cells.assign(store.size(), opt_name_list{nullptr, nullptr});
+    for (size_t i = 0; i < store.size(); ++i) {
+        cells[i].name = store[i].data();
+        cells[i].next = i + 1 < store.size() ? &cells[i + 1] : nullptr;
+    }
+    return cells.empty() ? nullptr : cells.data();
+}
+
+// A name completed with the extension of a file kind when its last
+// component has none.
+std::string completed_name(const std::string &name, file_kind kind)
+{
+    const size_t slash = name.rfind('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    if (name.find('.', base) != std::string::npos)
+        return name;
+    const char *extension = file_kind_extension(kind);
+    return name + "." + (extension ? extension : "");
+}
+
+std::string preprocessed_stripped(const std::string &text)
+{
+    char *out = nullptr;
+    decl_prepro_text(text.c_str(), 0, "", 0, &out);
+    std::string result;
+    strip_line_directives(out, result);
+    mem_free(out);
+    return result;
+}
+
+} // namespace
+
+std::string definition_file_path()
+{
+    const std::string &name = ut_statements().analyser.definition_file;
+    return name.empty() ? std::string() : completed_name(name, 8);
+}
+
+void analyser_setup()
+{
+    ut_library &lib = ut_lib();
+    const ut_analyser_settings &settings = lib.statements.analyser;
+    decl_analyser_restart("ORLIM");
+    std::vector<std::string> define_texts, directory_texts;
+    std::vector<opt_name_list> define_cells, directory_cells;
+    opt_name_list *defines = option_list(settings.macro_definitions, define_texts, define_cells);
+    opt_name_list *directories = option_list(lib.settings.include_directories, directory_texts, directory_cells);
+    // The dialect switch asks for ANSI, the standard-macro switch for no
+    // predefined standard macro (the K&R form of the interface).
+    const int32_t restriction = settings.standard_macro_switch ? 0 : settings.dialect_switch ? 1 : 2;
+    decl_init_preprocessor(restriction, directories, defines);
+    const std::string definition = definition_file_path();
+    if (definition.empty())
+        return;
+    char *text = nullptr;
+    decl_prepro_text(("#include \"" + definition + "\"").c_str(), 0, "", 0, &text);
+    if (text) {
+        decl_ops().declare(text, "", definition.c_str(), 0);
+        mem_free(text);
+    }
+}
+
+int32_t macro_is_defined(const char *name)
+{
+    if (!name || !*name)
+        return 0;
+    const std::string n(name);
+    return preprocessed_stripped("#ifdef " + n + "\n1\n#else\n0\n#endif") == "1" ? 1 : 0;
+}
+
+void macro_define_default(const char *name, const char *value)
+{
+    if (!name || !*name)
+        return;
+    const std::string n(name);
+    preprocessed_stripped("#ifndef " + n + "\n#define " + n + " " + (value ? value : "") + "\n#endif");
+}
+
+const char *current_service_scope()
+{
+    return ut_statements().service_name.c_str();
+}
+
+void exception_declare(const char *type_text)
+{
+    std::string text = type_text ? type_text : "";
+    const size_t paren = text.find('(');
+    if (paren != std::string::npos)
+        text.erase(paren);
+    text += " *exception;";
+    decl_analyse_declaration(text.c_str(), current_service_scope());
+}
+
+void exception_undeclare()
+{
+    const class_qualifier qualifier = decl_scope_qualifier(current_service_scope());
+    CPP_remove_symbol("exception", decl_symbol_table(), &qualifier);
+}
+
+void expression_normalise(std::string &text)
+{
+    expr_comma_mode = 1;
+    expr_node *tree = decl_analyse_expr(text.c_str(), current_service_scope());
+    std::string image;
+    decl_expr_image(tree, image);
+    expr_comma_mode = 0;
+    decl_free_expr(&tree);
+    text = image;
+}
+
+void symbol_listing_write(const char *, const char *)
+{
+    const std::string &name = ut_statements().analyser.symbol_listing_file;
+    if (name.empty())
+        return;
+    // The listing writer of the C++ declarations writes nothing: the file
+    // is created, listed and closed.
+    const std::string path = completed_name(name, 7);
+    FILE *stream = nullptr;
+    file_create_listed(path.c_str(), &stream);
+    file_close(path.c_str(), stream, 0);
+}
+
+void initialisation_end()
+{
+    ut_lib().block.in_initialisation = 0;
+    ut_lib().block.native_analysis_enabled = 1;
+}
+
+void termination_end()
+{
+    ut_lib().block.in_termination = 0;
+    ut_lib().block.native_analysis_enabled = 1;
+}
+
+int32_t is_name_delimiter(char c)
+{
+    return c == '\0' || c == '\t' || c == '\n' || c == ' ' || c == '(' || c == ')' || c == ',' || c == '['
+                   || c == ']'
+               ? 1
+               : 0;
+}
+
+int32_t is_identifier_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ? 1 : 0;
+}
+
+std::string backslash_double(const char *text)
+{
+    std::string out;
+    for (const char *p = text ? text : ""; *p; ++p) {
+        out += *p;
+        if (*p == '\\')
+            out += '\\';
+    }
+    return out;
+}

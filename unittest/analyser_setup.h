@@ -1,0 +1,43 @@
+// The library's services around the declaration analyser and its
+// preprocessor: preparing them for a compilation (unit name, macro
+// definitions, include directories, definition file), asking whether a
+// macro is defined, the exception object of an expecting element, the
+// analyser's image of an expression, the symbol-listing file and a few
+// small predicates of the statement handlers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Restarts the analyser for the unit "ORLIM", initialises the preprocessor
+// with the -D definitions and include directories of the settings and
+// reads the definition file, when one is set, as global declarations.
+void analyser_setup();
+// The definition file name completed with the extension of its file kind
+// when it has none ("" when no name is set).
+std::string definition_file_path();
+// 1 when the preprocessor knows a macro of that name; 0 for an empty name.
+int32_t macro_is_defined(const char *name);
+// Defines the macro with the value unless it is defined already.
+void macro_define_default(const char *name, const char *value);
+// Declares "exception" as a pointer to the type (cut at its first '(') in
+// the scope of the current service; undeclare removes it again.
+void exception_declare(const char *type_text);
+void exception_undeclare();
+// The text replaced by the analyser's image of it as an expression.
+void expression_normalise(std::string &text);
+// Writes the symbol-listing file named by the settings.
+void symbol_listing_write(const char *title_word, const char *service_names);
+// The INITIALISATION or TERMINATION block ends: its flag is cleared and
+// native code is analysed again.
+void initialisation_end();
+void termination_end();
+// 1 for NUL, tab, line feed, blank, '(', ')', ',', '[' and ']'.
+int32_t is_name_delimiter(char c);
+// Letters, digits and '_'.
+int32_t is_identifier_char(char c);
+// A copy of the text with every backslash doubled.
+std::string backslash_double(const char *text);
+// The name of the current service, "" outside services (the scope of the
+// analyser's declarations).
+const char *current_service_scope();

@@ -1,0 +1,720 @@
+// Program, service, test and element blocks: BEGIN, SERVICE, TEST, ELEMENT
+// and their ends, INITIALISATION and TERMINATION, the test header with its
+// repetition loop and the service and family records. Every handler repairs
+// a wrong order itself: what a statement needs is opened, what it cannot be
+// inside is closed, each time with a message naming the missing keyword.
+#include "blocks.h"
+
+#include "analyser_setup.h"
+#include "codetext.h"
+#include "decl_iface.h"
+#include "dispatch.h"
+#include "generation.h"
+#include "messages.h"
+#include "options.h"
+#include "output.h"
+#include "sysio.h"
+#include "trace_records.h"
+#include "type_analysis.h"
+#include "ut_library.h"
+
+#include <cstring>
+
+namespace {
+
+ut_statement_state &st() { return ut_statements(); }
+ut_block_state &blk() { return ut_lib().block; }
+
+int32_t file_number()
+{
+    const input_file_frame *frame = ut_lib().input.frame;
+    return frame ? frame->file_number : 0;
+}
+
+std::string c_literal(const std::string &text) { return "\"" + gen_c_string(text.c_str()) + "\""; }
+
+int32_t line() { return int32_t(diag_current_line()); }
+
+void position_record(const char *code)
+{
+    tdc_write_record(std::string(code) + " " + std::to_string(file_number()) + " " + std::to_string(line()));
+}
+
+void missing(ut_word_group group) { emit_warning_c("MOTCLEABS", language_word(group)); }
+
+void close_environment_and_definition(int32_t language)
+{
+    if (blk().in_environment) {
+        missing(W_END_ENVIRONMENT);
+        gene_fenvir();
+        blk().in_environment = 0;
+    }
+    if (blk().in_define_structure || blk().in_define_stub) {
+        missing(W_END_DEFINE);
+        gene_fdefinir(language);
+        blk().in_define_structure = 0;
+        blk().in_define_stub = 0;
+    }
+}
+
+std::string upper(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+std::string trimmed(const std::string &text)
+{
+    size_t first = 0, last = text.size();
+    while (first < last && (text[first] == ' ' || text[first] == '\t'))
+        ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// The first word of a service name: up to the first blank outside quoted
+// strings and brackets.
+size_t service_word_end(const std::string &name)
+{
+    int32_t depth = 0;
+    char quote = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (quote) {
+            if (c == '\\' && i + 1 < name.size())
+                ++i;
+            else if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if ((c == ')' || c == ']') && depth > 0) {
+            --depth;
+        } else if ((c == ' ' || c == '\t') && depth == 0) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+std::string object_name()
+{
+    const ut_block_state &b = blk();
+    return "exception_" + std::to_string(b.service_count) + "_" + std::to_string(b.test_count) + "_" +
+           std::to_string(b.element_count);
+}
+
+bool repetition_word_at(const std::string &text, size_t at, const char *word)
+{
+    const size_t n = strlen(word);
+    if (at + n > text.size())
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = text[at + i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c != word[i])
+            return false;
+    }
+    return is_name_delimiter(text[at - 1]) && is_name_delimiter(at + n < text.size() ? text[at + n] : '\0');
+}
+
+// The repetition of a test header: checked, then the loop and its record.
+void test_repetition(int32_t language)
+{
+    ut_statement_state &s = st();
+    if (s.loop_text.empty())
+        return;
+    bool constant = false;
+    int32_t count = 0;
+    if (language_analysed(language)) {
+        char *out = nullptr;
+        decl_prepro_text(s.loop_text.c_str(), 1, "", 0, &out);
+        std::string text;
+        strip_line_directives(out, text);
+        mem_free(out);
+        expr_node *tree = decl_analyse_expr(text.c_str(), s.service_name.c_str());
+        const operand_kind kind = type_operand_kind(tree);
+        bool accepted = true;
+        if (kind == INTEGER_CST) {
+            decl_eval_const_expr(tree, &count);
+            constant = true;
+            if (count < 1) {
+                emit_error_c("VALBOUCER", "");
+                accepted = false;
+            }
+        } else if (kind != IDENTIFIER && kind != IRREDUCTIBLE_EXPRESSION) {
+            emit_error_c("TYPBOUCLE", "");
+            accepted = false;
+        }
+        if (accepted)
+            decl_expr_image(tree, s.loop_text);
+        decl_free_expr(&tree);
+        if (!accepted || s.loop_text.empty()) {
+            s.loop_text.clear();
+            return;
+        }
+    } else {
+        // Script expressions of the other languages are not compiled here.
+        statement_not_built("LOOP");
+        s.loop_text.clear();
+        return;
+    }
+    std::string loop_name;
+    gen_loop_open_new(s.loop_text.c_str(), loop_name);
+    ++s.loop_depth;
+    if (s.loop_depth > s.loop_depth_max)
+        s.loop_depth_max = s.loop_depth;
+    if (constant) {
+        tdc_write_numbered('R', std::to_string(count));
+    } else {
+        const int32_t number = tdc_record_number();
+        tdc_write_numbered('R', "?");
+        out_write_block_folded(("orlim_run.DCL_FAC_REP_CPP(" + std::to_string(number) + "," + s.loop_text + ");")
+                                   .c_str(),
+                               6);
+    }
+    s.loop_text.clear();
+}
+
+} // namespace
+
+void gen_loop_open_new(const char *count, std::string &loop_name)
+{
+    ut_statement_state &s = st();
+    ++s.loop_variable;
+    ++s.table_counter_b;
+    ++s.loop_count;
+    const std::string j = "J" + std::to_string(s.loop_variable);
+    loop_name = j;
+    out_write_folded_current(("for (" + j + " = 1 ; " + j + "<=" + (count ? count : "") + ";" + j + "++ ){").c_str(), 6);
+    out_write_kind0_second("}");
+}
+
+int32_t test_var_number_next() { return st().loop_variable + 1; }
+void test_var_number_reset() { st().loop_variable = 0; }
+
+void gene_debut(int32_t language, const char *context)
+{
+    ut_block_state &b = blk();
+    if (b.program_begun) {
+        emit_warning_c("MOTDOUBLE", "DEBUT");
+        return;
+    }
+    b.program_begun = 1;
+    if (st().run.segment_mode) {
+        if (!b.segment_declared) {
+            emit_error_c("MOTCLEABS", language_word(W_SEGMENT));
+        } else if (b.in_segment) {
+            gene_fsegment(language, context);
+            missing(W_END_SEGMENT);
+        }
+    }
+    if (!b.header_seen)
+        emit_warning_c("ENTETEERR", "");
+    close_environment_and_definition(language);
+    out_open_sections(3);
+    out_open_sections(4);
+    for (const char *text : {"#ifndef USE_XVU", "#define USE_XVU 1", "#endif", "#ifndef XVL_CPLUSPLUS_LANGUAGE",
+                             "#define XVL_CPLUSPLUS_LANGUAGE 1", "#endif"})
+        out_write_line(text);
+    out_write_line("// PROGRAM " + gen_line_comment_text(st().run.program_name.c_str()));
+    const std::string include = "#include " + ut_lib().generation.runtime_include;
+    out_write_line(include);
+    // Both reach only the analyser, through the pending code, which the next
+    // statement preprocesses once.
+    pending_code_append((include + "\n").c_str());
+    pending_code_append("unsigned int _xv_call_order[STUB_CALL_IDX_MAX];\nunsigned int _xv_call_order_Idx;\n");
+}
+
+void gene_operation(const char *operand, int32_t language, int32_t dialect, const char *context,
+                    const ut_selection &services_included, const ut_selection &services_excluded,
+                    int32_t tests_excluded_count, int32_t families_excluded_count)
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    position_record("E17");
+    s.service_line = line();
+    s.excluded_services = services_excluded.list;
+    s.service_type_text.clear();
+    s.service_type_given = 0;
+    if (!b.program_begun) {
+        gene_debut(language, context);
+        missing(W_BEGIN);
+    }
+    if (b.in_initialisation) {
+        missing(W_END_INITIALISATION);
+        initialisation_end();
+    }
+    if (b.in_termination) {
+        missing(W_END_TERMINATION);
+        termination_end();
+    }
+    if (b.in_service) {
+        gene_fop(language, dialect, context);
+        missing(W_END_SERVICE);
+    }
+    close_environment_and_definition(language);
+    if (!s.unit_include_written && generation_enabled()) {
+        s.unit_include_written = 1;
+        out_write_line("#include \"" + s.run.unit_include_name + "\"");
+    }
+    if (!s.service_seen && generation_enabled())
+        s.service_seen = 1;
+    std::string name = upper(operand ? operand : "");
+    ++b.service_count;
+    b.test_count = 0;
+    b.block_level = 1;
+    const size_t end = service_word_end(name);
+    if (end != std::string::npos) {
+        emit_warning_c("LIGNERRON", operand);
+        name.erase(end);
+    }
+    for (char c : name)
+        if (!is_identifier_char(c)) {
+            emit_error_c("CHARINVAL", name.c_str());
+            break;
+        }
+    if (services_included.count && !selection_contains(name.c_str(), services_included.list))
+        generation_suppress(1);
+    if (!tests_excluded_count && !families_excluded_count && services_excluded.count &&
+        selection_contains(name.c_str(), services_excluded.list))
+        generation_suppress(1);
+    s.service_full_name = name;
+    bool cut = false;
+    if (name.size() > 18) {
+        name.erase(18);
+        cut = true;
+        if (name[17] == '_') {
+            if (name[16] == '_')
+                name[17] = '0';
+            else
+                name.erase(17);
+        }
+    }
+    // A name met before gets the first free suffix, the implicit service
+    // included: its function would be defined twice otherwise.
+    if (s.program_services.count(name)) {
+        if (!cut && name != "INCONNUE")
+            emit_warning_c("NOMOPEDBL", name.c_str());
+        for (int32_t n = 1;; ++n) {
+            const std::string candidate = name + "_" + std::to_string(n);
+            if (!s.program_services.count(candidate)) {
+                name = candidate;
+                break;
+            }
+        }
+    }
+    s.program_services.insert(name);
+    s.service_name = name;
+    b.in_service = 1;
+    s.service_seen = 1;
+    if (language_analysed(language))
+        decl_pop_block_declarations(1);
+    if (generation_enabled()) {
+        s.called_services.push_back(name);
+        out_write_line("void ORLIM::TEST_" + name + " (void) { ");
+        out_write_line("try {");
+        s.service_body_pending = 1;
+        s.service_record_pending = 1;
+    }
+}
+
+void gene_fop(int32_t language, int32_t dialect, const char *context)
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    const bool misplaced = !b.in_service;
+    if (misplaced)
+        emit_warning_c("MAL_PLACE", language_word(W_END_SERVICE));
+    if (b.in_test) {
+        gene_ftest(language, dialect, context);
+        missing(W_END_TEST);
+    }
+    close_environment_and_definition(language);
+    if (!misplaced && b.test_count == 0)
+        emit_warning_c("OPER_VIDE", s.service_name.c_str());
+    s.service_tests.clear();
+    b.in_service = 0;
+    s.service_record_pending = 0;
+    s.test_header_pending = 0;
+    b.block_level = 0;
+    if (language_analysed(language))
+        b.native_analysis_enabled = 1;
+    env_release_level(1);
+    struct_names_release(1);
+    value_lists_release(1);
+    if (generation_enabled() && !misplaced) {
+        const bool excluded = s.excluded_services && selection_contains(s.service_name.c_str(), s.excluded_services);
+        if (s.service_executed_tests.empty() && s.executed_services.empty() && !excluded)
+            emit_info_c("OPERXVIDE", s.service_name.c_str());
+        else
+            s.service_executed_tests.clear();
+        if (s.service_body_pending) {
+            s.service_body_pending = 0;
+            out_write_line("try {");
+            out_write_line("// BEGIN  PROCEDURE TEST_" + s.service_name);
+        }
+        service_records_write(language);
+        for (const std::string &text : {std::string("}"), std::string("catch (...) { orlim_run.EXCEP_CPP(0);}"),
+                                        std::string("}"), std::string("catch (...) { }"),
+                                        "}// PROCEDURE TEST_" + s.service_name})
+            out_write_line(text);
+    }
+    s.service_name.clear();
+    generation_resume(1);
+}
+
+namespace {
+void block_open_initialisation(int32_t language, int32_t dialect, const char *context, int32_t &flag,
+                               int32_t &had)
+{
+    if (!blk().program_begun) {
+        gene_debut(language, context);
+        missing(W_BEGIN);
+    }
+    if (blk().in_service) {
+        missing(W_END_SERVICE);
+        gene_fop(language, dialect, context);
+    }
+    flag = 1;
+    had = 1;
+    if (language_analysed(language))
+        blk().native_analysis_enabled = 0;
+}
+} // namespace
+
+void gene_initialisation(int32_t language, int32_t dialect, const char *context)
+{
+    block_open_initialisation(language, dialect, context, blk().in_initialisation, blk().had_initialisation);
+}
+
+void gene_terminaison(int32_t language, int32_t dialect, const char *context)
+{
+    block_open_initialisation(language, dialect, context, blk().in_termination, blk().had_termination);
+}
+
+void gene_test(const char *operand, int32_t language, int32_t dialect, const char *context,
+               const ut_selection &tests_included, const ut_selection &tests_excluded,
+               const ut_selection &services_excluded)
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    position_record("E16");
+    s.test_line = line();
+    s.excluded_services = services_excluded.list;
+    if (!b.in_service) {
+        gene_operation("INCONNUE", language, dialect, "", ut_selection{}, ut_selection{}, 0, 0);
+        emit_error_c("MOTCLEABS", language_word(W_SERVICE));
+    }
+    if (b.in_test) {
+        gene_ftest(language, dialect, context);
+        missing(W_END_TEST);
+    }
+    close_environment_and_definition(language);
+    if (language_analysed(language))
+        b.native_analysis_enabled = 0;
+    s.loop_text.clear();
+    const std::string text = operand ? operand : "";
+    std::string name = text;
+    const char *word = language_index == 2 ? "LOOP" : "BOUCLE";
+    for (size_t at = 2; at < text.size(); ++at) {
+        if (!repetition_word_at(text, at, word))
+            continue;
+        const std::string after = trimmed(text.substr(at + strlen(word)));
+        if (after.empty()) {
+            emit_warning_c("INDBOUINC", text.c_str());
+        } else {
+            s.loop_text = after;
+            name = trimmed(text.substr(0, at));
+        }
+        break;
+    }
+    // Leading blanks dropped, each run of blanks one blank, upper case.
+    std::string squeezed;
+    for (char c : name) {
+        if (c == ' ' || c == '\t') {
+            if (!squeezed.empty() && squeezed.back() != ' ')
+                squeezed += ' ';
+        } else {
+            squeezed += c;
+        }
+    }
+    name = upper(squeezed);
+    ++b.test_count;
+    b.block_level = 2;
+    s.loop_depth = 0;
+    s.loop_count = 0;
+    test_var_number_reset();
+    if (s.service_body_pending) {
+        s.service_body_pending = 0;
+        out_write_line("try {");
+        out_write_line("// BEGIN  PROCEDURE TEST_" + s.service_name);
+        out_write_line("#ifdef NEEDS_NUM_TEST_OPE");
+        out_write_line("orlim_run.NUM_OPERATION = " + std::to_string(b.service_count) + ";");
+        out_write_line("#endif /*NEEDS_NUM_TEST_OPE*/");
+    }
+    if (tests_included.count && !selection_contains(name.c_str(), tests_included.list))
+        generation_suppress(2);
+    if (tests_excluded.count && selection_contains(name.c_str(), tests_excluded.list))
+        generation_suppress(2);
+    else if (services_excluded.count && selection_contains(s.service_full_name.c_str(), services_excluded.list))
+        generation_suppress(2);
+    if (!s.service_tests.insert(name).second && name != "INCONNU")
+        emit_warning_c("NOMTSTDBL", name.c_str());
+    s.test_name = name;
+    b.in_test = 1;
+    if (language_analysed(language))
+        decl_pop_block_declarations(2);
+    if (generation_enabled())
+        s.test_header_pending = 1;
+}
+
+void service_records_write(int32_t)
+{
+    ut_statement_state &s = st();
+    if (!s.service_record_pending || !generation_enabled())
+        return;
+    tsf_item_service(s.service_name.c_str(), tdc_record_number(), s.service_line);
+    s.service_record_pending = 0;
+    if (s.service_name != "INCONNUE")
+        s.executed_services.insert(s.service_name);
+    const int32_t number = tdc_record_number();
+    tdc_write_numbered('O', s.service_full_name);
+    out_write_text_folded(("orlim_run.DCL_OP_CPP(" + std::to_string(number) + ", " + c_literal(s.service_name) +
+                           ");")
+                              .c_str(),
+                          6);
+    if (!s.service_type_text.empty()) {
+        tdc_write_numbered('S', s.service_type_text);
+        s.service_type_text.clear();
+    }
+    for (const std::string &c : s.service_comments)
+        tdc_write_numbered('C', c);
+    for (const std::string &q : s.service_requirements)
+        tdc_write_numbered('Q', q);
+    s.service_comments.clear();
+    s.service_requirements.clear();
+}
+
+void gene_test_loop_header(int32_t language)
+{
+    ut_statement_state &s = st();
+    service_records_write(language);
+    if (!s.test_header_pending || !generation_enabled())
+        return;
+    tsf_item_test(s.test_name.c_str(), tdc_record_number(), s.test_line);
+    out_open_sections(0);
+    s.test_header_pending = 0;
+    if (s.test_name != "INCONNU" && s.service_executed_tests.insert(s.test_name).second)
+        s.executed_tests.insert(s.test_name);
+    s.test_record_number = tdc_record_number();
+    tdc_write_numbered('T', s.test_name);
+    out_write_text_folded(("orlim_run.DCL_TST_CPP(" + std::to_string(s.test_record_number) + ", " +
+                           c_literal(s.test_name) + ");")
+                              .c_str(),
+                          6);
+    out_write_folded_current("try {", 6);
+    out_write_text_folded("try {", 6);
+    // The number after the T record is kept for the test's own use.
+    ++ut_lib().trace.record_counter;
+    for (const std::string &c : s.test_comments)
+        tdc_write_numbered('C', c);
+    for (const std::string &q : s.test_requirements)
+        tdc_write_numbered('Q', q);
+    s.test_comments.clear();
+    s.test_requirements.clear();
+    out_write_line("#ifdef NEEDS_NUM_TEST_OPE");
+    out_write_line("orlim_run.NUM_TEST = " + std::to_string(blk().test_count) + ";");
+    out_write_line("#endif /*NEEDS_NUM_TEST_OPE*/");
+    test_repetition(language);
+}
+
+void tdc_write_family_record(int32_t language)
+{
+    ut_statement_state &s = st();
+    gene_test_loop_header(language);
+    if (s.family_record_pending) {
+        s.family_record_pending = 0;
+        if (generation_enabled()) {
+            tdc_write_numbered('F', s.family_text);
+            for (const std::string &c : s.family_comments)
+                tdc_write_numbered('C', c);
+            s.family_comments.clear();
+        }
+    }
+    s.family_text = "INCONNUE";
+}
+
+void gene_element(int32_t language, int32_t dialect, const char *context)
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    if (!b.in_test) {
+        gene_test("INCONNU", language, 5, "", ut_selection{}, ut_selection{}, ut_selection{});
+        emit_error_c("MOTCLEABS", language_word(W_TEST));
+    }
+    if (b.in_element) {
+        gene_fel(language, dialect, context);
+        missing(W_END_ELEMENT);
+    }
+    close_environment_and_definition(language);
+    if (!s.family_given) {
+        emit_warning_c("BLOC_ABST", language_word(W_FAMILY));
+        s.family_given = 1;
+    }
+    if (language_analysed(language))
+        decl_pop_block_declarations(3);
+    ++b.element_count;
+    b.in_element = 1;
+    s.element_seen = 1;
+    b.block_level = 3;
+    b.in_family = 0;
+    s.expected_exception.clear();
+    s.exception_type.clear();
+    s.exception_arguments.clear();
+    s.element_not_empty = 0;
+    if (!generation_enabled())
+        return;
+    out_open_sections(1);
+    tdc_write_family_record(language);
+    position_record("E14");
+    tdc_write_numbered('B', std::to_string(b.element_count));
+    out_write_text_folded(("#define exception " + object_name()).c_str(), 6);
+    out_write_line("orlim_run.START_CHRONO_CPP();");
+    out_write_block_folded("orlim_run.STOP_CHRONO_CPP();", 6);
+    out_write_text_folded("try {", 6);
+    out_write_line("try {");
+    out_write_block_folded("try {", 6);
+}
+
+void gene_fel(int32_t language, int32_t, const char *)
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    close_environment_and_definition(language);
+    const bool misplaced = !b.in_element;
+    if (misplaced) {
+        if (b.in_test) {
+            emit_warning_c("MOTCLEABS", language_word(W_ELEMENT));
+            emit_info_c("MAL_PLACE", language_word(W_END_ELEMENT));
+        } else {
+            emit_warning_c("MAL_PLACE", language_word(W_END_ELEMENT));
+        }
+    }
+    stub_params_restore();
+    if (generation_enabled() && !misplaced)
+        env_instantiate(language);
+    const bool not_empty = s.element_not_empty || !s.expected_exception.empty() ||
+                           (!generation_enabled() && s.run.skip_suppressed);
+    if (!misplaced) {
+        if (!not_empty && !s.sequence_mode)
+            emit_warning_c("ELMT_VIDE", "");
+        if (not_empty)
+            s.test_has_variables = 1;
+    }
+    env_release_level(3);
+    struct_names_release(3);
+    value_lists_release(3);
+    b.in_element = 0;
+    if (!misplaced)
+        b.block_level = 2;
+    if (!generation_enabled() || misplaced)
+        return;
+    const std::string object = object_name();
+    std::string type = s.expected_exception;
+    if (!s.expected_exception.empty()) {
+        const size_t paren = type.find('(');
+        s.exception_arguments = paren == std::string::npos ? std::string() : type.substr(paren);
+        if (paren != std::string::npos)
+            type.erase(paren);
+        type = trimmed(type);
+        s.exception_type = type;
+        s.exception_members.push_back(type + " *" + object + ";");
+        s.exception_constructors.push_back("    " + object + " = new " + s.expected_exception + ";");
+        s.exception_destructors.push_back("    delete " + object + ";");
+    }
+    out_write_text_folded("} catch (...) {orlim_run.EXCEP_CPP(1);}", 6);
+    if (!s.expected_exception.empty()) {
+        const std::string quoted = c_literal(type);
+        out_write_line("orlim_run.EXCEP_CPP(5," + quoted + ");");
+        // Caught by reference: the object is copied from it all the same.
+        out_write_line("} catch ( " + type + " & e ) { XVW_EXCEP_REFCPY(exception, e);  orlim_run.EXCEP_CPP(6," +
+                       quoted + "); }");
+        out_write_line("  catch ( " + type + " *e ) { XVW_EXCEP_PTRCPY(exception, e);  orlim_run.EXCEP_CPP(6," +
+                       quoted + "); }");
+        out_write_line("catch (...) { orlim_run.EXCEP_CPP(2);}");
+    } else {
+        out_write_line("} catch (...) { orlim_run.EXCEP_CPP(2);}");
+    }
+    out_write_block_folded("} catch (...) { orlim_run.EXCEP_CPP(3);}", 6);
+    out_write_block_folded("#undef exception", 6);
+    if (!s.expected_exception.empty() && language_analysed(language))
+        exception_undeclare();
+    out_merge_sections(1);
+}
+
+void gene_ftest(int32_t language, int32_t dialect, const char *context)
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    const bool was_open = b.in_test;
+    if (!was_open) {
+        if (b.in_service) {
+            emit_warning_c("MOTCLEABS", language_word(W_TEST));
+            emit_info_c("MAL_PLACE", language_word(W_END_TEST));
+        } else {
+            emit_warning_c("MAL_PLACE", language_word(W_END_TEST));
+        }
+    }
+    if (b.in_element) {
+        gene_fel(language, dialect, context);
+        missing(W_END_ELEMENT);
+    }
+    if (b.in_family) {
+        gene_ffam();
+        missing(W_END_FAMILY);
+    }
+    close_environment_and_definition(language);
+    if (was_open) {
+        if (!s.element_seen)
+            emit_warning_c("BLOC_ABST", language_word(W_ELEMENT));
+        if (!s.test_has_variables && s.expected_exception.empty())
+            emit_warning_c("TEST_VIDE", s.test_name.c_str());
+    }
+    env_release_level(2);
+    struct_names_release(2);
+    value_lists_release(2);
+    b.in_test = 0;
+    s.family_given = 0;
+    s.element_seen = 0;
+    s.test_has_variables = 0;
+    b.element_count = 0;
+    if (b.in_service)
+        b.block_level = 1;
+    tdc_write_family_record(language);
+    gene_test_loop_header(language);
+    s.loop_text.clear();
+    s.test_header_pending = 0;
+    if (generation_enabled() && was_open) {
+        out_write_kind0_second("} catch (...) { orlim_run.EXCEP_CPP(1);");
+        out_write_kind0_second("} ");
+        out_write_line("} catch (...) { orlim_run.EXCEP_CPP(1);");
+        out_write_line("}");
+        out_write_kind0_second("XVU_END_TEST_CPP();");
+        out_merge_sections(0);
+    }
+    generation_resume(3);
+    generation_resume(2);
+}
+
+// Operations of the environments, value lists and stub parameters that the
+// block ends call; their parts of the library fill them in.
+void env_release_level(int32_t) {}
+void env_instantiate(int32_t) {}
+void value_lists_release(int32_t) {}
+void environment_exception_add(const char *) {}

@@ -1,0 +1,36 @@
+// The block layer's operations besides the statement handlers: the test
+// header and records, the selections, the test loops and the end of the
+// script with the program's main part.
+#pragma once
+
+#include "statements.h"
+
+#include <cstdint>
+#include <string>
+
+void gene_test_loop_header(int32_t language);
+void tdc_write_family_record(int32_t language);
+void service_records_write(int32_t language);
+int32_t test_var_number_next();
+void test_var_number_reset();
+// Takes a new loop variable J<n> (its name in loop_name) and writes the
+// loop header; the closing brace goes to the closing section.
+void gen_loop_open_new(const char *count, std::string &loop_name);
+
+// Operations of the environments, value lists and stub parameters called at
+// block ends.
+void env_release_level(int32_t level);
+void env_instantiate(int32_t language);
+void value_lists_release(int32_t level);
+// An exception of the environment being declared.
+void environment_exception_add(const char *text);
+
+// ---- End of the script ----
+void gene_programme(int32_t language, int32_t dialect, const char *context, const ut_selections &selections,
+                    const char *listing_title);
+void main_header_write();
+void trace_open_call_write(const char *trace_file_name);
+void trace_close_call_write(const char *trace_file_name);
+void class_member_write(const std::string &line);
+void service_call_write(const std::string &service_name);
+void rupt_call_write(int32_t number);

@@ -1,0 +1,234 @@
+// Include directives and the walk of include trees.
+#include "includes.h"
+
+#include "checked_files.h"
+#include "decl_iface.h"
+#include "dispatch.h"
+#include "filenames.h"
+#include "generation.h"
+#include "messages.h"
+#include "name_lists.h"
+#include "output.h"
+#include "script_input.h"
+#include "statements.h"
+#include "sysio.h"
+#include "trace_records.h"
+#include "ut_library.h"
+
+#include <cstring>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string current_include_file;
+
+bool readable_regular(const std::string &path)
+{
+    struct stat status;
+    return !path.empty() && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           access(path.c_str(), R_OK) == 0;
+}
+
+// A name that cannot stand between the double quotes of an include line.
+bool unfit_name(const std::string &name) { return name.find_first_of("\"\n\r") != std::string::npos; }
+
+std::string trimmed(const std::string &text)
+{
+    size_t first = 0, last = text.size();
+    while (first < last && (text[first] == ' ' || text[first] == '\t'))
+        ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
+        --last;
+    return text.substr(first, last - first);
+}
+
+std::string file_name_of(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The lines of a file to scan: all of them, or for a script only its
+// native lines without their mark.
+bool file_lines(const std::string &path, bool script, std::vector<std::string> &lines)
+{
+    if (!readable_regular(path))
+        return false;
+    FILE *stream = nullptr;
+    if (!file_open_read_silent(path.c_str(), &stream))
+        return false;
+    std::string line;
+    while (file_read_line(path.c_str(), stream, line)) {
+        if (!script)
+            lines.push_back(line);
+        else if (!line.empty() && (line[0] == '#' || line[0] == '@'))
+            lines.push_back(line.substr(1));
+    }
+    file_close(path.c_str(), stream, 0);
+    return true;
+}
+
+} // namespace
+
+std::string resolve_include_name(const char *name)
+{
+    const std::string n = name ? name : "";
+    if (n.empty())
+        return "";
+    if (readable_regular(n))
+        return n;
+    if (n[0] == '/')
+        return "";
+    for (const name_node *d = ut_lib().settings.include_directories; d; d = d->next) {
+        const std::string directory = ribbon_text_default(d->text);
+        std::vector<char> absolute(FILE_NAME_SIZE);
+        path_absolute(absolute.data(), directory.c_str(), absolute.size());
+        const std::string base = absolute[0] ? std::string(absolute.data()) : directory;
+        const std::string path = base + "/" + n;
+        if (readable_regular(path))
+            return path;
+    }
+    return "";
+}
+
+int32_t is_c_include_line(const char *line)
+{
+    const char *p = line ? line : "";
+    if (*p != '#')
+        return 0;
+    ++p;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    return strncmp(p, "include", 7) == 0 ? 1 : 0;
+}
+
+int32_t c_include_name(const char *line, std::string &name)
+{
+    name.clear();
+    const std::string text = line ? line : "";
+    const size_t at = text.find("include");
+    const size_t open = at == std::string::npos ? at : text.find_first_of("\"<", at + 7);
+    const size_t close = open == std::string::npos ? open : text.find_first_of("\">", open + 1);
+    if (close != std::string::npos)
+        name = trimmed(text.substr(open + 1, close - open - 1));
+    if (name.empty()) {
+        emit_warning_c("INC_NVIDE", current_include_file.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+int32_t is_include_line(const char *line)
+{
+    return is_c_include_line(line) || is_include_ptu_line(line) || is_include_code_line(line) ? 1 : 0;
+}
+
+int32_t include_line_name(const char *line, std::string &name)
+{
+    if (is_c_include_line(line) && c_include_name(line, name))
+        return 1;
+    return include_line_code_name(line, name) && !name.empty() ? 1 : 0;
+}
+
+void include_record_write(const char *name, const char *including_file)
+{
+    const std::string n = name ? name : "";
+    std::string text = n;
+    if (text.size() < 25)
+        text.append(25 - text.size(), ' ');
+    text += " / ";
+    std::string path;
+    if (readable_regular(n)) {
+        std::vector<char> absolute(FILE_NAME_SIZE);
+        path_absolute(absolute.data(), n.c_str(), absolute.size());
+        path = absolute.data();
+    }
+    if (path.empty())
+        path = resolve_include_name(n.c_str());
+    text += path.empty() ? std::string(34, '-') : path;
+    if (text.size() < 85)
+        text.append(85 - text.size(), ' ');
+    text += " / " + file_name_of(including_file ? including_file : "");
+    tdc_write_numbered('I', text);
+}
+
+void TRAITE_INCVERS(const char *name, int32_t kind, const char *, std::string &version, int32_t language)
+{
+    // Versions are sought in source files only, which no statement walks.
+    version.clear();
+    if (language_analysed(language))
+        return;
+    if (kind < 0 || kind > 2)
+        emit_internal_cleanup("ERRINTFCT", "TRAITE_INCVERS / type enum fic inconnu");
+    include_list_free();
+    std::set<std::pair<dev_t, ino_t>> walked;
+    std::vector<std::pair<std::string, bool>> pending;   // name, the first (kind as given)
+    pending.emplace_back(name ? name : "", true);
+    include_list_add(name ? name : "");
+    for (size_t next = 0; next < pending.size(); ++next) {
+        const auto [entry, first] = pending[next];
+        const std::string path = first && kind != F_INC ? entry : resolve_include_name(entry.c_str());
+        struct stat status;
+        if (path.empty() || stat(path.c_str(), &status) != 0)
+            continue;
+        // Each file is walked once, whatever the spelling of its name.
+        if (!walked.insert({status.st_dev, status.st_ino}).second)
+            continue;
+        std::vector<std::string> lines;
+        if (!file_lines(path, first && kind == F_PTU, lines))
+            continue;
+        current_include_file = path;
+        for (const std::string &line : lines) {
+            std::string included;
+            if (!is_include_line(line.c_str()) || !include_line_name(line.c_str(), included))
+                continue;
+            include_record_write(included.c_str(), path.c_str());
+            if (include_list_contains(included.c_str())) {
+                emit_warning_c("FICDEJAPR", included.c_str());
+            } else {
+                include_list_add(included.c_str());
+                pending.emplace_back(included, false);
+            }
+        }
+    }
+    include_list_free();
+    current_include_file.clear();
+}
+
+int32_t gene_inclure_code(const char *name, int32_t language)
+{
+    const std::string n = name ? name : "";
+    const std::string path = unfit_name(n) ? std::string() : resolve_include_name(n.c_str());
+    FILE *stream = nullptr;
+    const bool opened = !path.empty() && file_open_read_silent(path.c_str(), &stream);
+    if (!opened) {
+        emit_error_c("FICINCINC", n.c_str());
+    } else {
+        // Lines are copied whole, however long.
+        std::string line;
+        while (file_read_line(path.c_str(), stream, line))
+            out_write_line(line);
+        file_close(path.c_str(), stream, 0);
+    }
+    // The directive joins the pending code, which the next statement runs
+    // through the preprocessor once: its text preprocessed here would be
+    // preprocessed again there, the macros it defines applied to itself.
+    if (!path.empty() && language_analysed(language))
+        pending_code_append(("#include \"" + path + "\"\n").c_str());
+    return opened ? 1 : 0;
+}
+
+int32_t include_push_file(const char *name, int32_t)
+{
+    const std::string n = name ? name : "";
+    const std::string path = unfit_name(n) ? std::string() : resolve_include_name(n.c_str());
+    if (path.empty() || !input_push_file(path.c_str())) {
+        emit_error_c("FICINCINC", path.empty() ? n.c_str() : path.c_str());
+        return 0;
+    }
+    return 1;
+}
