@@ -48,7 +48,12 @@ std::string gen_line_comment_text(const char *text)
     // A backslash at the end, blanks after it or not, would splice the next
     // line into the comment: a '.' follows it.
     const size_t last = out.find_last_not_of(" \t");
-    if (last != std::string::npos && out[last] == '\\')
-        out.insert(last + 1, ".");
+    if (last != std::string::npos && out[last] == '\\') {
+        // appended, not inserted: GCC 12 warns falsely (-Wrestrict) on an insert here
+        const std::string blanks = out.substr(last + 1);
+        out.resize(last + 1);
+        out += '.';
+        out += blanks;
+    }
     return out;
 }

@@ -121,12 +121,15 @@ TEST(CompileBlocks, ServiceNames)
             EXPECT_TRUE(has_text_line(r.program, "void ORLIM::TEST_" + f + " (void) { ")) << c.services << " " << f;
             start = end + 1;
         }
-        if (*c.message)
+        if (*c.message) {
             EXPECT_TRUE(has(r.messages, c.message)) << c.services << r.messages;
-        if (*c.absent)
+        }
+        if (*c.absent) {
             EXPECT_FALSE(has(r.messages, c.absent)) << c.services << r.messages;
-        if (uc.build)
+        }
+        if (uc.build) {
             EXPECT_EQ(r.gxx_status, 0) << c.services << r.gxx_errors;
+        }
     }
 }
 
@@ -167,8 +170,9 @@ TEST(CompileBlocks, TestLoops)
                 found = found || (std::string(*c.record ? c.record : "x").substr(2) == rec.substr(blank + 1));
             }
         EXPECT_EQ(found, *c.record != 0) << c.test << r.records;
-        if (*c.message)
+        if (*c.message) {
             EXPECT_TRUE(has(r.messages, c.message)) << c.test << r.messages;
+        }
         ASSERT_EQ(r.gxx_status, 0) << c.test << r.gxx_errors;
         EXPECT_EQ(r.run_status, 0) << c.test;
         if (std::string(c.record) == "R 3") {

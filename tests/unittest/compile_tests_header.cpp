@@ -78,13 +78,13 @@ TEST(CompileHeader, TextsInLiteralsAndComments)
     temp_dir dir;
     ut_case c;
     c.script = "HEADER h, 1, , f\nBEGIN\nSERVICE S\nTEST A \"B\" \\\nELEMENT\nEXCEPTION int\n#throw 1;\n";
-    c.options = {"-trace", "t\\r\"q??=.trc", "-program", "prog\\"};
+    c.options = {"-trace", "t\\r\"q?" "?=.trc", "-program", "prog\\"};
     const ut_result r = ut_compile_case(dir, c);
     EXPECT_TRUE(has(r.program, "orlim_run.DCL_TST_CPP(2, \"A \\\"B\\\" \\\\\");")) << r.program;
     EXPECT_TRUE(has(r.program, "// PROGRAM prog\\.\n")) << r.program;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
     EXPECT_EQ(r.run_status, 0);
-    EXPECT_TRUE(file_exists(dir.file("t\\r\"q??=.trc")));
+    EXPECT_TRUE(file_exists(dir.file("t\\r\"q?" "?=.trc")));
     EXPECT_TRUE(has(r.trace, "DCL_TST_CPP 2 A \"B\" \\")) << r.trace;
 }
 
@@ -115,8 +115,9 @@ TEST(CompileHeader, HeaderRecords)
         std::vector<std::string> records = record_lines(r.records);
         records.resize(std::min<size_t>(records.size(), 4));
         EXPECT_EQ(records, c.records) << c.header;
-        if (*c.message)
+        if (*c.message) {
             EXPECT_TRUE(has(r.messages, c.message)) << c.header << r.messages;
+        }
         EXPECT_TRUE(has(r.messages, "HEADER keyword used more than once")) << r.messages;
     }
 }
@@ -168,13 +169,15 @@ TEST(CompileHeader, Constants)
             EXPECT_TRUE(has_text_line(r.program, c.program_line)) << c.lines << r.program;
         else
             EXPECT_FALSE(has(r.program, "#define N")) << c.lines << r.program;
-        if (*c.message)
+        if (*c.message) {
             EXPECT_TRUE(has(r.messages, c.message)) << c.lines << r.messages;
+        }
         // Without a service the program is empty, and nothing else is wrong.
         EXPECT_EQ(has(r.messages, "-E-PROG_VIDE"), !has(c.lines, "SERVICE")) << r.messages;
-        if (!*c.message)
+        if (!*c.message) {
             for (const std::string &line : text_lines(r.messages))
                 EXPECT_TRUE(!has(line, "-E-") || has(line, "PROG_VIDE") || has(line, "PROGXVIDE")) << line;
+        }
     }
 }
 

@@ -246,8 +246,9 @@ TEST_F(StubParams, ModeWordsDeclaredOnceAndUndeclared)
         EXPECT_EQ(modifier_count(mode_words[i]), 1) << mode_words[i];
         named_item *item = named_list_find(mode_words[i], prepro_type_modifiers(), nullptr);
         ASSERT_NE(item, nullptr);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(item->flag, uint32_t(i)) << mode_words[i];
+        }
     }
     param_modes_undeclare();
     for (int32_t i = 0; i < PARAM_MODE_WORDS; ++i)
