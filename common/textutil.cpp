@@ -14,6 +14,16 @@ bool is_blank(char c)
     return c == ' ' || c == '\t';
 }
 
+std::string str_trimmed(std::string_view text)
+{
+    size_t first = 0, last = text.size();
+    while (first < last && is_blank(text[first]))
+        ++first;
+    while (last > first && is_blank(text[last - 1]))
+        --last;
+    return std::string(text.substr(first, last - first));
+}
+
 bool is_ident_char(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Size of the work buffers of the script compilers; concatenations keep at
 // most TEXT_BUFFER_SIZE - 1 characters so that the terminator still fits.
@@ -16,6 +18,8 @@ bool is_ident_char(char c);   // A-Z, a-z, 0-9, '_'
 
 const char *str_skip_blanks(const char *text, int32_t *lead, int32_t *length);
 const char *str_trim(const char *text, char *out);
+// The text without its leading and trailing blanks, as a growing string.
+std::string str_trimmed(std::string_view text);
 void str_pad(const char *text, char fill, int32_t width, char *out);
 void str_sub(const char *text, int32_t first, int32_t count, char *out);
 int32_t str_find(const char *text, const char *pattern);

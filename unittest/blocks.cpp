@@ -14,6 +14,7 @@
 #include "options.h"
 #include "output.h"
 #include "sysio.h"
+#include "textutil.h"
 #include "trace_records.h"
 #include "type_analysis.h"
 #include "ut_library.h"
@@ -63,16 +64,6 @@ std::string upper(std::string text)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
     return text;
-}
-
-std::string trimmed(const std::string &text)
-{
-    size_t first = 0, last = text.size();
-    while (first < last && (text[first] == ' ' || text[first] == '\t'))
-        ++first;
-    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
-        --last;
-    return text.substr(first, last - first);
 }
 
 // The first word of a service name: up to the first blank outside quoted
@@ -425,12 +416,12 @@ void gene_test(const char *operand, int32_t language, int32_t dialect, const cha
     for (size_t at = 2; at < text.size(); ++at) {
         if (!repetition_word_at(text, at, word))
             continue;
-        const std::string after = trimmed(text.substr(at + strlen(word)));
+        const std::string after = str_trimmed(text.substr(at + strlen(word)));
         if (after.empty()) {
             emit_warning_c("INDBOUINC", text.c_str());
         } else {
             s.loop_text = after;
-            name = trimmed(text.substr(0, at));
+            name = str_trimmed(text.substr(0, at));
         }
         break;
     }
@@ -632,7 +623,7 @@ void gene_fel(int32_t language, int32_t, const char *)
         s.exception_arguments = paren == std::string::npos ? std::string() : type.substr(paren);
         if (paren != std::string::npos)
             type.erase(paren);
-        type = trimmed(type);
+        type = str_trimmed(type);
         s.exception_type = type;
         s.exception_members.push_back(type + " *" + object + ";");
         s.exception_constructors.push_back("    " + object + " = new " + s.expected_exception + ";");

@@ -9,6 +9,7 @@
 #include "options.h"
 #include "script_input.h"
 #include "sysio.h"
+#include "textutil.h"
 #include "trace_records.h"
 #include "ut_library.h"
 
@@ -94,16 +95,6 @@ bool word_char(char c)
 }
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trimmed(const std::string &text)
-{
-    size_t first = 0, last = text.size();
-    while (first < last && blank(text[first]))
-        ++first;
-    while (last > first && blank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
 
 ut_statement_state &st() { return ut_statements(); }
 
@@ -261,7 +252,7 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
     const char *ctx = context ? context : "";
     std::string keyword, rest;
     statement_split(line, keyword, rest);
-    const std::string operand = trimmed(rest);
+    const std::string operand = str_trimmed(rest);
     const statement_keyword *row = find_keyword(keyword);
     if (!row || !check_keyword_language(row->column)) {
         emit_warning_c("STXMETAIN", line.c_str());
@@ -423,7 +414,7 @@ void gene_inclure(const char *operand, int32_t language)
     }
     if (!generation_enabled())
         return;
-    const std::string name = trimmed(rest);
+    const std::string name = str_trimmed(rest);
     ut_library &lib = ut_lib();
     const std::string including = lib.input.frame ? lib.input.frame->path : lib.input.path;
     if (row->code == 0) {
@@ -482,7 +473,7 @@ int32_t include_line_code_name(const char *line, std::string &name)
     statement_split(rest, sub, tail);
     if (sub != "CODE" && sub != "PTU")
         return 0;
-    name = trimmed(tail);
+    name = str_trimmed(tail);
     return 1;
 }
 

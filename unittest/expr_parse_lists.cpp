@@ -18,16 +18,6 @@ std::string compressed(const char *text)
     return out.data();
 }
 
-std::string trimmed(const std::string &text)
-{
-    size_t first = 0, last = text.size();
-    while (first < last && is_blank(text[first]))
-        ++first;
-    while (last > first && is_blank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
 } // namespace
 
 int32_t split_range_reference(const char *text, std::string &name, std::string &low, std::string &high,
@@ -149,7 +139,7 @@ int32_t split_index_range(const char *text, std::string &prefix, std::string &lo
             } else if ((c == ')' || c == ']') && nested > 0) {
                 --nested;
             } else if (nested == 0 && c == '.' && k + 1 < t.size() && t[k + 1] == '.') {
-                low = trimmed(t.substr(mark, k - mark));
+                low = str_trimmed(t.substr(mark, k - mark));
                 mark = k + 2;
                 ++k;
                 state = 2;
@@ -167,7 +157,7 @@ int32_t split_index_range(const char *text, std::string &prefix, std::string &lo
             } else if ((c == ')' || c == ']') && nested > 0) {
                 --nested;
             } else if (nested == 0 && (c == ',' || c == ']')) {
-                high = trimmed(t.substr(mark, k - mark));
+                high = str_trimmed(t.substr(mark, k - mark));
                 rest = t.substr(k);
                 more = c == ',' ? 1 : 0;
                 return !low.empty() && !high.empty();
@@ -189,7 +179,7 @@ int32_t split_index_range(const char *text, std::string &prefix, std::string &lo
 value_list_elements *list_elements_split(const char *value, int32_t quoting_language)
 {
     auto *list = new value_list_elements();
-    const std::string t = trimmed(value ? value : "");
+    const std::string t = str_trimmed(value ? value : "");
     if (t.size() < 2 || t.front() != '[' || t.back() != ']') {
         list->text = t;
         list->marks.assign(t.size(), ' ');
@@ -204,7 +194,7 @@ value_list_elements *list_elements_split(const char *value, int32_t quoting_lang
     size_t start = 0;
     list->count = 0;
     auto add = [&](size_t end) {
-        list->text += trimmed(inner.substr(start, end - start));
+        list->text += str_trimmed(inner.substr(start, end - start));
         list->marks.append(list->text.size() - list->marks.size(), ' ');
         list->ends.push_back(list->text.size());
         list->text += ',';
@@ -247,7 +237,7 @@ int32_t NEW_ELEMENT(const value_list_elements *list, int32_t n, std::string &out
     }
     auto element = [&](int32_t k) {
         const size_t begin = k == 1 ? 0 : list->ends[size_t(k - 2)] + 1;
-        return trimmed(list->text.substr(begin, list->ends[size_t(k - 1)] - begin));
+        return str_trimmed(list->text.substr(begin, list->ends[size_t(k - 1)] - begin));
     };
     if (n > list->count) {
         const std::string shown = "[" + list->text.substr(0, list->text.size() - 1) + "]";

@@ -18,16 +18,6 @@ ut_generation_state &gen_state()
     return ut_lib().generation;
 }
 
-std::string trimmed(const std::string &text)
-{
-    size_t first = 0, last = text.size();
-    while (first < last && is_blank(text[first]))
-        ++first;
-    while (last > first && is_blank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
 bool is_macro_name(const std::string &name)
 {
     if (name.empty() || !(is_identifier_char(name[0]) && (name[0] < '0' || name[0] > '9')))
@@ -96,7 +86,7 @@ void gene_si(const char *text)
     for (size_t start = 0; !found && start <= all.size();) {
         const size_t comma = all.find(',', start);
         const size_t end = comma == std::string::npos ? all.size() : comma;
-        found = alternative_true(trimmed(all.substr(start, end - start)));
+        found = alternative_true(str_trimmed(all.substr(start, end - start)));
         start = end + 1;
     }
     if (found) {

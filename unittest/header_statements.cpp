@@ -15,6 +15,7 @@
 #include "output.h"
 #include "quoting.h"
 #include "sysio.h"
+#include "textutil.h"
 #include "trace_records.h"
 #include "ut_library.h"
 
@@ -24,16 +25,6 @@ namespace {
 
 ut_statement_state &st() { return ut_statements(); }
 ut_block_state &blk() { return ut_lib().block; }
-
-std::string trimmed(const std::string &text)
-{
-    size_t first = 0, last = text.size();
-    while (first < last && (text[first] == ' ' || text[first] == '\t'))
-        ++first;
-    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
-        --last;
-    return text.substr(first, last - first);
-}
 
 std::string upper(std::string text)
 {
@@ -62,11 +53,11 @@ void close_environment_and_definition(int32_t language)
 std::vector<std::string> family_names(const std::string &text)
 {
     std::vector<std::string> names;
-    const std::string all = trimmed(text);
+    const std::string all = str_trimmed(text);
     for (size_t start = 0; start <= all.size();) {
         const size_t comma = all.find(',', start);
         const size_t end = comma == std::string::npos ? all.size() : comma;
-        names.push_back(upper(trimmed(all.substr(start, end - start))));
+        names.push_back(upper(str_trimmed(all.substr(start, end - start))));
         start = end + 1;
     }
     return names;
@@ -224,8 +215,8 @@ void gene_const(const char *statement, int32_t language, int32_t dialect, const 
         emit_info_c("LIGNERRON", ("CONST " + text).c_str());
         return;
     }
-    std::string name = trimmed(text.substr(0, equal));
-    const std::string value = trimmed(text.substr(equal + 1));
+    std::string name = str_trimmed(text.substr(0, equal));
+    const std::string value = str_trimmed(text.substr(equal + 1));
     const bool english = language_index == 2;
     bool valid = true;
     if (name.empty()) {
@@ -315,8 +306,8 @@ void gene_entete(const char *operand)
     if (s.run.expected_version.empty()) {
         tdc_write_record("E2 " + field[1]);
     } else {
-        const std::string expected = trimmed(s.run.expected_version);
-        const std::string version = trimmed(field[1]);
+        const std::string expected = str_trimmed(s.run.expected_version);
+        const std::string version = str_trimmed(field[1]);
         tdc_write_record("E2 " + expected);
         if (!version.empty() && version != expected)
             emit_warning_c("MISMNUVER",
@@ -384,7 +375,7 @@ void gene_exception(const char *operand, int32_t language)
     if (!generation_enabled())
         return;
     ut_statement_state &s = st();
-    const std::string text = trimmed(operand ? operand : "");
+    const std::string text = str_trimmed(operand ? operand : "");
     if (blk().in_element) {
         if (!s.expected_exception.empty()) {
             emit_warning_c("DBL_EXCEP", text.c_str());

@@ -12,6 +12,7 @@
 #include "script_input.h"
 #include "statements.h"
 #include "sysio.h"
+#include "textutil.h"
 #include "trace_records.h"
 #include "ut_library.h"
 
@@ -35,16 +36,6 @@ bool readable_regular(const std::string &path)
 
 // A name that cannot stand between the double quotes of an include line.
 bool unfit_name(const std::string &name) { return name.find_first_of("\"\n\r") != std::string::npos; }
-
-std::string trimmed(const std::string &text)
-{
-    size_t first = 0, last = text.size();
-    while (first < last && (text[first] == ' ' || text[first] == '\t'))
-        ++first;
-    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
-        --last;
-    return text.substr(first, last - first);
-}
 
 std::string file_name_of(const std::string &path)
 {
@@ -114,7 +105,7 @@ int32_t c_include_name(const char *line, std::string &name)
     const size_t open = at == std::string::npos ? at : text.find_first_of("\"<", at + 7);
     const size_t close = open == std::string::npos ? open : text.find_first_of("\">", open + 1);
     if (close != std::string::npos)
-        name = trimmed(text.substr(open + 1, close - open - 1));
+        name = str_trimmed(text.substr(open + 1, close - open - 1));
     if (name.empty()) {
         emit_warning_c("INC_NVIDE", current_include_file.c_str());
         return 0;
