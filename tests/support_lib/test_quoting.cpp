@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 std::string show(const char *t) { return std::string("«") + t + "»"; }
@@ -184,6 +185,54 @@ TEST(Quoting, NextWord)
     char word[512], rest[64];
     EXPECT_EQ(str_next_word(deep.c_str(), ",", word, rest, 6), 1);
     EXPECT_EQ(std::string(word), deep.substr(0, 401));
+}
+
+// The one-pass split gives the words of str_next_word called on each rest
+// in turn, with the same messages.
+TEST(Quoting, SplitWordsAsNextWord)
+{
+    struct row { const char *text, *separators; int language; };
+    const row rows[] = {
+        {"(a, b), c", ",", 6},     {"a, b ,c", ",", 6},       {"a,,b", ",", 6},       {",a", ",", 6},
+        {"a,", ",", 6},            {"a)", ",", 6},            {"(a", ",", 6},         {"a), b, c(", ",", 6},
+        {"  x , y  ", ",", 6},     {"\"a,b\", c", ",", 6},     {"'x' , 'y,z'", ",", 6}, {"x'first, c", ",", 0},
+        {"a %b, c% , d", ",", 0},  {"", ",", 6},              {"   ", ",", 6},        {"[a, {b; c}]; d", ";", 6},
+        {"(a]) , b", ",", 6},      {"M[1,2], f(x, (y, z))", ",", 6}, {"a;b,c", ";,", 6},
+    };
+    for (const row &r : rows) {
+        std::vector<std::string> expected;
+        int expected_result = 1;
+        const int expected_errors = count_messages("ERRPARENT", [&] {
+            std::string text = r.text;
+            if (text.find_first_not_of(" \t") == std::string::npos)
+                text.clear();
+            while (!text.empty()) {
+                std::vector<char> word(text.size() + 1), rest(text.size() + 1);
+                if (str_next_word(text.c_str(), r.separators, word.data(), rest.data(), r.language) == 0)
+                    expected_result = 0;
+                expected.push_back(word.data());
+                text = rest.data();
+                if (text.find_first_not_of(" \t") == std::string::npos)
+                    text.clear();
+            }
+        });
+        std::vector<std::string> words;
+        int result = -1;
+        const int errors =
+            count_messages("ERRPARENT", [&] { result = str_split_words(r.text, r.separators, words, r.language); });
+        EXPECT_EQ(words, expected) << show(r.text);
+        EXPECT_EQ(result, expected_result) << show(r.text);
+        EXPECT_EQ(errors, expected_errors) << show(r.text);
+    }
+    // A long list is cut whole, each word once.
+    std::string list;
+    for (int i = 0; i < 50000; ++i)
+        list += (i ? ", f(" : "f(") + std::to_string(i) + ", \"a,b\")";
+    std::vector<std::string> words;
+    EXPECT_EQ(str_split_words(list.c_str(), ",", words, 6), 1);
+    ASSERT_EQ(words.size(), 50000u);
+    EXPECT_EQ(words[0], "f(0, \"a,b\")");
+    EXPECT_EQ(words[49999], "f(49999, \"a,b\")");
 }
 
 TEST(Quoting, ListElement)
