@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,46 @@ TEST(Quoting, SplitWordsAsNextWord)
     ASSERT_EQ(words.size(), 50000u);
     EXPECT_EQ(words[0], "f(0, \"a,b\")");
     EXPECT_EQ(words[49999], "f(49999, \"a,b\")");
+}
+
+// Over the parenthesised lists of real headers (parameter lists, macro
+// arguments, casts): the one-pass split agrees with str_next_word.
+TEST(Quoting, SplitWordsOverSystemHeaders)
+{
+    int lists = 0;
+    for (const char *path : {"/usr/include/stdio.h", "/usr/include/stdlib.h", "/usr/include/string.h",
+                             "/usr/include/signal.h", "/usr/include/unistd.h"}) {
+        std::ifstream in(path);
+        ASSERT_TRUE(in.good()) << path;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<size_t> opened;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '(') {
+                opened.push_back(i);
+            } else if (text[i] == ')' && !opened.empty()) {
+                const size_t start = opened.back() + 1;
+                opened.pop_back();
+                std::string inside = text.substr(start, i - start);
+                if (inside.find_first_of("\n\"'") != std::string::npos)
+                    continue;   // one line, no quotes: what a list of the script holds
+                std::vector<std::string> expected;
+                std::string rest = inside;
+                testing::internal::CaptureStderr();
+                while (rest.find_first_not_of(" \t") != std::string::npos) {
+                    std::vector<char> word(rest.size() + 1), tail(rest.size() + 1);
+                    str_next_word(rest.c_str(), ",", word.data(), tail.data(), 6);
+                    expected.push_back(word.data());
+                    rest = tail.data();
+                }
+                std::vector<std::string> words;
+                str_split_words(inside.c_str(), ",", words, 6);
+                testing::internal::GetCapturedStderr();
+                EXPECT_EQ(words, expected) << path << ": " << inside;
+                ++lists;
+            }
+        }
+    }
+    EXPECT_GT(lists, 500);
 }
 
 TEST(Quoting, ListElement)

@@ -170,6 +170,15 @@ TEST(CompileEnvironments, StatementsAndTheirMessages)
          {"E"}},
         // An environment of the element's own block.
         {"", "ENVIRONMENT E (P)\nEND ENVIRONMENT\nUSE E (x)\n", {}, {"NBPARADIF"}, {"E(x)"}},
+        // While generation is disabled ENVIRONMENT opens no block and
+        // makes nothing, END ENVIRONMENT does nothing, USE pushes nothing.
+        {"IF NOT_DEFINED\nENVIRONMENT E\nEND ENVIRONMENT\nENDIF\n", "USE E\n",
+         {"-E-ENV_INCON,  [t.ptu:11] Unknown environment E"},
+         {"MOTCLEABS", "BLENVVIDE"},
+         {}},
+        {"ENVIRONMENT E\nEND ENVIRONMENT\n", "IF NOT_DEFINED\nUSE E\nUSE F\nENDIF\n", {}, {"ENV_INCON"}, {}},
+        // Names are upper-cased; arguments keep their case in C++.
+        {"ENVIRONMENT e (p)\nEND ENVIRONMENT\n", "USE E (aB)\nUSE e (Cd)\n", {}, {"ENV_INCON"}, {"E(Cd)", "E(aB)"}},
         // A second ENVIRONMENT closes the first.
         {"ENVIRONMENT E\nENVIRONMENT F\nEND ENVIRONMENT\n", "USE E\nUSE F\n",
          {"-W-MOTCLEABS,  [t.ptu:4] Missing keyword END ENVIRONMENT", "-W-BLENVVIDE,  [t.ptu:4] Empty ENVIRONMENT block E",
