@@ -19,6 +19,7 @@
 #include "ut_library.h"
 
 #include <cstring>
+#include <iterator>
 
 environment_state &env_state()
 {
@@ -99,16 +100,6 @@ ribbon_desc *store_text(const std::string &text, environment *env)
     return text.empty() ? nullptr : ribbon_store(text, *env->store);
 }
 
-// The walk of env_declare and env_find: the first environment whose name
-// does not come before the name, and the link that points to it.
-environment **registry_position(const char *name)
-{
-    environment **link = &es().registry;
-    while (*link && ribbon_compare((*link)->name, name, *(*link)->store) == 1)
-        link = &(*link)->next;
-    return link;
-}
-
 void stub_calls_free(environment *env)
 {
     stub_call_entry *call = env->stub_calls_first;
@@ -159,13 +150,23 @@ std::string env_text(const ribbon_desc *desc, const environment *env)
 
 // ---- Registry ----
 
+bool env_name_less::operator()(std::string_view a, std::string_view b) const
+{
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return static_cast<signed char>(a[i]) < static_cast<signed char>(b[i]);
+    return a.size() < b.size();
+}
+
 environment *env_declare(const char *name, int32_t level)
 {
     const char *text = name ? name : "";
     if (level < 0 || level > 3)
         level = 0;
-    environment **link = registry_position(text);
-    if (*link && ribbon_compare((*link)->name, text, *(*link)->store) == 0) {
+    environment_state &state = es();
+    const auto [at, inserted] = state.by_name.emplace(text, nullptr);
+    if (!inserted) {
         emit_error_c("DUPENVNAM", text);
         return nullptr;
     }
@@ -173,16 +174,22 @@ environment *env_declare(const char *name, int32_t level)
     env->store = &level_ribbon(level);
     env->name = ribbon_store(text, *env->store);
     env->level = level;
-    env->next = *link;
-    *link = env;
+    at->second = env;
+    // Linked in the list after the environment whose name comes before it.
+    const auto next = std::next(at);
+    env->next = next == state.by_name.end() ? nullptr : next->second;
+    if (at == state.by_name.begin())
+        state.registry = env;
+    else
+        std::prev(at)->second->next = env;
     return env;
 }
 
 environment *env_find(const char *name)
 {
-    const char *text = name ? name : "";
-    environment *env = *registry_position(text);
-    return env && ribbon_compare(env->name, text, *env->store) == 0 ? env : nullptr;
+    const environment_state &state = es();
+    const auto at = state.by_name.find(std::string_view(name ? name : ""));
+    return at == state.by_name.end() ? nullptr : at->second;
 }
 
 void env_free(environment *env)
@@ -203,6 +210,7 @@ void env_release_level(int32_t level)
         environment *env = *link;
         if (env->level == level) {
             *link = env->next;
+            es().by_name.erase(env_text(env->name, env));
             if (es().current == env)
                 es().current = nullptr;
             env_free(env);

@@ -12,7 +12,9 @@
 #include "var_records.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A STUB statement stored in an environment (C build).
@@ -52,9 +54,19 @@ struct use_entry {
     ribbon **argument_store = nullptr;  // the ribbon of the USE's block level
 };
 
+// Text order of the registry: bytes compared as signed values, a prefix
+// first (the order of ribbon_compare).
+struct env_name_less {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
 // The library-wide state of the environments.
 struct environment_state {
     environment *registry = nullptr;
+    // Every environment of the registry by name, so that a declaration or
+    // a USE finds its place without walking the list.
+    std::map<std::string, environment *, env_name_less> by_name;
     environment *current = nullptr;   // the environment being declared, or none
     std::string open_name;            // the name of the open ENVIRONMENT block
     // Entry 0 is never used; entries 1 to use_stack_top are active. The

@@ -101,6 +101,38 @@ TEST_F(Environments, RegistryOrderAndLevels)
     EXPECT_NE(env_declare("Z", 1), nullptr);
 }
 
+// Many names in any order: the list is in the order of ribbon_compare
+// (bytes as signed values, so a Latin-1 letter before 'A'), each found.
+TEST_F(Environments, ManyNamesInRibbonOrder)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 20000; ++i)
+        names.push_back("E" + std::to_string((i * 7919) % 20000));
+    names.push_back("\xc9T\xc9");
+    names.push_back("E1_");
+    names.push_back("E");
+    for (size_t i = 0; i < names.size(); ++i)
+        ASSERT_NE(env_declare(names[i].c_str(), int32_t(i % 4)), nullptr) << names[i];
+    size_t count = 0;
+    for (const environment *e = env_state().registry; e; e = e->next, ++count)
+        if (e->next) {
+            const std::string next = env_text(e->next->name, e->next);
+            ASSERT_EQ(ribbon_compare(e->name, next, *e->store), 1) << env_text(e->name, e) << " " << next;
+        }
+    EXPECT_EQ(count, names.size());
+    EXPECT_EQ(env_text(env_state().registry->name, env_state().registry), "\xc9T\xc9");
+    for (const std::string &n : names)
+        ASSERT_NE(env_find(n.c_str()), nullptr) << n;
+    env_release_level(1);
+    env_release_level(3);
+    count = 0;
+    for (const environment *e = env_state().registry; e; e = e->next, ++count)
+        EXPECT_TRUE(e->level == 0 || e->level == 2);
+    EXPECT_EQ(count, (names.size() + 1) / 2);
+    EXPECT_EQ(env_find(names[1].c_str()), nullptr);
+    EXPECT_NE(env_find(names[2].c_str()), nullptr);
+}
+
 // Marks per level: a block's end sets the top back to the enclosing level's
 // mark. The stack grows past any fixed size.
 TEST_F(Environments, UseStackMarks)
