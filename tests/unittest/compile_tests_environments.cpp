@@ -411,3 +411,19 @@ TEST(CompileEnvironments, TwoThousandUses)
         EXPECT_EQ(names[0][size_t(i)], "E(A" + std::to_string(2000 - i) + ")");
     EXPECT_TRUE(names[1].empty());
 }
+
+// Names, parameters and arguments of any length are kept whole.
+TEST(CompileEnvironments, LongNamesAndArguments)
+{
+    const std::string name(70000, 'N'), parameter = "P" + std::string(1000, 'p'), argument(100000, 'a');
+    temp_dir dir;
+    const ut_result r = ut_compile_case(
+        dir, script_only("HEADER h, 1, , f\nBEGIN\nENVIRONMENT " + name + " (" + parameter + ")\nEND ENVIRONMENT\n"
+                         "SERVICE S\nTEST T\nFAMILY f\nELEMENT\nUSE " + name + " (" + argument + ")\n"
+                         "END ELEMENT\nEND TEST\nEND SERVICE\n"));
+    EXPECT_EQ(r.status, 3) << r.messages.substr(0, 500);
+    const auto names = element_use_names(r.records);
+    ASSERT_EQ(names.size(), 1u);
+    const std::vector<std::string> expected = {name + "(" + argument + ")"};
+    EXPECT_EQ(names[0], expected);
+}
