@@ -170,7 +170,7 @@ TEST(VelkanDeclInterface, SlotsOfACallFromOneAnalysis)
     ASSERT_EQ(slots[0].size(), 301u);
     EXPECT_EQ(slots[0][0], "name \"\" class 2 text \"int\" size 0");
     EXPECT_EQ(slots[0][1], "name \"a0\" class 6 text \"char *\" size 0");
-    EXPECT_EQ(slots[0][299], "name \"a298\" class 1 text \"uchar\" size 0");
+    EXPECT_EQ(slots[0][299], "name \"a298\" class 2 text \"int\" size 0");
     EXPECT_EQ(slots[0][300], "name \"a299\" class 7 text \"uchar\" size 12");
     EXPECT_EQ(slots[0], slots_one_by_one(dir, wide_call, 301, {}, wide));
 }
