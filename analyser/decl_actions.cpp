@@ -311,7 +311,7 @@ static symbol_rec *namespace_function(atom name, const type_node *function, type
     const class_payload *payload = CPP_class_of(scope);
     if (!payload || payload->key != 3 || !current_symbol_table || !name)
         return nullptr;
-    for (decl_entry *e = current_symbol_table->ordinary[CPP_name_bucket(name)].head; e; e = e->next) {
+    for (decl_entry *e = CPP_first_named(current_symbol_table, REGION_ORDINARY, name); e; e = e->name_next) {
         symbol_rec *symbol = e->symbol;
         if (symbol && symbol->name && strcmp(symbol->name, name) == 0 && symbol->owner.scope_type == scope &&
             symbol->type && symbol->type->kind == TYPE_FUNCTION &&

@@ -37,17 +37,6 @@ bool same_file(const symbol_rec *a, const symbol_rec *b)
     return a->file == b->file || text_equal(a->file, b->file);
 }
 
-void link_tail(decl_bucket &bucket, decl_entry *entry)
-{
-    entry->next = nullptr;
-    entry->prev = bucket.tail;
-    if (bucket.tail)
-        bucket.tail->next = entry;
-    else
-        bucket.head = entry;
-    bucket.tail = entry;
-}
-
 void release_type(type_node **slot, symbol_table *table)
 {
     CPP_free_type(slot, table, 0, 0, 0);
@@ -80,13 +69,14 @@ struct enterer {
 
     void report(const char *code, const char *name) { C_CPP_report(3, code, name ? name : "", file, line); }
 
-    decl_entry *append(int32_t region, decl_entry *entry, int32_t bucket, bool defined)
+    // Links the entry under key, the name whose bucket it goes to.
+    decl_entry *append(int32_t region, decl_entry *entry, atom key, bool defined)
     {
         if (defined)
             entry->defined_seq = next_seq(table);
         else
             entry->declared_seq = next_seq(table);
-        link_tail(CPP_region(table, region)[bucket], entry);
+        CPP_table_link(table, region, key, entry);
         return entry;
     }
 
@@ -103,7 +93,7 @@ decl_entry *enterer::symbol_rule(decl_entry *entry)
     decl_bucket &chain = table->ordinary[bucket];
     decl_entry *result = nullptr;
     if (!chain.head) {
-        result = append(REGION_ORDINARY, entry, bucket, true);
+        result = append(REGION_ORDINARY, entry, N->name, true);
     } else if ((N->type && N->type->kind == TYPE_FUNCTION) || collection_name) {
         // A function, or any declaration while a collection is made: the
         // declaration with a matching signature is the same entity.
@@ -114,11 +104,11 @@ decl_entry *enterer::symbol_rule(decl_entry *entry)
                 CPP_mark_declared(existing);
             return nullptr;
         }
-        result = append(REGION_ORDINARY, entry, bucket, true);
+        result = append(REGION_ORDINARY, entry, N->name, true);
     } else {
         decl_entry *found = CPP_find_symbol(N->name, table, &N->owner);
         if (!found || !found->symbol || !same_scope(found->symbol, N)) {
-            result = append(REGION_ORDINARY, entry, bucket, true);
+            result = append(REGION_ORDINARY, entry, N->name, true);
         } else {
             symbol_rec *O = found->symbol;
             bool o_extern = O->storage & STORAGE_EXTERN;
@@ -141,13 +131,13 @@ decl_entry *enterer::symbol_rule(decl_entry *entry)
                     release_symbol_and_entry(entry);
                 }
             } else if (o_extern) {
-                result = append(REGION_ORDINARY, entry, bucket, true);
+                result = append(REGION_ORDINARY, entry, N->name, true);
             } else if (o_static) {
                 if (same_file(O, N)) {
                     release_type(&N->type, table);
                     release_symbol_and_entry(entry);
                 } else {
-                    result = append(REGION_ORDINARY, entry, bucket, true);
+                    result = append(REGION_ORDINARY, entry, N->name, true);
                 }
             } else if (n_extern) {
                 release_type(&N->type, table);
@@ -158,7 +148,7 @@ decl_entry *enterer::symbol_rule(decl_entry *entry)
                     release_type(&N->type, table);
                     release_symbol_and_entry(entry);
                 } else {
-                    result = append(REGION_ORDINARY, entry, bucket, true);
+                    result = append(REGION_ORDINARY, entry, N->name, true);
                 }
             } else {
                 if (is_own_typedef(O)) {
@@ -196,14 +186,14 @@ decl_entry *enterer::enum_rule(decl_entry *entry)
     decl_entry *result = nullptr;
     bool enter_enumerators = has_enumerators;
     if (!name) {
-        result = append(REGION_TAGS, entry, 0, true);
+        result = append(REGION_TAGS, entry, nullptr, true);
     } else {
         int32_t bucket = CPP_name_bucket(name);
         decl_entry *found =
             table->tags[bucket].head ? CPP_find_tag(name, table, TYPE_ENUM, &N->owner) : nullptr;
         if (!found || !found->symbol ||
             (!same_scope(found->symbol, N) && (has_enumerators || new_tag))) {
-            result = append(REGION_TAGS, entry, bucket, has_enumerators);
+            result = append(REGION_TAGS, entry, name, has_enumerators);
         } else {
             symbol_rec *O = found->symbol;
             result = found;
@@ -236,7 +226,7 @@ decl_entry *enterer::enum_rule(decl_entry *entry)
             symbol_rec *constant = CPP_make_symbol(e->name, enumeration, enumeration->owner.in_class,
                                                    enumeration->owner.scope_type, result->symbol->file);
             decl_entry *constant_entry = CPP_make_decl_entry(constant, nullptr, nullptr);
-            link_tail(table->enumerators[CPP_name_bucket(e->name)], constant_entry);
+            CPP_table_link(table, REGION_ENUMERATORS, e->name, constant_entry);
         }
     }
     return result;
@@ -260,11 +250,11 @@ decl_entry *enterer::tag_rule(decl_entry *entry)
     bool body = has_body(type);
     bool bases = cls && cls->first_base;
     if (!name)
-        return append(REGION_TAGS, entry, 0, true);
+        return append(REGION_TAGS, entry, nullptr, true);
     int32_t bucket = CPP_name_bucket(name);
     decl_entry *found = table->tags[bucket].head ? CPP_find_tag(name, table, type->kind, &N->owner) : nullptr;
     if (!found || !found->symbol || (!same_scope(found->symbol, N) && (body || new_tag)))
-        return append(REGION_TAGS, entry, bucket, body || bases);
+        return append(REGION_TAGS, entry, name, body || bases);
     symbol_rec *O = found->symbol;
     if (O->type == type) {
         // The declaration names the entry's own type again.
@@ -304,7 +294,7 @@ decl_entry *enterer::template_rule(decl_entry *entry)
     decl_entry *found =
         table->tags[bucket].head && name ? CPP_find_tag(name, table, TYPE_TEMPLATE, &N->owner) : nullptr;
     if (!found || !found->symbol || !payload)
-        return append(REGION_TAGS, entry, bucket, defined);
+        return append(REGION_TAGS, entry, name, defined);
     symbol_rec *O = found->symbol;
     if (O->type == type) {
         release_symbol_and_entry(entry);
@@ -331,7 +321,7 @@ decl_entry *enterer::template_rule(decl_entry *entry)
     if (existing && new_function && old_function) {
         decl_entry *same = CPP_find_template_instance(name, payload->declarator, table);
         if (!same || !same->symbol)
-            return append(REGION_TAGS, entry, bucket, defined);
+            return append(REGION_TAGS, entry, name, defined);
         if (defined) {
             if (template_payload *match = CPP_template_of(same->symbol->type))
                 match->defined = 1;

@@ -615,22 +615,41 @@ decl_bucket *CPP_region(symbol_table *table, int32_t region)
 
 decl_entry *CPP_table_append(symbol_table *table, int32_t region, symbol_rec *symbol)
 {
-    decl_bucket *buckets = CPP_region(table, region);
-    if (!buckets || !symbol)
+    if (!CPP_region(table, region) || !symbol)
         return nullptr;
-    decl_bucket &bucket = buckets[CPP_name_bucket(symbol->name ? symbol->name : CPP_payload_name(symbol->type))];
-    decl_entry *entry = CPP_make_decl_entry(symbol, nullptr, bucket.tail);
+    decl_entry *entry = CPP_make_decl_entry(symbol, nullptr, nullptr);
+    CPP_table_link(table, region, symbol->name ? symbol->name : CPP_payload_name(symbol->type), entry);
+    return entry;
+}
+
+void CPP_table_link(symbol_table *table, int32_t region, atom key, decl_entry *entry)
+{
+    decl_bucket *buckets = CPP_region(table, region);
+    if (!buckets || !entry)
+        return;
+    decl_bucket &bucket = buckets[CPP_name_bucket(key)];
+    entry->next = nullptr;
+    entry->prev = bucket.tail;
     if (bucket.tail)
         bucket.tail->next = entry;
     else
         bucket.head = entry;
     bucket.tail = entry;
-    return entry;
+    table->by_name[region].link(entry, key);
+}
+
+decl_entry *CPP_first_named(const symbol_table *table, int32_t region, const char *name)
+{
+    if (!table || region < REGION_ORDINARY || region > REGION_ENUMERATORS)
+        return nullptr;
+    return table->by_name[region].first(name);
 }
 
 static void clear_table(symbol_table *table)
 {
     table->seq_counter = 0;
+    for (auto &chains : table->by_name)
+        chains.clear();
     for (int i = 0; i < CPP_BUCKETS; ++i) {
         table->scope_names[i] = nullptr;
         table->ordinary[i] = {nullptr, nullptr};
@@ -942,6 +961,7 @@ void CPP_unlink_entry(decl_entry **slot, symbol_table *table, int32_t region, in
             entry->next->prev = entry->prev;
         else if (bucket.tail == entry)
             bucket.tail = entry->prev;
+        table->by_name[region].unlink(entry);
     }
     entry->next = entry->prev = nullptr;
     if (entry->symbol) {

@@ -23,6 +23,7 @@
 
 #include "atoms.h"
 #include "decl_tree.h"
+#include "name_chains.h"
 #include "named_items.h"
 #include "pint.h"
 
@@ -290,6 +291,10 @@ struct decl_entry {
     uint64_t defined_seq;
     decl_entry *next;
     decl_entry *prev;
+    // The table's index by name (name_chains.h).
+    decl_entry *name_next;
+    decl_entry *name_prev;
+    uint32_t name_hash;
 };
 
 struct decl_bucket {
@@ -311,6 +316,9 @@ struct symbol_table {
     decl_bucket ordinary[CPP_BUCKETS];
     decl_bucket tags[CPP_BUCKETS];
     decl_bucket enumerators[CPP_BUCKETS];
+    // The entries of each region by name, for the lookups: the buckets keep
+    // the order of the table, the chains make a lookup short.
+    name_chains<decl_entry> by_name[3];
 };
 
 // Regions of a symbol table.
@@ -391,6 +399,13 @@ void CPP_unlink_entry(decl_entry **slot, symbol_table *table, int32_t region, in
 void CPP_free_nested_list(nested_cell **head);
 // Appends an entry at the tail of the name's bucket of a region.
 decl_entry *CPP_table_append(symbol_table *table, int32_t region, symbol_rec *symbol);
+// Links an entry at the tail of the bucket of key (the name it is entered
+// under) in a region, and on the region's chain of that name.
+void CPP_table_link(symbol_table *table, int32_t region, atom key, decl_entry *entry);
+// The first entry on the chain of a name in a region: walked by name_next,
+// it holds every entry of the region entered under that name, in bucket
+// order, among a few others (the caller compares the names).
+decl_entry *CPP_first_named(const symbol_table *table, int32_t region, const char *name);
 decl_bucket *CPP_region(symbol_table *table, int32_t region);
 
 // ---- Name hashing ----
@@ -518,9 +533,9 @@ decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const clas
 // template tag lookup of the name finds nothing).
 decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const class_qualifier *qualifier,
                                bool *templates_named);
-// The same for a name whose CPP_name_bucket is known.
-decl_entry *CPP_find_type_name_in(const char *name, int32_t bucket, symbol_table *table,
-                                  const class_qualifier *qualifier, bool *templates_named);
+// The same (the scanner's entry point).
+decl_entry *CPP_find_type_name_in(const char *name, symbol_table *table, const class_qualifier *qualifier,
+                                  bool *templates_named);
 decl_entry *CPP_find_type_in_bases(const char *name, base_cell *bases, symbol_table *table);
 enumerator_rec *CPP_find_enumerator(const char *name, symbol_table *table, type_node **enum_type,
                                     decl_entry **entry, const class_qualifier *qualifier, int search_bases);

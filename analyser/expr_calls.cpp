@@ -93,7 +93,7 @@ symbol_rec *CPP_resolve_call(const expr_node *callee, symbol_table *table, expr_
                 }
             }
         } else if (q.in_class == 0) {
-            for (decl_entry *entry = table->ordinary[CPP_name_bucket(name)].head; entry; entry = entry->next) {
+            for (decl_entry *entry = CPP_first_named(table, REGION_ORDINARY, name); entry; entry = entry->name_next) {
                 symbol_rec *symbol = entry->symbol;
                 if (symbol && symbol->name && std::strcmp(symbol->name, name) == 0 && symbol->owner.in_class == 0 &&
                     is_function(symbol->type) && r.offer(symbol))

@@ -90,11 +90,11 @@ decl_entry *CPP_find_symbol(const char *name, symbol_table *table, const class_q
 {
     if (!table || !name)
         return nullptr;
-    decl_bucket &bucket = table->ordinary[CPP_name_bucket(name)];
+    decl_entry *const first = CPP_first_named(table, REGION_ORDINARY, name);
     class_qualifier current = qualifier ? *qualifier : class_qualifier{0, nullptr};
     for (int depth = 0; depth < MAX_DEPTH; ++depth) {
         decl_entry *found = nullptr;
-        for (decl_entry *entry = bucket.head; entry; entry = entry->next) {
+        for (decl_entry *entry = first; entry; entry = entry->name_next) {
             if (!entry->symbol || !text_equal(entry->symbol->name, name) || !CPP_is_visible(entry, &current))
                 continue;
             found = entry;
@@ -115,7 +115,7 @@ decl_entry *CPP_find_tag(const char *name, symbol_table *table, uint32_t kind, c
     if (!table || !name || !is_tag_kind(kind))
         return nullptr;
     std::vector<decl_entry *> candidates;
-    for (decl_entry *entry = table->tags[CPP_name_bucket(name)].head; entry; entry = entry->next) {
+    for (decl_entry *entry = CPP_first_named(table, REGION_TAGS, name); entry; entry = entry->name_next) {
         if (!tag_matches(entry, name, kind))
             continue;
         if (CPP_is_visible(entry, qualifier))
@@ -185,11 +185,11 @@ decl_entry *CPP_find_type_name(const char *name, symbol_table *table, const clas
         *templates_named = false;
     if (!table || !name)
         return nullptr;
-    return CPP_find_type_name_in(name, CPP_name_bucket(name), table, qualifier, templates_named);
+    return CPP_find_type_name_in(name, table, qualifier, templates_named);
 }
 
-decl_entry *CPP_find_type_name_in(const char *name, int32_t bucket, symbol_table *table,
-                                  const class_qualifier *qualifier, bool *templates_named)
+decl_entry *CPP_find_type_name_in(const char *name, symbol_table *table, const class_qualifier *qualifier,
+                                  bool *templates_named)
 {
     if (templates_named)
         *templates_named = false;
@@ -200,13 +200,11 @@ decl_entry *CPP_find_type_name_in(const char *name, int32_t bucket, symbol_table
     constexpr int KINDS = 5, TYPEDEF_SLOT = 2;
     match_list matches;
     bool template_seen = false;
-    const decl_bucket &tags = table->tags[bucket];
-    const decl_bucket &ordinary = table->ordinary[bucket];
-    // One pass over each bucket.
-    for (decl_entry *entry = ordinary.head; entry; entry = entry->next)
+    // One pass over the entries of the name in each region.
+    for (decl_entry *entry = CPP_first_named(table, REGION_ORDINARY, name); entry; entry = entry->name_next)
         if (is_typedef_name(entry, name))
             matches.push_back(entry, TYPEDEF_SLOT);
-    for (decl_entry *entry = tags.head; entry; entry = entry->next) {
+    for (decl_entry *entry = CPP_first_named(table, REGION_TAGS, name); entry; entry = entry->name_next) {
         const symbol_rec *symbol = entry->symbol;
         if (!symbol || !symbol->type)
             continue;
@@ -291,7 +289,7 @@ static enumerator_rec *find_enumerator(const char *name, symbol_table *table, ty
 {
     if (depth > MAX_DEPTH)
         return nullptr;
-    for (decl_entry *entry = table->enumerators[CPP_name_bucket(name)].head; entry; entry = entry->next) {
+    for (decl_entry *entry = CPP_first_named(table, REGION_ENUMERATORS, name); entry; entry = entry->name_next) {
         if (!entry->symbol || !text_equal(entry->symbol->name, name) || !CPP_is_visible(entry, qualifier))
             continue;
         type_node *type = entry->symbol->type;

@@ -202,7 +202,7 @@ struct included_file {
 static unsigned char class_ident[256], class_start[256], class_hspace[256], class_space[256], class_plain[256];
 static bool classes_built = false;
 
-static macro_node **macros = nullptr;
+static macro_table *macros = nullptr;
 static prepro_level levels[PREPRO_MAX_LEVELS];
 static int32_t level_top = -1;
 static uint32_t main_output_line = 1;
@@ -676,20 +676,88 @@ static void replace_graphs(char *text)
 // ---------------------------------------------------------------------------
 // Macro table
 
-// h = h * 4 + c over the characters (modulo 2^32), four at a time.
+// The hash of a name, one step per character (the rescan makes it as it
+// reads the name): every character changes all the bits that follow, so
+// that names differing only in their first characters part too.
+static constexpr uint32_t HASH_SEED = 2166136261u;
+static inline uint32_t hash_step(uint32_t h, unsigned char c) { return (h ^ c) * 16777619u; }
+
 static uint32_t name_hash(const char *name, int32_t length)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(name);
-    uint32_t h = 0;
-    int32_t i = 0;
-    for (; i + 4 <= length; i += 4)
-        h = h * 256 + u[i] * 64u + u[i + 1] * 16u + u[i + 2] * 4u + u[i + 3];
-    for (; i < length; ++i)
-        h = h * 4 + u[i];
+    uint32_t h = HASH_SEED;
+    for (int32_t i = 0; i < length; ++i)
+        h = hash_step(h, u[i]);
     return h;
 }
 
-static inline int32_t bucket_of(uint32_t h) { return int32_t((h & 0x7fffffffu) % uint32_t(MACRO_BUCKETS)); }
+// The chains of a table when its first macro comes; then twice as many
+// whenever the macros are twice as many as the chains.
+static constexpr uint32_t FIRST_CHAINS = 2048;
+
+static inline uint32_t chain_of(uint32_t h, uint32_t size)
+{
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    return h & (size - 1);
+}
+
+// The heads of twice as many chains: every node moves to its new chain
+// with the nodes of its name in the same order (the newest first).
+static void grow_chains()
+{
+    const uint32_t size = macros->size ? macros->size * 2 : FIRST_CHAINS;
+    auto **heads = static_cast<macro_node **>(mem_calloc(size, sizeof(macro_node *)));
+    std::vector<macro_node *> chain;
+    for (uint32_t b = 0; b < macros->size; ++b) {
+        chain.clear();
+        for (macro_node *n = macros->heads[b]; n; n = n->next)
+            chain.push_back(n);
+        // from the oldest, each put at the head of its new chain
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            macro_node *n = *it;
+            macro_node **head = &heads[chain_of(name_hash(n->name, n->length), size)];
+            n->prev = nullptr;
+            n->next = *head;
+            if (n->next)
+                n->next->prev = n;
+            *head = n;
+            n->bucket = head;
+        }
+    }
+    mem_free(macros->heads);
+    macros->heads = heads;
+    macros->size = size;
+}
+
+// Links a node at the head of the chain of its name.
+static void link_node(macro_node *node, uint32_t h)
+{
+    if (macros->count >= uint64_t(macros->size) * 2)
+        grow_chains();
+    node->bucket = &macros->heads[chain_of(h, macros->size)];
+    node->prev = nullptr;
+    node->next = *node->bucket;
+    if (node->next)
+        node->next->prev = node;
+    *node->bucket = node;
+    ++macros->count;
+}
+
+// Takes a node off its chain.
+static void unlink_node(macro_node *node)
+{
+    if (node->prev)
+        node->prev->next = node->next;
+    else
+        *node->bucket = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
+    node->next = node->prev = nullptr;
+    if (macros->count)
+        --macros->count;
+}
 
 static int32_t ident_length(const char *text)
 {
@@ -701,12 +769,12 @@ static int32_t ident_length(const char *text)
 
 static macro_node *macro_lookup(const char *name, int32_t length, int64_t hash)
 {
-    if (!macros)
+    if (!macros || !macros->size)
         return nullptr;
     if (length < 0)
         length = ident_length(name);
     const uint32_t h = hash < 0 ? name_hash(name, length) : uint32_t(hash);
-    for (macro_node *n = macros[bucket_of(h)]; n; n = n->next)
+    for (macro_node *n = macros->heads[chain_of(h, macros->size)]; n; n = n->next)
         if (n->length == length && (length == 0 || n->name[0] == name[0]) &&
             memcmp(n->name, name, size_t(length)) == 0)
             return n;
@@ -729,11 +797,7 @@ static macro_node *macro_install(const char *name, int32_t length, int32_t kind,
     node->kind = kind;
     node->def = def;
     node->value = value;
-    node->bucket = &macros[bucket_of(h)];
-    node->next = *node->bucket;
-    if (node->next)
-        node->next->prev = node;
-    *node->bucket = node;
+    link_node(node, h);
     return node;
 }
 
@@ -764,13 +828,7 @@ static void set_definition(macro_node *node, macro_definition *def)
 
 static void macro_unlink(macro_node *node)
 {
-    if (node->prev)
-        node->prev->next = node->next;
-    else
-        *node->bucket = node->next;
-    if (node->next)
-        node->next->prev = node->prev;
-    node->next = node->prev = nullptr;
+    unlink_node(node);
     if (node->busy) {
         node->removed = true;
         return;
@@ -2672,10 +2730,10 @@ static void rescan(prepro_output *out)
             name.clear();
             bool spliced = false;
             // the name's hash is made as its characters are read
-            uint32_t hash = 0;
+            uint32_t hash = HASH_SEED;
             for (;;) {
                 while (is_id(*q)) {
-                    hash = hash * 4 + static_cast<unsigned char>(*q);
+                    hash = hash_step(hash, static_cast<unsigned char>(*q));
                     ++q;
                 }
                 // a continuation inside the name (a file's text only)
@@ -3741,12 +3799,7 @@ static macro_node *link_defined()
         return macro_install("defined", 7, KIND_DEFINED, nullptr, 0, -1);
     defined_node_linked = true;
     macro_node *node = &defined_node;
-    node->bucket = &macros[bucket_of(name_hash(defined_name, 7))];
-    node->prev = nullptr;
-    node->next = *node->bucket;
-    if (node->next)
-        node->next->prev = node;
-    *node->bucket = node;
+    link_node(node, name_hash(defined_name, 7));
     return node;
 }
 
@@ -3756,13 +3809,7 @@ static void unlink_defined(macro_node *node)
         macro_unlink(node);
         return;
     }
-    if (node->prev)
-        node->prev->next = node->next;
-    else
-        *node->bucket = node->next;
-    if (node->next)
-        node->next->prev = node->prev;
-    node->next = node->prev = nullptr;
+    unlink_node(node);
     defined_node_linked = false;
 }
 
@@ -3791,7 +3838,7 @@ int32_t prepro_eval_if(const char *text, int64_t length)
 // Entry points
 
 void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t language, const char *const *definitions,
-                 const char *const *directories, const char *path, macro_node **table, int32_t dir_init)
+                 const char *const *directories, const char *path, macro_table *table, int32_t dir_init)
 {
     language_index = language;
     // The word of designated array values that stands for the remaining elements.
@@ -3861,7 +3908,7 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
 }
 
 uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
-                     char **result, macro_node **table, analyser_callback callback)
+                     char **result, macro_table *table, analyser_callback callback)
 {
     macros = table;
     set_scan_state(analysis_on, ignore_stop_flag, defs_only);
@@ -3914,21 +3961,21 @@ static void report_open_conditionals()
         pop_frame();
 }
 
-void prepro_end(macro_node **table)
+void prepro_end(macro_table *table)
 {
     macros = table;
     report_open_conditionals();
 }
 
-void prepro_reset(macro_node **table, int32_t free_directories)
+void prepro_reset(macro_table *table, int32_t free_directories)
 {
     macros = table;
     report_open_conditionals();
     if (macros)
         in_temporary_level("*undef*", [] {
-            for (int32_t b = 0; b < MACRO_BUCKETS; ++b) {
+            for (uint32_t b = 0; b < macros->size; ++b) {
                 for (;;) {
-                    macro_node *n = macros[b];
+                    macro_node *n = macros->heads[b];
                     while (n && n->kind != KIND_MACRO)
                         n = n->next;
                     if (!n)

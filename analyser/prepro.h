@@ -8,28 +8,34 @@
 #include <cstdint>
 #include <string>
 
-constexpr int32_t MACRO_BUCKETS = 1403;
 constexpr int32_t PREPRO_MAX_LEVELS = 2000;
 
 struct macro_node;
-// The caller allocates MACRO_BUCKETS heads (zeroed) and passes them to every entry.
-using macro_table = macro_node *[MACRO_BUCKETS];
+// The macro table: the caller owns it, zero-initialised ("macro_table t = {};"),
+// and passes it to every entry. The macros hang on chains chosen by a hash
+// of their name; the number of chains doubles whenever there are twice as
+// many macros, so that a lookup stays short however many are defined.
+struct macro_table {
+    macro_node **heads; // size chains, none before the first macro
+    uint32_t size;      // a power of two (or 0)
+    uint64_t count;     // the nodes linked on the chains
+};
 
 // Initialises the run (directory list when dir_init is set, predefined names,
 // -D texts) and, when path is given, reads that file for its definitions only.
 void prepro_file(uint32_t pedantic, uint32_t traditional, uint32_t language, const char *const *definitions,
-                 const char *const *directories, const char *path, macro_node **table, int32_t dir_init);
+                 const char *const *directories, const char *path, macro_table *table, int32_t dir_init);
 // Preprocesses a text; *result receives a new text (mem_free). Answers the
 // number of level-2 messages reported during the call.
 uint32_t prepro_text(const char *text, uint32_t ignore_stop, const char *file_name, uint32_t first_line,
-                     char **result, macro_node **table, analyser_callback callback);
+                     char **result, macro_table *table, analyser_callback callback);
 // Ends a run of texts: reports the conditionals left open, undefines the
 // macros and, with free_directories, empties the include directory list.
-void prepro_reset(macro_node **table, int32_t free_directories);
+void prepro_reset(macro_table *table, int32_t free_directories);
 // Ends the last run of a process that exits right after: reports the
 // conditionals left open as prepro_reset does, and leaves the macros, the
 // directory list and the kept file texts to the process exit.
-void prepro_end(macro_node **table);
+void prepro_end(macro_table *table);
 
 // The replacement text of a defined macro, none when it is not one or empty.
 const char *prepro_macro_text(const char *name);

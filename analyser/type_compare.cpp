@@ -617,7 +617,7 @@ symbol_rec *CPP_find_method(const char *name, symbol_table *table, const type_no
         return nullptr;
     bool class_active = current.in_class != 0;
     symbol_rec *candidate = nullptr;
-    for (decl_entry *entry = table->ordinary[CPP_name_bucket(name)].head; entry; entry = entry->next) {
+    for (decl_entry *entry = CPP_first_named(table, REGION_ORDINARY, name); entry; entry = entry->name_next) {
         symbol_rec *symbol = entry->symbol;
         if (!symbol || !text_equal(symbol->name, name) || !is_function_with_payload(symbol->type))
             continue;

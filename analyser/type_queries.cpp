@@ -518,7 +518,7 @@ decl_entry *CPP_find_template_instance(const char *name, const decl_node *declar
         return nullptr;
     std::string wanted;
     CPP_decl_tree_image(declarator, wanted);
-    for (decl_entry *entry = table->tags[CPP_name_bucket(name)].head; entry; entry = entry->next) {
+    for (decl_entry *entry = CPP_first_named(table, REGION_TAGS, name); entry; entry = entry->name_next) {
         const template_payload *payload = entry->symbol ? CPP_template_of(entry->symbol->type) : nullptr;
         if (!payload || !text_equal(payload->name, name))
             continue;

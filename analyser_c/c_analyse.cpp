@@ -50,6 +50,11 @@ void roll_back(c_symbol_table *table, const table_mark &mark)
                     found = true;
                     break;
                 }
+            if (!tail || found) {
+                // what was entered after the mark leaves the index too
+                for (c_decl_entry *cell = tail ? tail->next : bucket.head; cell; cell = cell->next)
+                    table->by_name[r].unlink(cell);
+            }
             if (!tail) {
                 bucket.head = bucket.tail = nullptr;
             } else if (found) {

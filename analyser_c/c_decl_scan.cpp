@@ -134,17 +134,15 @@ bool is_declared_modifier(const char *word)
 }
 
 // Words and numbers read lately: each with its token when reserved, else
-// with its atom, the bucket of its name in a table and whether it is a
-// built-in type-modifier word. The same names come back again and again in
-// a header: a word found in its slot (picked by a hash of its text) with the
-// same text spares the reserved-word search, the copy, the interning, the
-// bucket sum and the modifier comparisons. Atoms are never released, so a
+// with its atom and whether it is a built-in type-modifier word. The same
+// names come back again and again in a header: a word found in its slot
+// (picked by a hash of its text) with the same text spares the reserved-word
+// search, the copy, the interning and the modifier comparisons. Atoms are never released, so a
 // slot stays valid from one analysis to the next.
 struct recent_word {
     const char *text = nullptr;  // the atom, or the reserved word's own text
     uint16_t length = 0;         // longer words are not kept
     int16_t token = 0;           // of a reserved word, else 0
-    uint8_t bucket = 0;
     bool builtin_modifier = false;
 };
 static_assert(sizeof(recent_word) == 16, "a slot of the recent words takes 16 bytes");
@@ -155,7 +153,7 @@ constexpr bool tokens_fit()
             return false;
     return true;
 }
-static_assert(C_BUCKETS <= 256 && tokens_fit(), "a bucket or token does not fit its slot field");
+static_assert(tokens_fit(), "a token does not fit its slot field");
 constexpr uint32_t RECENT_WORDS = 1024;
 constexpr size_t RECENT_WORD_LONGEST = 65535;
 recent_word recent_words[RECENT_WORDS];
@@ -173,7 +171,6 @@ const recent_word &recent_word_of(const char *start, size_t length, uint32_t has
     if (const reserved_word *reserved = reserved_entry(start, length)) {
         slot.text = reserved->text;
         slot.token = int16_t(reserved->token);
-        slot.bucket = 0;
         slot.builtin_modifier = false;
         return slot;
     }
@@ -187,7 +184,6 @@ const recent_word &recent_word_of(const char *start, size_t length, uint32_t has
         slot.text = atom_intern(std::string(start, length).c_str());
     }
     slot.token = 0;
-    slot.bucket = uint8_t(C_name_bucket(slot.text));
     slot.builtin_modifier = is_builtin_modifier(slot.text);
     return slot;
 }
@@ -396,7 +392,7 @@ int C_decl_lex(C_DECL_STYPE *value)
             if (word.token)
                 return word.token;
             c_decl_entry *cell =
-                C_state.table ? C_find_symbol_in(word.text, word.bucket, C_state.table, "") : nullptr;
+                C_state.table ? C_find_symbol_in(word.text, C_state.table, "") : nullptr;
             if (cell && cell->symbol) {
                 const c_typedef_payload *t = C_typedef_of(cell->symbol->type);
                 if (t && t->name && (t->name == word.text || std::strcmp(t->name, word.text) == 0)) {

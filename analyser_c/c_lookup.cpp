@@ -22,8 +22,9 @@ c_bucket &bucket_of(c_symbol_table *table, int32_t region, const char *name)
     return table->regions[region][C_name_bucket(name)];
 }
 
-void unlink_cell(c_bucket &bucket, c_decl_entry *cell)
+void unlink_cell(c_symbol_table *table, c_bucket &bucket, c_decl_entry *cell)
 {
+    table->by_name[C_REGION_IDENT].unlink(cell);
     if (cell->prev)
         cell->prev->next = cell->next;
     else
@@ -213,15 +214,15 @@ c_decl_entry *C_find_symbol(const char *name, c_symbol_table *table, const char 
 {
     if (!name || !*name || !table)
         return nullptr;
-    return C_find_symbol_in(name, C_name_bucket(name), table, owner);
+    return C_find_symbol_in(name, table, owner);
 }
 
-c_decl_entry *C_find_symbol_in(const char *name, int32_t bucket, c_symbol_table *table, const char *owner)
+c_decl_entry *C_find_symbol_in(const char *name, c_symbol_table *table, const char *owner)
 {
     c_decl_entry *ownerless = nullptr;
     int32_t guard = 0;
-    for (c_decl_entry *cell = table->regions[C_REGION_IDENT][bucket].head; cell && guard < 100000000;
-         cell = cell->next, ++guard) {
+    for (c_decl_entry *cell = table->by_name[C_REGION_IDENT].first(name); cell && guard < 100000000;
+         cell = cell->name_next, ++guard) {
         c_symbol_rec *s = cell->symbol;
         if (!s || !same_text(s->name, name))
             continue;
@@ -237,7 +238,7 @@ c_decl_entry *C_find_tag(const char *name, c_symbol_table *table, uint32_t kind)
 {
     if (!name || !*name || !table)
         return nullptr;
-    for (c_decl_entry *cell = bucket_of(table, C_REGION_TAG, name).head; cell; cell = cell->next) {
+    for (c_decl_entry *cell = table->by_name[C_REGION_TAG].first(name); cell; cell = cell->name_next) {
         c_symbol_rec *s = cell->symbol;
         if (s && s->type && s->type->kind == kind && same_text(C_tag_of(s->type), name))
             return cell;
@@ -251,7 +252,7 @@ c_enumerator *C_find_enumerator(const char *name, c_symbol_table *table, c_type_
         *enum_type = nullptr;
     if (!name || !*name || !table)
         return nullptr;
-    for (c_decl_entry *cell = bucket_of(table, C_REGION_ENUM, name).head; cell; cell = cell->next) {
+    for (c_decl_entry *cell = table->by_name[C_REGION_ENUM].first(name); cell; cell = cell->name_next) {
         c_symbol_rec *s = cell->symbol;
         if (!s || !same_text(s->name, name))
             continue;
@@ -290,7 +291,7 @@ void C_remove_symbol(const char *name, c_symbol_table *table, const char *owner)
     c_decl_entry *cell = C_find_symbol(name, table, owner);
     if (!cell)
         return;
-    unlink_cell(bucket_of(table, C_REGION_IDENT, name), cell);
+    unlink_cell(table, bucket_of(table, C_REGION_IDENT, name), cell);
     if (cell->symbol)
         C_free_type(&cell->symbol->type, table, 0, 0, 1);
 }

@@ -579,8 +579,11 @@ int32_t C_name_bucket(const char *name)
 
 void C_table_init(c_symbol_table *table)
 {
-    if (table)
+    if (table) {
         memset(table->regions, 0, sizeof table->regions);
+        for (auto &chains : table->by_name)
+            chains.clear();
+    }
 }
 
 void C_table_free(c_symbol_table *table)
@@ -596,6 +599,8 @@ void C_table_free(c_symbol_table *table)
     if (cached_table == table)
         cached_table = nullptr, cached_arena = nullptr;
     memset(table->regions, 0, sizeof table->regions);
+    for (auto &chains : table->by_name)
+        chains.clear();
     for (auto &list : level_lists)
         list.clear();
     // records made afterwards go to the process arena, not to a freed table's
@@ -616,6 +621,7 @@ c_decl_entry *C_table_append(c_symbol_table *table, int32_t region, c_symbol_rec
     else
         bucket.head = cell;
     bucket.tail = cell;
+    table->by_name[region].link(cell, key);
     return cell;
 }
 

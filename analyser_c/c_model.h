@@ -169,6 +169,10 @@ struct c_decl_entry {
     c_symbol_rec *symbol;
     c_decl_entry *next;
     c_decl_entry *prev;
+    // The table's index by name (name_chains.h).
+    c_decl_entry *name_next;
+    c_decl_entry *name_prev;
+    uint32_t name_hash;
 };
 
 struct c_bucket {
@@ -181,6 +185,9 @@ enum : int32_t { C_REGION_IDENT = 0, C_REGION_TAG = 1, C_REGION_ENUM = 2 };
 
 struct c_symbol_table {
     c_bucket regions[3][C_BUCKETS];
+    // The entries of each region by name, for the lookups: the buckets keep
+    // the order of the table, the chains make a lookup short.
+    name_chains<c_decl_entry> by_name[3];
 };
 
 // ---- Analysis state shared by the analyser's parts ----
@@ -267,7 +274,7 @@ int32_t C_name_bucket(const char *name);
 // ---- Lookups ----
 c_decl_entry *C_find_symbol(const char *name, c_symbol_table *table, const char *owner);
 // The same lookup for a non-empty name whose C_name_bucket is known, in an existing table.
-c_decl_entry *C_find_symbol_in(const char *name, int32_t bucket, c_symbol_table *table, const char *owner);
+c_decl_entry *C_find_symbol_in(const char *name, c_symbol_table *table, const char *owner);
 c_decl_entry *C_find_tag(const char *name, c_symbol_table *table, uint32_t kind);
 c_enumerator *C_find_enumerator(const char *name, c_symbol_table *table, c_type_node **enum_type);
 c_type_node *C_resolve_named_type(const c_type_node *type, c_symbol_table *table);

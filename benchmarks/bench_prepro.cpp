@@ -49,12 +49,12 @@ void BM_prepro_header(benchmark::State &state)
     C_CPP_current_callback = count_message;
     messages_seen = 0;
     for (auto _ : state) {
-        prepro_file(0, 0, 2, none, none, nullptr, table, 1);
+        prepro_file(0, 0, 2, none, none, nullptr, &table, 1);
         char *output = nullptr;
-        prepro_text(text.c_str(), 1, "generated.h", 1, &output, table, count_message);
+        prepro_text(text.c_str(), 1, "generated.h", 1, &output, &table, count_message);
         benchmark::DoNotOptimize(output);
         mem_free(output);
-        prepro_reset(table, 1);
+        prepro_reset(&table, 1);
     }
     state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
     state.counters["lines"] = double(state.range(0) * 7);

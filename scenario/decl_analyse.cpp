@@ -162,22 +162,18 @@ void decl_print_type(const type_node *type, std::string &out)
 
 // ---- Questions on expression texts ----
 
-void decl_type_of_name(const char *function_name, const char *scope, int32_t index, std::string &param_name,
-                       scenario_type_class &cls, std::string &text, int32_t &size)
+// The function type a call text calls in the scope; none when the text is
+// no call of a declared function.
+static const type_node *called_function(const char *function_name, const char *scope)
 {
-    param_name.clear();
-    text.clear();
-    cls = CLASS_UNKNOWN;
-    size = 0;
     decl_set_scope(scope);
     std::string stripped;
     if (!expanded_text(function_name, stripped))
-        return;
+        return nullptr;
     expr_node *node = decl_analyse_expr(stripped.c_str(), scope);
     if (!node)
-        return;
-    // Silent: the caller checks each argument at its own place, and asks
-    // once per parameter.
+        return nullptr;
+    // Silent: the caller checks each argument at its own place.
     last_called_function = nullptr;
     decl_expr_type_silent(node);
     const type_node *function = last_called_function;
@@ -185,9 +181,27 @@ void decl_type_of_name(const char *function_name, const char *scope, int32_t ind
     if (!function)
         function = declared_callee(node);
     decl_free_expr(&node);
+    return function;
+}
+
+void decl_type_of_name(const char *function_name, const char *scope, int32_t index, std::string &param_name,
+                       scenario_type_class &cls, std::string &text, int32_t &size)
+{
+    param_name.clear();
+    text.clear();
+    cls = CLASS_UNKNOWN;
+    size = 0;
+    const type_node *function = called_function(function_name, scope);
     if (!function || index < 0)
         return;
     decl_function_slot(function, index, param_name, cls, text, size);
+}
+
+void decl_call_slots(const char *function_name, const char *scope, std::vector<decl_slot> &answers)
+{
+    answers.clear();
+    if (const type_node *function = called_function(function_name, scope))
+        decl_function_slots(function, answers);
 }
 
 void decl_expr_type_class(const char *text, const char *scope, const char *file, uint32_t line,

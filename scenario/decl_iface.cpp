@@ -16,7 +16,7 @@
 namespace {
 
 symbol_table global_table{};
-macro_node *macro_storage[MACRO_BUCKETS] = {};
+macro_table macro_storage = {};
 int32_t restriction_value = 2;
 
 std::string scope_name;
@@ -117,7 +117,7 @@ void decl_init_preprocessor(int32_t restriction, opt_name_list *include_dirs, op
     const std::vector<const char *> definitions = name_array(defines);
     C_CPP_current_callback = decl_diag_callback;
     prepro_file(restriction == 1 ? 1 : 0, restriction == 0 ? 1 : 0, uint32_t(language_index), definitions.data(),
-                directories.data(), nullptr, macro_storage, 1);
+                directories.data(), nullptr, &macro_storage, 1);
 }
 
 void decl_read_interface_files(opt_name_list *interface_files)
@@ -150,7 +150,7 @@ int32_t decl_prepro(const char *text, const char *file, uint32_t line, char **ou
 int32_t decl_prepro_text(const char *text, uint32_t mode, const char *file, uint32_t line, char **out)
 {
     *out = nullptr;
-    return int32_t(prepro_text(text, mode, file, line, out, macro_storage, decl_diag_callback));
+    return int32_t(prepro_text(text, mode, file, line, out, &macro_storage, decl_diag_callback));
 }
 
 void strip_line_directives(const char *text, std::string &out)
@@ -208,7 +208,7 @@ void decl_strip_lines(const char *text, std::string &out)
 void decl_prepro_reset()
 {
     C_CPP_current_callback = decl_diag_callback;
-    prepro_reset(macro_storage, 1);
+    prepro_reset(&macro_storage, 1);
 }
 
 void decl_reset() { decl_prepro_reset(); }

@@ -163,6 +163,15 @@ int32_t decl_types_equal_names(const type_node *a, const type_node *b);
 void decl_base_type_info(const type_node *type, value_format &format, int32_t &size, int32_t &third);
 
 // The predefined type words of the variable-format statement.
+// The return (index 0) or one parameter of a function: its name (empty for
+// the return and an unnamed parameter), class, type text and size.
+struct decl_slot {
+    std::string name;
+    scenario_type_class cls = CLASS_UNKNOWN;
+    std::string text;
+    int32_t size = 0;
+};
+
 struct ut_predefined_type_row {
     const char *name;
     const char *c_type;
@@ -184,6 +193,11 @@ int32_t decl_suffix_size(const std::string &suffix);
 // text and size; class -1 and empty texts when there is none.
 void decl_function_slot(const type_node *function, int32_t index, std::string &param_name, scenario_type_class &cls,
                         std::string &text, int32_t &size);
+// The slots decl_function_slot gives for the indexes 0, 1, 2, ... of a
+// function type, the parameter list walked once: none when the return has
+// no class; the parameters up to the first without a class, or up to and
+// with the first of the classes 14 (void), 15 (ellipsis) or 17 (unchecked).
+void decl_function_slots(const type_node *function, std::vector<decl_slot> &answers);
 
 // ---- Questions on names ----
 int32_t decl_is_type_name(const char *name);
@@ -199,6 +213,9 @@ int32_t decl_symbol_in_scope(const char *name, const char *scope);
 // ---- Questions on expression texts ----
 void decl_type_of_name(const char *function_name, const char *scope, int32_t index, std::string &param_name,
                        scenario_type_class &cls, std::string &text, int32_t &size);
+// What decl_type_of_name gives for the indexes 0, 1, 2, ... of one call
+// text, the text analysed once (decl_function_slots of the function called).
+void decl_call_slots(const char *function_name, const char *scope, std::vector<decl_slot> &answers);
 void decl_expr_type_class(const char *text, const char *scope, const char *file, uint32_t line,
                           scenario_type_class &cls, int32_t &size);
 void decl_type_class_of_text(const char *text, const char *scope, const char *file, uint32_t line,

@@ -21,6 +21,7 @@ const decl_operations decl_cpp_operations = {
     decl_symbol_in_scope,
     decl_is_static_variable,
     decl_type_of_name,
+    decl_call_slots,
     decl_expr_type_class,
     decl_type_class_of_text,
     decl_compare_decl_types,

@@ -475,6 +475,45 @@ void decl_function_slot(const type_node *function, int32_t index, std::string &p
     size = decl_suffix_size(suffix);
 }
 
+void decl_function_slots(const type_node *function, std::vector<decl_slot> &answers)
+{
+    answers.clear();
+    const func_payload *payload = CPP_func_of(function);
+    if (!payload)
+        return;
+    decl_slot result;
+    decl_function_slot(function, 0, result.name, result.cls, result.text, result.size);
+    if (result.cls == CLASS_UNKNOWN)
+        return;
+    answers.push_back(result);
+    const signature_rec *signature = payload->signature;
+    const uint32_t count = signature ? signature->param_count : 0;
+    // A list of parameters is walked along; the other forms (none, a
+    // "(void)" list, an index past the list) need no walk.
+    const bool listed = count > 0 && !(count == 1 && !signature->first_param);
+    const param_cell *cell = listed ? signature->first_param : nullptr;
+    for (uint32_t k = 1;; ++k) {
+        decl_slot slot;
+        if (listed && k <= count) {
+            if (!cell || !cell->symbol)
+                break;
+            std::string suffix;
+            slot.name = name_of(cell->symbol->name);
+            decl_type_text(cell->symbol->type, slot.cls, slot.text, suffix);
+            slot.size = decl_suffix_size(suffix);
+            cell = cell->next;
+        } else {
+            decl_function_slot(function, int32_t(k), slot.name, slot.cls, slot.text, slot.size);
+        }
+        if (slot.cls == CLASS_UNKNOWN)
+            break;
+        answers.push_back(std::move(slot));
+        const scenario_type_class last = answers.back().cls;
+        if (last == CLASS_UNCHECKED || last == CLASS_ELLIPSIS || last == CLASS_VOID)
+            break;
+    }
+}
+
 // ---- Questions on names ----
 
 int32_t decl_is_type_name(const char *name)

@@ -79,30 +79,25 @@ model_entry *add_api_function(const std::string &name, scenario_type_class cls, 
 
 // The interface function of a call text, with its return and parameters;
 // none when the analyser gives the call no type. One record per name.
+// The call text is analysed once for the return and all the parameters
+// (asked index by index, each answer would analyse the whole call again).
 model_entry *api_function_of(const std::string &name, const std::string &call_text, const script_node *at)
 {
-    std::string param_name, type;
-    scenario_type_class cls = CLASS_UNKNOWN;
-    int32_t size = 0;
-    const char *scope = sem.scope_name.c_str();
-    decl_ops().type_of_name(call_text.c_str(), scope, 0, param_name, cls, type, size);
-    if (cls == CLASS_UNKNOWN)
+    std::vector<decl_slot> answers;
+    decl_ops().call_slots(call_text.c_str(), sem.scope_name.c_str(), answers);
+    if (answers.empty() || answers[0].cls == CLASS_UNKNOWN)
         return nullptr;
     if (model_entry *known = sem_find_entry(sem.root, ENTRY_API_FUNCTION, name.c_str()))
         return known;
-    model_entry *function = add_api_function(name, cls, at);
+    model_entry *function = add_api_function(name, answers[0].cls, at);
     model_scope *parameter_slots = function->descriptor->scope;
-    add_api_parameter(parameter_slots, std::string(), cls, type, size, at);
-    for (int32_t k = 1;; ++k) {
-        param_name.clear();
-        type.clear();
-        size = 0;
-        cls = CLASS_UNKNOWN;
-        decl_ops().type_of_name(call_text.c_str(), scope, k, param_name, cls, type, size);
-        if (cls == CLASS_UNKNOWN)
+    add_api_parameter(parameter_slots, std::string(), answers[0].cls, answers[0].text, answers[0].size, at);
+    for (size_t k = 1; k < answers.size(); ++k) {
+        const decl_slot &slot = answers[k];
+        if (slot.cls == CLASS_UNKNOWN)
             break;
-        add_api_parameter(parameter_slots, param_name, cls, type, size, at);
-        if (cls == CLASS_UNCHECKED || cls == CLASS_ELLIPSIS || cls == CLASS_VOID)
+        add_api_parameter(parameter_slots, slot.name, slot.cls, slot.text, slot.size, at);
+        if (slot.cls == CLASS_UNCHECKED || slot.cls == CLASS_ELLIPSIS || slot.cls == CLASS_VOID)
             break;
     }
     return function;

@@ -355,6 +355,26 @@ void function_slot(const c_type_node *function, int32_t index, std::string &para
     size = suffix_size(suffix);
 }
 
+// The function type a call text calls; none when it is no declared
+// function's.
+const c_type_node *called_function_c(const char *function_name, const char *scope)
+{
+    decl_set_scope(scope);
+    // The call text expanded (a macro may stand for the function); the
+    // function's name is the text before the expansion's argument list.
+    std::string expanded;
+    if (!expanded_text(function_name, expanded) || expanded.empty())
+        return nullptr;
+    std::string name = expanded.substr(0, expanded.find('('));
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return nullptr;
+    name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    const c_symbol_rec *symbol = global_symbol(name.c_str());
+    const c_type_node *function = symbol ? C_strip(symbol->type) : nullptr;
+    return function && function->kind == C_FUNCTION ? function : nullptr;
+}
+
 void type_of_name_c(const char *function_name, const char *scope, int32_t index, std::string &param_name,
                     scenario_type_class &cls, std::string &text, int32_t &size)
 {
@@ -362,22 +382,56 @@ void type_of_name_c(const char *function_name, const char *scope, int32_t index,
     text.clear();
     cls = CLASS_UNKNOWN;
     size = 0;
-    decl_set_scope(scope);
-    // The call text expanded (a macro may stand for the function); the
-    // function's name is the text before the expansion's argument list.
-    std::string expanded;
-    if (!expanded_text(function_name, expanded) || expanded.empty())
+    if (const c_type_node *function = called_function_c(function_name, scope))
+        function_slot(function, index, param_name, cls, text, size);
+}
+
+// The slots of function_slot for the indexes 0, 1, 2, ..., the parameter
+// list walked once, with the stops of decl_function_slots.
+void call_slots_c(const char *function_name, const char *scope, std::vector<decl_slot> &answers)
+{
+    answers.clear();
+    const c_type_node *function = called_function_c(function_name, scope);
+    const c_function_payload *payload = C_function_of(function);
+    if (!payload)
         return;
-    std::string name = expanded.substr(0, expanded.find('('));
-    const size_t first = name.find_first_not_of(" \t");
-    if (first == std::string::npos)
+    decl_slot result;
+    function_slot(function, 0, result.name, result.cls, result.text, result.size);
+    if (result.cls == CLASS_UNKNOWN)
         return;
-    name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
-    const c_symbol_rec *symbol = global_symbol(name.c_str());
-    const c_type_node *function = symbol ? C_strip(symbol->type) : nullptr;
-    if (!function || function->kind != C_FUNCTION)
-        return;
-    function_slot(function, index, param_name, cls, text, size);
+    answers.push_back(result);
+    const int32_t count = payload->count;
+    const c_param_entry *first = payload->first;
+    const c_type_node *first_type = first && first->symbol ? first->symbol->type : nullptr;
+    // A list of parameters is walked along; the other forms (none, a
+    // "(void)" list, an index past the list) need no walk.
+    const bool lone_void = count == 1 && first_type && first_type->kind == C_VOID && !first->symbol->name;
+    const bool listed = count > 0 && !lone_void;
+    const c_param_entry *cell = listed ? first : nullptr;
+    for (int32_t k = 1;; ++k) {
+        decl_slot slot;
+        if (listed && k <= count) {
+            if (!cell || !cell->symbol)
+                break;
+            if (cell->symbol->type && cell->symbol->type->kind == C_ELLIPSIS) {
+                slot.cls = CLASS_ELLIPSIS;
+            } else {
+                std::string suffix;
+                slot.name = text_of(cell->symbol->name);
+                decl_type_text_c(cell->symbol->type, slot.cls, slot.text, suffix);
+                slot.size = suffix_size(suffix);
+            }
+            cell = cell->next;
+        } else {
+            function_slot(function, k, slot.name, slot.cls, slot.text, slot.size);
+        }
+        if (slot.cls == CLASS_UNKNOWN)
+            break;
+        answers.push_back(std::move(slot));
+        const scenario_type_class last = answers.back().cls;
+        if (last == CLASS_UNCHECKED || last == CLASS_ELLIPSIS || last == CLASS_VOID)
+            break;
+    }
 }
 
 expr_node *analyse_expr_c(const char *text) { return decl_analyse_expr_c(text); }
@@ -661,6 +715,7 @@ const decl_operations c_decl_operations = {
     symbol_in_scope_c,
     is_static_variable_c,
     type_of_name_c,
+    call_slots_c,
     expr_type_class_c,
     type_class_of_text_c,
     compare_decl_types_c,

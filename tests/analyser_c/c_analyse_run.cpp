@@ -52,7 +52,7 @@ static void analyse_input(const std::string &input, const char *owner, int keep)
         text = "#include \"" + input + "\"";
     }
     char *output = nullptr;
-    prepro_text(text.c_str(), 1, name.c_str(), 1, &output, macros, run_diagnostics);
+    prepro_text(text.c_str(), 1, name.c_str(), 1, &output, &macros, run_diagnostics);
     C_analyse_text(output, &table, owner, name.c_str(), 1, run_diagnostics, keep);
     mem_free(output);
 }
@@ -160,7 +160,7 @@ int main(int argc, char **argv)
 
     C_CPP_current_callback = run_diagnostics;
     prepro_set_c_build(1);
-    prepro_file(ansi, 0, 2, define_list.data(), dir_list.data(), nullptr, macros, 1);
+    prepro_file(ansi, 0, 2, define_list.data(), dir_list.data(), nullptr, &macros, 1);
     C_table_init(&table);
     if (!defs_file.empty())
         analyse_input(defs_file, nullptr, 0);
@@ -220,10 +220,10 @@ int main(int argc, char **argv)
 #if defined(__SANITIZE_ADDRESS__)
     // the memory checks of the sanitizer build see every release
     C_table_free(&table);
-    prepro_reset(macros, 1);
+    prepro_reset(&macros, 1);
 #else
     // the process exit releases the table and the macros at once
-    prepro_end(macros);
+    prepro_end(&macros);
 #endif
     end_of_run(0);
 }

@@ -226,7 +226,7 @@ int main(int argc, char **argv)
     CPP_table_init(&table, "decl_run");
     C_CPP_current_callback = run_diagnostics;
     prepro_file(pedantic, traditional, 2, define_list.data(), dir_list.data(),
-                defs_file.empty() ? nullptr : defs_file.c_str(), macros, 1);
+                defs_file.empty() ? nullptr : defs_file.c_str(), &macros, 1);
     for (size_t index = 0; index < inputs.size(); ++index) {
         const std::string &input = inputs[index];
         std::string text, name;
@@ -238,7 +238,7 @@ int main(int argc, char **argv)
             text = "#include \"" + input + "\"";
         }
         char *output = nullptr;
-        prepro_text(text.c_str(), 1, name.c_str(), 1, &output, macros, run_diagnostics);
+        prepro_text(text.c_str(), 1, name.c_str(), 1, &output, &macros, run_diagnostics);
         if (tokens && index + 1 == inputs.size())
             print_tokens(output, &table);
         else
@@ -258,11 +258,11 @@ int main(int argc, char **argv)
     fflush(stdout);
 #if defined(__SANITIZE_ADDRESS__)
     // the memory checks of the sanitizer build see every release
-    prepro_reset(macros, 1);
+    prepro_reset(&macros, 1);
     CPP_table_free(&table);
 #else
     // the process exit releases the macros and the table at once
-    prepro_end(macros);
+    prepro_end(&macros);
 #endif
     end_of_run(0);
 }

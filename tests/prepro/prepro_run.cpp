@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     // Messages of the initialisation (a malformed -D) go to our callback.
     C_CPP_current_callback = run_diagnostics;
     prepro_file(pedantic, traditional, 2, define_list.data(), dir_list.data(),
-                defs_file.empty() ? nullptr : defs_file.c_str(), table, 1);
+                defs_file.empty() ? nullptr : defs_file.c_str(), &table, 1);
     for (const std::string &input : inputs) {
         std::string text, name;
         if (input.rfind("-text=", 0) == 0) {
@@ -115,13 +115,13 @@ int main(int argc, char **argv)
             fflush(stdout);
         }
         char *output = nullptr;
-        prepro_text(text.c_str(), ignore_stop, name.c_str(), 1, &output, table, run_diagnostics);
+        prepro_text(text.c_str(), ignore_stop, name.c_str(), 1, &output, &table, run_diagnostics);
         fputs(output, stdout);
         fflush(stdout);
         if (apply)
             apply_pragmas(output);
         mem_free(output);
     }
-    prepro_reset(table, 1);
+    prepro_reset(&table, 1);
     end_of_run(0);
 }

@@ -47,19 +47,19 @@ struct kept_run {
         const char *none[] = {nullptr};
         const char *dirs[] = {directory.c_str(), nullptr};
         C_CPP_current_callback = collect;
-        prepro_file(pedantic, 0, 2, none, dirs, nullptr, table, 1);
+        prepro_file(pedantic, 0, 2, none, dirs, nullptr, &table, 1);
     }
     // The significant lines of one text, the codes reported after them.
     std::string text(const std::string &input)
     {
         reported.clear();
         char *out = nullptr;
-        prepro_text(input.c_str(), 1, "t.c", 1, &out, table, collect);
+        prepro_text(input.c_str(), 1, "t.c", 1, &out, &table, collect);
         std::string result = significant(out);
         mem_free(out);
         return result + reported;
     }
-    void end() { prepro_reset(table, 1); }
+    void end() { prepro_reset(&table, 1); }
 };
 
 } // namespace
@@ -133,7 +133,7 @@ TEST(PreproKeptFiles, EndOfTheLastRunReportsOpenConditionals)
             run.text(row.text);
             reported.clear();
             if (end)
-                prepro_end(run.table);
+                prepro_end(&run.table);
             else
                 run.end();
             EXPECT_EQ(reported, row.reported);

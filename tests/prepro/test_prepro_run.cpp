@@ -212,6 +212,32 @@ TEST(PreproMacros, NamesOfEveryLengthAreFound)
     }
 }
 
+// Thousands of macros, past each doubling of the macro table's chains:
+// each is found, undefined and redefined as with a few, names that differ
+// in their first characters only behind a long common tail included.
+TEST(PreproMacros, ManyMacrosThroughEveryGrowthOfTheTable)
+{
+    constexpr int count = 20000;
+    const auto name = [](int i) { return "P" + std::to_string(i) + "_behind_a_tail_every_name_shares"; };
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "#define " + name(i) + " " + std::to_string(i) + "\n";
+    for (int i = 1; i < count; i += 2)
+        text += "#undef " + name(i) + "\n";
+    text += "#define " + name(0) + " 0\n#define " + name(2) + " two\n";
+    std::string expected;
+    for (int i : {0, 1, 2, 3, 4095, 4096, 8191, 8192, 16383, 16384, 19998, 19999}) {
+        text += name(i) + "\n";
+        expected += i == 2 ? "two\n" : i % 2 ? name(i) + "\n" : std::to_string(i) + "\n";
+    }
+    text += "#if defined(" + name(19998) + ") && !defined " + name(19999) + "\nyes\n#endif\n";
+    expected += "yes\n";
+    const pp_result r = run_text(text);
+    EXPECT_EQ(r.text, expected);
+    EXPECT_NE(r.messages.find("P2_behind_a_tail_every_name_shares"), std::string::npos) << r.messages;
+    EXPECT_EQ(r.messages.find("P0_behind"), std::string::npos) << r.messages;
+}
+
 // Pieces of output of every length up to past the short-copy sizes (1-3,
 // 4-7, 8-16, longer), each character different, come out whole: a name
 // that is no macro, a macro's body, and both inside a line.

@@ -15,6 +15,7 @@
 //   class TEXT             decl_expr_type_class: class and size
 //   typeclass TEXT         decl_type_class_of_text (a type or expression text)
 //   param K CALL           decl_type_of_name for parameter K of the call text
+//   slots CALL             decl_call_slots of the call text, one line a slot
 //   compat A B             decl_type_classes_compatible of two classes
 //   size SUFFIX            decl_suffix_size
 //   inherit CLASS BASE     decl_inheritance_distance
@@ -185,6 +186,12 @@ void answer(const std::string &line, uint32_t number)
         decl_type_of_name(rest_after(line, 2).c_str(), "", std::atoi(word_at(line, 1).c_str()), name, cls, text,
                           size);
         printf("name %s class %d text %s size %d\n", quoted(name).c_str(), cls, quoted(text).c_str(), size);
+    } else if (query == "slots") {
+        std::vector<decl_slot> answers;
+        decl_call_slots(rest_after(line, 1).c_str(), "", answers);
+        for (const decl_slot &slot : answers)
+            printf("name %s class %d text %s size %d\n", quoted(slot.name).c_str(), slot.cls, quoted(slot.text).c_str(),
+                   slot.size);
     } else if (query == "compat") {
         printf("%d\n", decl_type_classes_compatible(std::atoi(word_at(line, 1).c_str()),
                                                     std::atoi(word_at(line, 2).c_str())));

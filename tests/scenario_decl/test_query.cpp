@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -101,6 +103,64 @@ TEST(Query, ParametersOfFunctionsSizesAndInheritance)
     EXPECT_EQ(ansi.line(1), "name \"\" class -1 text \"\" size 0");
     const query_answers kr = run_queries({"-RESTRICTION=KR", fixture("types.h")}, {"param 1 g()"});
     EXPECT_EQ(kr.line(0), "name \"\" class 17 text \"\" size 0");
+}
+
+// The slots of one call are the answers of the parameters asked one by
+// one, up to the first without a class, or with the first that takes any
+// further argument or none (classes 14, 15 and 17).
+static lines slots_one_by_one(const std::vector<std::string> &args, const std::string &call, int last_index)
+{
+    lines queries;
+    for (int k = 0; k <= last_index; ++k)
+        queries.push_back("param " + std::to_string(k) + " " + call);
+    const query_answers answers = run_queries(args, queries);
+    lines expected;
+    for (size_t k = 0; k < queries.size(); ++k) {
+        const std::string line = answers.line(k);
+        if (line.find(" class -1 ") != std::string::npos)
+            break;
+        expected.push_back(line);
+        if (k > 0 && (line.find(" class 14 ") != std::string::npos || line.find(" class 15 ") != std::string::npos ||
+                      line.find(" class 17 ") != std::string::npos))
+            break;
+    }
+    return expected;
+}
+
+TEST(Query, SlotsOfACallFromOneAnalysis)
+{
+    const std::string wide_header = testing::TempDir() + "wide_" + std::to_string(getpid()) + ".h";
+    std::string text = "int wide(";
+    std::string call = "wide(";
+    for (int k = 0; k < 300; ++k) {
+        text += (k ? ", " : "") + std::string(k % 3 == 0 ? "char *a" : k % 3 == 1 ? "int a" : "double a") +
+                std::to_string(k);
+        call += k ? ",1" : "1";
+    }
+    text += ");\nint over(int a);\nint over(char *s, ...);\n";
+    call += ")";
+    {
+        std::ofstream out(wide_header);
+        out << text;
+    }
+    for (const char *restriction : {"-RESTRICTION=KR", "-RESTRICTION=ANSI"}) {
+        const std::vector<std::string> args = {restriction, fixture("types.h"), wide_header};
+        for (const std::string c : {"f(1, \"x\", 3)", "f(1, \"x\")", "g()", "h()", "nosuch()", "v_arr10",
+                                    "over(1)", "over(\"s\", 2, 3)"}) {
+            SCOPED_TRACE(c + " " + restriction);
+            const query_answers slots = run_queries(args, {"slots " + c});
+            EXPECT_EQ(slots.status, 0) << slots.err;
+            EXPECT_EQ(slots.lines(0), slots_one_by_one(args, c, 5));
+        }
+    }
+    const std::vector<std::string> args = {fixture("types.h"), wide_header};
+    const query_answers slots = run_queries(args, {"slots " + call});
+    ASSERT_EQ(slots.lines(0).size(), 301u);
+    EXPECT_EQ(slots.lines(0)[0], "name \"\" class 2 text \"int\" size 0");
+    EXPECT_EQ(slots.lines(0)[1], "name \"a0\" class 6 text \"char *\" size 0");
+    EXPECT_EQ(slots.lines(0)[300], "name \"a299\" class 5 text \"double\" size 0");
+    EXPECT_EQ(slots.lines(0), slots_one_by_one(args, call, 301));
+    std::remove(wide_header.c_str());
 }
 
 TEST(Query, TypeTextsAsTheCheckerAsksThem)

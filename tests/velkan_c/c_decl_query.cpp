@@ -9,6 +9,8 @@
 //   class TEXT            the expression class and size
 //   typeclass TEXT        the class of a type or expression text
 //   param K CALL          parameter K (0: the return) of the called function
+//   slots CALL            the return and the parameters of the called function,
+//                         one line each, from one analysis of the call
 //   names NAME            is a type, in the global scope, static
 //   same EXPR TYPE        the expression's type compared with a type text
 //   notvar TEXT           1 when the text designates no variable
@@ -150,6 +152,12 @@ void answer(const std::string &line, uint32_t number)
         int32_t size = 0;
         ops.type_of_name(rest_after(line, 2).c_str(), "", std::atoi(word_at(line, 1).c_str()), name, cls, text, size);
         printf("name %s class %d text %s size %d\n", quoted(name).c_str(), cls, quoted(text).c_str(), size);
+    } else if (query == "slots") {
+        std::vector<decl_slot> answers;
+        ops.call_slots(rest_after(line, 1).c_str(), "", answers);
+        for (const decl_slot &slot : answers)
+            printf("name %s class %d text %s size %d\n", quoted(slot.name).c_str(), slot.cls, quoted(slot.text).c_str(),
+                   slot.size);
     } else if (query == "names") {
         const std::string name = word_at(line, 1);
         printf("type %d global %d static %d\n", ops.is_type_name(name.c_str()), ops.symbol_in_scope(name.c_str(), ""),

@@ -38,9 +38,10 @@ struct query_row {
 
 // The answer lines of each query, in order.
 std::vector<std::vector<std::string>> ask(const temp_dir &dir, const std::vector<std::string> &queries,
-                                          const std::vector<std::string> &options = {})
+                                          const std::vector<std::string> &options = {},
+                                          const std::string &interface = header)
 {
-    dir.write("q.h", header);
+    dir.write("q.h", interface);
     program_run run;
     run.program = C_DECL_QUERY;
     run.cwd = dir.path();
@@ -120,6 +121,58 @@ TEST(VelkanDeclInterface, ParametersOfFunctions)
     check_rows({{"param 1 f_k()", {"name \"\" class 14 text \"\" size 0"}},
                 {"param 2 f_k()", {"name \"\" class -1 text \"\" size 0"}}},
                {"-RESTRICTION=ANSI"});
+}
+
+// The slots of one call are the answers of the parameters asked one by
+// one, up to the first without a class, or with the first that takes any
+// further argument or none (classes 14, 15 and 17).
+static std::vector<std::string> slots_one_by_one(const temp_dir &dir, const std::string &call, int32_t last_index,
+                                          const std::vector<std::string> &options, const std::string &interface)
+{
+    std::vector<std::string> queries;
+    for (int32_t k = 0; k <= last_index; ++k)
+        queries.push_back("param " + std::to_string(k) + " " + call);
+    const std::vector<std::vector<std::string>> answers = ask(dir, queries, options, interface);
+    std::vector<std::string> expected;
+    for (size_t k = 0; k < answers.size(); ++k) {
+        const std::string &line = answers[k].empty() ? std::string() : answers[k][0];
+        if (line.find(" class -1 ") != std::string::npos)
+            break;
+        expected.push_back(line);
+        if (k > 0 && (line.find(" class 14 ") != std::string::npos || line.find(" class 15 ") != std::string::npos ||
+                      line.find(" class 17 ") != std::string::npos))
+            break;
+    }
+    return expected;
+}
+
+TEST(VelkanDeclInterface, SlotsOfACallFromOneAnalysis)
+{
+    std::string wide = header + "int f_wide(";
+    for (int k = 0; k < 300; ++k)
+        wide += (k ? ", " : "") + std::string(k % 3 == 0 ? "char *a" : k % 3 == 1 ? "int a" : "uchar a") +
+                std::to_string(k) + (k == 299 ? "[12]" : "");
+    wide += ");\n";
+    std::string wide_call = "f_wide(";
+    for (int k = 0; k < 300; ++k)
+        wide_call += k ? ",a" : "a";
+    wide_call += ")";
+    temp_dir dir;
+    for (const std::vector<std::string> &options : {std::vector<std::string>{}, {"-RESTRICTION=ANSI"}})
+        for (const std::string call : {"f_add(a,a)", "f_name()", "f_d(a,a,a)", "f_k()", "nosuch()", "g_table"}) {
+            SCOPED_TRACE(call + (options.empty() ? "" : " " + options[0]));
+            const std::vector<std::vector<std::string>> slots = ask(dir, {"slots " + call}, options, wide);
+            ASSERT_EQ(slots.size(), 1u);
+            EXPECT_EQ(slots[0], slots_one_by_one(dir, call, 5, options, wide));
+        }
+    const std::vector<std::vector<std::string>> slots = ask(dir, {"slots " + wide_call}, {}, wide);
+    ASSERT_EQ(slots.size(), 1u);
+    ASSERT_EQ(slots[0].size(), 301u);
+    EXPECT_EQ(slots[0][0], "name \"\" class 2 text \"int\" size 0");
+    EXPECT_EQ(slots[0][1], "name \"a0\" class 6 text \"char *\" size 0");
+    EXPECT_EQ(slots[0][299], "name \"a298\" class 2 text \"int\" size 0");
+    EXPECT_EQ(slots[0][300], "name \"a299\" class 7 text \"uchar\" size 12");
+    EXPECT_EQ(slots[0], slots_one_by_one(dir, wide_call, 301, {}, wide));
 }
 
 TEST(VelkanDeclInterface, QuestionsOnNamesAndExpressions)
