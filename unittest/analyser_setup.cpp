@@ -2,8 +2,8 @@
 #include "analyser_setup.h"
 
 #include "checked_files.h"
-#include "decl_model.h"
 #include "decl_iface.h"
+#include "decl_model.h"
 #include "decl_ops.h"
 #include "expr_tree.h"
 #include "filenames.h"

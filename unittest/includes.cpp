@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <set>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -166,12 +167,22 @@ std::string upper_text(std::string text)
     return text;
 }
 
+// The names of the included-file list, for lookups that do not walk it.
+std::unordered_set<std::string> listed_names()
+{
+    std::unordered_set<std::string> names;
+    include_list_rewind();
+    for (const include_list_entry *e = include_list_next(); e; e = include_list_next())
+        names.insert(e->name);
+    return names;
+}
+
 // The directives of the lines of a file: each gets its I record; a name met
-// before in the included-file list is reported, a new one is added to it
-// (and to the names still to walk, when given). A source file's lines are
-// also searched for the version pattern.
+// before in the included-file list (whose names are `listed`) is reported,
+// a new one is added to it (and to the names still to walk, when given). A
+// source file's lines are also searched for the version pattern.
 void scan_lines(const std::string &path, const std::vector<std::string> &lines, int32_t kind, const char *pattern,
-                std::vector<std::string> *to_walk)
+                std::unordered_set<std::string> &listed, std::vector<std::string> *to_walk)
 {
     current_include_file = path;
     const bool versions = kind == F_SOURCE && pattern && *pattern;
@@ -179,7 +190,7 @@ void scan_lines(const std::string &path, const std::vector<std::string> &lines, 
         std::string included;
         if (is_include_line(line.c_str()) && include_line_name(line.c_str(), included)) {
             include_record_write(included.c_str(), path.c_str());
-            if (include_list_contains(included.c_str())) {
+            if (!listed.insert(included).second) {
                 emit_warning_c("FICDEJAPR", included.c_str());
             } else {
                 include_list_add(included.c_str());
@@ -234,8 +245,9 @@ void TRAITE_INCVERS(const char *name, int32_t kind, const char *pattern, std::st
         // included-file list as it stands.
         std::vector<std::string> lines;
         if (kind == F_SOURCE && pattern && *pattern) {
+            std::unordered_set<std::string> listed = listed_names();
             if (file_lines(own, false, lines))
-                scan_lines(own, lines, F_SOURCE, pattern, nullptr);
+                scan_lines(own, lines, F_SOURCE, pattern, listed, nullptr);
             current_include_file.clear();
             version_out = version.text;
         }
@@ -246,6 +258,7 @@ void TRAITE_INCVERS(const char *name, int32_t kind, const char *pattern, std::st
     include_list_free();
     std::set<std::pair<dev_t, ino_t>> walked;
     std::vector<std::string> pending{own};   // the file itself first, with its kind
+    std::unordered_set<std::string> listed{own};
     include_list_add(own.c_str());
     for (size_t next = 0; next < pending.size(); ++next) {
         const bool first = next == 0;
@@ -259,7 +272,7 @@ void TRAITE_INCVERS(const char *name, int32_t kind, const char *pattern, std::st
         std::vector<std::string> lines;
         if (!file_lines(path, first && kind == F_PTU, lines))
             continue;
-        scan_lines(path, lines, first ? kind : int32_t(F_INC), pattern, &pending);
+        scan_lines(path, lines, first ? kind : int32_t(F_INC), pattern, listed, &pending);
     }
     include_list_free();
     current_include_file.clear();
