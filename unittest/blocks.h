@@ -17,13 +17,8 @@ void test_var_number_reset();
 // loop header; the closing brace goes to the closing section.
 void gen_loop_open_new(const char *count, std::string &loop_name);
 
-// Operations of the environments, value lists and stub parameters called at
-// block ends.
-void env_release_level(int32_t level);
-void env_instantiate(int32_t language);
+// Operations of the value lists called at block ends.
 void value_lists_release(int32_t level);
-// An exception of the environment being declared.
-void environment_exception_add(const char *text);
 
 // ---- End of the script ----
 void gene_programme(int32_t language, int32_t dialect, const char *context, const ut_selections &selections,
