@@ -134,8 +134,9 @@ TEST(CompileEdges, ConstantsBlockAtTheFirstService)
     }
 }
 
-// STUB inside a test: an implicit element, the stub word in the refusals,
-// nothing while the test is not generated, MOTCLEANA for Pascal.
+// STUB inside a test: an implicit element (none inside an environment),
+// the stub word in the refusals, nothing while the test is not generated,
+// MOTCLEANA for Pascal.
 TEST(CompileEdges, StubStatementsInBlocks)
 {
     const struct {
@@ -153,6 +154,8 @@ TEST(CompileEdges, StubStatementsInBlocks)
         {"TEST T\nELEMENT\nSTUB\n", {}, {"-E-STXVALEXP", "Unknown keyword: STUB\n"}, "INSTNCOMP", 1},
         {"TEST T\nELEMENT\nMUET f\n", {"-french"}, {"Unknown keyword: MUET\n"}, "INSTNCOMP", 1},
         {"TEST T\nSTUB f(1)\n", {"-tst-", "T"}, {}, "STUB", 0},
+        {"ENVIRONMENT e\nSTUB f(1)\nEND ENVIRONMENT\n", {}, {"-I-INSTNCOMP,  [t.ptu:5] Statement STUB"},
+         "Missing keyword ELEMENT", 0},
         {"TEST T\nELEMENT\nSTUB f(1)\n", {"-lang", "1"}, {"-W-MOTCLEANA,  [t.ptu:6] STUB f(1) keyword only"},
          "INSTNCOMP", 1},
     };
