@@ -15,9 +15,7 @@ bool blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string upper(std::string text)
 {
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+    str_upper(text.data());
     return text;
 }
 

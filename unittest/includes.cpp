@@ -161,9 +161,7 @@ struct version_state {
 
 std::string upper_text(std::string text)
 {
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+    str_upper(text.data());
     return text;
 }
 
