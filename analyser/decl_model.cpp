@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -562,6 +563,16 @@ int32_t CPP_name_bucket(const char *name)
     return s * 10 + l;
 }
 
+// The scope names of each table by text, beside its buckets: a table of
+// thousands of scopes (a service each) finds one at once, where the buckets
+// of a character sum hold long chains of similar names.
+static std::unordered_map<const symbol_table *, std::unordered_map<std::string_view, scope_name_cell *>> &
+scope_name_index()
+{
+    static std::unordered_map<const symbol_table *, std::unordered_map<std::string_view, scope_name_cell *>> index;
+    return index;
+}
+
 static uint32_t scope_name_bucket(const char *name)
 {
     uint64_t sum = 0;
@@ -573,26 +584,26 @@ static uint32_t scope_name_bucket(const char *name)
 
 void CPP_add_scope_name(atom name, symbol_table *table)
 {
-    if (!table)
+    if (!table || CPP_find_scope_type(name, table))
         return;
-    scope_name_cell **link = &table->scope_names[scope_name_bucket(name)];
-    for (; *link; link = &(*link)->next)
-        if (text_equal((*link)->name, name))
-            return;
+    scope_name_cell *&bucket = table->scope_names[scope_name_bucket(name)];
     auto *cell = alloc_record<scope_name_cell>();
     cell->name = name;
     cell->scope_type = CPP_make_type(TYPE_FUNCTION, nullptr, 0, nullptr);
-    *link = cell;
+    cell->next = bucket;
+    bucket = cell;
+    scope_name_index()[table][std::string_view(name ? name : "")] = cell;
 }
 
 type_node *CPP_find_scope_type(atom name, const symbol_table *table)
 {
     if (!table || !name)
         return nullptr;
-    for (scope_name_cell *cell = table->scope_names[scope_name_bucket(name)]; cell; cell = cell->next)
-        if (text_equal(cell->name, name))
-            return cell->scope_type;
-    return nullptr;
+    const auto by_table = scope_name_index().find(table);
+    if (by_table == scope_name_index().end())
+        return nullptr;
+    const auto found = by_table->second.find(std::string_view(name));
+    return found == by_table->second.end() ? nullptr : found->second->scope_type;
 }
 
 // ---- Table ----
@@ -650,6 +661,7 @@ static void clear_table(symbol_table *table)
     table->seq_counter = 0;
     for (auto &chains : table->by_name)
         chains.clear();
+    scope_name_index().erase(table);
     for (int i = 0; i < CPP_BUCKETS; ++i) {
         table->scope_names[i] = nullptr;
         table->ordinary[i] = {nullptr, nullptr};

@@ -28,6 +28,7 @@
 #include "pint.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct type_node;
@@ -585,7 +586,11 @@ decl_entry *CPP_find_template_instance(const char *name, const decl_node *declar
 int CPP_modify_param_name(type_node *f, const type_node *g, const char *file, int32_t line);
 void CPP_indent_text(atom name, const char *text, const char *prefix, int32_t depth, int final_newline,
                      std::string &out);
-void write_symbol_listing(void *, void *, void *, void *, void *, void *);
+struct expr_node;
+// The listing of the analysed declarations into an open file, with the
+// services' brace list; the C++ analyser's listing holds nothing.
+void write_symbol_listing(FILE *file, const char *file_name, symbol_table *table, const expr_node *services,
+                          const char *title, const char *version, const char *title_word, const char *date);
 
 // ---- Type composition ----
 // The size table in bits (char 8, short 16, int 32, long 32, long long 64 by

@@ -615,6 +615,7 @@ void CPP_indent_text(atom name, const char *text, const char *prefix, int32_t de
         out += '\n';
 }
 
-void write_symbol_listing(void *, void *, void *, void *, void *, void *)
+void write_symbol_listing(FILE *, const char *, symbol_table *, const expr_node *, const char *, const char *,
+                          const char *, const char *)
 {
 }

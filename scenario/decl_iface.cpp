@@ -16,6 +16,7 @@
 namespace {
 
 symbol_table global_table{};
+int_tree_node *integer_tree = nullptr;
 macro_table macro_storage = {};
 int32_t restriction_value = 2;
 
@@ -99,6 +100,29 @@ void decl_analyser_restart(const char *unit_name)
 {
     decl_clear_block_levels();
     CPP_table_init(&global_table, unit_name);
+}
+
+void decl_analyser_free()
+{
+    decl_clear_block_levels();
+    CPP_table_free(&global_table);
+    int_tree_free(&integer_tree);
+}
+
+int_tree_node **decl_integer_tree() { return &integer_tree; }
+
+decl_entry *decl_named_entry(const char *name, int32_t region)
+{
+    const atom wanted = atom_find(name);
+    decl_bucket *buckets = wanted ? CPP_region(&global_table, region) : nullptr;
+    if (!buckets)
+        return nullptr;
+    // A tag is named by its type.
+    for (decl_entry *entry = buckets[CPP_name_bucket(wanted)].head; entry; entry = entry->next)
+        if (entry->symbol &&
+            (region == REGION_TAGS ? CPP_payload_name(entry->symbol->type) : entry->symbol->name) == wanted)
+            return entry;
+    return nullptr;
 }
 
 void decl_init_analyser(int32_t restriction, opt_name_list *include_dirs, opt_name_list *defines,

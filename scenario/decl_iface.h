@@ -75,6 +75,13 @@ void decl_prepro_reset();
 void decl_reset();
 // Empties the global table and names the analysed unit.
 void decl_analyser_restart(const char *unit_name);
+// Frees the global table and the analyser's integer tree (a restart makes
+// the table usable again).
+void decl_analyser_free();
+int_tree_node **decl_integer_tree();
+// The entry of a name in one region of the global table (REGION_ORDINARY,
+// REGION_TAGS, REGION_ENUMERATORS), the newest first; none when absent.
+decl_entry *decl_named_entry(const char *name, int32_t region);
 
 // The restriction given to decl_init_analyser (2 before it).
 int32_t decl_restriction();

@@ -2,6 +2,7 @@
 #include "analyser_setup.h"
 
 #include "checked_files.h"
+#include "decl_iface.h"
 #include "decl_model.h"
 #include "decl_ops.h"
 #include "expr_tree.h"
@@ -47,6 +48,7 @@ std::string completed_name(const std::string &name, file_kind kind)
 
 std::string preprocessed_stripped(const std::string &text)
 {
+    const message_position_kept position;
     char *out = nullptr;
     decl_prepro_text(text.c_str(), 0, "", 0, &out);
     std::string result;
@@ -108,6 +110,28 @@ const char *current_service_scope()
     return ut_statements().service_name.c_str();
 }
 
+namespace {
+// The message module's current file.
+const char *message_file()
+{
+    static char file[CURRENT_FILE_SIZE];
+    return get_current_file(file);
+}
+} // namespace
+
+void analyser_at_statement()
+{
+    decl_set_context(message_file(), current_service_scope(), uint32_t(get_current_line()));
+}
+
+message_position_kept::message_position_kept() : file_(message_file()), line_(get_current_line()) {}
+
+message_position_kept::~message_position_kept()
+{
+    set_current_file(file_.c_str());
+    set_current_line(line_);
+}
+
 void exception_declare(const char *type_text)
 {
     std::string text = type_text ? type_text : "";
@@ -115,6 +139,7 @@ void exception_declare(const char *type_text)
     if (paren != std::string::npos)
         text.erase(paren);
     text += " *exception;";
+    const message_position_kept position;
     decl_analyse_declaration(text.c_str(), current_service_scope());
 }
 
@@ -126,6 +151,7 @@ void exception_undeclare()
 
 void expression_normalise(std::string &text)
 {
+    const message_position_kept position;
     expr_comma_mode = 1;
     expr_node *tree = decl_analyse_expr(text.c_str(), current_service_scope());
     std::string image;
@@ -135,18 +161,39 @@ void expression_normalise(std::string &text)
     text = image;
 }
 
-void symbol_listing_write(const char *, const char *)
+void symbol_listing_write(const char *title_word, const std::set<std::string> &services)
 {
     const std::string &name = ut_statements().analyser.symbol_listing_file;
     if (name.empty())
         return;
-    // The listing writer of the C++ declarations writes nothing: the file
-    // is created, listed and closed.
     const std::string path = completed_name(name, 7);
+    std::string list = "{";
+    for (const std::string &service : services)
+        list += (list.size() > 1 ? "," : "") + service;
+    list += "}";
+    const message_position_kept position;
+    expr_node *tree = decl_analyse_expr(list.c_str(), "");
+    std::string date;
+    date_string(date);
     FILE *stream = nullptr;
     file_create_listed(path.c_str(), &stream);
+    // The listing writer of the C++ declarations writes nothing: the file
+    // stays empty.
+    write_symbol_listing(stream, path.c_str(), decl_symbol_table(), tree, "Deprecated C++ Test Script Compiler",
+                         "8.3.1.0.277.021", title_word ? title_word : "", date.c_str());
     file_close(path.c_str(), stream, 0);
+    decl_free_expr(&tree);
 }
+
+int32_t value_element_image(int32_t n, const expr_node *value, std::string &out)
+{
+    out.clear();
+    return C_CPP_value_element_image(n, value, out, ut_lib().input.path.c_str(), int32_t(diag_current_line()));
+}
+
+decl_entry *analyser_named_entry(const char *name, int32_t region) { return decl_named_entry(name, region); }
+
+void analyser_free() { decl_analyser_free(); }
 
 void initialisation_end()
 {

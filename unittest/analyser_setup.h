@@ -7,7 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+
+struct decl_entry;
+struct expr_node;
 
 // Restarts the analyser for the unit "ORLIM", initialises the preprocessor
 // with the -D definitions and include directories of the settings and
@@ -26,8 +30,18 @@ void exception_declare(const char *type_text);
 void exception_undeclare();
 // The text replaced by the analyser's image of it as an expression.
 void expression_normalise(std::string &text);
-// Writes the symbol-listing file named by the settings.
-void symbol_listing_write(const char *title_word, const char *service_names);
+// Writes the symbol-listing file named by the settings: the service names
+// go to the analyser's listing writer as the brace list {A,B,...}.
+void symbol_listing_write(const char *title_word, const std::set<std::string> &services);
+// The image of element n (from 0) of a value tree (of the whole value when
+// it is no brace list), at the current script file and line; 0 after
+// ELEMENTLS for a list of n elements or fewer.
+int32_t value_element_image(int32_t n, const expr_node *value, std::string &out);
+// The entry of a name in a region of the analyser's table (REGION_ORDINARY,
+// REGION_TAGS, REGION_ENUMERATORS); none when absent.
+decl_entry *analyser_named_entry(const char *name, int32_t region);
+// Frees the analyser's symbol table and integer tree.
+void analyser_free();
 // The INITIALISATION or TERMINATION block ends: its flag is cleared and
 // native code is analysed again.
 void initialisation_end();
@@ -41,3 +55,19 @@ std::string backslash_double(const char *text);
 // The name of the current service, "" outside services (the scope of the
 // analyser's declarations).
 const char *current_service_scope();
+// Analyses that follow take place at the message position (the statement's
+// file and line) in the current service's scope.
+void analyser_at_statement();
+// The message position, put back when the keeper ends: a preprocessing of
+// a text of no file moves it.
+class message_position_kept {
+public:
+    message_position_kept();
+    ~message_position_kept();
+    message_position_kept(const message_position_kept &) = delete;
+    message_position_kept &operator=(const message_position_kept &) = delete;
+
+private:
+    std::string file_;
+    int32_t line_;
+};

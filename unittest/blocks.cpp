@@ -7,13 +7,18 @@
 
 #include "analyser_setup.h"
 #include "codetext.h"
+#include "constant_defines.h"
+#include "constants.h"
 #include "decl_iface.h"
 #include "dispatch.h"
 #include "environments.h"
+#include "expr_lex.h"
+#include "expr_parse.h"
 #include "generation.h"
 #include "messages.h"
 #include "options.h"
 #include "output.h"
+#include "quoting.h"
 #include "sysio.h"
 #include "textutil.h"
 #include "trace_records.h"
@@ -21,6 +26,7 @@
 #include "ut_library.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -123,17 +129,34 @@ void test_repetition(int32_t language)
         return;
     bool constant = false;
     int32_t count = 0;
+    // The repetition is reported at its TEST statement.
+    const message_position_kept position;
+    set_current_line(s.test_line);
+    analyser_at_statement();
     if (language_analysed(language)) {
         char *out = nullptr;
-        decl_prepro_text(s.loop_text.c_str(), 1, "", 0, &out);
+        {
+            const message_position_kept preprocessing;
+            decl_prepro_text(s.loop_text.c_str(), 1, "", 0, &out);
+        }
         std::string text;
         strip_line_directives(out, text);
         mem_free(out);
-        expr_node *tree = decl_analyse_expr(text.c_str(), s.service_name.c_str());
-        const operand_kind kind = type_operand_kind(tree);
+        // The analyser's messages may move the message position: each
+        // analysis puts it back.
+        expr_node *tree = nullptr;
+        operand_kind kind = ERROR;
+        {
+            const message_position_kept analysis;
+            tree = decl_analyse_expr(text.c_str(), s.service_name.c_str());
+            kind = type_operand_kind(tree);
+        }
         bool accepted = true;
         if (kind == INTEGER_CST) {
-            decl_eval_const_expr(tree, &count);
+            {
+                const message_position_kept evaluation;
+                decl_eval_const_expr(tree, &count);
+            }
             constant = true;
             if (count < 1) {
                 emit_error_c("VALBOUCER", "");
@@ -151,10 +174,30 @@ void test_repetition(int32_t language)
             return;
         }
     } else {
-        // Script expressions of the other languages are not compiled here.
-        statement_not_built("LOOP");
-        s.loop_text.clear();
-        return;
+        operand value;
+        bool accepted = analyse_expression(s.loop_text.c_str(), value, language, library_target_dialect(), 0,
+                                           INCONNU, 0) != 0;
+        if (accepted && value.kind == INTEGER_CST) {
+            constant = true;
+            // A count beyond 32 bits is OVERFLOW and 0.
+            pint_to_int(count, value.integer);
+            if (count < 1) {
+                emit_error_c("VALBOUCER", "");
+                accepted = false;
+            }
+        } else if (accepted && value.kind != IDENTIFIER && value.kind != IRREDUCTIBLE_EXPRESSION) {
+            emit_error_c("TYPBOUCLE", "");
+            accepted = false;
+        }
+        std::string converted;
+        if (accepted)
+            accepted = convert_value_text(value, language, library_target_dialect(), INCONNU, 6, 0, converted,
+                                          "LOOP") != 0;
+        if (!accepted || converted.empty()) {
+            s.loop_text.clear();
+            return;
+        }
+        s.loop_text = converted;
     }
     std::string loop_name;
     gen_loop_open_new(s.loop_text.c_str(), loop_name);
@@ -256,8 +299,13 @@ void gene_operation(const char *operand, int32_t language, int32_t dialect, cons
         s.unit_include_written = 1;
         out_write_line("#include \"" + s.run.unit_include_name + "\"");
     }
-    if (!s.service_seen && generation_enabled())
+    if (!s.service_seen && generation_enabled()) {
         s.service_seen = 1;
+        // The script constants reach the code of the languages whose
+        // declarations are not analysed as macros.
+        if (!language_analysed(language))
+            gen_constant_defines();
+    }
     std::string name = upper(operand ? operand : "");
     ++b.service_count;
     b.test_count = 0;
@@ -706,8 +754,48 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
         out_write_kind0_second("XVU_END_TEST_CPP();");
         out_merge_sections(0);
     }
+    // The names of the test's loop variables, which the checks of the other
+    // languages define as script constants.
+    if (!language_analysed(language))
+        for (int32_t depth = s.loop_depth; depth >= 1; --depth) {
+            constant_remove(("J" + std::to_string(depth)).c_str(), language);
+            if (depth == 1)
+                constant_remove("J", language);
+        }
     generation_resume(3);
     generation_resume(2);
+}
+
+void gene_muet(int32_t language, const char *operand, int32_t dialect, const char *context)
+{
+    ut_block_state &b = blk();
+    if (!b.in_element && !b.in_environment && generation_enabled()) {
+        gene_element(language, dialect, context);
+        missing(W_ELEMENT);
+    }
+    if (!generation_enabled())
+        return;
+    std::string text = operand ? operand : "";
+    for (char &c : text)
+        if (c == '\t')
+            c = ' ';
+    text = str_trimmed(text);
+    const size_t paren = text.find('(');
+    if (paren == std::string::npos) {
+        emit_warning_c("STXMETAIN", language_index == 2 ? "STUB" : "MUET");
+        return;
+    }
+    const std::string head = text.substr(0, paren);
+    const size_t dot = head.find('.');
+    const auto identifier = [](const std::string &part) {
+        std::vector<char> compressed(part.size() + 1), out(2 * part.size() + 2);
+        str_compress_unquoted(part.c_str(), compressed.data(), 6);
+        make_identifier(compressed.data(), out.data());
+        return std::string(out.data());
+    };
+    const std::string unit = dot == std::string::npos ? std::string() : identifier(head.substr(0, dot));
+    const std::string name = identifier(dot == std::string::npos ? head : head.substr(dot + 1));
+    stub_calls_parse(unit.c_str(), name.c_str(), text.substr(paren).c_str());
 }
 
 // Operations of the value lists that the block ends call; their part of the

@@ -1,6 +1,7 @@
 // The statement dispatcher and its keyword tables.
 #include "dispatch.h"
 
+#include "analyser_setup.h"
 #include "decl_iface.h"
 #include "decl_ops.h"
 #include "generation.h"
@@ -267,6 +268,7 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
             emit_warning_c("STXVALEXP", line.c_str());
     }
     native_code_step(language);
+    analyser_at_statement();
     const char *op = operand.c_str();
     const bool has = !operand.empty();
     ut_phase_state &phase = st().phase;

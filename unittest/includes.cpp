@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <set>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -86,6 +87,8 @@ std::string resolve_include_name(const char *name)
     return "";
 }
 
+const char *current_include_file_name() { return current_include_file.c_str(); }
+
 int32_t is_c_include_line(const char *line)
 {
     const char *p = line ? line : "";
@@ -147,22 +150,117 @@ void include_record_write(const char *name, const char *including_file)
     tdc_write_numbered('I', text);
 }
 
-void TRAITE_INCVERS(const char *name, int32_t kind, const char *, std::string &version, int32_t language)
+namespace {
+
+// The version found in source files, kept for the whole run.
+struct version_state {
+    bool found = false;
+    std::string text;   // upper case
+    std::string copy;   // named by NUVER_DBL
+} version;
+
+std::string upper_text(std::string text)
 {
-    // Versions are sought in source files only, which no statement walks.
-    version.clear();
-    if (language_analysed(language))
+    str_upper(text.data());
+    return text;
+}
+
+// The names of the included-file list, for lookups that do not walk it.
+std::unordered_set<std::string> listed_names()
+{
+    std::unordered_set<std::string> names;
+    include_list_rewind();
+    for (const include_list_entry *e = include_list_next(); e; e = include_list_next())
+        names.insert(e->name);
+    return names;
+}
+
+// The directives of the lines of a file: each gets its I record; a name met
+// before in the included-file list (whose names are `listed`) is reported,
+// a new one is added to it (and to the names still to walk, when given). A
+// source file's lines are also searched for the version pattern.
+void scan_lines(const std::string &path, const std::vector<std::string> &lines, int32_t kind, const char *pattern,
+                std::unordered_set<std::string> &listed, std::vector<std::string> *to_walk)
+{
+    current_include_file = path;
+    const bool versions = kind == F_SOURCE && pattern && *pattern;
+    for (const std::string &line : lines) {
+        std::string included;
+        if (is_include_line(line.c_str()) && include_line_name(line.c_str(), included)) {
+            include_record_write(included.c_str(), path.c_str());
+            if (!listed.insert(included).second) {
+                emit_warning_c("FICDEJAPR", included.c_str());
+            } else {
+                include_list_add(included.c_str());
+                if (to_walk)
+                    to_walk->push_back(included);
+            }
+        }
+        if (versions && line_has_pattern(line.c_str(), pattern)) {
+            if (version.found)
+                emit_warning_c("NUVER_DBL", version.copy.c_str());
+            else
+                version_extract(line.c_str(), pattern);
+        }
+    }
+}
+
+} // namespace
+
+int32_t line_has_pattern(const char *line, const char *pattern)
+{
+    if (!pattern || !*pattern)
+        return 1;
+    return upper_text(line ? line : "").find(upper_text(pattern)) != std::string::npos ? 1 : 0;
+}
+
+void version_extract(const char *line, const char *pattern)
+{
+    const std::string text = upper_text(line ? line : "");
+    const std::string wanted = upper_text(pattern ? pattern : "");
+    const size_t at = text.find(wanted);
+    if (at == std::string::npos)
         return;
+    const size_t after = at + wanted.size();
+    const size_t first = text.find_first_of("\"'", after);
+    if (first == std::string::npos)
+        return;
+    const size_t second = text.find(text[first], first + 1);
+    if (second == std::string::npos)
+        return;
+    version.text = text.substr(first + 1, second - first - 1);
+    version.copy = version.text;
+    version.found = true;
+}
+
+const std::string &version_text() { return version.text; }
+
+void TRAITE_INCVERS(const char *name, int32_t kind, const char *pattern, std::string &version_out, int32_t language)
+{
+    const std::string own = name ? name : "";
+    if (language_analysed(language)) {
+        // Only a source file's version is sought; its directives join the
+        // included-file list as it stands.
+        std::vector<std::string> lines;
+        if (kind == F_SOURCE && pattern && *pattern) {
+            std::unordered_set<std::string> listed = listed_names();
+            if (file_lines(own, false, lines))
+                scan_lines(own, lines, F_SOURCE, pattern, listed, nullptr);
+            current_include_file.clear();
+            version_out = version.text;
+        }
+        return;
+    }
     if (kind < 0 || kind > 2)
         emit_internal_cleanup("ERRINTFCT", "TRAITE_INCVERS / type enum fic inconnu");
     include_list_free();
     std::set<std::pair<dev_t, ino_t>> walked;
-    std::vector<std::pair<std::string, bool>> pending;   // name, the first (kind as given)
-    pending.emplace_back(name ? name : "", true);
-    include_list_add(name ? name : "");
+    std::vector<std::string> pending{own};   // the file itself first, with its kind
+    std::unordered_set<std::string> listed{own};
+    include_list_add(own.c_str());
     for (size_t next = 0; next < pending.size(); ++next) {
-        const auto [entry, first] = pending[next];
-        const std::string path = first && kind != F_INC ? entry : resolve_include_name(entry.c_str());
+        const bool first = next == 0;
+        const std::string path = first && kind != F_INC ? pending[next] : resolve_include_name(pending[next].c_str());
         struct stat status;
         if (path.empty() || stat(path.c_str(), &status) != 0)
             continue;
@@ -172,22 +270,11 @@ void TRAITE_INCVERS(const char *name, int32_t kind, const char *, std::string &v
         std::vector<std::string> lines;
         if (!file_lines(path, first && kind == F_PTU, lines))
             continue;
-        current_include_file = path;
-        for (const std::string &line : lines) {
-            std::string included;
-            if (!is_include_line(line.c_str()) || !include_line_name(line.c_str(), included))
-                continue;
-            include_record_write(included.c_str(), path.c_str());
-            if (include_list_contains(included.c_str())) {
-                emit_warning_c("FICDEJAPR", included.c_str());
-            } else {
-                include_list_add(included.c_str());
-                pending.emplace_back(included, false);
-            }
-        }
+        scan_lines(path, lines, first ? kind : int32_t(F_INC), pattern, listed, &pending);
     }
     include_list_free();
     current_include_file.clear();
+    version_out = version.text;
 }
 
 int32_t gene_inclure_code(const char *name, int32_t language)

@@ -18,5 +18,44 @@ int32_t c_include_name(const char *line, std::string &name);
 int32_t is_include_line(const char *line);
 int32_t include_line_name(const char *line, std::string &name);
 // Walks the include tree of a file of kind F_INC (0), F_SOURCE (1) or F_PTU
-// (2); each file is walked once.
+// (2); each file is walked once. The lines of a source file are also
+// searched for the version pattern: its first line gives the version (see
+// version_extract), a later one NUVER_DBL. version receives the version
+// found in the run. For an analysed language only a source file with a
+// pattern is read, and only for its version and directives.
 void TRAITE_INCVERS(const char *name, int32_t kind, const char *pattern, std::string &version, int32_t language);
+// The file whose directives are being read ("" outside a walk).
+const char *current_include_file_name();
+// 1 when the pattern occurs in the line, letters in either case.
+int32_t line_has_pattern(const char *line, const char *pattern);
+// After the pattern (both upper-cased), the text between the first two
+// double quotes or single quotes, whichever comes first, becomes the
+// version (upper case); nothing changes without two of them.
+void version_extract(const char *line, const char *pattern);
+// The version found so far in the run ("" for none).
+const std::string &version_text();
+
+// Include directives of other source syntaxes, for callers that read such
+// files. The name extractors answer 0 after the warning INC_NVIDE (with the
+// current include file) when they find no name.
+// "%include" (any case) with nothing but blanks before it; text before it
+// is the warning LIGNTRAIT and 0.
+int32_t is_percent_include_line(const char *line);
+// The text between the first '(' and the next ')', trimmed.
+int32_t paren_include_name(const char *line, std::string &name);
+// The first word (letters, digits, '$', '_') after INCLUDE (any case).
+int32_t word_include_name(const char *line, std::string &name);
+// An assembler INCLUDE: the line starts with a blank or a tab, is not a '*'
+// comment, and its first word is INCLUDE (any case).
+int32_t is_asm_include_line(const char *line);
+// .INCLUDE or .COPY (any case) as the first word of a line that starts with
+// a blank or a tab, or as the second word after a label; 0 for a ';'
+// comment.
+int32_t is_dot_include_line(const char *line);
+// '$' and then INCLUDE or IC (any case) as the first word.
+int32_t is_dollar_include_line(const char *line);
+// The text between the first two single quotes, up to its first '/'.
+int32_t quoted_include_name(const char *line, std::string &name);
+// The trimmed rest after the later of .INCLUDE and .COPY (any case); double
+// quotes around it are removed, a closing one alone gives no name.
+int32_t dot_include_name(const char *line, std::string &name);

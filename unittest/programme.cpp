@@ -156,7 +156,7 @@ void gene_programme(int32_t language, int32_t dialect, const char *context, cons
     if (language_analysed(language)) {
         decl_prepro_reset();
         if (!s.analyser.symbol_listing_file.empty())
-            symbol_listing_write(listing_title, "");
+            symbol_listing_write(listing_title, s.program_services);
     }
     out_write_line("");
     out_write_line("XVU_TRACES_FILE(" + c_literal(s.run.trace_file_name) + ")");

@@ -94,6 +94,9 @@ void gene_liste(const char *operand, int32_t language, int32_t dialect, const ch
 void gene_fdefinir(int32_t language);
 void gene_definir_structure(const char *operand, int32_t language);
 void gene_definir_muet(int32_t language, const char *operand);
+// The expected calls of a stub in the open element: its unit ("" for none),
+// its name and the text from its first '(' on.
+void stub_calls_parse(const char *unit, const char *name, const char *calls);
 
 // ---- Handlers of the dispatcher itself ----
 void gene_fin(const char *operand, int32_t language, int32_t dialect, const char *context, int32_t simulation);

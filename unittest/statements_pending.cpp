@@ -14,4 +14,4 @@ void gene_liste(const char *, int32_t, int32_t, const char *) { statement_not_bu
 void gene_fdefinir(int32_t) { statement_not_built("END DEFINE"); }
 void gene_definir_structure(const char *, int32_t) { statement_not_built("DEFINE STRUCTURE"); }
 void gene_definir_muet(int32_t, const char *) { statement_not_built("DEFINE STUB"); }
-void gene_muet(int32_t, const char *, int32_t, const char *) { statement_not_built("STUB"); }
+void stub_calls_parse(const char *, const char *, const char *) { statement_not_built("STUB"); }

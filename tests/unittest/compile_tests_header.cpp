@@ -151,6 +151,7 @@ TEST(CompileHeader, Constants)
         const char *message;
     } cases[] = {
         {"CONST N = 4\n#int table[N];\n", 6, "#define N 4", ""},
+        {"CONST N = 4\n", 3, "#define N 4", ""},
         {"CONST N 4\n", 6, "", "EGALABSEN"},
         {"CONST = 4\n", 6, "", "Constant NAME expected"},
         {"CONST N =\n", 6, "", "Constant VALUE expected"},

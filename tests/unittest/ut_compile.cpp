@@ -13,6 +13,7 @@
 //   -segment       segment mode
 //   -simul         simulation switch: SIMUL parts are not generated
 //   -skip          elements met while generation is suppressed count as full
+//   -constants FILE  the constants file (CONST statements, the constants block)
 //   -I DIR, -D DEF, -def FILE, -symbols FILE, -ansi, -nostd: analyser settings
 //   -french        the script language is French
 //   -svc+ / -svc- / -tst+ / -tst- / -fam+ / -fam- A,B,...: selections
@@ -96,7 +97,7 @@ int main(int argc, char **argv)
     const std::string script = argv[1];
     const std::string root = argv[2];
     int32_t language = 6, dialect = 0, segment = 0, simulation = 0, skip = 0;
-    std::string context, trace = root + ".trc", program = root, seginc, version;
+    std::string context, trace = root + ".trc", program = root, seginc, version, constants;
     ut_selections sel;
     language_index = 2;
     for (int i = 3; i < argc; ++i) {
@@ -116,6 +117,7 @@ int main(int argc, char **argv)
         else if (a == "-segment") segment = 1;
         else if (a == "-simul") simulation = 1;
         else if (a == "-skip") skip = 1;
+        else if (a == "-constants") constants = value();
         else if (a == "-I") ut_add_include_directory(value());
         else if (a == "-D") ut_add_macro_definition(value());
         else if (a == "-def") ut_set_definition_file(value());
@@ -159,7 +161,10 @@ int main(int argc, char **argv)
     program_open(command.c_str(), date.c_str());
     if (segment)
         out_section1_open((root + "_far.cc").c_str(), language, 0, command.c_str(), date.c_str());
-    tables_file_open(tables.c_str(), language, 0, command.c_str(), date.c_str());
+    // The side files are C++, whatever the target language: the program
+    // includes them.
+    tables_file_open(tables.c_str(), 6, 0, command.c_str(), date.c_str());
+    constants_file_open(constants.c_str(), 6, constants.empty() ? 0 : 1, command.c_str(), date.c_str());
     tsf_open(command.c_str(), date.c_str(), script.c_str());
     tdc_open((root + ".tdc").c_str(), command.c_str(), date.c_str());
 
@@ -187,6 +192,7 @@ int main(int argc, char **argv)
     }
     gene_programme(language, dialect, context.c_str(), sel, "");
     tables_file_close(0, 0);
+    constants_file_close(0, 0);
     if (segment)
         out_section1_close(0);
     program_close(0);
