@@ -28,6 +28,8 @@ const message_entry compiler_added_rows[] = {
     {"RANGENUM", "Semantic analysis", "%1A range needs a numeric value (%2)", "Error code is \"RANGENUM\""},
     {"SCNTOODEP", "Semantic analysis", "%1Scenario %2 is nested more than 20 levels deep", "Error code is \"SCNTOODEP\""},
     {"VALTOODEP", "Semantic analysis", "%1Value of %2 has more than 20 array levels", "Error code is \"VALTOODEP\""},
+    {"CASSELCLS", "Semantic analysis", "%1CASE selector %2 is not of an integral or enumeration type", "Error code is \"CASSELCLS\""},
+    {"WTIMEINCO", "Semantic analysis", "%1WTIME limit %2 is not a valid time value", "Error code is \"WTIMEINCO\""},
     {"VALNESTED", "Semantic analysis", "%1Value of %2 nests structures, unions and arrays more than 200 levels deep", "Error code is \"VALNESTED\""},
 };
 

@@ -200,6 +200,15 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
     if (!selector)
         sem_missing_node(node);
     const std::string text = sem_event_expr_text(selector);
+    // The driver's switch takes an integral or enumeration value only. The
+    // class is asked silently: the selector is not otherwise analysed, and
+    // one whose type is unknown is left to the compiler of the driver.
+    scenario_type_class selector_class = CLASS_UNKNOWN;
+    int32_t parse_messages = 0;
+    decl_ops().expr_silent_check(text.c_str(), sem.scope_name.c_str(), selector_class, parse_messages);
+    if (selector_class != CLASS_UNKNOWN && selector_class != CLASS_ENUM && selector_class != CLASS_CHAR &&
+        selector_class != CLASS_INT && selector_class != CLASS_LONG)
+        sem_error(selector, "CASSELCLS", sem_qtext(text));
     model_entry *entry = sem_add_at(scope, ENTRY_CASE, text.c_str(), selector, filter);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_CASE);
     model_scope *branches = sem_new_scope(desc, scope);
