@@ -29,6 +29,7 @@ const message_entry compiler_added_rows[] = {
     {"SCNTOODEP", "Semantic analysis", "%1Scenario %2 is nested more than 20 levels deep", "Error code is \"SCNTOODEP\""},
     {"VALTOODEP", "Semantic analysis", "%1Value of %2 has more than 20 array levels", "Error code is \"VALTOODEP\""},
     {"CASSELCLS", "Semantic analysis", "%1CASE selector %2 is not of an integral or enumeration type", "Error code is \"CASSELCLS\""},
+    {"TYPEVALUE", "Semantic analysis", "%1Type name %2 stands where a value belongs", "Error code is \"TYPEVALUE\""},
     {"WTIMEINCO", "Semantic analysis", "%1WTIME limit %2 is not a valid time value", "Error code is \"WTIMEINCO\""},
     {"VALNESTED", "Semantic analysis", "%1Value of %2 nests structures, unions and arrays more than 200 levels deep", "Error code is \"VALNESTED\""},
 };

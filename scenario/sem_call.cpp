@@ -180,6 +180,7 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
         if (!value.empty()) {
             int32_t size = 0;
             value_class = sem_expr_class(value, a.node, &size);
+            sem_check_value_words(value, a.node);
             d.value = value;
             scenario_type_class compared = value_class;
             if (a.ref) {
@@ -198,6 +199,7 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
         if (!expected.empty()) {
             int32_t size = 0;
             const scenario_type_class cls = sem_expr_class(expected, a.node, &size);
+            sem_check_value_words(expected, a.node);
             d.expected = expected;
             if (size > d.size)
                 d.size = size;
@@ -214,6 +216,7 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
         const std::string variable = text_of(a.variable);
         if (!variable.empty()) {
             const scenario_type_class cls = sem_expr_class(variable, a.node);
+            sem_check_value_words(variable, a.node);
             d.variable = variable;
             if (!expected.empty() && !compatible(cls, d.expected_class))
                 sem_warning(a.node, "INCOMPTYP", sem_qtext(expected));
@@ -292,6 +295,7 @@ void sem_check_call_arguments(script_node *list, model_scope *scope, const char 
             d.value_class = CLASS_POINTER;
             d.value = value;
             const scenario_type_class cls = sem_expr_class(value, a.node);
+            sem_check_value_words(value, a.node);
             if (!compatible(cls, class_of(parameter)))
                 sem_warning(a.node, "INCOMPTYP", sem_qtext(value));
             else
@@ -375,6 +379,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         expected = text_of(options->child1);
         if (!expected.empty()) {
             c1 = sem_expr_class(expected, list);
+            sem_check_value_words(expected, list);
             if (is_aggregate(c1))
                 sem_error(list, "NOTSTRUCT", sem_qtext(expected));
             if (!compatible(c1, fclass))
@@ -385,6 +390,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         variable = text_of(options->child2);
         if (!variable.empty()) {
             c2 = sem_expr_class(variable, list);
+            sem_check_value_words(variable, list);
             if (!compatible(c2, c1))
                 sem_warning(list, "INCOMPTYP", sem_qtext(variable));
             if (!compatible(c2, fclass))
