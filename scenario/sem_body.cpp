@@ -663,20 +663,10 @@ namespace {
 constexpr int32_t MAX_STATEMENT_NESTING = 1000;
 int32_t statement_nesting = 0;
 
-const message_entry nesting_rows[] = {
-    {"NESTDEPTH", "Semantic analysis", "%1Statements nested deeper than %2 levels",
-     "Error code is \"NESTDEPTH\""},
-};
-
 struct nesting_level {
     explicit nesting_level(const script_node *node)
     {
         if (++statement_nesting > MAX_STATEMENT_NESTING) {
-            static bool registered = false;
-            if (!registered) {
-                msg_register_entries(nesting_rows, std::size(nesting_rows));
-                registered = true;
-            }
             msg_emit(MSG_FATAL, "NESTDEPTH", QString::number(MAX_STATEMENT_NESTING), node->file_name,
                      int32_t(node->line));
         }
