@@ -155,8 +155,9 @@ TEST(RefusedValues, StringArgumentsAtTheTokenLimit)
     const driver_result r = build_and_run(dir, c);
     const std::string message = "Veldra-E-STRTOOLNG,  [s.pts:4] String \"" + std::string(39, 'x') +
                                 "... (302) is longer than the 199 characters an expression's token may hold";
-    EXPECT_NE(r.listing.find(message), std::string::npos) << r.listing;
-    EXPECT_EQ(r.listing.find("STRTOOLNG", r.listing.find(message) + 1), std::string::npos) << r.listing;
+    const size_t at = r.listing.find(message);
+    ASSERT_NE(at, std::string::npos) << r.listing;
+    EXPECT_EQ(r.listing.find("STRTOOLNG", at + message.size()), std::string::npos) << r.listing;
     EXPECT_EQ(r.listing.find("UKNFCTCLL"), std::string::npos) << r.listing;
     EXPECT_EQ(r.listing.find("SYNTAXERR"), std::string::npos) << r.listing;
 }
