@@ -232,9 +232,9 @@ void decl_expr_silent_check(const char *text, const char *scope, scenario_type_c
         return;
     if (node->kind == EXPR_NAME && node->name && std::strcmp(node->name, "NONIL") == 0) {
         cls = CLASS_NONIL;
-    } else {
+    } else if (const type_node *type = expr_type_with(node, decl_silent_callback)) {
         std::string type_text, suffix;
-        decl_type_text(expr_type_with(node, decl_silent_callback), cls, type_text, suffix);
+        decl_type_text(type, cls, type_text, suffix);
     }
     decl_free_expr(&node);
 }

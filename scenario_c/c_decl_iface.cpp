@@ -529,9 +529,9 @@ void expr_silent_check_c(const char *text, const char *scope, scenario_type_clas
         return;
     if (node->kind == EXPR_NAME && node->name && std::strcmp(node->name, "NONIL") == 0)
         cls = CLASS_NONIL;
-    else {
+    else if (const c_type_node *type = expr_type_c(node, C_CPP_silent_callback)) {
         std::string type_text_out, suffix;
-        decl_type_text_c(expr_type_c(node, C_CPP_silent_callback), cls, type_text_out, suffix);
+        decl_type_text_c(type, cls, type_text_out, suffix);
     }
     C_CPP_expr_free(&node);
 }
