@@ -2,7 +2,9 @@
 // compilers (status 5, no driver written), and the forms beside them that
 // are sound give drivers that g++ and gcc compile: type names and type words
 // where a value belongs, CASE selectors of every class, WTIME limits, and
-// string arguments at the C/C++ analyser's token limit.
+// string arguments at the C/C++ analyser's token limit; and declarations
+// too deep for the declaration parsers are skipped with a warning that names
+// the limit while the declarations after them are read.
 #include "c_driver_support.h"
 
 #include <gtest/gtest.h>
@@ -160,4 +162,65 @@ TEST(RefusedValues, StringArgumentsAtTheTokenLimit)
     EXPECT_EQ(r.listing.find("STRTOOLNG", at + message.size()), std::string::npos) << r.listing;
     EXPECT_EQ(r.listing.find("UKNFCTCLL"), std::string::npos) << r.listing;
     EXPECT_EQ(r.listing.find("SYNTAXERR"), std::string::npos) << r.listing;
+}
+
+namespace {
+
+int count_of(const std::string &text, const std::string &part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// A declaration deeper than the declaration parser's 150 stack entries is
+// skipped with one warning naming the limit, and the function declared after
+// it is known: the call is written and the driver compiles.
+TEST(RefusedValues, DeclarationsPastTheParserStackAreSkipped)
+{
+    auto pointers150 = [](const char *name) { return "int " + std::string(150, '*') + name + ";\n"; };
+    const std::string parens200 = "int v = " + std::string(200, '(') + "1" + std::string(200, ')') + ";\n";
+    const struct {
+        const char *what;
+        std::string header;
+        int cpp_skipped; // declarations reported too deep by velkan_cpp
+        int c_skipped;   // by velkan, whose initialisers are skipped as text
+    } rows[] = {
+        {"100 pointer levels", "int " + std::string(100, '*') + "p;\n", 0, 0},
+        {"150 pointer levels", pointers150("p"), 1, 1},
+        {"two declarations of 150 pointer levels", pointers150("p") + pointers150("q"), 2, 2},
+        {"200 nested parentheses in an initialiser", parens200, 1, 0},
+    };
+    const std::string script = head + "SCENARIO S\nCALL f(1) @ 0\nEND SCENARIO\n";
+    const std::string message = "[sut.h:1] Declaration nested deeper than the parser's 150 levels: skipped";
+    for (const auto &row : rows) {
+        {
+            temp_dir dir;
+            driver_case c;
+            c.script = script;
+            c.header = row.header + "int f(int a);\n";
+            c.link = false;
+            const driver_result r = build_and_run(dir, c);
+            EXPECT_EQ(r.compile_status, row.cpp_skipped ? 3 : 0) << row.what << "\n" << r.listing;
+            EXPECT_EQ(count_of(r.listing, "-W-DCLTOODEP"), row.cpp_skipped) << row.what << "\n" << r.listing;
+            EXPECT_EQ(r.listing.find(message) != std::string::npos, row.cpp_skipped > 0) << row.what << "\n" << r.listing;
+            EXPECT_EQ(r.listing.find("SYNTAXERR"), std::string::npos) << row.what << "\n" << r.listing;
+            EXPECT_EQ(r.gxx_status, 0) << row.what << "\n" << r.gxx_errors;
+        }
+        {
+            temp_dir dir;
+            c_driver_case c;
+            c.script = script;
+            c.header = row.header + "int f(int a);\n";
+            c.link = false;
+            const c_driver_result r = build_and_run_c(dir, c);
+            EXPECT_EQ(r.compile_status, row.c_skipped ? 3 : 0) << row.what << "\n" << r.listing;
+            EXPECT_EQ(count_of(r.listing, "-W-DCLTOODEP"), row.c_skipped) << row.what << "\n" << r.listing;
+            EXPECT_EQ(r.listing.find("SYNTAXERR"), std::string::npos) << row.what << "\n" << r.listing;
+            EXPECT_EQ(r.gcc_status, 0) << row.what << "\n" << r.gcc_errors;
+        }
+    }
 }

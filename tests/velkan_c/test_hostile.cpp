@@ -57,49 +57,6 @@ TEST(VelkanHostile, StatementNestingLimit)
     }
 }
 
-// A declaration deeper than the declaration parser's 150 stack entries is
-// skipped with a warning that names the limit, and the declarations after
-// it are still read: the function declared last is known.
-TEST(VelkanHostile, DeclarationsPastTheParserStackAreSkipped)
-{
-    const std::string pointers150 = "int " + std::string(150, '*') + "p;\n";
-    const std::string parens200 = "int v = " + std::string(200, '(') + "1" + std::string(200, ')') + ";\n";
-    const struct {
-        const char *what;
-        std::string header;
-        const char *programs[2];
-        int skipped; // declarations reported too deep
-    } rows[] = {
-        {"100 pointer levels", "int " + std::string(100, '*') + "p;\n", {"velkan", "velkan_cpp"}, 0},
-        {"150 pointer levels", pointers150, {"velkan", "velkan_cpp"}, 1},
-        {"two declarations of 150 pointer levels", pointers150 + pointers150, {"velkan", "velkan_cpp"}, 2},
-        {"200 nested parentheses in an initialiser", parens200, {"velkan_cpp", nullptr}, 1},
-    };
-    for (const auto &row : rows) {
-        for (const char *program : row.programs) {
-            if (!program)
-                continue;
-            temp_dir dir;
-            dir.write("sut.h", row.header + "int g(int a);\n");
-            dir.write("s.pts", head + "SCENARIO S\nCALL g(1) @ 0\nEND SCENARIO\n");
-            const compile_run r = compile_in(program, dir, {"sut.h"}, "out", {});
-            EXPECT_EQ(r.status, row.skipped ? 3 : 0) << program << " " << row.what << "\n" << r.listing;
-            int reported = 0;
-            for (size_t at = r.listing.find("-W-DCLTOODEP"); at != std::string::npos;
-                 at = r.listing.find("-W-DCLTOODEP", at + 1))
-                ++reported;
-            EXPECT_EQ(reported, row.skipped) << program << " " << row.what << "\n" << r.listing;
-            if (row.skipped) {
-                EXPECT_NE(r.listing.find("[sut.h:1] Declaration nested deeper than the parser's 150 levels: skipped"),
-                          std::string::npos)
-                    << program << " " << row.what << "\n" << r.listing;
-            }
-            EXPECT_EQ(r.listing.find("SYNTAXERR"), std::string::npos) << program << " " << row.what << "\n" << r.listing;
-            EXPECT_EQ(r.listing.find("UKNFCTCLL"), std::string::npos) << program << " " << row.what << "\n" << r.listing;
-        }
-    }
-}
-
 TEST(VelkanHostile, InterfaceFilesMadeToBreakTheAnalyser)
 {
     std::string garbage;
