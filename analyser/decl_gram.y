@@ -22,9 +22,24 @@
 
 %code {
 #include "decl_actions.h"
+#include "analyser_text.h"
+
+#include <cstring>
+#include <string>
 
 int CPP_analyse_lex(decl_value *value, void *scanner);
-static void CPP_analyse_error(void *, const char *message) { CPP_analyse_error(message); }
+// Set when the parser's stacks are full: the declaration is skipped and the
+// parse goes on with the next one (see CPP_analyse_parse).
+static bool stack_full = false;
+static void CPP_analyse_error(void *, const char *message)
+{
+    if (message && std::strcmp(message, "memory exhausted") == 0) {
+        stack_full = true;
+        C_CPP_report(3, "DCLTOODEP", std::to_string(CPP_PARSE_STACK_LIMIT).c_str(), CPP_scan_file(), CPP_scan_line());
+        return;
+    }
+    CPP_analyse_error(message);
+}
 
 #define YYINITDEPTH CPP_PARSE_STACK_LIMIT
 #define YYMAXDEPTH CPP_PARSE_STACK_LIMIT
@@ -923,7 +938,47 @@ expression_list
 
 %%
 
+// After a declaration too deep for the stacks, the tokens up to the ';' that
+// ends it are skipped: the first ';' outside the brackets opened after the
+// point where the stacks ran out (those opened before close on the way);
+// false when the text ends first.
+static bool skip_declaration_rest(void *scanner)
+{
+    int32_t depth = 0;
+    for (;;) {
+        decl_value value{};
+        const int token = CPP_analyse_lex(&value, scanner);
+        switch (token) {
+        case 0: return false;
+        case '(': case '[': case '{': ++depth; break;
+        case ')': case ']': case '}':
+            if (depth > 0)
+                --depth;
+            break;
+        case ';':
+            if (depth == 0)
+                return true;
+            break;
+        default: break;
+        }
+    }
+}
+
 int CPP_analyse_parse()
 {
-    return CPP_analyse_parse(CPP_scan ? CPP_scan->scanner : nullptr) == 0 ? 0 : 1;
+    void *scanner = CPP_scan ? CPP_scan->scanner : nullptr;
+    // The parse resumes after a declaration too deep for the stacks only
+    // where it stood at the outermost level of the text: inside a class or a
+    // function the rest would be read in the wrong scope.
+    const void *outer = CPP_scope_marker();
+    for (;;) {
+        stack_full = false;
+        const int result = CPP_analyse_parse(scanner);
+        if (!stack_full)
+            return result == 0 ? 0 : 1;
+        stack_full = false;
+        act_recover();
+        if (CPP_scope_marker() != outer || !skip_declaration_rest(scanner))
+            return 1;
+    }
 }

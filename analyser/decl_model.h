@@ -447,6 +447,8 @@ uint32_t CPP_scope_specifiers();
 uint32_t CPP_scope_reentered();
 uint32_t CPP_parent_specifiers();
 int CPP_in_scope();
+// The innermost scope, as a mark to compare (none at the outermost level).
+const void *CPP_scope_marker();
 uint32_t CPP_scope_owner_in_class();
 type_node *CPP_scope_owner_type();
 uint32_t CPP_scope_owner_owner_in_class();

@@ -271,6 +271,8 @@ uint32_t CPP_parent_specifiers()
     return current_scope && current_scope->parent ? current_scope->parent->specifiers : 0;
 }
 
+const void *CPP_scope_marker() { return current_scope; }
+
 int CPP_in_scope()
 {
     return current_scope ? 1 : 0;

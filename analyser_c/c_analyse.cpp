@@ -138,7 +138,7 @@ void C_analyse_text(const char *text, c_symbol_table *table, const char *owner, 
         C_parse = &parse;
         C_state.line = first_line;
         C_hash_line();
-        C_decl_parse();
+        C_parse_declarations();
         C_level_free_all(0);
         C_temporary_release(parse.temporaries);
         C_parse = saved.parse;

@@ -14,11 +14,43 @@
 #include "c_typeops.h"
 }
 
+%code provides {
+// Parses the whole text; a declaration too deep for the parser's stacks is
+// reported, skipped up to its ';', and the parse goes on with the next one
+// where it stood outside structure bodies.
+void C_parse_declarations();
+}
+
 %code {
+#include <cstring>
+#include <string>
+
 #define YYMAXDEPTH 150
 #define YYINITDEPTH 150
-static void C_decl_error(const char *) { C_syntax_error(); }
-static int C_decl_lex_wrapper(C_DECL_STYPE *value) { return C_decl_lex(value); }
+// Set when the parser's stacks are full: the declaration is skipped and the
+// parse goes on with the next one (see C_parse_declarations).
+static bool stack_full = false;
+// Braces of structure, union and enumeration bodies open at the token read
+// last (bodies of functions and initialisers are skipped as text).
+static int32_t open_braces = 0;
+static void C_decl_error(const char *message)
+{
+    if (message && std::strcmp(message, "memory exhausted") == 0) {
+        stack_full = true;
+        C_report(3, "DCLTOODEP", std::to_string(YYMAXDEPTH).c_str());
+        return;
+    }
+    C_syntax_error();
+}
+static int C_decl_lex_wrapper(C_DECL_STYPE *value)
+{
+    const int token = C_decl_lex(value);
+    if (token == '{')
+        ++open_braces;
+    else if (token == '}' && open_braces > 0)
+        --open_braces;
+    return token;
+}
 #define C_decl_lex C_decl_lex_wrapper
 }
 
@@ -349,3 +381,36 @@ direct_abstract_declarator
     ;
 
 %%
+
+void C_parse_declarations()
+{
+    // a nested analysis keeps the count of the one it runs inside
+    struct brace_count_keeper {
+        int32_t kept = open_braces;
+        ~brace_count_keeper() { open_braces = kept; }
+    } keeper;
+    open_braces = 0;
+    for (;;) {
+        stack_full = false;
+        C_decl_parse();
+        if (!stack_full || open_braces > 0)
+            return;
+        stack_full = false;
+        // up to the first ';' outside the brackets opened after the point
+        // where the stacks ran out
+        int32_t depth = 0;
+        for (;;) {
+            C_DECL_STYPE value{};
+            const int token = C_decl_lex_wrapper(&value);
+            if (token == 0)
+                return;
+            if (token == '(' || token == '[' || token == '{')
+                ++depth;
+            else if ((token == ')' || token == ']' || token == '}') && depth > 0)
+                --depth;
+            else if (token == ';' && depth == 0)
+                break;
+        }
+        open_braces = 0;
+    }
+}

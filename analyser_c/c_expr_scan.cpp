@@ -33,7 +33,10 @@ bool is_reserved(const std::string &w)
         "__attribute", "typeof", "__typeof", "__typeof__", "inline", "__inline", "__inline__", "char", "short",
         "int", "long", "float", "double", "void", "signed", "__signed", "__signed__", "unsigned", "const",
         "__const", "__const__", "volatile", "__volatile", "__volatile__", "struct", "union", "enum", "case",
-        "default", "if", "else", "switch", "while", "do", "for", "goto", "continue", "break", "return"};
+        "default", "if", "else", "switch", "while", "do", "for", "goto", "continue", "break", "return",
+        // the keywords of C99 and C11 that make no value either
+        "restrict", "__restrict", "__restrict__", "_Bool", "_Complex", "_Imaginary", "_Atomic", "_Alignas",
+        "_Noreturn", "_Thread_local", "_Static_assert"};
     return words.count(w) != 0;
 }
 

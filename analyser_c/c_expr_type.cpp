@@ -39,6 +39,14 @@ c_type_node *integral_type(int32_t bits, int32_t char_flag)
     return made(C_make_type(C_INTEGRAL, C_make_base_payload(atom_intern(name.c_str()), bits, char_flag)));
 }
 
+// The symbol of a typedef name: its type is the typedef of its own name.
+bool names_its_typedef(const c_symbol_rec *symbol)
+{
+    const c_typedef_payload *alias = C_typedef_of(symbol->type);
+    return alias && alias->name && symbol->name &&
+           (alias->name == symbol->name || std::strcmp(alias->name, symbol->name) == 0);
+}
+
 struct searcher {
     const char *owner;
     bool too_deep = false;
@@ -84,6 +92,12 @@ struct searcher {
         }
         case EXPR_NAME: {
             c_decl_entry *cell = C_find_symbol(node->name, C_state.table, owner ? owner : "");
+            if (cell && cell->symbol && names_its_typedef(cell->symbol)) {
+                // a type name is no value: the expression is as bad as
+                // one whose parse failed
+                warn("EXPERRONE", str_or_empty(node->name));
+                return nullptr;
+            }
             if (cell && cell->symbol) {
                 node->symbol_entry = reinterpret_cast<decl_entry *>(cell);
                 return cell->symbol->type ? cell->symbol->type : integral_type(C_int_bits(), 0);

@@ -14,6 +14,7 @@ namespace {
 // Codes emitted without a row of their own elsewhere.
 const message_entry analyser_added_rows[] = {
     {"WARNERR", "Warning (ana_c_cpp)", "%1%2", "Error code is \"WARNERR\""},
+    {"DCLTOODEP", "Warning (ana_c_cpp)", "%1Declaration nested deeper than the parser's %2 levels: skipped", "Error code is \"DCLTOODEP\""},
 };
 
 // The catalogue, in registration order.

@@ -28,6 +28,11 @@ const message_entry compiler_added_rows[] = {
     {"RANGENUM", "Semantic analysis", "%1A range needs a numeric value (%2)", "Error code is \"RANGENUM\""},
     {"SCNTOODEP", "Semantic analysis", "%1Scenario %2 is nested more than 20 levels deep", "Error code is \"SCNTOODEP\""},
     {"VALTOODEP", "Semantic analysis", "%1Value of %2 has more than 20 array levels", "Error code is \"VALTOODEP\""},
+    {"CASSELCLS", "Semantic analysis", "%1CASE selector %2 is not of an integral or enumeration type", "Error code is \"CASSELCLS\""},
+    {"STRTOOLNG", "Semantic analysis", "%1String %2 is longer than the 199 characters an expression's token may hold", "Error code is \"STRTOOLNG\""},
+    {"TYPEVALUE", "Semantic analysis", "%1Type name %2 stands where a value belongs", "Error code is \"TYPEVALUE\""},
+    {"WTIMEINCO", "Semantic analysis", "%1WTIME limit %2 is not a valid time value", "Error code is \"WTIMEINCO\""},
+    {"NESTDEPTH", "Semantic analysis", "%1Statements nested deeper than %2 levels", "Error code is \"NESTDEPTH\""},
     {"VALNESTED", "Semantic analysis", "%1Value of %2 nests structures, unions and arrays more than 200 levels deep", "Error code is \"VALNESTED\""},
 };
 

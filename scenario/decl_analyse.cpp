@@ -225,6 +225,34 @@ void decl_expr_type_class(const char *text, const char *scope, const char *file,
     decl_free_expr(&node);
 }
 
+void decl_expr_silent_check(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages)
+{
+    decl_set_scope(scope);
+    cls = CLASS_UNKNOWN;
+    decl_reset_message_count();
+    std::string stripped;
+    const bool expanded = decl_expanded_text_counted(text, stripped);
+    parse_messages = decl_message_count();
+    if (!expanded || stripped.find_first_not_of(" \t") == std::string::npos) {
+        ++parse_messages;
+        return;
+    }
+    callback_restorer restore;
+    select_table();
+    expr_node *node = CPP_exp_analyse(stripped.c_str(), scope ? scope : "", file_or_empty(),
+                                      int32_t(decl_current_line()), decl_counting_callback);
+    parse_messages = decl_message_count();
+    if (!node)
+        return;
+    if (node->kind == EXPR_NAME && node->name && std::strcmp(node->name, "NONIL") == 0) {
+        cls = CLASS_NONIL;
+    } else if (const type_node *type = expr_type_with(node, decl_silent_callback)) {
+        std::string type_text, suffix;
+        decl_type_text(type, cls, type_text, suffix);
+    }
+    decl_free_expr(&node);
+}
+
 int32_t decl_expr_is_not_variable(const char *text, const char *scope)
 {
     decl_set_scope(scope);

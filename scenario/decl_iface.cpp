@@ -313,6 +313,31 @@ void decl_diag_callback(int32_t level, const char *code, const QString &argument
 
 void decl_silent_callback(int32_t, const char *, const QString &, const char *, int32_t) {}
 
+namespace {
+int32_t counted_messages = 0;
+}
+
+void decl_counting_callback(int32_t level, const char *, const QString &, const char *, int32_t)
+{
+    if (level <= MSG_WARNING)
+        ++counted_messages;
+}
+
+void decl_reset_message_count() { counted_messages = 0; }
+int32_t decl_message_count() { return counted_messages; }
+
+bool decl_expanded_text_counted(const char *text, std::string &out)
+{
+    out.clear();
+    char *result = nullptr;
+    prepro_text(text ? text : "", 1, "", 0, &result, macro_storage, decl_counting_callback);
+    if (!result)
+        return false;
+    strip_line_directives(result, out);
+    mem_free(result);
+    return true;
+}
+
 uint32_t diag_current_line() { return uint32_t(get_current_line()); }
 void diag_set_current_line(uint32_t line) { set_current_line(int32_t(line)); }
 void diag_error_text(const char *code, const char *argument) { emit_error_c(code, argument); }

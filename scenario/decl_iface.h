@@ -134,6 +134,17 @@ void decl_diag_callback(int32_t level, const char *code, const QString &argument
                         int32_t line);
 void decl_silent_callback(int32_t level, const char *code, const QString &argument, const char *file,
                           int32_t line);
+// A silent callback that counts the internal errors, errors and warnings
+// it is handed (informations are not counted), and the count since the last
+// reset.
+void decl_counting_callback(int32_t level, const char *code, const QString &argument, const char *file,
+                            int32_t line);
+void decl_reset_message_count();
+int32_t decl_message_count();
+// A script text preprocessed like decl_prepro, silently, and stripped of its
+// line directives; false when the preprocessor gave nothing. The messages it
+// would have raised are added to the count.
+bool decl_expanded_text_counted(const char *text, std::string &out);
 uint32_t diag_current_line();
 void diag_set_current_line(uint32_t line);
 void diag_error_text(const char *code, const char *argument);
@@ -229,6 +240,7 @@ void decl_type_class_of_text(const char *text, const char *scope, const char *fi
                              scenario_type_class &cls);
 int32_t decl_compare_decl_types(const char *expression, const char *type_text, const char *scope, uint32_t line);
 int32_t decl_expr_is_not_variable(const char *text, const char *scope);
+void decl_expr_silent_check(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages);
 
 // ======================= VAR value lists ==================================
 

@@ -43,6 +43,7 @@ const decl_operations decl_cpp_operations = {
     decl_analyse_expr,
     decl_eval_const_expr,
     decl_base_type_info,
+    decl_expr_silent_check,
 };
 
 const decl_operations &decl_ops() { return *current_operations; }

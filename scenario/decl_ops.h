@@ -76,6 +76,15 @@ struct decl_operations {
     void (*eval_const_expr)(const expr_node *node, int32_t *value);
     // Display format, size and French kind word index of a base type.
     void (*base_type_info)(const type_node *type, value_format &format, int32_t &size, int32_t &third);
+
+    // ---- Silent questions on expression texts ----
+    // The class of an expression text (unknown when it has no type), and
+    // how many messages its preprocessing and parsing raised (its typing is
+    // not counted), with nothing reported: the checker asks it of texts that
+    // another question has already reported on, or whose own messages it
+    // words itself.
+    void (*expr_silent_check)(const char *text, const char *scope, scenario_type_class &cls,
+                              int32_t &parse_messages);
 };
 
 // The C/C++ analyser's operations.

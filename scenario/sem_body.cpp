@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include <cctype>
 #include <unordered_set>
 #include <vector>
 
@@ -159,6 +160,7 @@ void check_if(script_node *node, model_scope *scope, const char *filter)
         sem_missing_node(node);
     const std::string text = sem_event_expr_text(condition);
     sem_expr_class(text, condition);
+    sem_check_value_words(text, condition);
     model_entry *entry = sem_add_at(scope, ENTRY_IF, text.c_str(), condition, filter);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_IF);
     model_scope *then_scope = sem_new_scope(desc, scope);
@@ -186,6 +188,7 @@ void check_while(script_node *node, model_scope *scope, const char *filter)
         sem_missing_node(node);
     const std::string text = sem_event_expr_text(condition);
     sem_expr_class(text, condition);
+    sem_check_value_words(text, condition);
     model_entry *entry = sem_add_at(scope, ENTRY_WHILE, text.c_str(), condition, filter);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_WHILE);
     model_scope *body = sem_new_scope(desc, scope);
@@ -200,6 +203,16 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
     if (!selector)
         sem_missing_node(node);
     const std::string text = sem_event_expr_text(selector);
+    // The driver's switch takes an integral or enumeration value only. The
+    // class is asked silently: the selector is not otherwise analysed, and
+    // one whose type is unknown is left to the compiler of the driver.
+    scenario_type_class selector_class = CLASS_UNKNOWN;
+    int32_t parse_messages = 0;
+    decl_ops().expr_silent_check(text.c_str(), sem.scope_name.c_str(), selector_class, parse_messages);
+    const bool integral = selector_class == CLASS_UNKNOWN || selector_class == CLASS_ENUM ||
+                          selector_class == CLASS_CHAR || selector_class == CLASS_INT || selector_class == CLASS_LONG;
+    if (sem_check_value_words(text, selector) && !integral)
+        sem_error(selector, "CASSELCLS", sem_qtext(text));
     model_entry *entry = sem_add_at(scope, ENTRY_CASE, text.c_str(), selector, filter);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_CASE);
     model_scope *branches = sem_new_scope(desc, scope);
@@ -536,6 +549,116 @@ void check_instruction(script_node *node, model_scope *scope, const char *filter
 
 } // namespace
 
+namespace {
+
+bool word_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+bool word_char(char c) { return word_start(c) || std::isdigit(static_cast<unsigned char>(c)); }
+
+// The words of the language's own types and qualifiers: no value is made of
+// them.
+bool is_type_word(const std::string &w)
+{
+    static const std::unordered_set<std::string> words = {
+        "int",     "char",     "short",        "long",   "float",     "double",     "void",
+        "signed",  "unsigned", "bool",         "_Bool",  "wchar_t",   "restrict",   "__restrict",
+        "__restrict__", "const", "volatile"};
+    return words.count(w) != 0;
+}
+
+// Words after which a type name is a type (a declaration, a new, a tag).
+bool is_type_context_word(const std::string &w)
+{
+    static const std::unordered_set<std::string> words = {"struct", "union", "enum", "class", "typename",
+                                                          "new",    "operator", "template", "sizeof"};
+    return words.count(w) != 0;
+}
+
+// Whether a type stands before the text at p (blanks skipped) in value
+// position: at the end, or before a member selection or an operator that no
+// type can precede.
+bool value_follows(const std::string &t, size_t p)
+{
+    while (p < t.size() && (t[p] == ' ' || t[p] == '\t'))
+        ++p;
+    if (p >= t.size())
+        return true;
+    const char c = t[p];
+    const char d = p + 1 < t.size() ? t[p + 1] : '\0';
+    switch (c) {
+    case '.': return d != '.';
+    case '-': return true; // "->", "-", "--", "-="
+    case ':': return d != ':';
+    case '+': case '/': case '%': case '=': case '!': case '|': case '^':
+    case '?': case ']': case '}': case ';': case '~':
+        return true;
+    case '<': return d == '=';
+    case '>': return d == '=';
+    default: return false;
+    }
+}
+
+// A type name that is not also the name of a value (C's tags and C++'s
+// classes may share their name with a variable or a function): asked
+// silently, the name alone has no class.
+bool names_only_a_type(const std::string &word)
+{
+    if (decl_ops().is_type_name(word.c_str()) != 1)
+        return false;
+    scenario_type_class cls = CLASS_UNKNOWN;
+    int32_t parse_messages = 0;
+    decl_ops().expr_silent_check(word.c_str(), sem.scope_name.c_str(), cls, parse_messages);
+    return cls == CLASS_UNKNOWN;
+}
+
+} // namespace
+
+bool sem_check_value_words(const std::string &text, const script_node *at)
+{
+    std::string previous; // the previous word, or the previous sign
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            // a literal is skipped whole
+            size_t j = i + 1;
+            while (j < text.size() && text[j] != c) {
+                if (text[j] == '\\' && j + 1 < text.size())
+                    ++j;
+                ++j;
+            }
+            i = j < text.size() ? j + 1 : j;
+            previous = "literal";
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            while (i < text.size() && (word_char(text[i]) || text[i] == '.'))
+                ++i;
+            previous = "number";
+            continue;
+        }
+        if (!word_start(c)) {
+            if (c != ' ' && c != '\t') {
+                previous.assign(1, c);
+                if ((c == '-' || c == ':') && i + 1 < text.size() && (text[i + 1] == '>' || text[i + 1] == ':'))
+                    previous += text[++i];
+            }
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < text.size() && word_char(text[i]))
+            ++i;
+        const std::string word = text.substr(start, i - start);
+        const bool member = previous == "." || previous == "->" || previous == "::";
+        if (!member && !is_type_context_word(previous) && value_follows(text, i) &&
+            (is_type_word(word) || names_only_a_type(word))) {
+            sem_error(at, "TYPEVALUE", sem_qtext(word));
+            return false;
+        }
+        previous = word;
+    }
+    return true;
+}
+
 scenario_type_class sem_expr_class(const std::string &text, const script_node *at, int32_t *size)
 {
     scenario_type_class cls = CLASS_UNKNOWN;
@@ -553,20 +676,10 @@ namespace {
 constexpr int32_t MAX_STATEMENT_NESTING = 1000;
 int32_t statement_nesting = 0;
 
-const message_entry nesting_rows[] = {
-    {"NESTDEPTH", "Semantic analysis", "%1Statements nested deeper than %2 levels",
-     "Error code is \"NESTDEPTH\""},
-};
-
 struct nesting_level {
     explicit nesting_level(const script_node *node)
     {
         if (++statement_nesting > MAX_STATEMENT_NESTING) {
-            static bool registered = false;
-            if (!registered) {
-                msg_register_entries(nesting_rows, std::size(nesting_rows));
-                registered = true;
-            }
             msg_emit(MSG_FATAL, "NESTDEPTH", QString::number(MAX_STATEMENT_NESTING), node->file_name,
                      int32_t(node->line));
         }

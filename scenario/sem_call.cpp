@@ -23,6 +23,45 @@ std::string text_of(script_node *expression)
     return expression ? sem_event_expr_text(expression) : std::string();
 }
 
+// The C/C++ analyser's scanner holds tokens of at most this many characters
+// (the C analyser has no such limit).
+constexpr size_t ANALYSER_TOKEN_LIMIT = 199;
+
+// The text with each string literal longer than the analyser's token limit
+// made an empty one, so that the call is typed as it would be with a
+// shorter string; `first_long` gets the first such literal. Character
+// constants are skipped whole.
+std::string without_long_strings(const std::string &text, std::string *first_long = nullptr)
+{
+    if (sem_c_build())
+        return text;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const char q = text[i];
+        if (q != '"' && q != '\'') {
+            out += text[i++];
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < text.size() && text[j] != q) {
+            if (text[j] == '\\' && j + 1 < text.size())
+                ++j;
+            ++j;
+        }
+        const size_t end = j < text.size() ? j + 1 : j;
+        if (q == '"' && end - i > ANALYSER_TOKEN_LIMIT) {
+            if (first_long && first_long->empty())
+                *first_long = text.substr(i, end - i);
+            out += "\"\"";
+        } else {
+            out.append(text, i, end - i);
+        }
+        i = end;
+    }
+    return out;
+}
+
 std::vector<argument_parts> arguments_of(script_node *list)
 {
     std::vector<argument_parts> out;
@@ -75,6 +114,20 @@ model_entry *add_api_function(const std::string &name, scenario_type_class cls, 
     desc->as<desc_api_function>().return_class = cls;
     sem_new_scope(desc, sem.root);
     return entry;
+}
+
+// Each argument part holding a string longer than the analyser's token
+// limit is an error, reported once at its argument.
+void check_long_strings(const std::vector<argument_parts> &arguments)
+{
+    for (const argument_parts &a : arguments) {
+        std::string first_long;
+        for (script_node *part : {a.value, a.expected, a.variable})
+            without_long_strings(text_of(part), &first_long);
+        if (!first_long.empty())
+            sem_error(a.node, "STRTOOLNG",
+                      sem_qtext(first_long.substr(0, 40) + "... (" + std::to_string(first_long.size()) + ")"));
+    }
 }
 
 // The interface function of a call text, with its return and parameters;
@@ -174,7 +227,8 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
         const std::string value = text_of(a.value);
         if (!value.empty()) {
             int32_t size = 0;
-            value_class = sem_expr_class(value, a.node, &size);
+            value_class = sem_expr_class(without_long_strings(value), a.node, &size);
+            sem_check_value_words(value, a.node);
             d.value = value;
             scenario_type_class compared = value_class;
             if (a.ref) {
@@ -192,7 +246,8 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
         const std::string expected = text_of(a.expected);
         if (!expected.empty()) {
             int32_t size = 0;
-            const scenario_type_class cls = sem_expr_class(expected, a.node, &size);
+            const scenario_type_class cls = sem_expr_class(without_long_strings(expected), a.node, &size);
+            sem_check_value_words(expected, a.node);
             d.expected = expected;
             if (size > d.size)
                 d.size = size;
@@ -208,7 +263,8 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
         }
         const std::string variable = text_of(a.variable);
         if (!variable.empty()) {
-            const scenario_type_class cls = sem_expr_class(variable, a.node);
+            const scenario_type_class cls = sem_expr_class(without_long_strings(variable), a.node);
+            sem_check_value_words(variable, a.node);
             d.variable = variable;
             if (!expected.empty() && !compatible(cls, d.expected_class))
                 sem_warning(a.node, "INCOMPTYP", sem_qtext(expected));
@@ -286,7 +342,8 @@ void sem_check_call_arguments(script_node *list, model_scope *scope, const char 
             d.parameter = parameter;
             d.value_class = CLASS_POINTER;
             d.value = value;
-            const scenario_type_class cls = sem_expr_class(value, a.node);
+            const scenario_type_class cls = sem_expr_class(without_long_strings(value), a.node);
+            sem_check_value_words(value, a.node);
             if (!compatible(cls, class_of(parameter)))
                 sem_warning(a.node, "INCOMPTYP", sem_qtext(value));
             else
@@ -320,6 +377,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
     }
     model_entry *procedure = sem_find_procedure(sem.root, name.c_str());
     const std::vector<argument_parts> arguments = arguments_of(list);
+    check_long_strings(arguments);
 
     // The C build types the call by its function alone: each argument
     // stands as "a".
@@ -327,7 +385,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (i)
             call_text += ",";
-        call_text += sem_c_build() ? std::string("a") : text_of(arguments[i].value);
+        call_text += sem_c_build() ? std::string("a") : without_long_strings(text_of(arguments[i].value));
     }
     call_text += ")";
     model_entry *function = api_function_of(name, call_text, list);
@@ -370,6 +428,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         expected = text_of(options->child1);
         if (!expected.empty()) {
             c1 = sem_expr_class(expected, list);
+            sem_check_value_words(expected, list);
             if (is_aggregate(c1))
                 sem_error(list, "NOTSTRUCT", sem_qtext(expected));
             if (!compatible(c1, fclass))
@@ -380,6 +439,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         variable = text_of(options->child2);
         if (!variable.empty()) {
             c2 = sem_expr_class(variable, list);
+            sem_check_value_words(variable, list);
             if (!compatible(c2, c1))
                 sem_warning(list, "INCOMPTYP", sem_qtext(variable));
             if (!compatible(c2, fclass))

@@ -215,6 +215,11 @@ bool sem_scope_contains_kind(model_scope *scope, uint32_t kind);
 void sem_mark_called_procedures(model_scope *scope);
 // The type class of an expression text in the current analyser scope.
 scenario_type_class sem_expr_class(const std::string &text, const script_node *at, int32_t *size = nullptr);
+// The error TYPEVALUE, and false, when a type name or a type word of the
+// language stands in the expression text where a value belongs: alone, or
+// before a member selection or an operator no type can precede (a cast, a
+// functional cast, a template, a declarator and sizeof are left alone).
+bool sem_check_value_words(const std::string &text, const script_node *at);
 
 // ---- Entry, scenarios, instances ----
 // Result: mode 1, whether the fixed instance is listed; otherwise 0.

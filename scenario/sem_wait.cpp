@@ -389,6 +389,16 @@ void sem_check_waittil(script_node *node, model_scope *scope, const char *filter
     std::string wtime = sem_wtime_value(*d.options_code);
     if (wtime == "0")
         wtime = sem_wtime_value(*d.condition_code);
+    // The limit is written into the driver's time-out arithmetic as it
+    // stands: it must read as one expression (a number, a name, an
+    // operation on them).
+    if (wtime != "0") {
+        scenario_type_class cls = CLASS_UNKNOWN;
+        int32_t parse_messages = 0;
+        decl_ops().expr_silent_check(wtime.c_str(), sem.scope_name.c_str(), cls, parse_messages);
+        if (parse_messages > 0)
+            sem_error(node, "WTIMEINCO", sem_qtext(wtime));
+    }
     d.wtime = wtime;
     d.condition_trace = sem_matching_expr_text(condition, SEM_SCRIPT);
     d.options_trace = sem_matching_expr_text(options, SEM_SCRIPT);

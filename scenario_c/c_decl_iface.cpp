@@ -563,6 +563,33 @@ void type_class_of_text_c(const char *text, const char *scope, const char *file,
     C_CPP_expr_free(&node);
 }
 
+void expr_silent_check_c(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages)
+{
+    decl_set_scope(scope);
+    cls = CLASS_UNKNOWN;
+    decl_reset_message_count();
+    std::string stripped;
+    const bool expanded = decl_expanded_text_counted(text, stripped);
+    parse_messages = decl_message_count();
+    if (!expanded || stripped.find_first_not_of(" \t") == std::string::npos) {
+        ++parse_messages;
+        return;
+    }
+    C_select_table(&c_table);
+    expr_node *node = C_exp_analyse(stripped.c_str(), "", 0, decl_counting_callback);
+    C_CPP_current_callback = decl_diag_callback;
+    parse_messages = decl_message_count();
+    if (!node)
+        return;
+    if (node->kind == EXPR_NAME && node->name && std::strcmp(node->name, "NONIL") == 0)
+        cls = CLASS_NONIL;
+    else if (const c_type_node *type = expr_type_c(node, C_CPP_silent_callback)) {
+        std::string type_text_out, suffix;
+        decl_type_text_c(type, cls, type_text_out, suffix);
+    }
+    C_CPP_expr_free(&node);
+}
+
 std::string printed_type(const c_type_node *type)
 {
     std::string specifiers, prefix, suffix;
@@ -739,4 +766,5 @@ const decl_operations c_decl_operations = {
     // The C build's types are its own nodes: its base-type information is
     // asked where those types are read.
     nullptr,
+    expr_silent_check_c,
 };

@@ -12,6 +12,7 @@
 #include "expr_tree.h"
 #include "named_items.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -41,8 +42,15 @@ struct c_view {
     }
 
     // A script word such as NONIL names no C symbol: the value is typed
-    // silently.
-    static const c_type_node *value_type(expr_node *value) { return decl_c_expr_type(value, C_CPP_silent_callback); }
+    // silently, but for a type name where the value belongs, which is
+    // reported as the bad expression it is.
+    static const c_type_node *value_type(expr_node *value) { return decl_c_expr_type(value, bad_expression_only); }
+    static void bad_expression_only(int32_t level, const char *code, const QString &argument, const char *file,
+                                    int32_t line)
+    {
+        if (code && std::strcmp(code, "EXPERRONE") == 0)
+            decl_diag_callback(level, code, argument, file, line);
+    }
 
     static std::vector<c_field_entry *> fields_of(const c_type_node *type) { return decl_c_fields_of(type); }
     static const char *field_name(const c_field_entry *cell)

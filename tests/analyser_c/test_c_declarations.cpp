@@ -269,7 +269,8 @@ TEST(CDeclarations, FailedProbeLeavesNothing)
 
 TEST(CDeclarations, DeepNestingIsBounded)
 {
-    // a declarator nested beyond the parser's stack is reported, not followed
+    // a declarator nested beyond the parser's stack is reported with the
+    // limit, not followed, and the declaration after it is read
     std::string text = "int ";
     for (int i = 0; i < 200; ++i)
         text += "(";
@@ -278,7 +279,9 @@ TEST(CDeclarations, DeepNestingIsBounded)
         text += ")";
     text += ";\nint y;\n";
     const c_run_result r = c_run_text(text);
-    EXPECT_NE(r.messages.find("SYNTAXERR"), std::string::npos) << r.messages;
+    EXPECT_NE(r.messages.find("DCLTOODEP"), std::string::npos) << r.messages;
+    EXPECT_EQ(r.messages.find("SYNTAXERR"), std::string::npos) << r.messages;
+    EXPECT_NE(r.out.find(" y"), std::string::npos) << r.out;
     EXPECT_EQ(r.status, 3);
     // long suffix chains compose without running deep
     std::string dims = "int a";

@@ -92,12 +92,17 @@ TEST(DeclGrammar, AcceptedLanguageAndRecovery)
     });
 }
 
-TEST(DeclGrammar, StackOverflowIsOneSyntaxError)
+// A declaration past the parser's 150 stack entries is one warning that
+// names the limit; the declaration after it is still read.
+TEST(DeclGrammar, StackOverflowIsOneWarningAndTheNextDeclarationIsRead)
 {
     const std::string deep = "int a[" + std::string(160, '(') + "1" + std::string(160, ')') + "]; int b;";
     const decl_result d = decl_run_text(deep);
     EXPECT_EQ(std::count(d.messages.begin(), d.messages.end(), '\n'), 1) << d.messages;
-    EXPECT_TRUE(contains(d.messages, "SYNTAXERR")) << d.messages;
+    EXPECT_TRUE(contains(d.messages, "DCLTOODEP")) << d.messages;
+    EXPECT_TRUE(contains(d.messages, "Declaration nested deeper than the parser's 150 levels: skipped")) << d.messages;
+    EXPECT_TRUE(contains(d.out, "ordinary: int b;")) << d.out;
+    EXPECT_FALSE(contains(d.out, "ordinary: int a")) << d.out;
     EXPECT_EQ(d.status, 3);
     // Initial-value lists open on the stack when it overflows are released.
     std::string braces = "int b[] = ";

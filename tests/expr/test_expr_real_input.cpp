@@ -47,7 +47,7 @@ bool expression_like(const std::string &body)
                 "new", "delete", "this", "operator", "class", "public", "protected", "private", "virtual",
                 "friend", "inline", "overload", "explicit", "export", "mutable", "typeid", "typename",
                 "namespace", "using", "bool", "wchar_t", "dynamic_cast", "static_cast", "const_cast",
-                "reinterpret_cast", "asm", "catch", "template", "throw", "try"};
+                "reinterpret_cast", "asm", "catch", "template", "throw", "try", "restrict", "_Bool"};
             if (word.rfind("__", 0) == 0 || keywords.count(word))
                 return false;
             last_was_word = true;

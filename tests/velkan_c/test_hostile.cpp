@@ -41,11 +41,19 @@ TEST(VelkanHostile, StatementNestingLimit)
         EXPECT_EQ(past.status, 7) << program << "\n" << past.err;
         EXPECT_NE(past.listing.find("Veldra-F-NESTDEPTH,  [s.pts:"), std::string::npos) << past.listing;
         EXPECT_NE(past.listing.find("] Statements nested deeper than 1000 levels"), std::string::npos);
-        // Deeper still, the parser's own stack limit may answer first.
-        dir.write("s.pts", nested_ifs(20000));
-        const compile_run deep = compile_in(program, dir, {"sut.h"}, "out", {});
-        EXPECT_TRUE(deep.status == 5 || deep.status == 7) << program << " " << deep.status << "\n" << deep.listing;
-        EXPECT_FALSE(crashed(deep)) << program;
+        // Deeper still, the same message at the same place: the scanner
+        // stops at the 1001st open statement, before the parser's stacks
+        // run out.
+        for (int depth : {20000, 100000}) {
+            dir.write("s.pts", nested_ifs(depth));
+            const compile_run deep = compile_in(program, dir, {"sut.h"}, "out", {});
+            EXPECT_EQ(deep.status, 7) << program << " " << depth << "\n" << deep.listing;
+            EXPECT_NE(deep.listing.find("Veldra-F-NESTDEPTH,  [s.pts:1004] Statements nested deeper than 1000 levels"),
+                      std::string::npos)
+                << program << " " << depth << "\n" << deep.listing;
+            EXPECT_EQ(deep.listing.find("-E-"), std::string::npos) << program << " " << depth << "\n" << deep.listing;
+            EXPECT_FALSE(crashed(deep)) << program;
+        }
     }
 }
 

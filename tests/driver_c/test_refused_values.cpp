@@ -1,0 +1,226 @@
+// Texts that no driver compiler accepts are refused by both script
+// compilers (status 5, no driver written), and the forms beside them that
+// are sound give drivers that g++ and gcc compile: type names and type words
+// where a value belongs, CASE selectors of every class, WTIME limits, and
+// string arguments at the C/C++ analyser's token limit; and declarations
+// too deep for the declaration parsers are skipped with a warning that names
+// the limit while the declarations after them are read.
+#include "c_driver_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string head = "HEADER \"a\",\"b\",\"c\"\n#int z;\n";
+
+const std::string header = "typedef int count_t;\n"
+                           "typedef struct { int id; } rec_t;\n"
+                           "int f(int a);\n"
+                           "int h(const char *s);\n"
+                           "extern double d;\n"
+                           "extern int arr[3];\n"
+                           "extern rec_t rv;\n"
+                           "extern int *ip;\n"
+                           "extern int i;\n"
+                           "enum E { E1, E2 };\n"
+                           "extern enum E e;\n"
+                           "extern char c;\n"
+                           "extern long l;\n";
+
+struct value_row {
+    const char *what;
+    std::string body;     // the scenario's statements
+    const char *cpp_code; // velkan_cpp's error, none when the driver is written
+    const char *c_code;   // velkan's
+};
+
+std::string when_one(const std::string &selector)
+{
+    return "CASE (" + selector + ") IS\nWHEN 1 =>\nCALL f(1) @ 0\nWHEN OTHERS =>\nCALL f(2) @ 0\nEND CASE\n";
+}
+
+std::string string_of(size_t characters) { return "\"" + std::string(characters, 'x') + "\""; }
+
+void run_rows(const std::vector<value_row> &rows)
+{
+    for (const value_row &row : rows) {
+        const std::string script = head + "SCENARIO S\n" + row.body + "END SCENARIO\n";
+        {
+            temp_dir dir;
+            driver_case c;
+            c.script = script;
+            c.header = header;
+            c.link = false;
+            const driver_result r = build_and_run(dir, c);
+            if (row.cpp_code) {
+                EXPECT_EQ(r.compile_status, 5) << row.what << "\n" << r.listing;
+                EXPECT_NE(r.listing.find(std::string("-E-") + row.cpp_code + ","), std::string::npos)
+                    << row.what << "\n" << r.listing;
+                EXPECT_FALSE(file_exists(dir.file("out.cc"))) << row.what;
+            } else {
+                EXPECT_EQ(r.compile_status, 0) << row.what << "\n" << r.listing;
+                EXPECT_EQ(r.gxx_status, 0) << row.what << "\n" << r.gxx_errors;
+            }
+        }
+        {
+            temp_dir dir;
+            c_driver_case c;
+            c.script = script;
+            c.header = header;
+            c.link = false;
+            const c_driver_result r = build_and_run_c(dir, c);
+            if (row.c_code) {
+                EXPECT_EQ(r.compile_status, 5) << row.what << "\n" << r.listing;
+                EXPECT_NE(r.listing.find(std::string("-E-") + row.c_code + ","), std::string::npos)
+                    << row.what << "\n" << r.listing;
+                EXPECT_FALSE(file_exists(dir.file("out.c"))) << row.what;
+            } else {
+                EXPECT_EQ(r.compile_status, 0) << row.what << "\n" << r.listing;
+                EXPECT_EQ(r.gcc_status, 0) << row.what << "\n" << r.gcc_errors;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(RefusedValues, TypeNamesAndTypeWordsWhereAValueBelongs)
+{
+    const char *if_body = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    run_rows({
+        {"INIT of a type name", "VAR z, INIT= count_t\n", "VARNOGOOD", "VARNOGOOD"},
+        {"EV of a type name", "VAR z, EV= count_t\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a type name in an array value", "VAR arr, EV= {1, count_t, 2}\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a member of a type name", "VAR rec_t.id, EV= 1\n", "VARNOGOOD", "VARNOGOOD"},
+        // velkan_cpp resolves the call with its arguments, velkan by the
+        // function alone
+        {"a type name as a call argument", "CALL f (count_t) @ 0\n", "UKNFCTCLL", "TYPEVALUE"},
+        {"a type name as the expected return", "CALL f (1) @ count_t\n", "TYPEVALUE", "TYPEVALUE"},
+        {"a type name in an operation", "CALL f (1) @ count_t + 1\n", "TYPEVALUE", "TYPEVALUE"},
+        {"an IF on a type name", std::string("IF (count_t") + if_body, "TYPEVALUE", "TYPEVALUE"},
+        {"a WHILE on a type name", "WHILE (count_t + 1)\nCALL f(1) @ 0\nEND WHILE\n", "TYPEVALUE", "TYPEVALUE"},
+        {"a CASE on a type name", when_one("count_t"), "TYPEVALUE", "TYPEVALUE"},
+        {"an IF on a type word", std::string("IF (int") + if_body, "TYPEVALUE", "TYPEVALUE"},
+        {"INIT of restrict", "VAR z, INIT= restrict\n", "VARNOGOOD", "VARNOGOOD"},
+        {"INIT of _Bool", "VAR z, INIT= _Bool\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an IF on restrict", std::string("IF (restrict") + if_body, "TYPEVALUE", "TYPEVALUE"},
+        // the same type names where a type belongs
+        {"casts and sizeof", std::string("IF ((count_t) z == sizeof(count_t)") + if_body, nullptr, nullptr},
+        {"a cast argument and return", "CALL f ((count_t) 1) @ (count_t) 0\n", nullptr, nullptr},
+        {"INIT of a cast", "VAR z, INIT= (count_t) 3\n", nullptr, nullptr},
+        {"a member of a variable", "VAR rv.id, EV= 1\n", nullptr, nullptr},
+    });
+}
+
+TEST(RefusedValues, CaseSelectorsOfEveryClass)
+{
+    run_rows({
+        {"a double selector", when_one("d"), "CASSELCLS", "CASSELCLS"},
+        {"an array selector", when_one("arr"), "CASSELCLS", "CASSELCLS"},
+        {"a structure selector", when_one("rv"), "CASSELCLS", "CASSELCLS"},
+        {"a pointer selector", when_one("ip"), "CASSELCLS", "CASSELCLS"},
+        {"an int selector", when_one("i"), nullptr, nullptr},
+        {"an enumeration selector", when_one("e"), nullptr, nullptr},
+        {"a char selector", when_one("c"), nullptr, nullptr},
+        {"a long selector", when_one("l"), nullptr, nullptr},
+        {"an element selector", when_one("arr[1] + 1"), nullptr, nullptr},
+    });
+}
+
+TEST(RefusedValues, WtimeLimitsReadAsTheDriverUsesThem)
+{
+    run_rows({
+        {"a range", "WAITTIL (z == 1, WTIME > 3..5)\n", "WTIMEINCO", "WTIMEINCO"},
+        {"an octal number with an 8", "WAITTIL (z == 1, WTIME > 08)\n", "WTIMEINCO", "WTIMEINCO"},
+        {"a limit in the condition", "WAITTIL (WTIME >= 1..2, z == 1)\n", "WTIMEINCO", "WTIMEINCO"},
+        {"a number", "WAITTIL (z == 1, WTIME > 3)\n", nullptr, nullptr},
+        {"an octal number", "WAITTIL (z == 1, WTIME > 010)\n", nullptr, nullptr},
+        {"an expression", "WAITTIL (z == 1, WTIME >= z+1)\n", nullptr, nullptr},
+    });
+}
+
+// velkan_cpp's expression scanner holds tokens of 199 characters: a longer
+// string is reported once, at its argument, and the call is still resolved;
+// velkan has no such limit.
+TEST(RefusedValues, StringArgumentsAtTheTokenLimit)
+{
+    run_rows({
+        {"197 characters and the quotes", "CALL h (" + string_of(197) + ") @ 0\n", nullptr, nullptr},
+        {"198 characters and the quotes", "CALL h (" + string_of(198) + ") @ 0\n", "STRTOOLNG", nullptr},
+        {"1000 characters", "CALL h (" + string_of(1000) + ") @ 0\n", "STRTOOLNG", nullptr},
+    });
+    temp_dir dir;
+    driver_case c;
+    c.script = head + "SCENARIO S\nCALL h (" + string_of(300) + ") @ 0\nEND SCENARIO\n";
+    c.header = header;
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    const std::string message = "Veldra-E-STRTOOLNG,  [s.pts:4] String \"" + std::string(39, 'x') +
+                                "... (302) is longer than the 199 characters an expression's token may hold";
+    const size_t at = r.listing.find(message);
+    ASSERT_NE(at, std::string::npos) << r.listing;
+    EXPECT_EQ(r.listing.find("STRTOOLNG", at + message.size()), std::string::npos) << r.listing;
+    EXPECT_EQ(r.listing.find("UKNFCTCLL"), std::string::npos) << r.listing;
+    EXPECT_EQ(r.listing.find("SYNTAXERR"), std::string::npos) << r.listing;
+}
+
+namespace {
+
+int count_of(const std::string &text, const std::string &part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// A declaration deeper than the declaration parser's 150 stack entries is
+// skipped with one warning naming the limit, and the function declared after
+// it is known: the call is written and the driver compiles.
+TEST(RefusedValues, DeclarationsPastTheParserStackAreSkipped)
+{
+    auto pointers150 = [](const char *name) { return "int " + std::string(150, '*') + name + ";\n"; };
+    const std::string parens200 = "int v = " + std::string(200, '(') + "1" + std::string(200, ')') + ";\n";
+    const struct {
+        const char *what;
+        std::string header;
+        int cpp_skipped; // declarations reported too deep by velkan_cpp
+        int c_skipped;   // by velkan, whose initialisers are skipped as text
+    } rows[] = {
+        {"100 pointer levels", "int " + std::string(100, '*') + "p;\n", 0, 0},
+        {"150 pointer levels", pointers150("p"), 1, 1},
+        {"two declarations of 150 pointer levels", pointers150("p") + pointers150("q"), 2, 2},
+        {"200 nested parentheses in an initialiser", parens200, 1, 0},
+    };
+    const std::string script = head + "SCENARIO S\nCALL f(1) @ 0\nEND SCENARIO\n";
+    const std::string message = "[sut.h:1] Declaration nested deeper than the parser's 150 levels: skipped";
+    for (const auto &row : rows) {
+        {
+            temp_dir dir;
+            driver_case c;
+            c.script = script;
+            c.header = row.header + "int f(int a);\n";
+            c.link = false;
+            const driver_result r = build_and_run(dir, c);
+            EXPECT_EQ(r.compile_status, row.cpp_skipped ? 3 : 0) << row.what << "\n" << r.listing;
+            EXPECT_EQ(count_of(r.listing, "-W-DCLTOODEP"), row.cpp_skipped) << row.what << "\n" << r.listing;
+            EXPECT_EQ(r.listing.find(message) != std::string::npos, row.cpp_skipped > 0) << row.what << "\n" << r.listing;
+            EXPECT_EQ(r.listing.find("SYNTAXERR"), std::string::npos) << row.what << "\n" << r.listing;
+            EXPECT_EQ(r.gxx_status, 0) << row.what << "\n" << r.gxx_errors;
+        }
+        {
+            temp_dir dir;
+            c_driver_case c;
+            c.script = script;
+            c.header = row.header + "int f(int a);\n";
+            c.link = false;
+            const c_driver_result r = build_and_run_c(dir, c);
+            EXPECT_EQ(r.compile_status, row.c_skipped ? 3 : 0) << row.what << "\n" << r.listing;
+            EXPECT_EQ(count_of(r.listing, "-W-DCLTOODEP"), row.c_skipped) << row.what << "\n" << r.listing;
+            EXPECT_EQ(r.listing.find("SYNTAXERR"), std::string::npos) << row.what << "\n" << r.listing;
+            EXPECT_EQ(r.gcc_status, 0) << row.what << "\n" << r.gcc_errors;
+        }
+    }
+}
