@@ -28,6 +28,8 @@ void exception_undeclare();
 void expression_normalise(std::string &text);
 // Writes the symbol-listing file named by the settings.
 void symbol_listing_write(const char *title_word, const char *service_names);
+// The symbol-listing file with its extension; empty when none is named.
+std::string symbol_listing_path();
 // The INITIALISATION or TERMINATION block ends: its flag is cleared and
 // native code is analysed again.
 void initialisation_end();

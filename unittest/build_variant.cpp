@@ -2,6 +2,7 @@
 #include "build_variant.h"
 
 #include "blocks.h"
+#include "decl_iface.h"
 #include "output.h"
 
 namespace {
@@ -10,6 +11,8 @@ void fac_rep_line_cpp(int32_t record, const char *count)
 {
     out_write_block_folded(("orlim_run.DCL_FAC_REP_CPP(" + std::to_string(record) + "," + count + ");").c_str(), 6);
 }
+
+void analyser_restart_cpp() { decl_analyser_restart("ORLIM"); }
 
 } // namespace
 
@@ -25,6 +28,6 @@ ut_statement_handlers &ut_handlers()
 
 ut_generators &ut_writers()
 {
-    static ut_generators writers = {6, gen_loop_open_new, fac_rep_line_cpp, rupt_call_write};
+    static ut_generators writers = {6, gen_loop_open_new, fac_rep_line_cpp, rupt_call_write, analyser_restart_cpp};
     return writers;
 }

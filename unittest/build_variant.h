@@ -45,6 +45,8 @@ struct ut_generators {
     void (*fac_rep_line)(int32_t record, const char *count);
     // The break line after a range check below depth 1.
     void (*rupt_call)(int32_t depth);
+    // Empties the analyser's symbol tables for a new compilation.
+    void (*analyser_restart)();
 };
 
 ut_statement_handlers &ut_handlers();
