@@ -9,6 +9,7 @@
 #include "c_model.h"
 #include "checked_files.h"
 #include "decl_iface.h"
+#include "expr_tree.h"
 #include "messages.h"
 #include "options.h"
 #include "prepro.h"
@@ -47,8 +48,11 @@ void analyser_free_c() { C_table_free(decl_c_table()); }
 
 void expression_normalise_c(std::string &text)
 {
+    // A list of texts keeps its commas in the image.
+    expr_comma_mode = 1;
     std::string image;
     C_normalise_expr(text.c_str(), image, int32_t(decl_current_line()));
+    expr_comma_mode = 0;
     text = image;
 }
 

@@ -13,6 +13,7 @@
 #include "type_analysis_c.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -61,6 +62,53 @@ std::string upper(std::string text)
 std::string paren_if_operator(const std::string &text)
 {
     return text.find_first_of("!%&*+-/:<=>?|~") == std::string::npos ? text : "(" + text + ")";
+}
+
+// The items of a list at its top-level commas (outside C literals and
+// brackets).
+std::vector<std::string> top_level_items(const std::string &text)
+{
+    std::vector<std::string> items(1);
+    char quote = 0;
+    int32_t depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            items.back() += c;
+            if (c == '\\' && i + 1 < text.size())
+                items.back() += text[++i];
+            else if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '(' || c == '[' || c == '{')
+            ++depth;
+        else if ((c == ')' || c == ']' || c == '}') && depth > 0)
+            --depth;
+        else if (c == ',' && depth == 0) {
+            items.emplace_back();
+            continue;
+        }
+        items.back() += c;
+    }
+    return items;
+}
+
+// A string value normalised through the C analyser item by item: the
+// analyser keeps only the first item of a list "a","b", and the later ones
+// would be lost.
+void normalise_items(std::string &text)
+{
+    std::string joined;
+    bool first = true;
+    for (std::string &item : top_level_items(text)) {
+        expression_normalise_c(item);
+        joined += (first ? "" : ",") + item;
+        first = false;
+    }
+    text = joined;
 }
 
 // A bound of a string check: a text holding a ',' is a list of texts to join.
@@ -165,8 +213,8 @@ void gen_scalar_check_c(std::string &out, int32_t number, int32_t type_kind, int
         if (defaults) {
             low = high = "\"\"";
         } else {
-            expression_normalise_c(low);
-            expression_normalise_c(high);
+            normalise_items(low);
+            normalise_items(high);
         }
         bool joined = false;
         out = "EDV_STR_C(" + a + (ev_same ? ",1" : ",0") + ",(xvu_charstring)(" + v + ")," + b +
@@ -231,7 +279,7 @@ void gen_scalar_value_calls_c(const char *variable, const char *init_value, std:
         std::string line;
         switch (options.type_kind) {
         case CHAINE: {
-            expression_normalise_c(value);
+            normalise_items(value);
             const std::string middle = print ? "), 1, " : "), 0, ";
             if (value.find(',') != std::string::npos) {
                 line = "INI_STR_C((char *)(" + v + middle + b + ", CONCAT_STR_C(" + value + ",(xvu_charstring)0));";
