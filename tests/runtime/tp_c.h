@@ -13,6 +13,7 @@
 #define TP_XVU_C_H
 
 #ifndef XVL_LINUX
+#include <stddef.h>
 #include <string.h>
 /* The programs carry the suite's "#pragma orlim" markers. */
 #pragma GCC diagnostic ignored "-Wunknown-pragmas"
@@ -118,14 +119,13 @@ int xvu_c_comp_str(const char *a, const char *b);
 #define PTU_DOUBLE_C(v, n) xvu_c_ptu_double((v), (n))
 #define PTU_FLOAT_C(v, n) xvu_c_ptu_float((v), (n))
 
-/* Stubs. */
+/* Stubs (the program writes its own pointer and aggregate comparisons). */
 #define EDV_CHRONO_MUET_C(record, failed, calls) xvu_c_chrono_muet((record), (failed), (calls))
 #define EDV_MUET_CHECK(record, failed) xvu_c_muet_check((record), (failed))
 #define COMP_STR_C(a, b) xvu_c_comp_str((a), (b))
-#define _xvcc_str(a, b) xvu_c_comp_str((a), (b))
-#define _xvcc_ptr(a, b) ((a) != (b))
 #define _XVCC_FUNCPTR(a, b) ((a) != (b))
 #define XVU_MEMCPY(d, s, n) memcpy((d), (s), (n))
+#define XVU_STRCPY(d, s) strcpy((d), (s))
 
 #endif /* TP_XVU_C_H */
 #else /* the scenario drivers' C run time */
