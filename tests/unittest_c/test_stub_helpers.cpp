@@ -9,6 +9,10 @@
 #include "decl_ops.h"
 #include "messages.h"
 #include "output.h"
+#include "protocol.h"
+#include "trace_records.h"
+#include "type_analysis_c.h"
+#include "usage_c.h"
 #include "run_program.h"
 #include "stub_helpers_c.h"
 #include "sysio.h"
@@ -24,7 +28,8 @@ const char *const declarations = "struct pt { int x; int y; };\n"
                                  "union val { int i; float f; };\n"
                                  "typedef struct { char name[8]; union val v; int list[3]; } rec;\n"
                                  "struct holder { struct pt a; rec r; char *text; int *where; };\n"
-                                 "struct holder h;\n";
+                                 "struct holder h;\n"
+                                 "int a10[10];\n";
 
 const char *const program_end =
     "int main(void)\n{\n"
@@ -157,4 +162,34 @@ TEST_F(StubHelpersC, KandRHeads)
         EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << text;
     std::string errors;
     EXPECT_EQ(run(text, number, errors), 0) << errors;
+}
+
+TEST_F(StubHelpersC, RecordedArrayInputCheckedInALoop)
+{
+    ASSERT_EQ(tdc_open("t.tdc", "test", "today"), 1);
+    usage_counters_reset();
+    stub_helpers() = stub_helper_state();
+    expr_node *tree = decl_analyse_expr_c("a10");
+    const c_type_node *type = decl_c_expr_type(tree, decl_diag_callback);
+    decl_free_expr(&tree);
+    stub_input_check_c("a", "a", type, 1, 0, {});
+    tdc_close(0);
+    fflush(near_);
+    // The check line is folded at 80 columns.
+    std::vector<std::string> lines;
+    std::istringstream in(read_file(dir_.file("helpers.c")));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "  SET_MODE_TAB_C(1);", "  for( I1=0;I1 < 10;++I1){",
+                         "      EDV_INTEGER_C(1,0,(xvu_integer)(Orlim_ptr_in->_datain.a[I1]),0+1,10,",
+                         "(xvu_integer)((int)(Orlim_ptr_out->_datain.a[I1])),(xvu_integer)((int)",
+                         "(Orlim_ptr_out->_datain.a[I1])));", "     }", "  UNSET_MODE_TAB_C(1);"}));
+    EXPECT_EQ(usage_value(USE_EDV_INTEGER), 1);
+    EXPECT_EQ(stub_helpers().check_number, 2);
+    bool record = false;
+    std::istringstream records(read_file(dir_.file("t.tdc")));
+    for (std::string line; std::getline(records, line);)
+        record = record || line == "L1 a[0..9] RA=FORM=CD64, INIT=, VA=";
+    EXPECT_TRUE(record) << read_file(dir_.file("t.tdc"));
 }
