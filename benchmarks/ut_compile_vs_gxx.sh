@@ -72,10 +72,10 @@ status=$?
 ours=(/bin/sh -c "cd '$work' && '$run' t.ptu out $build_flag >/dev/null 2>&1; exit 0")
 theirs=(/bin/sh -c "cd '$work' && $compiler -O0 -c -std=$standard -I'$work' $program -o out.o")
 cc -O2 -o "$work/timer" "$here/benchmarks/interleave_timer.c" || exit 2
-"$work/timer" "$rounds" ut_compile -- "${ours[@]}" -- g++ -- "${theirs[@]}" >"$work/times" || exit 1
+"$work/timer" "$rounds" ut_compile -- "${ours[@]}" -- "$compiler" -- "${theirs[@]}" >"$work/times" || exit 1
 echo "median of $rounds rounds, milliseconds (lowest..highest)"
 awk '{ printf "%-10s wall %7.1f (%5.1f..%5.1f)  cpu %7.1f (%5.1f..%5.1f)  task clock %7.1f (%5.1f..%5.1f)\n",
               $1, $2, $5, $8, $3, $6, $9, $4, $7, $10 }' "$work/times"
-awk '$1 == "ut_compile" { w = $2; c = $3; t = $4 } $1 == "g++" { gw = $2; gc = $3; gt = $4 }
-     END { printf "ratio ut_compile/g++  wall %.2f  cpu %.2f  task clock %.2f\n", w / gw, c / gc, (gt ? t / gt : 0) }' \
+awk -v peer="$compiler" '$1 == "ut_compile" { w = $2; c = $3; t = $4 } $1 == peer { gw = $2; gc = $3; gt = $4 }
+     END { printf "ratio ut_compile/%s  wall %.2f  cpu %.2f  task clock %.2f\n", peer, w / gw, c / gc, (gt ? t / gt : 0) }' \
     "$work/times"

@@ -122,3 +122,54 @@ TEST_F(CheckLinesC, FoldedLinesKeepStringLiteralsWhole)
         whole = whole || line.find(literal) != std::string::npos;
     EXPECT_TRUE(whole) << joined;
 }
+
+TEST_F(CheckLinesC, ScalarChecksInitialisationsAndPrints)
+{
+    value_options integer;
+    integer.type_kind = ENTIER;
+    integer.type_french_name = "entier";
+    integer.display_format = 1;
+    std::string low = "0", high = "10";
+    gen_scalar_value_calls_c("x", "3", low, 0, high, 0, integer, 3, "b", 0, 1);
+    value_options unsigned_print = integer;
+    unsigned_print.type_french_name = "unsigned";
+    unsigned_print.init_keep = 1;
+    unsigned_print.ev_same = 1;
+    low.clear();
+    high.clear();
+    gen_scalar_value_calls_c("u", "", low, 0, high, 0, unsigned_print, 4, "0", 1, 0);
+    value_options function;
+    function.type_kind = FUNCPOINTEUR;
+    function.type_french_name = "pointeur";
+    function.type_text = "int (*)(void)";
+    low = "NIL";
+    high.clear();
+    gen_scalar_value_calls_c("f", "nil", low, 0, high, 0, function, 5, "0", 0, 0);
+    value_options pointer;
+    pointer.type_kind = POINTEUR;
+    pointer.type_french_name = "pointeur";
+    pointer.type_text = "int *";
+    low = "NONIL";
+    testing::internal::CaptureStderr();
+    gen_scalar_value_calls_c("p", "NONIL", low, 0, high, 0, pointer, 6, "0", 0, 0);
+    const std::string warned = testing::internal::GetCapturedStderr();
+    // A stub's own statement may give NONIL.
+    ut_c().stub_statement = 1;
+    gen_scalar_value_calls_c("q", "NONIL", low, 0, high, 0, pointer, 7, "0", 0, 0);
+    ut_c().stub_statement = 0;
+    EXPECT_NE(warned.find("POINOINIT"), std::string::npos) << warned;
+    // The initialisations and prints in the element's text, the checks in
+    // its closing text (folded at 80 columns).
+    EXPECT_EQ(written(), (std::vector<std::string>{
+                             "x = 3;", "PTU_UNSIGNED_C((xvu_unsigned)(u),0+4,10);", "f = (int (*)(void))NILFUNC;",
+                             "q = (int *)(NONIL);",
+                             "EDV_INTEGER_C(1,0,(xvu_integer)(x),b+3,10,(xvu_integer)(0),(xvu_integer)(10));",
+                             "EDV_UNSIGNED_C(0,1,(xvu_unsigned)(u),0+4,10,(xvu_unsigned)(0),(xvu_unsigned)(0)", ");",
+                             "EDV_NILFUNCPOINTER_C(0,0,f,0+5,NILFUNC);",
+                             "EDV_POINTER_C(0,0,(xvu_pointer)(p),0+6,(xvu_pointer)(NONIL));",
+                             "EDV_POINTER_C(0,0,(xvu_pointer)(q),0+7,(xvu_pointer)(NONIL));"}));
+    EXPECT_EQ(usage_value(USE_EDV_INTEGER), 1);
+    EXPECT_EQ(usage_value(USE_PTU_UNSIGNED), 1);
+    EXPECT_EQ(usage_value(USE_EDV_POINTER), 3);
+    EXPECT_EQ(usage_value(USE_PTU_INTEGER), 0);
+}
