@@ -357,27 +357,30 @@ int32_t str_cut_line_hard(const char *text, const char *before_set, const char *
     return 0;
 }
 
-int32_t str_next_word(const char *text, const char *separators, char *word, char *rest,
-                      quoting_language language)
+namespace {
+
+// The scan of str_next_word over the trimmed text t from position from
+// (blanks there skipped): the word up to the first separator outside quotes,
+// brackets and parentheses goes to w. The result is the position after
+// that separator, or npos when there is none. A closer without its opener,
+// or an opener left open, is ERRPARENT with the text scanned (from its first
+// non-blank) and clears ok.
+size_t next_word_scan(const std::string &t, size_t from, const char *separators, std::string &w,
+                      quoting_language language, int32_t &ok)
 {
-    std::string t = trimmed_copy(text);
-    std::string w, r;
-    int32_t result = 1;
-    if (t.empty()) {
-        word[0] = 0;
-        rest[0] = 0;
-        return 1;
-    }
+    while (from < t.size() && is_blank(t[from]))
+        ++from;
     std::vector<char> stack{0};   // the base entry
     auto is_quote = [](char c) { return c == '"' || c == '\'' || c == '%'; };
-    bool found = false;
-    size_t n = t.size();
-    for (size_t i = 0; i < n; ++i) {
+    auto report = [&] {
+        report_parent(t.substr(from));
+        ok = 0;
+    };
+    const size_t n = t.size();
+    for (size_t i = from; i < n; ++i) {
         char c = t[i];
         char top = stack.back();
-        if (found) {
-            r += c;
-        } else if (is_quote(top)) {
+        if (is_quote(top)) {
             if (c == top) {
                 w += c;
                 stack.pop_back();
@@ -388,7 +391,7 @@ int32_t str_next_word(const char *text, const char *separators, char *word, char
                 w += c;
             }
         } else if (stack.size() == 1 && in_set(separators, c)) {
-            found = true;
+            return i + 1;
         } else if (c == '"') {
             stack.push_back(c);
             w += c;
@@ -415,19 +418,49 @@ int32_t str_next_word(const char *text, const char *separators, char *word, char
                 stack.pop_back();
                 w += c;
             } else {
-                report_parent(t);
-                result = 0;
+                report();
             }
         } else {
             w += c;
         }
     }
-    if (stack.size() > 1) {
-        report_parent(t);
-        result = 0;
-    }
+    if (stack.size() > 1)
+        report();
+    return std::string::npos;
+}
+
+} // namespace
+
+int32_t str_next_word(const char *text, const char *separators, char *word, char *rest,
+                      quoting_language language)
+{
+    const std::string t = trimmed_copy(text);
+    std::string w;
+    int32_t result = 1;
+    const size_t after = next_word_scan(t, 0, separators, w, language, result);
     std::memcpy(word, w.c_str(), w.size() + 1);
-    std::memcpy(rest, r.c_str(), r.size() + 1);
+    if (after == std::string::npos)
+        rest[0] = 0;
+    else
+        std::memcpy(rest, t.c_str() + after, t.size() - after + 1);
+    return result;
+}
+
+int32_t str_split_words(const char *text, const char *separators, std::vector<std::string> &words,
+                        quoting_language language)
+{
+    const std::string t = trimmed_copy(text);
+    int32_t result = 1;
+    size_t from = 0;
+    while (from < t.size()) {
+        std::string w;
+        from = next_word_scan(t, from, separators, w, language, result);
+        words.push_back(std::move(w));
+        // What follows the separator, without its blanks, is cut again
+        // while it is not empty.
+        while (from != std::string::npos && from < t.size() && is_blank(t[from]))
+            ++from;
+    }
     return result;
 }
 

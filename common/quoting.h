@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // How quotes are read: 3 and 6 C quoting, 0 tick quoting, other values plain.
 using quoting_language = int32_t;
@@ -21,6 +23,12 @@ int32_t str_cut_line_hard(const char *text, const char *before_set, const char *
                           quoting_language language, char *head, char *rest);
 int32_t str_next_word(const char *text, const char *separators, char *word, char *rest,
                       quoting_language language);
+// The words of the text as str_next_word cuts them one after the other
+// (each call on the rest of the one before, while that rest is not empty),
+// in one pass: each word is appended to words, its inner blanks kept. 0
+// when a message ERRPARENT was given.
+int32_t str_split_words(const char *text, const char *separators, std::vector<std::string> &words,
+                        quoting_language language);
 int32_t list_element(const char *text, int32_t n, char *out, quoting_language language);
 int32_t split_comment(const char *text, const char *marker, char *code, char *comment, int32_t c_flag);
 

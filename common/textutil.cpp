@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdarg>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -511,35 +512,37 @@ void str_replace_word(char *text, const char *word, const char *replacement, siz
     size_t word_length = std::strlen(word);
     if (word_length == 0 || size == 0)
         return;
-    size_t replacement_length = std::strlen(replacement);
-    size_t limit = size - 1;
-    size_t position = 0;
+    const size_t replacement_length = std::strlen(replacement);
+    const size_t limit = size - 1;
+    // One pass over the text as it was: out holds the text up to copied
+    // (in the original) as changed so far. The search goes on after each
+    // inserted replacement, so that a replacement holding the word is never
+    // searched again, and an occurrence right after one is judged by the
+    // replacement's last character. When the text reaches the limit, what
+    // lies past it is gone: end marks what is left of the original.
+    const std::string original(text);
+    std::string out;
+    size_t copied = 0, search = 0, end = original.size();
+    bool changed = false;
     for (;;) {
-        size_t length = std::strlen(text);
-        if (position > length)
-            return;
-        int32_t found = str_find(text + position, word);
-        if (found < 0)
-            return;
-        size_t at = position + size_t(found);
-        bool ident_before = at > 0 && is_ident_char(text[at - 1]);
-        bool ident_after = is_ident_char(text[at + word_length]);
-        if (ident_before || ident_after) {
-            position = at + 1;
+        const size_t at = original.find(word, search);
+        if (at == std::string::npos || at + word_length > end)
+            break;
+        const char before = at > copied ? original[at - 1] : !out.empty() ? out.back() : '\0';
+        const char after = at + word_length < end ? original[at + word_length] : '\0';
+        if ((before && is_ident_char(before)) || is_ident_char(after)) {
+            search = at + 1;
             continue;
         }
-        // Rebuild the tail: replacement, then what followed the word, cut to
-        // the buffer.
-        std::string tail(text + at + word_length);
-        size_t n = at;
-        for (size_t k = 0; k < replacement_length && n < limit; ++k)
-            text[n++] = replacement[k];
-        size_t resume = n;
-        for (size_t k = 0; k < tail.size() && n < limit; ++k)
-            text[n++] = tail[k];
-        text[n] = 0;
-        // Go on after the inserted text, so that a replacement holding the
-        // word is never searched again.
-        position = resume;
+        out.append(original, copied, at - copied);
+        out.append(replacement, std::min(replacement_length, limit > out.size() ? limit - out.size() : 0));
+        changed = true;
+        copied = search = at + word_length;
+        end = std::min(end, copied + (limit > out.size() ? limit - out.size() : 0));
     }
+    if (!changed)
+        return;
+    out.append(original, copied, end - copied);
+    std::memcpy(text, out.data(), out.size());
+    text[out.size()] = 0;
 }

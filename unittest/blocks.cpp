@@ -11,6 +11,7 @@
 #include "decl_iface.h"
 #include "decl_ops.h"
 #include "dispatch.h"
+#include "environments.h"
 #include "generation.h"
 #include "messages.h"
 #include "options.h"
@@ -295,6 +296,7 @@ void gene_operation(const char *operand, int32_t language, int32_t dialect, cons
     s.excluded_services = services_excluded.list;
     s.service_type_text.clear();
     s.service_type_given = 0;
+    env_state().instantiation_mark = 0;
     if (!b.program_begun) {
         gene_debut(language, context);
         missing(W_BEGIN);
@@ -360,6 +362,7 @@ void gene_fop(int32_t language, int32_t dialect, const char *context)
     b.block_level = 0;
     if (language_analysed(language))
         b.native_analysis_enabled = 1;
+    DEPILE_UTILISE(1);
     env_release_level(1);
     struct_names_release(1);
     value_lists_release(1);
@@ -472,6 +475,7 @@ void gene_test(const char *operand, int32_t language, int32_t dialect, const cha
     position_record("E16");
     s.test_line = line();
     s.excluded_services = services_excluded.list;
+    env_state().instantiation_mark = 0;
     if (!b.in_service) {
         gene_operation("INCONNUE", language, dialect, "", ut_selection{}, ut_selection{}, 0, 0);
         emit_error_c("MOTCLEABS", language_word(W_SERVICE));
@@ -620,6 +624,7 @@ void gene_element(int32_t language, int32_t dialect, const char *context)
         return;
     out_open_sections(1);
     tdc_write_family_record(language);
+    env_state().instantiation_mark = 0;
     position_record("E14");
     tdc_write_numbered('B', std::to_string(b.element_count));
     out_write_text_folded(("#define exception " + object_name()).c_str(), 6);
@@ -648,7 +653,7 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
     }
     stub_params_restore();
     if (generation_enabled() && !misplaced)
-        env_instantiate(language);
+        env_instantiate(s.expected_exception, ut_lib().trace.record_counter, language, dialect);
     const bool not_empty = s.element_not_empty || !s.expected_exception.empty() ||
                            (!generation_enabled() && s.run.skip_suppressed);
     if (!misplaced) {
@@ -657,6 +662,7 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
         if (not_empty)
             s.test_has_variables = 1;
     }
+    DEPILE_UTILISE(3);
     env_release_level(3);
     struct_names_release(3);
     value_lists_release(3);
@@ -728,6 +734,7 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
         if (!s.test_has_variables && s.expected_exception.empty())
             emit_warning_c("TEST_VIDE", s.test_name.c_str());
     }
+    DEPILE_UTILISE(2);
     env_release_level(2);
     struct_names_release(2);
     value_lists_release(2);
@@ -754,9 +761,6 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
     generation_resume(2);
 }
 
-// Operations of the environments, value lists and stub parameters that the
-// block ends call; their parts of the library fill them in.
-void env_release_level(int32_t) {}
-void env_instantiate(int32_t) {}
+// Operations of the value lists that the block ends call; their part of the
+// library fills them in.
 void value_lists_release(int32_t) {}
-void environment_exception_add(const char *) {}

@@ -36,13 +36,8 @@ void test_repetition(int32_t language);
 void programme_blocks_close(int32_t language, int32_t dialect, const char *context, const ut_selections &sel);
 void programme_selections_check(const ut_selections &sel);
 
-// Operations of the environments, value lists and stub parameters called at
-// block ends.
-void env_release_level(int32_t level);
-void env_instantiate(int32_t language);
+// Operations of the value lists called at block ends.
 void value_lists_release(int32_t level);
-// An exception of the environment being declared.
-void environment_exception_add(const char *text);
 
 // ---- End of the script ----
 void gene_programme(int32_t language, int32_t dialect, const char *context, const ut_selections &selections,

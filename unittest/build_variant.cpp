@@ -28,6 +28,6 @@ ut_statement_handlers &ut_handlers()
 
 ut_generators &ut_writers()
 {
-    static ut_generators writers = {6, gen_loop_open_new, fac_rep_line_cpp, rupt_call_write, analyser_restart_cpp};
+    static ut_generators writers = {6, gen_loop_open_new, fac_rep_line_cpp, rupt_call_write, analyser_restart_cpp, nullptr};
     return writers;
 }

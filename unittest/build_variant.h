@@ -47,6 +47,9 @@ struct ut_generators {
     void (*rupt_call)(int32_t depth);
     // Empties the analyser's symbol tables for a new compilation.
     void (*analyser_restart)();
+    // A STUB statement stored in an environment in use, at the end of an
+    // element; none where the build keeps no such statement.
+    void (*env_stub_call)(const char *stub_name, const char *function_name, const char *calls);
 };
 
 ut_statement_handlers &ut_handlers();

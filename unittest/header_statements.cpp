@@ -5,6 +5,7 @@
 #include "constants.h"
 #include "decl_iface.h"
 #include "dispatch.h"
+#include "environments.h"
 #include "expr_lex.h"
 #include "expr_parse.h"
 #include "filenames.h"
@@ -370,7 +371,7 @@ void gene_exception(const char *operand, int32_t language)
         if (language_analysed(language))
             exception_declare(text.c_str());
     } else if (blk().in_environment) {
-        environment_exception_add(text.c_str());
+        env_exception_set(text.c_str(), env_state().current);
     } else {
         emit_warning_c("MOTCLEABS", language_word(W_ELEMENT));
     }

@@ -6,9 +6,6 @@ void gene_var(const char *, int32_t, int32_t, const char *, int32_t array, int32
 {
     statement_not_built(structure ? "STRUCTURE" : array ? "ARRAY" : "VAR");
 }
-void gene_environnement(const char *) { statement_not_built("ENVIRONMENT"); }
-void gene_fenvir() { statement_not_built("END ENVIRONMENT"); }
-void gene_utilise(const char *) { statement_not_built("USE"); }
 void gene_champ(const char *, int32_t) { statement_not_built("FIELD"); }
 void gene_declare(const char *, int32_t) { statement_not_built("DECLARE"); }
 void gene_format(int32_t, const char *) { statement_not_built("FORMAT"); }

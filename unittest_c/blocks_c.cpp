@@ -12,6 +12,7 @@
 #include "decl_iface.h"
 #include "decl_ops.h"
 #include "dispatch.h"
+#include "environments.h"
 #include "expr_tree.h"
 #include "generation.h"
 #include "messages.h"
@@ -125,6 +126,7 @@ void gene_operation_c(const char *operand, int32_t language, int32_t dialect, co
     s.excluded_services = services_excluded.list;
     s.service_type_text.clear();
     s.service_type_given = 0;
+    env_state().instantiation_mark = 0;
     if (!b.program_begun) {
         gene_debut_c(language, context);
         missing(W_BEGIN);
@@ -197,6 +199,7 @@ void gene_fop_c(int32_t language, int32_t dialect, const char *context)
     b.block_level = 0;
     if (language_analysed(language))
         b.native_analysis_enabled = 1;
+    DEPILE_UTILISE(1);
     env_release_level(1);
     struct_names_release(1);
     value_lists_release(1);
@@ -258,6 +261,7 @@ void gene_test_c(const char *operand, int32_t language, int32_t dialect, const c
     position_record("E16");
     s.test_line = int32_t(diag_current_line());
     s.excluded_services = services_excluded.list;
+    env_state().instantiation_mark = 0;
     if (!b.in_service) {
         gene_operation_c("INCONNUE", language, dialect, "", ut_selection{}, ut_selection{}, 0, 0);
         emit_error_c("MOTCLEABS", language_word(W_SERVICE));
@@ -370,6 +374,7 @@ void gene_element_c(int32_t language, int32_t dialect, const char *context)
         return;
     out_open_sections(1);
     tdc_write_family_record(language);
+    env_state().instantiation_mark = 0;
     position_record("E14");
     tdc_write_numbered('B', std::to_string(b.element_count));
     if (!suppressed()) {
@@ -381,7 +386,7 @@ void gene_element_c(int32_t language, int32_t dialect, const char *context)
         stub_write_check_call_c();
 }
 
-void gene_fel_c(int32_t language, int32_t, const char *)
+void gene_fel_c(int32_t language, int32_t dialect, const char *)
 {
     ut_statement_state &s = st();
     ut_block_state &b = blk();
@@ -398,7 +403,7 @@ void gene_fel_c(int32_t language, int32_t, const char *)
     }
     stub_params_restore();
     if (generation_enabled() && !misplaced) {
-        env_instantiate(language);
+        env_instantiate(s.expected_exception, ut_lib().trace.record_counter, language, dialect);
         stub_element_end_c();
     }
     const bool not_empty = s.element_not_empty || !s.expected_exception.empty() ||
@@ -415,6 +420,7 @@ void gene_fel_c(int32_t language, int32_t, const char *)
         }
     }
     c.stub_call_seen = 0;
+    DEPILE_UTILISE(3);
     env_release_level(3);
     struct_names_release(3);
     value_lists_release(3);
@@ -458,6 +464,7 @@ void gene_ftest_c(int32_t language, int32_t dialect, const char *context)
         if (!s.test_has_variables && s.expected_exception.empty())
             emit_warning_c("TEST_VIDE", s.test_name.c_str());
     }
+    DEPILE_UTILISE(2);
     env_release_level(2);
     struct_names_release(2);
     value_lists_release(2);
@@ -509,8 +516,7 @@ void gene_muet_c(int32_t language, const char *operand, int32_t dialect, const c
     stub_name_part(unit);
     stub_name_part(name);
     if (b.in_environment) {
-        // Environments keep no stub calls of the C build yet.
-        statement_not_built(language_index == 2 ? "STUB" : "MUET");
+        env_exception_add(unit.c_str(), name.c_str(), calls.c_str(), env_state().current);
         return;
     }
     stub_calls_parse_c(unit.c_str(), name.c_str(), calls.c_str(), 0);

@@ -8,6 +8,7 @@
 #include "checks_c.h"
 #include "decl_ops.h"
 #include "options.h"
+#include "stubs_c.h"
 #include "type_analysis_c.h"
 
 #include <cstdlib>
@@ -32,6 +33,11 @@ decl_operations c_operations()
     decl_operations operations = c_decl_operations;
     operations.base_type_info = base_type_info_c;
     return operations;
+}
+
+void env_stub_call_c(const char *stub_name, const char *function_name, const char *calls)
+{
+    stub_calls_parse_c(stub_name, function_name, calls, 1);
 }
 
 } // namespace
@@ -72,6 +78,7 @@ void ut_c_build_install()
     w.fac_rep_line = fac_rep_line_c;
     w.rupt_call = rupt_call_write_c;
     w.analyser_restart = decl_analyser_restart_c;
+    w.env_stub_call = env_stub_call_c;
 }
 
 void read_language_variable(int32_t &found, std::string &text)

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 std::string show(const char *t) { return std::string("«") + t + "»"; }
@@ -184,6 +187,94 @@ TEST(Quoting, NextWord)
     char word[512], rest[64];
     EXPECT_EQ(str_next_word(deep.c_str(), ",", word, rest, 6), 1);
     EXPECT_EQ(std::string(word), deep.substr(0, 401));
+}
+
+// The one-pass split gives the words of str_next_word called on each rest
+// in turn, with the same messages.
+TEST(Quoting, SplitWordsAsNextWord)
+{
+    struct row { const char *text, *separators; int language; };
+    const row rows[] = {
+        {"(a, b), c", ",", 6},     {"a, b ,c", ",", 6},       {"a,,b", ",", 6},       {",a", ",", 6},
+        {"a,", ",", 6},            {"a)", ",", 6},            {"(a", ",", 6},         {"a), b, c(", ",", 6},
+        {"  x , y  ", ",", 6},     {"\"a,b\", c", ",", 6},     {"'x' , 'y,z'", ",", 6}, {"x'first, c", ",", 0},
+        {"a %b, c% , d", ",", 0},  {"", ",", 6},              {"   ", ",", 6},        {"[a, {b; c}]; d", ";", 6},
+        {"(a]) , b", ",", 6},      {"M[1,2], f(x, (y, z))", ",", 6}, {"a;b,c", ";,", 6},
+    };
+    for (const row &r : rows) {
+        std::vector<std::string> expected;
+        int expected_result = 1;
+        const int expected_errors = count_messages("ERRPARENT", [&] {
+            std::string text = r.text;
+            if (text.find_first_not_of(" \t") == std::string::npos)
+                text.clear();
+            while (!text.empty()) {
+                std::vector<char> word(text.size() + 1), rest(text.size() + 1);
+                if (str_next_word(text.c_str(), r.separators, word.data(), rest.data(), r.language) == 0)
+                    expected_result = 0;
+                expected.push_back(word.data());
+                text = rest.data();
+                if (text.find_first_not_of(" \t") == std::string::npos)
+                    text.clear();
+            }
+        });
+        std::vector<std::string> words;
+        int result = -1;
+        const int errors =
+            count_messages("ERRPARENT", [&] { result = str_split_words(r.text, r.separators, words, r.language); });
+        EXPECT_EQ(words, expected) << show(r.text);
+        EXPECT_EQ(result, expected_result) << show(r.text);
+        EXPECT_EQ(errors, expected_errors) << show(r.text);
+    }
+    // A long list is cut whole, each word once.
+    std::string list;
+    for (int i = 0; i < 50000; ++i)
+        list += (i ? ", f(" : "f(") + std::to_string(i) + ", \"a,b\")";
+    std::vector<std::string> words;
+    EXPECT_EQ(str_split_words(list.c_str(), ",", words, 6), 1);
+    ASSERT_EQ(words.size(), 50000u);
+    EXPECT_EQ(words[0], "f(0, \"a,b\")");
+    EXPECT_EQ(words[49999], "f(49999, \"a,b\")");
+}
+
+// Over the parenthesised lists of real headers (parameter lists, macro
+// arguments, casts): the one-pass split agrees with str_next_word.
+TEST(Quoting, SplitWordsOverSystemHeaders)
+{
+    int lists = 0;
+    for (const char *path : {"/usr/include/stdio.h", "/usr/include/stdlib.h", "/usr/include/string.h",
+                             "/usr/include/signal.h", "/usr/include/unistd.h"}) {
+        std::ifstream in(path);
+        ASSERT_TRUE(in.good()) << path;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<size_t> opened;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '(') {
+                opened.push_back(i);
+            } else if (text[i] == ')' && !opened.empty()) {
+                const size_t start = opened.back() + 1;
+                opened.pop_back();
+                std::string inside = text.substr(start, i - start);
+                if (inside.find_first_of("\n\"'") != std::string::npos)
+                    continue;   // one line, no quotes: what a list of the script holds
+                std::vector<std::string> expected;
+                std::string rest = inside;
+                testing::internal::CaptureStderr();
+                while (rest.find_first_not_of(" \t") != std::string::npos) {
+                    std::vector<char> word(rest.size() + 1), tail(rest.size() + 1);
+                    str_next_word(rest.c_str(), ",", word.data(), tail.data(), 6);
+                    expected.push_back(word.data());
+                    rest = tail.data();
+                }
+                std::vector<std::string> words;
+                str_split_words(inside.c_str(), ",", words, 6);
+                testing::internal::GetCapturedStderr();
+                EXPECT_EQ(words, expected) << path << ": " << inside;
+                ++lists;
+            }
+        }
+    }
+    EXPECT_GT(lists, 500);
 }
 
 TEST(Quoting, ListElement)

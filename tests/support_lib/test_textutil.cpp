@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 std::string show(const char *t) { return t ? std::string("«") + t + "»" : "(none)"; }
@@ -255,6 +256,13 @@ TEST(TextUtil, ReplaceWord)
         {"xx x", "x", "", "xx "},
         {"none here", "x", "y", "none here"},
         {"x", "", "y", "x"},
+        // An occurrence right after a replacement is judged by the
+        // replacement's last character.
+        {"(P)(P)", "(P)", "a", "a(P)"},
+        {"(P)(P)", "(P)", "[a]", "[a][a]"},
+        {"P.P", "P", "q", "q.q"},
+        {"P", "P", "", ""},
+        {"a P b P", "P", "P P", "a P P b P P"},
     };
     for (const row &r : rows) {
         char text[64];
@@ -266,4 +274,22 @@ TEST(TextUtil, ReplaceWord)
     char small[12] = "x x x x";
     str_replace_word(small, "x", "yyy", sizeof small);
     EXPECT_STREQ(small, "yyy yyy yyy");
+    // A replacement cut at the limit ends the text there.
+    char cut[8] = "x x";
+    str_replace_word(cut, "x", "abcde", sizeof cut);
+    EXPECT_STREQ(cut, "abcde a");
+    char shorter[8] = "xxx yy";
+    str_replace_word(shorter, "xxx", "z", sizeof shorter);
+    EXPECT_STREQ(shorter, "z yy");
+    // Many occurrences in a long text, each replaced once.
+    std::string many;
+    for (int i = 0; i < 200000; ++i)
+        many += i ? " + P" : "P";
+    std::vector<char> buffer(many.size() * 3 + 1);
+    memcpy(buffer.data(), many.c_str(), many.size() + 1);
+    str_replace_word(buffer.data(), "P", "abc", buffer.size());
+    std::string expected;
+    for (int i = 0; i < 200000; ++i)
+        expected += i ? " + abc" : "abc";
+    EXPECT_EQ(std::string(buffer.data()), expected);
 }

@@ -11,8 +11,11 @@
 //   read_error       reads from a stream open for writing only (IMPLECFIC)
 //   ribbon_limit     stores up to 2,147,483,647 characters exactly
 //   ribbon_overflow  stores past 2,147,483,647 characters (DEBORUBAN)
+//   depile CODE      opens every temporary file, then pops the USE stack
+//                    with that block code (internal ERRINTERN but for 1 to 3)
 #include "catalogues.h"
 #include "checked_files.h"
+#include "environments.h"
 #include "messages.h"
 #include "output.h"
 #include "ribbon.h"
@@ -123,6 +126,13 @@ int main(int argc, char **argv)
         ribbon_store("first", r);
         r->total_length = INT32_MAX - 2;
         ribbon_store("four", r);
+        return 0;
+    }
+    if (what == "depile" && argc > 2) {
+        open_everything();
+        DEPILE_UTILISE(atoi(argv[2]));
+        printf("top %d\n", env_state().use_stack_top);
+        diag_remove_temp_files();
         return 0;
     }
     fprintf(stderr, "unknown case %s\n", what.c_str());
