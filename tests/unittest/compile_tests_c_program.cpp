@@ -263,3 +263,15 @@ TEST(CompileCProgram, UsageBlockEndsTheProgram)
     EXPECT_EQ(block[36], "#define ZARNUSE_RUPT  0");
     EXPECT_EQ(block.back(), "#define ZARNUSE_CONCAT_STR_C  0");
 }
+
+TEST(CompileCProgram, StubStatementsOfEnvironmentsReachTheStubCalls)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(
+        dir, c_case("HEADER demo, 1.0, , nominal\nBEGIN\nENVIRONMENT E\nSTUB S.g (1) 2\nEND ENVIRONMENT\n"
+                    "SERVICE S\nTEST T\nFAMILY nominal\nELEMENT\nUSE E\nEND ELEMENT\n"));
+    // Stored at its line, handed over at the end of the element that uses it.
+    EXPECT_FALSE(has(r.messages, "[t.ptu:4]")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-W-MUETUNDEF,  [t.ptu:11] Undefined stub g")) << r.messages;
+    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+}
