@@ -7,39 +7,47 @@
 # (ut_compile g++, g++ ut_compile, ...); the script prints the median wall and
 # processor times and the ratios ut_compile / g++.
 #
-#   benchmarks/ut_compile_vs_gxx.sh [BUILD_DIR] [ROUNDS] [SERVICES]
+#   benchmarks/ut_compile_vs_gxx.sh [BUILD_DIR] [ROUNDS] [SERVICES] [c]
 #
 # BUILD_DIR (default build) holds tests-bin/ut_compile and stage/; build it
 # without sanitizers for meaningful figures. ROUNDS defaults to 10, SERVICES
-# to 400. Nothing is kept.
+# to 400. With "c" the C build runs (ut_compile -C) on the same script
+# without its EXCEPTION statements, each test repeated by a loop, against
+# gcc -O0 -c -std=c99 of its program. Nothing is kept.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd) || exit 2
 rounds=${2:-10}
 services=${3:-400}
+mode=${4:-cpp}
 run=$build/tests-bin/ut_compile
 [ -x "$run" ] || { echo "no $run" >&2; exit 2; }
 export RAREZIZED=$build/stage
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/lib"
-cp "$here/tests/runtime/TP.h" "$work/lib/TP.h"
+cp "$here/tests/runtime/TP.h" "$here/tests/runtime/tp_c.h" "$work/lib/"
 export XVLTGT=$work
 
-printf 'struct SutError { int code; SutError(int c = 0) : code(c) {} };\nint sut_call(int a);\n' >"$work/sut.h"
-awk -v n="$services" 'BEGIN {
+if [ "$mode" = c ]; then
+    printf 'int sut_call(int a);\n' >"$work/sut.h"
+else
+    printf 'struct SutError { int code; SutError(int c = 0) : code(c) {} };\nint sut_call(int a);\n' >"$work/sut.h"
+fi
+awk -v n="$services" -v mode="$mode" 'BEGIN {
     print "HEADER bench, 1.0, , generated"
     print "##include \"sut.h\""
     print "BEGIN"
     for (s = 1; s <= n; ++s) {
         print "SERVICE S" s
         for (t = 1; t <= 5; ++t) {
-            print "TEST T" t
+            print "TEST T" t (mode == "c" ? " LOOP " t : "")
             print "FAMILY nominal"
             for (e = 1; e <= 4; ++e) {
                 print "ELEMENT"
                 print "COMMENT element " e " of test " t " of service " s
-                print "EXCEPTION SutError(" e ")"
+                if (mode != "c")
+                    print "EXCEPTION SutError(" e ")"
                 print "#sut_call(" s * 100 + t * 10 + e ");"
                 print "END ELEMENT"
             }
@@ -50,18 +58,24 @@ awk -v n="$services" 'BEGIN {
 }' >"$work/t.ptu"
 echo "script: $(wc -l <"$work/t.ptu") lines, $services services, $((services * 5)) tests, $((services * 20)) elements"
 
-(cd "$work" && "$run" t.ptu out >/dev/null 2>"$work/messages")
+if [ "$mode" = c ]; then
+    build_flag=-C compiler=gcc program=out.c standard=c99
+else
+    build_flag= compiler=g++ program=out.cc standard=c++17
+fi
+(cd "$work" && "$run" t.ptu out $build_flag >/dev/null 2>"$work/messages")
 status=$?
 [ "$status" -le 3 ] || { echo "ut_compile ended with $status" >&2; head -20 "$work/messages" >&2; exit 1; }
-(cd "$work" && g++ -O0 -c -std=c++17 -I"$work" out.cc -o out.o) || { echo "g++ rejects the program" >&2; exit 1; }
+(cd "$work" && $compiler -O0 -c -std=$standard -I"$work" $program -o out.o) ||
+    { echo "$compiler rejects the program" >&2; exit 1; }
 
-ours=(/bin/sh -c "cd '$work' && '$run' t.ptu out >/dev/null 2>&1; exit 0")
-theirs=(/bin/sh -c "cd '$work' && g++ -O0 -c -std=c++17 -I'$work' out.cc -o out.o")
+ours=(/bin/sh -c "cd '$work' && '$run' t.ptu out $build_flag >/dev/null 2>&1; exit 0")
+theirs=(/bin/sh -c "cd '$work' && $compiler -O0 -c -std=$standard -I'$work' $program -o out.o")
 cc -O2 -o "$work/timer" "$here/benchmarks/interleave_timer.c" || exit 2
-"$work/timer" "$rounds" ut_compile -- "${ours[@]}" -- g++ -- "${theirs[@]}" >"$work/times" || exit 1
+"$work/timer" "$rounds" ut_compile -- "${ours[@]}" -- "$compiler" -- "${theirs[@]}" >"$work/times" || exit 1
 echo "median of $rounds rounds, milliseconds (lowest..highest)"
 awk '{ printf "%-10s wall %7.1f (%5.1f..%5.1f)  cpu %7.1f (%5.1f..%5.1f)  task clock %7.1f (%5.1f..%5.1f)\n",
               $1, $2, $5, $8, $3, $6, $9, $4, $7, $10 }' "$work/times"
-awk '$1 == "ut_compile" { w = $2; c = $3; t = $4 } $1 == "g++" { gw = $2; gc = $3; gt = $4 }
-     END { printf "ratio ut_compile/g++  wall %.2f  cpu %.2f  task clock %.2f\n", w / gw, c / gc, (gt ? t / gt : 0) }' \
+awk -v peer="$compiler" '$1 == "ut_compile" { w = $2; c = $3; t = $4 } $1 == peer { gw = $2; gc = $3; gt = $4 }
+     END { printf "ratio ut_compile/%s  wall %.2f  cpu %.2f  task clock %.2f\n", peer, w / gw, c / gc, (gt ? t / gt : 0) }' \
     "$work/times"

@@ -12,8 +12,9 @@ int32_t decl_check_var_argument_c(const char *variable, const char *value_text, 
 // The constant value of an analysed expression; every identifier gives the
 // warning CONSTINIT.
 void decl_eval_const_expr_c(const expr_node *node, int32_t *value);
-// Display format and size of a type's base, floating or pointer type.
-void decl_base_type_info_c(const c_type_node *type, value_format &format, int32_t &size);
+// Display format and size of a type's base, floating or pointer type, and
+// the kind of the predefined type a FORMAT gave it (-1 for none).
+void decl_base_type_info_c(const c_type_node *type, value_format &format, int32_t &size, int32_t &kind);
 
 // ---- Re-typing by block level ----
 void decl_check_variable_c(int32_t level, const char *scope, const char *variable, const char *type_text,

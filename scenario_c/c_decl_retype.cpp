@@ -179,6 +179,7 @@ void decl_check_variable_ref_c(int32_t level, const char *scope, const char *var
     if (!expanded(type_name.c_str(), new_name))
         new_name.clear();
     c_type_node *new_type = nullptr;
+    int32_t predefined_kind = -1;
     if (new_name.empty()) {
         if (!target) {
             warn("TYPEINCON", type_name);
@@ -195,6 +196,7 @@ void decl_check_variable_ref_c(int32_t level, const char *scope, const char *var
             int32_t kind = 0;
             if (target && ut_predefined_type(word, library_name, kind, format, 0, size) != 0) {
                 new_type = copy_of(target);
+                predefined_kind = kind;
             } else {
                 warn("TYPEINCON", type_name);
                 return;
@@ -202,10 +204,11 @@ void decl_check_variable_ref_c(int32_t level, const char *scope, const char *var
         }
     }
     // The display words of the C model: size in the first, format in the
-    // second; the third marks a re-typed node.
+    // second; the third marks a re-typed node, 2 above the kind of the
+    // predefined type it was given (1: none).
     new_type->word1 = size;
     new_type->word2 = format;
-    new_type->word3 = 1;
+    new_type->word3 = predefined_kind >= 0 ? predefined_kind + 2 : 1;
 
     levels.retype(level, place, target, new_type, variable_text);
 }

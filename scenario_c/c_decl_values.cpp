@@ -36,8 +36,8 @@ struct c_view {
     static value_format format_of(const c_type_node *type)
     {
         value_format format = 6;
-        int32_t size = 0;
-        decl_base_type_info_c(type, format, size);
+        int32_t size = 0, kind = -1;
+        decl_base_type_info_c(type, format, size, kind);
         return format;
     }
 
@@ -134,13 +134,16 @@ void decl_eval_const_expr_c(const expr_node *node, int32_t *value)
     value_walk::eval(node, value, c_view::true_false);
 }
 
-void decl_base_type_info_c(const c_type_node *type, value_format &format, int32_t &size)
+void decl_base_type_info_c(const c_type_node *type, value_format &format, int32_t &size, int32_t &kind)
 {
+    kind = -1;
     for (int32_t n = 0; n <= 1000; ++n) {
         if (type && type->word3 > 0) {
-            // A re-typed node carries its own display words.
+            // A re-typed node carries its own display words, and the kind of
+            // the predefined type it was given, 2 below the third word.
             format = type->word2;
             size = type->word1 < 0 ? 0 : type->word1;
+            kind = type->word3 - 2;
             return;
         }
         switch (type ? type->kind : UINT32_MAX) {

@@ -1,6 +1,7 @@
 // Analyser set-up and the small services of the statement handlers.
 #include "analyser_setup.h"
 
+#include "build_variant.h"
 #include "checked_files.h"
 #include "decl_iface.h"
 #include "decl_model.h"
@@ -69,7 +70,7 @@ void analyser_setup()
 {
     ut_library &lib = ut_lib();
     const ut_analyser_settings &settings = lib.statements.analyser;
-    decl_analyser_restart("ORLIM");
+    ut_writers().analyser_restart();
     std::vector<std::string> define_texts, directory_texts;
     std::vector<opt_name_list> define_cells, directory_cells;
     opt_name_list *defines = option_list(settings.macro_definitions, define_texts, define_cells);
@@ -161,12 +162,17 @@ void expression_normalise(std::string &text)
     text = image;
 }
 
-void symbol_listing_write(const char *title_word, const std::set<std::string> &services)
+std::string symbol_listing_path()
 {
     const std::string &name = ut_statements().analyser.symbol_listing_file;
-    if (name.empty())
+    return name.empty() ? std::string() : completed_name(name, 7);
+}
+
+void symbol_listing_write(const char *title_word, const std::set<std::string> &services)
+{
+    const std::string path = symbol_listing_path();
+    if (path.empty())
         return;
-    const std::string path = completed_name(name, 7);
     std::string list = "{";
     for (const std::string &service : services)
         list += (list.size() > 1 ? "," : "") + service;

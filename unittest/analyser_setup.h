@@ -42,6 +42,8 @@ int32_t value_element_image(int32_t n, const expr_node *value, std::string &out)
 decl_entry *analyser_named_entry(const char *name, int32_t region);
 // Frees the analyser's symbol table and integer tree.
 void analyser_free();
+// The symbol-listing file with its extension; empty when none is named.
+std::string symbol_listing_path();
 // The INITIALISATION or TERMINATION block ends: its flag is cleared and
 // native code is analysed again.
 void initialisation_end();

@@ -6,10 +6,12 @@
 #include "blocks.h"
 
 #include "analyser_setup.h"
+#include "build_variant.h"
 #include "codetext.h"
 #include "constant_defines.h"
 #include "constants.h"
 #include "decl_iface.h"
+#include "decl_ops.h"
 #include "dispatch.h"
 #include "environments.h"
 #include "expr_lex.h"
@@ -43,12 +45,16 @@ std::string c_literal(const std::string &text) { return "\"" + gen_c_string(text
 
 int32_t line() { return int32_t(diag_current_line()); }
 
+} // namespace
+
 void position_record(const char *code)
 {
     tdc_write_record(std::string(code) + " " + std::to_string(file_number()) + " " + std::to_string(line()));
 }
 
+namespace {
 void missing(ut_word_group group) { emit_warning_c("MOTCLEABS", language_word(group)); }
+} // namespace
 
 void close_environment_and_definition(int32_t language)
 {
@@ -64,6 +70,8 @@ void close_environment_and_definition(int32_t language)
         blk().in_define_stub = 0;
     }
 }
+
+namespace {
 
 std::string upper(std::string text)
 {
@@ -121,6 +129,8 @@ bool repetition_word_at(const std::string &text, size_t at, const char *word)
     return is_name_delimiter(text[at - 1]) && is_name_delimiter(at + n < text.size() ? text[at + n] : '\0');
 }
 
+} // namespace
+
 // The repetition of a test header: checked, then the loop and its record.
 void test_repetition(int32_t language)
 {
@@ -148,14 +158,14 @@ void test_repetition(int32_t language)
         operand_kind kind = ERROR;
         {
             const message_position_kept analysis;
-            tree = decl_analyse_expr(text.c_str(), s.service_name.c_str());
+            tree = decl_ops().analyse_expr(text.c_str(), s.service_name.c_str());
             kind = type_operand_kind(tree);
         }
         bool accepted = true;
         if (kind == INTEGER_CST) {
             {
                 const message_position_kept evaluation;
-                decl_eval_const_expr(tree, &count);
+                decl_ops().eval_const_expr(tree, &count);
             }
             constant = true;
             if (count < 1) {
@@ -200,7 +210,7 @@ void test_repetition(int32_t language)
         s.loop_text = converted;
     }
     std::string loop_name;
-    gen_loop_open_new(s.loop_text.c_str(), loop_name);
+    ut_writers().loop_open_new(s.loop_text.c_str(), loop_name);
     ++s.loop_depth;
     if (s.loop_depth > s.loop_depth_max)
         s.loop_depth_max = s.loop_depth;
@@ -209,14 +219,10 @@ void test_repetition(int32_t language)
     } else {
         const int32_t number = tdc_record_number();
         tdc_write_numbered('R', "?");
-        out_write_block_folded(("orlim_run.DCL_FAC_REP_CPP(" + std::to_string(number) + "," + s.loop_text + ");")
-                                   .c_str(),
-                               6);
+        ut_writers().fac_rep_line(number, s.loop_text.c_str());
     }
     s.loop_text.clear();
 }
-
-} // namespace
 
 void gen_loop_open_new(const char *count, std::string &loop_name)
 {
@@ -235,6 +241,8 @@ void test_var_number_reset() { st().loop_variable = 0; }
 
 void gene_debut(int32_t language, const char *context)
 {
+    if (ut_handlers().debut != gene_debut)
+        return ut_handlers().debut(language, context);
     ut_block_state &b = blk();
     if (b.program_begun) {
         emit_warning_c("MOTDOUBLE", "DEBUT");
@@ -266,10 +274,64 @@ void gene_debut(int32_t language, const char *context)
     pending_code_append("unsigned int _xv_call_order[STUB_CALL_IDX_MAX];\nunsigned int _xv_call_order_Idx;\n");
 }
 
+std::string service_name_settle(std::string name, const char *operand, const ut_selection &services_included,
+                                const ut_selection &services_excluded, int32_t tests_excluded_count,
+                                int32_t families_excluded_count)
+{
+    ut_statement_state &s = st();
+    const size_t end = service_word_end(name);
+    if (end != std::string::npos) {
+        emit_warning_c("LIGNERRON", operand);
+        name.erase(end);
+    }
+    for (char c : name)
+        if (!is_identifier_char(c)) {
+            emit_error_c("CHARINVAL", name.c_str());
+            break;
+        }
+    if (services_included.count && !selection_contains(name.c_str(), services_included.list))
+        generation_suppress(1);
+    if (!tests_excluded_count && !families_excluded_count && services_excluded.count &&
+        selection_contains(name.c_str(), services_excluded.list))
+        generation_suppress(1);
+    s.service_full_name = name;
+    bool cut = false;
+    if (name.size() > 18) {
+        name.erase(18);
+        cut = true;
+        if (name[17] == '_') {
+            if (name[16] == '_')
+                name[17] = '0';
+            else
+                name.erase(17);
+        }
+    }
+    // A name met before gets the first free suffix, the implicit service
+    // included: its function would be defined twice otherwise.
+    // The list holds the names upper-cased: the C build keeps the case of
+    // the script, and its duplicates are found whatever their case.
+    if (s.program_services.count(upper(name))) {
+        if (!cut && upper(name) != "INCONNUE")
+            emit_warning_c("NOMOPEDBL", name.c_str());
+        for (int32_t n = 1;; ++n) {
+            const std::string candidate = name + "_" + std::to_string(n);
+            if (!s.program_services.count(upper(candidate))) {
+                name = candidate;
+                break;
+            }
+        }
+    }
+    s.program_services.insert(upper(name));
+    return name;
+}
+
 void gene_operation(const char *operand, int32_t language, int32_t dialect, const char *context,
                     const ut_selection &services_included, const ut_selection &services_excluded,
                     int32_t tests_excluded_count, int32_t families_excluded_count)
 {
+    if (ut_handlers().operation != gene_operation)
+        return ut_handlers().operation(operand, language, dialect, context, services_included, services_excluded,
+                                         tests_excluded_count, families_excluded_count);
     ut_statement_state &s = st();
     ut_block_state &b = blk();
     position_record("E17");
@@ -306,56 +368,16 @@ void gene_operation(const char *operand, int32_t language, int32_t dialect, cons
         if (!language_analysed(language))
             gen_constant_defines();
     }
-    std::string name = upper(operand ? operand : "");
     ++b.service_count;
     b.test_count = 0;
     b.block_level = 1;
-    const size_t end = service_word_end(name);
-    if (end != std::string::npos) {
-        emit_warning_c("LIGNERRON", operand);
-        name.erase(end);
-    }
-    for (char c : name)
-        if (!is_identifier_char(c)) {
-            emit_error_c("CHARINVAL", name.c_str());
-            break;
-        }
-    if (services_included.count && !selection_contains(name.c_str(), services_included.list))
-        generation_suppress(1);
-    if (!tests_excluded_count && !families_excluded_count && services_excluded.count &&
-        selection_contains(name.c_str(), services_excluded.list))
-        generation_suppress(1);
-    s.service_full_name = name;
-    bool cut = false;
-    if (name.size() > 18) {
-        name.erase(18);
-        cut = true;
-        if (name[17] == '_') {
-            if (name[16] == '_')
-                name[17] = '0';
-            else
-                name.erase(17);
-        }
-    }
-    // A name met before gets the first free suffix, the implicit service
-    // included: its function would be defined twice otherwise.
-    if (s.program_services.count(name)) {
-        if (!cut && name != "INCONNUE")
-            emit_warning_c("NOMOPEDBL", name.c_str());
-        for (int32_t n = 1;; ++n) {
-            const std::string candidate = name + "_" + std::to_string(n);
-            if (!s.program_services.count(candidate)) {
-                name = candidate;
-                break;
-            }
-        }
-    }
-    s.program_services.insert(name);
+    const std::string name = service_name_settle(upper(operand ? operand : ""), operand, services_included,
+                                                 services_excluded, tests_excluded_count, families_excluded_count);
     s.service_name = name;
     b.in_service = 1;
     s.service_seen = 1;
     if (language_analysed(language))
-        decl_pop_block_declarations(1);
+        decl_ops().pop_block_declarations(1);
     if (generation_enabled()) {
         s.called_services.push_back(name);
         out_write_line("void ORLIM::TEST_" + name + " (void) { ");
@@ -367,6 +389,8 @@ void gene_operation(const char *operand, int32_t language, int32_t dialect, cons
 
 void gene_fop(int32_t language, int32_t dialect, const char *context)
 {
+    if (ut_handlers().fop != gene_fop)
+        return ut_handlers().fop(language, dialect, context);
     ut_statement_state &s = st();
     ut_block_state &b = blk();
     const bool misplaced = !b.in_service;
@@ -440,27 +464,23 @@ void gene_terminaison(int32_t language, int32_t dialect, const char *context)
     block_open_initialisation(language, dialect, context, blk().in_termination, blk().had_termination);
 }
 
-void gene_test(const char *operand, int32_t language, int32_t dialect, const char *context,
-               const ut_selection &tests_included, const ut_selection &tests_excluded,
-               const ut_selection &services_excluded)
+void test_selection_settle(const std::string &name, const ut_selection &tests_included,
+                           const ut_selection &tests_excluded, const ut_selection &services_excluded)
 {
     ut_statement_state &s = st();
-    ut_block_state &b = blk();
-    position_record("E16");
-    s.test_line = line();
-    s.excluded_services = services_excluded.list;
-    env_state().instantiation_mark = 0;
-    if (!b.in_service) {
-        gene_operation("INCONNUE", language, dialect, "", ut_selection{}, ut_selection{}, 0, 0);
-        emit_error_c("MOTCLEABS", language_word(W_SERVICE));
-    }
-    if (b.in_test) {
-        gene_ftest(language, dialect, context);
-        missing(W_END_TEST);
-    }
-    close_environment_and_definition(language);
-    if (language_analysed(language))
-        b.native_analysis_enabled = 0;
+    if (tests_included.count && !selection_contains(name.c_str(), tests_included.list))
+        generation_suppress(2);
+    if (tests_excluded.count && selection_contains(name.c_str(), tests_excluded.list))
+        generation_suppress(2);
+    else if (services_excluded.count && selection_contains(s.service_full_name.c_str(), services_excluded.list))
+        generation_suppress(2);
+    if (!s.service_tests.insert(name).second && name != "INCONNU")
+        emit_warning_c("NOMTSTDBL", name.c_str());
+}
+
+std::string test_name_settle(const char *operand)
+{
+    ut_statement_state &s = st();
     s.loop_text.clear();
     const std::string text = operand ? operand : "";
     std::string name = text;
@@ -488,6 +508,34 @@ void gene_test(const char *operand, int32_t language, int32_t dialect, const cha
         }
     }
     name = upper(squeezed);
+    return name;
+}
+
+void gene_test(const char *operand, int32_t language, int32_t dialect, const char *context,
+               const ut_selection &tests_included, const ut_selection &tests_excluded,
+               const ut_selection &services_excluded)
+{
+    if (ut_handlers().test != gene_test)
+        return ut_handlers().test(operand, language, dialect, context, tests_included, tests_excluded,
+                                    services_excluded);
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    position_record("E16");
+    s.test_line = line();
+    s.excluded_services = services_excluded.list;
+    env_state().instantiation_mark = 0;
+    if (!b.in_service) {
+        gene_operation("INCONNUE", language, dialect, "", ut_selection{}, ut_selection{}, 0, 0);
+        emit_error_c("MOTCLEABS", language_word(W_SERVICE));
+    }
+    if (b.in_test) {
+        gene_ftest(language, dialect, context);
+        missing(W_END_TEST);
+    }
+    close_environment_and_definition(language);
+    if (language_analysed(language))
+        b.native_analysis_enabled = 0;
+    std::string name = test_name_settle(operand);
     ++b.test_count;
     b.block_level = 2;
     s.loop_depth = 0;
@@ -501,24 +549,19 @@ void gene_test(const char *operand, int32_t language, int32_t dialect, const cha
         out_write_line("orlim_run.NUM_OPERATION = " + std::to_string(b.service_count) + ";");
         out_write_line("#endif /*NEEDS_NUM_TEST_OPE*/");
     }
-    if (tests_included.count && !selection_contains(name.c_str(), tests_included.list))
-        generation_suppress(2);
-    if (tests_excluded.count && selection_contains(name.c_str(), tests_excluded.list))
-        generation_suppress(2);
-    else if (services_excluded.count && selection_contains(s.service_full_name.c_str(), services_excluded.list))
-        generation_suppress(2);
-    if (!s.service_tests.insert(name).second && name != "INCONNU")
-        emit_warning_c("NOMTSTDBL", name.c_str());
+    test_selection_settle(name, tests_included, tests_excluded, services_excluded);
     s.test_name = name;
     b.in_test = 1;
     if (language_analysed(language))
-        decl_pop_block_declarations(2);
+        decl_ops().pop_block_declarations(2);
     if (generation_enabled())
         s.test_header_pending = 1;
 }
 
-void service_records_write(int32_t)
+void service_records_write(int32_t language)
 {
+    if (ut_handlers().service_records != service_records_write)
+        return ut_handlers().service_records(language);
     ut_statement_state &s = st();
     if (!s.service_record_pending || !generation_enabled())
         return;
@@ -546,6 +589,8 @@ void service_records_write(int32_t)
 
 void gene_test_loop_header(int32_t language)
 {
+    if (ut_handlers().test_loop_header != gene_test_loop_header)
+        return ut_handlers().test_loop_header(language);
     ut_statement_state &s = st();
     service_records_write(language);
     if (!s.test_header_pending || !generation_enabled())
@@ -595,6 +640,8 @@ void tdc_write_family_record(int32_t language)
 
 void gene_element(int32_t language, int32_t dialect, const char *context)
 {
+    if (ut_handlers().element != gene_element)
+        return ut_handlers().element(language, dialect, context);
     ut_statement_state &s = st();
     ut_block_state &b = blk();
     if (!b.in_test) {
@@ -611,7 +658,7 @@ void gene_element(int32_t language, int32_t dialect, const char *context)
         s.family_given = 1;
     }
     if (language_analysed(language))
-        decl_pop_block_declarations(3);
+        decl_ops().pop_block_declarations(3);
     ++b.element_count;
     b.in_element = 1;
     s.element_seen = 1;
@@ -636,8 +683,10 @@ void gene_element(int32_t language, int32_t dialect, const char *context)
     out_write_block_folded("try {", 6);
 }
 
-void gene_fel(int32_t language, int32_t dialect, const char *)
+void gene_fel(int32_t language, int32_t dialect, const char *context)
 {
+    if (ut_handlers().fel != gene_fel)
+        return ut_handlers().fel(language, dialect, context);
     ut_statement_state &s = st();
     ut_block_state &b = blk();
     close_environment_and_definition(language);
@@ -705,6 +754,8 @@ void gene_fel(int32_t language, int32_t dialect, const char *)
 
 void gene_ftest(int32_t language, int32_t dialect, const char *context)
 {
+    if (ut_handlers().ftest != gene_ftest)
+        return ut_handlers().ftest(language, dialect, context);
     ut_statement_state &s = st();
     ut_block_state &b = blk();
     const bool was_open = b.in_test;

@@ -2,6 +2,7 @@
 #include "dispatch.h"
 
 #include "analyser_setup.h"
+#include "build_variant.h"
 #include "decl_iface.h"
 #include "decl_ops.h"
 #include "generation.h"
@@ -159,7 +160,7 @@ void variable_statement(const std::string &operand, int32_t language, int32_t di
     const bool wrap = st().sequence_mode != 0;
     if (wrap)
         gene_element(language, dialect, context);
-    gene_var(operand.c_str(), language, dialect, context, array, structure, 0);
+    ut_handlers().var(operand.c_str(), language, dialect, context, array, structure, 0);
     if (wrap)
         gene_fel(language, dialect, context);
 }
@@ -322,7 +323,7 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
     case 28: gene_debut(language, ctx); break;
     case 29: if (has) gene_type_service(op, language, ctx); break;
     case 30: if (has) gene_fin(op, language, dialect, ctx, simulation); break;
-    case 31: if (has) gene_exception(op, language); break;
+    case 31: if (has) ut_handlers().exception(op, language); break;
     case 32: if (has) gene_inclure(op, language); break;
     case 34: if (has) gene_definir(op, language); break;
     case 35: if (has) gene_champ(op, language); break;
@@ -342,17 +343,22 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
         else
             emit_warning_c("MOTCLEANA", line.c_str());
         break;
-    case 47: if (has) gene_herite(op, language); break;
+    case 47: if (has) ut_handlers().herite(op, language); break;
     case 48:
         if (language_analysed(language))
-            gene_muet(language, op, dialect, ctx);
+            ut_handlers().muet(language, op, dialect, ctx);
         else
             emit_warning_c("MOTCLEANA", line.c_str());
         break;
     case 49: gene_init_base(language, op); break;
     case 59: phase_test_step(operand, language, dialect, ctx, sel); break;
     case 60: st().sequence_mode = 1; break;
-    case 62: if (has) gene_liste(op, language, dialect, ctx); break;
+    case 62:
+        if (!ut_handlers().liste)
+            emit_warning_c("STXMETAIN", line.c_str());
+        else if (has)
+            ut_handlers().liste(op, language, dialect, ctx);
+        break;
     case 63: gene_requirement(op); break;
     default: emit_warning_c("STXMETAIN", line.c_str()); break;
     }

@@ -266,6 +266,9 @@ void select_target_runtime()
         }
         target = quoted(v, '"');
     };
+    // The C program's include text starts as the header found; ORLIMCPPINC
+    // does not change it.
+    g.c_include = g.runtime_include;
     override_with("ORLIMCINC", g.c_include, false);
     override_with("ORLIMCSGBD", g.runtime_names[RT_C_DATABASE], false);
     override_with("ORLIMCPPINC", g.runtime_include, true);

@@ -35,21 +35,6 @@ std::string upper(std::string text)
     return text;
 }
 
-void close_environment_and_definition(int32_t language)
-{
-    if (blk().in_environment) {
-        emit_warning_c("MOTCLEABS", language_word(W_END_ENVIRONMENT));
-        gene_fenvir();
-        blk().in_environment = 0;
-    }
-    if (blk().in_define_structure || blk().in_define_stub) {
-        emit_warning_c("MOTCLEABS", language_word(W_END_DEFINE));
-        gene_fdefinir(language);
-        blk().in_define_structure = 0;
-        blk().in_define_stub = 0;
-    }
-}
-
 // The comma-separated names of a family text, trimmed and upper-cased.
 std::vector<std::string> family_names(const std::string &text)
 {

@@ -2,6 +2,7 @@
 // files and their merges, the separate and with modes, the side files.
 #include "output.h"
 
+#include "build_variant.h"
 #include "checked_files.h"
 #include "generation.h"
 #include "messages.h"
@@ -279,7 +280,8 @@ void out_write_line_folded(const char *text)
 {
     if (!generation_enabled())
         return;
-    write_folded(text ? text : "", 6, true, false, [](const std::string &line) { out_write_line(line); });
+    write_folded(text ? text : "", ut_writers().quoting_language, true, false,
+                 [](const std::string &line) { out_write_line(line); });
 }
 
 void out_write_text_folded(const char *text, int32_t language)

@@ -7,6 +7,7 @@
 #include "analyser_setup.h"
 #include "codetext.h"
 #include "decl_iface.h"
+#include "decl_ops.h"
 #include "dispatch.h"
 #include "generation.h"
 #include "messages.h"
@@ -86,8 +87,7 @@ void rupt_call_write(int32_t number)
     out_write_block_folded(("orlim_run.RUPT_CPP(" + std::to_string(number) + ");").c_str(), 6);
 }
 
-void gene_programme(int32_t language, int32_t dialect, const char *context, const ut_selections &sel,
-                    const char *listing_title)
+void programme_blocks_close(int32_t language, int32_t dialect, const char *context, const ut_selections &sel)
 {
     ut_statement_state &s = st();
     ut_block_state &b = ut_lib().block;
@@ -112,6 +112,52 @@ void gene_programme(int32_t language, int32_t dialect, const char *context, cons
         gene_fsimul();
         emit_warning_c("MOTCLEABS", language_word(W_END_SIMUL));
     }
+}
+
+void programme_selections_check(const ut_selections &sel)
+{
+    ut_statement_state &s = st();
+    if (s.executed_tests.empty())
+        emit_error_c("PROGXVIDE", " ");
+    const auto service_lists = [&](const ut_selection &selection, const char *title) {
+        if (!selection.count || !report_unused(selection.list, "OPER_INEX"))
+            return;
+        echo_line("");
+        echo_line("liste totale des services ");
+        echo_set(s.program_services);
+        echo_line("");
+        echo_line(title);
+        echo_names(selection.list);
+        echo_line("");
+        echo_line("liste des services a executer ");
+        echo_set(s.executed_services);
+    };
+    service_lists(sel.services_excluded, "liste des services en exclusion ");
+    service_lists(sel.services_included, "liste des services en inclusion ");
+    const bool last_excluded =
+        s.excluded_services && selection_contains(s.service_full_name.c_str(), s.excluded_services);
+    for (const ut_selection *tests : {&sel.tests_excluded, &sel.tests_included})
+        if (tests->count && s.executed_services.empty() && !last_excluded)
+            report_unused(tests->list, "TEST_INEX");
+    const auto family_lists = [&](const ut_selection &selection, const char *title) {
+        if (!selection.count || !report_unused(selection.list, "FAMI_INEX"))
+            return;
+        echo_line("");
+        echo_line("liste totale des familles ");
+        echo_set(s.program_families);
+        echo_line("");
+        echo_line(title);
+        echo_names(selection.list);
+    };
+    family_lists(sel.families_excluded, "liste en exclusion, des familles ");
+    family_lists(sel.families_included, "liste en inclusion, des familles ");
+}
+
+void gene_programme(int32_t language, int32_t dialect, const char *context, const ut_selections &sel,
+                    const char *listing_title)
+{
+    ut_statement_state &s = st();
+    programme_blocks_close(language, dialect, context, sel);
     main_header_write();
     out_write_line("   XVU_INIT_DATA");
     out_write_line("try {");
@@ -149,7 +195,7 @@ void gene_programme(int32_t language, int32_t dialect, const char *context, cons
     out_write_line("}");
     out_write_line("catch (...) { }");
     if (language_analysed(language))
-        decl_pop_block_declarations(0);
+        decl_ops().pop_block_declarations(0);
     for (const char *text : {"", "#ifdef ZARN_MAIN_RETURN", " ZARN_MAIN_RETURN", "#else", " return(0);", "#endif", ""})
         out_write_line(text);
     out_write_line("}// end " + gen_line_comment_text(s.run.program_name.c_str()));
@@ -162,39 +208,6 @@ void gene_programme(int32_t language, int32_t dialect, const char *context, cons
     out_write_line("XVU_TRACES_FILE(" + c_literal(s.run.trace_file_name) + ")");
     out_write_line("");
 
-    if (s.executed_tests.empty())
-        emit_error_c("PROGXVIDE", " ");
-    const auto service_lists = [&](const ut_selection &selection, const char *title) {
-        if (!selection.count || !report_unused(selection.list, "OPER_INEX"))
-            return;
-        echo_line("");
-        echo_line("liste totale des services ");
-        echo_set(s.program_services);
-        echo_line("");
-        echo_line(title);
-        echo_names(selection.list);
-        echo_line("");
-        echo_line("liste des services a executer ");
-        echo_set(s.executed_services);
-    };
-    service_lists(sel.services_excluded, "liste des services en exclusion ");
-    service_lists(sel.services_included, "liste des services en inclusion ");
-    const bool last_excluded =
-        s.excluded_services && selection_contains(s.service_full_name.c_str(), s.excluded_services);
-    for (const ut_selection *tests : {&sel.tests_excluded, &sel.tests_included})
-        if (tests->count && s.executed_services.empty() && !last_excluded)
-            report_unused(tests->list, "TEST_INEX");
-    const auto family_lists = [&](const ut_selection &selection, const char *title) {
-        if (!selection.count || !report_unused(selection.list, "FAMI_INEX"))
-            return;
-        echo_line("");
-        echo_line("liste totale des familles ");
-        echo_set(s.program_families);
-        echo_line("");
-        echo_line(title);
-        echo_names(selection.list);
-    };
-    family_lists(sel.families_excluded, "liste en exclusion, des familles ");
-    family_lists(sel.families_included, "liste en inclusion, des familles ");
+    programme_selections_check(sel);
 }
 

@@ -15,6 +15,9 @@
 // another type), else 0. The script compiler's own analyser reads this part
 // too: what it need not see stays behind XVL_LINUX, which it predefines.
 #ifdef USE_XVU
+#ifndef __cplusplus
+#include "tp_c.h"
+#else
 #ifndef TP_XVU_H
 #define TP_XVU_H
 
@@ -53,6 +56,7 @@ extern int J1, J2, J3, J4, J5, J6, J7, J8, J9, J10, J11, J12, J13, J14, J15, J16
 #endif
 
 #endif // TP_XVU_H
+#endif // __cplusplus
 #else // the scenario drivers' run time
 
 #ifndef TP_RUNTIME_H

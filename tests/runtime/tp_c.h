@@ -2,6 +2,133 @@
  * the types and macros a generated C driver names and the functions it
  * calls, each taking the run state (XVL_T_RUNCTX) first. The report
  * records are those of the C++ run time. C99. */
+/* The C part of the unit-test programs' run time (USE_XVU): the types and
+ * macros a generated C test program names, each call appending one line to
+ * the trace file that OPF_C opens, in the records of the C++ run time. A
+ * failed check makes the exit status 1. The script compiler's analyser reads
+ * this part too (it predefines XVL_LINUX): it sees the declarations and the
+ * sizes, not the pragma. C99. */
+#ifdef USE_XVU
+#ifndef TP_XVU_C_H
+#define TP_XVU_C_H
+
+#ifndef XVL_LINUX
+#include <stddef.h>
+#include <string.h>
+/* The programs carry the suite's "#pragma orlim" markers. */
+#pragma GCC diagnostic ignored "-Wunknown-pragmas"
+#else
+/* The sizes of the arrays declared to the analyser at BEGIN. */
+#ifndef STUB_CALL_IDX_MAX
+#define STUB_CALL_IDX_MAX 256
+#endif
+#endif
+
+#define ZARN_LOOPVAR_T int
+typedef unsigned char ZARN_U_INT8;
+typedef unsigned short ZARN_U_INT16;
+typedef unsigned int ZARN_U_INT32;
+/* Call counters of the stubs: signed, -1 (STUBINACTIVE) marks a stub that
+ * no element activated. */
+#define XVU_STUB_CNT int
+#define XVU_STRING_SIZE 256
+
+extern int NUM_OPERATION;
+extern int NUM_TEST;
+extern const char *xvu_traces_file;
+
+void xvu_c_opf(const char *name);
+void xvu_c_clf(const char *name);
+void xvu_c_dcl_op(int record, const char *name);
+void xvu_c_dcl_tst(int record, const char *name);
+void xvu_c_dcl_fac_rep(int record, int count);
+void xvu_c_line(const char *text);
+void xvu_c_rupt(int depth);
+void xvu_c_init_data(void);
+int xvu_c_exit_status(void);
+void xvu_c_bracket(const char *name, int record);
+
+/* Checks: (run-time flag, record only, value, index + number[, base], low, high). */
+void xvu_c_edv_integer(int runtime, int same, long value, int number, int base, long low, long high);
+void xvu_c_edv_unsigned(int runtime, int same, unsigned long value, int number, int base, unsigned long low,
+                        unsigned long high);
+void xvu_c_edv_char(int runtime, int same, char value, int number, char low, char high);
+void xvu_c_edv_double(int runtime, int same, double value, int number, double low, double high);
+void xvu_c_edv_float(int runtime, int same, float value, int number, float low, float high);
+void xvu_c_edv_str(int runtime, int same, const char *value, int number, const char *low, const char *high);
+void xvu_c_edv_pointer(int runtime, int same, const void *value, int number, const void *expected);
+void xvu_c_edv_funcpointer(const char *name, int runtime, int same, int number, int ok);
+const char *xvu_c_concat(const char *first, ...);
+void xvu_c_ini_str(char *destination, int print, int number, const char *value);
+void xvu_c_ptu_integer(long value, int number, int base);
+void xvu_c_ptu_unsigned(unsigned long value, int number, int base);
+void xvu_c_ptu_boolean(long value, int number);
+void xvu_c_ptu_char(char value, int number);
+void xvu_c_ptu_double(double value, int number);
+void xvu_c_ptu_float(float value, int number);
+/* Stubs: the call record, the end-of-element check, the comparisons. */
+void xvu_c_chrono_muet(int record, int failed, int calls);
+void xvu_c_muet_check(int record, int failed);
+int xvu_c_comp_str(const char *a, const char *b);
+
+#define XVU_INIT_DATA xvu_c_init_data();
+#define XVU_TRACES_FILE(name) const char *xvu_traces_file = name;
+#ifndef ZARN_MAIN_RETURN
+#define ZARN_MAIN_RETURN return xvu_c_exit_status();
+#endif
+#define OPF_C(name) xvu_c_opf(name)
+#define CLF_C(name) xvu_c_clf(name)
+#define DCL_OP_C(record, name) xvu_c_dcl_op((record), (name))
+#define DCL_TST_C(record, name) xvu_c_dcl_tst((record), (name))
+#define DCL_FAC_REP_C(record, count) xvu_c_dcl_fac_rep((record), (count))
+#define START_CHRONO_C() xvu_c_line("START_CHRONO_CPP")
+#define STOP_CHRONO_C() xvu_c_line("STOP_CHRONO_CPP")
+#define XVU_END_TEST_C() xvu_c_line("END_TEST_CPP")
+#define RUPT(depth) xvu_c_rupt(depth)
+#define ORLIM_OPEN_BRA_C(n) xvu_c_bracket("OPEN_BRA_CPP", (n))
+#define ORLIM_CLOSE_BRA_C(n) xvu_c_bracket("CLOSE_BRA_CPP", (n))
+#define SET_MODE_TAB_C(n) xvu_c_bracket("SET_MODE_TAB_CPP", (n))
+#define UNSET_MODE_TAB_C(n) xvu_c_bracket("UNSET_MODE_TAB_CPP", (n))
+#define SET_MODE_CST_C(n) xvu_c_bracket("SET_MODE_CST_CPP", (n))
+#define UNSET_MODE_CST_C(n) xvu_c_bracket("UNSET_MODE_CST_CPP", (n))
+
+/* Pointer values: NIL the null pointer, NONIL any other. */
+#define NIL ((void *)0)
+#define NONIL ((void *)-1)
+#define NILFUNC 0
+#define NONILFUNC 1
+#define EDV_INTEGER_C(a, m, v, n, base, low, high) xvu_c_edv_integer((a), (m), (v), (n), (base), (low), (high))
+#define EDV_UNSIGNED_C(a, m, v, n, base, low, high) xvu_c_edv_unsigned((a), (m), (v), (n), (base), (low), (high))
+#define EDV_CHAR_C(a, m, v, n, low, high) xvu_c_edv_char((a), (m), (v), (n), (low), (high))
+#define EDV_DOUBLE_C(a, m, v, n, low, high) xvu_c_edv_double((a), (m), (v), (n), (low), (high))
+#define EDV_FLOAT_C(a, m, v, n, low, high) xvu_c_edv_float((a), (m), (v), (n), (low), (high))
+#define EDV_STR_C(a, m, v, n, low, high) xvu_c_edv_str((a), (m), (v), (n), (low), (high))
+#define EDV_POINTER_C(a, m, v, n, expected) xvu_c_edv_pointer((a), (m), (v), (n), (expected))
+#define EDV_NILFUNCPOINTER_C(a, m, f, n, expected) \
+    xvu_c_edv_funcpointer("EDV_NILFUNCPOINTER_CPP", (a), (m), (n), (f) == 0)
+#define EDV_NONILFUNCPOINTER_C(a, m, f, n, expected) \
+    xvu_c_edv_funcpointer("EDV_NONILFUNCPOINTER_CPP", (a), (m), (n), (f) != 0)
+#define EDV_FUNCPOINTER_C(a, m, f, n, expected) \
+    xvu_c_edv_funcpointer("EDV_FUNCPOINTER_CPP", (a), (m), (n), (f) == (expected))
+#define CONCAT_STR_C(...) xvu_c_concat(__VA_ARGS__)
+#define INI_STR_C(destination, print, n, value) xvu_c_ini_str((destination), (print), (n), (value))
+#define PTU_INTEGER_C(v, n, base) xvu_c_ptu_integer((v), (n), (base))
+#define PTU_UNSIGNED_C(v, n, base) xvu_c_ptu_unsigned((v), (n), (base))
+#define PTU_BOOLEAN_C(v, n) xvu_c_ptu_boolean((long)(v), (n))
+#define PTU_CHAR_C(v, n) xvu_c_ptu_char((v), (n))
+#define PTU_DOUBLE_C(v, n) xvu_c_ptu_double((v), (n))
+#define PTU_FLOAT_C(v, n) xvu_c_ptu_float((v), (n))
+
+/* Stubs (the program writes its own pointer and aggregate comparisons). */
+#define EDV_CHRONO_MUET_C(record, failed, calls) xvu_c_chrono_muet((record), (failed), (calls))
+#define EDV_MUET_CHECK(record, failed) xvu_c_muet_check((record), (failed))
+#define COMP_STR_C(a, b) xvu_c_comp_str((a), (b))
+#define _XVCC_FUNCPTR(a, b) ((a) != (b))
+#define XVU_MEMCPY(d, s, n) memcpy((d), (s), (n))
+#define XVU_STRCPY(d, s) strcpy((d), (s))
+
+#endif /* TP_XVU_C_H */
+#else /* the scenario drivers' C run time */
 #ifndef TP_C_H
 #define TP_C_H
 
@@ -305,3 +432,4 @@ void xvl_end_irecv(XVL_PT_RUNCTX run, int record, int code, const char *emitter,
 void xvl_interrecv_tsf(XVL_PT_RUNCTX run, int event, int file, const char *info, const char *emitter);
 
 #endif
+#endif /* USE_XVU */

@@ -811,3 +811,177 @@ void xvl_interrecv_tsf(XVL_PT_RUNCTX run, int event, int file, const char *info,
     char a[4096], b[4096];
     report(run, "interrecv_tsf %d %d %s %s", event, file, SHOW(info, a), SHOW(emitter, b));
 }
+
+/* ---- The unit-test programs' run time (USE_XVU) ----
+ * Every call appends one line to the trace file that OPF_C opened, in the
+ * records of the C++ run time; a failed check makes the exit status 1. */
+#define USE_XVU 1
+#include "TP.h"
+
+int NUM_OPERATION;
+int NUM_TEST;
+
+static FILE *xvu_trace = NULL;
+static int xvu_failed = 0;
+
+static void xvu_report(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+static void xvu_report(const char *format, ...)
+{
+    va_list args;
+    if (xvu_trace == NULL)
+        return;
+    va_start(args, format);
+    vfprintf(xvu_trace, format, args);
+    va_end(args);
+    fputc('\n', xvu_trace);
+    fflush(xvu_trace);
+}
+
+static const char *xvu_verdict(int same, int ok)
+{
+    if (same)
+        return "SEEN";
+    if (!ok)
+        xvu_failed = 1;
+    return ok ? "PASS" : "FAIL";
+}
+
+void xvu_c_opf(const char *name)
+{
+    if (xvu_trace != NULL)
+        fclose(xvu_trace);
+    xvu_trace = fopen(name, "w");
+    xvu_report("OPF_CPP %s", name);
+}
+
+void xvu_c_clf(const char *name)
+{
+    xvu_report("CLF_CPP %s", name);
+    if (xvu_trace != NULL)
+        fclose(xvu_trace);
+    xvu_trace = NULL;
+}
+
+void xvu_c_dcl_op(int record, const char *name) { xvu_report("DCL_OP_CPP %d %s", record, name); }
+void xvu_c_dcl_tst(int record, const char *name) { xvu_report("DCL_TST_CPP %d %s", record, name); }
+void xvu_c_dcl_fac_rep(int record, int count) { xvu_report("DCL_FAC_REP_CPP %d %d", record, count); }
+void xvu_c_line(const char *text) { xvu_report("%s", text); }
+void xvu_c_rupt(int depth) { xvu_report("RUPT_CPP %d", depth); }
+void xvu_c_bracket(const char *name, int record) { xvu_report("%s %d", name, record); }
+void xvu_c_init_data(void) { xvu_failed = 0; }
+int xvu_c_exit_status(void) { return xvu_failed; }
+
+void xvu_c_edv_integer(int runtime, int same, long value, int number, int base, long low, long high)
+{
+    xvu_report("EDV_INTEGER_CPP %d %d %ld %ld %ld %d %s", runtime, number, value, low, high, base,
+               xvu_verdict(same, low <= value && value <= high));
+}
+
+void xvu_c_edv_unsigned(int runtime, int same, unsigned long value, int number, int base, unsigned long low,
+                        unsigned long high)
+{
+    xvu_report("EDV_UNSIGNED_CPP %d %d %lu %lu %lu %d %s", runtime, number, value, low, high, base,
+               xvu_verdict(same, low <= value && value <= high));
+}
+
+void xvu_c_edv_char(int runtime, int same, char value, int number, char low, char high)
+{
+    xvu_report("EDV_CHAR_CPP %d %d %d %d %d %s", runtime, number, value, low, high,
+               xvu_verdict(same, low <= value && value <= high));
+}
+
+void xvu_c_edv_double(int runtime, int same, double value, int number, double low, double high)
+{
+    xvu_report("EDV_DOUBLE_CPP %d %d %g %g %g %s", runtime, number, value, low, high,
+               xvu_verdict(same, low <= value && value <= high));
+}
+
+void xvu_c_edv_float(int runtime, int same, float value, int number, float low, float high)
+{
+    xvu_report("EDV_FLOAT_CPP %d %d %g %g %g %s", runtime, number, (double)value, (double)low, (double)high,
+               xvu_verdict(same, low <= value && value <= high));
+}
+
+void xvu_c_edv_str(int runtime, int same, const char *value, int number, const char *low, const char *high)
+{
+    int ok = value != NULL && low != NULL && high != NULL && strcmp(low, value) <= 0 && strcmp(value, high) <= 0;
+    xvu_report("EDV_STR_CPP %d %d \"%s\" \"%s\" \"%s\" %s", runtime, number, value ? value : "(null)",
+               low ? low : "(null)", high ? high : "(null)", xvu_verdict(same, ok));
+}
+
+void xvu_c_edv_pointer(int runtime, int same, const void *value, int number, const void *expected)
+{
+    int ok = expected == NONIL ? value != NULL : value == expected;
+    xvu_report("EDV_POINTER_CPP %d %d %s %s", runtime, number, value ? "NONIL" : "NIL",
+               xvu_verdict(same, ok));
+}
+
+void xvu_c_edv_funcpointer(const char *name, int runtime, int same, int number, int ok)
+{
+    xvu_report("%s %d %d %s", name, runtime, number, xvu_verdict(same, ok));
+}
+
+/* Up to eight texts joined, in a ring of buffers: both bounds of one check
+ * may be joined texts. A longer text is cut. */
+const char *xvu_c_concat(const char *first, ...)
+{
+    static char ring[4][1024];
+    static int next = 0;
+    char *out = ring[next];
+    const char *part = first;
+    size_t used = 0;
+    va_list args;
+    next = (next + 1) % 4;
+    out[0] = '\0';
+    va_start(args, first);
+    while (part != NULL) {
+        size_t n = strlen(part);
+        if (n > sizeof ring[0] - 1 - used)
+            n = sizeof ring[0] - 1 - used;
+        memcpy(out + used, part, n);
+        used += n;
+        out[used] = '\0';
+        part = va_arg(args, const char *);
+    }
+    va_end(args);
+    return out;
+}
+
+void xvu_c_ini_str(char *destination, int print, int number, const char *value)
+{
+    if (destination != NULL && value != NULL && destination != value)
+        strcpy(destination, value);
+    if (print)
+        xvu_report("INI_STR_CPP %d \"%s\"", number, value ? value : "(null)");
+}
+
+void xvu_c_ptu_integer(long value, int number, int base)
+{
+    xvu_report("PTU_INTEGER_CPP %d %ld %d", number, value, base);
+}
+void xvu_c_ptu_unsigned(unsigned long value, int number, int base)
+{
+    xvu_report("PTU_UNSIGNED_CPP %d %lu %d", number, value, base);
+}
+void xvu_c_ptu_boolean(long value, int number) { xvu_report("PTU_BOOLEAN_CPP %d %ld", number, value); }
+void xvu_c_ptu_char(char value, int number) { xvu_report("PTU_CHAR_CPP %d %d", number, value); }
+void xvu_c_ptu_double(double value, int number) { xvu_report("PTU_DOUBLE_CPP %d %g", number, value); }
+void xvu_c_ptu_float(float value, int number) { xvu_report("PTU_FLOAT_CPP %d %g", number, (double)value); }
+
+void xvu_c_chrono_muet(int record, int failed, int calls)
+{
+    xvu_report("CHRONO_MUET_CPP %d %d %s", record, calls, xvu_verdict(0, !failed));
+}
+
+void xvu_c_muet_check(int record, int failed)
+{
+    xvu_report("MUET_CHECK_CPP %d %s", record, xvu_verdict(0, !failed));
+}
+
+int xvu_c_comp_str(const char *a, const char *b)
+{
+    if (a == NULL || b == NULL)
+        return a != b;
+    return strcmp(a, b) != 0;
+}

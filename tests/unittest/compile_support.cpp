@@ -8,39 +8,47 @@
 namespace {
 
 const std::string gxx = "/usr/bin/g++";
+const std::string gcc = "/usr/bin/gcc";
 
-std::string runtime_object()
+std::string runtime_object(bool c_build)
 {
-    static std::once_flag once;
-    static std::string object;
-    std::call_once(once, [] {
-        static temp_dir dir;
-        object = dir.file("tp_runtime.o");
+    static std::once_flag once[2];
+    static std::string object[2];
+    std::call_once(once[c_build], [c_build] {
+        static temp_dir dir[2];
+        std::string &o = object[c_build];
         program_run run;
-        run.program = gxx;
-        run.args = {"-std=c++17", "-Wall", "-Werror", "-c", std::string(TEST_RUNTIME_DIR) + "/tp_runtime.cpp", "-o",
-                    object};
+        if (c_build) {
+            o = dir[1].file("tp_runtime_c.o");
+            run.program = gcc;
+            run.args = {"-std=c99", "-Wall", "-Werror", "-c", std::string(TEST_RUNTIME_DIR) + "/tp_runtime.c", "-o", o};
+        } else {
+            o = dir[0].file("tp_runtime.o");
+            run.program = gxx;
+            run.args = {"-std=c++17", "-Wall", "-Werror", "-c", std::string(TEST_RUNTIME_DIR) + "/tp_runtime.cpp",
+                        "-o", o};
+        }
         const program_result r = run_program(run);
         if (r.status != 0)
-            object = "failed: " + r.err;
+            o = "failed: " + r.err;
     });
-    return object;
+    return object[c_build];
 }
 
 int build(const temp_dir &dir, const ut_case &c, const std::vector<std::string> &defines, std::string &errors)
 {
-    const std::string object = runtime_object();
+    const std::string object = runtime_object(c.c_build);
     if (object.rfind("failed: ", 0) == 0) {
         errors = object;
         return -1;
     }
     program_run run;
-    run.program = gxx;
+    run.program = c.c_build ? gcc : gxx;
     run.cwd = dir.path();
-    run.args = {"-std=c++17", "-Wall", "-Werror", "-I", dir.path()};
+    run.args = {c.c_build ? "-std=c99" : "-std=c++17", "-Wall", "-Werror", "-I", dir.path()};
     for (const std::string &d : defines)
         run.args.push_back("-D" + d);
-    run.args.push_back(dir.file("out.cc"));
+    run.args.push_back(dir.file(c.c_build ? "out.c" : "out.cc"));
     for (const std::string &s : c.sources)
         run.args.push_back(dir.file(s));
     run.args.insert(run.args.end(), {object, "-o", dir.file("program")});
@@ -56,6 +64,7 @@ ut_result ut_compile_case(const temp_dir &dir, const ut_case &c)
     ut_result result;
     mkdir(dir.file("lib").c_str(), 0700);
     symlink((std::string(TEST_RUNTIME_DIR) + "/TP.h").c_str(), dir.file("lib/TP.h").c_str());
+    symlink((std::string(TEST_RUNTIME_DIR) + "/tp_c.h").c_str(), dir.file("lib/tp_c.h").c_str());
     dir.write("t.ptu", c.script);
     for (const auto &[name, content] : c.files)
         dir.write(name, content);
@@ -63,12 +72,19 @@ ut_result ut_compile_case(const temp_dir &dir, const ut_case &c)
     run.program = UT_COMPILE;
     run.cwd = dir.path();
     run.args = {"t.ptu", "out"};
+    if (c.c_build)
+        run.args.push_back("-C");
     run.args.insert(run.args.end(), c.options.begin(), c.options.end());
+    if (c.c_build)
+        run.env["ORLIMLAN"] = "\x01unset";
+    for (const auto &[name, value] : c.env)
+        run.env[name] = value;
     run.env["XVLTGT"] = dir.path();
     const program_result r = run_program(run);
     result.status = r.status;
     result.messages = r.err;
-    result.program = file_exists(dir.file("out.cc")) ? read_file(dir.file("out.cc")) : "";
+    const std::string program_file = dir.file(c.c_build ? "out.c" : "out.cc");
+    result.program = file_exists(program_file) ? read_file(program_file) : "";
     result.tables = file_exists(dir.file("out.h")) ? read_file(dir.file("out.h")) : "";
     result.records = file_exists(dir.file("out.tdc")) ? read_file(dir.file("out.tdc")) : "";
     if (!c.build)

@@ -1,7 +1,7 @@
 // Shared pieces of the ut_compile tests: a script compiled in a directory
 // of its own (with $XVLTGT/lib/TP.h the test run time), its program built
-// with g++ -Wall -Werror together with the run time and a small system
-// under test, and run.
+// with g++ -Wall -Werror (the C build's with gcc -std=c99 -Wall -Werror)
+// together with the run time and a small system under test, and run.
 #pragma once
 
 #include "run_program.h"
@@ -17,6 +17,8 @@ struct ut_case {
     std::vector<std::string> sources;          // compiled with the program (names in files)
     std::vector<std::string> defines;          // -D options of the program's compilation
     bool build = true;                         // compile, link and run the program
+    bool c_build = false;                      // ut_compile -C: out.c, built with gcc -std=c99
+    std::map<std::string, std::string> env;    // of ut_compile (the C build: ORLIMLAN unset unless given)
 };
 
 struct ut_result {

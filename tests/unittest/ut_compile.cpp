@@ -1,9 +1,13 @@
 // Compiles a unit-test script with the unit-test library, the way a script
 // compiler would: "ut_compile SCRIPT ROOT [options]" writes ROOT.cc (the
-// program), ROOT.h (its tables file, included before the first service),
+// program; ROOT.c in the C build), ROOT.h (its tables file, included before
+// the first service, in the C build at BEGIN),
 // ROOT.tsf (trace description) and ROOT.tdc (correspondence records), with
 // the messages on the standard error and in ROOT.lis.
 //   -lang N        target language (6, C++, by default)
+//   -C             the C build: language 3, the script language from
+//                  ORLIMLAN (before -french); -proto writes ANSI heads,
+//                  -nocheck suppresses the run-time checks
 //   -dialect N     target dialect
 //   -context WORD  context word of every line
 //   -trace NAME    trace file of the program (default ROOT.trc)
@@ -20,6 +24,8 @@
 // Lines starting with '#' or '@' are native code (without that character);
 // blank lines are skipped.
 #include "analyser_setup.h"
+#include "build_variant.h"
+#include "c_build.h"
 #include "blocks.h"
 #include "catalogues.h"
 #include "checked_files.h"
@@ -30,8 +36,10 @@
 #include "output.h"
 #include "protocol.h"
 #include "script_input.h"
+#include "stubs_c.h"
 #include "trace_records.h"
 #include "ut_library.h"
+#include "usage_c.h"
 
 #include <QCoreApplication>
 
@@ -100,6 +108,17 @@ int main(int argc, char **argv)
     std::string context, trace = root + ".trc", program = root, seginc, version, constants;
     ut_selections sel;
     language_index = 2;
+    bool c_build = false;
+    for (int i = 3; i < argc; ++i)
+        c_build = c_build || std::string(argv[i]) == "-C";
+    int32_t prototype = 0, no_check = 0;
+    std::string refused_language;
+    if (c_build) {
+        language = 3;
+        ut_c_build_install();
+        int32_t found = 0;
+        read_language_variable(found, refused_language);
+    }
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> const char * {
@@ -107,7 +126,10 @@ int main(int argc, char **argv)
                 usage(("missing value of " + a).c_str());
             return argv[++i];
         };
-        if (a == "-lang") language = int32_t(atoi(value()));
+        if (a == "-C") continue;
+        else if (a == "-proto") prototype = 1;
+        else if (a == "-nocheck") no_check = 1;
+        else if (a == "-lang") language = int32_t(atoi(value()));
         else if (a == "-dialect") dialect = int32_t(atoi(value()));
         else if (a == "-context") context = value();
         else if (a == "-trace") trace = value();
@@ -148,7 +170,9 @@ int main(int argc, char **argv)
     std::string command = "ut_compile";
     for (int i = 1; i < argc; ++i)
         command += std::string(" ") + argv[i];
-    ut_set_program_path((root + ".cc").c_str());
+    const std::string program_file = root + (c_build ? ".c" : ".cc");
+    ut_set_program_path(program_file.c_str());
+    ut_set_c_switches(prototype, no_check);
     ut_set_trace_path((root + ".tsf").c_str());
     ut_set_run_parameters(trace.c_str(), tables.c_str(), program.c_str(), seginc.c_str(), version.c_str(), segment,
                           skip, 0, 0);
@@ -156,19 +180,25 @@ int main(int argc, char **argv)
     select_target_runtime();
     open_listing_echo((root + ".lis").c_str());
     write_command_banner(script.c_str(), command.c_str(), date.c_str());
+    if (!refused_language.empty())
+        emit_info_c("LANSWITCH", refused_language.c_str());
     if (!input_push_file(script.c_str()))
         diag_stop();
     program_open(command.c_str(), date.c_str());
     if (segment)
-        out_section1_open((root + "_far.cc").c_str(), language, 0, command.c_str(), date.c_str());
-    // The side files are C++, whatever the target language: the program
-    // includes them.
-    tables_file_open(tables.c_str(), 6, 0, command.c_str(), date.c_str());
-    constants_file_open(constants.c_str(), 6, constants.empty() ? 0 : 1, command.c_str(), date.c_str());
+        out_section1_open((root + (c_build ? "_far.c" : "_far.cc")).c_str(), language, 0, command.c_str(),
+                          date.c_str());
+    // The side files are in the program's own language, C or C++, whatever
+    // the script language: the program includes them.
+    const int32_t side_language = c_build ? 3 : 6;
+    tables_file_open(tables.c_str(), side_language, 0, command.c_str(), date.c_str());
+    constants_file_open(constants.c_str(), side_language, constants.empty() ? 0 : 1, command.c_str(), date.c_str());
     tsf_open(command.c_str(), date.c_str(), script.c_str());
     tdc_open((root + ".tdc").c_str(), command.c_str(), date.c_str());
 
     ut_library &lib = ut_lib();
+    if (c_build)
+        usage_counters_reset();
     std::string line;
     for (;;) {
         if (!script_read_line(line)) {
@@ -190,11 +220,18 @@ int main(int argc, char **argv)
         }
         dispatch_statement(line.c_str(), language, dialect, context.c_str(), sel, simulation);
     }
-    gene_programme(language, dialect, context.c_str(), sel, "");
+    if (c_build) {
+        gene_programme_c(language, dialect, context.c_str(), sel, "");
+        stub_tables_write_c();
+    } else {
+        gene_programme(language, dialect, context.c_str(), sel, "");
+    }
     tables_file_close(0, 0);
     constants_file_close(0, 0);
     if (segment)
         out_section1_close(0);
+    if (c_build)
+        usage_defines_write();
     program_close(0);
     tdc_close(0);
     tsf_close(0);

@@ -133,10 +133,14 @@ void answer(const std::string &line, uint32_t number)
         std::string text, suffix;
         decl_type_text_c(cell->symbol->type, cls, text, suffix);
         value_format format = 6;
-        int32_t size = 0;
-        decl_base_type_info_c(cell->symbol->type, format, size);
-        printf("text %s suffix %s class %d format %u size %d\n", quoted(text).c_str(), quoted(suffix).c_str(), cls,
+        int32_t size = 0, kind = -1;
+        decl_base_type_info_c(cell->symbol->type, format, size, kind);
+        printf("text %s suffix %s class %d format %u size %d", quoted(text).c_str(), quoted(suffix).c_str(), cls,
                unsigned(format), size);
+        // The kind of a predefined type that a FORMAT gave the variable.
+        if (kind >= 0)
+            printf(" kind %d", kind);
+        printf("\n");
     } else if (query == "class") {
         scenario_type_class cls = CLASS_UNKNOWN;
         int32_t size = 0;

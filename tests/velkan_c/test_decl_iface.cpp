@@ -283,6 +283,14 @@ TEST(VelkanDeclInterface, RetypingByBlockLevel)
         {"class g_h.p.x", {"class 2 size 0"}},
         {"format 1 nosuch #H", {"formatted"}},
         {"pop 1", {"popped"}},
+        // A predefined type name gives its kind, which outlives no level.
+        {"format 1 g_ul boolean", {"formatted"}},
+        {"type g_ul", {"text \"unsigned long\" suffix \"\" class 3 format 6 size 0 kind 1"}},
+        {"format 2 g_ul string", {"formatted"}},
+        {"type g_ul", {"text \"unsigned long\" suffix \"\" class 3 format 6 size 0 kind 4"}},
+        {"pop 2", {"popped"}},
+        {"pop 1", {"popped"}},
+        {"type g_ul", {"text \"unsigned long\" suffix \"\" class 3 format 6 size 0"}},
     });
 }
 

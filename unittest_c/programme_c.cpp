@@ -1,0 +1,83 @@
+// The end of the script in the C build: what is still open is closed and
+// the main function is written, which opens the trace file, calls the
+// services in their order and closes it.
+#include "c_build.h"
+
+#include "analyser_setup.h"
+#include "blocks.h"
+#include "codetext.h"
+#include "decl_iface.h"
+#include "decl_ops.h"
+#include "dispatch.h"
+#include "messages.h"
+#include "output.h"
+#include "sgbd_blocks.h"
+#include "type_analysis_c.h"
+#include "ut_library.h"
+
+void main_header_write_c()
+{
+    out_write_line("#ifdef ZARN_MAIN_HEADER");
+    out_write_line(" ZARN_MAIN_HEADER");
+    out_write_line("#else");
+    if (ut_c().prototype) {
+        out_write_line("int main(int argc, char ** argv)");
+    } else {
+        out_write_line("int main(argc, argv)");
+        out_write_line("int argc;");
+        out_write_line("char ** argv;");
+    }
+    out_write_line("{");
+    out_write_line("#endif");
+}
+
+void service_call_write_c(const std::string &function_name) { out_write_line(function_name + "();"); }
+
+void gene_programme_c(int32_t language, int32_t dialect, const char *context, const ut_selections &sel,
+                      const char *listing_title)
+{
+    ut_statement_state &s = ut_statements();
+    const bool suppressed = ut_c().check_suppression != 0;
+    const bool database = s.database_language == 1;
+    programme_blocks_close(language, dialect, context, sel);
+    main_header_write_c();
+    out_write_line("   XVU_INIT_DATA");
+    if (!suppressed)
+        trace_open_call_write_c(s.run.trace_file_name.c_str());
+    out_write_line("#pragma orlim testing_tool_call_place");
+    if (database) {
+        sgbd_program_start();
+        sgbd_program_save();
+    }
+    out_merge_sections(3);
+    if (s.program_services.empty()) {
+        emit_error_c("PROG_VIDE", " ");
+    } else {
+        for (const std::string &name : s.called_services)
+            service_call_write_c(name);
+    }
+    out_merge_sections(4);
+    if (!suppressed)
+        trace_close_call_write_c(s.run.trace_file_name.c_str());
+    if (database) {
+        sgbd_program_restore();
+        sgbd_declared_tables_free();
+        sgbd_service_accesses_free(0);
+        sgbd_accesses_free(0);
+        sgbd_descriptions_free();
+    }
+    if (language_analysed(language))
+        decl_ops().pop_block_declarations(0);
+    for (const char *text : {"", "#ifdef ZARN_MAIN_RETURN", " ZARN_MAIN_RETURN", "#else", " return(0);", "#endif", ""})
+        out_write_line(text);
+    out_write_line("}/* end " + gen_comment_text(s.run.program_name.c_str()) + " */");
+    if (language_analysed(language)) {
+        decl_prepro_reset();
+        if (!s.analyser.symbol_listing_file.empty())
+            symbol_listing_write_c(listing_title, nullptr);
+    }
+    out_write_line("");
+    out_write_line("XVU_TRACES_FILE(\"" + gen_c_string(s.run.trace_file_name.c_str()) + "\")");
+    out_write_line("");
+    programme_selections_check(sel);
+}
