@@ -546,6 +546,21 @@ TEST(QuorlintRun, HundredThousandChainedOperatorsMeetTheSequenceCheckEach)
     EXPECT_EQ(99998u, traps);
 }
 
+TEST(QuorlintRun, EveryOperationOfALongConstantExpressionIsChecked)
+{
+    // each '<<' shifts an unsigned value by a signed constant: one report
+    // at each of them, the constant values found once for the whole chain
+    std::string chain = "1u";
+    for (int i = 0; i < 10000; ++i)
+        chain += " << 1";
+    checker_run c;
+    program_result r = c.run("a.c", "unsigned u;\nvoid f(void);\nvoid f(void) { u = " + chain + "; }\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    const std::string xob = read_file(c.result_file());
+    EXPECT_EQ("", xml_error(xob));
+    EXPECT_EQ(10000u, trap_count(xob, "QVR_100_140"));
+}
+
 TEST(QuorlintRun, LongConditionalChainIsOneCompositeExpression)
 {
     // the product at the far end makes the whole chain composite: one
