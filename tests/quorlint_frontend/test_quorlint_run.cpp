@@ -510,6 +510,34 @@ TEST(QuorlintRun, CallsWithTooFewArgumentsKeepTheirLibraryNameRules)
     EXPECT_EQ(3u, trap_count(xob, "QVR_200_40"));
 }
 
+TEST(QuorlintRun, ARealFilesCommasAndCallsAreTheSameWithAnErrorBesideThem)
+{
+    // with an error in the unit each body is read again for what Clang
+    // dropped: a real file's own comma operators and library calls, all
+    // built, are reported once as without the error; the one dropped comma
+    // and call are added
+    const std::string example = "/usr/share/doc/zlib1g-dev/examples/gzlog.c";
+    if (!file_exists(example) || !file_exists("/usr/include/zlib.h"))
+        GTEST_SKIP() << "no zlib example on this machine";
+    const std::string text = read_file(example);
+    const std::vector<std::string> args = {"-INCL=/usr/share/doc/zlib1g-dev/examples",
+                                           "-STD_INCL=/usr/include/x86_64-linux-gnu,/usr/include"};
+    checker_run clean, broken;
+    program_result a = clean.run("gzlog.c", text, args);
+    EXPECT_EQ(0, a.status) << a.err;
+    program_result b = broken.run(
+        "gzlog.c", text + "\nint broken_(int k);\nint broken_(int k)\n{\n    k = (k++, no_such_name);\n"
+                          "    free(no_such_block);\n    return k;\n}\n",
+        args);
+    const std::string xa = read_file(clean.result_file()), xb = read_file(broken.result_file());
+    EXPECT_EQ("", xml_error(xb));
+    ASSERT_LT(0u, trap_count(xa, "QVR_200_40"));
+    EXPECT_EQ(trap_count(xa, "QVR_120_100") + 1, trap_count(xb, "QVR_120_100"));
+    EXPECT_EQ(trap_count(xa, "QVR_200_40") + 1, trap_count(xb, "QVR_200_40"));
+    for (const char *rule : {"QVR_200_60", "QVR_200_70", "QVR_200_100", "QVR_200_110", "QVR_160_11"})
+        EXPECT_EQ(trap_count(xa, rule), trap_count(xb, rule)) << rule;
+}
+
 TEST(QuorlintRun, ElseIfChainOfTenThousandBranches)
 {
     // each "else" before an "if" once; the chain's last "if" has no else;
