@@ -181,17 +181,24 @@ void gather(const CompoundStmt *body, const FunctionDecl *f, uint32_t lo, body_f
     while (!work.empty()) {
         const Stmt *s = work.back();
         work.pop_back();
-        if (!s || s->getBeginLoc().isInvalid() || s->getEndLoc().isInvalid())
+        if (!s)
             continue;
         if (const auto *e = dyn_cast<Expr>(s)) {
+            // the ends of an expression as kept along a chain of operators
+            // (Clang's own walk down the chain at each node)
             if (!e->containsErrors()) {
-                const uint32_t from = token_at(lo, e->getBeginLoc());
-                out.kept.push_back({from, std::max(from, token_after(from, fe_end_loc(e)))});
+                const SourceLocation begin = fe_begin_of(e), end = fe_end_loc(e);
+                if (begin.isInvalid() || end.isInvalid())
+                    continue;
+                const uint32_t from = token_at(lo, begin);
+                out.kept.push_back({from, std::max(from, token_after(from, end))});
                 continue;
             }
             if (const auto *b = dyn_cast<BinaryOperator>(e); b && b->getOpcode() == BO_Comma)
                 out.commas.insert(b->getOperatorLoc().getRawEncoding());
         } else if (const auto *d = dyn_cast<DeclStmt>(s)) {
+            if (d->getBeginLoc().isInvalid() || d->getEndLoc().isInvalid())
+                continue;
             const uint32_t from = token_at(lo, d->getBeginLoc());
             out.declarations.push_back({from, std::max(from, token_after(from, d->getEndLoc()))});
             for (const Decl *x : d->decls())
