@@ -1018,35 +1018,26 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
         report_rule_at(r, &at);
 }
 
-// A constant operation the walk below checks (k its operator): not a
-// sizeof or _Alignof, and each operand, implicit conversions and
-// parentheses skipped, no operation.
-bool checked_constant(fe_expr e, fe_operator_kind k)
+// A node the walk below checks as an operation of its own (k its
+// operator): an operation, integer constant expressions included (each
+// one's constant operations are checked as written), but no sizeof or
+// _Alignof whose value is a constant (its operand is not evaluated).
+bool checked_operation(fe_expr e, fe_operator_kind k)
 {
-    if (k == fe_op_none || k == fe_op_paren || k == fe_op_other || k == fe_op_sizeof || k == fe_op_alignof)
+    if (k == fe_op_none || k == fe_op_paren || k == fe_op_other)
         return false;
-    fe_expr_list ops = fe_expr_operand_list(e);
-    if (ops.empty())
-        return false;
-    for (fe_expr o : ops) {
-        fe_operator_kind ok;
-        fe_expr x = skip_implicit_ops_op(o, &ok);
-        if (!x || ok != fe_op_none)
-            return false;
-    }
-    return true;
+    if (k != fe_op_sizeof && k != fe_op_alignof)
+        return true;
+    int64_t v;
+    bool u;
+    return !folded_constant(e, &v, &u);
 }
 
-// A node the walk below checks as an operation of its own.
 bool walked_operation(fe_expr e)
 {
     fe_operator_kind k;
     e = il_node_op(e, &k);
-    if (!e || k == fe_op_none || k == fe_op_paren || k == fe_op_other)
-        return false;
-    int64_t v;
-    bool u;
-    return implicit_cast_op(e, k) || !folded_constant(e, &v, &u) || checked_constant(e, k);
+    return e && (implicit_cast_op(e, k) || checked_operation(e, k));
 }
 
 // The callee operand of a call node (as the call's operand list holds it).
@@ -1080,6 +1071,9 @@ void check_expression_tree(fe_expr root, fe_type target)
     if (!from_preorder)
         constants = find_constants(root);
     std::unordered_map<fe_expr, bool> conditionals;
+    // the constant operations are walked and asked for their values: each
+    // node's value found once, from its operands'
+    fe_constant_scope values;
     const expr_set *outer = constant_nodes;
     std::unordered_map<fe_expr, bool> *outer_conditionals = composite_conditionals;
     constant_nodes = &constants;
@@ -1117,19 +1111,10 @@ void walk_tree(fe_expr root, fe_type target)
             continue;
         const bool implicit = implicit_cast_op(e, k);
         const bool is_explicit = k == fe_op_cast && !implicit;
-        // an integer constant expression is one constant, except one
-        // operation on constants that are no operations themselves (its
-        // operands' values then cost nothing more to ask): it is checked as
-        // written, without a walk into it
-        if (!implicit) {
-            int64_t v;
-            bool u;
-            if (folded_constant(e, &v, &u)) {
-                if (checked_constant(e, k))
-                    check_operation_types_of(e, k, target);
-                continue;
-            }
-        }
+        // a constant sizeof or _Alignof is one constant: its operand is not
+        // evaluated
+        if (!implicit && !checked_operation(e, k))
+            continue;
         // the operator's position, looked up for a report only
         source_position at_value{};
         bool at_known = false;
@@ -1226,6 +1211,7 @@ void check_body_expressions(fe_stmt body, fe_decl routine)
         if (k == fe_sk_return && has_return_type)
             for (fe_stmt c : children)
                 if (fe_expr e = fe_stmt_as_expr(c); e && !fe_expr_has_errors(e)) {
+                    fe_constant_scope values;
                     expr_set constants = find_constants(e);
                     constant_nodes = &constants;
                     check_essential_types(e, return_type);

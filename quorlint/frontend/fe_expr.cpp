@@ -530,7 +530,16 @@ fe_constant_answer converted(const fe_constant_answer &inner, const Expr *e, con
 
 } // namespace
 
+fe_constant_answer fe_constant_answer_of(const llvm::APSInt &v) { return answer_of(v); }
+
 const fe_constant_answer &fe_constant_of(const Expr *e)
+{
+    if (fe_constant_scope::active() && fe_constant_folds(e))
+        return fe_constant_folded(e);
+    return fe_constant_evaluated(e);
+}
+
+const fe_constant_answer &fe_constant_evaluated(const Expr *e)
 {
     static const fe_constant_answer none;
     ASTContext *ctx = fe_ast_context();

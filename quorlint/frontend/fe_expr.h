@@ -86,6 +86,23 @@ fe_expr fe_expr_skip_implicit(fe_expr e);
 // True when the expression is an integer constant expression; its value
 // (its bits for an unsigned type) goes to *value.
 bool fe_expr_constant(fe_expr e, int64_t *value, bool *is_unsigned);
+// While a scope is open, the constant answers of operations, parentheses and
+// integer conversions are found from their operands' answers, each node's
+// once for the scope (the outermost one when scopes nest): the answers for
+// every node of a long constant expression then cost time linear in its
+// size, where the evaluator would walk each node's operands again. The
+// answers are the evaluator's.
+class fe_constant_scope {
+public:
+    fe_constant_scope();
+    ~fe_constant_scope();
+    fe_constant_scope(const fe_constant_scope &) = delete;
+    fe_constant_scope &operator=(const fe_constant_scope &) = delete;
+    static bool active() { return depth_ > 0; }
+
+private:
+    static thread_local int depth_;
+};
 // The literal kind of a literal node; its suffix ("u", "UL", "f", ...).
 fe_literal_kind fe_expr_literal(fe_expr e, std::string *suffix);
 // The macro the expression's first token comes from; empty when none.

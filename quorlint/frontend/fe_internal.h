@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace llvm {
+class APSInt;
+}
+
 namespace clang {
 class ASTContext;
 class Expr;
@@ -43,6 +47,16 @@ struct fe_constant_answer {
     int value_bits = -1;        // the bits the value needs (its sign apart)
 };
 const fe_constant_answer &fe_constant_of(const clang::Expr *e);
+// The answer of Clang's evaluator, kept for the unit (fe_constant_of outside
+// a constant scope).
+const fe_constant_answer &fe_constant_evaluated(const clang::Expr *e);
+// The answer for an integer value as the evaluator gives it.
+fe_constant_answer fe_constant_answer_of(const llvm::APSInt &v);
+// A node whose answer a constant scope finds from its operands' answers (a
+// built-in operator, parentheses or an integer conversion, of an integer
+// type of at most 64 bits), and that answer.
+bool fe_constant_folds(const clang::Expr *e);
+const fe_constant_answer &fe_constant_folded(const clang::Expr *e);
 
 // An expression's first location, as getBeginLoc gives it. Clang finds a
 // binary operator's first location down its first operand (a conditional

@@ -8,7 +8,6 @@
 #include <clang/AST/Stmt.h>
 #include <clang/AST/StmtCXX.h>
 #include <clang/Basic/SourceManager.h>
-#include <clang/Frontend/CompilerInstance.h>
 #include <clang/Lex/Lexer.h>
 
 #include <algorithm>
@@ -221,111 +220,4 @@ bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after)
     *line = std::string_view(data.data() + begin, end - begin);
     *after = at.second - begin + 1;
     return true;
-}
-
-namespace {
-
-// The first token of the unit's token list, from index lo on, that is not
-// before loc in the translation unit (the list is in translation order).
-uint32_t first_token_from(uint32_t lo, SourceLocation loc)
-{
-    SourceManager &sm = *fe_st->sm;
-    uint32_t hi = uint32_t(fe_st->tokens.size());
-    while (lo < hi) {
-        uint32_t mid = lo + (hi - lo) / 2;
-        if (sm.isBeforeInTranslationUnit(sm.getExpansionLoc(fe_st->tokens[mid].loc), loc))
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
-// The commas of the tokens [from, to) that stand where a comma operator
-// can: outside braces and brackets and outside the parentheses of a call
-// (a name, ')' or ']' before its '(').
-void operator_commas(uint32_t from, uint32_t to, std::vector<source_position> &out)
-{
-    // the open brackets: 0 a grouping parenthesis, 1 a call's, 2 a brace or a bracket
-    std::vector<char> open;
-    tok::TokenKind before = tok::unknown;
-    for (uint32_t i = from; i < to; ++i) {
-        const fe_tok_rec &t = fe_st->tokens[i];
-        const auto k = tok::TokenKind(t.kind);
-        switch (k) {
-        case tok::l_paren: {
-            bool call = before == tok::identifier || before == tok::r_paren || before == tok::r_square;
-            open.push_back(call ? 1 : 0);
-            break;
-        }
-        case tok::l_brace: case tok::l_square:
-            open.push_back(2);
-            break;
-        case tok::r_paren: case tok::r_brace: case tok::r_square:
-            if (!open.empty())
-                open.pop_back();
-            break;
-        case tok::comma:
-            if (open.empty() || open.back() == 0)
-                out.push_back(fe_position_of(t.loc));
-            break;
-        default:
-            break;
-        }
-        before = k;
-    }
-}
-
-} // namespace
-
-std::vector<source_position> fe_dropped_commas(fe_stmt h)
-{
-    std::vector<source_position> out;
-    const Stmt *s = stmt(h);
-    if (!s || !fe_st || !fe_st->sm || !fe_st->ci || !fe_st->ci->getDiagnostics().hasErrorOccurred())
-        return out;
-    SourceManager &sm = *fe_st->sm;
-    const uint32_t count = uint32_t(fe_st->tokens.size());
-    // the index of the token at a location and of the one after it
-    auto at = [&](uint32_t lo, SourceLocation loc) { return first_token_from(lo, sm.getExpansionLoc(loc)); };
-    auto after = [&](uint32_t lo, SourceLocation loc) {
-        SourceLocation last = sm.getExpansionRange(loc).getEnd();
-        uint32_t i = first_token_from(lo, last);
-        // a macro's invocation ends in no token of the list of its own
-        return i < count && sm.getExpansionLoc(fe_st->tokens[i].loc) == last ? i + 1 : i;
-    };
-    if (const auto *c = dyn_cast<CompoundStmt>(s)) {
-        if (c->getLBracLoc().isInvalid() || c->getRBracLoc().isInvalid())
-            return out;
-        // the tokens between the statements Clang kept: statements it
-        // dropped for their errors
-        uint32_t from = after(0, c->getLBracLoc());
-        for (const Stmt *child : c->body()) {
-            if (!child || child->getBeginLoc().isInvalid() || child->getEndLoc().isInvalid())
-                continue;
-            uint32_t begin = at(from, child->getBeginLoc());
-            operator_commas(from, begin, out);
-            from = std::max(begin, after(begin, child->getEndLoc()));
-        }
-        operator_commas(from, std::max(from, at(from, c->getRBracLoc())), out);
-    } else if (const auto *f = dyn_cast<ForStmt>(s); f && !f->getInc()) {
-        if (f->getLParenLoc().isInvalid() || f->getRParenLoc().isInvalid())
-            return out;
-        // the increment clause Clang dropped: after the second ';' at the
-        // parentheses' own level
-        uint32_t i = after(0, f->getLParenLoc()), end = at(i, f->getRParenLoc());
-        int depth = 0, semicolons = 0;
-        for (; i < end && semicolons < 2; ++i) {
-            const auto k = tok::TokenKind(fe_st->tokens[i].kind);
-            if (k == tok::l_paren || k == tok::l_brace || k == tok::l_square)
-                ++depth;
-            else if (k == tok::r_paren || k == tok::r_brace || k == tok::r_square)
-                --depth;
-            else if (k == tok::semi && depth == 0)
-                ++semicolons;
-        }
-        if (semicolons == 2)
-            operator_commas(i, end, out);
-    }
-    return out;
 }

@@ -452,11 +452,27 @@ source_position fe_keyword_end_position(fe_stmt s);
 bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after);
 // The compound statement of a GNU statement expression ("({ ... })").
 bool fe_stmt_is_statement_expression_body(fe_stmt s);
-// The commas that stand as comma operators in source Clang dropped for its
-// errors: between the statements a compound statement kept, or in a for
+// The commas that stand as comma operators in C++ source Clang dropped for
+// its errors: between the statements a compound statement kept, or in a for
 // statement's increment clause that it dropped (none when the unit had no
-// error).
+// error, and none in C, whose bodies fe_body_dropped_parts reads whole).
 std::vector<source_position> fe_dropped_commas(fe_stmt s);
+// What Clang did not build of a C function's body for its errors, found in
+// the body's tokens wherever no expression without error stands: the commas
+// that stand as comma operators (a grouping parenthesis, a condition or a
+// subscript, a statement's own level; not a call's, an initializer's or a
+// declaration's separators) and are no comma operator it built, and the
+// calls through a name with the function or variable the name declares
+// there. Empty when the unit had no error and in C++.
+struct fe_dropped_call {
+    fe_decl callee;
+    source_position at;   // the name's position
+};
+struct fe_dropped_parts {
+    std::vector<source_position> commas;
+    std::vector<fe_dropped_call> calls;
+};
+const fe_dropped_parts &fe_body_dropped_parts(fe_decl routine);
 
 // A routine's number of parameters and its parameter at index i (null past
 // the last), for a caller that reads them one by one without a list.

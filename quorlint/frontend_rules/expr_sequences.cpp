@@ -70,16 +70,11 @@ void call_begin()
         report_here(QVR_120_41);
 }
 
-// The Call reference of a call through a function's or a variable's name:
-// the callee as written.
-void callee_reference(fe_expr callee)
+// The Call reference of a call through the name of d (a function or a
+// variable), the name at ref.
+void named_call_reference(fe_decl d, source_position ref)
 {
-    if (function_depth <= 0)
-        return;
-    if (!callee || fe_expr_operator(callee) != fe_op_none)
-        return;
-    fe_decl d = fe_expr_referenced_decl(callee);
-    if (!d)
+    if (function_depth <= 0 || !d)
         return;
     fe_decl_kind k = fe_decl_kind_of(d);
     if (k != fe_dk_routine && k != fe_dk_variable && k != fe_dk_parameter)
@@ -91,8 +86,17 @@ void callee_reference(fe_expr callee)
     source_position object = k == fe_dk_routine ? fe_decl_start_position(first) : source_position{};
     if (object.sequence == 0)
         object = fe_decl_position(first);
-    source_position ref = fe_expr_position(callee);
     xob_reference(name.c_str(), XOB_CALL, &object, &ref);
+}
+
+// The Call reference of a call through a function's or a variable's name:
+// the callee as written.
+void callee_reference(fe_expr callee)
+{
+    if (function_depth <= 0 || !callee || fe_expr_operator(callee) != fe_op_none)
+        return;
+    if (fe_decl d = fe_expr_referenced_decl(callee))
+        named_call_reference(d, fe_expr_position(callee));
 }
 
 void call_reference(fe_expr call) { callee_reference(fe_call_callee(call)); }
@@ -348,7 +352,15 @@ void initializer_begin(const fe_event &)
     ctx.result_kind = 0;
 }
 
-void function_begin(const fe_event &) { ++function_depth; }
+// A body starts: the calls in what Clang dropped of it for its errors keep
+// their Call references, and with them the library-function rules.
+void function_begin(const fe_event &ev)
+{
+    ++function_depth;
+    if (ev.decl && !reanalysis())
+        for (const fe_dropped_call &c : fe_body_dropped_parts(ev.decl).calls)
+            named_call_reference(c.callee, c.at);
+}
 
 void function_end(const fe_event &)
 {

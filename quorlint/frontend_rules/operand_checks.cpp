@@ -670,6 +670,15 @@ void construct_begin(const fe_event &ev)
     }
 }
 
+// A C body starts: the comma operators in what Clang dropped of it for its
+// errors, whatever their operands.
+void function_begin(const fe_event &ev)
+{
+    if (ev.decl && !reanalysis())
+        for (const source_position &p : fe_body_dropped_parts(ev.decl).commas)
+            report_rule_at(QVR_120_100, &p);
+}
+
 void unit_end(const fe_event &)
 {
     forget_expression_preorders();
@@ -719,6 +728,7 @@ void register_operand_checks(check_registry &r)
     r.on(fe_ev_scope_leave, scope_leave);
     r.on(fe_ev_statement_end, statement_end);
     r.on(fe_ev_statement_begin, construct_begin);
+    r.on(fe_ev_function_begin, function_begin);
     r.on(fe_ev_initializer_begin, construct_begin);
     r.on(fe_ev_unit_end, unit_end);
 }

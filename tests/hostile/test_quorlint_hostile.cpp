@@ -69,6 +69,8 @@ TEST(QuorlintHostile, DeepNestingGivesACompleteResultFile)
          "#if " + repeated("(", 15000) + "1" + repeated(")", 15000) + "\nint y;\n#endif\n"},
         {"50,000 conditionals in #if", "#if " + repeated("1?1:", 50000) + "1\nint z;\n#endif\n"},
         {"50,000 conditionals in an initialiser", "int w = " + repeated("1?1:", 50000) + "1;\n"},
+        {"a sum of 100,000 terms after an unknown name, in a body read again for what Clang dropped",
+         "int f(int k);\nint f(int k)\n{\n    k = (k, no_such_name)" + repeated("+1", 99999) + ";\n    return k;\n}\n"},
     };
     for (const nesting_case &c : cases) {
         SCOPED_TRACE(c.what);

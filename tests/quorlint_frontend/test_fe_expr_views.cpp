@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <string>
@@ -295,6 +296,146 @@ TEST(FrontEndExpressions, ConstantsOfVariableReads)
             EXPECT_EQ(rows[i].is_unsigned, is_unsigned) << rows[i].statement;
         }
     }
+}
+
+namespace {
+
+// Every node of an expression tree, each before its operands.
+std::vector<fe_expr> nodes_of(fe_expr root)
+{
+    std::vector<fe_expr> out, work{root};
+    while (!work.empty()) {
+        fe_expr e = work.back();
+        work.pop_back();
+        if (!e)
+            continue;
+        out.push_back(e);
+        fe_expr_list ops = fe_expr_operand_list(e);
+        for (auto o = ops.rbegin(); o != ops.rend(); ++o)
+            work.push_back(*o);
+    }
+    return out;
+}
+
+struct constant_row {
+    const char *statement;
+    bool constant;
+    int64_t value = 0;
+    bool is_unsigned = false;
+};
+
+// Inside a constant scope every node of each statement's tree gets the
+// answer the evaluator gives it alone (asked again outside any scope): the
+// value, its signedness, and no value where the evaluator finds an overflow,
+// a division by zero or a read it cannot do. The root's answer is pinned.
+void expect_scope_answers_the_evaluators(const constant_row *rows, size_t count, const std::string &head,
+                                         bool cplusplus)
+{
+    std::string source = head;
+    for (size_t i = 0; i < count; ++i)
+        source += std::string("    ") + rows[i].statement + "\n";
+    source += "}\n";
+    fixture f;
+    body_statements b = statements_of(f, cplusplus ? "t.cpp" : "t.c", source, "h", cplusplus);
+    ASSERT_EQ(count, b.statements.size());
+    for (size_t i = 0; i < count; ++i) {
+        const constant_row &r = rows[i];
+        fe_expr root = fe_stmt_as_expr(b.statements[i]);
+        ASSERT_NE(nullptr, root) << r.statement;
+        const std::vector<fe_expr> nodes = nodes_of(root);
+        struct answer {
+            bool constant = false;
+            int64_t value = 0;
+            bool is_unsigned = false;
+        };
+        std::vector<answer> scoped(nodes.size());
+        {
+            fe_constant_scope scope;
+            for (size_t n = 0; n < nodes.size(); ++n)
+                scoped[n].constant = fe_expr_constant(nodes[n], &scoped[n].value, &scoped[n].is_unsigned);
+        }
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            answer alone;
+            alone.constant = fe_expr_constant(nodes[n], &alone.value, &alone.is_unsigned);
+            const std::string where = std::string(r.statement) + " node " + std::to_string(n) + " '" +
+                                      fe_expr_operator_spelling(nodes[n]) + "'";
+            EXPECT_EQ(alone.constant, scoped[n].constant) << where;
+            if (alone.constant && scoped[n].constant) {
+                EXPECT_EQ(alone.value, scoped[n].value) << where;
+                EXPECT_EQ(alone.is_unsigned, scoped[n].is_unsigned) << where;
+            }
+        }
+        EXPECT_EQ(r.constant, scoped[0].constant) << r.statement;
+        if (r.constant && scoped[0].constant) {
+            EXPECT_EQ(r.value, scoped[0].value) << r.statement;
+            EXPECT_EQ(r.is_unsigned, scoped[0].is_unsigned) << r.statement;
+        }
+    }
+}
+
+} // namespace
+
+TEST(FrontEndExpressions, ConstantScopeAnswersAsTheEvaluatorInC)
+{
+    const constant_row rows[] = {
+        // the arithmetic operators, at the edges of int and unsigned
+        {"2147483646 + 1;", true, 2147483647}, {"2147483647 + 1;", false}, {"-2147483647 - 1;", true, INT32_MIN},
+        {"-2147483647 - 2;", false}, {"-(-2147483647 - 1);", false}, {"2147483647u + 1u;", true, 2147483648, true},
+        {"0u - 1u;", true, 4294967295, true}, {"-0u;", true, 0, true}, {"-1u;", true, 4294967295, true},
+        {"46340 * 46340;", true, 2147395600}, {"46341 * 46341;", false}, {"65536u * 65536u;", true, 0, true},
+        {"(-2147483647 - 1) / -1;", false}, {"(-2147483647 - 1) % -1;", false}, {"(-2147483647 - 1) / 1;", true, INT32_MIN},
+        {"7 / 0;", false}, {"7 % 0;", false}, {"7u / 0u;", false}, {"-7 / 2;", true, -3}, {"-7 % 2;", true, -1},
+        {"7 / -2;", true, -3}, {"7u % 3u;", true, 1, true}, {"9223372036854775807LL + 1;", false},
+        {"9223372036854775807LL - 1;", true, INT64_MAX - 1}, {"18446744073709551615ULL + 1;", true, 0, true},
+        {"6 & 3;", true, 2}, {"6 | 3;", true, 7}, {"6 ^ 3;", true, 5}, {"~0;", true, -1}, {"~0u;", true, 4294967295, true},
+        {"+'a';", true, 97}, {"-'a';", true, -97},
+        // shifts: in range, at the width, negative, of a negative value, losing bits
+        {"1 << 30;", true, 1 << 30}, {"1 << 31;", true, INT32_MIN}, {"1 << 32;", false}, {"1 << -1;", false},
+        {"2 << 30;", true, INT32_MIN}, {"2 << 31;", false}, {"3 << 30;", true, -1073741824}, {"3 << 31;", false}, {"-1 << 1;", false},
+        {"1u << 31;", true, 2147483648, true}, {"1u << 32;", false}, {"-8 >> 1;", true, -4},
+        {"8 >> 31;", true, 0}, {"8 >> 32;", false}, {"8 >> -1;", false}, {"1LL << 63;", true, INT64_MIN},
+        {"1ULL << 63;", true, INT64_MIN, true}, {"1 << 3u;", true, 8}, {"1 << 3LL;", true, 8},
+        {"(char)1 << 7;", true, 128}, {"(1 << 30) * 2;", false}, {"(1 << 30) * 2u;", true, 2147483648, true},
+        // conversions
+        {"(unsigned char)300;", true, 44, true}, {"(signed char)200;", true, -56}, {"(_Bool)256;", true, 1, true},
+        {"(_Bool)0;", true, 0, true}, {"(short)-1 == 65535;", true, 0}, {"(unsigned short)-1;", true, 65535, true},
+        {"(unsigned)-1 >> 31;", true, 1, true}, {"(long long)-1 == 18446744073709551615ULL;", true, 1},
+        {"(enum E)5;", true, 5, true}, {"(unsigned char)(255 + 1) + 1;", true, 1},
+        // comparisons and the logical operators
+        {"-1 < 0u;", true, 0}, {"-1 < 0;", true, 1}, {"3 >= 4;", true, 0}, {"3 <= 4;", true, 1}, {"4 > 3;", true, 1},
+        {"'a' != 97;", true, 0}, {"1 == 1;", true, 1}, {"!0;", true, 1}, {"!5;", true, 0}, {"!(1 - 1);", true, 1},
+        {"0 && a;", true, 0}, {"1 && a;", false}, {"a && 0;", false}, {"1 || a;", true, 1}, {"0 || a;", false},
+        {"0 || 2;", true, 1}, {"2 && 3;", true, 1}, {"0 && 1 / 0;", true, 0}, {"1 || 2147483647 + 1;", true, 1},
+        {"1 && 2147483647 + 1;", false}, {"0 && p;", true, 0}, {"1 && p;", false}, {"p && 1;", false}, {"!p;", false},
+        // the conditional operator: only the chosen operand counts
+        {"1 ? 2 : a;", true, 2}, {"0 ? a : 3;", true, 3}, {"a ? 1 : 2;", false}, {"1 ? 2147483647 + 1 : 0;", false},
+        {"0 ? 2147483647 + 1 : 0;", true, 0}, {"1 ? 1u : -1;", true, 1, true}, {"0 ? 1u : -1;", true, 4294967295, true},
+        {"(1 ? 2 : 3) + (0 ? 4 : 5);", true, 7}, {"p ? 1 : 2;", false}, {"1.5 ? 1 : 2;", true, 1},
+        // beside what the evaluator answers alone
+        {"sizeof(int) * 2 - 1;", true, 7, true}, {"(cg << 1) + E2;", true, 10}, {"a - a;", false}, {"a * 0;", false},
+        {"1.0 < 2.0;", true, 1}, {"(int)1.5 + 1;", true, 2}, {"__builtin_expect(2, 1) + 1;", true, 3},
+        {"(0, 1) + 1;", true, 2}, {"((__int128)1 << 100) != 0;", true, 1}, {"(long long)((__int128)1 << 70) + 1;", true, 1},
+        {"((1 + 2) * (3 - 4)) << 2;", false}, {"(((1 + 2) * (4 - 3)) << 2) | 1;", true, 13},
+        {"((2147483647 + 1) - 1) + 0;", false}, {"(a + 1) * 0 + 1;", false}, {"vg + 1;", false},
+    };
+    expect_scope_answers_the_evaluators(rows, std::size(rows),
+                                        "enum E { E1 = 1, E2 = 2 };\nconst int cg = 4;\nvolatile int vg;\n"
+                                        "void h(int a, int *p);\nvoid h(int a, int *p)\n{\n",
+                                        false);
+}
+
+TEST(FrontEndExpressions, ConstantScopeAnswersAsTheEvaluatorInCPlusPlus)
+{
+    const constant_row rows[] = {
+        {"true + 1;", true, 2}, {"1 < 2;", true, 1, true}, {"!0;", true, 1, true}, {"1 << 31;", true, INT32_MIN},
+        {"-1 << 1;", false}, {"3 << 30;", true, -1073741824}, {"3 << 31;", false}, {"1 << 32;", false}, {"(E)1 == E1;", true, 1, true},
+        {"static_cast<unsigned char>(300) + 0;", true, 44}, {"2147483647 + 1;", false}, {"a ? 1 : 2;", false},
+        {"cg * 2 + (0 && a);", true, 8}, {"(1 ? 2u : 3) - 3;", true, 4294967295, true},
+    };
+    expect_scope_answers_the_evaluators(rows, std::size(rows),
+                                        "enum E { E1 = 1, E2 = 2 };\nconst int cg = 4;\n"
+                                        "void h(int a);\nvoid h(int a)\n{\n",
+                                        true);
 }
 
 // The counted preorder: each node is followed by its operands' subtrees,

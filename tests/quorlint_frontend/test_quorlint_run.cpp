@@ -510,6 +510,34 @@ TEST(QuorlintRun, CallsWithTooFewArgumentsKeepTheirLibraryNameRules)
     EXPECT_EQ(3u, trap_count(xob, "QVR_200_40"));
 }
 
+TEST(QuorlintRun, ARealFilesCommasAndCallsAreTheSameWithAnErrorBesideThem)
+{
+    // with an error in the unit each body is read again for what Clang
+    // dropped: a real file's own comma operators and library calls, all
+    // built, are reported once as without the error; the one dropped comma
+    // and call are added
+    const std::string example = "/usr/share/doc/zlib1g-dev/examples/gzlog.c";
+    if (!file_exists(example) || !file_exists("/usr/include/zlib.h"))
+        GTEST_SKIP() << "no zlib example on this machine";
+    const std::string text = read_file(example);
+    const std::vector<std::string> args = {"-INCL=/usr/share/doc/zlib1g-dev/examples",
+                                           "-STD_INCL=/usr/include/x86_64-linux-gnu,/usr/include"};
+    checker_run clean, broken;
+    program_result a = clean.run("gzlog.c", text, args);
+    EXPECT_EQ(0, a.status) << a.err;
+    program_result b = broken.run(
+        "gzlog.c", text + "\nint broken_(int k);\nint broken_(int k)\n{\n    k = (k++, no_such_name);\n"
+                          "    free(no_such_block);\n    return k;\n}\n",
+        args);
+    const std::string xa = read_file(clean.result_file()), xb = read_file(broken.result_file());
+    EXPECT_EQ("", xml_error(xb));
+    ASSERT_LT(0u, trap_count(xa, "QVR_200_40"));
+    EXPECT_EQ(trap_count(xa, "QVR_120_100") + 1, trap_count(xb, "QVR_120_100"));
+    EXPECT_EQ(trap_count(xa, "QVR_200_40") + 1, trap_count(xb, "QVR_200_40"));
+    for (const char *rule : {"QVR_200_60", "QVR_200_70", "QVR_200_100", "QVR_200_110", "QVR_160_11"})
+        EXPECT_EQ(trap_count(xa, rule), trap_count(xb, rule)) << rule;
+}
+
 TEST(QuorlintRun, ElseIfChainOfTenThousandBranches)
 {
     // each "else" before an "if" once; the chain's last "if" has no else;
@@ -544,6 +572,21 @@ TEST(QuorlintRun, HundredThousandChainedOperatorsMeetTheSequenceCheckEach)
     for (size_t at = xob.find("\"QVR_120_11\""); at != std::string::npos; at = xob.find("\"QVR_120_11\"", at + 1))
         ++traps;
     EXPECT_EQ(99998u, traps);
+}
+
+TEST(QuorlintRun, EveryOperationOfALongConstantExpressionIsChecked)
+{
+    // each '<<' shifts an unsigned value by a signed constant: one report
+    // at each of them, the constant values found once for the whole chain
+    std::string chain = "1u";
+    for (int i = 0; i < 10000; ++i)
+        chain += " << 1";
+    checker_run c;
+    program_result r = c.run("a.c", "unsigned u;\nvoid f(void);\nvoid f(void) { u = " + chain + "; }\n");
+    EXPECT_EQ(0, r.status) << r.err;
+    const std::string xob = read_file(c.result_file());
+    EXPECT_EQ("", xml_error(xob));
+    EXPECT_EQ(10000u, trap_count(xob, "QVR_100_140"));
 }
 
 TEST(QuorlintRun, LongConditionalChainIsOneCompositeExpression)

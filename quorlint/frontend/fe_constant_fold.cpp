@@ -1,0 +1,436 @@
+// Integer constant answers found bottom-up: inside a constant scope the
+// answer of an operation, of parentheses or of an integer conversion is
+// worked out from its operands' answers as Clang's evaluator works it out
+// (the same values, the same failures: a signed overflow, a division by
+// zero, a shift it finds undefined), so that each node of a tree is
+// answered once. A node with an operand that is no integer of at most 64
+// bits, or of another type than the operation's, is left to the evaluator.
+#include "fe_internal.h"
+
+#include <clang/AST/ASTContext.h>
+#include <clang/AST/Expr.h>
+#include <llvm/ADT/APSInt.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+using namespace clang;
+
+thread_local int fe_constant_scope::depth_ = 0;
+
+namespace {
+
+// The answers of one scope: open addressing over the node addresses,
+// grown at half full; a scope's end empties the table by a new stamp.
+struct memo_slot {
+    const Expr *key = nullptr;
+    uint32_t stamp = 0;
+    fe_constant_answer answer;
+};
+
+struct memo_table {
+    std::vector<memo_slot> slots;
+    uint32_t stamp = 1;
+    size_t used = 0;
+
+    static size_t hash(const Expr *e)
+    {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(e)) * 0x9E3779B97F4A7C15ull) >> 20);
+    }
+    const fe_constant_answer *find(const Expr *e) const
+    {
+        if (slots.empty())
+            return nullptr;
+        const size_t mask = slots.size() - 1;
+        for (size_t h = hash(e) & mask;; h = (h + 1) & mask) {
+            const memo_slot &s = slots[h];
+            if (s.stamp != stamp)
+                return nullptr;
+            if (s.key == e)
+                return &s.answer;
+        }
+    }
+    void put(const Expr *e, const fe_constant_answer &a)
+    {
+        if (2 * (used + 1) > slots.size())
+            grow();
+        const size_t mask = slots.size() - 1;
+        for (size_t h = hash(e) & mask;; h = (h + 1) & mask) {
+            memo_slot &s = slots[h];
+            if (s.stamp != stamp) {
+                s = {e, stamp, a};
+                ++used;
+                return;
+            }
+            if (s.key == e) {
+                s.answer = a;
+                return;
+            }
+        }
+    }
+    void grow()
+    {
+        std::vector<memo_slot> old;
+        old.swap(slots);
+        slots.assign(old.empty() ? 64 : old.size() * 2, memo_slot{});
+        const uint32_t current = stamp;
+        // a fresh block: stamp 0 marks its empty slots
+        used = 0;
+        for (const memo_slot &s : old)
+            if (s.stamp == current)
+                put(s.key, s.answer);
+    }
+    void clear()
+    {
+        used = 0;
+        if (++stamp == 0) {
+            // the stamps went round: every slot emptied once
+            for (memo_slot &s : slots)
+                s.stamp = 0;
+            stamp = 1;
+        }
+    }
+};
+
+thread_local memo_table memo;
+
+const ASTContext *context() { return fe_ast_context(); }
+
+// An integer type the answers hold whole.
+bool small_integer(QualType t, const ASTContext &ctx)
+{
+    if (t.isNull() || !t->isIntegralOrEnumerationType() || t->isDependentType() || !t->isConstantSizeType())
+        return false;
+    return ctx.getIntWidth(t) <= 64;
+}
+
+bool integral_cast(CastKind k) { return k == CK_IntegralCast || k == CK_NoOp || k == CK_IntegralToBoolean; }
+
+// The operand answers hold the answer of a node of these kinds.
+bool folding_kind(const Expr *e, const ASTContext &ctx)
+{
+    if (isa<ParenExpr>(e) || isa<ConditionalOperator>(e))
+        return true;
+    if (const auto *c = dyn_cast<CastExpr>(e)) {
+        if (!isa<ImplicitCastExpr>(c) && !isa<CStyleCastExpr>(c))
+            return false;
+        if (!integral_cast(c->getCastKind()))
+            return false;
+        // C++ asks that a value converted to an enumeration fit its range
+        return !(ctx.getLangOpts().CPlusPlus && e->getType()->isEnumeralType());
+    }
+    if (const auto *u = dyn_cast<UnaryOperator>(e)) {
+        switch (u->getOpcode()) {
+        case UO_Plus: case UO_Minus: case UO_Not: case UO_LNot:
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (const auto *b = dyn_cast<BinaryOperator>(e)) {
+        switch (b->getOpcode()) {
+        case BO_Mul: case BO_Div: case BO_Rem: case BO_Add: case BO_Sub: case BO_Shl: case BO_Shr:
+        case BO_LT: case BO_GT: case BO_LE: case BO_GE: case BO_EQ: case BO_NE:
+        case BO_And: case BO_Xor: case BO_Or: case BO_LAnd: case BO_LOr:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+// The operands of a folding node, in order.
+void operands_of(const Expr *e, const Expr *out[3], unsigned *count)
+{
+    *count = 0;
+    if (const auto *p = dyn_cast<ParenExpr>(e)) {
+        out[(*count)++] = p->getSubExpr();
+    } else if (const auto *c = dyn_cast<CastExpr>(e)) {
+        out[(*count)++] = c->getSubExpr();
+    } else if (const auto *u = dyn_cast<UnaryOperator>(e)) {
+        out[(*count)++] = u->getSubExpr();
+    } else if (const auto *b = dyn_cast<BinaryOperator>(e)) {
+        out[(*count)++] = b->getLHS();
+        out[(*count)++] = b->getRHS();
+    } else if (const auto *q = dyn_cast<ConditionalOperator>(e)) {
+        out[(*count)++] = q->getCond();
+        out[(*count)++] = q->getTrueExpr();
+        out[(*count)++] = q->getFalseExpr();
+    }
+}
+
+// The answer of an operand already answered: a folding one's from the
+// table, another's from the evaluator.
+fe_constant_answer answer_of_operand(const Expr *o)
+{
+    if (fe_constant_folds(o))
+        if (const fe_constant_answer *a = memo.find(o))
+            return *a;
+    return fe_constant_evaluated(o);
+}
+
+// An operand's value in its own type.
+struct operand {
+    bool integer = false;     // of an integer type the answers hold
+    bool known = false;       // it has a value
+    llvm::APSInt value;
+};
+
+operand operand_value(const Expr *o, const ASTContext &ctx)
+{
+    operand r;
+    if (!o || !small_integer(o->getType(), ctx))
+        return r;
+    r.integer = true;
+    fe_constant_answer a = answer_of_operand(o);
+    if (!a.evaluated || !a.fits)
+        return r;
+    r.known = true;
+    llvm::APSInt v(llvm::APInt(64, uint64_t(a.value), !a.is_unsigned), a.is_unsigned);
+    r.value = v.extOrTrunc(ctx.getIntWidth(o->getType()));
+    r.value.setIsUnsigned(o->getType()->isUnsignedIntegerOrEnumerationType());
+    return r;
+}
+
+// The value v (of the node's width and signedness) as the node's answer.
+fe_constant_answer value_answer(llvm::APSInt v) { return fe_constant_answer_of(v); }
+
+fe_constant_answer truth_answer(bool b, const Expr *e, const ASTContext &ctx)
+{
+    QualType t = e->getType();
+    return value_answer(
+        llvm::APSInt(llvm::APInt(ctx.getIntWidth(t), b ? 1 : 0), t->isUnsignedIntegerOrEnumerationType()));
+}
+
+// Whether an operand's value has the node's own width and signedness.
+bool of_type(const operand &o, const Expr *e, const ASTContext &ctx)
+{
+    return o.value.getBitWidth() == ctx.getIntWidth(e->getType()) &&
+           o.value.isUnsigned() == e->getType()->isUnsignedIntegerOrEnumerationType();
+}
+
+// The answer of a folding node whose folding operands are answered;
+// *unsure is set where only the evaluator can tell.
+fe_constant_answer fold(const Expr *e, const ASTContext &ctx, bool *unsure)
+{
+    const fe_constant_answer none;
+    *unsure = false;
+    if (const auto *p = dyn_cast<ParenExpr>(e)) {
+        operand o = operand_value(p->getSubExpr(), ctx);
+        if (!o.integer) {
+            *unsure = true;
+            return none;
+        }
+        return o.known ? value_answer(o.value) : none;
+    }
+    if (const auto *c = dyn_cast<CastExpr>(e)) {
+        operand o = operand_value(c->getSubExpr(), ctx);
+        if (!o.integer) {
+            *unsure = true;
+            return none;
+        }
+        if (!o.known)
+            return none;
+        QualType to = e->getType();
+        if (c->getCastKind() == CK_IntegralToBoolean || to->isBooleanType())
+            return truth_answer(o.value.getBoolValue(), e, ctx);
+        llvm::APSInt v = o.value.extOrTrunc(ctx.getIntWidth(to));
+        v.setIsUnsigned(to->isUnsignedIntegerOrEnumerationType());
+        return value_answer(v);
+    }
+    if (const auto *u = dyn_cast<UnaryOperator>(e)) {
+        operand o = operand_value(u->getSubExpr(), ctx);
+        if (!o.integer || (u->getOpcode() != UO_LNot && !of_type(o, e, ctx))) {
+            *unsure = true;
+            return none;
+        }
+        if (!o.known)
+            return none;
+        switch (u->getOpcode()) {
+        case UO_Plus:
+            return value_answer(o.value);
+        case UO_Minus:
+            // the negation of the smallest signed value overflows
+            if (o.value.isSigned() && o.value.isMinSignedValue())
+                return none;
+            return value_answer(-o.value);
+        case UO_Not:
+            return value_answer(~o.value);
+        default:
+            return truth_answer(o.value == 0, e, ctx);
+        }
+    }
+    if (const auto *q = dyn_cast<ConditionalOperator>(e)) {
+        operand cond = operand_value(q->getCond(), ctx);
+        if (!cond.integer) {
+            *unsure = true;
+            return none;
+        }
+        if (!cond.known)
+            return none;
+        // only the chosen operand is evaluated
+        operand chosen = operand_value(cond.value.getBoolValue() ? q->getTrueExpr() : q->getFalseExpr(), ctx);
+        if (!chosen.integer || (chosen.known && !of_type(chosen, e, ctx))) {
+            *unsure = true;
+            return none;
+        }
+        return chosen.known ? value_answer(chosen.value) : none;
+    }
+    const auto *b = cast<BinaryOperator>(e);
+    const BinaryOperatorKind k = b->getOpcode();
+    operand l = operand_value(b->getLHS(), ctx);
+    if (!l.integer) {
+        *unsure = true;
+        return none;
+    }
+    if (k == BO_LAnd || k == BO_LOr) {
+        // the first operand decides alone when it can; one without a value
+        // fails the whole, the second operand unseen
+        if (!l.known)
+            return none;
+        const bool first = l.value.getBoolValue();
+        if (first == (k == BO_LOr))
+            return truth_answer(first, e, ctx);
+        operand r = operand_value(b->getRHS(), ctx);
+        if (!r.integer) {
+            *unsure = true;
+            return none;
+        }
+        return r.known ? truth_answer(r.value.getBoolValue(), e, ctx) : none;
+    }
+    operand r = operand_value(b->getRHS(), ctx);
+    if (!r.integer) {
+        *unsure = true;
+        return none;
+    }
+    if (!l.known || !r.known)
+        return none;
+    if (k == BO_Shl || k == BO_Shr) {
+        if (!of_type(l, e, ctx)) {
+            *unsure = true;
+            return none;
+        }
+        const unsigned width = l.value.getBitWidth();
+        // undefined, so no constant: a negative shift or one by the width
+        // or more, and in C and C++ before 20 a signed left shift of a
+        // negative value or one that loses set bits
+        if ((r.value.isSigned() && r.value.isNegative()) || r.value.uge(width))
+            return none;
+        const unsigned amount = unsigned(r.value.getZExtValue());
+        if (k == BO_Shr)
+            return value_answer(l.value >> amount);
+        if (l.value.isSigned() && !ctx.getLangOpts().CPlusPlus20 &&
+            (l.value.isNegative() || l.value.countl_zero() < amount))
+            return none;
+        return value_answer(l.value << amount);
+    }
+    // the other operators see both operands in their common type
+    if (l.value.getBitWidth() != r.value.getBitWidth() || l.value.isUnsigned() != r.value.isUnsigned()) {
+        *unsure = true;
+        return none;
+    }
+    switch (k) {
+    case BO_LT: return truth_answer(l.value < r.value, e, ctx);
+    case BO_GT: return truth_answer(l.value > r.value, e, ctx);
+    case BO_LE: return truth_answer(l.value <= r.value, e, ctx);
+    case BO_GE: return truth_answer(l.value >= r.value, e, ctx);
+    case BO_EQ: return truth_answer(l.value == r.value, e, ctx);
+    case BO_NE: return truth_answer(l.value != r.value, e, ctx);
+    default: break;
+    }
+    if (!of_type(l, e, ctx)) {
+        *unsure = true;
+        return none;
+    }
+    const bool is_signed = l.value.isSigned();
+    bool overflow = false;
+    llvm::APInt v;
+    switch (k) {
+    case BO_Add: v = is_signed ? l.value.sadd_ov(r.value, overflow) : l.value + r.value; break;
+    case BO_Sub: v = is_signed ? l.value.ssub_ov(r.value, overflow) : l.value - r.value; break;
+    case BO_Mul: v = is_signed ? l.value.smul_ov(r.value, overflow) : l.value * r.value; break;
+    case BO_And: v = l.value & r.value; break;
+    case BO_Or: v = l.value | r.value; break;
+    case BO_Xor: v = l.value ^ r.value; break;
+    case BO_Div: case BO_Rem:
+        // a division by zero fails, the smallest signed value by -1 overflows
+        if (r.value == 0 || (is_signed && r.value.isAllOnes() && l.value.isMinSignedValue()))
+            return none;
+        v = k == BO_Div ? llvm::APInt(l.value / r.value) : llvm::APInt(l.value % r.value);
+        break;
+    default:
+        *unsure = true;
+        return none;
+    }
+    // a signed overflow is undefined: no constant
+    if (overflow)
+        return none;
+    return value_answer(llvm::APSInt(v, !is_signed));
+}
+
+} // namespace
+
+fe_constant_scope::fe_constant_scope()
+{
+    if (depth_++ == 0)
+        memo.clear();
+}
+
+fe_constant_scope::~fe_constant_scope()
+{
+    if (--depth_ == 0)
+        memo.clear();
+}
+
+bool fe_constant_folds(const Expr *e)
+{
+    const ASTContext *ctx = context();
+    if (!e || !ctx || e->isValueDependent() || e->isTypeDependent() || e->containsErrors())
+        return false;
+    return folding_kind(e, *ctx) && small_integer(e->getType(), *ctx);
+}
+
+const fe_constant_answer &fe_constant_folded(const Expr *root)
+{
+    thread_local fe_constant_answer answer;
+    if (const fe_constant_answer *a = memo.find(root)) {
+        answer = *a;
+        return answer;
+    }
+    const ASTContext &ctx = *context();
+    // after its operands: a node is taken twice, first to put its folding
+    // operands above it, then (expanded) to be answered from theirs
+    struct item {
+        const Expr *e;
+        bool expanded;
+    };
+    thread_local std::vector<item> work;
+    const size_t base = work.size();
+    work.push_back({root, false});
+    while (work.size() > base) {
+        item it = work.back();
+        if (!it.expanded) {
+            work.back().expanded = true;
+            const Expr *ops[3];
+            unsigned n = 0;
+            operands_of(it.e, ops, &n);
+            for (unsigned i = n; i-- > 0;)
+                if (ops[i] && fe_constant_folds(ops[i]) && !memo.find(ops[i]))
+                    work.push_back({ops[i], false});
+            continue;
+        }
+        work.pop_back();
+        if (memo.find(it.e))
+            continue;
+        bool unsure = false;
+        fe_constant_answer a = fold(it.e, ctx, &unsure);
+        if (unsure)
+            a = fe_constant_evaluated(it.e);
+        memo.put(it.e, a);
+    }
+    const fe_constant_answer *a = memo.find(root);
+    answer = a ? *a : fe_constant_answer{};
+    return answer;
+}
