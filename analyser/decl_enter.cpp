@@ -3,6 +3,7 @@
 // declarations are one entity, which definition replaces which, and which
 // repetitions are reported.
 #include "analyser_callback.h"
+#include "analysis_state.h"
 #include "decl_services.h"
 #include "model_internal.h"
 
@@ -389,6 +390,8 @@ decl_entry *CPP_declare(decl_entry *list, symbol_table *table, const char *file,
                 break;
             }
         }
+        if (symbol_rec *entered = result && result->symbol ? result->symbol : entry->symbol; entered && entered->type)
+            CPP_record_declaration(entered);
         if (first)
             first_result = result;
         first = false;

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 uint32_t keep_bodies = 0;
@@ -177,6 +178,54 @@ int32_t CPP_analyse_text(const char *text, symbol_table *table, const char *scop
     if (nested)
         CPP_pop_analysis_state();
     return 0;
+}
+
+// ---- Declaration recording ----
+
+namespace {
+
+struct declaration_recording {
+    bool on = false;
+    int32_t depth = 0;
+    atom file = nullptr;
+    std::vector<symbol_rec *> records;
+    std::unordered_set<const symbol_rec *> seen;
+};
+
+declaration_recording &recording()
+{
+    static declaration_recording state;
+    return state;
+}
+
+} // namespace
+
+void CPP_record_declarations_on(const char *file_name)
+{
+    declaration_recording &r = recording();
+    r.on = true;
+    r.depth = CPP_analysis_state_depth();
+    r.file = file_name && *file_name ? atom_intern(file_name) : nullptr;
+    r.records.clear();
+    r.seen.clear();
+}
+
+void CPP_record_declarations_off()
+{
+    recording().on = false;
+    recording().seen.clear();
+}
+
+const std::vector<symbol_rec *> &CPP_recorded_declarations() { return recording().records; }
+
+void CPP_record_declaration(symbol_rec *symbol)
+{
+    declaration_recording &r = recording();
+    if (!r.on || !symbol || CPP_analysis_state_depth() != r.depth)
+        return;
+    symbol->file = r.file;
+    if (r.seen.insert(symbol).second)
+        r.records.push_back(symbol);
 }
 
 // ---- Template instances ----
