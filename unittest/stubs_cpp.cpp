@@ -521,9 +521,10 @@ void stub_walk_class(const type_node *type, const stub_context &c)
             if (decl_entry *e = CPP_find_tag(name, decl_symbol_table(), t->kind, &q); e && e->symbol && e->symbol->type)
                 lookup = e->symbol->type;
         }
-        const member_cell *first = CPP_class_of(lookup)   ? CPP_class_of(lookup)->first_member
-                                   : CPP_union_of(lookup) ? CPP_union_of(lookup)->first_member
-                                                          : nullptr;
+        // The members are those of the type met; its tag's entry serves lookups.
+        const member_cell *first = CPP_class_of(t)   ? CPP_class_of(t)->first_member
+                                   : CPP_union_of(t) ? CPP_union_of(t)->first_member
+                                                     : nullptr;
         std::vector<pending> nested;
         for (const member_cell *m = first; m; m = m->next) {
             symbol_rec *s = m->symbol;
