@@ -12,4 +12,3 @@ void gene_utilise(const char *) { statement_not_built("USE"); }
 void gene_declare(const char *, int32_t) { statement_not_built("DECLARE"); }
 void gene_format(int32_t, const char *) { statement_not_built("FORMAT"); }
 void gene_liste(const char *, int32_t, int32_t, const char *) { statement_not_built("LIST"); }
-void gene_muet(int32_t, const char *, int32_t, const char *) { statement_not_built("STUB"); }

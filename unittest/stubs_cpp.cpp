@@ -163,6 +163,16 @@ struct stub_context {
 
 void write(const std::string &line) { out_write_line(line); }
 
+// The analyses and the preprocessor move the message position; the END
+// DEFINE line's file and line come back.
+void restore_position(int32_t line)
+{
+    const ut_library &lib = ut_lib();
+    set_current_file(lib.input.frame ? lib.input.frame->path.c_str() : lib.input.path.c_str());
+    set_current_line(line);
+}
+
+
 void declare_text(const std::string &text) { decl_analyse_declaration(text.c_str(), ""); }
 
 void var_statement(const std::string &variable, const type_node *type, int32_t silent)
@@ -216,6 +226,12 @@ void stub_declare_parameters(stub_function &f)
         }
         atom made_name = p.void_only ? nullptr : old && old->name ? old->name : atom_intern(p.name.c_str());
         symbol_rec *made = CPP_make_symbol(made_name, p.signature, 0, nullptr, old ? old->file : nullptr);
+        // The default value moves to the new parameter, which the STUB
+        // statements read.
+        if (old) {
+            made->init = old->init;
+            old->init = nullptr;
+        }
         param_cell *fresh = CPP_make_member_entry(made, nullptr, last);
         fresh->flag = uint8_t(p.mode);
         if (last)
@@ -487,8 +503,10 @@ void stub_function_generate(symbol_rec *symbol, const stub_context &c, const typ
     stub_environment(f, c);
     write("");
     stub_function_body(f, c);
+    const int32_t line = get_current_line();
     stub_param_add(c.stub_name.c_str(), f.qualified.c_str(), c.tail.c_str(), 0, symbol->type,
                    f.identifier.c_str(), f.overload);
+    restore_position(line);
     symbol->file = atom_intern(STUBBED_MARK);
 }
 
@@ -767,22 +785,18 @@ void write_definition_comment(const char *stub_name, const char *stub_tail, cons
     std::string code;
     strip_line_directives(pending_code ? pending_code : "", code);
     // The analysis reports at the block's own lines under the stub's name.
-    const std::string file = decl_current_file() ? decl_current_file() : "";
     const int32_t line = get_current_line();
     CPP_record_declarations_on(c.stub_name.c_str());
     CPP_analyse_text(code.c_str(), decl_symbol_table(), "", c.stub_name.c_str(), pending_code_first_line(),
                      decl_diag_callback, 0, 0);
     CPP_record_declarations_off();
-    set_current_line(line);
-    if (ut_lib().input.frame)
-        set_current_file(ut_lib().input.frame->path.c_str());
-    else
-        set_current_file(ut_lib().input.path.c_str());
-    (void)file;
+    restore_position(line);
     c.stub_file = atom_intern(c.stub_name.c_str());
     stub_write_data_declarations();
     c.tail = capacity_text(stub_tail);
+    restore_position(line);
     stub_walk_declarations(c);
+    restore_position(line);
     param_modes_undeclare();
     write(std::string("/* fin ") + stub_word + " " + c.stub_name + " */");
     CPP_free_instances();
