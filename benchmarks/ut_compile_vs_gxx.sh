@@ -7,16 +7,22 @@
 # (ut_compile g++, g++ ut_compile, ...); the script prints the median wall and
 # processor times and the ratios ut_compile / g++.
 #
-#   benchmarks/ut_compile_vs_gxx.sh [BUILD_DIR] [ROUNDS] [SERVICES]
+#   benchmarks/ut_compile_vs_gxx.sh [BUILD_DIR] [ROUNDS] [SERVICES] [SCRIPT]
 #
 # BUILD_DIR (default build) holds tests-bin/ut_compile and stage/; build it
 # without sanitizers for meaningful figures. ROUNDS defaults to 10, SERVICES
-# to 400. Nothing is kept.
+# to 400. Nothing is kept. SCRIPT chooses the generated script:
+#   elements (default)  the services above;
+#   stubs               SERVICES DEFINE STUB blocks of 10 functions each
+#                       (int f(int _in a, int _out b) and a void one of a
+#                       struct), then a service whose elements hold one STUB
+#                       statement of two calls for every function.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd) || exit 2
 rounds=${2:-10}
 services=${3:-400}
+script=${4:-elements}
 run=$build/tests-bin/ut_compile
 [ -x "$run" ] || { echo "no $run" >&2; exit 2; }
 export RAREZIZED=$build/stage
@@ -26,6 +32,39 @@ mkdir -p "$work/lib"
 cp "$here/tests/runtime/TP.h" "$work/lib/TP.h"
 export XVLTGT=$work
 
+if [ "$script" = stubs ]; then
+awk -v n="$services" 'BEGIN {
+    print "struct P { int x; int y; };" > "/dev/stderr"
+    print "HEADER bench, 1.0, , generated"
+    print "##include \"sut.h\""
+    print "BEGIN"
+    for (b = 1; b <= n; ++b) {
+        print "DEFINE STUB B" b " 2"
+        for (f = 1; f <= 10; ++f) {
+            if (f % 2)
+                print "#int f" b "_" f "(int _in a, int _out b);"
+            else
+                print "#void f" b "_" f "(struct P _in p, int _inout c);"
+        }
+        print "END DEFINE"
+    }
+    print "SERVICE STUBBED"
+    for (b = 1; b <= n; ++b) {
+        if (b % 50 == 1)
+            print "TEST T" b
+        print "ELEMENT"
+        for (f = 1; f <= 10; ++f) {
+            if (f % 2)
+                print "STUB B" b ".f" b "_" f " (" f ", " b ") " f + b ", (" f + 1 ", 0) 0"
+            else
+                print "STUB B" b ".f" b "_" f " ({1, 2}, (3, 4)), ({5, 6}, (7, 8))"
+        }
+        print "END ELEMENT"
+    }
+    print "END SERVICE"
+}' >"$work/t.ptu" 2>"$work/sut.h"
+echo "script: $(wc -l <"$work/t.ptu") lines, $services stub blocks, $((services * 10)) stubbed functions and STUB statements"
+else
 printf 'struct SutError { int code; SutError(int c = 0) : code(c) {} };\nint sut_call(int a);\n' >"$work/sut.h"
 awk -v n="$services" 'BEGIN {
     print "HEADER bench, 1.0, , generated"
@@ -49,6 +88,7 @@ awk -v n="$services" 'BEGIN {
     }
 }' >"$work/t.ptu"
 echo "script: $(wc -l <"$work/t.ptu") lines, $services services, $((services * 5)) tests, $((services * 20)) elements"
+fi
 
 (cd "$work" && "$run" t.ptu out >/dev/null 2>"$work/messages")
 status=$?
