@@ -177,6 +177,11 @@ void declare_text(const std::string &text) { decl_analyse_declaration(text.c_str
 
 void var_statement(const std::string &variable, const type_node *type, int32_t silent)
 {
+    // The initial values belong to the stub's environment: without an open
+    // environment block (a build that does not compile environments) the
+    // VAR statement would generate code outside any element.
+    if (!ut_lib().block.in_environment)
+        return;
     std::string value;
     int32_t array = 0, structure = 0;
     if (!stub_default_value(type, value, array, structure, 1))
