@@ -180,3 +180,49 @@ TEST_F(StubCalls, MemberFunctions)
               (std::vector<std::string>{"_SF_K_m_a_in[0], init ==, va =7", "_SF_K_m_ret[0], init = 8, va =8",
                                         "_SF_K_m_indice, init = 0, va =1"}));
 }
+
+// The initial value a stub's environment gives each kind of array element.
+TEST_F(StubCalls, DefaultValuesByType)
+{
+    decl_analyse_declaration("enum color { red, green }; struct P { int x; const int k; double d; char *s; };"
+                             "union U { int i; float f; }; typedef struct P PT; struct Q { struct P p; int a[2]; };"
+                             "namespace N { enum e { first }; }",
+                             "");
+    struct row {
+        const char *type;
+        const char *text;
+        int32_t result, array, structure;
+    };
+    const row rows[] = {
+        {"int", "0", 1, 0, 0},
+        {"unsigned char", "0", 1, 0, 0},
+        {"double", "0.0", 1, 0, 0},
+        {"char *", "\"\"", 1, 0, 0},
+        {"int *", "NIL", 1, 0, 0},
+        {"enum color", "red", 1, 0, 0},
+        {"N::e", "N::first", 1, 0, 0},
+        {"struct P", "{ x => 0, d => 0.0, s => \"\" }", 1, 0, 1},
+        {"PT", "{ x => 0, d => 0.0, s => \"\" }", 1, 0, 1},
+        {"struct Q", "{ p => { x => 0, d => 0.0, s => \"\" }, a => { others => 0 } }", 1, 0, 1},
+        {"union U", "{ i => 0 }", 0, 0, 0},
+        {"int (*)(int)", "NIL", 1, 0, 0},
+    };
+    for (const row &r : rows) {
+        type_node *type = decl_type_of_type_text(r.type);
+        ASSERT_NE(type, nullptr) << r.type;
+        std::string text;
+        int32_t array = -1, structure = -1;
+        EXPECT_EQ(stub_default_value(type, text, array, structure, 1), r.result) << r.type;
+        EXPECT_EQ(text, r.text) << r.type;
+        EXPECT_EQ(array, r.array) << r.type;
+        EXPECT_EQ(structure, r.structure) << r.type;
+    }
+    // The French word of the array default.
+    language_index = 0;
+    type_node *array_type = decl_type_of_type_text("struct Q");
+    std::string text;
+    int32_t array = 0, structure = 0;
+    stub_default_value(array_type, text, array, structure, 1);
+    EXPECT_EQ(text, "{ p => { x => 0, d => 0.0, s => \"\" }, a => { autres => 0 } }");
+    language_index = 2;
+}
