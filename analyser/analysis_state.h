@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The semantic value of a token or a grammar symbol.
 struct decl_value {
@@ -109,3 +110,20 @@ extern int32_t CPP_instantiation_depth;
 constexpr int32_t CPP_MAX_INSTANTIATION_DEPTH = 64;
 // Depth limit of the parser stacks.
 constexpr int32_t CPP_PARSE_STACK_LIMIT = 150;
+
+// ---- Declaration recording ----
+// An option of the analysis entry: while recording is on, every declaration
+// that an analysis at the depth where recording began enters into its table
+// is appended, once, to the record list, and carries the recording name as
+// its defining file (a function declared again keeps its first entry, which
+// takes the name too, and so do the members of a class defined again).
+// Nested analyses (template instances) record nothing.
+void CPP_record_declarations_on(const char *file_name);
+// Switches recording off; the list stays until the next switch on.
+void CPP_record_declarations_off();
+// The symbols recorded, in the order they were entered.
+const std::vector<symbol_rec *> &CPP_recorded_declarations();
+// Called by the entering of declarations for each symbol it entered; for a
+// class or union defined with its members (with_members), its members and
+// those of its nested classes take the recording name too.
+void CPP_record_declaration(symbol_rec *symbol, bool with_members);

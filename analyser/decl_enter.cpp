@@ -3,6 +3,7 @@
 // declarations are one entity, which definition replaces which, and which
 // repetitions are reported.
 #include "analyser_callback.h"
+#include "analysis_state.h"
 #include "decl_services.h"
 #include "model_internal.h"
 
@@ -359,6 +360,8 @@ decl_entry *CPP_declare(decl_entry *list, symbol_table *table, const char *file,
         decl_entry *next = entry->next;
         decl_entry *result = nullptr;
         symbol_rec *symbol = entry->symbol;
+        // A class or union given with its members, as opposed to named again.
+        const bool defines_body = symbol && !symbol->name && symbol->type && has_body(symbol->type);
         if (symbol && symbol->name) {
             result = rules.symbol_rule(entry);
         } else if (symbol && !symbol->type) {
@@ -379,6 +382,8 @@ decl_entry *CPP_declare(decl_entry *list, symbol_table *table, const char *file,
                 break;
             }
         }
+        if (symbol_rec *entered = result && result->symbol ? result->symbol : entry->symbol; entered && entered->type)
+            CPP_record_declaration(entered, defines_body);
         if (first)
             first_result = result;
         first = false;

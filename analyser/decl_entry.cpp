@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 uint32_t keep_bodies = 0;
@@ -177,6 +178,79 @@ int32_t CPP_analyse_text(const char *text, symbol_table *table, const char *scop
     if (nested)
         CPP_pop_analysis_state();
     return 0;
+}
+
+// ---- Declaration recording ----
+
+namespace {
+
+struct declaration_recording {
+    bool on = false;
+    int32_t depth = 0;
+    atom file = nullptr;
+    std::vector<symbol_rec *> records;
+    std::unordered_set<const symbol_rec *> seen;
+};
+
+declaration_recording &recording()
+{
+    static declaration_recording state;
+    return state;
+}
+
+} // namespace
+
+void CPP_record_declarations_on(const char *file_name)
+{
+    declaration_recording &r = recording();
+    r.on = true;
+    r.depth = CPP_analysis_state_depth();
+    r.file = file_name && *file_name ? atom_intern(file_name) : nullptr;
+    r.records.clear();
+    r.seen.clear();
+}
+
+void CPP_record_declarations_off()
+{
+    recording().on = false;
+    recording().seen.clear();
+}
+
+const std::vector<symbol_rec *> &CPP_recorded_declarations() { return recording().records; }
+
+void CPP_record_declaration(symbol_rec *symbol, bool with_members)
+{
+    declaration_recording &r = recording();
+    if (!r.on || !symbol || CPP_analysis_state_depth() != r.depth)
+        return;
+    symbol->file = r.file;
+    if (r.seen.insert(symbol).second)
+        r.records.push_back(symbol);
+    if (!with_members)
+        return;
+    // The members of the class and of the classes nested in it, walked
+    // with a list of the types still to visit, each type once.
+    std::vector<type_node *> work{symbol->type};
+    std::unordered_set<const type_node *> visited;
+    while (!work.empty()) {
+        type_node *type = work.back();
+        work.pop_back();
+        if (!type || !visited.insert(type).second)
+            continue;
+        const member_cell *first = nullptr;
+        if (const class_payload *c = CPP_class_of(type))
+            first = c->first_member;
+        else if (const union_payload *u = CPP_union_of(type))
+            first = u->first_member;
+        for (const member_cell *m = first; m; m = m->next) {
+            symbol_rec *member = m->symbol;
+            if (!member || !member->type)
+                continue;
+            member->file = r.file;
+            if (!member->name && (member->type->kind == TYPE_CLASS || member->type->kind == TYPE_UNION))
+                work.push_back(member->type);
+        }
+    }
 }
 
 // ---- Template instances ----

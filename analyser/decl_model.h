@@ -513,6 +513,9 @@ void CPP_free_bindings();
 instance_cell *CPP_open_scopes_of(const decl_entry *declarations);
 instance_frame *CPP_find_frame(const void *key);
 void CPP_free_frame_instances();
+// Frees the instance lists of every instantiation frame, the outermost
+// included, and forgets their keys: what a finished analysis leaves behind.
+void CPP_free_instances();
 int CPP_instance_name_of(const type_node *type, atom *name);
 int CPP_find_instance(const char *name, type_node **owner, atom *out_name);
 

@@ -689,6 +689,14 @@ void CPP_free_frame_instances()
         free_instance_cells(&top_frame->instances);
 }
 
+void CPP_free_instances()
+{
+    for (instance_frame *frame = top_frame; frame; frame = frame->older) {
+        free_instance_cells(&frame->instances);
+        frame->key = nullptr;
+    }
+}
+
 int CPP_instance_name_of(const type_node *type, atom *name)
 {
     for (instance_frame *frame = top_frame; frame; frame = frame->older)

@@ -7,19 +7,27 @@
 # (ut_compile g++, g++ ut_compile, ...); the script prints the median wall and
 # processor times and the ratios ut_compile / g++.
 #
-#   benchmarks/ut_compile_vs_gxx.sh [BUILD_DIR] [ROUNDS] [SERVICES] [c]
+#   benchmarks/ut_compile_vs_gxx.sh [BUILD_DIR] [ROUNDS] [SERVICES] [SCRIPT]
 #
 # BUILD_DIR (default build) holds tests-bin/ut_compile and stage/; build it
 # without sanitizers for meaningful figures. ROUNDS defaults to 10, SERVICES
-# to 400. With "c" the C build runs (ut_compile -C) on the same script
-# without its EXCEPTION statements, each test repeated by a loop, against
-# gcc -O0 -c -std=c99 of its program. Nothing is kept.
+# to 400. Nothing is kept. SCRIPT chooses the generated script:
+#   elements (default)  the services above;
+#   c                   the C build (ut_compile -C) on the same script without
+#                       its EXCEPTION statements, each test repeated by a
+#                       loop, against gcc -O0 -c -std=c99 of its program;
+#   stubs               SERVICES DEFINE STUB blocks of 10 functions each
+#                       (int f(int _in a, int _out b) and a void one of a
+#                       struct), then a service whose elements hold one STUB
+#                       statement of two calls for every function.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd) || exit 2
 rounds=${2:-10}
 services=${3:-400}
-mode=${4:-cpp}
+script=${4:-elements}
+mode=cpp
+[ "$script" = c ] && mode=c
 run=$build/tests-bin/ut_compile
 [ -x "$run" ] || { echo "no $run" >&2; exit 2; }
 export RAREZIZED=$build/stage
@@ -29,6 +37,39 @@ mkdir -p "$work/lib"
 cp "$here/tests/runtime/TP.h" "$here/tests/runtime/tp_c.h" "$work/lib/"
 export XVLTGT=$work
 
+if [ "$script" = stubs ]; then
+awk -v n="$services" 'BEGIN {
+    print "struct P { int x; int y; };" > "/dev/stderr"
+    print "HEADER bench, 1.0, , generated"
+    print "##include \"sut.h\""
+    print "BEGIN"
+    for (b = 1; b <= n; ++b) {
+        print "DEFINE STUB B" b " 2"
+        for (f = 1; f <= 10; ++f) {
+            if (f % 2)
+                print "#int f" b "_" f "(int _in a, int _out b);"
+            else
+                print "#void f" b "_" f "(struct P _in p, int _inout c);"
+        }
+        print "END DEFINE"
+    }
+    print "SERVICE STUBBED"
+    for (b = 1; b <= n; ++b) {
+        if (b % 50 == 1)
+            print "TEST T" b
+        print "ELEMENT"
+        for (f = 1; f <= 10; ++f) {
+            if (f % 2)
+                print "STUB B" b ".f" b "_" f " (" f ", " b ") " f + b ", (" f + 1 ", 0) 0"
+            else
+                print "STUB B" b ".f" b "_" f " ({1, 2}, (3, 4)), ({5, 6}, (7, 8))"
+        }
+        print "END ELEMENT"
+    }
+    print "END SERVICE"
+}' >"$work/t.ptu" 2>"$work/sut.h"
+echo "script: $(wc -l <"$work/t.ptu") lines, $services stub blocks, $((services * 10)) stubbed functions and STUB statements"
+else
 if [ "$mode" = c ]; then
     printf 'int sut_call(int a);\n' >"$work/sut.h"
 else
@@ -57,6 +98,7 @@ awk -v n="$services" -v mode="$mode" 'BEGIN {
     }
 }' >"$work/t.ptu"
 echo "script: $(wc -l <"$work/t.ptu") lines, $services services, $((services * 5)) tests, $((services * 20)) elements"
+fi
 
 if [ "$mode" = c ]; then
     build_flag=-C compiler=gcc program=out.c standard=c99

@@ -10,7 +10,7 @@ packages=(build-essential cmake ninja-build pkg-config git
           qt6-base-dev qt6-l10n-tools flex bison
           libgtest-dev libgmock-dev libbenchmark-dev
           libclang-19-dev llvm-19-dev clang-19 gnat avr-libc arduino-core-avr libclang-rt-19-dev
-          postgresql-15 libpq-dev)
+          postgresql-15 libpq-dev zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -6,12 +6,6 @@ void gene_var(const char *, int32_t, int32_t, const char *, int32_t array, int32
 {
     statement_not_built(structure ? "STRUCTURE" : array ? "ARRAY" : "VAR");
 }
-void gene_champ(const char *, int32_t) { statement_not_built("FIELD"); }
 void gene_declare(const char *, int32_t) { statement_not_built("DECLARE"); }
 void gene_format(int32_t, const char *) { statement_not_built("FORMAT"); }
-void gene_herite(const char *, int32_t) { statement_not_built("INHERITE"); }
 void gene_liste(const char *, int32_t, int32_t, const char *) { statement_not_built("LIST"); }
-void gene_fdefinir(int32_t) { statement_not_built("END DEFINE"); }
-void gene_definir_structure(const char *, int32_t) { statement_not_built("DEFINE STRUCTURE"); }
-void gene_definir_muet(int32_t, const char *) { statement_not_built("DEFINE STUB"); }
-void stub_calls_parse(const char *, const char *, const char *) { statement_not_built("STUB"); }

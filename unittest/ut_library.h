@@ -154,8 +154,16 @@ struct if_level {
     int32_t else_seen = 0;
 };
 
+struct struct_name_entry;
+
+// A field of a script structure (FIELD or INHERIT); its texts live in the
+// ribbon of the owner's block level.
 struct struct_field {
-    int32_t words[4];
+    ribbon_desc *name;              // none for a field added by INHERIT
+    ribbon_desc *type_name;         // the type as written, or the inherited structure
+    int32_t predefined;             // 1: a predefined type, 0: a structure
+    int32_t dimensions;             // index ranges written after the field name
+    struct_name_entry *structure;   // the field's structure, none for a predefined type
     struct_field *next;
 };
 
@@ -164,9 +172,18 @@ struct struct_name_entry {
     int32_t block_level;
     struct_field *fields;
     struct_field *fields_tail;
-    int32_t total_size;
-    int32_t reserved;
+    int32_t total_size;             // scalar leaves, nested structures with theirs
+    int32_t aggregate;              // Ada's AGGREGATE word was given
     struct_name_entry *next;
+};
+
+// The open DEFINE STRUCTURE or DEFINE STUB (block flags in ut_block_state).
+struct ut_definition_state {
+    struct_name_entry *current_structure = nullptr;
+    int32_t structure_fields = 0;   // fields accepted since the structure was opened
+    std::string definition_name;    // the structure last opened
+    std::string stub_name;
+    std::string stub_tail;          // what follows the stub name
 };
 
 // Generation flags, conditional levels, target run time, structure names
@@ -202,6 +219,7 @@ struct ut_library {
     constants_table constants;    // script constants
     stub_param_registry stubs;    // stubbed functions, for the whole run
     ut_statement_state statements;   // run parameters, phases, open blocks
+    ut_definition_state definitions; // the open structure or stub definition
 };
 
 ut_library &ut_lib();

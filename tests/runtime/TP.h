@@ -22,6 +22,8 @@
 #define TP_XVU_H
 
 #define STUB_CALL_IDX_MAX 256
+// The characters of each slot of a stub's string return values.
+#define XVU_STRING_SIZE 256
 
 class XVU_C_RUNTIME {
 public:
@@ -38,6 +40,8 @@ public:
     void RUPT_CPP(int number);
     void END_TEST_CPP();
     void INIT_DATA_CPP();
+    // A call of a stub: its M record and the call's number from 1.
+    void EDV_CHRONO_MUET_CPP(int record, int ignored, int call);
     int exit_status();
 };
 

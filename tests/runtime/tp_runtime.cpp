@@ -415,4 +415,5 @@ void XVU_C_RUNTIME::STOP_CHRONO_CPP() { xvu_line("STOP_CHRONO_CPP"); }
 void XVU_C_RUNTIME::RUPT_CPP(int number) { xvu_line("RUPT_CPP %d", number); }
 void XVU_C_RUNTIME::END_TEST_CPP() { xvu_line("END_TEST_CPP"); }
 void XVU_C_RUNTIME::INIT_DATA_CPP() { xvu_failed = 0; }
+void XVU_C_RUNTIME::EDV_CHRONO_MUET_CPP(int record, int, int call) { xvu_line("EDV_CHRONO_MUET_CPP %d %d", record, call); }
 int XVU_C_RUNTIME::exit_status() { return xvu_failed; }

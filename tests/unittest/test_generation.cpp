@@ -237,11 +237,11 @@ TEST(StructureNames, RegistryInTextOrder)
     EXPECT_EQ(struct_name_find("ZONE")->block_level, 1);
     EXPECT_EQ(struct_name_find("MISSING"), nullptr);
 
-    struct_field_append(struct_field{{1, 2, 3, 4}, nullptr}, first, 8);
-    struct_field_append(struct_field{{5, 6, 7, 8}, nullptr}, first, 4);
+    struct_field_append(struct_field{nullptr, nullptr, 1, 2, nullptr, nullptr}, first, 8);
+    struct_field_append(struct_field{nullptr, nullptr, 0, 6, nullptr, nullptr}, first, 4);
     EXPECT_EQ(first->total_size, 12);
     ASSERT_NE(first->fields, nullptr);
-    EXPECT_EQ(first->fields->next->words[0], 5);
+    EXPECT_EQ(first->fields->next->dimensions, 6);
 
     struct_names_release(1);
     EXPECT_EQ(struct_name_find("POINT"), nullptr);

@@ -21,7 +21,8 @@
 //   -I DIR, -D DEF, -def FILE, -symbols FILE, -ansi, -nostd: analyser settings
 //   -french        the script language is French
 //   -svc+ / -svc- / -tst+ / -tst- / -fam+ / -fam- A,B,...: selections
-// Lines starting with '#' or '@' are native code (without that character);
+// Lines starting with '#' or '@' are native code (without that character),
+// copied into the program outside DEFINE STUB blocks;
 // blank lines are skipped.
 #include "analyser_setup.h"
 #include "build_variant.h"
@@ -213,7 +214,9 @@ int main(int argc, char **argv)
             continue;
         if (line[0] == '#' || line[0] == '@') {
             const std::string native = line.substr(1);
-            out_write_line(native);
+            // A stub block's declarations reach the program through its stub.
+            if (!lib.block.in_define_stub)
+                out_write_line(native);
             if (lib.block.native_analysis_enabled)
                 pending_code_append(native.c_str());
             continue;

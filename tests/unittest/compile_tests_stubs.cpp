@@ -1,0 +1,240 @@
+// DEFINE STUB blocks through ut_compile: the stub code of each kind of
+// function and parameter, the capacity, the words of both script languages,
+// generated programs built and run, and zlib's own prototypes as input.
+#include "compile_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+size_t count_of(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// The lines of the program between the stub's begin and end comments.
+std::string stub_text(const std::string &program, const std::string &name)
+{
+    const size_t begin = program.find("/* begin stub " + name + " */");
+    const size_t end = program.find("/* fin stub " + name + " */");
+    if (begin == std::string::npos || end == std::string::npos || end < begin)
+        return "";
+    return program.substr(begin, end - begin);
+}
+
+std::string records_of(const ut_result &r, char letter)
+{
+    std::string out;
+    for (const std::string &l : record_lines(r.records))
+        if (!l.empty() && l[0] == letter)
+            out += l + "\n";
+    return out;
+}
+
+const char *const script_head = "HEADER h, 1, , f\nBEGIN\nINCLUDE CODE sut.h\n";
+const char *const script_tail = "SERVICE svc\nTEST t1\nFAMILY f\nELEMENT\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+
+} // namespace
+
+// The function of the Part's example: its globals, signature and body.
+TEST(CompileStubs, InAndOutParameters)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = std::string(script_head) + "DEFINE STUB S\n#int f(int _in a, int _out b);\nEND DEFINE\n" + script_tail;
+    c.files = {{"sut.h", "int f(int a, int *b);\n"}};
+    const ut_result r = ut_compile_case(dir, c);
+    const std::string s = stub_text(r.program, "S");
+    ASSERT_FALSE(s.empty()) << r.program << r.messages;
+    const std::string m_records = records_of(r, 'M');
+    ASSERT_TRUE(has(m_records, " S f\nM0\n")) << r.records;
+    const std::string number = m_records.substr(1, m_records.find(' ') - 1);
+    for (const std::string &line : std::vector<std::string>{"/* begin stub S */", "int _S_f_indice = -1;", "int _S_f_ret[10];", "int _S_f_a_in[10];",
+          "int _S_f_b_out[10];", "int f(int a, int *b)", "  if (_S_f_indice >= 0)",
+          "  orlim_run.EDV_CHRONO_MUET_CPP(" + number + ",0,_S_f_indice+1);", "  if (_S_f_indice<10)",
+          "      _S_f_a_in[_S_f_indice] = a;", "      _S_f_a_in[10-1] = a;", "      *b = _S_f_b_out[_S_f_indice];",
+          "      *b = _S_f_b_out[10-1];", "  _S_f_indice++;", "  if (_S_f_indice-1<10)",
+          "      return _S_f_ret[_S_f_indice - 1];", "  return _S_f_ret[10-1];", "/* simulation: f */"})
+        EXPECT_TRUE(has_text_line(s, line)) << line << "\n" << s;
+    EXPECT_TRUE(has_text_line(r.program, "/* fin stub S */"));
+    // The input copies come before the output copies; the block's own
+    // declaration line is not copied into the program.
+    EXPECT_LT(s.find("_S_f_a_in[_S_f_indice] = a;"), s.find("*b = _S_f_b_out[_S_f_indice];"));
+    EXPECT_FALSE(has(r.program, "_in a")) << r.program;
+    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0);
+}
+
+// Every kind of function and parameter of one block, the capacity 3, and
+// the program built with g++ -Wall -Werror.
+TEST(CompileStubs, KindsOfFunctionsAndParameters)
+{
+    const std::string header = "struct P { int x; int y; };\nunion U { int i; float f; };\nenum color { red, green };\n"
+                               "int f(int a);\nint f(double a);\nvoid g(struct P *p, union U *u, int &r, enum color *c);\n"
+                               "char *name(void);\nint h(int, int);\n"
+                               "class C { public: C(); ~C(); int m(int a) const; inline int k() { return 1; }\n"
+                               " virtual int pv() = 0; class N { public: void n(int q); }; };\n";
+    temp_dir dir;
+    ut_case c;
+    c.script = std::string(script_head) +
+               "DEFINE STUB S 3\n#int f(int a);\n#int f(double a);\n"
+               "#void g(struct P _in p, union U u, int &r, color _inout c);\n#char *name(void);\n#int h(int, int);\n"
+               "#int counter;\n"
+               "#class C { public: C(); ~C(); int m(int a) const; inline int k() { return 1; }\n"
+               "# virtual int pv() = 0; class N { public: void n(int q); }; };\nEND DEFINE\n" + script_tail;
+    c.files = {{"sut.h", header}};
+    const ut_result r = ut_compile_case(dir, c);
+    const std::string s = stub_text(r.program, "S");
+    ASSERT_FALSE(s.empty()) << r.program << r.messages;
+    for (const std::string &line : std::vector<std::string>{"int counter;", "int _S_f_ret[3];", "int _S_f_a_in[3];", "int _S_f_1_indice = -1;", "int _S_f_1_ret[3];",
+          "double _S_f_1_a_in[3];", "int f(double a)", "      _S_f_a_in[3-1] = a;", "  return _S_f_1_ret[3-1];",
+          // A struct in-parameter is passed as a pointer; inout as a pointer with both arrays.
+          "struct P _S_g_p_in[3];", "      _S_g_p_in[_S_g_indice] = *p;", "union U _S_g_u_in[3];",
+          "      _S_g_u_in[_S_g_indice] = *u;", "int _S_g_r_in[3];", "      _S_g_r_in[_S_g_indice] = r;",
+          "enum color _S_g_c_in[3];", "enum color _S_g_c_out[3];", "      _S_g_c_in[_S_g_indice] = *c;",
+          "      *c = _S_g_c_out[_S_g_indice];", "void g(struct P *p, union U *u, int &r, enum color *c)",
+          "char _S_name_ret[3][XVU_STRING_SIZE];", "char *name()",
+          // Unnamed parameters are named after their position.
+          "int _S_h__1_in[3];", "int _S_h__2_in[3];", "int h(int _1, int _2)", "      _S_h__2_in[_S_h_indice] = _2;",
+          "/* simulation: C::C */", "C::C()", "/* simulation: C::~C */", "C::~C()", "int C::m(int a) const",
+          "int _S_C_m_a_in[3];", "/* simulation: C::N::n */", "void C::N::n(int q)", "int _S_C_N_n_q_in[3];"})
+        EXPECT_TRUE(has_text_line(s, line)) << line << "\n" << s;
+    // void, constructors and destructors return nothing.
+    for (const char *none : {"_S_g_ret", "_S_C_C_ret", "_S_C_destructor_C_ret", "_S_C_N_n_ret"})
+        EXPECT_FALSE(has(s, none)) << none << "\n" << s;
+    // Inline and pure virtual members are not stubbed.
+    EXPECT_FALSE(has(s, "simulation: C::k")) << s;
+    EXPECT_FALSE(has(s, "simulation: C::pv")) << s;
+    EXPECT_EQ(count_of(s, "/* simulation: "), 9u) << s;
+    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0);
+}
+
+// The capacity: an integer constant from 1 is taken as written, below 1 it
+// is refused and the stub gets 10; any other text is written unchanged.
+TEST(CompileStubs, CapacityAtItsLimit)
+{
+    struct row {
+        const char *tail;
+        const char *dimension;
+        bool refused;
+    };
+    const row rows[] = {{"1", "1", false}, {"0", "10", true}, {"-3", "10", true}, {"2-2", "10", true},
+                        {"4", "4", false}, {"N_CALLS", "N_CALLS", false}};
+    for (const row &w : rows) {
+        temp_dir dir;
+        ut_case c;
+        c.script = std::string(script_head) + "DEFINE STUB S " + w.tail + "\n#int f(int a);\nEND DEFINE\n" + script_tail;
+        c.files = {{"sut.h", "#define N_CALLS 7\nint f(int a);\n"}};
+        const ut_result r = ut_compile_case(dir, c);
+        const std::string s = stub_text(r.program, "S");
+        EXPECT_TRUE(has_text_line(s, std::string("int _S_f_a_in[") + w.dimension + "];")) << w.tail << "\n" << s;
+        EXPECT_TRUE(has_text_line(s, std::string("  return _S_f_ret[") + w.dimension + "-1];")) << w.tail;
+        EXPECT_EQ(has(r.messages, "-E-NBAPPNULL"), w.refused) << w.tail << "\n" << r.messages;
+        if (w.refused) {
+            EXPECT_TRUE(has(r.messages, std::string("10 taken instead: ") + w.tail)) << r.messages;
+        }
+        EXPECT_EQ(r.gxx_status, 0) << w.tail << r.gxx_errors;
+    }
+}
+
+// A call of an active stub within its capacity takes its slot, a call
+// beyond it the last one; the run time notes each call with its number.
+TEST(CompileStubs, ActiveStubRecordsAndHandsBack)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = std::string(script_head) + "DEFINE STUB S 2\n#int f(int _in a, int _out b);\nEND DEFINE\n" +
+               "SERVICE svc\nTEST t1\nFAMILY f\nELEMENT\n"
+               "#_S_f_indice = 0; _S_f_b_out[0] = 10; _S_f_ret[0] = 5; _S_f_b_out[1] = 20; _S_f_ret[1] = 6;\n"
+               "#int x = 0; if (f(1, &x) != 5 || x != 10) return;\n"
+               "#if (f(2, &x) != 6 || x != 20) return;\n"
+               "#if (f(3, &x) != 6 || x != 20) return;\n"
+               "#if (_S_f_a_in[0] != 1 || _S_f_a_in[1] != 3 || _S_f_indice != 3) return;\n"
+               "#_S_f_indice = -1; if (f(4, &x) != 6 || _S_f_a_in[1] != 3) return;\n"
+               "#orlim_run.RUPT_CPP(99);\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"sut.h", "int f(int a, int *b);\n"}};
+    const ut_result r = ut_compile_case(dir, c);
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0);
+    const std::string number = records_of(r, 'M').substr(1, records_of(r, 'M').find(' ') - 1);
+    EXPECT_TRUE(has(r.trace, "EDV_CHRONO_MUET_CPP " + number + " 1\nEDV_CHRONO_MUET_CPP " + number +
+                                 " 2\nEDV_CHRONO_MUET_CPP " + number + " 3\nRUPT_CPP 99"))
+        << r.trace;
+}
+
+// The words of a French script, and a stub name made an identifier.
+TEST(CompileStubs, FrenchWordsAndStubNames)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = "ENTETE h, 1, , f\nDEBUT\nINCLURE CODE sut.h\nDEFINIR MUET mon-muet 5\n#int f(int a);\nFIN DEFINIR\n";
+    c.files = {{"sut.h", "int f(int a);\n"}};
+    c.options = {"-french"};
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_TRUE(has_text_line(r.program, "/* debut muet mon_muet */")) << r.program << r.messages;
+    EXPECT_TRUE(has_text_line(r.program, "/* fin muet mon_muet */")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "int _mon_muet_f_a_in[5];")) << r.program;
+}
+
+// A stub block of a branch that is not generated writes nothing, and its
+// functions are not registered: the next block stubs them afresh.
+TEST(CompileStubs, SuppressedBlockWritesNothing)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = std::string(script_head) + "IF NOT_DEFINED\nDEFINE STUB S\n#int f(int a);\nEND DEFINE\nENDIF\n" +
+               "DEFINE STUB T\n#int f(int a);\nEND DEFINE\n" + script_tail;
+    c.files = {{"sut.h", "int f(int a);\n"}};
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_FALSE(has(r.program, "stub S")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "int _T_f_a_in[10];")) << r.program;
+    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+}
+
+// zlib.h's own prototype lines, with its macros: stubs that compile without
+// a warning and link without the library.
+TEST(CompileStubs, ZlibPrototypesAsWritten)
+{
+    std::string gcc_include;
+    for (const char *version : {"14", "13", "12", "11"})
+        if (file_exists(std::string("/usr/lib/gcc/x86_64-linux-gnu/") + version + "/include/stddef.h")) {
+            gcc_include = std::string("/usr/lib/gcc/x86_64-linux-gnu/") + version + "/include";
+            break;
+        }
+    ASSERT_FALSE(gcc_include.empty());
+    ASSERT_TRUE(file_exists("/usr/include/zlib.h"));
+    temp_dir dir;
+    ut_case c;
+    c.script = "HEADER h, 1, , f\nBEGIN\nINCLUDE CODE /usr/include/zlib.h\nDEFINE STUB Z\n"
+               "#ZEXTERN uLong ZEXPORT crc32   OF((uLong crc, const Bytef *buf, uInt len));\n"
+               "#ZEXTERN gzFile ZEXPORT gzopen OF((const char *path, const char *mode));\n"
+               "#ZEXTERN int ZEXPORT gzwrite OF((gzFile file, voidpc buf, unsigned len));\n"
+               "#ZEXTERN int ZEXPORT    gzclose OF((gzFile file));\n"
+               "END DEFINE\nSERVICE svc\nTEST t1\nFAMILY f\nELEMENT\n"
+               "#_Z_gzopen_indice = 0; _Z_gzwrite_indice = 0; _Z_crc32_indice = 0; _Z_gzwrite_ret[0] = 4;\n"
+               "#static char b[4] = {'d', 'a', 't', 'a'}; gzFile g = gzopen(\"f.gz\", \"wb\");\n"
+               "#if (gzwrite(g, b, 4) != 4 || _Z_gzwrite_len_in[0] != 4 || crc32(0, (const Bytef *)b, 4) != 0) return;\n"
+               "#orlim_run.RUPT_CPP(7);\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.options = {"-I", "/usr/include/x86_64-linux-gnu", "-I", "/usr/include", "-I", gcc_include,
+                 "-D", "__x86_64__", "-D", "__LP64__", "-D", "__builtin_va_list=char*", "-D", "__cplusplus"};
+    const ut_result r = ut_compile_case(dir, c);
+    for (const std::string &line : text_lines(r.messages))
+        EXPECT_TRUE(has(line, "[t.ptu:") || has(line, "End of execution")) << line;
+    const std::string s = stub_text(r.program, "Z");
+    for (const char *line : {"uLong crc32(uLong crc, const Bytef *buf, uInt len)", "uLong _Z_crc32_ret[10];",
+                             "const Bytef *_Z_crc32_buf_in[10];", "gzFile gzopen(const char *path, const char *mode)",
+                             "int gzwrite(gzFile file, voidpc buf, unsigned len)", "int gzclose(gzFile file)"})
+        EXPECT_TRUE(has_text_line(s, line)) << line << "\n" << s;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0);
+    EXPECT_TRUE(has(r.trace, "RUPT_CPP 7")) << r.trace;
+}

@@ -1,0 +1,810 @@
+// Stub code generation, C++ form. The block's declarations are analysed
+// with the analyser recording them; data declarations are written back,
+// every function declared in the block gets a stub definition, its arrays
+// and its environment, and a stub-parameter record through which the STUB
+// statements find it. A stubbed function's defining file becomes "@", so
+// that no function is stubbed twice.
+#include "stubs_cpp.h"
+
+#include "analysis_state.h"
+#include "decl_analysis.h"
+#include "decl_iface.h"
+#include "decl_model.h"
+#include "decl_services.h"
+#include "expr_lex.h"
+#include "generation.h"
+#include "messages.h"
+#include "operand.h"
+#include "output.h"
+#include "statements.h"
+#include "stub_params.h"
+#include "sysio.h"
+#include "textutil.h"
+#include "trace_records.h"
+#include "type_analysis.h"
+#include "ut_library.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool text_equal(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+constexpr const char *STUBBED_MARK = "@";
+// Depth past which nested classes and member types are not followed.
+constexpr int32_t STUB_NESTING_LIMIT = 256;
+
+bool english() { return language_index == 2; }
+const char *others_word() { return english() ? "others" : "autres"; }
+
+const type_node *look_through(const type_node *type, bool references)
+{
+    for (int32_t guard = 0; type && guard < 100000; ++guard) {
+        if (type->kind == TYPE_TYPEDEF) {
+            const typedef_payload *p = CPP_typedef_of(type);
+            type = p ? p->aliased : nullptr;
+        } else if (type->kind == TYPE_QUALIFIED) {
+            const qual_payload *p = CPP_qual_of(type);
+            type = p ? p->type : nullptr;
+        } else if (references && type->kind == TYPE_REFERENCE) {
+            const ref_payload *p = CPP_ref_of(type);
+            type = p ? p->referenced : nullptr;
+        } else {
+            break;
+        }
+    }
+    return type;
+}
+
+uint32_t kind_of(const type_node *type, bool references = false)
+{
+    const type_node *t = look_through(type, references);
+    return t ? t->kind : TYPE_VOID;
+}
+
+// The three print parts of a type.
+struct printed {
+    std::string prefix, middle, suffix;
+};
+
+printed print_of(const type_node *type)
+{
+    printed p;
+    if (type)
+        CPP_print_decl(const_cast<type_node *>(type), p.prefix, p.middle, p.suffix, 0, "", 1, 0, PRINT_PLAIN,
+                       nullptr);
+    return p;
+}
+
+type_node *pointer_to(type_node *type)
+{
+    return CPP_make_type(TYPE_POINTER, CPP_make_ptr_payload(type, nullptr), 0, nullptr);
+}
+
+// The element type of a parameter's arrays: a reference stands for the
+// referenced type, and qualifiers at the outer level are dropped so that
+// the slots can be assigned.
+type_node *stub_type_copy(type_node *declared)
+{
+    type_node *t = declared;
+    for (int32_t guard = 0; t && guard < 100000; ++guard) {
+        if (t->kind == TYPE_REFERENCE) {
+            const ref_payload *p = CPP_ref_of(t);
+            t = p ? p->referenced : nullptr;
+        } else if (t->kind == TYPE_QUALIFIED) {
+            const qual_payload *p = CPP_qual_of(t);
+            t = p ? p->type : nullptr;
+        } else {
+            break;
+        }
+    }
+    return t;
+}
+
+// The parameter's type in the stub's signature; none for a kind that has none.
+type_node *stub_parameter_type(type_node *declared, int32_t mode)
+{
+    const type_node *behind = look_through(declared, false);
+    if (!behind)
+        return nullptr;
+    switch (behind->kind) {
+    case TYPE_BASE: case TYPE_FLOAT: case TYPE_POINTER: case TYPE_ENUM: case TYPE_FUNCTION: case TYPE_VOID:
+    case TYPE_REFERENCE:
+        return mode == STUB_MODE_OUT || mode == STUB_MODE_INOUT ? pointer_to(declared) : declared;
+    case TYPE_CLASS: case TYPE_UNION:
+        return pointer_to(declared);
+    case TYPE_ARRAY:
+        if (CPP_is_char_string(behind)) {
+            const array_payload *a = CPP_array_of(behind);
+            return a && a->element ? pointer_to(a->element) : nullptr;
+        }
+        return declared;
+    default:
+        return nullptr;
+    }
+}
+
+// What the generator knows of one parameter of a stubbed function.
+struct stub_parameter {
+    std::string name;
+    int32_t mode = STUB_MODE_IN;
+    type_node *declared = nullptr;
+    type_node *signature = nullptr;
+    type_node *element = nullptr;
+    bool in = false, out = false;
+    bool ellipsis = false, void_only = false;
+};
+
+int32_t mode_of_word(int32_t word)
+{
+    switch (word) {
+    case 2: case 3: return STUB_MODE_OUT;
+    case 4: case 5: return STUB_MODE_INOUT;
+    case 6: case 7: return STUB_MODE_NO;
+    default: return STUB_MODE_IN;
+    }
+}
+
+struct stub_function {
+    symbol_rec *symbol = nullptr;
+    const type_node *owner_class = nullptr;   // the class whose member it is
+    std::string qualified, identifier, prefix;
+    int32_t overload = 0;
+    std::vector<stub_parameter> parameters;
+    bool ret = false;
+};
+
+struct stub_context {
+    std::string stub_name;
+    std::string tail;
+    atom stub_file = nullptr;
+};
+
+void write(const std::string &line) { out_write_line(line); }
+
+// The analyses and the preprocessor move the message position; the END
+// DEFINE line's file and line come back.
+void restore_position(int32_t line)
+{
+    const ut_library &lib = ut_lib();
+    set_current_file(lib.input.frame ? lib.input.frame->path.c_str() : lib.input.path.c_str());
+    set_current_line(line);
+}
+
+
+void declare_text(const std::string &text) { decl_analyse_declaration(text.c_str(), ""); }
+
+void var_statement(const std::string &variable, const type_node *type, int32_t silent)
+{
+    // The initial values belong to the stub's environment: without an open
+    // environment block (a build that does not compile environments) the
+    // VAR statement would generate code outside any element.
+    if (!ut_lib().block.in_environment)
+        return;
+    std::string value;
+    int32_t array = 0, structure = 0;
+    if (!stub_default_value(type, value, array, structure, 1))
+        return;
+    const std::string text = variable + ", init = " + value + ", va = init";
+    gene_var(text.c_str(), 6, library_target_dialect(), "", array, structure, silent);
+}
+
+// Reads and removes the mode words of the parameters, and works out their
+// signature types and arrays. The function type keeps the new parameter
+// list with the mode of each parameter.
+void stub_declare_parameters(stub_function &f)
+{
+    func_payload *function = CPP_func_of(f.symbol->type);
+    signature_rec *signature = function ? function->signature : nullptr;
+    if (!signature)
+        return;
+    int32_t position = 0;
+    param_cell *first = nullptr, *last = nullptr;
+    uint32_t count = 0;
+    for (param_cell *cell = signature->first_param; cell; cell = cell->next) {
+        ++position;
+        symbol_rec *old = cell->symbol;
+        stub_parameter p;
+        p.declared = old ? old->type : nullptr;
+        p.name = stub_parameter_name(old, position);
+        const uint32_t kind = p.declared ? p.declared->kind : TYPE_VOID;
+        if (kind == TYPE_ELLIPSIS) {
+            p.ellipsis = true;
+            p.mode = STUB_MODE_NO;
+        } else if (kind_of(p.declared) == TYPE_VOID && !cell->next && position == 1 &&
+                   (!old || !old->name)) {
+            p.void_only = true;
+            p.mode = STUB_MODE_NO;
+        } else {
+            p.mode = mode_of_word(CPP_param_mode(p.declared, 1));
+        }
+        if (!p.ellipsis && !p.void_only) {
+            p.signature = p.mode == STUB_MODE_NO ? p.declared : stub_parameter_type(p.declared, p.mode);
+            p.element = stub_type_copy(p.declared);
+            p.in = p.mode == STUB_MODE_IN || p.mode == STUB_MODE_INOUT;
+            p.out = p.mode == STUB_MODE_OUT || p.mode == STUB_MODE_INOUT;
+            if (!p.element || kind_of(p.element, true) == TYPE_VOID)
+                p.in = p.out = false;
+        } else {
+            p.signature = p.declared;
+        }
+        atom made_name = p.void_only ? nullptr : old && old->name ? old->name : atom_intern(p.name.c_str());
+        symbol_rec *made = CPP_make_symbol(made_name, p.signature, 0, nullptr, old ? old->file : nullptr);
+        // The default value moves to the new parameter, which the STUB
+        // statements read.
+        if (old) {
+            made->init = old->init;
+            old->init = nullptr;
+        }
+        param_cell *fresh = CPP_make_member_entry(made, nullptr, last);
+        fresh->flag = uint8_t(p.mode);
+        if (last)
+            last->next = fresh;
+        else
+            first = fresh;
+        last = fresh;
+        ++count;
+        f.parameters.push_back(p);
+    }
+    signature->first_param = first;
+    signature->last_param = last;
+    signature->param_count = count;
+}
+
+const type_node *return_type(const symbol_rec *function)
+{
+    const func_payload *f = CPP_func_of(function->type);
+    return f ? f->result : nullptr;
+}
+
+std::string array_declaration(const type_node *element, const std::string &name, const std::string &tail)
+{
+    const printed p = print_of(element);
+    return p.prefix + " " + p.middle + name + "[" + tail + "]" + p.suffix + ";";
+}
+
+void stub_environment(stub_function &f, const stub_context &c)
+{
+    const std::string environment = "_CPPMUET_" + f.prefix;
+    gene_environnement(environment.c_str());
+    const std::string index = f.prefix + "indice";
+    const std::string index_line = "int " + index + " = -1;";
+    declare_text(index_line);
+    write(index_line);
+    type_node *int_type = decl_type_of_type_text("int");
+    var_statement(index, int_type, 0);
+    if (f.ret) {
+        const type_node *result = return_type(f.symbol);
+        std::string line;
+        if (result && kind_of(result) == TYPE_POINTER && CPP_is_char_string(result)) {
+            line = "char " + f.prefix + "ret[" + c.tail + "][XVU_STRING_SIZE];";
+        } else {
+            const printed p = print_of(result);
+            line = (result ? p.prefix + p.middle + p.suffix : std::string("int")) + " " + f.prefix + "ret[" +
+                   c.tail + "];";
+        }
+        write(line);
+        declare_text(line);
+        var_statement(f.prefix + "ret", result ? result : int_type, 1);
+    }
+    for (const stub_parameter &p : f.parameters) {
+        if (p.in) {
+            const std::string name = f.prefix + p.name + "_in";
+            const std::string line = array_declaration(p.element, name, c.tail);
+            write(line);
+            declare_text(line);
+            var_statement(name, p.element, 0);
+        }
+        if (p.out) {
+            const std::string name = f.prefix + p.name + "_out";
+            const std::string line = array_declaration(p.element, name, c.tail);
+            write(line);
+            declare_text(line);
+            var_statement(name, p.element, 1);
+        }
+    }
+    gene_fenvir();
+    ut_lib().block.in_environment = 0;
+    gene_utilise(environment.c_str());
+}
+
+std::string signature_line(const stub_function &f)
+{
+    const symbol_rec *s = f.symbol;
+    const type_node *result = return_type(s);
+    std::string line;
+    if (result) {
+        const printed p = print_of(result);
+        line = p.prefix + " " + p.middle;
+    }
+    std::string name;
+    atom bare = s->name;
+    // A constructor of a class template is named after the template.
+    if (const type_node *owner = s->owner.scope_type; owner && !result && owner->template_of)
+        if (atom template_name = CPP_payload_name(owner->template_of))
+            if (text_equal(bare, CPP_payload_name(owner)))
+                bare = template_name;
+    CPP_qualified_name(name, bare, &s->owner, "::", 1);
+    line += name + "(";
+    bool first = true;
+    for (const stub_parameter &p : f.parameters) {
+        if (!first)
+            line += ", ";
+        first = false;
+        if (p.ellipsis) {
+            line += " ...";
+            continue;
+        }
+        const printed t = print_of(p.signature);
+        if (p.void_only)
+            line += t.prefix;
+        else
+            line += t.prefix + " " + t.middle + p.name + t.suffix;
+    }
+    line += ")";
+    const func_payload *function = CPP_func_of(s->type);
+    const signature_rec *signature = function ? function->signature : nullptr;
+    if (signature && signature->trailing) {
+        const printed q = print_of(signature->trailing);
+        const std::string words = str_trimmed(q.prefix + q.middle + q.suffix);
+        if (!words.empty())
+            line += " " + words;
+    }
+    if (signature && signature->first_throw) {
+        line += " throw(";
+        bool first_type = true;
+        for (const throw_cell *t = signature->first_throw; t; t = t->next) {
+            const printed q = print_of(t->type);
+            if (!first_type)
+                line += ",";
+            first_type = false;
+            line += q.prefix + q.middle + q.suffix;
+        }
+        line += ") ";
+    }
+    if (signature && signature->first_init) {
+        line += ": ";
+        bool first_init = true;
+        for (const init_cell *i = signature->first_init; i; i = i->next) {
+            if (!first_init)
+                line += ", ";
+            first_init = false;
+            line += std::string(i->name ? i->name : "") + "(";
+            bool first_arg = true;
+            for (const param_cell *a = i->first_arg; a; a = a->next) {
+                if (!first_arg)
+                    line += ", ";
+                first_arg = false;
+                if (a->symbol && a->symbol->name)
+                    line += a->symbol->name;
+            }
+            line += ")";
+        }
+    }
+    return line;
+}
+
+bool signature_pointer(const stub_parameter &p) { return kind_of(p.signature) == TYPE_POINTER; }
+
+void stub_copy_parameters(const stub_function &f, bool in_range, const std::string &tail, bool input)
+{
+    const std::string slot = in_range ? f.prefix + "indice" : tail + "-1";
+    for (const stub_parameter &p : f.parameters) {
+        if (input ? !p.in : !p.out)
+            continue;
+        const std::string array = f.prefix + p.name + (input ? "_in" : "_out");
+        const type_node *element = look_through(p.element, true);
+        const uint32_t kind = element ? element->kind : TYPE_VOID;
+        std::string line = "      ";
+        switch (kind) {
+        case TYPE_BASE: case TYPE_FLOAT: case TYPE_ENUM: case TYPE_UNION: case TYPE_FUNCTION: case TYPE_VOID:
+        case TYPE_CLASS:
+            if (input)
+                line += array + "[" + slot + (signature_pointer(p) ? "] = *" : "] = ") + p.name + ";";
+            else
+                line += (signature_pointer(p) ? "*" : "") + p.name + " = " + array + "[" + slot + "];";
+            break;
+        case TYPE_POINTER:
+            if (input)
+                line += array + "[" + slot + (p.out ? "] = *" : "] = ") + p.name + ";";
+            else
+                line += "*" + p.name + " = " + array + "[" + slot + "];";
+            break;
+        case TYPE_ARRAY:
+            if (CPP_is_char_string(element)) {
+                if (input)
+                    line += "orlim_run.INI_STR_CPP(" + array + "[" + slot + "], (int)0, (int)0, " + p.name + ");";
+                else
+                    line += "orlim_run.INI_STR_CPP(" + p.name + ", (int)0, (int)0, " + array + "[" + slot + "]);";
+            } else {
+                array_payload *a = CPP_array_of(const_cast<type_node *>(element));
+                if (a && !a->dimension)
+                    a->dimension = atom_intern("1");
+                const std::string size = a && a->dimension ? a->dimension : "1";
+                if (input)
+                    line += "{for(int i=0; i<" + size + "; i++) " + array + "[" + slot + "][i] = " + p.name + "[i];}";
+                else
+                    line += "{for(int i=0; i<" + size + "; i++) " + p.name + "[i] = " + array + "[" + slot + "][i];}";
+            }
+            break;
+        default:
+            continue;
+        }
+        write(line);
+    }
+}
+
+void copy_block(const stub_function &f, const std::string &tail, bool input)
+{
+    write("  if (" + f.prefix + "indice<" + tail + ")");
+    write("    {");
+    stub_copy_parameters(f, true, tail, input);
+    write("    }");
+    write("  else");
+    write("    {");
+    stub_copy_parameters(f, false, tail, input);
+    write("    }");
+}
+
+void stub_function_body(stub_function &f, const stub_context &c)
+{
+    const std::string line = signature_line(f);
+    write(line);
+    rename_list_append(line.c_str());
+    declare_text(line + "\n{}");
+    const std::string index = f.prefix + "indice";
+    write("{");
+    write("  if (" + index + " >= 0)");
+    write("    {");
+    const int32_t record = tdc_record_number();
+    tdc_write_numbered('M', c.stub_name + " " + f.qualified);
+    tdc_write_record("M0");
+    write("  orlim_run.EDV_CHRONO_MUET_CPP(" + std::to_string(record) + ",0," + index + "+1);");
+    copy_block(f, c.tail, true);
+    const func_payload *function = CPP_func_of(f.symbol->type);
+    const signature_rec *signature = function ? function->signature : nullptr;
+    if (signature && signature->has_body && signature->body && *signature->body) {
+        std::string body;
+        strip_line_directives(signature->body, body);
+        if (!body.empty())
+            write(body);
+    }
+    copy_block(f, c.tail, false);
+    write("  " + index + "++;");
+    write("    }");
+    if (f.ret) {
+        write("  if (" + index + " >= 0)");
+        write("    {");
+        write("  if (" + index + "-1<" + c.tail + ")");
+        write("    {");
+        write("      return " + f.prefix + "ret[" + index + " - 1];");
+        write("    }");
+        write("    }");
+        write("  return " + f.prefix + "ret[" + c.tail + "-1];");
+    }
+    write("}");
+}
+
+void stub_function_generate(symbol_rec *symbol, const stub_context &c, const type_node *owner_class)
+{
+    if (!symbol || !symbol->type || symbol->type->kind != TYPE_FUNCTION)
+        return;
+    write("");
+    stub_function f;
+    f.symbol = symbol;
+    f.owner_class = owner_class;
+    CPP_qualified_name(f.qualified, symbol->name, &symbol->owner, "::", 1);
+    if (f.qualified == "__orlim_var")
+        return;
+    write("/* simulation: " + f.qualified + " */");
+    write("");
+    while (stub_param_find(c.stub_name.c_str(), f.qualified.c_str(), f.overload))
+        ++f.overload;
+    CPP_qualified_name(f.identifier, symbol->name, &symbol->owner, "_", 0);
+    f.prefix = stub_prefix(c.stub_name.c_str(), f.identifier.c_str(), f.overload);
+    f.ret = stub_returns_value(symbol) != 0;
+    stub_declare_parameters(f);
+    stub_environment(f, c);
+    write("");
+    stub_function_body(f, c);
+    const int32_t line = get_current_line();
+    stub_param_add(c.stub_name.c_str(), f.qualified.c_str(), c.tail.c_str(), 0, symbol->type,
+                   f.identifier.c_str(), f.overload);
+    restore_position(line);
+    symbol->file = atom_intern(STUBBED_MARK);
+}
+
+bool defined_in_stub(const symbol_rec *symbol, const stub_context &c)
+{
+    return symbol && symbol->file && c.stub_file && text_equal(symbol->file, c.stub_file);
+}
+
+// The member functions of a class and of the classes nested in it.
+void stub_walk_class(const type_node *type, const stub_context &c)
+{
+    struct pending {
+        const type_node *type;
+        int32_t depth;
+    };
+    std::vector<pending> work{{type, 0}};
+    while (!work.empty()) {
+        const pending item = work.back();
+        work.pop_back();
+        const type_node *t = item.type;
+        if (!t || (t->kind != TYPE_CLASS && t->kind != TYPE_UNION))
+            continue;
+        if (item.depth > STUB_NESTING_LIMIT) {
+            emit_error_c("EXPNESTED", c.stub_name.c_str());
+            continue;
+        }
+        const type_node *lookup = t;
+        if (atom name = CPP_payload_name(t)) {
+            class_qualifier q = t->owner;
+            if (decl_entry *e = CPP_find_tag(name, decl_symbol_table(), t->kind, &q); e && e->symbol && e->symbol->type)
+                lookup = e->symbol->type;
+        }
+        // The members are those of the type met; its tag's entry serves lookups.
+        const member_cell *first = CPP_class_of(t)   ? CPP_class_of(t)->first_member
+                                   : CPP_union_of(t) ? CPP_union_of(t)->first_member
+                                                     : nullptr;
+        std::vector<pending> nested;
+        for (const member_cell *m = first; m; m = m->next) {
+            symbol_rec *s = m->symbol;
+            if (!s || !s->type)
+                continue;
+            if ((s->type->kind == TYPE_CLASS || s->type->kind == TYPE_UNION) && !s->name) {
+                nested.push_back({s->type, item.depth + 1});
+                continue;
+            }
+            if (s->type->kind != TYPE_FUNCTION || !defined_in_stub(s, c))
+                continue;
+            const bool is_inline = s->storage & STORAGE_INLINE;
+            const bool pure_virtual = (s->storage & STORAGE_VIRTUAL) && s->init;
+            if (!is_inline && !pure_virtual)
+                stub_function_generate(s, c, lookup);
+        }
+        // Nested classes in their order of declaration.
+        for (auto it = nested.rbegin(); it != nested.rend(); ++it)
+            work.push_back(*it);
+    }
+}
+
+void stub_write_data_declarations()
+{
+    for (symbol_rec *s : CPP_recorded_declarations()) {
+        if (!s->name || (s->storage & STORAGE_TYPEDEF) || s->owner.in_class)
+            continue;
+        if (kind_of(s->type) == TYPE_FUNCTION || !s->type || s->type->kind == TYPE_TEMPLATE)
+            continue;
+        std::string line;
+        CPP_print_var_decl(s, line, nullptr, PRINT_PLAIN, 0, 1, "", nullptr);
+        write(line);
+    }
+}
+
+void stub_walk_declarations(const stub_context &c)
+{
+    // A copy: stubbing declares further names.
+    const std::vector<symbol_rec *> records = CPP_recorded_declarations();
+    for (symbol_rec *s : records)
+        if (!s->owner.in_class || (s->owner.scope_type && CPP_class_of(s->owner.scope_type) &&
+                                   CPP_class_of(s->owner.scope_type)->key == 3))
+            stub_walk_class(s->type, c);
+    for (symbol_rec *s : records)
+        if (s->type && s->type->kind == TYPE_FUNCTION && defined_in_stub(s, c))
+            stub_function_generate(s, c, nullptr);
+}
+
+// The stub's capacity text: the tail, "10" when it is empty or an integer
+// constant below 1 (arrays of no element, a slot before the first).
+std::string capacity_text(const char *tail)
+{
+    const std::string text = str_trimmed(tail ? tail : "");
+    if (text.empty())
+        return STUB_DEFAULT_TAIL;
+    char *preprocessed = nullptr;
+    decl_prepro_text(text.c_str(), 1, nullptr, 0, &preprocessed);
+    std::string expanded;
+    if (preprocessed) {
+        strip_line_directives(preprocessed, expanded);
+        mem_free(preprocessed);
+    }
+    expr_node *tree = expanded.empty() ? nullptr : decl_analyse_expr(expanded.c_str(), "");
+    bool refused = false;
+    if (tree && type_operand_kind(tree) == INTEGER_CST) {
+        int32_t value = 0;
+        decl_eval_const_expr(tree, &value);
+        refused = value < 1;
+    }
+    decl_free_expr(&tree);
+    if (refused) {
+        emit_error_c("NBAPPNULL", text.c_str());
+        return STUB_DEFAULT_TAIL;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string stub_prefix(const char *stub_name, const char *identifier_name, int32_t overload)
+{
+    std::string prefix = std::string("_") + (stub_name ? stub_name : "") + "_" + (identifier_name ? identifier_name : "") + "_";
+    if (overload > 0)
+        prefix += std::to_string(overload) + "_";
+    return prefix;
+}
+
+std::string stub_parameter_name(const symbol_rec *parameter, int32_t position)
+{
+    if (parameter && parameter->name && *parameter->name)
+        return parameter->name;
+    return "_" + std::to_string(position);
+}
+
+int32_t stub_returns_value(const symbol_rec *function)
+{
+    if (!function)
+        return 0;
+    const type_node *result = return_type(function);
+    if (result)
+        return kind_of(result) == TYPE_VOID ? 0 : 1;
+    const type_node *owner = function->owner.scope_type;
+    atom class_name = owner ? CPP_payload_name(owner) : nullptr;
+    if (class_name && function->name) {
+        if (text_equal(function->name, class_name))
+            return 0;
+        if (function->name[0] == '~' && text_equal(function->name + 1, class_name))
+            return 0;
+    }
+    return 1;
+}
+
+namespace {
+
+int32_t default_value(const type_node *type, std::string &text, int32_t &array, int32_t &structure, int32_t drop,
+                      int32_t depth)
+{
+    if (depth > STUB_NESTING_LIMIT) {
+        emit_error_c("EXPNESTED", "");
+        text += "0";
+        return 0;
+    }
+    if (!type) {
+        text += "0";
+        return 1;
+    }
+    switch (type->kind) {
+    case TYPE_BASE: case TYPE_VOID:
+        text += "0";
+        return 1;
+    case TYPE_FLOAT:
+        text += "0.0";
+        return 1;
+    case TYPE_POINTER:
+        text += CPP_is_char_string(type) ? "\"\"" : "NIL";
+        return 1;
+    case TYPE_ARRAY: {
+        if (CPP_is_char_string(type)) {
+            text += "\"\"";
+            return 1;
+        }
+        const array_payload *a = CPP_array_of(type);
+        text += std::string("{ ") + others_word() + " => ";
+        int32_t inner_array = 0, inner_structure = 0;
+        if (a && a->element)
+            default_value(a->element, text, inner_array, inner_structure, drop, depth + 1);
+        else
+            text += "0";
+        text += " }";
+        array = 1;
+        return 1;
+    }
+    case TYPE_ENUM: {
+        const enum_payload *e = CPP_enum_of(type);
+        if (!e || !e->first) {
+            text += "0";
+            return 1;
+        }
+        std::string name;
+        CPP_qualified_name(name, e->first->name, &type->owner, "::", 1);
+        text += name;
+        return 1;
+    }
+    case TYPE_UNION: {
+        const union_payload *u = CPP_union_of(type);
+        const member_cell *m = u ? u->first_member : nullptr;
+        while (m && (!m->symbol || !m->symbol->name))
+            m = m->next;
+        text += "{ ";
+        if (m) {
+            int32_t a = 0, s = 0;
+            text += std::string(m->symbol->name) + " => ";
+            default_value(m->symbol->type, text, a, s, drop, depth + 1);
+        }
+        text += " }";
+        return 0;
+    }
+    case TYPE_TYPEDEF: {
+        const typedef_payload *p = CPP_typedef_of(type);
+        return default_value(p ? p->aliased : nullptr, text, array, structure, drop, depth + 1);
+    }
+    case TYPE_QUALIFIED: {
+        const qual_payload *p = CPP_qual_of(type);
+        return default_value(p ? p->type : nullptr, text, array, structure, drop, depth + 1);
+    }
+    case TYPE_REFERENCE: {
+        const ref_payload *p = CPP_ref_of(type);
+        return default_value(p ? p->referenced : nullptr, text, array, structure, drop, depth + 1);
+    }
+    case TYPE_FUNCTION:
+        text += "NIL";
+        return 1;
+    case TYPE_CLASS: {
+        const class_payload *c = CPP_class_of(type);
+        text += "{ ";
+        bool first = true;
+        for (const member_cell *m = c ? c->first_member : nullptr; m; m = m->next) {
+            if (!m->symbol || !m->symbol->name || !CPP_member_is_visible(m, 1, int(c->befriends_unit)))
+                continue;
+            if (CPP_is_const(m->symbol->type))
+                continue;
+            std::string member = std::string(first ? "" : ", ") + m->symbol->name + " => ";
+            int32_t a = 0, s = 0;
+            const int32_t kept = default_value(m->symbol->type, member, a, s, drop, depth + 1);
+            if (!kept && drop)
+                continue;
+            text += member;
+            first = false;
+        }
+        text += " }";
+        structure = 1;
+        return 1;
+    }
+    case TYPE_TEMPLATE:
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+int32_t stub_default_value(const type_node *type, std::string &text, int32_t &array, int32_t &structure,
+                           int32_t drop)
+{
+    array = 0;
+    structure = 0;
+    return default_value(type, text, array, structure, drop, 0);
+}
+
+void write_definition_comment(const char *stub_name, const char *stub_tail, const char *pending_code,
+                              int32_t counter)
+{
+    (void)counter;   // the running record number is read where each record is written
+    stub_context c;
+    c.stub_name = stub_name ? stub_name : "";
+    const char *stub_word = english() ? "stub" : "muet";
+    write(std::string("/* ") + (english() ? "begin" : "debut") + " " + stub_word + " " + c.stub_name + " */");
+    param_modes_declare();
+    std::string code;
+    strip_line_directives(pending_code ? pending_code : "", code);
+    // The analysis reports at the block's own lines under the stub's name.
+    const int32_t line = get_current_line();
+    CPP_record_declarations_on(c.stub_name.c_str());
+    CPP_analyse_text(code.c_str(), decl_symbol_table(), "", c.stub_name.c_str(), pending_code_first_line(),
+                     decl_diag_callback, 0, 0);
+    CPP_record_declarations_off();
+    restore_position(line);
+    c.stub_file = atom_intern(c.stub_name.c_str());
+    stub_write_data_declarations();
+    c.tail = capacity_text(stub_tail);
+    restore_position(line);
+    stub_walk_declarations(c);
+    restore_position(line);
+    param_modes_undeclare();
+    write(std::string("/* fin ") + stub_word + " " + c.stub_name + " */");
+    CPP_free_instances();
+    current_symbol_table = decl_symbol_table();
+    CPP_select_table(decl_symbol_table());
+}

@@ -1,0 +1,34 @@
+// Stub code of a DEFINE STUB block, C++ form: the block's data declarations
+// copied, and for every function it declares (free functions and members of
+// its classes) a definition that records each call: the inputs in arrays
+// indexed by the call, the outputs and the return value handed back from
+// arrays prepared by the STUB statements, and the call counted. The arrays
+// get their initial values from a test environment of their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct symbol_rec;
+struct type_node;
+
+// The parameter modes kept with each parameter of a stubbed function.
+enum : int32_t { STUB_MODE_IN = 0, STUB_MODE_OUT = 2, STUB_MODE_INOUT = 4, STUB_MODE_NO = 6 };
+
+// The capacity of a stub whose tail is empty or refused.
+constexpr const char *STUB_DEFAULT_TAIL = "10";
+
+// The whole stub of a block, written at its END DEFINE.
+void write_definition_comment(const char *stub_name, const char *stub_tail, const char *pending_code,
+                              int32_t counter);
+// 1 unless the function returns void or is a constructor or destructor.
+int32_t stub_returns_value(const symbol_rec *function);
+// Appends the default initial value of the type in the script's value
+// syntax; the result 0 means that no VAR statement is made for it.
+int32_t stub_default_value(const type_node *type, std::string &text, int32_t &array, int32_t &structure,
+                           int32_t drop);
+// The prefix of a stubbed function's generated names.
+std::string stub_prefix(const char *stub_name, const char *identifier_name, int32_t overload);
+// The name of a parameter in the generated code ("_" and the position from
+// 1 for an unnamed one).
+std::string stub_parameter_name(const symbol_rec *parameter, int32_t position);
