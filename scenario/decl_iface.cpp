@@ -330,7 +330,7 @@ bool decl_expanded_text_counted(const char *text, std::string &out)
 {
     out.clear();
     char *result = nullptr;
-    prepro_text(text ? text : "", 1, "", 0, &result, macro_storage, decl_counting_callback);
+    prepro_text(text ? text : "", 1, "", 0, &result, &macro_storage, decl_counting_callback);
     if (!result)
         return false;
     strip_line_directives(result, out);
