@@ -38,6 +38,10 @@ struct StubCalls : ::testing::Test {
         decl_set_context("t.ptu", "", 3);
         language_index = 2;
         ut_lib().block = ut_block_state{};
+        // As after HEADER and BEGIN, where stubs are defined: the stub's
+        // environment opens no program block of its own.
+        ut_lib().block.header_seen = 1;
+        ut_lib().block.program_begun = 1;
         // The stub's code is not written anywhere: only its records count.
         generation_suppress(3);
         generation_suppress(5);
@@ -147,7 +151,10 @@ TEST_F(StubCalls, ModesAndFunctionsWithoutValues)
     EXPECT_EQ(texts("SC", "w", "()"), (std::vector<std::string>{"_SC_w_indice, init = 0, va =1"}));
     // Any stub of that function when the statement names none.
     EXPECT_EQ(texts("", "w", "(), ()"), (std::vector<std::string>{"_SC_w_indice, init = 0, va =2"}));
-    EXPECT_EQ(messages().find("-W-"), std::string::npos) << messages();
+    {
+        const std::string all = messages();
+        EXPECT_EQ(all.find("-W-"), std::string::npos) << all;
+    }
 }
 
 // The first call's values choose the overload: an exact match wins over a
