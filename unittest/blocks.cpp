@@ -707,5 +707,4 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
 // block ends call; their parts of the library fill them in.
 void env_release_level(int32_t) {}
 void env_instantiate(int32_t) {}
-void value_lists_release(int32_t) {}
 void environment_exception_add(const char *) {}

@@ -10,6 +10,7 @@
 #include "ribbon.h"
 #include "stub_params.h"
 #include "statement_state.h"
+#include "var_state.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -202,6 +203,7 @@ struct ut_library {
     constants_table constants;    // script constants
     stub_param_registry stubs;    // stubbed functions, for the whole run
     ut_statement_state statements;   // run parameters, phases, open blocks
+    ut_var_state variables;          // index trees, value tables and loops
 };
 
 ut_library &ut_lib();
