@@ -229,6 +229,25 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
             if (prepro_value(*t, pre))
                 *t = pre;
         }
+        // A brace list that stands for the whole dimension (the field walk
+        // of a structure hands an array field its part of the aggregate)
+        // gives each element its own value.
+        const auto brace_list = [&](std::string &t) -> value_list_elements * {
+            const std::string v = str_trimmed(t);
+            if (v.size() < 2 || v.front() != '{' || v.back() != '}')
+                return nullptr;
+            value_list_elements *list = list_elements_split(("[" + v.substr(1, v.size() - 2) + "]").c_str(), 6);
+            if (list && list->count < 0)
+                free_and_clear(list);
+            return list;
+        };
+        if (!o.init_in)
+            lists.init = brace_list(o.init_text);
+        if (!o.ev_in)
+            lists.ev = brace_list(o.ev_text);
+        lists.delta = brace_list(o.delta_text);
+        lists.min = brace_list(o.min_text);
+        lists.max = brace_list(o.max_text);
     } else {
         if (!o.init_in)
             lists.init = element_list_of(o.init_text, language, dialect);
@@ -325,7 +344,13 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
                     found = false;
             if (found) {
                 int32_t inner_count = 0;
-                ok &= gen_var_checks(element, prefix + part->name + index, closing, number + int32_t(total), index_text,
+                // The analysed languages name the element by its index value.
+                const std::string element_index =
+                    !language_analysed(language) ? index
+                    : character                  ? "'" + std::string(1, char(value)) + "'"
+                                                 : std::to_string(value);
+                ok &= gen_var_checks(element, prefix + part->name + element_index, closing, number + int32_t(total),
+                                     index_text,
                                      inner_count, language, dialect, depth + 1, range_flag);
                 total += inner_count;
             } else {

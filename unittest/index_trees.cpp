@@ -66,6 +66,46 @@ bool goes_before(const index_entry *added, const index_entry *chain, const char 
     return false;
 }
 
+// The trees are binary search trees by name whose shape follows a priority
+// drawn from each node's address (a treap): sorted runs of names, common in
+// scripts, then cost a logarithmic depth instead of a list as long as the
+// run. The order of the names, and of the chains, is that of a plain search
+// tree, so every walk of the trees sees the same nodes in the same order.
+uint64_t priority(const void *node)
+{
+    uint64_t x = reinterpret_cast<uintptr_t>(node);
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+// Lifts the node just linked at the end of the path while its priority
+// beats its parent's (path: the links from the root down to it).
+template <typename node_type>
+void lift(std::vector<node_type **> &path)
+{
+    while (path.size() >= 2) {
+        node_type **child_link = path.back();
+        node_type **parent_link = path[path.size() - 2];
+        node_type *child = *child_link;
+        node_type *parent = *parent_link;
+        if (priority(child) <= priority(parent))
+            return;
+        if (parent->before == child) {
+            parent->before = child->after;
+            child->after = parent;
+        } else {
+            parent->after = child->before;
+            child->before = parent;
+        }
+        *parent_link = child;
+        path.pop_back();
+    }
+}
+
 } // namespace
 
 index_entry *index_entry_copy(const index_entry *entry, const ribbon *from, ribbon *&to)
@@ -102,15 +142,18 @@ void env_array_index_add(index_tree_node *&root, ribbon *&tree_ribbon, index_ent
                 if (r->text)
                     r->text = ribbon_store(text_of(r->text, source_ribbon), tree_ribbon);
     }
+    std::vector<index_tree_node **> path{&root};
     index_tree_node **link = &root;
     while (*link) {
         const int32_t order = ribbon_compare((*link)->entry->name, name_text, tree_ribbon);
         if (order < 0) {
             link = &(*link)->before;
+            path.push_back(link);
             continue;
         }
         if (order > 0) {
             link = &(*link)->after;
+            path.push_back(link);
             continue;
         }
         index_tree_node *head = *link;
@@ -136,6 +179,7 @@ void env_array_index_add(index_tree_node *&root, ribbon *&tree_ribbon, index_ent
         return;
     }
     *link = node;
+    lift(path);
 }
 
 int32_t env_var_lookup(const index_entry *searched, const char *name, const ribbon *searched_ribbon,
@@ -328,6 +372,7 @@ table_variable *interval_insert(table_tree_node *&root, ribbon *&tree_ribbon, co
     *record = source;
     record->name = ribbon_store(name_text, tree_ribbon);
     node->entry = record;
+    std::vector<table_tree_node **> path{&root};
     table_tree_node **link = &root;
     while (*link) {
         const int32_t order = ribbon_compare_brackets((*link)->entry->name, name_text, tree_ribbon);
@@ -337,8 +382,10 @@ table_variable *interval_insert(table_tree_node *&root, ribbon *&tree_ribbon, co
             return record;
         }
         link = order < 0 ? &(*link)->before : &(*link)->after;
+        path.push_back(link);
     }
     *link = node;
+    lift(path);
     return record;
 }
 

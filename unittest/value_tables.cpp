@@ -103,7 +103,9 @@ int32_t analysed_value(std::string &value, int32_t kind)
     if (!node)
         return 0;
     value = expr_image(node);
-    check_kind_compatible(analysed_kind(node), kind, value.c_str());
+    // A brace list stands for a whole array or structure: no scalar kind.
+    if (str_trimmed(value).compare(0, 1, "{") != 0)
+        check_kind_compatible(analysed_kind(node), kind, value.c_str());
     decl_free_expr(&node);
     return 1;
 }

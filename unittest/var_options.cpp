@@ -234,8 +234,8 @@ int32_t init_from_form(const std::string &after_word, value_options &o, int32_t 
     o.init_text += "," + third;
     o.init_count = var_from_value_count(o, o.from_kind, language);
     if (o.from_kind >= 2) {
-        const int32_t n = o.from_kind == 3 ? o.init_count - 2 : o.init_count;
-        if (n > RANDOM_COUNT_LIMIT) {
+        // The count with the two bounds of form 3 must fit the table as well.
+        if (o.init_count > RANDOM_COUNT_LIMIT) {
             emit_error_c("VALUEINCO", "(1<nb_random<256)");
             o.init_count = RANDOM_COUNT_FALLBACK;
         }
