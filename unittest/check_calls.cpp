@@ -2,12 +2,18 @@
 #include "check_calls.h"
 
 #include "constants.h"
+#include "decl_iface.h"
+#include "expr_parse.h"
+#include "statements.h"
+#include "type_analysis.h"
+#include "ut_library.h"
 #include "messages.h"
 #include "output.h"
 #include "textutil.h"
 #include "trace_records.h"
 #include "var_text.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -48,6 +54,43 @@ std::string normalised_string(const std::string &value)
     return text;
 }
 
+// The language of a statement's values: what the record was parsed for.
+int32_t language_of_record(const var_statement &) { return ut_lib().variables.statement_language; }
+
+bool step_is_zero(const std::string &step, int32_t language)
+{
+    if (language_analysed(language)) {
+        std::string pre;
+        if (!prepro_value(step, pre) || pre.empty())
+            return false;
+        expr_node *node = analyse_value(pre);
+        if (!node)
+            return false;
+        bool zero = false;
+        const operand_kind kind = type_operand_kind(node);
+        if (kind == INTEGER_CST) {
+            int32_t v = 1;
+            decl_eval_const_expr(node, &v);
+            zero = v == 0;
+        } else if (kind == REAL_CST) {
+            zero = strtod(expr_image(node).c_str(), nullptr) == 0.0;
+        }
+        decl_free_expr(&node);
+        return zero;
+    }
+    operand op;
+    if (!analyse_expression(step.c_str(), op, language, 0, 0, ENTIER, 8))
+        return false;
+    if (op.kind == INTEGER_CST)
+        return pint_compare(op.integer, pint_zero) == 0;
+    if (op.kind == REAL_CST) {
+        std::string text;
+        convert_value_text(op, 5, 0, REEL, 6, 8, text, "");
+        return strtod(text.c_str(), nullptr) == 0.0;
+    }
+    return false;
+}
+
 } // namespace
 
 void gen_open_bracket(int32_t n, int32_t language) { open_try("OPEN_BRA_CPP", n, language); }
@@ -79,6 +122,12 @@ void gen_dcl_fac_rep(const var_statement &statement, int32_t &r)
     std::string first, rest, last, step;
     text_next_word(o.init_text, ",", first, rest, 6);
     text_next_word(rest, ",", last, step, 6);
+    // The count divides by the step: a constant step 0 is refused here.
+    if (step_is_zero(str_trimmed(step), language_of_record(statement))) {
+        if (language_analysed(language_of_record(statement)))
+            emit_error_c("INCREMENT", str_trimmed(step).c_str());
+        return;
+    }
     block("orlim_run.DCL_FAC_REP_CPP(" + num(number) + ",(int)((" + str_trimmed(last) + " - (" + str_trimmed(first) +
               "))/" + str_trimmed(step) + " + 1));",
           6);

@@ -34,6 +34,8 @@ struct ut_var_state {
     // the last aggregate field parsed.
     std::string current_value_text;
     int32_t statement_mode = 0;
+    // The target language of the statement being generated.
+    int32_t statement_language = 6;
     // The prefix of unnamed structures (XVL_UNAMESTRUCT), read once.
     std::string unnamed_prefix;
     int32_t unnamed_prefix_read = 0;

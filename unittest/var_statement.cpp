@@ -111,6 +111,7 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
         return;
     }
     int32_t done = 0, field_counter = 0;
+    vs().statement_language = language;
     var_statement record;
     while (!done) {
         var_statement_clear(record);
