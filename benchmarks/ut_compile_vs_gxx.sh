@@ -7,16 +7,20 @@
 # (ut_compile g++, g++ ut_compile, ...); the script prints the median wall and
 # processor times and the ratios ut_compile / g++.
 #
-#   benchmarks/ut_compile_vs_gxx.sh [BUILD_DIR] [ROUNDS] [SERVICES]
+#   benchmarks/ut_compile_vs_gxx.sh [BUILD_DIR] [ROUNDS] [SERVICES] [KIND]
 #
 # BUILD_DIR (default build) holds tests-bin/ut_compile and stage/; build it
 # without sanitizers for meaningful figures. ROUNDS defaults to 10, SERVICES
-# to 400. Nothing is kept.
+# to 400. KIND "blocks" (the default) is the script above; "vars" gives each
+# element VAR, ARRAY and STRUCTURE statements over variables of the system
+# headers stdlib.h and time.h (div_t, struct tm) and of arrays, read through
+# "##include <...>". Nothing is kept.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd) || exit 2
 rounds=${2:-10}
 services=${3:-400}
+kind=${4:-blocks}
 run=$build/tests-bin/ut_compile
 [ -x "$run" ] || { echo "no $run" >&2; exit 2; }
 export RAREZIZED=$build/stage
@@ -26,36 +30,73 @@ mkdir -p "$work/lib"
 cp "$here/tests/runtime/TP.h" "$work/lib/TP.h"
 export XVLTGT=$work
 
-printf 'struct SutError { int code; SutError(int c = 0) : code(c) {} };\nint sut_call(int a);\n' >"$work/sut.h"
-awk -v n="$services" 'BEGIN {
-    print "HEADER bench, 1.0, , generated"
-    print "##include \"sut.h\""
-    print "BEGIN"
-    for (s = 1; s <= n; ++s) {
-        print "SERVICE S" s
-        for (t = 1; t <= 5; ++t) {
-            print "TEST T" t
-            print "FAMILY nominal"
-            for (e = 1; e <= 4; ++e) {
-                print "ELEMENT"
-                print "COMMENT element " e " of test " t " of service " s
-                print "EXCEPTION SutError(" e ")"
-                print "#sut_call(" s * 100 + t * 10 + e ");"
-                print "END ELEMENT"
+options=()
+if [ "$kind" = vars ]; then
+    gcc_include=$(ls -d /usr/lib/gcc/x86_64-linux-gnu/*/include | tail -1)
+    options=(-I /usr/include/x86_64-linux-gnu -I /usr/include -I "$gcc_include" -D __x86_64__ -D __LP64__
+             -D "__builtin_va_list=char*" -D __cplusplus)
+    printf '#include <stdlib.h>\n#include <time.h>\nextern div_t q;\nextern struct tm when;\nextern int tab[16];\n'\
+'extern double level;\nextern unsigned short count;\nvoid sut_call(int a);\n' >"$work/sut.h"
+    awk -v n="$services" 'BEGIN {
+        print "##include <stdlib.h>"
+        print "##include <time.h>"
+        print "##include \"sut.h\""
+        print "HEADER bench, 1.0, , generated"
+        print "BEGIN"
+        for (s = 1; s <= n; ++s) {
+            print "SERVICE S" s
+            for (t = 1; t <= 5; ++t) {
+                print "TEST T" t
+                print "FAMILY nominal"
+                for (e = 1; e <= 4; ++e) {
+                    print "ELEMENT"
+                    print "VAR count, INIT=" e ", EV=" e + t
+                    print "VAR level, INIT=0, EV=" s ".5, DELTA=10%"
+                    print "ARRAY tab[0..15], INIT==, MIN=0, MAX=" s
+                    print "STRUCTURE q, INIT==, EV={" e ", " t "}"
+                    print "STRUCTURE when, INIT==, EV={0, 0, 0, 2, 0, 70, 5, 1, 0, 0, \"GMT\"}"
+                    print "#sut_call(" s * 100 + t * 10 + e ");"
+                    print "END ELEMENT"
+                }
+                print "END TEST"
             }
-            print "END TEST"
+            print "END SERVICE"
         }
-        print "END SERVICE"
-    }
-}' >"$work/t.ptu"
-echo "script: $(wc -l <"$work/t.ptu") lines, $services services, $((services * 5)) tests, $((services * 20)) elements"
+    }' >"$work/t.ptu"
+    echo "script: $(wc -l <"$work/t.ptu") lines, $((services * 20 * 5)) VAR, ARRAY and STRUCTURE statements"
+else
+    printf 'struct SutError { int code; SutError(int c = 0) : code(c) {} };\nint sut_call(int a);\n' >"$work/sut.h"
+    awk -v n="$services" 'BEGIN {
+        print "HEADER bench, 1.0, , generated"
+        print "##include \"sut.h\""
+        print "BEGIN"
+        for (s = 1; s <= n; ++s) {
+            print "SERVICE S" s
+            for (t = 1; t <= 5; ++t) {
+                print "TEST T" t
+                print "FAMILY nominal"
+                for (e = 1; e <= 4; ++e) {
+                    print "ELEMENT"
+                    print "COMMENT element " e " of test " t " of service " s
+                    print "EXCEPTION SutError(" e ")"
+                    print "#sut_call(" s * 100 + t * 10 + e ");"
+                    print "END ELEMENT"
+                }
+                print "END TEST"
+            }
+            print "END SERVICE"
+        }
+    }' >"$work/t.ptu"
+    echo "script: $(wc -l <"$work/t.ptu") lines, $services services, $((services * 5)) tests, $((services * 20)) elements"
+fi
 
-(cd "$work" && "$run" t.ptu out >/dev/null 2>"$work/messages")
+(cd "$work" && "$run" t.ptu out "${options[@]}" >/dev/null 2>"$work/messages")
 status=$?
 [ "$status" -le 3 ] || { echo "ut_compile ended with $status" >&2; head -20 "$work/messages" >&2; exit 1; }
 (cd "$work" && g++ -O0 -c -std=c++17 -I"$work" out.cc -o out.o) || { echo "g++ rejects the program" >&2; exit 1; }
 
-ours=(/bin/sh -c "cd '$work' && '$run' t.ptu out >/dev/null 2>&1; exit 0")
+quoted_options=$(printf " '%s'" "${options[@]}")
+ours=(/bin/sh -c "cd '$work' && '$run' t.ptu out$quoted_options >/dev/null 2>&1; exit 0")
 theirs=(/bin/sh -c "cd '$work' && g++ -O0 -c -std=c++17 -I'$work' out.cc -o out.o")
 cc -O2 -o "$work/timer" "$here/benchmarks/interleave_timer.c" || exit 2
 "$work/timer" "$rounds" ut_compile -- "${ours[@]}" -- g++ -- "${theirs[@]}" >"$work/times" || exit 1
