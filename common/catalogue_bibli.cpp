@@ -117,6 +117,7 @@ const message_entry bibli_rows[] = {
     {"NBPARADIF", "Errors (bibli)", "%1Number of parameters different from environment %2", "Error code is \"NBPARADIF\""},
     {"NBVAINOVE", "Errors (bibli)", "%1Number of EV IN too big in the current test %2", "Error code is \"NBVAINOVE\""},
     {"NBVALLIST", "Errors (bibli)", "The Number of values in the list is too big %1", "Error code is \"NBVALLIST\""},
+    {"NBVRECORD", "Errors (bibli)", "%1Too many elements to describe one by one %2", "Error code is \"NBVRECORD\""},
     {"NOMBASABS", "Errors (bibli)", "%1Missing database name", "Error code is \"NOMBASABS\""},
     {"NOMPARINC", "Errors (bibli)", "%1Bad parameter name %2", "Error code is \"NOMPARINC\""},
     {"NOMVARINC", "Errors (bibli)", "%1Bad variable name %2", "Error code is \"NOMVARINC\""},

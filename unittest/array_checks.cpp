@@ -73,7 +73,7 @@ bound_value evaluate_bound(const std::string &text, int32_t language, int32_t di
             b.kind = IRREDUCTIBLE_EXPRESSION;   // beyond 32 bits: no constant bound
         b.value = v;
         std::string t = text;
-        if (convert_value_text(op, 6, dialect, ENTIER, 6, 8, t, text.c_str()))
+        if (convert_value_text(op, 6, dialect, ENTIER, 6, 0, t, text.c_str()))
             b.text = t;
     } else if (op.kind == STRING_CST) {
         b.value = op.text.size() == 1 ? static_cast<unsigned char>(op.text[0]) : -1;
@@ -359,7 +359,8 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
             constant_remove(index.c_str(), language);
             if (depth == 1)
                 constant_remove("I", language);
-            if (value == last)
+            // A list too short here is too short for the elements after.
+            if (value == last || !found)
                 break;
         }
     }
@@ -404,6 +405,14 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
         emit_error_c("TAITABINC", (part->name + "..]").c_str());
         return;
     }
+    // Every element of this dimension gets at least one record.
+    int64_t &budget = ut_lib().variables.record_budget;
+    if (budget >= 0 && dimension > budget) {
+        emit_error_c("NBVRECORD", (part->name + "..]").c_str());
+        budget = -1;
+    }
+    if (budget < 0)
+        return;
     const value_options &o = statement.options;
     struct split_list {
         value_list_elements *list = nullptr;
@@ -490,6 +499,8 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
         }
         if (found)
             gen_list_checks(element, prefix + part->name + index, closing, r, language, dialect, depth + 1);
+        else
+            budget = -1;   // the lists are too short for every further element as well
         if (analysed) {
             if (depth == 1)
                 prepro_line("#undef IORLIM");
@@ -499,7 +510,7 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
                 constant_remove("I", language);
             constant_remove(index.c_str(), language);
         }
-        if (value == last)
+        if (value == last || budget < 0)
             break;
     }
 }

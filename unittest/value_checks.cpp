@@ -397,6 +397,9 @@ void gene_var_trace_text(var_statement &statement, int32_t &r, int32_t language,
 void gene_list_trace_text(const std::string &element, const value_options &options, int32_t &r, int32_t language,
                           int32_t dialect)
 {
+    int64_t &budget = ut_lib().variables.record_budget;
+    if (budget > 0)
+        --budget;
     value_options o = options;
     std::string expression = element;
     if (language_analysed(language)) {

@@ -14,6 +14,11 @@
 // of every dimension and their product stay within 32 bits.
 constexpr int64_t ELEMENT_COUNT_LIMIT = INT32_MAX;
 
+// V records of one statement's elements (NBVRECORD beyond): the records
+// describe elements one by one, so a huge array is refused instead of
+// writing without bound.
+constexpr int64_t ELEMENT_RECORD_LIMIT = 1 << 20;
+
 int32_t gen_value_check(const std::string &checked, const var_statement &statement, int32_t number,
                         const std::string &index_text, int32_t language, int32_t dialect, int32_t no_init_check);
 void gene_var_trace_text(var_statement &statement, int32_t &record_number, int32_t language, int32_t dialect,

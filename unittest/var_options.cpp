@@ -252,6 +252,25 @@ std::string case_adjusted(std::string text, int32_t case_mode, int32_t language)
 
 } // namespace
 
+int32_t predefined_type(std::string &type_text, std::string &french, int32_t &kind, value_format &format,
+                        int32_t list, int32_t &size)
+{
+    // The predefined words are lower-case; the languages whose names are
+    // upper-cased write them in capitals.
+    std::string copy = type_text;
+    if (ut_predefined_type(copy, french, kind, format, list, size)) {
+        type_text = copy;
+        return 1;
+    }
+    copy = type_text;
+    for (char &c : copy)
+        c = char(tolower(static_cast<unsigned char>(c)));
+    if (copy == type_text || !ut_predefined_type(copy, french, kind, format, list, size))
+        return 0;
+    type_text = copy;
+    return 1;
+}
+
 const char *var_form_word_text(var_form_word word)
 {
     static const char *const words[VW_COUNT][2] = {
@@ -700,7 +719,7 @@ int32_t var_resolve_type(var_statement &r, const char *variable, int32_t languag
     std::string type_text = o.type_text, french = o.type_french_name;
     int32_t found = 0;
     if (!str_trimmed(type_text).empty())
-        found = ut_predefined_type(type_text, french, kind, format, o.init_in || o.ev_in, size);
+        found = predefined_type(type_text, french, kind, format, o.init_in || o.ev_in, size);
     int32_t resolved = found;
     if (found) {
         o.type_kind = kind;

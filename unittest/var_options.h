@@ -52,6 +52,10 @@ int32_t var_statement_mode();
 void var_statement_mode_set(int32_t mode);
 int32_t registre_warning();
 
+// ut_predefined_type, also for a type word written in capitals.
+int32_t predefined_type(std::string &type_text, std::string &french, int32_t &kind, value_format &format,
+                        int32_t list, int32_t &size);
+
 // Clears a record as the caller must before a statement: texts empty, flags
 // 0, display format 6, size 0, kind 0, no reference.
 void var_statement_clear(var_statement &statement);

@@ -34,6 +34,8 @@ struct ut_var_state {
     // the last aggregate field parsed.
     std::string current_value_text;
     int32_t statement_mode = 0;
+    // V records one statement may still write (see gen_list_checks).
+    int64_t record_budget = 1 << 20;
     // The target language of the statement being generated.
     int32_t statement_language = 6;
     // The prefix of unnamed structures (XVL_UNAMESTRUCT), read once.

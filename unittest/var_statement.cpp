@@ -238,6 +238,7 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
             } else if (gen_var_checks(record, "", "", counter, "0", count, language, dialect, 1, 0)) {
                 if (o.field_aggregate)
                     o.init_keep = kept;
+                vs().record_budget = ELEMENT_RECORD_LIMIT;
                 gen_list_checks(record, "", "", counter, language, dialect, 1);
             }
             if (o.field_last && o.field_aggregate && !o.init_text.empty()) {
@@ -303,7 +304,7 @@ void declare_one(const std::string &statement, int32_t language, std::vector<std
         std::string type_copy = type, french;
         int32_t kind = 0, size = 0;
         value_format format = 6;
-        const int32_t predefined = ut_predefined_type(type_copy, french, kind, format, 0, size);
+        const int32_t predefined = predefined_type(type_copy, french, kind, format, 0, size);
         struct_name_entry *structure = predefined ? nullptr : struct_name_find(type.c_str());
         if (!predefined && !structure) {
             emit_error_c("TYPEINCON", type.c_str());

@@ -3,6 +3,7 @@
 
 #include "decl_iface.h"
 #include "expr_lex.h"
+#include "messages.h"
 #include "quoting.h"
 #include "sysio.h"
 #include "textutil.h"
@@ -76,10 +77,25 @@ void text_split_elements(const std::string &inside, std::vector<std::string> &ou
     }
 }
 
+namespace {
+
+// The preprocessor makes its line the messages' current line: it gets the
+// statement's own file and line.
+void prepro_at_statement(const std::string &text, char **raw)
+{
+    char file[CURRENT_FILE_SIZE];
+    get_current_file(file);
+    const int32_t line = get_current_line();
+    decl_prepro_text(text.c_str(), 1, file, uint32_t(line), raw);
+    set_current_line(line);
+}
+
+} // namespace
+
 int32_t prepro_value(const std::string &text, std::string &out)
 {
     char *raw = nullptr;
-    decl_prepro_text(text.c_str(), 1, decl_current_file(), decl_current_line(), &raw);
+    prepro_at_statement(text, &raw);
     if (!raw) {
         out.clear();
         return 0;
@@ -92,7 +108,7 @@ int32_t prepro_value(const std::string &text, std::string &out)
 void prepro_line(const std::string &line)
 {
     char *raw = nullptr;
-    decl_prepro_text(line.c_str(), 1, decl_current_file(), decl_current_line(), &raw);
+    prepro_at_statement(line, &raw);
     mem_free(raw);
 }
 
@@ -100,7 +116,12 @@ expr_node *analyse_value(const std::string &text)
 {
     if (str_trimmed(text).empty())
         return nullptr;
-    return decl_analyse_expr(text.c_str(), decl_current_scope());
+    // The analyser reports at its context line: the statement's.
+    const int32_t line = get_current_line();
+    decl_set_line(uint32_t(line));
+    expr_node *node = decl_analyse_expr(text.c_str(), decl_current_scope());
+    set_current_line(line);
+    return node;
 }
 
 std::string expr_image(const expr_node *node)

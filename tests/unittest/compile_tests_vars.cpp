@@ -294,3 +294,90 @@ TEST(CompileVars, StructuresOfTheSystemHeaders)
     EXPECT_TRUE(has(r.trace, "EDV_STR_CPP 21 \"GMT\" [\"GMT\",\"GMT\"] PASS")) << r.trace;
     EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
 }
+
+TEST(CompileVars, PascalElementListsBoundsAndDeclaredTypes)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = "HEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n"
+               "VAR tab[1..3], integer, INIT=[1, 2, 3], EV=[4, 5, 6]\n"
+               "VAR c[1..2], integer, INIT=0, EV=0\n"
+               "VAR c['a'..'ab'], integer, INIT=0, EV=0\n"
+               "DECLARE v = integer\n"
+               "VAR v, INIT=1, EV=2\n"
+               "VAR w, INIT=1, EV=2\n"
+               "VAR big[-2147483647..2147483647], integer, INIT=0, EV=0\n"
+               "VAR big[0..2147483646], integer, INIT=0, EV=0\n"
+               "VAR e[1..3], integer, INIT=[1, 2], EV=0\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.options = {"-lang", "1"};
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    const std::string program = unfolded(r.program);
+    // Element lists unrolled: one check per element, numbers n to n+2.
+    for (const char *call : {"(long)(TAB[1]),0+6,10, (long)(4)", "(long)(TAB[2]),0+7,10, (long)(5)",
+                             "(long)(TAB[3]),0+8,10, (long)(6)"})
+        EXPECT_TRUE(has(program, call)) << call << "\n" << r.program;
+    const std::vector<std::string> v = records_starting(r.records, 'V');
+    ASSERT_GE(v.size(), 3u) << r.records;
+    EXPECT_EQ(v[0], "V6 TAB[1] RA=FORM=CD32, INIT=1, VA=4,");
+    EXPECT_EQ(v[2], "V8 TAB[3] RA=FORM=CD32, INIT=3, VA=6,");
+    // A run-time loop of Pascal: its variable, and I1 in the index text.
+    EXPECT_TRUE(has_text_line(r.program, "for( IPBOYER1=1;IPBOYER1 <= 2;++IPBOYER1){")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(C[IPBOYER1]),((0)*2)+I1-(1)+9,")) << r.program;
+    EXPECT_TRUE(has(r.messages, "-E-TYPESMISM,  [t.ptu:9] Types mismatch CHAR , STRING")) << r.messages;
+    // The declared type serves the VAR without type; without DECLARE none.
+    EXPECT_TRUE(has(program, "(long)(V),")) << r.program;
+    EXPECT_FALSE(has(r.messages, "[t.ptu:11] Unknown type")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-TYPEINCON,  [t.ptu:12]")) << r.messages;
+    // 4294967295 elements: beyond 32 bits; 2147483647 elements: the limit.
+    EXPECT_TRUE(has(r.messages, "-E-TAITABINC,  [t.ptu:13] Unkown BIG[..] array size")) << r.messages;
+    EXPECT_FALSE(has(r.messages, "[t.ptu:14] Unkown")) << r.messages;
+    EXPECT_TRUE(has_text_line(r.program, "for( IPBOYER1=0;IPBOYER1 <= 2147483646;++IPBOYER1){")) << r.program;
+    // Its elements are too many to get a V record each.
+    EXPECT_TRUE(has(r.messages, "-E-NBVRECORD,  [t.ptu:14]")) << r.messages;
+    EXPECT_LT(r.records.size(), 100000u);
+    // A list shorter than the dimension: the third element is not checked.
+    EXPECT_TRUE(has(r.messages, "-E-ELEMLISTE,  [t.ptu:15]")) << r.messages;
+    EXPECT_TRUE(has(program, "(long)(E[2])")) << r.program;
+    EXPECT_FALSE(has(program, "(long)(E[3])")) << r.program;
+}
+
+TEST(CompileVars, TablesLimitsAndLongRecords)
+{
+    temp_dir dir;
+    std::string hundred_and_one;
+    for (int i = 1; i <= 101; ++i)
+        hundred_and_one += (i > 1 ? ", " : "") + std::to_string(i);
+    std::string nine;
+    for (int i = 1; i <= 9; ++i)
+        nine += "VAR sel, INIT IN [1, 2], EV=sel\n";
+    std::string long_ev = "tab[I1]";
+    while (long_ev.size() < 300)
+        long_ev += "+tab[I1]-tab[I1]";
+    ut_case c = with_sut("VAR x, INIT IN [" + hundred_and_one + "], EV=x\n" + nine +
+                         "ARRAY tab[0..9], INIT==, EV=" + long_ev + "\n");
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_TRUE(has(r.messages, "-E-NBVALLIST,  The Number of values in the list is too big [t.ptu:8]")) << r.messages;
+    EXPECT_EQ(count_of(r.tables, "(J1 == 101 ?"), 0) << r.tables;
+    EXPECT_EQ(count_of(r.tables, "(J1 == 100 ? 100 :101"), 1) << r.tables;
+    // Eight value loops nest; the ninth is refused before it takes a slot.
+    EXPECT_EQ(count_of(r.messages, "-E-NBINITDYN"), 2) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-NBINITDYN,  [t.ptu:16]")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-NBINITDYN,  [t.ptu:17]")) << r.messages;
+    EXPECT_FALSE(has(r.tables, "tab_initin10(")) << r.tables;
+    // The A record of the array is cut at 132 characters.
+    std::vector<std::string> pieces;
+    const std::vector<std::string> all = record_lines(r.records);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i][0] == 'A') {
+            for (size_t k = i; k < all.size() && (k == i || all[k][0] == '&'); ++k)
+                pieces.push_back(all[k]);
+        }
+    ASSERT_GE(pieces.size(), 3u) << r.records;
+    EXPECT_EQ(pieces[0].size(), 132u);
+    EXPECT_EQ(pieces[1].size(), 132u);
+    EXPECT_EQ(pieces[1][0], '&');
+    EXPECT_EQ(pieces.back()[0], '&');
+}
