@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 
 namespace {
 
@@ -137,11 +136,26 @@ TEST(CompileVars, ValueListsLoopsAndTables)
     EXPECT_TRUE(has(r.program, " for ( J2 = 1; (J2-1) < 5; J2++ ) {")) << r.program;
     EXPECT_TRUE(has(r.program, " for ( J3 = 1; (J3-1) < 5 ; J3++ ) {")) << r.program;
     // The random table: 0.0, three values in 0.001..1.999, -10.0.
-    const std::regex table(R"(float rand3\[\] = \{ 0\.0, ([01]\.\d+), ([01]\.\d+), ([01]\.\d+), -10\.0\};)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.tables, m, table)) << r.tables;
-    for (int i = 1; i <= 3; ++i) {
-        const double v = std::stod(m[i].str());
+    const std::string head = "float rand3[] = { ";
+    const size_t at = r.tables.find(head);
+    ASSERT_NE(at, std::string::npos) << r.tables;
+    const size_t end = r.tables.find("};", at);
+    ASSERT_NE(end, std::string::npos) << r.tables;
+    std::vector<std::string> values;
+    std::string all = r.tables.substr(at + head.size(), end - at - head.size());
+    for (size_t start = 0; start <= all.size();) {
+        const size_t comma = all.find(", ", start);
+        values.push_back(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 2;
+    }
+    ASSERT_EQ(values.size(), 5u) << all;
+    EXPECT_EQ(values.front(), "0.0");
+    EXPECT_EQ(values.back(), "-10.0");
+    for (size_t i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(values[i].rfind("0.", 0) == 0 || values[i].rfind("1.", 0) == 0) << values[i];
+        const double v = std::stod(values[i]);
         EXPECT_GT(v, 0.0);
         EXPECT_LT(v, 2.0);
     }
