@@ -16,6 +16,10 @@
 #   c                   the C build (ut_compile -C) on the same script without
 #                       its EXCEPTION statements, each test repeated by a
 #                       loop, against gcc -O0 -c -std=c99 of its program;
+#   vars                each element holds VAR, ARRAY and STRUCTURE statements
+#                       over variables of the system headers stdlib.h and
+#                       time.h (div_t, struct tm) and of arrays, read through
+#                       "##include <...>";
 #   stubs               SERVICES DEFINE STUB blocks of 10 functions each
 #                       (int f(int _in a, int _out b) and a void one of a
 #                       struct), then a service whose elements hold one STUB
@@ -37,7 +41,41 @@ mkdir -p "$work/lib"
 cp "$here/tests/runtime/TP.h" "$here/tests/runtime/tp_c.h" "$work/lib/"
 export XVLTGT=$work
 
-if [ "$script" = stubs ]; then
+options=()
+if [ "$script" = vars ]; then
+    gcc_include=$(ls -d /usr/lib/gcc/x86_64-linux-gnu/*/include | tail -1)
+    options=(-I /usr/include/x86_64-linux-gnu -I /usr/include -I "$gcc_include" -D __x86_64__ -D __LP64__
+             -D "__builtin_va_list=char*" -D __cplusplus)
+    printf '#include <stdlib.h>\n#include <time.h>\nextern div_t q;\nextern struct tm when;\nextern int tab[16];\n'\
+'extern double level;\nextern unsigned short count;\nvoid sut_call(int a);\n' >"$work/sut.h"
+    awk -v n="$services" 'BEGIN {
+        print "##include <stdlib.h>"
+        print "##include <time.h>"
+        print "##include \"sut.h\""
+        print "HEADER bench, 1.0, , generated"
+        print "BEGIN"
+        for (s = 1; s <= n; ++s) {
+            print "SERVICE S" s
+            for (t = 1; t <= 5; ++t) {
+                print "TEST T" t
+                print "FAMILY nominal"
+                for (e = 1; e <= 4; ++e) {
+                    print "ELEMENT"
+                    print "VAR count, INIT=" e ", EV=" e + t
+                    print "VAR level, INIT=0, EV=" s ".5, DELTA=10%"
+                    print "ARRAY tab[0..15], INIT==, MIN=0, MAX=" s
+                    print "STRUCTURE q, INIT==, EV={" e ", " t "}"
+                    print "STRUCTURE when, INIT==, EV={0, 0, 0, 2, 0, 70, 5, 1, 0, 0, \"GMT\"}"
+                    print "#sut_call(" s * 100 + t * 10 + e ");"
+                    print "END ELEMENT"
+                }
+                print "END TEST"
+            }
+            print "END SERVICE"
+        }
+    }' >"$work/t.ptu"
+    echo "script: $(wc -l <"$work/t.ptu") lines, $((services * 20 * 5)) VAR, ARRAY and STRUCTURE statements"
+elif [ "$script" = stubs ]; then
 awk -v n="$services" 'BEGIN {
     print "struct P { int x; int y; };" > "/dev/stderr"
     print "HEADER bench, 1.0, , generated"
@@ -105,13 +143,15 @@ if [ "$mode" = c ]; then
 else
     build_flag= compiler=g++ program=out.cc standard=c++17
 fi
-(cd "$work" && "$run" t.ptu out $build_flag >/dev/null 2>"$work/messages")
+(cd "$work" && "$run" t.ptu out $build_flag "${options[@]}" >/dev/null 2>"$work/messages")
 status=$?
 [ "$status" -le 3 ] || { echo "ut_compile ended with $status" >&2; head -20 "$work/messages" >&2; exit 1; }
 (cd "$work" && $compiler -O0 -c -std=$standard -I"$work" $program -o out.o) ||
     { echo "$compiler rejects the program" >&2; exit 1; }
 
-ours=(/bin/sh -c "cd '$work' && '$run' t.ptu out $build_flag >/dev/null 2>&1; exit 0")
+quoted_options=$(printf " '%s'" "${options[@]}")
+[ ${#options[@]} -eq 0 ] && quoted_options=
+ours=(/bin/sh -c "cd '$work' && '$run' t.ptu out $build_flag$quoted_options >/dev/null 2>&1; exit 0")
 theirs=(/bin/sh -c "cd '$work' && $compiler -O0 -c -std=$standard -I'$work' $program -o out.o")
 cc -O2 -o "$work/timer" "$here/benchmarks/interleave_timer.c" || exit 2
 "$work/timer" "$rounds" ut_compile -- "${ours[@]}" -- "$compiler" -- "${theirs[@]}" >"$work/times" || exit 1

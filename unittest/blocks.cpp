@@ -848,7 +848,3 @@ void gene_muet(int32_t language, const char *operand, int32_t dialect, const cha
     const std::string name = identifier(dot == std::string::npos ? head : head.substr(dot + 1));
     stub_calls_parse(unit.c_str(), name.c_str(), text.substr(paren).c_str());
 }
-
-// Operations of the value lists that the block ends call; their part of the
-// library fills them in.
-void value_lists_release(int32_t) {}

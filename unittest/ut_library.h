@@ -10,6 +10,7 @@
 #include "ribbon.h"
 #include "stub_params.h"
 #include "statement_state.h"
+#include "var_state.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -220,6 +221,7 @@ struct ut_library {
     stub_param_registry stubs;    // stubbed functions, for the whole run
     ut_statement_state statements;   // run parameters, phases, open blocks
     ut_definition_state definitions; // the open structure or stub definition
+    ut_var_state variables;          // index trees, value tables and loops
 };
 
 ut_library &ut_lib();

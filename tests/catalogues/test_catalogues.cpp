@@ -176,9 +176,9 @@ TEST(CatalogueRows, CompilerSyntaxTextsAreUnexpectedWords)
 TEST(CatalogueRows, BibliContextsAndPlaces)
 {
     const auto rows = bibli_catalogue_rows();
-    EXPECT_EQ(rows.size(), 238u);
+    EXPECT_EQ(rows.size(), 240u);
     const std::map<std::string, int> totals = {
-        {"Internal Errors (bibli)", 15}, {"Fatal Errors (bibli)", 23}, {"Errors (bibli)", 102},
+        {"Internal Errors (bibli)", 15}, {"Fatal Errors (bibli)", 23}, {"Errors (bibli)", 104},
         {"Warnings (bibli)", 84},        {"Informations (bibli)", 10}, {"-", 4}};
     EXPECT_EQ(context_totals(rows), totals);
     // The one warning registered among the fatal errors.

@@ -43,11 +43,58 @@ public:
     // A call of a stub: its M record and the call's number from 1.
     void EDV_CHRONO_MUET_CPP(int record, int ignored, int call);
     int exit_status();
+    // Checks: first the run-time flag, then the mode (1: EV ==, the value is
+    // recorded without a verdict), the value, the check number, and the
+    // bounds; a line with PASS or FAIL.
+    void EDV_INTEGER_CPP(int runtime, int mode, long value, int number, int base, long low, long high);
+    void EDV_UNSIGNED_CPP(int runtime, int mode, unsigned long value, int number, int base, unsigned long low,
+                          unsigned long high);
+    void EDV_CHAR_CPP(int runtime, int mode, char value, int number, char low, char high);
+    void EDV_FLOAT_CPP(int runtime, int mode, float value, int number, float low, float high);
+    void EDV_DOUBLE_CPP(int runtime, int mode, double value, int number, double low, double high);
+    void EDV_LONG_DOUBLE_CPP(int runtime, int mode, long double value, int number, long double low,
+                             long double high);
+    void EDV_STR_CPP(int runtime, int mode, const char *value, int number, const char *low, const char *high);
+    void EDV_POINTER_CPP(int runtime, int mode, void *value, int number, void *expected);
+    // Initial values recorded in the trace.
+    void PTU_INTEGER_CPP(long value, int number, int base);
+    void PTU_UNSIGNED_CPP(unsigned long value, int number, int base);
+    void PTU_BOOLEAN_CPP(long value, int number);
+    void PTU_CHAR_CPP(char value, int number);
+    void PTU_FLOAT_CPP(float value, int number);
+    void PTU_DOUBLE_CPP(double value, int number);
+    void PTU_LONG_DOUBLE_CPP(long double value, int number);
+    // Copies the value into the string variable (recorded with print 1).
+    void INI_STR_CPP(char *variable, int print, int number, const char *value);
+    // The texts up to a null pointer joined; the run time keeps the result
+    // until the trace file is closed.
+    const char *CONCAT_STR_CPP(const char *first, ...);
+    void OPEN_BRA_CPP(int number);
+    void CLOSE_BRA_CPP(int number);
+    void ERV_CPP(int number);
+    void SET_MODE_CST_CPP(int number);
+    void UNSET_MODE_CST_CPP(int number);
+    void SET_MODE_TAB_CPP(int number);
+    void UNSET_MODE_TAB_CPP(int number);
 };
 
 extern XVU_C_RUNTIME orlim_run;
 extern const char *xvu_traces_file;
 extern int J1, J2, J3, J4, J5, J6, J7, J8, J9, J10, J11, J12, J13, J14, J15, J16, J17, J18, J19, J20, J21, J22, J23, J24, J25, J26, J27, J28, J29, J30, J31, J32, J33, J34, J35, J36, J37, J38, J39, J40, J41, J42, J43, J44, J45, J46, J47, J48, J49, J50, J51, J52, J53, J54, J55, J56, J57, J58, J59, J60, J61, J62, J63, J64;
+
+// The index variables of the array checks and the pointer words.
+extern int I1, I2, I3, I4, I5, I6, I7, I8, I9, I10, I11, I12, I13, I14, I15, I16;
+extern int IPBOYER1, IPBOYER2, IPBOYER3, IPBOYER4, IPBOYER5, IPBOYER6, IPBOYER7, IPBOYER8, IPBOYER9, IPBOYER10, IPBOYER11, IPBOYER12, IPBOYER13, IPBOYER14, IPBOYER15, IPBOYER16;
+extern int CPBOYER1, CPBOYER2, CPBOYER3, CPBOYER4, CPBOYER5, CPBOYER6, CPBOYER7, CPBOYER8, CPBOYER9, CPBOYER10, CPBOYER11, CPBOYER12, CPBOYER13, CPBOYER14, CPBOYER15, CPBOYER16;
+extern char xvu_nonil_mark;
+extern void xvu_nonil_function();
+// NONIL stands for any non-null pointer in a check; as a value it is a
+// non-null address of the run time.
+#define NIL ((void *)0)
+#define NONIL ((void *)&xvu_nonil_mark)
+#define NILFUNC 0
+#define NONILFUNC (&xvu_nonil_function)
+#define ORLIM_INT(i) ((int)(i))
 
 #define XVU_INIT_DATA orlim_run.INIT_DATA_CPP();
 #define XVU_END_TEST_CPP() orlim_run.END_TEST_CPP()

@@ -2,6 +2,7 @@
 #include "TP.h"
 
 #include <cstdarg>
+#include <deque>
 #include <pthread.h>
 
 namespace {
@@ -359,12 +360,18 @@ void xvl_end_probe(void *) {}
 #include "TP.h"
 
 XVU_C_RUNTIME orlim_run;
+int I1, I2, I3, I4, I5, I6, I7, I8, I9, I10, I11, I12, I13, I14, I15, I16;
+int IPBOYER1, IPBOYER2, IPBOYER3, IPBOYER4, IPBOYER5, IPBOYER6, IPBOYER7, IPBOYER8, IPBOYER9, IPBOYER10, IPBOYER11, IPBOYER12, IPBOYER13, IPBOYER14, IPBOYER15, IPBOYER16;
+int CPBOYER1, CPBOYER2, CPBOYER3, CPBOYER4, CPBOYER5, CPBOYER6, CPBOYER7, CPBOYER8, CPBOYER9, CPBOYER10, CPBOYER11, CPBOYER12, CPBOYER13, CPBOYER14, CPBOYER15, CPBOYER16;
+char xvu_nonil_mark;
+void xvu_nonil_function() {}
 int J1, J2, J3, J4, J5, J6, J7, J8, J9, J10, J11, J12, J13, J14, J15, J16, J17, J18, J19, J20, J21, J22, J23, J24, J25, J26, J27, J28, J29, J30, J31, J32, J33, J34, J35, J36, J37, J38, J39, J40, J41, J42, J43, J44, J45, J46, J47, J48, J49, J50, J51, J52, J53, J54, J55, J56, J57, J58, J59, J60, J61, J62, J63, J64;
 
 namespace {
 
 FILE *xvu_trace = nullptr;
 int xvu_failed = 0;
+std::deque<std::string> xvu_texts;   // results of CONCAT_STR_CPP (their addresses stay)
 
 void xvu_line(const char *format, ...)
 {
@@ -394,7 +401,147 @@ void XVU_C_RUNTIME::CLF_CPP(const char *name)
     if (xvu_trace)
         fclose(xvu_trace);
     xvu_trace = nullptr;
+    xvu_texts.clear();
 }
+
+namespace {
+
+// One check line: the verdict, or none for EV ==; a FAIL makes the run fail.
+void xvu_verdict(const char *call, int mode, int number, const std::string &value, const std::string &low,
+                 const std::string &high, bool pass)
+{
+    if (mode == 1) {
+        xvu_line("%s %d %s RECORDED", call, number, value.c_str());
+        return;
+    }
+    if (!pass)
+        xvu_failed = 1;
+    xvu_line("%s %d %s [%s,%s] %s", call, number, value.c_str(), low.c_str(), high.c_str(), pass ? "PASS" : "FAIL");
+}
+
+std::string xvu_real(long double v)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%.9Lg", v);
+    return text;
+}
+
+std::string xvu_char(char c)
+{
+    char text[16];
+    if (c >= 32 && c < 127)
+        snprintf(text, sizeof text, "'%c'", c);
+    else
+        snprintf(text, sizeof text, "%d", int(c));
+    return text;
+}
+
+} // namespace
+
+void XVU_C_RUNTIME::EDV_INTEGER_CPP(int, int mode, long value, int number, int, long low, long high)
+{
+    xvu_verdict("EDV_INTEGER_CPP", mode, number, std::to_string(value), std::to_string(low), std::to_string(high),
+                low <= value && value <= high);
+}
+
+void XVU_C_RUNTIME::EDV_UNSIGNED_CPP(int, int mode, unsigned long value, int number, int, unsigned long low,
+                                     unsigned long high)
+{
+    xvu_verdict("EDV_UNSIGNED_CPP", mode, number, std::to_string(value), std::to_string(low), std::to_string(high),
+                low <= value && value <= high);
+}
+
+void XVU_C_RUNTIME::EDV_CHAR_CPP(int, int mode, char value, int number, char low, char high)
+{
+    xvu_verdict("EDV_CHAR_CPP", mode, number, xvu_char(value), xvu_char(low), xvu_char(high),
+                low <= value && value <= high);
+}
+
+void XVU_C_RUNTIME::EDV_FLOAT_CPP(int, int mode, float value, int number, float low, float high)
+{
+    xvu_verdict("EDV_FLOAT_CPP", mode, number, xvu_real(value), xvu_real(low), xvu_real(high),
+                low <= value && value <= high);
+}
+
+void XVU_C_RUNTIME::EDV_DOUBLE_CPP(int, int mode, double value, int number, double low, double high)
+{
+    xvu_verdict("EDV_DOUBLE_CPP", mode, number, xvu_real(value), xvu_real(low), xvu_real(high),
+                low <= value && value <= high);
+}
+
+void XVU_C_RUNTIME::EDV_LONG_DOUBLE_CPP(int, int mode, long double value, int number, long double low,
+                                        long double high)
+{
+    xvu_verdict("EDV_LONG_DOUBLE_CPP", mode, number, xvu_real(value), xvu_real(low), xvu_real(high),
+                low <= value && value <= high);
+}
+
+void XVU_C_RUNTIME::EDV_STR_CPP(int, int mode, const char *value, int number, const char *low, const char *high)
+{
+    const std::string v = value ? value : "(null)", l = low ? low : "", h = high ? high : "";
+    xvu_verdict("EDV_STR_CPP", mode, number, "\"" + v + "\"", "\"" + l + "\"", "\"" + h + "\"",
+                value && l <= v && v <= h);
+}
+
+void XVU_C_RUNTIME::EDV_POINTER_CPP(int, int mode, void *value, int number, void *expected)
+{
+    const bool any = expected == static_cast<void *>(&xvu_nonil_mark);
+    const std::string shown = value ? "NONIL" : "NIL";
+    const std::string wanted = any ? "NONIL" : expected ? "address" : "NIL";
+    xvu_verdict("EDV_POINTER_CPP", mode, number, value == expected ? wanted : shown, wanted, wanted,
+                any ? value != nullptr : value == expected);
+}
+
+void XVU_C_RUNTIME::PTU_INTEGER_CPP(long value, int number, int) { xvu_line("PTU_INTEGER_CPP %d %ld", number, value); }
+void XVU_C_RUNTIME::PTU_UNSIGNED_CPP(unsigned long value, int number, int)
+{
+    xvu_line("PTU_UNSIGNED_CPP %d %lu", number, value);
+}
+void XVU_C_RUNTIME::PTU_BOOLEAN_CPP(long value, int number) { xvu_line("PTU_BOOLEAN_CPP %d %ld", number, value); }
+void XVU_C_RUNTIME::PTU_CHAR_CPP(char value, int number) { xvu_line("PTU_CHAR_CPP %d %s", number, xvu_char(value).c_str()); }
+void XVU_C_RUNTIME::PTU_FLOAT_CPP(float value, int number) { xvu_line("PTU_FLOAT_CPP %d %s", number, xvu_real(value).c_str()); }
+void XVU_C_RUNTIME::PTU_DOUBLE_CPP(double value, int number)
+{
+    xvu_line("PTU_DOUBLE_CPP %d %s", number, xvu_real(value).c_str());
+}
+void XVU_C_RUNTIME::PTU_LONG_DOUBLE_CPP(long double value, int number)
+{
+    xvu_line("PTU_LONG_DOUBLE_CPP %d %s", number, xvu_real(value).c_str());
+}
+
+void XVU_C_RUNTIME::INI_STR_CPP(char *variable, int print, int number, const char *value)
+{
+    const char *v = value ? value : "";
+    // The script compiler refuses constants longer than the array; a value
+    // computed at run time is the test's own business.
+    memcpy(variable, v, strlen(v) + 1);
+    if (print)
+        xvu_line("INI_STR_CPP %d \"%s\"", number, v);
+}
+
+const char *XVU_C_RUNTIME::CONCAT_STR_CPP(const char *first, ...)
+{
+    std::string all;
+    va_list arguments;
+    va_start(arguments, first);
+    for (const char *p = first; p; p = va_arg(arguments, const char *))
+        all += p;
+    va_end(arguments);
+    xvu_texts.push_back(all);
+    return xvu_texts.back().c_str();
+}
+
+void XVU_C_RUNTIME::OPEN_BRA_CPP(int number) { xvu_line("OPEN_BRA_CPP %d", number); }
+void XVU_C_RUNTIME::CLOSE_BRA_CPP(int number) { xvu_line("CLOSE_BRA_CPP %d", number); }
+void XVU_C_RUNTIME::ERV_CPP(int number)
+{
+    xvu_failed = 1;
+    xvu_line("ERV_CPP %d FAIL", number);
+}
+void XVU_C_RUNTIME::SET_MODE_CST_CPP(int number) { xvu_line("SET_MODE_CST_CPP %d", number); }
+void XVU_C_RUNTIME::UNSET_MODE_CST_CPP(int number) { xvu_line("UNSET_MODE_CST_CPP %d", number); }
+void XVU_C_RUNTIME::SET_MODE_TAB_CPP(int number) { xvu_line("SET_MODE_TAB_CPP %d", number); }
+void XVU_C_RUNTIME::UNSET_MODE_TAB_CPP(int number) { xvu_line("UNSET_MODE_TAB_CPP %d", number); }
 
 void XVU_C_RUNTIME::DCL_OP_CPP(int record, const char *name) { xvu_line("DCL_OP_CPP %d %s", record, name); }
 void XVU_C_RUNTIME::DCL_TST_CPP(int record, const char *name) { xvu_line("DCL_TST_CPP %d %s", record, name); }

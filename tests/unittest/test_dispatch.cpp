@@ -108,7 +108,8 @@ TEST_F(Dispatch, EveryKeywordRowColumnAndOperandRule)
 
 TEST_F(Dispatch, KeywordsInLowerCaseAndTheSemicolonRule)
 {
-    EXPECT_TRUE(has(run("var x"), "INSTNCOMP"));
+    const std::string v = run("var x");
+    EXPECT_TRUE(has(v, "IDENTIINC")) << v;   // the VAR handler analysed the name
     EXPECT_FALSE(has(run("var x"), "STXMETAIN"));
     EXPECT_FALSE(has(run("COMMENT done;"), "LIGNERRON"));
     const std::string m = run("VAR x = 1;");

@@ -1,0 +1,397 @@
+// VAR, ARRAY and STRUCTURE statements through ut_compile: the generated
+// checks, tables, loops and records, and the programs built with the test
+// run time and run, one check line per value with PASS or FAIL.
+#include "compile_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const char *const sut_header = "extern int x;\n"
+                               "extern double d;\n"
+                               "extern unsigned short us;\n"
+                               "extern unsigned short n;\n"
+                               "extern int tab[10];\n"
+                               "extern int down[10];\n"
+                               "extern int grid[2][3];\n"
+                               "extern char name[8];\n"
+                               "extern int sel;\n"
+                               "extern int picked;\n"
+                               "extern double ramp;\n"
+                               "extern double noise;\n"
+                               "struct inner { int a; int b[2]; };\n"
+                               "struct outer { int id; struct inner in; double w; };\n"
+                               "extern struct outer rec;\n"
+                               "int run(int a, int b);\n";
+const char *const sut_source =
+    "#include \"sut.h\"\n"
+    "int x; double d; unsigned short us; unsigned short n = 5; int tab[10]; int down[10]; int grid[2][3];\n"
+    "char name[8]; int sel; int picked; double ramp; double noise; struct outer rec;\n"
+    "int run(int a, int b) {\n"
+    "  x = a + b; d = 2.5; for (int i = 0; i < 10; ++i) { tab[i] = i * 2; down[i] = 9 - i; }\n"
+    "  for (int i = 0; i < 2; ++i) for (int j = 0; j < 3; ++j) grid[i][j] = i * 3 + j;\n"
+    "  picked = sel * 10; rec.id = 7; rec.in.a = 1; rec.in.b[0] = 2; rec.in.b[1] = 3; rec.w = 0.5;\n"
+    "  return x; }\n";
+
+ut_case with_sut(const std::string &statements, const std::string &call = "#run(1, 2);\n")
+{
+    ut_case c;
+    c.script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "ELEMENT\n" +
+               statements + call + "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"sut.h", sut_header}, {"sut.cpp", sut_source}};
+    c.sources = {"sut.cpp"};
+    return c;
+}
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// The program's text joined without its folding, so that a call reads whole.
+std::string unfolded(const std::string &program)
+{
+    std::string out;
+    for (const std::string &line : text_lines(program))
+        out += line;
+    return out;
+}
+
+int count_of(const std::string &text, const std::string &part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+std::vector<std::string> records_starting(const std::string &records, char letter)
+{
+    std::vector<std::string> out;
+    for (const std::string &r : record_lines(records))
+        if (!r.empty() && r[0] == letter)
+            out.push_back(r);
+    return out;
+}
+
+} // namespace
+
+TEST(CompileVars, ScalarChecksPassAndTheirRecords)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, with_sut("VAR x, INIT=0, EV=3\n"
+                                                      "VAR d, INIT=0, EV=2.5, DELTA=10%\n"
+                                                      "VAR us, INIT=1, MIN=0, MAX=n-1\n"
+                                                      "VAR name, INIT=\"abc\", EV=\"abc\"\n"));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    const std::string program = unfolded(r.program);
+    EXPECT_TRUE(has(program, "orlim_run.EDV_INTEGER_CPP(0,0,(long)(x),0+6,10, (long)((int)3), (long)((int)3));"))
+        << r.program;
+    // Both bounds of the unsigned short: the cast of the type, n-1 in parentheses.
+    EXPECT_TRUE(has(program, "(unsigned long)((unsigned short)(n-1))")) << r.program;
+    EXPECT_TRUE(has(program, "orlim_run.EDV_UNSIGNED_CPP(1,0,(unsigned long)(us)")) << r.program;
+    EXPECT_TRUE(has(program, "orlim_run.INI_STR_CPP((char *)(name), 0, 0+9 , orlim_run.CONCAT_STR_CPP(\"abc\","))
+        << r.program;
+    EXPECT_TRUE(has(program, "try {orlim_run.EDV_INTEGER_CPP(")) << r.program;
+    EXPECT_TRUE(has(program, " } catch (...) { }")) << r.program;
+    const std::vector<std::string> v = records_starting(r.records, 'V');
+    ASSERT_EQ(v.size(), 4u) << r.records;
+    EXPECT_EQ(v[0], "V6 x RA=FORM=CD32, INIT=0, VA=3,");
+    EXPECT_EQ(v[2], "V8 us RA=FORM=CU16, INIT=1, VA=0<=VA<=n-1,");
+    // Each V record follows the E12 record of its line.
+    const std::vector<std::string> all = record_lines(r.records);
+    const auto at = std::find(all.begin(), all.end(), v[0]);
+    ASSERT_NE(at, all.begin());
+    EXPECT_EQ(*(at - 1), "E12 0 8");
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 6 3 [3,3] PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_DOUBLE_CPP 7 2.5 [2.25,2.75] PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 8 1 [0,4] PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_STR_CPP 9 \"abc\" [\"abc\",\"abc\"] PASS")) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+}
+
+TEST(CompileVars, WrongExpectedValueFailsTheRun)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, with_sut("VAR x, INIT=0, EV=4\nVAR d, INIT=0, EV=3.0, DELTA=0.1\n"));
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_NE(r.run_status, 0);
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 6 3 [4,4] FAIL")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_DOUBLE_CPP 7 2.5 [2.9,3.1] FAIL")) << r.trace;
+}
+
+TEST(CompileVars, ValueListsLoopsAndTables)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, with_sut("VAR sel, INIT IN [1, 2, 3], EV=sel\n"
+                                                      "VAR picked, INIT=0, EV (sel) IN [10, 20, 30]\n"
+                                                      "VAR ramp, INIT FROM 0 TO 10 NB_VALUE 5, EV==\n"
+                                                      "VAR noise, INIT FROM 0 TO 100 NB_RANDOM 3 + BOUNDS, MIN=0, "
+                                                      "MAX=100\n"));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_TRUE(has_text_line(r.tables, "#define tab_initin1(J1) (J1 == 1 ? 1 :(J1 == 2 ? 2 :3))")) << r.tables;
+    EXPECT_TRUE(has_text_line(r.tables, "#define tab_vain1(J1) (J1 == 1 ? 10 :(J1 == 2 ? 20 :30))")) << r.tables;
+    EXPECT_TRUE(has(r.program, " for ( J2 = 1; (J2-1) < 5; J2++ ) {")) << r.program;
+    EXPECT_TRUE(has(r.program, " for ( J3 = 1; (J3-1) < 5 ; J3++ ) {")) << r.program;
+    // The random table: 0.0, three values in 0.001..1.999, -10.0.
+    const std::string head = "float rand3[] = { ";
+    const size_t at = r.tables.find(head);
+    ASSERT_NE(at, std::string::npos) << r.tables;
+    const size_t end = r.tables.find("};", at);
+    ASSERT_NE(end, std::string::npos) << r.tables;
+    std::vector<std::string> values;
+    std::string all = r.tables.substr(at + head.size(), end - at - head.size());
+    for (size_t start = 0; start <= all.size();) {
+        const size_t comma = all.find(", ", start);
+        values.push_back(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 2;
+    }
+    ASSERT_EQ(values.size(), 5u) << all;
+    EXPECT_EQ(values.front(), "0.0");
+    EXPECT_EQ(values.back(), "-10.0");
+    for (size_t i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(values[i].rfind("0.", 0) == 0 || values[i].rfind("1.", 0) == 0) << values[i];
+        const double v = std::stod(values[i]);
+        EXPECT_GT(v, 0.0);
+        EXPECT_LT(v, 2.0);
+    }
+    const std::vector<std::string> records = records_starting(r.records, 'R');
+    EXPECT_EQ(records, (std::vector<std::string>{"R6 3", "R9 5", "R11 5"})) << r.records;
+    EXPECT_TRUE(has(r.records, "VA IN (1) [10,20,30],")) << r.records;
+    EXPECT_TRUE(has(r.records, "INIT=FROM 0 TO 100 RANDOM 3 +BOUNDS,")) << r.records;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    // 3 x 5 x 5 runs of the element; the linked EV follows the INIT IN list.
+    EXPECT_EQ(count_of(r.trace, "START_CHRONO_CPP"), 75);
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 8 20 [20,20] PASS"), 25) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_DOUBLE_CPP 10 10 RECORDED"), 15) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+}
+
+TEST(CompileVars, ArraysAndStructures)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, with_sut("ARRAY tab[0..9], INIT==, EV=tab[I1]\n"
+                                                      "ARRAY down[9..0], INIT==, MIN=0, MAX=9\n"
+                                                      "VAR grid[0..1][0..2], INIT==, EV==\n"
+                                                      "STRUCTURE rec, INIT==, EV={7, {1, {2, 3}}, 0.5}\n"));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_TRUE(has_text_line(r.program, "for( I1=0;I1 <= 9;++I1){")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "for( I1=9;I1 >= 0;--I1){")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "orlim_run.SET_MODE_TAB_CPP(6);")) << r.program;
+    const std::string program = unfolded(r.program);
+    EXPECT_TRUE(has(program, "(long)(grid[I1][I2]),((((0)*2)+I1-(0))*3)+I2-(0)+")) << r.program;
+    // The structure's records bracket its fields; its array field is checked
+    // element by element.
+    const std::vector<std::string> p = records_starting(r.records, 'P');
+    ASSERT_EQ(p.size(), 2u) << r.records;
+    EXPECT_EQ(p[0].substr(p[0].find(' ')), " rec");
+    EXPECT_TRUE(has(program, "(long)(rec.in.b[1])")) << r.program;
+    // A records: the two arrays checked as ranges, and the structure's array field.
+    const std::vector<std::string> a = records_starting(r.records, 'A');
+    ASSERT_EQ(a.size(), 3u) << r.records;
+    EXPECT_TRUE(has(a[2], " rec.in.b[0..1] RA=FORM=CD32,INIT=? , VA={2,3}")) << a[2];
+    EXPECT_TRUE(has(a[0], " tab[0..9] RA=FORM=CD32,INIT=? , VA=tab[I1]")) << a[0];
+    // V records: the six elements of grid and the three scalar fields of rec.
+    EXPECT_EQ(records_starting(r.records, 'V').size(), 6u + 3u) << r.records;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 6 "), 10) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 6 18 [18,18] PASS")) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "RECORDED"), 6) << r.trace;
+    EXPECT_TRUE(has(r.trace, " 3 [3,3] PASS")) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+}
+
+TEST(CompileVars, StatementErrorsAtTheirLinesAndTheRestGoesOn)
+{
+    temp_dir dir;
+    ut_case c = with_sut("VAR x, int, INITIAL=1, EV=3\n"
+                         "VAR x, EV=3, MIN=1, MAX=4\n"
+                         "VAR picked, INIT=0, EV (nothing) IN [1, 2]\n"
+                         "VAR picked, INIT=0, EV IN [1, 2]\n"
+                         "VAR sel, INIT IN [1, 2], EV=sel\n"
+                         "VAR picked, INIT=0, EV (sel) IN [1, 2, 3]\n"
+                         "VAR name, INIT=\"too long a text\", EV=\"abc\"\n"
+                         "VAR x, EV=3\n"
+                         "VAR x, EV=3\n");
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_TRUE(has(r.messages, "-E-INVMOTCLE,  [t.ptu:8] Unknown keyword INITIAL")) << r.messages;
+    EXPECT_EQ(count_of(r.messages, "-E-VA_MINMAX,  [t.ptu:9]"), 2) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-VARLIEINC,  [t.ptu:10]")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-VAINIT_IN,  [t.ptu:11]")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-VARLIENNB,  [t.ptu:13]")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-INISTRLNG,  [t.ptu:14]")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-W-INITABSEN,  [t.ptu:15]")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-W-NOMVARDBL,  [t.ptu:16]")) << r.messages;
+    // The refused statements generate nothing; the last ones are generated.
+    EXPECT_FALSE(has(r.program, "CONCAT_STR_CPP(\"too long a text\"")) << r.program;
+    EXPECT_EQ(count_of(unfolded(r.program), "(long)(x),"), 2) << r.program;
+}
+
+TEST(CompileVars, StepRangesAndTheirRepetitionFactors)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, with_sut("VAR x, INIT FROM 1 TO n STEP 2, EV==\n"));
+    EXPECT_TRUE(has_text_line(r.program, "orlim_run.DCL_FAC_REP_CPP(6,(int)((n - (1))/2 + 1));")) << r.program;
+    EXPECT_TRUE(has(r.records, "R6 ?")) << r.records;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_TRUE(has(r.trace, "DCL_FAC_REP_CPP 6 3")) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "START_CHRONO_CPP"), 3) << r.trace;
+}
+
+TEST(CompileVars, ConstantStepZeroIsRefusedAndDividesNothing)
+{
+    temp_dir dir;
+    ut_case c = with_sut("VAR d, INIT FROM 0 TO 1 STEP 0, EV==\nVAR x, INIT FROM 0 TO n STEP 1-1, EV==\n");
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_TRUE(has(r.messages, "-E-INCREMENT,  [t.ptu:8] invalid increment value: 0")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-INCREMENT,  [t.ptu:9]")) << r.messages;
+    EXPECT_FALSE(has(r.program, "DCL_FAC_REP_CPP")) << r.program;
+}
+
+namespace {
+
+// The analyser's view of the system headers: g++'s own include directory
+// and the macros its preprocessor would define.
+std::vector<std::string> system_header_options()
+{
+    std::string gcc_include;
+    for (const char *version : {"14", "13", "12", "11"})
+        if (file_exists(std::string("/usr/lib/gcc/x86_64-linux-gnu/") + version + "/include/stddef.h")) {
+            gcc_include = std::string("/usr/lib/gcc/x86_64-linux-gnu/") + version + "/include";
+            break;
+        }
+    return {"-I", "/usr/include/x86_64-linux-gnu", "-I", "/usr/include", "-I", gcc_include,
+            "-D", "__x86_64__", "-D", "__LP64__", "-D", "__builtin_va_list=char*", "-D", "__cplusplus"};
+}
+
+} // namespace
+
+TEST(CompileVars, StructuresOfTheSystemHeaders)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = "##include <stdlib.h>\n##include <time.h>\n##include \"sys_sut.h\"\n"
+               "HEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n"
+               "STRUCTURE q, INIT==, EV={3, 2}\n"
+               "STRUCTURE when, INIT==, EV={0, 0, 0, 2, 0, 70, 5, 1, 0, 0, \"GMT\"}\n"
+               "#fill();\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"sys_sut.h", "#include <stdlib.h>\n#include <time.h>\nextern div_t q;\nextern struct tm when;\n"
+                             "void fill();\n"},
+               {"sys_sut.cpp", "#include \"sys_sut.h\"\ndiv_t q;\nstruct tm when;\n"
+                               "void fill() { q = div(17, 5); time_t s = 86400; gmtime_r(&s, &when); }\n"}};
+    c.sources = {"sys_sut.cpp"};
+    c.options = system_header_options();
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 0) << r.messages;
+    for (const std::string &line : text_lines(r.messages))
+        EXPECT_TRUE(has(line, "End of execution")) << line;
+    const std::vector<std::string> v = records_starting(r.records, 'V');
+    ASSERT_EQ(v.size(), 2u + 11u) << r.records;
+    EXPECT_EQ(v[0].substr(v[0].find(' ')), " q.quot RA=FORM=CD32,INIT=? , VA=3,");
+    EXPECT_TRUE(has(v[11], " when.tm_gmtoff ")) << v[11];
+    EXPECT_TRUE(has(v[12], " when.tm_zone RA=FORM=C,INIT=? , VA=\"GMT\",")) << v[12];
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " PASS"), 13) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 3 [3,3] PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 8 2 [2,2] PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 16 70 [70,70] PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_STR_CPP 21 \"GMT\" [\"GMT\",\"GMT\"] PASS")) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+}
+
+TEST(CompileVars, PascalElementListsBoundsAndDeclaredTypes)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = "HEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n"
+               "VAR tab[1..3], integer, INIT=[1, 2, 3], EV=[4, 5, 6]\n"
+               "VAR c[1..2], integer, INIT=0, EV=0\n"
+               "VAR c['a'..'ab'], integer, INIT=0, EV=0\n"
+               "DECLARE v = integer\n"
+               "VAR v, INIT=1, EV=2\n"
+               "VAR w, INIT=1, EV=2\n"
+               "VAR big[-2147483647..2147483647], integer, INIT=0, EV=0\n"
+               "VAR big[0..2147483646], integer, INIT=0, EV=0\n"
+               "VAR e[1..3], integer, INIT=[1, 2], EV=0\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.options = {"-lang", "1"};
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    const std::string program = unfolded(r.program);
+    // Element lists unrolled: one check per element, numbers n to n+2.
+    for (const char *call : {"(long)(TAB[1]),0+6,10, (long)(4)", "(long)(TAB[2]),0+7,10, (long)(5)",
+                             "(long)(TAB[3]),0+8,10, (long)(6)"})
+        EXPECT_TRUE(has(program, call)) << call << "\n" << r.program;
+    const std::vector<std::string> v = records_starting(r.records, 'V');
+    ASSERT_GE(v.size(), 3u) << r.records;
+    EXPECT_EQ(v[0], "V6 TAB[1] RA=FORM=CD32, INIT=1, VA=4,");
+    EXPECT_EQ(v[2], "V8 TAB[3] RA=FORM=CD32, INIT=3, VA=6,");
+    // A run-time loop of Pascal: its variable, and I1 in the index text.
+    EXPECT_TRUE(has_text_line(r.program, "for( IPBOYER1=1;IPBOYER1 <= 2;++IPBOYER1){")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(C[IPBOYER1]),((0)*2)+I1-(1)+9,")) << r.program;
+    EXPECT_TRUE(has(r.messages, "-E-TYPESMISM,  [t.ptu:9] Types mismatch CHAR , STRING")) << r.messages;
+    // The declared type serves the VAR without type; without DECLARE none.
+    EXPECT_TRUE(has(program, "(long)(V),")) << r.program;
+    EXPECT_FALSE(has(r.messages, "[t.ptu:11] Unknown type")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-TYPEINCON,  [t.ptu:12]")) << r.messages;
+    // 4294967295 elements: beyond 32 bits; 2147483647 elements: the limit.
+    EXPECT_TRUE(has(r.messages, "-E-TAITABINC,  [t.ptu:13] Unkown BIG[..] array size")) << r.messages;
+    EXPECT_FALSE(has(r.messages, "[t.ptu:14] Unkown")) << r.messages;
+    EXPECT_TRUE(has_text_line(r.program, "for( IPBOYER1=0;IPBOYER1 <= 2147483646;++IPBOYER1){")) << r.program;
+    // Its elements are too many to get a V record each.
+    EXPECT_TRUE(has(r.messages, "-E-NBVRECORD,  [t.ptu:14]")) << r.messages;
+    EXPECT_LT(r.records.size(), 100000u);
+    // A list shorter than the dimension: the third element is not checked.
+    EXPECT_TRUE(has(r.messages, "-E-ELEMLISTE,  [t.ptu:15]")) << r.messages;
+    EXPECT_TRUE(has(program, "(long)(E[2])")) << r.program;
+    EXPECT_FALSE(has(program, "(long)(E[3])")) << r.program;
+}
+
+TEST(CompileVars, TablesLimitsAndLongRecords)
+{
+    temp_dir dir;
+    std::string hundred_and_one;
+    for (int i = 1; i <= 101; ++i)
+        hundred_and_one += (i > 1 ? ", " : "") + std::to_string(i);
+    std::string nine;
+    for (int i = 1; i <= 9; ++i)
+        nine += "VAR sel, INIT IN [1, 2], EV=sel\n";
+    std::string long_ev = "tab[I1]";
+    while (long_ev.size() < 300)
+        long_ev += "+tab[I1]-tab[I1]";
+    ut_case c = with_sut("VAR x, INIT IN [" + hundred_and_one + "], EV=x\n" + nine +
+                         "ARRAY tab[0..9], INIT==, EV=" + long_ev + "\n");
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_TRUE(has(r.messages, "-E-NBVALLIST,  The Number of values in the list is too big [t.ptu:8]")) << r.messages;
+    EXPECT_EQ(count_of(r.tables, "(J1 == 101 ?"), 0) << r.tables;
+    EXPECT_EQ(count_of(r.tables, "(J1 == 100 ? 100 :101"), 1) << r.tables;
+    // Eight value loops nest; the ninth is refused before it takes a slot.
+    EXPECT_EQ(count_of(r.messages, "-E-NBINITDYN"), 2) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-NBINITDYN,  [t.ptu:16]")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-NBINITDYN,  [t.ptu:17]")) << r.messages;
+    EXPECT_FALSE(has(r.tables, "tab_initin10(")) << r.tables;
+    // The A record of the array is cut at 132 characters.
+    std::vector<std::string> pieces;
+    const std::vector<std::string> all = record_lines(r.records);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i][0] == 'A') {
+            for (size_t k = i; k < all.size() && (k == i || all[k][0] == '&'); ++k)
+                pieces.push_back(all[k]);
+        }
+    ASSERT_GE(pieces.size(), 3u) << r.records;
+    EXPECT_EQ(pieces[0].size(), 132u);
+    EXPECT_EQ(pieces[1].size(), 132u);
+    EXPECT_EQ(pieces[1][0], '&');
+    EXPECT_EQ(pieces.back()[0], '&');
+}

@@ -1,0 +1,516 @@
+// The walk of a variable reference's chain for the checks (gen_var_checks)
+// and for the V records (gen_list_checks): array dimensions with constant
+// bounds become run-time loops or, over element lists, unrolled elements.
+// The recursion follows the dimensions of the reference, which the reference
+// parser bounds.
+#include "value_checks.h"
+
+#include "check_calls.h"
+#include "constants.h"
+#include "decl_iface.h"
+#include "expr_parse.h"
+#include "messages.h"
+#include "name_lists.h"
+#include "output.h"
+#include "statements.h"
+#include "textutil.h"
+#include "type_analysis.h"
+#include "ut_library.h"
+#include "value_tables.h"
+#include "var_text.h"
+
+#include <vector>
+
+namespace {
+
+bool english() { return language_index == 2; }
+
+struct bound_value {
+    operand_kind kind = ERROR;
+    int64_t value = 0;
+    std::string text;   // image or converted text
+};
+
+bound_value evaluate_bound(const std::string &text, int32_t language, int32_t dialect)
+{
+    bound_value b;
+    b.text = text;
+    if (language_analysed(language)) {
+        std::string pre;
+        if (prepro_value(text, pre) && !pre.empty())
+            b.text = pre;
+        expr_node *node = analyse_value(b.text);
+        if (!node)
+            return b;
+        b.kind = type_operand_kind(node);
+        b.text = expr_image(node);
+        if (b.kind == INTEGER_CST) {
+            int32_t v = 0;
+            decl_eval_const_expr(node, &v);
+            b.value = v;
+        } else if (b.kind == STRING_CST) {
+            // A character constant: its first character.
+            const std::string &t = b.text;
+            const size_t open = t.find('\'');
+            const size_t close = t.rfind('\'');
+            if (open != std::string::npos && close > open + 1) {
+                const std::string inner = t.substr(open + 1, close - open - 1);
+                b.value = static_cast<unsigned char>(inner[0]);
+                if (inner.size() != 1)
+                    b.kind = STRING_CST, b.value = -1;
+            }
+        }
+        decl_free_expr(&node);
+        return b;
+    }
+    operand op;
+    if (!analyse_expression(text.c_str(), op, language, dialect, 0, INCONNU, 0))
+        return b;
+    b.kind = op.kind;
+    if (op.kind == INTEGER_CST) {
+        int32_t v = 0;
+        if (!pint_to_int_clamped(v, op.integer))
+            b.kind = IRREDUCTIBLE_EXPRESSION;   // beyond 32 bits: no constant bound
+        b.value = v;
+        std::string t = text;
+        if (convert_value_text(op, 6, dialect, ENTIER, 6, 0, t, text.c_str()))
+            b.text = t;
+    } else if (op.kind == STRING_CST) {
+        b.value = op.text.size() == 1 ? static_cast<unsigned char>(op.text[0]) : -1;
+        b.text = "'" + op.text + "'";
+    } else if (!op.text.empty()) {
+        b.text = op.text;
+    }
+    return b;
+}
+
+operand integer_operand(int64_t value)
+{
+    pint p;
+    pint_from_int(p, int32_t(value));
+    return operand_integer(p);
+}
+
+const char *kinds_text() { return english() ? "CHAR , STRING" : "CAR , CHAINE"; }
+
+void define_identifier(const std::string &name, const std::string &identifier, int32_t language)
+{
+    constant_define(name.c_str(), 1, operand_text(IDENTIFIER, identifier), language);
+}
+
+// The element lists of a statement's values (non-analysed languages), split
+// once for the dimension.
+struct element_lists {
+    value_list_elements *init = nullptr, *ev = nullptr, *min = nullptr, *max = nullptr, *delta = nullptr;
+    ~element_lists()
+    {
+        for (value_list_elements **l : {&init, &ev, &min, &max, &delta})
+            free_and_clear(*l);
+    }
+    bool any() const { return init || ev || min || max || delta; }
+};
+
+// A value text that names a script constant takes its value; a text that
+// then begins with '[' is an element list.
+value_list_elements *element_list_of(std::string &text, int32_t language, int32_t dialect)
+{
+    if (text.empty())
+        return nullptr;
+    operand op;
+    if (constant_lookup(str_trimmed(text).c_str(), op, language)) {
+        std::string converted = text;
+        if (convert_value_text(op, 6, dialect, INCONNU, 6, 8, converted, text.c_str()))
+            text = converted;
+    }
+    const std::string t = str_trimmed(text);
+    if (t.empty() || t[0] != '[')
+        return nullptr;
+    value_list_elements *list = list_elements_split(t.c_str(), language);
+    if (list && list->count < 0)
+        free_and_clear(list);
+    return list;
+}
+
+std::string loop_variable_name(int32_t language, int32_t depth, bool character)
+{
+    if (language_analysed(language))
+        return "I" + std::to_string(depth);
+    return (character ? "CPBOYER" : "IPBOYER") + std::to_string(depth);
+}
+
+std::string element_index_text(const std::string &outer, int64_t count, const std::string &index, int64_t low,
+                               bool downward, bool ada_integer)
+{
+    const std::string i = ada_integer ? "ORLIM_INT(" + index + ")" : index;
+    const std::string head = "((" + outer + ")*" + std::to_string(count) + ")";
+    return downward ? head + "-" + i + "+(" + std::to_string(low) + ")"
+                    : head + "+" + i + "-(" + std::to_string(low) + ")";
+}
+
+// Copies of a statement share its chain: the copy only moves its pointer.
+var_statement shallow_copy(const var_statement &s, qualified_name_part *part)
+{
+    var_statement copy;
+    copy.options = s.options;
+    copy.reference = part;
+    return copy;
+}
+
+struct chain_guard {
+    var_statement &s;
+    ~chain_guard() { s.reference = nullptr; }
+};
+
+} // namespace
+
+int32_t gen_var_checks(const var_statement &statement, const std::string &prefix, const std::string &closing,
+                       int32_t number, const std::string &index_text, int32_t &count, int32_t language,
+                       int32_t dialect, int32_t depth, int32_t range_flag)
+{
+    var_statement copy = shallow_copy(statement, statement.reference);
+    chain_guard guard{copy};
+    value_options &o = copy.options;
+    qualified_name_part *part = copy.reference;
+    int32_t ok = 1;
+    ut_statement_state &s = ut_statements();
+    if (!part || !part->range) {
+        const std::string &cast = o.type_text;
+        if (o.init_in) {
+            ok = o.init_link_text.empty()
+                     ? init_in_table_prepare(o.init_text, language, dialect, o.type_kind, o.size, cast)
+                     : init_list_table_prepare(o.init_text, language, dialect, o.type_kind, o.size, cast,
+                                               o.init_link_loop[1], 0);
+            o.init_in = 0;
+        } else if (o.init_from) {
+            ok = init_from_loop_prepare(o.init_text, o.from_kind, language, dialect, o.type_kind, o.size, cast,
+                                        o.init_count);
+            o.init_from = 0;
+        }
+        if (o.ev_in) {
+            ok &= ev_in_table_prepare(o.ev_text, language, dialect, o.type_kind, o.size, cast, o.ev_link_loop[1]);
+            o.ev_in = 0;
+        }
+    }
+    const bool names_loops = depth == 1 && language != LANG_C && language != LANG_CPP;
+    if (names_loops) {
+        const ut_var_state &v = ut_lib().variables;
+        for (int32_t level = s.loop_depth; level >= 1; --level) {
+            define_identifier("J" + std::to_string(level), v.loop_slots[level], language);
+            if (level == 1)
+                define_identifier("J", v.loop_slots[1], language);
+        }
+    }
+    const auto remove_loop_names = [&]() {
+        if (!names_loops || language == LANG_ADA)
+            return;
+        for (int32_t level = s.loop_depth; level >= 1; --level) {
+            constant_remove(("J" + std::to_string(level)).c_str(), language);
+            if (level == 1)
+                constant_remove("J", language);
+        }
+    };
+    if (!part || !part->range) {
+        count = 1;
+        const int32_t checked = ok ? gen_value_check(prefix + (part ? part->name : std::string()), copy, number,
+                                                     index_text, language, dialect, range_flag)
+                                   : 0;
+        remove_loop_names();
+        return checked;
+    }
+    const std::string index = "I" + std::to_string(depth);
+    const bound_value low = evaluate_bound(part->low, language, dialect);
+    const bound_value high = evaluate_bound(part->high, language, dialect);
+    element_lists lists;
+    if (language_analysed(language)) {
+        for (std::string *t : {&o.init_text, &o.ev_text, &o.delta_text, &o.min_text, &o.max_text}) {
+            if ((t == &o.init_text && o.init_in) || (t == &o.ev_text && o.ev_in) || t->empty())
+                continue;
+            std::string pre;
+            if (prepro_value(*t, pre))
+                *t = pre;
+        }
+        // A brace list that stands for the whole dimension (the field walk
+        // of a structure hands an array field its part of the aggregate)
+        // gives each element its own value.
+        const auto brace_list = [&](std::string &t) -> value_list_elements * {
+            const std::string v = str_trimmed(t);
+            if (v.size() < 2 || v.front() != '{' || v.back() != '}')
+                return nullptr;
+            value_list_elements *list = list_elements_split(("[" + v.substr(1, v.size() - 2) + "]").c_str(), 6);
+            if (list && list->count < 0)
+                free_and_clear(list);
+            return list;
+        };
+        if (!o.init_in)
+            lists.init = brace_list(o.init_text);
+        if (!o.ev_in)
+            lists.ev = brace_list(o.ev_text);
+        lists.delta = brace_list(o.delta_text);
+        lists.min = brace_list(o.min_text);
+        lists.max = brace_list(o.max_text);
+    } else {
+        if (!o.init_in)
+            lists.init = element_list_of(o.init_text, language, dialect);
+        if (!o.ev_in)
+            lists.ev = element_list_of(o.ev_text, language, dialect);
+        lists.delta = element_list_of(o.delta_text, language, dialect);
+        lists.min = element_list_of(o.min_text, language, dialect);
+        lists.max = element_list_of(o.max_text, language, dialect);
+    }
+    int64_t first = 0, last = 0;
+    bool constant_bounds = false, character = false;
+    if (low.kind == high.kind && (low.kind == INTEGER_CST || low.kind == STRING_CST)) {
+        if (low.kind == STRING_CST && (low.value < 0 || high.value < 0)) {
+            emit_error_c("TYPESMISM", kinds_text());
+            remove_loop_names();
+            return 0;
+        }
+        first = low.value;
+        last = high.value;
+        constant_bounds = true;
+        character = low.kind == STRING_CST;
+    } else {
+        const bool constant_either = low.kind == INTEGER_CST || low.kind == STRING_CST || high.kind == INTEGER_CST ||
+                                     high.kind == STRING_CST;
+        if (lists.any() || !range_flag || !ok ||
+            ((language == LANG_PASCAL || language == LANG_MODULA2) && !constant_either)) {
+            emit_error_c("TAITABINC", (part->name + "..]").c_str());
+            remove_loop_names();
+            return 0;
+        }
+        if ((low.kind == INTEGER_CST && high.kind == STRING_CST) ||
+            (low.kind == STRING_CST && high.kind == INTEGER_CST)) {
+            const std::string text = std::string(operand_kind_name(low.kind)) + " , " + operand_kind_name(high.kind);
+            emit_error_c("TYPESMISM", text.c_str());
+            remove_loop_names();
+            return 0;
+        }
+        first = last = 1;
+    }
+    const int64_t dimension = (last >= first ? last - first : first - last) + 1;
+    if (dimension > ELEMENT_COUNT_LIMIT) {
+        emit_error_c("TAITABINC", (part->name + "..]").c_str());
+        remove_loop_names();
+        return 0;
+    }
+    const bool downward = last < first;
+    int64_t total = 0;
+    if (!lists.any()) {
+        const std::string variable_name = loop_variable_name(language, depth, character);
+        gen_index_loop_open(low.text, high.text, downward ? -1 : 1, variable_name, o.init_keep);
+        if (!language_analysed(language)) {
+            define_identifier(index, variable_name, language);
+            if (depth == 1)
+                define_identifier("I", variable_name, language);
+        }
+        const std::string element_index =
+            range_flag ? std::string("0")
+                       : element_index_text(index_text, dimension, index, first, downward,
+                                            language == LANG_ADA && !character && constant_bounds);
+        var_statement inner = shallow_copy(copy, part->next);
+        chain_guard inner_guard{inner};
+        int32_t inner_count = 0;
+        ok &= gen_var_checks(inner, prefix + part->name + index, closing, number, element_index, inner_count, language,
+                             dialect, depth + 1, range_flag);
+        total = int64_t(inner_count) * dimension;
+        if (!language_analysed(language)) {
+            constant_remove(index.c_str(), language);
+            if (depth == 1)
+                constant_remove("I", language);
+        }
+        gen_index_loop_close(low.text, high.text, downward ? -1 : 1, variable_name, o.init_keep);
+        if (range_flag && depth > 1)
+            out_write_block_folded(("orlim_run.RUPT_CPP(" + std::to_string(depth) + ");").c_str(), 6);
+    } else {
+        const int64_t step = downward ? -1 : 1;
+        int64_t position = 1;
+        for (int64_t value = first;; value += step, ++position) {
+            const operand index_value =
+                character ? operand_text(STRING_CST, std::string(1, char(value))) : integer_operand(value);
+            constant_define(index.c_str(), 1, index_value, language);
+            if (depth == 1)
+                constant_define("I", 1, index_value, language);
+            var_statement element = shallow_copy(copy, part->next);
+            chain_guard element_guard{element};
+            bool found = true;
+            const struct {
+                value_list_elements *list;
+                std::string *text;
+            } values[] = {{lists.init, &element.options.init_text}, {lists.ev, &element.options.ev_text},
+                          {lists.min, &element.options.min_text},   {lists.max, &element.options.max_text},
+                          {lists.delta, &element.options.delta_text}};
+            for (const auto &v : values)
+                if (v.list && !NEW_ELEMENT(v.list, int32_t(position), *v.text))
+                    found = false;
+            if (found) {
+                int32_t inner_count = 0;
+                // The analysed languages name the element by its index value.
+                const std::string element_index =
+                    !language_analysed(language) ? index
+                    : character                  ? "'" + std::string(1, char(value)) + "'"
+                                                 : std::to_string(value);
+                ok &= gen_var_checks(element, prefix + part->name + element_index, closing, number + int32_t(total),
+                                     index_text,
+                                     inner_count, language, dialect, depth + 1, range_flag);
+                total += inner_count;
+            } else {
+                ok = 0;
+            }
+            constant_remove(index.c_str(), language);
+            if (depth == 1)
+                constant_remove("I", language);
+            // A list too short here is too short for the elements after.
+            if (value == last || !found)
+                break;
+        }
+    }
+    if (total > ELEMENT_COUNT_LIMIT) {
+        emit_error_c("TAITABINC", (part->name + "..]").c_str());
+        ok = 0;
+        total = 0;
+    }
+    count = int32_t(total);
+    remove_loop_names();
+    return ok;
+}
+
+void gen_list_checks(const var_statement &statement, const std::string &prefix, const std::string &closing,
+                     int32_t &r, int32_t language, int32_t dialect, int32_t depth)
+{
+    qualified_name_part *part = statement.reference;
+    if (!part || !part->range) {
+        gene_list_trace_text(prefix + (part ? part->name : std::string()), statement.options, r, language, dialect);
+        return;
+    }
+    const bool analysed = language_analysed(language) != 0;
+    const std::string index = (analysed ? "IORLIM" : "I") + std::to_string(depth);
+    const bound_value low = evaluate_bound(part->low, language, dialect);
+    const bound_value high = evaluate_bound(part->high, language, dialect);
+    if (low.kind != high.kind) {
+        emit_error_c("TAITABINC", (part->name + "..]").c_str());
+        return;
+    }
+    if (low.kind == STRING_CST && (low.value < 0 || high.value < 0)) {
+        emit_error_c("TYPESMISM", kinds_text());
+        return;
+    }
+    if (low.kind != INTEGER_CST && low.kind != STRING_CST) {
+        emit_error_c("TYPEBORNE", operand_kind_name(low.kind));
+        return;
+    }
+    const bool character = low.kind == STRING_CST;
+    const int64_t first = low.value, last = high.value;
+    const int64_t dimension = (last >= first ? last - first : first - last) + 1;
+    if (dimension > ELEMENT_COUNT_LIMIT) {
+        emit_error_c("TAITABINC", (part->name + "..]").c_str());
+        return;
+    }
+    // Every element of this dimension gets at least one record.
+    int64_t &budget = ut_lib().variables.record_budget;
+    if (budget >= 0 && dimension > budget) {
+        emit_error_c("NBVRECORD", (part->name + "..]").c_str());
+        budget = -1;
+    }
+    if (budget < 0)
+        return;
+    const value_options &o = statement.options;
+    struct split_list {
+        value_list_elements *list = nullptr;
+        ~split_list() { free_and_clear(list); }
+    } init_list, ev_list, min_list, max_list, delta_list;
+    if (!analysed) {
+        init_list.list = list_elements_split(o.init_text.c_str(), language);
+        ev_list.list = list_elements_split(o.ev_text.c_str(), language);
+        min_list.list = list_elements_split(o.min_text.c_str(), language);
+        max_list.list = list_elements_split(o.max_text.c_str(), language);
+        delta_list.list = list_elements_split(o.delta_text.c_str(), language);
+    }
+    const auto enclosed = [&](const std::string &text, bool ev) {
+        const std::string t = str_trimmed(text);
+        if (t.size() < 2)
+            return false;
+        if (t.front() == '[' && t.back() == ']')
+            return true;
+        if (ev)
+            return analysed && t.front() == '{' && t.back() == '}';
+        if ((language == LANG_C || language == LANG_CPP) && t.front() == '{' && t.back() == '}')
+            return true;
+        return language == LANG_ADA && t.front() == '(' && t.back() == ')';
+    };
+    const auto cut_list = [&](std::string &text, int64_t position) {
+        const std::string t = str_trimmed(text);
+        std::vector<std::string> items;
+        text_split_elements(t.substr(1, t.size() - 2), items, language);
+        std::string out = "[";
+        bool found = true;
+        for (size_t k = 0; k < items.size(); ++k) {
+            std::string element;
+            if (!text_list_element(items[k], int32_t(position), element, language)) {
+                emit_error_c("ELEMLISTE", items[k].c_str());
+                found = false;
+            }
+            out += (k ? "," : "") + element;
+        }
+        text = out + "]";
+        return found;
+    };
+    const int64_t step = last < first ? -1 : 1;
+    int64_t position = 1;
+    for (int64_t value = first;; value += step, ++position) {
+        const std::string value_text = character ? "'" + std::string(1, char(value)) + "'" : std::to_string(value);
+        const operand index_value =
+            character ? operand_text(STRING_CST, std::string(1, char(value))) : integer_operand(value);
+        if (analysed) {
+            if (depth == 1)
+                prepro_line("#define IORLIM " + value_text);
+            prepro_line("#define " + index + " " + value_text);
+        } else {
+            if (depth == 1)
+                constant_define("I", 1, index_value, language);
+            constant_define(index.c_str(), 1, index_value, language);
+        }
+        var_statement element = shallow_copy(statement, part->next);
+        chain_guard element_guard{element};
+        value_options &e = element.options;
+        bool found = true;
+        if (o.init_in) {
+            if (!enclosed(e.init_text, false)) {
+                emit_error_c("LISTEINIT", e.init_text.c_str());
+                found = false;
+            } else {
+                found &= cut_list(e.init_text, position);
+            }
+        } else if (!analysed && !o.init_from && init_list.list && init_list.list->count >= 0) {
+            found &= NEW_ELEMENT(init_list.list, int32_t(position), e.init_text) != 0;
+        }
+        if (o.ev_in) {
+            if (!enclosed(e.ev_text, true)) {
+                emit_error_c("LISTEVAIN", e.ev_text.c_str());
+                found = false;
+            } else {
+                found &= cut_list(e.ev_text, position);
+            }
+        } else if (!analysed) {
+            for (std::pair<value_list_elements *, std::string *> l :
+                 {std::pair{ev_list.list, &e.ev_text}, std::pair{min_list.list, &e.min_text},
+                  std::pair{max_list.list, &e.max_text}, std::pair{delta_list.list, &e.delta_text}})
+                if (l.first && l.first->count >= 0)
+                    found &= NEW_ELEMENT(l.first, int32_t(position), *l.second) != 0;
+        }
+        if (found)
+            gen_list_checks(element, prefix + part->name + index, closing, r, language, dialect, depth + 1);
+        else
+            budget = -1;   // the lists are too short for every further element as well
+        if (analysed) {
+            if (depth == 1)
+                prepro_line("#undef IORLIM");
+            prepro_line("#undef " + index);
+        } else {
+            if (depth == 1)
+                constant_remove("I", language);
+            constant_remove(index.c_str(), language);
+        }
+        if (value == last || budget < 0)
+            break;
+    }
+}

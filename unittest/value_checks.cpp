@@ -1,0 +1,431 @@
+// Scalar checks and the A record of a variable statement.
+#include "value_checks.h"
+
+#include "check_calls.h"
+#include "constants.h"
+#include "decl_iface.h"
+#include "expr_parse.h"
+#include "messages.h"
+#include "statements.h"
+#include "textutil.h"
+#include "trace_records.h"
+#include "type_analysis.h"
+#include "ut_library.h"
+#include "value_tables.h"
+#include "var_text.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool is_constant_kind(operand_kind kind) { return kind == INTEGER_CST || kind == REAL_CST || kind == STRING_CST; }
+
+void remove_definitions(int32_t language, bool va_first)
+{
+    if (language_analysed(language)) {
+        const char *const va[] = {"VA", "va", "INIT", "init"};
+        const char *const init[] = {"INIT", "init", "VA", "va"};
+        for (const char *name : va_first ? va : init)
+            prepro_line(std::string("#undef ") + name);
+    } else {
+        constant_remove("VA", language);
+        constant_remove("INIT", language);
+    }
+}
+
+// The length of a C string literal's contents, -1 when the text is none.
+int64_t string_literal_length(const std::string &text)
+{
+    const std::string t = str_trimmed(text);
+    if (t.size() < 2 || t.front() != '"' || t.back() != '"')
+        return -1;
+    int64_t n = 0;
+    for (size_t i = 1; i + 1 < t.size(); ++i) {
+        if (t[i] == '"')
+            return -1;   // several literals: not counted here
+        if (t[i] == '\\' && i + 2 < t.size()) {
+            ++i;
+            if (t[i] >= '0' && t[i] <= '7') {
+                for (int k = 0; k < 2 && i + 2 < t.size() && t[i + 1] >= '0' && t[i + 1] <= '7'; ++k)
+                    ++i;
+            } else if (t[i] == 'x') {
+                while (i + 2 < t.size() && isxdigit(static_cast<unsigned char>(t[i + 1])))
+                    ++i;
+            }
+        }
+        ++n;
+    }
+    return n;
+}
+
+// The number of characters of the char array the expression denotes, -1
+// when it is no array of known size.
+int64_t char_array_size(const std::string &expression)
+{
+    expr_node *node = analyse_value(expression);
+    if (!node)
+        return -1;
+    const type_node *type = decl_expr_type_silent(node);
+    int64_t size = -1;
+    if (type) {
+        scenario_type_class cls = CLASS_UNKNOWN;
+        std::string text, suffix;
+        decl_type_text(type, cls, text, suffix);
+        if (cls == CLASS_CHAR_ARRAY) {
+            const int32_t first = decl_suffix_size(suffix);
+            if (first > 0)
+                size = first;
+        }
+    }
+    decl_free_expr(&node);
+    return size;
+}
+
+std::string format_text(const value_options &o, bool list_classes)
+{
+    std::string f = std::string("FORM=") + (o.ev_same ? 'N' : 'C');
+    const int32_t size = o.size;
+    const std::string unsigned_size = std::to_string(size < 0 ? -int64_t(size) : int64_t(size));
+    const bool integer_like = list_classes ? o.type_kind == ENTIER || o.type_kind == POINTEUR ||
+                                                 o.type_kind == FUNCPOINTEUR
+                                           : o.type_kind == ENTIER;
+    if (integer_like) {
+        switch (o.display_format) {
+        case 0: f += "H" + unsigned_size; break;
+        case 1: f += "D" + unsigned_size; break;
+        case 2: f += "B" + unsigned_size; break;
+        case 3: f += "U" + unsigned_size; break;
+        case 6: f += (size < 0 ? "D" : "U") + unsigned_size; break;
+        case 9: f += "Y" + std::to_string(size); break;
+        default: break;
+        }
+    } else if (o.type_kind == REEL) {
+        if (o.display_format == 4)
+            f += "F" + unsigned_size;
+        else if (o.display_format == 5)
+            f += "E" + unsigned_size;
+    }
+    return f;
+}
+
+// INIT part of the A and V records.
+int32_t init_part(value_options &o, int32_t language, int32_t dialect, std::string &part, bool list_record)
+{
+    if (o.init_in)
+        return in_list_trace_text(1, o.init_text, language, dialect, o.type_kind, o.display_format, o.size, 1, "INIT",
+                                  part);
+    if (o.init_from)
+        return gene_init_values(1, o.init_text, o.from_kind, language, dialect, o.type_kind, o.display_format, o.size, 1,
+                                "INIT=FROM", part);
+    if (o.init_keep && o.init_text.empty()) {
+        part += "INIT=? ,";
+        return 1;
+    }
+    std::string piece;
+    const int32_t ok = value_trace_text(!o.init_text.empty(), o.init_text, language, dialect, o.type_kind,
+                                        o.display_format, o.size, 1, "INIT", piece, 1);
+    if (o.init_keep) {
+        const size_t equal = piece.find('=');
+        if (equal != std::string::npos) {
+            piece.insert(equal + 1, "? ");
+            if (list_record && equal + 3 >= piece.size())
+                piece += ",";
+        }
+    }
+    part += piece;
+    return ok;
+}
+
+// EV, DELTA, MIN and MAX of the records, and the EV part.
+int32_t ev_part(value_options &o, int32_t language, int32_t dialect, std::string &part)
+{
+    std::string scratch;
+    int32_t ok = 1;
+    if (o.ev_in) {
+        ok = in_list_trace_text(1, o.ev_text, language, dialect, o.type_kind, o.display_format, o.size, 1, "VA",
+                                scratch);
+    } else if (o.ev_same && o.ev_text.empty()) {
+        o.ev_text = "? ";
+        if (o.aux_flag_1)
+            o.ev_text += o.ev_arrow_text;
+    } else {
+        ok = value_trace_text(!o.ev_text.empty(), o.ev_text, language, dialect, o.type_kind, o.display_format, o.size,
+                              1, "VA", scratch, 1);
+        if (o.ev_same)
+            o.ev_text = "? " + o.ev_text;
+    }
+    ok &= value_trace_text(o.delta_kind != 0, o.delta_text, language, dialect, o.type_kind, o.display_format, o.size,
+                           0, "DELTA", scratch, 1, o.delta_kind == 1);
+    ok &= value_trace_text(o.min_given, o.min_text, language, dialect, o.type_kind, o.display_format, o.size, 0, "MIN",
+                           scratch, 1);
+    ok &= value_trace_text(o.max_given, o.max_text, language, dialect, o.type_kind, o.display_format, o.size, 0, "MAX",
+                           scratch, 1);
+    if (o.ev_in)
+        part += " VA IN (" + std::to_string(o.ev_link_loop[1]) + ") " + o.ev_text;
+    else if (o.ev_given)
+        part += " VA=" + o.ev_text + (o.delta_kind ? " +/- " + o.delta_text : std::string());
+    else
+        part += " VA=" + o.min_text + "<=VA<=" + o.max_text;
+    return ok;
+}
+
+} // namespace
+
+const std::string &unnamed_prefix()
+{
+    ut_var_state &v = ut_lib().variables;
+    if (!v.unnamed_prefix_read) {
+        const char *env = getenv("XVL_UNAMESTRUCT");
+        v.unnamed_prefix = env && *env ? env : "_unamedStruct";
+        v.unnamed_prefix_read = 1;
+    }
+    return v.unnamed_prefix;
+}
+
+std::string unnamed_removed(const std::string &name)
+{
+    const std::string &prefix = unnamed_prefix();
+    std::string out;
+    size_t i = 0;
+    while (i < name.size()) {
+        if (name.compare(i, prefix.size(), prefix) == 0) {
+            size_t k = i + prefix.size();
+            while (k < name.size() && name[k] >= '0' && name[k] <= '9')
+                ++k;
+            if (k < name.size() && name[k] == '.')
+                ++k;
+            i = k;
+            continue;
+        }
+        out += name[i++];
+    }
+    return out;
+}
+
+void tdc_write_long_record(const std::string &record)
+{
+    std::string rest = record;
+    while (rest.size() > 132) {
+        tdc_write_record(rest.substr(0, 132));
+        rest = "&" + rest.substr(132);
+    }
+    tdc_write_record(rest);
+}
+
+int32_t gen_value_check(const std::string &checked, const var_statement &statement, int32_t number,
+                        const std::string &index_text, int32_t language, int32_t dialect, int32_t no_init_check)
+{
+    value_options o = statement.options;
+    std::string variable = checked;
+    if (language_analysed(language)) {
+        if (!analysed_image(variable))
+            return 0;
+    } else {
+        operand op;
+        std::string text = variable;
+        if (!analyse_expression(variable.c_str(), op, language, dialect, 0, o.type_kind, o.size) ||
+            !convert_value_text(op, language, dialect, o.type_kind, o.display_format, o.size, text, variable.c_str()))
+            return 0;
+        variable = text;
+    }
+    std::string scratch;
+    int32_t ok = 1;
+    if (!(o.init_keep && o.init_text.empty()))
+        ok = value_trace_text(!o.init_text.empty(), o.init_text, language, dialect, o.type_kind, o.display_format,
+                              o.size, 1, "INIT", scratch, 1);
+    if (!(o.ev_same && o.ev_text.empty()))
+        ok &= value_trace_text(!o.ev_text.empty(), o.ev_text, language, dialect, o.type_kind, o.display_format, o.size,
+                               1, "VA", scratch, 1);
+    ok &= value_trace_text(o.delta_kind != 0, o.delta_text, language, dialect, o.type_kind, o.display_format, o.size,
+                           0, "DELTA", scratch, 1, o.delta_kind == 1);
+    ok &= value_trace_text(o.min_given, o.min_text, language, dialect, o.type_kind, o.display_format, o.size, 0, "MIN",
+                           scratch, 1);
+    ok &= value_trace_text(o.max_given, o.max_text, language, dialect, o.type_kind, o.display_format, o.size, 0, "MAX",
+                           scratch, 1);
+    if (!ok) {
+        remove_definitions(language, true);
+        return 0;
+    }
+    const bool analysed = language_analysed(language) != 0;
+    // Bounds from EV and a DELTA made absolute.
+    std::string low = o.min_text, high = o.max_text;
+    if (o.delta_kind) {
+        if (analysed) {
+            std::string absolute = o.delta_text + ">=0?" + o.delta_text + ":-(" + o.delta_text + ")";
+            if (analysed_image(absolute))
+                o.delta_text = absolute;
+        }
+        if (!o.min_given) {
+            low = "(" + o.ev_text + ") - (" + o.delta_text + ")";
+            if (analysed)
+                analysed_image(low);
+        }
+        if (!o.max_given) {
+            high = "(" + o.ev_text + ") + (" + o.delta_text + ")";
+            if (analysed)
+                analysed_image(high);
+        }
+        if (!analysed) {
+            operand ev, delta, result;
+            if (analyse_expression(o.ev_text.c_str(), ev, language, dialect, 0, o.type_kind, o.size) &&
+                analyse_expression(o.delta_text.c_str(), delta, language, dialect, 0, o.type_kind, o.size) &&
+                operand_absolute(delta, language)) {
+                if (!o.min_given) {
+                    apply_binary_operator(result, ev, delta, "-", language, o.type_kind, o.size);
+                    std::string text = low;
+                    if (result.kind != ERROR &&
+                        convert_value_text(result, language, dialect, o.type_kind, 6, o.size, text, low.c_str()))
+                        low = text;
+                }
+                if (!o.max_given) {
+                    apply_binary_operator(result, ev, delta, "+", language, o.type_kind, o.size);
+                    std::string text = high;
+                    if (result.kind != ERROR &&
+                        convert_value_text(result, language, dialect, o.type_kind, 6, o.size, text, high.c_str()))
+                        high = text;
+                }
+            }
+        }
+    } else {
+        if (!o.min_given)
+            low = o.ev_text;
+        if (!o.max_given)
+            high = o.ev_text;
+    }
+    int32_t low_runtime = 1, high_runtime = 1;
+    if (o.ev_same && o.ev_text.empty()) {
+        low.clear();
+        high.clear();
+    } else if (analysed) {
+        for (std::pair<std::string *, int32_t *> bound : {std::pair{&low, &low_runtime}, std::pair{&high, &high_runtime}}) {
+            expr_node *node = analyse_value(*bound.first);
+            if (node) {
+                *bound.first = expr_image(node);
+                *bound.second = is_constant_kind(type_operand_kind(node)) ? 0 : 1;
+                const type_node *type = decl_expr_type_silent(node);
+                type_kind kind = INCONNU;
+                std::string french, c_text;
+                int32_t size = 0;
+                if (type) {
+                    type_text_split(type, kind, french, c_text, size);
+                    check_kind_compatible(kind, o.type_kind, bound.first->c_str());
+                }
+                decl_free_expr(&node);
+            }
+        }
+    } else {
+        operand min_op, max_op;
+        const bool have_min = analyse_expression(low.c_str(), min_op, language, dialect, 0, o.type_kind, o.size);
+        const bool have_max = analyse_expression(high.c_str(), max_op, language, dialect, 0, o.type_kind, o.size);
+        if (have_min) {
+            std::string text = low;
+            if (convert_value_text(min_op, language, dialect, o.type_kind, o.display_format, o.size, text, low.c_str()))
+                low = text;
+            low_runtime = is_constant_kind(min_op.kind) ? 0 : 1;
+        }
+        if (have_max) {
+            std::string text = high;
+            if (convert_value_text(max_op, language, dialect, o.type_kind, o.display_format, o.size, text,
+                                   high.c_str()))
+                high = text;
+            high_runtime = is_constant_kind(max_op.kind) ? 0 : 1;
+        }
+        if (have_min && have_max && min_op.kind == max_op.kind) {
+            bool wrong = false;
+            if (min_op.kind == INTEGER_CST)
+                wrong = pint_compare(min_op.integer, max_op.integer) > 0;
+            else if (min_op.kind == REAL_CST)
+                wrong = preal_compare(min_op.real, max_op.real) > 0;
+            else if (min_op.kind == STRING_CST)
+                wrong = min_op.text > max_op.text;
+            if (wrong)
+                emit_warning_c("MINMAXVAL", "");
+        }
+    }
+    // The INIT text and whether its value is printed.
+    std::string init;
+    int32_t init_print = 0;
+    if (!(o.init_keep && o.init_text.empty())) {
+        init = o.init_text;
+        operand_kind init_kind = IRREDUCTIBLE_EXPRESSION;
+        if (analysed) {
+            expr_node *node = analyse_value(init);
+            if (node) {
+                init = expr_image(node);
+                init_kind = type_operand_kind(node);
+                decl_free_expr(&node);
+            }
+        } else {
+            operand op;
+            if (analyse_expression(init.c_str(), op, language, dialect, 0, o.type_kind, o.size))
+                init_kind = op.kind;
+        }
+        init_print = !is_constant_kind(init_kind) && !no_init_check ? 1 : 0;
+        // A constant string longer than the char array it initialises would
+        // overrun the array at run time.
+        if (analysed && !o.init_keep && o.type_kind == CHAINE && init_kind == STRING_CST) {
+            const int64_t length = string_literal_length(init);
+            const int64_t size = char_array_size(variable);
+            if (length >= 0 && size >= 0 && length + 1 > size) {
+                emit_error_c("INISTRLNG", variable.c_str());
+                remove_definitions(language, true);
+                return 0;
+            }
+        }
+    }
+    gen_scalar_value_calls(variable, init, low, low_runtime, high, high_runtime, o, number, index_text, init_print,
+                           low_runtime || high_runtime ? 1 : 0);
+    remove_definitions(language, true);
+    return 1;
+}
+
+void gene_var_trace_text(var_statement &statement, int32_t &r, int32_t language, int32_t dialect,
+                         const std::string &name)
+{
+    value_options &o = statement.options;
+    std::string record = "A" + std::to_string(r);
+    ++r;
+    std::string init;
+    init_part(o, language, dialect, init, false);
+    record += " " + unnamed_removed(name) + " RA=" + format_text(o, false) + "," + init;
+    ev_part(o, language, dialect, record);
+    tdc_write_long_record(record);
+    remove_definitions(language, false);
+}
+
+void gene_list_trace_text(const std::string &element, const value_options &options, int32_t &r, int32_t language,
+                          int32_t dialect)
+{
+    int64_t &budget = ut_lib().variables.record_budget;
+    if (budget > 0)
+        --budget;
+    value_options o = options;
+    std::string expression = element;
+    if (language_analysed(language)) {
+        if (!analysed_image(expression))
+            return;
+    } else {
+        operand op;
+        std::string text = expression;
+        if (!analyse_expression(expression.c_str(), op, language, dialect, 0, o.type_kind, o.size) ||
+            !convert_value_text(op, language, dialect, o.type_kind, o.display_format, o.size, text,
+                                expression.c_str()))
+            return;
+        expression = text;
+    }
+    std::string init;
+    int32_t ok = init_part(o, language, dialect, init, true);
+    std::string record = format_text(o, true) + "," + init;
+    ok &= ev_part(o, language, dialect, record);
+    if (ok) {
+        if (!ut_lib().block.in_environment) {
+            const input_file_frame *frame = ut_lib().input.frame;
+            tdc_write_record("E12 " + std::to_string(frame ? frame->file_number : 0) + " " +
+                             std::to_string(get_current_line()));
+        }
+        tdc_write_long_record("V" + std::to_string(r) + " " + expression + " RA=" + record + ",");
+    }
+    remove_definitions(language, false);
+    ++r;
+}

@@ -1,0 +1,153 @@
+// The text helpers of the variable statements.
+#include "var_text.h"
+
+#include "decl_iface.h"
+#include "expr_lex.h"
+#include "messages.h"
+#include "quoting.h"
+#include "sysio.h"
+#include "textutil.h"
+#include "ut_library.h"
+
+#include <vector>
+
+int32_t text_next_word(const std::string &text, const char *separators, std::string &word, std::string &rest,
+                       int32_t language)
+{
+    std::vector<char> w(text.size() + 16), r(text.size() + 16);
+    const int32_t ok = str_next_word(text.c_str(), separators, w.data(), r.data(), language);
+    word = w.data();
+    rest = r.data();
+    return ok;
+}
+
+void text_split_word(const std::string &text, std::string &word, std::string &rest)
+{
+    std::vector<char> w(text.size() + 16), r(text.size() + 16);
+    split_word(text.c_str(), w.data(), r.data());
+    word = w.data();
+    rest = r.data();
+}
+
+void text_upper_unquoted(std::string &text, int32_t language)
+{
+    std::vector<char> t(text.begin(), text.end());
+    t.push_back(0);
+    str_upper_unquoted(t.data(), language);
+    text = t.data();
+}
+
+std::string text_compress_unquoted(const std::string &text, int32_t language)
+{
+    std::vector<char> out(text.size() + 16);
+    str_compress_unquoted(text.c_str(), out.data(), language);
+    return out.data();
+}
+
+std::string text_upper(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+int32_t text_list_element(const std::string &text, int32_t n, std::string &out, int32_t language)
+{
+    std::vector<char> o(text.size() + 16);
+    const int32_t ok = list_element(text.c_str(), n, o.data(), language);
+    out = o.data();
+    return ok;
+}
+
+void text_split_elements(const std::string &inside, std::vector<std::string> &out, int32_t language)
+{
+    out.clear();
+    std::string rest = str_trimmed(inside);
+    while (!rest.empty()) {
+        std::string word, tail;
+        if (!text_next_word(rest, ",", word, tail, language))
+            break;
+        out.push_back(str_trimmed(word));
+        if (tail.empty() && rest.find(',') == std::string::npos)
+            break;
+        rest = tail;
+        if (rest.empty())
+            break;
+    }
+}
+
+namespace {
+
+// The preprocessor makes its line the messages' current line: it gets the
+// statement's own file and line.
+void prepro_at_statement(const std::string &text, char **raw)
+{
+    char file[CURRENT_FILE_SIZE];
+    get_current_file(file);
+    const int32_t line = get_current_line();
+    decl_prepro_text(text.c_str(), 1, file, uint32_t(line), raw);
+    set_current_line(line);
+}
+
+} // namespace
+
+int32_t prepro_value(const std::string &text, std::string &out)
+{
+    char *raw = nullptr;
+    prepro_at_statement(text, &raw);
+    if (!raw) {
+        out.clear();
+        return 0;
+    }
+    strip_line_directives(raw, out);
+    mem_free(raw);
+    return 1;
+}
+
+void prepro_line(const std::string &line)
+{
+    char *raw = nullptr;
+    prepro_at_statement(line, &raw);
+    mem_free(raw);
+}
+
+expr_node *analyse_value(const std::string &text)
+{
+    if (str_trimmed(text).empty())
+        return nullptr;
+    // The analyser reports at its context line: the statement's.
+    const int32_t line = get_current_line();
+    decl_set_line(uint32_t(line));
+    expr_node *node = decl_analyse_expr(text.c_str(), decl_current_scope());
+    set_current_line(line);
+    return node;
+}
+
+std::string expr_image(const expr_node *node)
+{
+    std::string out;
+    if (node)
+        decl_expr_image(node, out);
+    return out;
+}
+
+int32_t analysed_image(std::string &text)
+{
+    std::string pre;
+    if (!prepro_value(text, pre) || pre.empty())
+        return 0;
+    expr_node *node = analyse_value(pre);
+    if (!node)
+        return 0;
+    text = expr_image(node);
+    decl_free_expr(&node);
+    return 1;
+}
+
+bool case_rule_upper(int32_t dialect, int32_t language)
+{
+    if (dialect < 0 || dialect > 5 || language < 0 || language > 7)
+        return false;
+    return case_fold_table[dialect][language] != 0;
+}
