@@ -15,7 +15,9 @@
 // another type), else 0. The script compiler's own analyser reads this part
 // too: what it need not see stays behind XVL_LINUX, which it predefines.
 #ifdef USE_XVU
-#ifndef __cplusplus
+// A C compiler takes the C half; so does our analyser (XVL_LINUX) of a C
+// program, whose XVL_CPLUSPLUS_LANGUAGE is 0.
+#if !defined(__cplusplus) && !(defined(XVL_LINUX) && XVL_CPLUSPLUS_LANGUAGE)
 #include "tp_c.h"
 #else
 #ifndef TP_XVU_H

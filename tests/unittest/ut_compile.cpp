@@ -162,6 +162,9 @@ int main(int argc, char **argv)
         check_include_name(definition_file_path(), "definition file");
     // The analyser sees the program's own definitions before its run time.
     ut_add_macro_definition("USE_XVU=1");
+    // The run-time header shows the analyser the half of the program's
+    // language, as the program's own XVL_CPLUSPLUS_LANGUAGE line does.
+    ut_add_macro_definition(c_build ? "XVL_CPLUSPLUS_LANGUAGE=0" : "XVL_CPLUSPLUS_LANGUAGE=1");
     // The run time "TP.h" is sought in $XVLTGT/lib.
     if (const char *target = getenv("XVLTGT"); target && *target)
         ut_add_include_directory((std::string(target) + "/lib").c_str());
