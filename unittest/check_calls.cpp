@@ -275,23 +275,3 @@ void gen_index_loop_close(const std::string &, const std::string &, int32_t, con
     out_write_block_folded("}", 6);
 }
 
-namespace {
-
-void define_one(const char *name, const operand &value, void *data)
-{
-    std::string text = name;
-    if (!convert_value_text(value, 6, 0, INCONNU, 6, 8, text, name))
-        return;
-    constants_file_write_both(("#define " + std::string(name) + " " + str_trimmed(text)).c_str());
-    *static_cast<int32_t *>(data) += 1;
-}
-
-} // namespace
-
-void gen_constant_defines()
-{
-    constants_file_write_both("// declaration des constantes ");
-    int32_t written = 0;
-    constants_for_each(define_one, &written);
-    constants_file_write_both(written ? "// fin de la declaration des constantes" : "// aucune constante");
-}

@@ -30,4 +30,3 @@ void gen_index_loop_open(const std::string &from, const std::string &to, int32_t
                          int32_t flag);
 void gen_index_loop_close(const std::string &from, const std::string &to, int32_t direction,
                           const std::string &index, int32_t flag);
-void gen_constant_defines();

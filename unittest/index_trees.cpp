@@ -290,45 +290,6 @@ int32_t env_index_intersect(index_entry *a, const char *name, ribbon *a_ribbon, 
     return result;
 }
 
-void env_index_name_text(const index_entry *entry, const ribbon *store, std::string &out)
-{
-    static const char *const slot_marks[] = {"[]", "()", "(,", ",)", "[,", ",]"};
-    const auto first_slot = [](const std::string &text) {
-        size_t best = std::string::npos;
-        for (const char *s : slot_marks) {
-            const size_t at = text.find(s);
-            if (at < best)
-                best = at;
-        }
-        return best;
-    };
-    out = text_of(entry->name, store);
-    for (const index_range *r = entry->ranges; r; r = r->next) {
-        std::string value;
-        if (!r->bounded) {
-            emit_warning_c("ARRINDENV", out.c_str());
-        } else {
-            const auto one = [&](int32_t v) {
-                return r->character ? "'" + std::string(1, char(v)) + "'" : std::to_string(v);
-            };
-            value = r->low == r->high ? one(r->low) : one(r->low) + ".." + one(r->high);
-        }
-        std::string range_text = text_of(r->text, store);
-        if (range_text.empty()) {
-            range_text = value;
-        } else {
-            const size_t at = first_slot(range_text);
-            if (at == std::string::npos)
-                emit_internal_cleanup("ERRINTERN", range_text.c_str());
-            range_text.insert(at + 1, value);
-        }
-        const size_t at = first_slot(out);
-        if (at == std::string::npos)
-            emit_internal_cleanup("ERRINTERN", out.c_str());
-        out.insert(at + 1, range_text);
-    }
-}
-
 void free_value_lists(index_tree_node *&root)
 {
     std::vector<index_tree_node *> stack;

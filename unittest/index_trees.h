@@ -34,8 +34,6 @@ int32_t env_index_intersect(index_entry *a, const char *name, ribbon *a_ribbon, 
                             const ribbon *b_ribbon, index_tree_node **remainder, ribbon **remainder_ribbon,
                             int32_t remainder_flag);
 
-// The name with its index values in the slots of its brackets.
-void env_index_name_text(const index_entry *entry, const ribbon *store, std::string &out);
 
 // Frees every node of an index tree with its entries, and empties the root.
 void free_value_lists(index_tree_node *&root);

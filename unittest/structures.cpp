@@ -12,11 +12,13 @@
 #include "messages.h"
 #include "name_lists.h"
 #include "quoting.h"
+#include "ribbon.h"
 #include "statements.h"
 #include "stubs_cpp.h"
 #include "textutil.h"
 #include "trace_records.h"
 #include "ut_library.h"
+#include "var_options.h"
 
 #include <string>
 #include <vector>
@@ -259,4 +261,50 @@ void gene_fdefinir(int32_t language)
         return;
     }
     emit_error_c("MOTCLEABS", language_word(W_DEFINE));
+}
+
+void structure_view_read(const struct_name_entry *entry, structure_view &out)
+{
+    out = structure_view();
+    if (!entry)
+        return;
+    out.aggregate = entry->aggregate;
+    const auto text = [](const ribbon_desc *desc, const struct_name_entry *owner) {
+        if (!desc)
+            return std::string();
+        std::vector<char> buffer(size_t(desc->length) + 1);
+        ribbon_extract(desc, buffer.data(), ut_lib().generation.level_ribbons[owner->block_level]);
+        return std::string(buffer.data(), size_t(desc->length));
+    };
+    // An inherited structure's fields stand in its place, in order; a
+    // structure inherited again along the way (one that inherits itself)
+    // is not entered twice. The walk keeps its own stack of fields.
+    std::vector<const struct_name_entry *> entered{entry};
+    std::vector<std::pair<const struct_field *, const struct_name_entry *>> stack{{entry->fields, entry}};
+    while (!stack.empty()) {
+        auto &[field, owner] = stack.back();
+        if (!field) {
+            stack.pop_back();
+            continue;
+        }
+        const struct_field *f = field;
+        const struct_name_entry *at = owner;
+        field = f->next;
+        if (!f->name) {
+            const struct_name_entry *inherited = f->structure;
+            bool seen = !inherited;
+            for (const struct_name_entry *e : entered)
+                seen = seen || e == inherited;
+            if (!seen) {
+                entered.push_back(inherited);
+                stack.emplace_back(inherited->fields, inherited);
+            }
+            continue;
+        }
+        structure_field_view view;
+        view.name = text(f->name, at);
+        view.type_name = text(f->type_name, at);
+        view.dimensions = f->dimensions;
+        out.fields.push_back(std::move(view));
+    }
 }

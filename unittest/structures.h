@@ -18,3 +18,9 @@ void gene_definir_muet(int32_t language, const char *text);
 void gene_fdefinir(int32_t language);
 // 1 when a field of the current structure has this name.
 int32_t field_exists(const char *name);
+// The fields of a registry entry as the variable statements walk them: an
+// inherited structure's fields in its place. The variable statements' default
+// reader of structures.
+struct struct_name_entry;
+struct structure_view;
+void structure_view_read(const struct_name_entry *entry, structure_view &out);

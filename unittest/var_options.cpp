@@ -12,6 +12,7 @@
 #include "quoting.h"
 #include "ribbon.h"
 #include "statements.h"
+#include "structures.h"
 #include "textutil.h"
 #include "type_analysis.h"
 #include "ut_library.h"
@@ -852,7 +853,7 @@ int32_t var_check_value_lists(value_options &o, int32_t &generate, int32_t langu
 
 namespace {
 
-structure_view_reader view_reader = nullptr;
+structure_view_reader view_reader = structure_view_read;
 
 // Leaf counts, with the structures entered on the way down: a structure met
 // again on its own path holds itself.

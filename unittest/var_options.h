@@ -72,8 +72,8 @@ struct structure_view {
     int32_t aggregate = 0;   // the structure's aggregate mark
     std::vector<structure_field_view> fields;
 };
-// The reader of a registry entry's fields; the structure definitions set
-// it. Without a reader a structure has no fields.
+// The reader of a registry entry's fields: by default the structure
+// definitions' own (structure_view_read); tests may set another.
 using structure_view_reader = void (*)(const struct_name_entry *entry, structure_view &out);
 void structure_view_reader_set(structure_view_reader reader);
 void structure_view_of(const struct_name_entry *entry, structure_view &out);

@@ -2,6 +2,7 @@
 // script expressions, so that no declaration analyser is needed), the
 // option checks, and the index trees with their long sorted runs.
 #include "catalogues.h"
+#include "env_links.h"
 #include "generation.h"
 #include "index_trees.h"
 #include "messages.h"
