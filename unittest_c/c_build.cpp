@@ -2,6 +2,8 @@
 // the declaration analyser's table, its switches and its script language.
 #include "c_build.h"
 
+#include "statements.h"
+
 #include "build_variant.h"
 #include "c_decl_iface.h"
 #include "c_decl_internal.h"
@@ -72,6 +74,11 @@ void ut_c_build_install()
     h.exception = gene_exception_c;
     h.herite = gene_herite_c;
     h.liste = nullptr;
+    // The C build's variable statements are not written yet: the C++ ones
+    // would put C++ checks into the C program.
+    h.var = [](const char *, int32_t, int32_t, const char *, int32_t array, int32_t structure, int32_t) {
+        statement_not_built(structure ? "STRUCTURE" : array ? "ARRAY" : "VAR");
+    };
     ut_generators &w = ut_writers();
     w.quoting_language = 3;
     w.loop_open_new = gen_loop_open_new_c;
