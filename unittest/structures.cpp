@@ -276,10 +276,9 @@ void structure_view_read(const struct_name_entry *entry, structure_view &out)
         ribbon_extract(desc, buffer.data(), ut_lib().generation.level_ribbons[owner->block_level]);
         return std::string(buffer.data(), size_t(desc->length));
     };
-    // An inherited structure's fields stand in its place, in order; a
-    // structure inherited again along the way (one that inherits itself)
-    // is not entered twice. The walk keeps its own stack of fields.
-    std::vector<const struct_name_entry *> entered{entry};
+    // An inherited structure's fields stand in its place, in order; one that
+    // is being expanded already on this path (a structure inheriting itself)
+    // is not entered again. The walk keeps its own stack of fields.
     std::vector<std::pair<const struct_field *, const struct_name_entry *>> stack{{entry->fields, entry}};
     while (!stack.empty()) {
         auto &[field, owner] = stack.back();
@@ -292,13 +291,11 @@ void structure_view_read(const struct_name_entry *entry, structure_view &out)
         field = f->next;
         if (!f->name) {
             const struct_name_entry *inherited = f->structure;
-            bool seen = !inherited;
-            for (const struct_name_entry *e : entered)
-                seen = seen || e == inherited;
-            if (!seen) {
-                entered.push_back(inherited);
+            bool on_path = !inherited;
+            for (const auto &frame : stack)
+                on_path = on_path || frame.second == inherited;
+            if (!on_path)
                 stack.emplace_back(inherited->fields, inherited);
-            }
             continue;
         }
         structure_field_view view;

@@ -9,6 +9,7 @@
 #include "ribbon.h"
 #include "structures.h"
 #include "ut_library.h"
+#include "var_options.h"
 
 #include <gtest/gtest.h>
 
@@ -254,3 +255,32 @@ TEST_F(Structures, OpenInitialisationClosedFirst)
 }
 
 } // namespace
+
+// The fields the variable statements see: an inherited structure's fields in
+// its place, each inheritance in turn; a structure inheriting itself is not
+// entered again, so its view is finite.
+TEST_F(Structures, VariableStatementsSeeInheritedFieldsInPlace)
+{
+    EXPECT_EQ(run({"DEFINE STRUCTURE R2", "FIELD X = int", "FIELD Y = float", "END DEFINE", "DEFINE STRUCTURE R",
+                   "FIELD A = int", "FIELD T[1..10] = int", "INHERITE R2", "FIELD B = R2", "INHERITE R2",
+                   "END DEFINE"}),
+              "");
+    structure_view view;
+    structure_view_of(struct_name_find("R"), view);
+    std::vector<std::string> seen;
+    for (const structure_field_view &f : view.fields)
+        seen.push_back(f.name + ":" + f.type_name + ":" + std::to_string(f.dimensions));
+    EXPECT_EQ(seen, (std::vector<std::string>{"A:int:0", "T[1..10]:int:1", "X:int:0", "Y:float:0", "B:R2:0",
+                                              "X:int:0", "Y:float:0"}));
+    // 1 + 1 + 2 + 2 + 2, as the definitions counted them.
+    EXPECT_EQ(structure_leaf_count(struct_name_find("R")), struct_name_find("R")->total_size);
+
+    const std::string m = run({"DEFINE STRUCTURE P", "FIELD A = int", "INHERITE P", "FIELD C = int", "END DEFINE"});
+    const struct_name_entry *p = struct_name_find("P");
+    ASSERT_NE(p, nullptr) << m;
+    structure_view_of(p, view);
+    std::vector<std::string> names;
+    for (const structure_field_view &f : view.fields)
+        names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "C"})) << m;
+}
