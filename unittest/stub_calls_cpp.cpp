@@ -41,13 +41,6 @@ std::string compressed(const std::string &text)
     return out.data();
 }
 
-std::string identifier(const std::string &text)
-{
-    std::vector<char> out = buffer_for(text);
-    make_identifier(text.c_str(), out.data());
-    return out.data();
-}
-
 // The text through the preprocessor, without line directives.
 std::string preprocessed(const std::string &text)
 {
