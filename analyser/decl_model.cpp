@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -563,16 +562,6 @@ int32_t CPP_name_bucket(const char *name)
     return s * 10 + l;
 }
 
-// The scope names of each table by text, beside its buckets: a table of
-// thousands of scopes (a service each) finds one at once, where the buckets
-// of a character sum hold long chains of similar names.
-static std::unordered_map<const symbol_table *, std::unordered_map<std::string_view, scope_name_cell *>> &
-scope_name_index()
-{
-    static std::unordered_map<const symbol_table *, std::unordered_map<std::string_view, scope_name_cell *>> index;
-    return index;
-}
-
 static uint32_t scope_name_bucket(const char *name)
 {
     uint64_t sum = 0;
@@ -592,18 +581,17 @@ void CPP_add_scope_name(atom name, symbol_table *table)
     cell->scope_type = CPP_make_type(TYPE_FUNCTION, nullptr, 0, nullptr);
     cell->next = bucket;
     bucket = cell;
-    scope_name_index()[table][std::string_view(name ? name : "")] = cell;
+    table->scope_by_name.link(cell, name ? name : "");
 }
 
 type_node *CPP_find_scope_type(atom name, const symbol_table *table)
 {
     if (!table || !name)
         return nullptr;
-    const auto by_table = scope_name_index().find(table);
-    if (by_table == scope_name_index().end())
-        return nullptr;
-    const auto found = by_table->second.find(std::string_view(name));
-    return found == by_table->second.end() ? nullptr : found->second->scope_type;
+    for (const scope_name_cell *cell = table->scope_by_name.first(name); cell; cell = cell->name_next)
+        if (text_equal(cell->name, name))
+            return cell->scope_type;
+    return nullptr;
 }
 
 // ---- Table ----
@@ -661,7 +649,7 @@ static void clear_table(symbol_table *table)
     table->seq_counter = 0;
     for (auto &chains : table->by_name)
         chains.clear();
-    scope_name_index().erase(table);
+    table->scope_by_name.clear();
     for (int i = 0; i < CPP_BUCKETS; ++i) {
         table->scope_names[i] = nullptr;
         table->ordinary[i] = {nullptr, nullptr};

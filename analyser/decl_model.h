@@ -307,6 +307,10 @@ struct scope_name_cell {
     atom name;
     type_node *scope_type;
     scope_name_cell *next;
+    // The table's index of scope names (name_chains.h).
+    scope_name_cell *name_next;
+    scope_name_cell *name_prev;
+    uint32_t name_hash;
 };
 
 constexpr int CPP_BUCKETS = 100;
@@ -320,6 +324,9 @@ struct symbol_table {
     // The entries of each region by name, for the lookups: the buckets keep
     // the order of the table, the chains make a lookup short.
     name_chains<decl_entry> by_name[3];
+    // The scope names by text: thousands of scopes (a service each) share
+    // few buckets of a character sum.
+    name_chains<scope_name_cell> scope_by_name;
 };
 
 // Regions of a symbol table.
