@@ -232,7 +232,13 @@ void gen_loop_open_new(const char *count, std::string &loop_name)
     ++s.loop_count;
     const std::string j = "J" + std::to_string(s.loop_variable);
     loop_name = j;
-    out_write_folded_current(("for (" + j + " = 1 ; " + j + "<=" + (count ? count : "") + ";" + j + "++ ){").c_str(), 6);
+    gen_loop_lines(j, count ? count : "");
+}
+
+void gen_loop_lines(const std::string &variable, const std::string &count)
+{
+    out_write_folded_current(("for (" + variable + " = 1 ; " + variable + "<=" + count + ";" + variable + "++ ){").c_str(),
+                             6);
     out_write_kind0_second("}");
 }
 

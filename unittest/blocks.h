@@ -16,6 +16,9 @@ void test_var_number_reset();
 // Takes a new loop variable J<n> (its name in loop_name) and writes the
 // loop header; the closing brace goes to the closing section.
 void gen_loop_open_new(const char *count, std::string &loop_name);
+// The run-time loop of a loop variable from 1 to count: its head in the
+// current text and its closing brace in the closing text.
+void gen_loop_lines(const std::string &variable, const std::string &count);
 
 // Steps shared by the block handlers of both builds.
 void position_record(const char *code);

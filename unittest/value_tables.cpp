@@ -2,6 +2,7 @@
 // of the value forms.
 #include "value_tables.h"
 
+#include "blocks.h"
 #include "constants.h"
 #include "decl_iface.h"
 #include "expr_parse.h"
@@ -204,9 +205,7 @@ void gen_tab_initin(int32_t, const std::string &cast, const std::string &values,
 
 void gen_loop_open(int32_t count)
 {
-    const std::string j = "J" + num(st().loop_variable);
-    out_write_folded_current(("for (" + j + " = 1 ; " + j + "<=" + num(count) + ";" + j + "++ ){").c_str(), 6);
-    out_write_kind0_second("}");
+    gen_loop_lines("J" + num(st().loop_variable), num(count));
 }
 
 void gene_loop_values(const std::string &t, int32_t form, int32_t n, const std::string &a, const std::string &b,
