@@ -323,3 +323,62 @@ TEST(CompileCVars, RefusedStatementsAsInTheCppBuild)
             cpp_codes.push_back(l);
     EXPECT_EQ(c_codes, cpp_codes);
 }
+
+namespace {
+
+// The analyser's view of the system headers: gcc's own include directory
+// and the macros its preprocessor would define for C.
+std::vector<std::string> system_header_options_c()
+{
+    std::string gcc_include;
+    for (const char *version : {"14", "13", "12", "11"})
+        if (file_exists(std::string("/usr/lib/gcc/x86_64-linux-gnu/") + version + "/include/stddef.h")) {
+            gcc_include = std::string("/usr/lib/gcc/x86_64-linux-gnu/") + version + "/include";
+            break;
+        }
+    return {"-I", "/usr/include/x86_64-linux-gnu", "-I", "/usr/include", "-I", gcc_include,
+            "-D", "__x86_64__", "-D", "__LP64__", "-D", "__builtin_va_list=char*"};
+}
+
+} // namespace
+
+// Structures of the system headers read as C: every field checked, the
+// records and reports of the C++ build's row.
+TEST(CompileCVars, StructuresOfTheSystemHeaders)
+{
+    temp_dir dir;
+    ut_case c;
+    c.c_build = true;
+    c.script = "##include <stdlib.h>\n##include <time.h>\n##include \"sys_sut.h\"\n"
+               "HEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n"
+               "STRUCTURE q, INIT==, EV={3, 2}\n"
+               "STRUCTURE when, INIT==, EV={0, 0, 0, 2, 0, 70, 5, 1, 0, 0, \"GMT\"}\n"
+               "#fill();\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"sys_sut.h", "#include <stdlib.h>\n#include <time.h>\nextern div_t q;\nextern struct tm when;\n"
+                             "void fill(void);\n"},
+               {"sys_sut.c", "#include \"sys_sut.h\"\ndiv_t q;\nstruct tm when;\n"
+                             "void fill(void) { time_t s = 86400; q = div(17, 5); gmtime_r(&s, &when); }\n"}};
+    c.sources = {"sys_sut.c"};
+    // gcc -std=c99 hides tm_gmtoff and tm_zone, which the analyser (without
+    // __STRICT_ANSI__) sees.
+    c.defines = {"_DEFAULT_SOURCE"};
+    c.options = system_header_options_c();
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 0) << r.messages;
+    for (const std::string &line : text_lines(r.messages))
+        EXPECT_TRUE(has(line, "End of execution")) << line;
+    std::vector<std::string> v;
+    for (const std::string &l : record_lines(r.records))
+        if (l[0] == 'V')
+            v.push_back(l);
+    ASSERT_EQ(v.size(), 2u + 11u) << r.records;
+    EXPECT_EQ(v[0].substr(v[0].find(' ')), " q.quot RA=FORM=CD32,INIT=? , VA=3,");
+    EXPECT_TRUE(has(v[12], " when.tm_zone RA=FORM=C,INIT=? , VA=\"GMT\",")) << v[12];
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " PASS"), 13 + 1) << r.trace;   // and the stubs' check
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 3 [3,3] PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 16 70 [70,70] PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_STR_CPP 21 \"GMT\" [\"GMT\",\"GMT\"] PASS")) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+}
