@@ -7,6 +7,7 @@
 #include "build_variant.h"
 #include "check_calls.h"
 #include "decl_iface.h"
+#include "decl_ops.h"
 #include "expr_lex.h"
 #include "expr_parse.h"
 #include "generation.h"
@@ -377,7 +378,10 @@ void gene_format(int32_t language, const char *operand_text)
         emit_warning_c("NOMVARINC", text.c_str());
         return;
     }
-    decl_check_variable_ref(b.block_level, decl_current_scope(), variable.c_str(), format.c_str());
+    // Through the analyser rows in force: the C build re-types in its own table.
+    const char *file = decl_current_file();
+    decl_ops().check_variable(b.block_level, decl_current_scope(), variable.c_str(), format.c_str(), file ? file : "",
+                              decl_current_line());
 }
 
 void value_lists_release(int32_t level)

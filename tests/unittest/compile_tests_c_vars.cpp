@@ -382,3 +382,16 @@ TEST(CompileCVars, StructuresOfTheSystemHeaders)
     EXPECT_TRUE(has(r.trace, "EDV_STR_CPP 21 \"GMT\" [\"GMT\",\"GMT\"] PASS")) << r.trace;
     EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
 }
+
+// FORMAT re-types the variable in the C analyser's table: its check and
+// print follow the new type.
+TEST(CompileCVars, FormatRetypesInTheCTable)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, with_sut("FORMAT x = unsigned\nVAR x, INIT=1, EV=3\n", true));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_TRUE(has(unfolded(r.program), "EDV_UNSIGNED_C(0,0,(xvu_unsigned)(x),0+6,10,")) << r.program;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 6 3 [3,3] PASS")) << r.trace;
+}
