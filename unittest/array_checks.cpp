@@ -3,13 +3,13 @@
 // bounds become run-time loops or, over element lists, unrolled elements.
 // The recursion follows the dimensions of the reference, which the reference
 // parser bounds.
-#include "build_variant.h"
-#include "decl_ops.h"
 #include "value_checks.h"
 
+#include "build_variant.h"
 #include "check_calls.h"
 #include "constants.h"
 #include "decl_iface.h"
+#include "decl_ops.h"
 #include "expr_parse.h"
 #include "messages.h"
 #include "name_lists.h"

@@ -1,7 +1,7 @@
 // The run-time calls of the checks, and the value macros of one scalar.
-#include "build_variant.h"
 #include "check_calls.h"
 
+#include "build_variant.h"
 #include "constants.h"
 #include "decl_iface.h"
 #include "decl_ops.h"

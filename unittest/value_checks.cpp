@@ -1,7 +1,7 @@
 // Scalar checks and the A record of a variable statement.
-#include "build_variant.h"
 #include "value_checks.h"
 
+#include "build_variant.h"
 #include "check_calls.h"
 #include "constants.h"
 #include "decl_iface.h"

@@ -1,12 +1,12 @@
 // Selection tables, value loops, their preparation and the trace fragments
 // of the value forms.
-#include "build_variant.h"
-#include "decl_ops.h"
 #include "value_tables.h"
 
 #include "blocks.h"
+#include "build_variant.h"
 #include "constants.h"
 #include "decl_iface.h"
+#include "decl_ops.h"
 #include "expr_parse.h"
 #include "messages.h"
 #include "output.h"

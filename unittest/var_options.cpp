@@ -1,10 +1,10 @@
 // The VAR statement parser: name, type, options and value forms.
-#include "build_variant.h"
-#include "decl_ops.h"
 #include "var_options.h"
 
+#include "build_variant.h"
 #include "constants.h"
 #include "decl_iface.h"
+#include "decl_ops.h"
 #include "expr_parse.h"
 #include "generation.h"
 #include "index_trees.h"

@@ -1,8 +1,8 @@
 // The text helpers of the variable statements.
-#include "decl_ops.h"
 #include "var_text.h"
 
 #include "decl_iface.h"
+#include "decl_ops.h"
 #include "expr_lex.h"
 #include "messages.h"
 #include "quoting.h"
