@@ -144,6 +144,8 @@ fi
 
 if [ "$mode" = c ]; then
     build_flag=-C compiler=gcc program=out.c standard=c99
+    # gcc -std=c99 hides the struct tm fields that the analyser sees.
+    [ "$script" = cvars ] && standard="c99 -D_DEFAULT_SOURCE"
 else
     build_flag= compiler=g++ program=out.cc standard=c++17
 fi
