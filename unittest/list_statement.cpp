@@ -66,8 +66,8 @@ struct list_operand {
     bool ev_unchecked = false;         // EV ==
 };
 
-// The value of a keyword: from after its "=" to the next keyword (then
-// without its final comma) or to the end of the operand.
+// Where a keyword stands in the operand. Its value runs from after its "="
+// to the next keyword (then without its final comma) or to the end.
 struct keyword_place {
     size_t at = std::string::npos;     // the keyword's first character
     size_t length = 0;
