@@ -852,15 +852,18 @@ static void note_stack_base()
     if (level_top >= 0)
         return;
     stack_base = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    struct rlimit limit;
-    uint64_t size = 8u << 20;
-    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        size = uint64_t(limit.rlim_cur);
-    else if (getrlimit(RLIMIT_STACK, &limit) == 0)
-        size = 256u << 20;
-    if (size > (256u << 20))
-        size = 256u << 20;
-    stack_budget = uintptr_t(size / 2);
+    // The limit is read once: every preprocessed text enters here, and a
+    // compiler preprocesses thousands of small texts.
+    static const uintptr_t budget = [] {
+        struct rlimit limit;
+        uint64_t size = 8u << 20;
+        if (getrlimit(RLIMIT_STACK, &limit) == 0)
+            size = limit.rlim_cur != RLIM_INFINITY ? uint64_t(limit.rlim_cur) : uint64_t(256u << 20);
+        if (size > (256u << 20))
+            size = 256u << 20;
+        return uintptr_t(size / 2);
+    }();
+    stack_budget = budget;
 }
 
 static bool stack_short()

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -122,6 +123,24 @@ void bad_tail(const std::string &text, size_t from, size_t to, const std::string
         warn("INVFINNUM", written);
 }
 
+// The value of a floating constant's text. The conversion is exact and
+// costs a division per fraction digit, and a compilation analyses the same
+// few constants again and again: the values of the texts met last are kept
+// (at most a few thousand; the table starts again when full).
+preal real_of_text(const std::string &text)
+{
+    static std::unordered_map<std::string, preal> known;
+    const auto found = known.find(text);
+    if (found != known.end())
+        return found->second;
+    preal real;
+    preal_from_c_text(real, text.c_str());
+    if (known.size() >= 4096)
+        known.clear();
+    known.emplace(text, real);
+    return real;
+}
+
 int scan_number(C_EXP_STYPE *value)
 {
     c_expr_state &s = *C_exp;
@@ -217,9 +236,7 @@ int scan_number(C_EXP_STYPE *value)
             warn("CARDOUFLO", "");
         if (radix == 10)
             bad_tail(text, floating_end(text), text.size() - size_t(f_count + l_count), written);
-        preal real;
-        preal_from_c_text(real, text.c_str());
-        value->node = C_CPP_expr_float(real, suffix);
+        value->node = C_CPP_expr_float(real_of_text(text), suffix);
         return CE_CONSTANT;
     }
     // integer: digits, then the suffixes

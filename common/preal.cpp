@@ -322,6 +322,38 @@ void preal_mul(preal &out, const preal &a, const preal &b)
     out = r;
 }
 
+namespace {
+
+// The quotients met last, by their operands: the long division below costs
+// a subtraction per digit, and an analysis folds the same constant
+// divisions again and again. Direct-mapped; an entry holds its operands
+// whole, so a hit is the very quotient.
+struct quotient_entry {
+    bool used = false;
+    preal a, b, q;
+};
+
+bool same_real(const preal &x, const preal &y)
+{
+    return x.negative == y.negative && x.exponent == y.exponent &&
+           std::memcmp(x.mantissa.bytes, y.mantissa.bytes, sizeof x.mantissa.bytes) == 0;
+}
+
+quotient_entry &quotient_slot(const preal &a, const preal &b)
+{
+    static quotient_entry table[256];
+    uint32_t h = 2166136261u;
+    for (const preal *x : {&a, &b}) {
+        for (uint8_t byte : x->mantissa.bytes)
+            h = (h ^ byte) * 16777619u;
+        h = (h ^ uint32_t(x->exponent)) * 16777619u;
+        h = (h ^ uint32_t(x->negative)) * 16777619u;
+    }
+    return table[h % 256];
+}
+
+} // namespace
+
 void preal_divide(preal &out, const preal &a, const preal &b)
 {
     if (is_zero(b)) {
@@ -332,6 +364,12 @@ void preal_divide(preal &out, const preal &a, const preal &b)
         out = preal_zero;
         return;
     }
+    quotient_entry &slot = quotient_slot(a, b);
+    if (slot.used && same_real(slot.a, a) && same_real(slot.b, b)) {
+        out = slot.q;
+        return;
+    }
+    const preal dividend = a, divisor = b;
     pint r = a.mantissa, q = pint_zero, diff;
     int adjustment = 0;
     for (;;) {
@@ -357,6 +395,10 @@ void preal_divide(preal &out, const preal &a, const preal &b)
     pint_to_preal(result, q);
     result.exponent = exponent_of(int64_t(adjustment) + a.exponent - b.exponent);
     result.negative = bool(a.negative) != bool(b.negative);
+    slot.used = true;
+    slot.a = dividend;
+    slot.b = divisor;
+    slot.q = result;
     out = result;
 }
 

@@ -258,6 +258,38 @@ TEST(PrealArithmetic, DivisionByZeroLeavesTheResult)
     EXPECT_EQ(img(out), "0.42E2");
 }
 
+// Quotients are kept by their operands: the same division again, one whose
+// operands differ only in sign or exponent, and a quotient written over its
+// dividend all give their own value.
+TEST(PrealArithmetic, RepeatedDivisionsKeepTheirOwnQuotients)
+{
+    const struct {
+        const char *a, *b, *expected;
+    } rows[] = {
+        {"1", "3", "0.3333333333333333333"}, {"1", "3", "0.3333333333333333333"},
+        {"-1", "3", "-0.3333333333333333333"}, {"10", "3", "0.3333333333333333333E1"},
+        {"1", "30", "0.3333333333333333333E-1"}, {"1", "3", "0.3333333333333333333"},
+    };
+    for (const auto &r : rows) {
+        preal out;
+        preal_divide(out, real(r.a), real(r.b));
+        EXPECT_EQ(img(out), r.expected) << r.a << " / " << r.b;
+    }
+    preal x = real("6");
+    preal_divide(x, x, real("2"));
+    EXPECT_EQ(img(x), "0.3E1");
+    preal y = real("6");
+    preal_divide(y, y, real("2"));
+    EXPECT_EQ(img(y), "0.3E1");
+    for (int i = 0; i < 600; ++i) {
+        preal out;
+        preal_divide(out, real(std::to_string(i + 1).c_str()), real("4"));
+        preal back;
+        preal_mul(back, out, real("4"));
+        ASSERT_EQ(img(back), img(real(std::to_string(i + 1).c_str()))) << i + 1;
+    }
+}
+
 TEST(PrealArithmetic, AlignAndShiftExponent)
 {
     preal a = real("1.5"), b = real("250");
