@@ -2,6 +2,8 @@
 // names with their values, and value lists cut to a piece of an array.
 #include "env_links.h"
 
+#include "expr_parse.h"
+#include "index_trees.h"
 #include "messages.h"
 #include "name_lists.h"
 #include "quoting.h"
@@ -339,5 +341,134 @@ int32_t env_value_reindex_store(const index_entry *source, const ribbon *source_
                             piece_store, text, result))
         return 0;
     out = ribbon_store(result, target);
+    return 1;
+}
+
+namespace {
+
+// Takes the entries out of an index tree (in its order: before, the chain,
+// after) and frees the tree.
+void take_entries(index_tree_node *&root, std::vector<index_entry *> &out)
+{
+    std::vector<index_tree_node *> stack;
+    for (index_tree_node *n = root; n || !stack.empty();) {
+        if (n) {
+            stack.push_back(n);
+            n = n->before;
+            continue;
+        }
+        n = stack.back();
+        stack.pop_back();
+        for (index_tree_node *c = n; c; c = c->same) {
+            out.push_back(c->entry);
+            c->entry = nullptr;
+        }
+        n = n->after;
+    }
+    free_value_lists(root);
+}
+
+ribbon_desc *stored_again(const ribbon_desc *desc, const ribbon *from, ribbon *&to)
+{
+    if (!desc || from == to)
+        return const_cast<ribbon_desc *>(desc);
+    return ribbon_store(ribbon_text(desc, from), to);
+}
+
+// The stored variable of one piece: the variable's record with its texts in
+// the target ribbon, its name and reference those of the piece, its value
+// texts cut to the piece's elements. None when the piece's name does not
+// parse as a reference (reported by the parser).
+env_variable *piece_variable(const env_variable *stored, ribbon *store, index_entry *piece, ribbon *&target)
+{
+    std::string name;
+    env_index_name_text(piece, target, name);
+    if (stored->type_kind == 7) {
+        // A bit field's entry carries its type in parentheses.
+        const size_t open = name.rfind('(');
+        if (open != std::string::npos)
+            name.erase(open);
+    }
+    qualified_name_part *chain = nullptr;
+    if (name.empty() || !parse_variable_reference(name.c_str(), chain)) {
+        qualified_name_free(&chain);
+        return nullptr;
+    }
+    auto *v = new env_variable(*stored);
+    v->next = nullptr;
+    v->reference_cells = nullptr;
+    v->entry = piece;
+    ref_chain_to_cells(chain, v->reference_cells, 1, target);
+    for (ribbon_desc **text : {&v->type_french_name, &v->type_text, &v->field_prefix_text, &v->field_suffix_text,
+                               &v->ev_link_text, &v->init_link_text, &v->ev_arrow_text})
+        *text = stored_again(*text, store, target);
+    if (v->field_aggregate)
+        v->aggregate.aggregate_name = stored_again(v->aggregate.aggregate_name, store, target);
+    const auto cut = [&](const ribbon_desc *value, ribbon_desc *&out, bool keep) {
+        if (keep)
+            out = stored_again(value, store, target);
+        else
+            env_value_reindex_store(stored->entry, store, piece, target, value, out, target);
+    };
+    cut(stored->init_text, v->init_text, stored->init_in || stored->init_from);
+    cut(stored->ev_text, v->ev_text, stored->ev_in != 0);
+    cut(stored->min_text, v->min_text, false);
+    cut(stored->max_text, v->max_text, false);
+    cut(stored->delta_text, v->delta_text, false);
+    return v;
+}
+
+} // namespace
+
+int32_t env_var_split_by_tests(env_variable *stored, ribbon *store, index_tree_node *&test_root,
+                               ribbon *&test_ribbon, env_variable *&pieces, ribbon *&target)
+{
+    if (!stored || !stored->entry)
+        return 0;
+    const std::string name = text_of(stored->entry->name, store);
+    const auto join_tree = [&]() {
+        env_array_index_add(test_root, test_ribbon, stored->entry, name.c_str(), "", store, 1, 0);
+    };
+    index_tree_node *node = index_tree_find(test_root, name.c_str(), test_ribbon);
+    if (!node) {
+        join_tree();
+        return 0;
+    }
+    std::vector<index_entry *> current{index_entry_copy(stored->entry, store, target)};
+    bool replaced = false;
+    for (const index_tree_node *c = node; c; c = c->same) {
+        std::vector<index_entry *> next;
+        for (index_entry *piece : current) {
+            index_tree_node *rest = nullptr;
+            if (env_index_intersect(piece, name.c_str(), target, c->entry, test_ribbon, &rest, &target, 1)) {
+                replaced = true;
+                take_entries(rest, next);
+                value_list_free(&piece);
+            } else {
+                free_value_lists(rest);
+                next.push_back(piece);
+            }
+        }
+        current.swap(next);
+    }
+    if (!replaced) {
+        for (index_entry *&piece : current)
+            value_list_free(&piece);
+        join_tree();
+        return 0;
+    }
+    env_variable **tail = &pieces;
+    while (*tail)
+        tail = &(*tail)->next;
+    for (index_entry *piece : current) {
+        env_variable *v = piece_variable(stored, store, piece, target);
+        if (!v) {
+            value_list_free(&piece);
+            continue;
+        }
+        *tail = v;
+        tail = &v->next;
+    }
+    join_tree();
     return 1;
 }
