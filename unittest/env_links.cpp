@@ -223,7 +223,10 @@ void env_vars_free(env_variable *&head)
     head = nullptr;
 }
 
-void env_index_name_text(const index_entry *entry, const ribbon *store, std::string &out)
+namespace {
+
+// The entry's name with its index values; 0 when a value finds no slot.
+int32_t index_name(const index_entry *entry, const ribbon *store, std::string &out, bool warn)
 {
     out = entry ? text_of(entry->name, store) : "";
     for (const index_range *range = entry ? entry->ranges : nullptr; range; range = range->next) {
@@ -233,28 +236,37 @@ void env_index_name_text(const index_entry *entry, const ribbon *store, std::str
             value = range_value(range);
         } else {
             // An index of no known value keeps its text as written.
-            emit_warning_c("ARRINDENV", (out + " " + range_text).c_str());
-            if (!fill_slot(out, range_text)) {
-                out.clear();
-                emit_internal_cleanup("ERRINTERN", "env_index_name_text");
-                return;
-            }
+            if (warn)
+                emit_warning_c("ARRINDENV", (out + " " + range_text).c_str());
+            if (!fill_slot(out, range_text))
+                return 0;
             continue;
         }
         if (!fill_slot(range_text, value)) {
-            if (!range_text.empty()) {
-                out.clear();
-                emit_internal_cleanup("ERRINTERN", "env_index_name_text");
-                return;
-            }
+            if (!range_text.empty())
+                return 0;
             range_text = value;
         }
-        if (!fill_slot(out, range_text)) {
-            out.clear();
-            emit_internal_cleanup("ERRINTERN", "env_index_name_text");
-            return;
-        }
+        if (!fill_slot(out, range_text))
+            return 0;
     }
+    return 1;
+}
+
+} // namespace
+
+void env_index_name_text(const index_entry *entry, const ribbon *store, std::string &out)
+{
+    if (!index_name(entry, store, out, true)) {
+        out.clear();
+        emit_internal_cleanup("ERRINTERN", "env_index_name_text");
+    }
+}
+
+int32_t env_index_name_fits(const index_entry *entry, const ribbon *store)
+{
+    std::string out;
+    return index_name(entry, store, out, false);
 }
 
 int32_t env_values_reindex(const index_range *source, const ribbon *source_store, const index_range *piece,

@@ -34,6 +34,9 @@ void env_vars_free(env_variable *&head);
 // The entry's name with its index values in its brackets (T[3..5],
 // M[1][2], C['a'..'c']); an unbounded range gives ARRINDENV and no value.
 void env_index_name_text(const index_entry *entry, const ribbon *store, std::string &out);
+// 1 when every index value of the entry finds its place in the name, so
+// that env_index_name_text can name it.
+int32_t env_index_name_fits(const index_entry *entry, const ribbon *store);
 // The value text cut down to the piece's elements, one dimension per
 // level: 1 with the result in out, else an internal error.
 int32_t env_values_reindex(const index_range *source, const ribbon *source_store, const index_range *piece,

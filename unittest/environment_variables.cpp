@@ -216,15 +216,25 @@ void store_statement(var_statement &statement, const char *item, environment *en
         emit_internal_cleanup("ERRINTFCT", "AJOUTE_VAR_REG");
         return;
     }
+    // A reference the scanner cannot name again with its index values (a
+    // text after an index it does not read) is refused here, before
+    // anything is stored or generated for it.
+    std::string scan = item ? item : "";
+    index_entry *entry = nullptr;
+    value_list_scan(scan, &entry, store);
+    if (!entry || !env_index_name_fits(entry, store)) {
+        value_list_free(&entry);
+        emit_error_c("NOMVARINC", item ? item : "");
+        return;
+    }
     env_variable v;
+    v.entry = entry;
     v.silent = silent;
     v.structure = structure;
     v.range = range ? 1 : 0;
     v.line = int32_t(diag_current_line());
     v.file_number = current_file_number();
     ref_chain_to_cells(statement.reference, v.reference_cells, 0, store);
-    std::string scan = item ? item : "";
-    value_list_scan(scan, &v.entry, store);
     const value_options &o = statement.options;
     v.init_text = stored_text(o.init_text, store);
     v.ev_text = stored_text(o.ev_text, store);
@@ -311,6 +321,17 @@ void env_var_values_apply(env_variable *variable, const use_entry &entry, enviro
     }
     std::string joined;
     qualified_name_join(work.reference, joined);
+    if (source->parameter_count > 0 && entry.arguments) {
+        // The arguments are not analysed by USE: a reference they made
+        // wrong is the parser's NOMVARINC, and the variable is not copied.
+        qualified_name_part *check = nullptr;
+        const int32_t parsed = parse_variable_reference(joined.c_str(), check);
+        qualified_name_free(&check);
+        if (!parsed) {
+            qualified_name_free(&work.reference);
+            return;
+        }
+    }
     // The copy keeps the aggregate name it was stored with (the arguments in
     // place of the parameters, as in the reference), not the name of the
     // statement parsed last. No structure flag: a copy gets no P records.

@@ -349,6 +349,18 @@ TEST(CompileEnvVars, MessagesAtTheirLines)
     EXPECT_FALSE(has(unfolded(r.program), "(nosuch)")) << r.program;
     EXPECT_FALSE(has(unfolded(r.program), "(long)(x),")) << r.program;
     EXPECT_TRUE(has(unfolded(r.program), "(long)(NN),")) << r.program;
+    // A USE argument that makes a reference wrong: the error where the
+    // element ends, and nothing of the variable.
+    temp_dir wrong;
+    ut_case w = with_sut("ENVIRONMENT E (P1)\nVAR P1, INIT=0, EV=3\nEND ENVIRONMENT\n",
+                         {"USE E (tab[1..])\n"});
+    w.build = false;
+    const ut_result u = ut_compile_case(wrong, w);
+    EXPECT_TRUE(has(u.messages, "-E-NOMVARINC,  [t.ptu:13] Bad variable name tab[1..]")) << u.messages;
+    EXPECT_FALSE(has(u.messages, "ERRINTERN")) << u.messages;
+    const auto elements = element_records(u.records);
+    ASSERT_EQ(elements.size(), 1u) << u.records;
+    EXPECT_TRUE(after_use(elements[0]).empty()) << u.records;
     // An environment that stored nothing is empty.
     temp_dir empty;
     ut_case e = with_sut("ENVIRONMENT E\nVAR nosuch, INIT=0, EV=1\nEND ENVIRONMENT\n", {"USE E\n"});
