@@ -242,4 +242,8 @@ TEST(CompileStubs, ZlibPrototypesAsWritten)
     EXPECT_EQ(r.run_status, 1);
     EXPECT_TRUE(has(r.trace, "RUPT_CPP 7")) << r.trace;
     EXPECT_TRUE(has(r.trace, " 4 [0,0] FAIL")) << r.trace;
+    // The arrays of character pointers (gzopen's path and mode) get no
+    // initial value: nothing is copied through pointers no call has set.
+    EXPECT_FALSE(has(r.records, "_Z_gzopen_path_in")) << r.records;
+    EXPECT_TRUE(has(r.records, "_Z_gzwrite_len_in[0]")) << r.records;
 }
