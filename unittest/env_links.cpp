@@ -11,6 +11,7 @@
 #include "sysio.h"
 #include "textutil.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -432,6 +433,27 @@ env_variable *piece_variable(const env_variable *stored, ribbon *store, index_en
 
 } // namespace
 
+namespace {
+
+// True when two entries of numeric indexes only (no index text) are apart
+// in some dimension: their intersection would leave the piece as it is and
+// say nothing, so it need not be made.
+bool apart_by_numbers(const index_entry *a, const index_entry *b)
+{
+    const index_range *ra = a->ranges, *rb = b->ranges;
+    for (; ra && rb; ra = ra->next, rb = rb->next) {
+        if (!ra->bounded || !rb->bounded || ra->text || rb->text)
+            return false;
+        const int32_t lo = std::min(ra->low, ra->high), hi = std::max(ra->low, ra->high);
+        const int32_t b_lo = std::min(rb->low, rb->high), b_hi = std::max(rb->low, rb->high);
+        if (hi < b_lo || lo > b_hi)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int32_t env_var_split_by_tests(env_variable *stored, ribbon *store, index_tree_node *&test_root,
                                ribbon *&test_ribbon, env_variable *&pieces, ribbon *&target)
 {
@@ -449,8 +471,16 @@ int32_t env_var_split_by_tests(env_variable *stored, ribbon *store, index_tree_n
     std::vector<index_entry *> current{index_entry_copy(stored->entry, store, target)};
     bool replaced = false;
     for (const index_tree_node *c = node; c; c = c->same) {
+        // Most statements of a long chain are apart from every piece.
+        if (std::all_of(current.begin(), current.end(),
+                        [c](const index_entry *piece) { return apart_by_numbers(piece, c->entry); }))
+            continue;
         std::vector<index_entry *> next;
         for (index_entry *piece : current) {
+            if (apart_by_numbers(piece, c->entry)) {
+                next.push_back(piece);
+                continue;
+            }
             index_tree_node *rest = nullptr;
             if (env_index_intersect(piece, name.c_str(), target, c->entry, test_ribbon, &rest, &target, 1)) {
                 replaced = true;
