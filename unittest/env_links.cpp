@@ -2,6 +2,8 @@
 // names with their values, and value lists cut to a piece of an array.
 #include "env_links.h"
 
+#include "expr_parse.h"
+#include "index_trees.h"
 #include "messages.h"
 #include "name_lists.h"
 #include "quoting.h"
@@ -9,6 +11,7 @@
 #include "sysio.h"
 #include "textutil.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -221,7 +224,10 @@ void env_vars_free(env_variable *&head)
     head = nullptr;
 }
 
-void env_index_name_text(const index_entry *entry, const ribbon *store, std::string &out)
+namespace {
+
+// The entry's name with its index values; 0 when a value finds no slot.
+int32_t index_name(const index_entry *entry, const ribbon *store, std::string &out, bool warn)
 {
     out = entry ? text_of(entry->name, store) : "";
     for (const index_range *range = entry ? entry->ranges : nullptr; range; range = range->next) {
@@ -231,28 +237,37 @@ void env_index_name_text(const index_entry *entry, const ribbon *store, std::str
             value = range_value(range);
         } else {
             // An index of no known value keeps its text as written.
-            emit_warning_c("ARRINDENV", (out + " " + range_text).c_str());
-            if (!fill_slot(out, range_text)) {
-                out.clear();
-                emit_internal_cleanup("ERRINTERN", "env_index_name_text");
-                return;
-            }
+            if (warn)
+                emit_warning_c("ARRINDENV", (out + " " + range_text).c_str());
+            if (!fill_slot(out, range_text))
+                return 0;
             continue;
         }
         if (!fill_slot(range_text, value)) {
-            if (!range_text.empty()) {
-                out.clear();
-                emit_internal_cleanup("ERRINTERN", "env_index_name_text");
-                return;
-            }
+            if (!range_text.empty())
+                return 0;
             range_text = value;
         }
-        if (!fill_slot(out, range_text)) {
-            out.clear();
-            emit_internal_cleanup("ERRINTERN", "env_index_name_text");
-            return;
-        }
+        if (!fill_slot(out, range_text))
+            return 0;
     }
+    return 1;
+}
+
+} // namespace
+
+void env_index_name_text(const index_entry *entry, const ribbon *store, std::string &out)
+{
+    if (!index_name(entry, store, out, true)) {
+        out.clear();
+        emit_internal_cleanup("ERRINTERN", "env_index_name_text");
+    }
+}
+
+int32_t env_index_name_fits(const index_entry *entry, const ribbon *store)
+{
+    std::string out;
+    return index_name(entry, store, out, false);
 }
 
 int32_t env_values_reindex(const index_range *source, const ribbon *source_store, const index_range *piece,
@@ -339,5 +354,163 @@ int32_t env_value_reindex_store(const index_entry *source, const ribbon *source_
                             piece_store, text, result))
         return 0;
     out = ribbon_store(result, target);
+    return 1;
+}
+
+namespace {
+
+// Takes the entries out of an index tree (in its order: before, the chain,
+// after) and frees the tree.
+void take_entries(index_tree_node *&root, std::vector<index_entry *> &out)
+{
+    std::vector<index_tree_node *> stack;
+    for (index_tree_node *n = root; n || !stack.empty();) {
+        if (n) {
+            stack.push_back(n);
+            n = n->before;
+            continue;
+        }
+        n = stack.back();
+        stack.pop_back();
+        for (index_tree_node *c = n; c; c = c->same) {
+            out.push_back(c->entry);
+            c->entry = nullptr;
+        }
+        n = n->after;
+    }
+    free_value_lists(root);
+}
+
+ribbon_desc *stored_again(const ribbon_desc *desc, const ribbon *from, ribbon *&to)
+{
+    if (!desc || from == to)
+        return const_cast<ribbon_desc *>(desc);
+    return ribbon_store(ribbon_text(desc, from), to);
+}
+
+// The stored variable of one piece: the variable's record with its texts in
+// the target ribbon, its name and reference those of the piece, its value
+// texts cut to the piece's elements. None when the piece's name does not
+// parse as a reference (reported by the parser).
+env_variable *piece_variable(const env_variable *stored, ribbon *store, index_entry *piece, ribbon *&target)
+{
+    std::string name;
+    env_index_name_text(piece, target, name);
+    if (stored->type_kind == 7) {
+        // A bit field's entry carries its type in parentheses.
+        const size_t open = name.rfind('(');
+        if (open != std::string::npos)
+            name.erase(open);
+    }
+    qualified_name_part *chain = nullptr;
+    if (name.empty() || !parse_variable_reference(name.c_str(), chain)) {
+        qualified_name_free(&chain);
+        return nullptr;
+    }
+    auto *v = new env_variable(*stored);
+    v->next = nullptr;
+    v->reference_cells = nullptr;
+    v->entry = piece;
+    ref_chain_to_cells(chain, v->reference_cells, 1, target);
+    for (ribbon_desc **text : {&v->type_french_name, &v->type_text, &v->field_prefix_text, &v->field_suffix_text,
+                               &v->ev_link_text, &v->init_link_text, &v->ev_arrow_text})
+        *text = stored_again(*text, store, target);
+    if (v->field_aggregate)
+        v->aggregate.aggregate_name = stored_again(v->aggregate.aggregate_name, store, target);
+    const auto cut = [&](const ribbon_desc *value, ribbon_desc *&out, bool keep) {
+        if (keep)
+            out = stored_again(value, store, target);
+        else
+            env_value_reindex_store(stored->entry, store, piece, target, value, out, target);
+    };
+    cut(stored->init_text, v->init_text, stored->init_in || stored->init_from);
+    cut(stored->ev_text, v->ev_text, stored->ev_in != 0);
+    cut(stored->min_text, v->min_text, false);
+    cut(stored->max_text, v->max_text, false);
+    cut(stored->delta_text, v->delta_text, false);
+    return v;
+}
+
+} // namespace
+
+namespace {
+
+// True when two entries of numeric indexes only (no index text) are apart
+// in some dimension: their intersection would leave the piece as it is and
+// say nothing, so it need not be made.
+bool apart_by_numbers(const index_entry *a, const index_entry *b)
+{
+    const index_range *ra = a->ranges, *rb = b->ranges;
+    for (; ra && rb; ra = ra->next, rb = rb->next) {
+        if (!ra->bounded || !rb->bounded || ra->text || rb->text)
+            return false;
+        const int32_t lo = std::min(ra->low, ra->high), hi = std::max(ra->low, ra->high);
+        const int32_t b_lo = std::min(rb->low, rb->high), b_hi = std::max(rb->low, rb->high);
+        if (hi < b_lo || lo > b_hi)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int32_t env_var_split_by_tests(env_variable *stored, ribbon *store, index_tree_node *&test_root,
+                               ribbon *&test_ribbon, env_variable *&pieces, ribbon *&target)
+{
+    if (!stored || !stored->entry)
+        return 0;
+    const std::string name = text_of(stored->entry->name, store);
+    const auto join_tree = [&]() {
+        env_array_index_add(test_root, test_ribbon, stored->entry, name.c_str(), "", store, 1, 0);
+    };
+    index_tree_node *node = index_tree_find(test_root, name.c_str(), test_ribbon);
+    if (!node) {
+        join_tree();
+        return 0;
+    }
+    std::vector<index_entry *> current{index_entry_copy(stored->entry, store, target)};
+    bool replaced = false;
+    for (const index_tree_node *c = node; c; c = c->same) {
+        // Most statements of a long chain are apart from every piece.
+        if (std::all_of(current.begin(), current.end(),
+                        [c](const index_entry *piece) { return apart_by_numbers(piece, c->entry); }))
+            continue;
+        std::vector<index_entry *> next;
+        for (index_entry *piece : current) {
+            if (apart_by_numbers(piece, c->entry)) {
+                next.push_back(piece);
+                continue;
+            }
+            index_tree_node *rest = nullptr;
+            if (env_index_intersect(piece, name.c_str(), target, c->entry, test_ribbon, &rest, &target, 1)) {
+                replaced = true;
+                take_entries(rest, next);
+                value_list_free(&piece);
+            } else {
+                free_value_lists(rest);
+                next.push_back(piece);
+            }
+        }
+        current.swap(next);
+    }
+    if (!replaced) {
+        for (index_entry *&piece : current)
+            value_list_free(&piece);
+        join_tree();
+        return 0;
+    }
+    env_variable **tail = &pieces;
+    while (*tail)
+        tail = &(*tail)->next;
+    for (index_entry *piece : current) {
+        env_variable *v = piece_variable(stored, store, piece, target);
+        if (!v) {
+            value_list_free(&piece);
+            continue;
+        }
+        *tail = v;
+        tail = &v->next;
+    }
+    join_tree();
     return 1;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+struct index_tree_node;
 struct qualified_name_part;
 struct ribbon;
 
@@ -33,6 +34,9 @@ void env_vars_free(env_variable *&head);
 // The entry's name with its index values in its brackets (T[3..5],
 // M[1][2], C['a'..'c']); an unbounded range gives ARRINDENV and no value.
 void env_index_name_text(const index_entry *entry, const ribbon *store, std::string &out);
+// 1 when every index value of the entry finds its place in the name, so
+// that env_index_name_text can name it.
+int32_t env_index_name_fits(const index_entry *entry, const ribbon *store);
 // The value text cut down to the piece's elements, one dimension per
 // level: 1 with the result in out, else an internal error.
 int32_t env_values_reindex(const index_range *source, const ribbon *source_store, const index_range *piece,
@@ -42,3 +46,12 @@ int32_t env_values_reindex(const index_range *source, const ribbon *source_store
 int32_t env_value_reindex_store(const index_entry *source, const ribbon *source_store, const index_entry *piece,
                                 const ribbon *piece_store, const ribbon_desc *value, ribbon_desc *&out,
                                 ribbon *&target);
+// Splits a stored array variable against the test's own statements of the
+// same name: each piece a new stored variable (texts in the target ribbon)
+// appended to pieces, covering the variable's elements that no statement
+// of the test touches, with its name, its reference and its values cut to
+// its elements. 1 when the variable was split (pieces may then stay empty:
+// every element was stated); 0 when no statement of the test meets it. In
+// both cases the variable's own entry joins the test tree.
+int32_t env_var_split_by_tests(env_variable *stored, ribbon *store, index_tree_node *&test_root,
+                               ribbon *&test_ribbon, env_variable *&pieces, ribbon *&target);

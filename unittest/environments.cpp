@@ -422,11 +422,12 @@ void DEPILE_UTILISE(int32_t code)
 
 // ---- Copies with arguments ----
 
-void env_stub_call_copy(const stub_call_entry *call, const use_entry &entry, environment *copy)
+std::string env_replace_arguments(const std::string &text, const use_entry &entry)
 {
     const environment *source = entry.env;
-    std::string texts[3] = {env_text(call->stub_name, source), env_text(call->function_name, source),
-                            env_text(call->call_text, source)};
+    if (!source || text.empty())
+        return text;
+    std::string out = text;
     const name_node *parameter = source->parameters;
     const name_node *argument = entry.arguments;
     for (; parameter && argument; parameter = parameter->next, argument = argument->next) {
@@ -434,15 +435,23 @@ void env_stub_call_copy(const stub_call_entry *call, const use_entry &entry, env
         const std::string replacement = ribbon_text(argument->text, *entry.argument_store);
         if (word.empty())
             continue;
-        for (std::string &text : texts) {
-            // Room for every whole-word occurrence replaced.
-            const size_t grow = replacement.size() > word.size() ? replacement.size() - word.size() : 0;
-            std::vector<char> buffer(text.size() + 1 + (text.size() / word.size() + 1) * grow);
-            memcpy(buffer.data(), text.c_str(), text.size() + 1);
-            str_replace_word(buffer.data(), word.c_str(), replacement.c_str(), buffer.size());
-            text = buffer.data();
-        }
+        // Room for every whole-word occurrence replaced.
+        const size_t grow = replacement.size() > word.size() ? replacement.size() - word.size() : 0;
+        std::vector<char> buffer(out.size() + 1 + (out.size() / word.size() + 1) * grow);
+        memcpy(buffer.data(), out.c_str(), out.size() + 1);
+        str_replace_word(buffer.data(), word.c_str(), replacement.c_str(), buffer.size());
+        out = buffer.data();
     }
+    return out;
+}
+
+void env_stub_call_copy(const stub_call_entry *call, const use_entry &entry, environment *copy)
+{
+    const environment *source = entry.env;
+    std::string texts[3] = {env_text(call->stub_name, source), env_text(call->function_name, source),
+                            env_text(call->call_text, source)};
+    for (std::string &text : texts)
+        text = env_replace_arguments(text, entry);
     env_exception_add(texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), copy);
 }
 

@@ -127,3 +127,20 @@ void env_instantiate_variables(environment *env, const use_entry &entry, int32_t
 void env_copy_variables(const environment *source, const use_entry &entry, environment *copy);
 // Frees the environment's variable list.
 void env_free_variables(environment *env);
+// Stores one variable statement (or one field round of a structure
+// statement) in the environment: its reference cells, the entry scanned
+// from the item text, every text of its options in the ribbon, and with an
+// aggregate field the aggregate's name (current_value_text). range: the
+// first part carries a range in an array statement; structure: one field of
+// a structure expanded field by field (P records at instantiation).
+void env_var_values_parse(var_statement &statement, const char *item, environment *env, ribbon *&store,
+                          int32_t range, int32_t silent, int32_t structure);
+// Appends a copy of the record to the environment's variables; the copy
+// takes over the record's cells and entry. No environment: ERRINTFCT.
+void AJOUTE_VAR_REG(const env_variable &variable, environment *env);
+// Stores a copy of the variable in the copy of its environment, the USE's
+// arguments in place of the formal parameters as whole words.
+void env_var_values_apply(env_variable *variable, const use_entry &entry, environment *copy);
+// The text with each formal parameter of the entry's environment replaced,
+// as a whole word, by the entry's actual argument, pair by pair in order.
+std::string env_replace_arguments(const std::string &text, const use_entry &entry);

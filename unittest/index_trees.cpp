@@ -290,6 +290,19 @@ int32_t env_index_intersect(index_entry *a, const char *name, ribbon *a_ribbon, 
     return result;
 }
 
+index_tree_node *index_tree_find(index_tree_node *root, const char *name, const ribbon *tree_ribbon)
+{
+    const std::string name_text = name ? name : "";
+    index_tree_node *node = root;
+    while (node) {
+        const int32_t order = ribbon_compare(node->entry->name, name_text, tree_ribbon);
+        if (order == 0)
+            return node;
+        node = order < 0 ? node->before : node->after;
+    }
+    return nullptr;
+}
+
 void free_value_lists(index_tree_node *&root)
 {
     std::vector<index_tree_node *> stack;

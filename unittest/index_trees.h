@@ -35,6 +35,9 @@ int32_t env_index_intersect(index_entry *a, const char *name, ribbon *a_ribbon, 
                             int32_t remainder_flag);
 
 
+// The node heading the chain of the name, or none.
+index_tree_node *index_tree_find(index_tree_node *root, const char *name, const ribbon *tree_ribbon);
+
 // Frees every node of an index tree with its entries, and empties the root.
 void free_value_lists(index_tree_node *&root);
 // Frees a table-variable tree and empties the root.

@@ -175,7 +175,9 @@ void restore_position(int32_t line)
 
 void declare_text(const std::string &text) { decl_analyse_declaration(text.c_str(), ""); }
 
-void var_statement(const std::string &variable, const type_node *type, int32_t silent)
+// slot_array: the variable is the array of a parameter's values, whose elements
+// hold what the calls pass or hand back.
+void var_statement(const std::string &variable, const type_node *type, int32_t silent, bool slot_array = false)
 {
     // The initial values belong to the stub's environment: without an open
     // environment block (a build that does not compile environments) the
@@ -185,6 +187,11 @@ void var_statement(const std::string &variable, const type_node *type, int32_t s
     std::string value;
     int32_t array = 0, structure = 0;
     if (!stub_default_value(type, value, array, structure, 1))
+        return;
+    // A character pointer of a parameter's array points nowhere until a call
+    // stores one: a string value would be copied through it and compared
+    // through it, so such an array gets no initial value statement.
+    if (slot_array && kind_of(type) == TYPE_POINTER && CPP_is_char_string(type))
         return;
     const std::string text = variable + ", init = " + value + ", va = init";
     gene_var(text.c_str(), 6, library_target_dialect(), "", array, structure, silent);
@@ -294,14 +301,14 @@ void stub_environment(stub_function &f, const stub_context &c)
             const std::string line = array_declaration(p.element, name, c.tail);
             write(line);
             declare_text(line);
-            var_statement(name, p.element, 0);
+            var_statement(name, p.element, 0, true);
         }
         if (p.out) {
             const std::string name = f.prefix + p.name + "_out";
             const std::string line = array_declaration(p.element, name, c.tail);
             write(line);
             declare_text(line);
-            var_statement(name, p.element, 1);
+            var_statement(name, p.element, 1, true);
         }
     }
     gene_fenvir();

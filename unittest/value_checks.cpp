@@ -5,6 +5,7 @@
 #include "check_calls.h"
 #include "constants.h"
 #include "decl_iface.h"
+#include "environments.h"
 #include "expr_parse.h"
 #include "messages.h"
 #include "statements.h"
@@ -410,7 +411,8 @@ void gene_list_trace_text(const std::string &element, const value_options &optio
     std::string record = format_text(o, true) + "," + init;
     ok &= ev_part(o, language, dialect, record);
     if (ok) {
-        if (!ut_lib().block.in_environment) {
+        // An environment variable being instantiated has written its own.
+        if (!env_state().instantiation_mark) {
             const input_file_frame *frame = ut_lib().input.frame;
             tdc_write_record("E12 " + std::to_string(frame ? frame->file_number : 0) + " " +
                              std::to_string(get_current_line()));

@@ -8,6 +8,7 @@
 #include "check_calls.h"
 #include "decl_iface.h"
 #include "decl_ops.h"
+#include "environments.h"
 #include "expr_lex.h"
 #include "expr_parse.h"
 #include "generation.h"
@@ -104,14 +105,6 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
         gene_element(language, dialect, context);
         emit_warning_c("MOTCLEABS", language_word(W_ELEMENT));
     }
-    if (lib.block.in_environment) {
-        // The environment's variables are stored by the environment part.
-        statement_not_built(structure ? "STRUCTURE" : array ? "ARRAY" : "VAR");
-        if (silent)
-            counter = saved_counter;
-        generation_resume(5);
-        return;
-    }
     int32_t done = 0, field_counter = 0;
     vs().statement_language = language;
     var_statement record;
@@ -155,6 +148,16 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
             }
         }
         const std::string registration = o.type_kind == BIT ? item + "(" + o.type_text + ")" : item;
+        if (lib.block.in_environment) {
+            // Stored in the environment being declared; the elements that
+            // use it generate its code.
+            if (environment *env = env_state().current; env && generate) {
+                const int32_t range = array && record.reference ? record.reference->range : 0;
+                env_var_values_parse(record, registration.c_str(), env, *env->store, range, silent, item_structure);
+            }
+            s.test_has_variables = 1;
+            continue;
+        }
         std::string entry_name;
         index_entry *entry = scan_entry(registration, entry_name);
         if (o.ev_in) {

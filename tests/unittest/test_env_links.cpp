@@ -2,9 +2,12 @@
 // piece of an array, and stored variables to and from statement records.
 #include "catalogues.h"
 #include "env_links.h"
+#include "expr_parse.h"
+#include "index_trees.h"
 #include "name_lists.h"
 #include "ribbon.h"
 #include "sysio.h"
+#include "value_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,120 @@ TEST_F(EnvLinks, StatementsThroughTheStoredForm)
     qualified_name_free(&again.reference);
     env_vars_free(stored_variable);
     EXPECT_EQ(stored_variable, nullptr);
+}
+
+// The split of a stored array against the test's statements: the pieces in
+// their order with their names, references and value texts, or no split.
+struct EnvSplit : ::testing::Test {
+    ribbon *env_store = nullptr;
+    ribbon *test_store = nullptr;
+    index_tree_node *tree = nullptr;
+    env_variable *pieces = nullptr;
+
+    void SetUp() override { init_messages_bibli(); }
+    void TearDown() override
+    {
+        env_vars_free(pieces);
+        free_value_lists(tree);
+        if (env_store)
+            ribbon_clear(env_store);
+        if (test_store)
+            ribbon_clear(test_store);
+    }
+    // A stored variable of the environment for the reference.
+    env_variable *stored(const std::string &reference)
+    {
+        auto *v = new env_variable;
+        std::string text = reference;
+        value_list_scan(text, &v->entry, env_store);
+        return v;
+    }
+    // A statement of the test on the reference.
+    void stated(const std::string &reference)
+    {
+        std::string text = reference;
+        index_entry *e = nullptr;
+        value_list_scan(text, &e, test_store);
+        const std::string name = ribbon_text(e->name, test_store);
+        env_array_index_add(tree, test_store, e, name.c_str(), "", test_store, 0, 0);
+    }
+    std::vector<std::string> piece_names() const
+    {
+        std::vector<std::string> out;
+        for (const env_variable *p = pieces; p; p = p->next) {
+            std::string name;
+            env_index_name_text(p->entry, test_store, name);
+            out.push_back(name);
+        }
+        return out;
+    }
+    static std::string text(const ribbon_desc *d, const ribbon *r) { return d ? ribbon_text(d, r) : "(none)"; }
+};
+
+TEST_F(EnvSplit, TwoDimensionsAroundOneRowPart)
+{
+    env_variable *v = stored("M[1..3][1..4]");
+    v->ev_text = ribbon_store("{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}", env_store);
+    v->min_text = ribbon_store("0", env_store);
+    v->type_text = ribbon_store("int", env_store);
+    v->init_in = 1;
+    v->init_text = ribbon_store("[{0}, {1}]", env_store);
+    stated("M[2][2..3]");
+    ASSERT_EQ(env_var_split_by_tests(v, env_store, tree, test_store, pieces, test_store), 1);
+    const std::vector<std::string> names = {"M[1][1..4]", "M[2][1]", "M[2][4]", "M[3][1..4]"};
+    EXPECT_EQ(piece_names(), names);
+    const std::vector<std::string> ev = {"{1,2,3,4}", "5", "8", "{9,10,11,12}"};
+    size_t k = 0;
+    for (const env_variable *p = pieces; p && k < ev.size(); p = p->next, ++k) {
+        EXPECT_EQ(text(p->ev_text, test_store), ev[k]) << names[k];
+        // A value for every element stays; a list form is only stored again.
+        EXPECT_EQ(text(p->min_text, test_store), "0");
+        EXPECT_EQ(text(p->init_text, test_store), "[{0}, {1}]");
+        EXPECT_EQ(text(p->type_text, test_store), "int");
+        // The reference is the piece's name.
+        qualified_name_part *chain = nullptr;
+        ref_cells_to_chain(const_cast<env_variable *>(p)->reference_cells, test_store, chain, 0);
+        std::string joined;
+        qualified_name_join(chain, joined);
+        qualified_name_free(&chain);
+        qualified_name_part *parsed = nullptr;
+        ASSERT_EQ(parse_variable_reference(names[k].c_str(), parsed), 1);
+        std::string expected;
+        qualified_name_join(parsed, expected);
+        qualified_name_free(&parsed);
+        EXPECT_EQ(joined, expected) << names[k];
+    }
+    EXPECT_EQ(k, ev.size());
+    // The split variable's own entry joined the test's statements.
+    index_entry *found = nullptr;
+    EXPECT_EQ(env_var_lookup(v->entry, "M[][]", env_store, tree, test_store, &found, nullptr, 1), 1);
+    env_vars_free(v);
+}
+
+TEST_F(EnvSplit, CoveredMissedOrAbsent)
+{
+    // Stated whole: split, no piece.
+    env_variable *v = stored("T[1..10]");
+    stated("T[0..20]");
+    EXPECT_EQ(env_var_split_by_tests(v, env_store, tree, test_store, pieces, test_store), 1);
+    EXPECT_EQ(pieces, nullptr);
+    env_vars_free(v);
+    free_value_lists(tree);
+    // Elements the variable does not have: no split.
+    v = stored("T[1..10]");
+    stated("T[20..30]");
+    EXPECT_EQ(env_var_split_by_tests(v, env_store, tree, test_store, pieces, test_store), 0);
+    EXPECT_EQ(pieces, nullptr);
+    // Not stated at all: no split, and the variable joins the statements,
+    // so that the next one of the same elements is covered.
+    env_variable *u = stored("U[1..2]");
+    EXPECT_EQ(env_var_split_by_tests(u, env_store, tree, test_store, pieces, test_store), 0);
+    env_variable *again = stored("U[2]");
+    EXPECT_EQ(env_var_split_by_tests(again, env_store, tree, test_store, pieces, test_store), 1);
+    EXPECT_EQ(pieces, nullptr);
+    env_vars_free(v);
+    env_vars_free(u);
+    env_vars_free(again);
 }
 
 } // namespace

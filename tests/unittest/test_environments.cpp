@@ -3,11 +3,16 @@
 // (exception and stored STUB statements), and the internal error of a
 // wrong block code.
 #include "catalogues.h"
+#include "env_links.h"
 #include "environments.h"
+#include "expr_parse.h"
+#include "generation.h"
+#include "index_trees.h"
 #include "messages.h"
 #include "options.h"
 #include "run_program.h"
 #include "ut_library.h"
+#include "var_options.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +264,81 @@ TEST_F(Environments, CopyWithArguments)
     EXPECT_EQ(copy->exception, nullptr);
     env_free(copy);
     names_free(&entry.arguments);
+}
+
+// The last field of an aggregate keeps the aggregate's name as it was
+// when the statement was stored: a copy takes it (the argument in place of
+// the parameter), not the name a later statement left; a name that does
+// not parse where the environment is instantiated is the script's error
+// NOMVARINC; a USE argument that makes the reference wrong copies nothing.
+TEST_F(Environments, AggregateNamesOfStoredFields)
+{
+    const auto store_field = [](environment *env, const char *aggregate) {
+        var_statement field;
+        var_statement_clear(field);
+        ASSERT_EQ(parse_variable_reference("P.b", field.reference), 1);
+        field.options.field_aggregate = 1;
+        field.options.field_last = 1;
+        field.options.init_text = "(1, 2)";
+        current_value_text_set(aggregate);
+        env_var_values_parse(field, "P.b", env, *env->store, 0, 0, 1);
+        qualified_name_free(&field.reference);
+    };
+    environment *e = env_declare("A", 0);
+    set_parameters(e, {"P"});
+    store_field(e, "P");
+    ASSERT_NE(e->variables_first, nullptr);
+    EXPECT_EQ(e->variables_first, e->variables_last);
+    EXPECT_EQ(env_var_aggregate_name(e->variables_first, *e->store), "P");
+    EXPECT_EQ(e->variables_first->structure, 1);
+
+    current_value_text_set("other");
+    use_entry entry;
+    entry.env = e;
+    entry.arguments = list_of({"w"}, 0);
+    entry.argument_store = store(0);
+    environment *copy = env_copy_with_arguments(entry);
+    ASSERT_NE(copy->variables_first, nullptr);
+    EXPECT_EQ(env_var_aggregate_name(copy->variables_first, *copy->store), "w");
+    EXPECT_EQ(copy->variables_first->structure, 0);
+    env_free(copy);
+    names_free(&entry.arguments);
+
+    entry.arguments = list_of({"T[1..]"}, 0);
+    std::string m = messages_of([&] { copy = env_copy_with_arguments(entry); });
+    EXPECT_NE(m.find("-E-NOMVARINC,   Bad variable name T[1..].b\n"), std::string::npos) << m;
+    EXPECT_EQ(copy->variables_first, nullptr);
+    env_free(copy);
+    names_free(&entry.arguments);
+
+    // Instantiated without output (generation suppressed), in Pascal.
+    environment *b = env_declare("B", 0);
+    store_field(b, "T[1..]");
+    entry.env = b;
+    generation_suppress(1);
+    generation_suppress(5);
+    int32_t counter = 1;
+    m = messages_of([&] { env_instantiate_variables(b, entry, counter, 1, 0); });
+    generation_resume(1);
+    generation_resume(5);
+    EXPECT_NE(m.find("-E-NOMVARINC,   Bad variable name T[1..]\n"), std::string::npos) << m;
+    EXPECT_EQ(m.find("ERRINTFCT"), std::string::npos) << m;
+    free_value_lists(ut_lib().variables.test_tree);
+    current_value_text_set("");
+}
+
+// A reference the scanner cannot name again with its index values is
+// refused when it is stored.
+TEST_F(Environments, ReferenceThatCannotBeNamedIsNotStored)
+{
+    environment *e = env_declare("C", 0);
+    var_statement v;
+    var_statement_clear(v);
+    ASSERT_EQ(parse_variable_reference("T[1]", v.reference), 1);
+    const std::string m = messages_of([&] { env_var_values_parse(v, "T[1.5]", e, *e->store, 0, 0, 0); });
+    qualified_name_free(&v.reference);
+    EXPECT_NE(m.find("NOMVARINC"), std::string::npos) << m;
+    EXPECT_EQ(e->variables_first, nullptr);
 }
 
 // A block code other than 1, 2 and 3 is an internal error that ends the run
