@@ -203,14 +203,16 @@ TEST(CompileEnvVars, ArraySplitAroundTheTestsElements)
         const auto elements = element_records(r.records);
         ASSERT_EQ(elements.size(), 1u) << label << r.records;
         EXPECT_EQ(after_use(elements[0]), row.records) << label << r.records;
-        if (!row.message.empty())
+        if (!row.message.empty()) {
             EXPECT_TRUE(has(r.messages, row.message)) << label << "\n" << r.messages;
+        }
         ASSERT_EQ(r.gxx_status, 0) << label << r.gxx_errors << r.program;
         EXPECT_EQ(r.run_status, row.run_status) << label << r.trace;
         for (const std::string &t : row.trace)
             EXPECT_TRUE(has(r.trace, t)) << label << "\nwanted " << t << "\n" << r.trace;
-        if (row.run_status == 0)
+        if (row.run_status == 0) {
             EXPECT_FALSE(has(r.trace, "FAIL")) << label << r.trace;
+        }
     }
 }
 
