@@ -186,11 +186,13 @@ TEST(CompileVars, ArraysAndStructures)
     const std::string program = unfolded(r.program);
     EXPECT_TRUE(has(program, "(long)(grid[I1][I2]),((((0)*2)+I1-(0))*3)+I2-(0)+")) << r.program;
     // The structure's records bracket its fields; its array field is checked
-    // element by element.
+    // in a loop, its part of the aggregate selected by the index.
     const std::vector<std::string> p = records_starting(r.records, 'P');
     ASSERT_EQ(p.size(), 2u) << r.records;
     EXPECT_EQ(p[0].substr(p[0].find(' ')), " rec");
-    EXPECT_TRUE(has(program, "(long)(rec.in.b[1])")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "for( I1=0;I1 <= 1;++I1){")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(rec.in.b[I1])")) << r.program;
+    EXPECT_TRUE(has(program, "(I1==0?2:3)")) << r.program;
     // A records: the two arrays checked as ranges, and the structure's array field.
     const std::vector<std::string> a = records_starting(r.records, 'A');
     ASSERT_EQ(a.size(), 3u) << r.records;
@@ -207,6 +209,43 @@ TEST(CompileVars, ArraysAndStructures)
     EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
 }
 
+// A brace list given for a whole array (or reaching an array field from a
+// structure's aggregate) is one expression selecting the element of the
+// loop's indexes; a downward array takes its values in index order.
+TEST(CompileVars, BraceListsSelectTheCurrentElement)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, with_sut("ARRAY tab[0..9], INIT==, EV={0, 2, 4, 6, 8, 10, 12, 14, 16, 99}\n"
+                                                      "ARRAY down[9..0], INIT==, EV={9, 8, 7, 6, 5, 4, 3, 2, 1, 0}\n"
+                                                      "ARRAY tab[2..4], INIT==, MIN={3, 5, 7}, MAX={5, 7, 9}\n"
+                                                      "VAR grid[0..1][0..2], INIT==, EV={{0, 1, 2}, {3, 4, 5}}\n"));
+    const std::string program = unfolded(r.program);
+    EXPECT_TRUE(has_text_line(r.program, "for( I1=0;I1 <= 9;++I1){")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(tab[I1]),0+6,10, (long)((int)(((I1==0?0:((I1==1?2:")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "for( I1=9;I1 >= 0;--I1){")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(down[I1]),0+7,10, (long)((int)(((I1==0?9:((I1==1?8:")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(tab[I1]),0+8,10, (long)((int)(((I1==2?3:((I1==3?5:7)))))), "
+                             "(long)((int)(((I1==2?5:((I1==3?7:9))))))")) << r.program;
+    EXPECT_TRUE(has(program, "(I1==0?((I2==0?0:((I2==1?1:2)))):((I2==0?3:((I2==1?4:5)))))")) << r.program;
+    // Nothing is unrolled.
+    EXPECT_FALSE(has(program, "(long)(tab[0])")) << r.program;
+    EXPECT_FALSE(has(program, "(long)(grid[1][2])")) << r.program;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    // The one wrong element fails with its value and bounds, and the run with it.
+    EXPECT_NE(r.run_status, 0) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " FAIL"), 1) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 6 18 [99,99] FAIL")) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 6 "), 10) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 7 "), 10) << r.trace;
+    // down[9] first, down[0] last.
+    ASSERT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 9 [9,9] PASS")) << r.trace;
+    EXPECT_LT(r.trace.find("EDV_INTEGER_CPP 7 0 [0,0] PASS"), r.trace.find("EDV_INTEGER_CPP 7 9 [9,9] PASS"))
+        << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 8 "), 3) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 8 6 [5,7] PASS")) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " PASS"), 9 + 10 + 3 + 6) << r.trace;
+}
+
 TEST(CompileVars, StatementErrorsAtTheirLinesAndTheRestGoesOn)
 {
     temp_dir dir;
@@ -218,7 +257,8 @@ TEST(CompileVars, StatementErrorsAtTheirLinesAndTheRestGoesOn)
                          "VAR picked, INIT=0, EV (sel) IN [1, 2, 3]\n"
                          "VAR name, INIT=\"too long a text\", EV=\"abc\"\n"
                          "VAR x, EV=3\n"
-                         "VAR x, EV=3\n");
+                         "VAR x, EV=3\n"
+                         "ARRAY tab[0..9], INIT==, EV={0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}\n");
     c.build = false;
     const ut_result r = ut_compile_case(dir, c);
     EXPECT_TRUE(has(r.messages, "-E-INVMOTCLE,  [t.ptu:8] Unknown keyword INITIAL")) << r.messages;
@@ -229,6 +269,9 @@ TEST(CompileVars, StatementErrorsAtTheirLinesAndTheRestGoesOn)
     EXPECT_TRUE(has(r.messages, "-E-INISTRLNG,  [t.ptu:14]")) << r.messages;
     EXPECT_TRUE(has(r.messages, "-W-INITABSEN,  [t.ptu:15]")) << r.messages;
     EXPECT_TRUE(has(r.messages, "-W-NOMVARDBL,  [t.ptu:16]")) << r.messages;
+    // A list the analyser refuses for the array: no loop and no check.
+    EXPECT_TRUE(has(r.messages, "-E-NBVALINCO,  [t.ptu:17] Too many INIT or VA values")) << r.messages;
+    EXPECT_FALSE(has(r.program, "for( I1=0;I1 <= 9;++I1){")) << r.program;
     // The refused statements generate nothing; the last ones are generated.
     EXPECT_FALSE(has(r.program, "CONCAT_STR_CPP(\"too long a text\"")) << r.program;
     EXPECT_EQ(count_of(unfolded(r.program), "(long)(x),"), 2) << r.program;
