@@ -867,6 +867,8 @@ int64_t leaf_count(const struct_name_entry *entry, std::vector<const struct_name
     path.push_back(entry);
     structure_view view;
     structure_view_of(entry, view);
+    if (view.recursive)
+        return -1;
     int64_t total = 0;
     for (const structure_field_view &f : view.fields) {
         const struct_name_entry *sub = struct_name_find(f.type_name.c_str());
@@ -949,17 +951,19 @@ int32_t var_structure_field_next(const char *variable, std::string &type_text, s
         const structure_field_view f = view.fields[k];
         const bool last_of_its = k + 1 == view.fields.size();
         const struct_name_entry *sub = struct_name_find(f.type_name.c_str());
-        if (p < counter) {
-            if (!sub) {
-                ++p;
-                ++k;
-                prefix.clear();
-                continue;
-            }
+        if (p < counter && !sub) {
+            ++p;
+            ++k;
+            prefix.clear();
+            continue;
+        }
+        if (sub) {
+            // Skipped when all its leaves lie before the counter: always for
+            // a structure without leaves.
             const int64_t sub_count = structure_leaf_count(sub);
             if (sub_count < 0)
                 return 1;
-            if (p + sub_count <= counter) {
+            if (sub_count == 0 || (p < counter && p + sub_count <= counter)) {
                 p += sub_count;
                 ++k;
                 prefix.clear();
@@ -1108,6 +1112,15 @@ int32_t var_parse_options(const char *text, int32_t language, int32_t case_mode,
         o.field_last = last;
         o.first_call = field_counter == 1 ? 1 : 0;
         o.fields_done = done;
+        // A structure whose walk reached no leaf (it holds itself: STRRECURS
+        // said so; or it has no fields) has nothing to check.
+        if (const struct_name_entry *unreached = structure ? struct_name_find(o.type_text.c_str()) : nullptr) {
+            std::vector<const struct_name_entry *> path;
+            if (leaf_count(unreached, path) == 0)
+                emit_warning_c("VARNOTEST", variable.c_str());
+            done = 1;
+            return 0;
+        }
         qualified_name_free(&statement.reference);
         if (!parse_variable_reference(variable.c_str(), statement.reference))
             return 0;

@@ -246,6 +246,63 @@ TEST(CompileVars, BraceListsSelectTheCurrentElement)
     EXPECT_EQ(count_of(r.trace, " PASS"), 9 + 10 + 3 + 6) << r.trace;
 }
 
+// Members of unnamed structures, named by the analyser's view with the
+// prefix: the checks and records name them without it, so that the compiler
+// reads the member of the unnamed structure.
+TEST(CompileVars, UnnamedStructuresLoseTheirPrefix)
+{
+    const char *const header = "#ifdef REAL_BUILD\n"
+                               "struct S { struct { int a; int t[2]; }; struct { int c; } n; int b; };\n"
+                               "#else\n"
+                               "struct S { struct U { int a; int t[2]; } _unamedStruct12; struct V { int c; } n; "
+                               "int b; };\n"
+                               "#endif\n"
+                               "extern struct S s;\nvoid fill();\n";
+    temp_dir dir;
+    ut_case c;
+    c.script = "##include \"un.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "ELEMENT\n"
+               "VAR s._unamedStruct12.a, INIT=1, EV=1\n"
+               "ARRAY s._unamedStruct12.t[0..1], INIT==, EV={5, 6}\n"
+               "STRUCTURE s, INIT==, EV={{1, {5, 6}}, {7}, 3}\n"
+               "#fill();\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"un.h", header},
+               {"un.cpp", "#include \"un.h\"\nstruct S s;\n"
+                          "void fill() { s.t[0] = 5; s.t[1] = 6; s.n.c = 7; s.b = 3; }\n"}};
+    c.sources = {"un.cpp"};
+    c.defines = {"REAL_BUILD"};
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_FALSE(has(r.program, "_unamedStruct")) << r.program;
+    EXPECT_FALSE(has(r.records, "_unamedStruct")) << r.records;
+    const std::vector<std::string> v = records_starting(r.records, 'V');
+    ASSERT_EQ(v.size(), 4u) << r.records;
+    EXPECT_EQ(v[0], "V6 s.a RA=FORM=CD32, INIT=1, VA=1,");
+    EXPECT_EQ(v[1].substr(v[1].find(' ')), " s.a RA=FORM=CD32,INIT=? , VA=1,");
+    const std::vector<std::string> a = records_starting(r.records, 'A');
+    ASSERT_EQ(a.size(), 2u) << r.records;
+    EXPECT_EQ(a[0], "A7 s.t[0..1] RA=FORM=CD32,INIT=? , VA={5,6}");
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " PASS"), 1 + 2 + 1 + 2 + 1 + 1) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+
+    // Another prefix named by XVL_UNAMESTRUCT: that one goes, the usual one stays.
+    temp_dir other;
+    ut_case o;
+    o.script = "##include \"un.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "ELEMENT\nVAR s._unamedStruct12.a, INIT=1, EV=1\nVAR s.anon_3.c, INIT=1, EV=1\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    o.files = {{"un.h", "struct U { int a; }; struct V { int c; };\n"
+                        "struct S { struct U _unamedStruct12; struct V anon_3; };\nextern struct S s;\n"}};
+    o.env = {{"XVL_UNAMESTRUCT", "anon_"}};
+    o.build = false;
+    const ut_result k = ut_compile_case(other, o);
+    const std::vector<std::string> kv = records_starting(k.records, 'V');
+    ASSERT_EQ(kv.size(), 2u) << k.records << k.messages;
+    EXPECT_EQ(kv[0].substr(kv[0].find(' ')), " s._unamedStruct12.a RA=FORM=CD32, INIT=1, VA=1,");
+    EXPECT_EQ(kv[1].substr(kv[1].find(' ')), " s.c RA=FORM=CD32, INIT=1, VA=1,");
+}
+
 TEST(CompileVars, StatementErrorsAtTheirLinesAndTheRestGoesOn)
 {
     temp_dir dir;
@@ -398,6 +455,107 @@ TEST(CompileVars, PascalElementListsBoundsAndDeclaredTypes)
     EXPECT_TRUE(has(r.messages, "-E-ELEMLISTE,  [t.ptu:15]")) << r.messages;
     EXPECT_TRUE(has(program, "(long)(E[2])")) << r.program;
     EXPECT_FALSE(has(program, "(long)(E[3])")) << r.program;
+}
+
+namespace {
+
+// Pascal scripts describe their records with DEFINE STRUCTURE; the program's
+// own declarations of them come as native lines.
+ut_case pascal_structures(const std::string &definitions, const std::string &statements)
+{
+    ut_case c;
+    c.script = "HEADER demo, 1.0, , nominal\nBEGIN\n" + definitions +
+               "#struct R2 { int X; int Y; }; struct R { int A; R2 B; int C; };\n#extern R V, W; extern R2 U;\n"
+               "#void bump();\n"
+               "SERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n" +
+               statements + "#bump();\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"psut.cpp", "struct R2 { int X; int Y; }; struct R { int A; R2 B; int C; };\nR V, W; R2 U;\n"
+                            "static void add(R &r) { r.A += 4; r.B.X += 4; r.B.Y += 4; r.C += 4; }\n"
+                            "void bump() { add(V); add(W); U.X += 4; U.Y += 4; }\n"}};
+    c.sources = {"psut.cpp"};
+    c.options = {"-lang", "1"};
+    return c;
+}
+
+const char *const pascal_definitions = "DEFINE STRUCTURE R2\nFIELD X = integer\nFIELD Y = INTEGER\nEND DEFINE\n"
+                                       "DEFINE STRUCTURE R\nFIELD A = integer\nFIELD B = R2\nFIELD C = integer\n"
+                                       "END DEFINE\n";
+
+} // namespace
+
+// A structure with a nested structure: one check per leaf between its P
+// records; DECLARE gives the variable and each field its type.
+TEST(CompileVars, PascalStructuresFromTheirDefinitions)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, pascal_structures(pascal_definitions,
+                                                               "STRUCTURE v, R, INIT=[1, 2, 3, 4], EV=[5, 6, 7, 8]\n"
+                                                               "DECLARE w = R\n"
+                                                               "DECLARE u = R2\n"
+                                                               "STRUCTURE w, INIT=[0, 0, 0, 0], EV=[4, 4, 4, 4]\n"
+                                                               "VAR u.Y, INIT=2, EV=6\n"));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    const std::vector<std::string> all = record_lines(r.records);
+    std::vector<std::string> between;
+    bool open = false;
+    for (const std::string &line : all) {
+        if (line == "P6 V")
+            open = true;
+        else if (open && line[0] == 'P')
+            break;
+        else if (open && line[0] == 'V')
+            between.push_back(line);
+    }
+    EXPECT_EQ(between, (std::vector<std::string>{"V7 V.A RA=FORM=CD32, INIT=1, VA=5,",
+                                                 "V8 V.B.X RA=FORM=CD32, INIT=2, VA=6,",
+                                                 "V9 V.B.Y RA=FORM=CD32, INIT=3, VA=7,",
+                                                 "V10 V.C RA=FORM=CD32, INIT=4, VA=8,"}))
+        << r.records;
+    EXPECT_TRUE(std::find(all.begin(), all.end(), "P11") != all.end()) << r.records;
+    // The declared structure and the declared field, both without a type.
+    EXPECT_TRUE(std::find(all.begin(), all.end(), "P12 W") != all.end()) << r.records;
+    EXPECT_EQ(records_starting(r.records, 'V').size(), 4u + 4u + 1u) << r.records;
+    EXPECT_TRUE(has(r.records, " U.Y RA=FORM=CD32, INIT=2, VA=6,")) << r.records;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " PASS"), 9) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 9 7 [7,7] PASS")) << r.trace;
+}
+
+// Structures holding each other or inheriting themselves are refused where
+// a variable or a declaration would enter them; a structure without leaves
+// has nothing to check. Each such statement ends at its first round.
+TEST(CompileVars, RecursiveAndLeaflessStructures)
+{
+    temp_dir dir;
+    ut_case c = pascal_structures("DEFINE STRUCTURE A\nFIELD X = integer\nEND DEFINE\n"
+                                  "DEFINE STRUCTURE B\nFIELD Y = integer\nFIELD IA = A\nEND DEFINE\n"
+                                  "DEFINE STRUCTURE A\nFIELD IB = B\nEND DEFINE\n"
+                                  "DEFINE STRUCTURE P\nFIELD F = integer\nINHERITE P\nFIELD G = integer\nEND DEFINE\n"
+                                  "DEFINE STRUCTURE E\nEND DEFINE\n"
+                                  "DEFINE STRUCTURE H\nFIELD Z0 = E\nFIELD K = integer\nFIELD Z1 = E\n"
+                                  "FIELD L = integer\nEND DEFINE\n",
+                                  "STRUCTURE a, A, INIT=[1, 2], EV=[1, 2]\n"
+                                  "STRUCTURE b, B, INIT=[1, 2], EV=[1, 2]\n"
+                                  "STRUCTURE p, P, INIT=[1, 2], EV=[1, 2]\n"
+                                  "STRUCTURE e, E, INIT=[1], EV=[1]\n"
+                                  "DECLARE da = A\n"
+                                  "DECLARE dp = P\n"
+                                  "STRUCTURE h, H, INIT=[1, 2], EV=[3, 4]\n");
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    // Lines 33 to 39.
+    for (int line : {33, 34, 35, 37, 38})
+        EXPECT_TRUE(has(r.messages, "-E-STRRECURS,  [t.ptu:" + std::to_string(line) + "] Use of recursive structures"))
+            << line << "\n" << r.messages;
+    EXPECT_TRUE(has(r.messages, "-W-VARNOTEST,  [t.ptu:36] No test generated for E variable")) << r.messages;
+    EXPECT_FALSE(has(r.messages, "Unknown type")) << r.messages;
+    // Only the structure with leaves is checked; its empty fields are passed over.
+    const std::vector<std::string> v = records_starting(r.records, 'V');
+    ASSERT_EQ(v.size(), 2u) << r.records;
+    EXPECT_EQ(v[0].substr(v[0].find(' ')), " H.K RA=FORM=CD32, INIT=1, VA=3,");
+    EXPECT_EQ(v[1].substr(v[1].find(' ')), " H.L RA=FORM=CD32, INIT=2, VA=4,");
+    EXPECT_EQ(records_starting(r.records, 'P').size(), 2u) << r.records;
 }
 
 TEST(CompileVars, TablesLimitsAndLongRecords)

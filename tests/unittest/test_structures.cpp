@@ -190,17 +190,27 @@ TEST_F(Structures, DefinitionsOpenedAndClosed)
 
 TEST_F(Structures, NamesUpperCasedForTheLanguagesThatFoldThem)
 {
-    // The whole text is upper-cased, the type too: the predefined type words
-    // are lower-case, a structure's name is found.
+    // The whole text is upper-cased, the type too: a predefined type word in
+    // capitals is still predefined (kept as written), a structure's name is
+    // found under its upper-cased name.
     const std::string m =
         run({"DEFINE STRUCTURE inner", "INHERITE pt", "FIELD y = int", "DEFINE STRUCTURE pt", "INHERITE inner",
-             "FIELD x = inner", "END DEFINE"},
+             "FIELD x = inner", "FIELD z = Double", "END DEFINE"},
             0);
-    EXPECT_TRUE(has(m, "Unknown type PT") && has(m, "Unknown type INT")) << m;
+    EXPECT_TRUE(has(m, "Unknown type PT")) << m;
+    EXPECT_FALSE(has(m, "Unknown type INT")) << m;
+    EXPECT_FALSE(has(m, "Unknown type DOUBLE")) << m;
+    ASSERT_EQ(fields("INNER").size(), 1u);
+    EXPECT_EQ(fields("INNER")[0]->predefined, 1);
+    EXPECT_EQ(text(struct_name_find("INNER"), fields("INNER")[0]->type_name), "INT");
     ASSERT_NE(struct_name_find("PT"), nullptr);
-    ASSERT_EQ(fields("PT").size(), 2u);
+    ASSERT_EQ(fields("PT").size(), 3u);
     EXPECT_EQ(text(struct_name_find("PT"), fields("PT")[1]->name), "X");
     EXPECT_EQ(text(struct_name_find("PT"), fields("PT")[1]->type_name), "INNER");
+    EXPECT_EQ(fields("PT")[2]->predefined, 1);
+    EXPECT_EQ(struct_name_find("PT")->total_size, 3);
+    // A word that is no predefined type in any case stays unknown.
+    EXPECT_TRUE(has(run({"DEFINE STRUCTURE q", "FIELD w = integral", "END DEFINE"}, 1), "Unknown type INTEGRAL"));
     EXPECT_EQ(run({"DEFINE STRUCTURE pt", "FIELD x = int", "END DEFINE"}, 6), "");
     EXPECT_NE(struct_name_find("pt"), nullptr);
 }
@@ -283,4 +293,8 @@ TEST_F(Structures, VariableStatementsSeeInheritedFieldsInPlace)
     for (const structure_field_view &f : view.fields)
         names.push_back(f.name);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "C"})) << m;
+    // The inheritance left out is marked, so that its users report it.
+    EXPECT_EQ(view.recursive, 1);
+    structure_view_of(struct_name_find("R"), view);
+    EXPECT_EQ(view.recursive, 0);
 }
