@@ -172,6 +172,53 @@ TEST(CompileVars, ValueListsLoopsAndTables)
     EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
 }
 
+// Lists tied to another statement's list, the shared numbering of the INIT
+// and EV tables, and the index texts of loops over 1-based and downward
+// bounds.
+TEST(CompileVars, LinkedListsTablesAndIndexTexts)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = "##include \"sut2.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "ELEMENT\n"
+               "VAR sel, INIT IN [1, 2], EV=sel\n"
+               "VAR x, INIT (sel) WITH [1, 2], EV (sel) IN [1, 2]\n"
+               "VAR picked, INIT (sel) IN [5, 6], EV=picked\n"
+               "VAR tab[1..10], INIT==, EV==\n"
+               "VAR down[10..1], INIT==, EV==\n"
+               "VAR grid[1..2][1..3], INIT==, EV==\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"sut2.h", "extern int x, sel, picked, tab[11], down[11], grid[3][4];\n"},
+               {"sut2.cpp", "#include \"sut2.h\"\nint x, sel, picked, tab[11], down[11], grid[3][4];\n"}};
+    c.sources = {"sut2.cpp"};
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_TRUE(has_text_line(r.tables, "#define tab_init_avec1(J1) (J1 == 1 ? 1 :2)")) << r.tables;
+    EXPECT_TRUE(has_text_line(r.tables, "#define tab_vain2(J1) (J1 == 1 ? 1 :2)")) << r.tables;
+    EXPECT_TRUE(has_text_line(r.tables, "#define tab_init_avec3(J1) (J1 == 1 ? 5 :6)")) << r.tables;
+    // The linked lists repeat with sel (variable 1): R0 1, no number of their own.
+    EXPECT_EQ(records_starting(r.records, 'R'), (std::vector<std::string>{"R6 2", "R0 1", "R0 1"})) << r.records;
+    const std::string program = unfolded(r.program);
+    EXPECT_TRUE(has_text_line(r.program, "for( I1=1;I1 <= 10;++I1){")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(tab[I1]),((0)*10)+I1-(1)+10,")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "for( I1=10;I1 >= 1;--I1){")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(down[I1]),((0)*10)-I1+(10)+20,")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(grid[I1][I2]),((((0)*2)+I1-(1))*3)+I2-(1)+30,")) << r.program;
+    // One V record per element: 10, 10 and 2 x 3.
+    size_t grid_records = 0;
+    for (const std::string &v : records_starting(r.records, 'V'))
+        grid_records += has(v, " grid[");
+    EXPECT_EQ(grid_records, 6u) << r.records;
+    EXPECT_EQ(records_starting(r.records, 'V').size(), 3u + 10u + 10u + 6u) << r.records;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "START_CHRONO_CPP"), 2) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 7 2 [2,2] PASS"), 1) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 8 2 [2,2] PASS"), 1) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 9 6 [6,6] PASS"), 1) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+}
+
 TEST(CompileVars, ArraysAndStructures)
 {
     temp_dir dir;
@@ -332,6 +379,38 @@ TEST(CompileVars, StatementErrorsAtTheirLinesAndTheRestGoesOn)
     // The refused statements generate nothing; the last ones are generated.
     EXPECT_FALSE(has(r.program, "CONCAT_STR_CPP(\"too long a text\"")) << r.program;
     EXPECT_EQ(count_of(unfolded(r.program), "(long)(x),"), 2) << r.program;
+}
+
+// The VAR statements a stub call composes for values that are only set (an
+// out parameter's) are silent: their initialisation is written, but neither
+// a check nor a record, and the record numbers go on as if they were not
+// there. An EV in the "=>" form is refused and the rest generated.
+TEST(CompileVars, SilentStatementsAndTheReferenceForm)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = "##include \"s.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\n"
+               "DEFINE STUB S\n#int f(int _in a, int _out b);\nEND DEFINE\n"
+               "SERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n"
+               "VAR x, INIT=0, EV=>3\n"
+               "STUB S.f (1, 10) 5\n"
+               "VAR y, INIT=0, EV=1\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"s.h", "extern int x;\nextern int y;\nint f(int a, int *b);\n"}};
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_TRUE(has(r.messages, "-E-CMDERRDTA,  [t.ptu:11]")) << r.messages;
+    const std::string program = unfolded(r.program);
+    EXPECT_TRUE(has(program, "(long)(x),0+7,10, (long)((int)3)")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "_S_f_b_out[0] = 10;")) << r.program;
+    EXPECT_FALSE(has(program, "(long)(_S_f_b_out[0])")) << r.program;
+    EXPECT_FALSE(has(r.records, "_S_f_b_out")) << r.records;
+    std::vector<std::string> names;
+    for (const std::string &v : records_starting(r.records, 'V'))
+        names.push_back(v.substr(0, v.find(" RA=")));
+    EXPECT_EQ(names, (std::vector<std::string>{"V7 x", "V8 _S_f_a_in[0]", "V9 _S_f_ret[0]", "V10 _S_f_indice",
+                                               "V11 y"}))
+        << r.records;
 }
 
 TEST(CompileVars, StepRangesAndTheirRepetitionFactors)

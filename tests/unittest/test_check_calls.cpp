@@ -1,6 +1,7 @@
 // The run-time calls written around and inside the checks: brackets, CST
-// and TAB modes, one scalar's check call, and the R records of repetition
-// factors with the run-time count of a STEP range.
+// and TAB modes, one scalar's check call, the R records of repetition
+// factors with the run-time count of a STEP range, and the value loops of
+// the FROM ... TO forms.
 #include "check_calls.h"
 #include "checked_files.h"
 #include "messages.h"
@@ -8,6 +9,7 @@
 #include "run_program.h"
 #include "trace_records.h"
 #include "ut_library.h"
+#include "value_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -164,4 +166,26 @@ TEST_F(CheckCalls, RepetitionFactorsAndTheirRecords)
     EXPECT_EQ(std::vector<std::string>(records.begin() + 9, records.end()),
               (std::vector<std::string>{"R7 ?", "R8 6", "R9 ?", "R0 4", "R10 3"}));
     EXPECT_EQ(written(), (std::vector<std::string>{"orlim_run.DCL_FAC_REP_CPP(7,(int)((N - (1))/2 + 1));"}));
+}
+
+TEST_F(CheckCalls, ValueLoopsOfTheRangeForms)
+{
+    std::string step_value, step_loop, first_value, first_loop, value, loop;
+    gene_loop_values("int", 0, 0, "1", "N", "2", step_value, step_loop);
+    gene_loop_values("T", 1, 0, "0", "10", "5", first_value, first_loop);
+    gene_loop_values("T", 1, 0, "0", "10", "5", value, loop);
+    EXPECT_EQ(step_loop, "J1");
+    EXPECT_EQ(step_value, "( int ) ( 1 + ( (2) * (J1-1)) )");
+    EXPECT_EQ(loop, "J3");
+    EXPECT_EQ(value, "( T ) ( 0 + ( ( (double)( 10 - (0) ) / ( 5 - 1 ) ) * (J3-1) ) )");
+    // The headers in the element's code, their closing braces after it.
+    std::string all;
+    for (const std::string &line : written())
+        all += line + "\n";
+    EXPECT_NE(all.find(" for ( J3 = 1; (J3-1) < 5; J3++ ) {\n"), std::string::npos) << all;
+    EXPECT_NE(all.find(" for ( J1 = 1;((2>0)&&(1+(2*(J1-1))<=N)) || ((2<0)&&(1+(2*(J1-1))>=N));J1++ ) {\n"),
+              std::string::npos)
+        << all;
+    EXPECT_LT(all.find("J3++ ) {"), all.find("}\n}\n}\n")) << all;
+    EXPECT_EQ(ut_statements().loop_count, 3) << all;
 }
