@@ -413,6 +413,22 @@ TEST(CompileVars, SilentStatementsAndTheReferenceForm)
         << r.records;
 }
 
+// A variable statement outside an element opens one, with a warning.
+TEST(CompileVars, StatementOutsideAnElementOpensOne)
+{
+    temp_dir dir;
+    ut_case c = with_sut("", "");
+    c.script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "VAR x, INIT=0, EV=3\n#run(1, 2);\nEND TEST\nEND SERVICE\n";
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_TRUE(has(r.messages, "-W-MOTCLEABS,  [t.ptu:7] Missing keyword ELEMENT")) << r.messages;
+    EXPECT_EQ(records_starting(r.records, 'V').size(), 1u) << r.records;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_TRUE(has(r.trace, " 3 [3,3] PASS")) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "START_CHRONO_CPP"), 1) << r.trace;
+}
+
 TEST(CompileVars, StepRangesAndTheirRepetitionFactors)
 {
     temp_dir dir;
@@ -476,6 +492,12 @@ TEST(CompileVars, StructuresOfTheSystemHeaders)
     const std::vector<std::string> v = records_starting(r.records, 'V');
     ASSERT_EQ(v.size(), 2u + 11u) << r.records;
     EXPECT_EQ(v[0].substr(v[0].find(' ')), " q.quot RA=FORM=CD32,INIT=? , VA=3,");
+    EXPECT_EQ(v[1].substr(v[1].find(' ')), " q.rem RA=FORM=CD32,INIT=? , VA=2,");
+    // Every field glibc declares, in its order.
+    const char *const fields[] = {"tm_sec",  "tm_min",  "tm_hour",  "tm_mday",   "tm_mon", "tm_year",
+                                  "tm_wday", "tm_yday", "tm_isdst", "tm_gmtoff", "tm_zone"};
+    for (size_t i = 0; i < 11; ++i)
+        EXPECT_TRUE(has(v[2 + i], std::string(" when.") + fields[i] + " RA=")) << v[2 + i];
     EXPECT_TRUE(has(v[11], " when.tm_gmtoff ")) << v[11];
     EXPECT_TRUE(has(v[12], " when.tm_zone RA=FORM=C,INIT=? , VA=\"GMT\",")) << v[12];
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;

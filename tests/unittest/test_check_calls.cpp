@@ -1,7 +1,7 @@
 // The run-time calls written around and inside the checks: brackets, CST
 // and TAB modes, one scalar's check call, the R records of repetition
-// factors with the run-time count of a STEP range, and the value loops of
-// the FROM ... TO forms.
+// factors with the run-time count of a STEP range, the value loops of the
+// FROM ... TO forms, and the A record of a statement.
 #include "check_calls.h"
 #include "checked_files.h"
 #include "messages.h"
@@ -9,6 +9,7 @@
 #include "run_program.h"
 #include "trace_records.h"
 #include "ut_library.h"
+#include "value_checks.h"
 #include "value_tables.h"
 
 #include <gtest/gtest.h>
@@ -188,4 +189,41 @@ TEST_F(CheckCalls, ValueLoopsOfTheRangeForms)
         << all;
     EXPECT_LT(all.find("J3++ ) {"), all.find("}\n}\n}\n")) << all;
     EXPECT_EQ(ut_statements().loop_count, 3) << all;
+}
+
+TEST_F(CheckCalls, TraceRecordOfAStatementInLinesOf132)
+{
+    const std::string path = dir_.file("t.tdc");
+    ASSERT_EQ(tdc_open(path.c_str(), "cmd", "date"), 1);
+    ut_lib().variables.statement_language = 1;
+    var_statement s;
+    value_options &o = s.options;
+    o.type_kind = ENTIER;
+    o.size = -32;
+    o.init_given = o.ev_given = 1;
+    o.init_text = "1";
+    o.ev_text = "2";
+    int32_t r = 7;
+    gene_var_trace_text(s, r, 1, 0, "x");
+    EXPECT_EQ(r, 8);
+    // 300 characters: 132, then "&" and 131, then "&" and the last 37.
+    var_statement l;
+    l.options = o;
+    l.options.init_text = "1";
+    l.options.ev_text = "2";
+    const std::string name(270, 'n');
+    gene_var_trace_text(l, r, 1, 0, name);
+    ut_trace_state &t = ut_lib().trace;
+    file_close(path.c_str(), t.tdc_stream, 0);
+    t.tdc_stream = nullptr;
+    std::vector<std::string> records = lines_of(read_file(path));
+    ASSERT_EQ(records.size(), 9u + 4u);
+    records.erase(records.begin(), records.begin() + 9);
+    EXPECT_EQ(records[0], "A7 x RA=FORM=CD32, INIT=1, VA=2");
+    const std::string whole = "A8 " + name + " RA=FORM=CD32, INIT=1, VA=2";
+    ASSERT_EQ(whole.size(), 300u);
+    EXPECT_EQ(records[1], whole.substr(0, 132));
+    EXPECT_EQ(records[2], "&" + whole.substr(132, 131));
+    EXPECT_EQ(records[3], "&" + whole.substr(263));
+    EXPECT_EQ(records[3].size(), 38u);
 }
