@@ -298,3 +298,59 @@ TEST_F(Structures, VariableStatementsSeeInheritedFieldsInPlace)
     structure_view_of(struct_name_find("R"), view);
     EXPECT_EQ(view.recursive, 0);
 }
+
+// The field walk of the languages that are not analysed, round by round:
+// the field of each round, its type and flags, and the pieces of the
+// aggregate text around its value (an aggregate structure holding an array
+// field and a plain structure).
+TEST_F(Structures, FieldWalkRoundByRound)
+{
+    EXPECT_EQ(run({"DEFINE STRUCTURE R2", "FIELD X = int", "FIELD Y = float", "END DEFINE", "DEFINE STRUCTURE E",
+                   "DEFINE STRUCTURE R AGGREGATE", "FIELD A = int", "FIELD T[1..3] = int", "FIELD Z = E",
+                   "FIELD B = R2", "FIELD C = int", "END DEFINE"},
+                  0)
+                  .find("Empty STRUCTURE block E") != std::string::npos,
+              true);
+    struct round {
+        const char *name, *type, *prefix, *suffix;
+        int32_t first, last, done;
+    };
+    const round rounds[] = {
+        {"V.A", "INT", "(A=>", "", 1, 0, 0},
+        {"V.T[1..3]", "INT", "T=>(OTHERS=>", ")", 0, 0, 0},
+        {"V.B.X", "INT", "B=>(X=>", "", 0, 0, 0},
+        {"V.B.Y", "FLOAT", "Y=>", ")", 0, 0, 0},
+        {"V.C", "INT", "C=>", ")", 0, 1, 1},
+    };
+    int32_t counter = 0;
+    for (const round &expected : rounds) {
+        std::string type = "R", name, prefix, suffix;
+        int32_t structure = 0, aggregate = 0, first = 0, last = 0;
+        const int32_t done = var_structure_field_next("V", type, name, counter, structure, aggregate, first, last,
+                                                      prefix, suffix, 0);
+        EXPECT_EQ(name, expected.name);
+        EXPECT_EQ(type, expected.type) << expected.name;
+        EXPECT_EQ(prefix, expected.prefix) << expected.name;
+        EXPECT_EQ(suffix, expected.suffix) << expected.name;
+        EXPECT_EQ(structure, 1);
+        EXPECT_EQ(aggregate, 1) << expected.name;
+        EXPECT_EQ(first, expected.first) << expected.name;
+        EXPECT_EQ(last, expected.last) << expected.name;
+        EXPECT_EQ(done, expected.done) << expected.name;
+    }
+    // The last field names the whole aggregate.
+    EXPECT_EQ(current_value_text(), "V");
+    // A plain structure entered from a plain one opens its own aggregate
+    // text only when it is an aggregate itself.
+    run({"DEFINE STRUCTURE Q", "FIELD P = R2", "FIELD S = int", "END DEFINE"}, 1);
+    std::vector<std::string> names;
+    int32_t counter_q = 0, done = 0;
+    while (!done && names.size() < 10) {
+        std::string type = "Q", name, prefix, suffix;
+        int32_t structure = 0, aggregate = 0, first = 0, last = 0;
+        done = var_structure_field_next("W", type, name, counter_q, structure, aggregate, first, last, prefix,
+                                        suffix, 1);
+        names.push_back(name + ":" + type + ":" + prefix + ":" + std::to_string(aggregate));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"W.P.X:INT:(X=>:0", "W.P.Y:FLOAT:Y=>:0", "W.S:INT:S=>:0"}));
+}
