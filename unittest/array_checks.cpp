@@ -10,7 +10,9 @@
 #include "constants.h"
 #include "decl_iface.h"
 #include "decl_ops.h"
+#include "expr_arrays.h"
 #include "expr_parse.h"
+#include "expr_tree.h"
 #include "messages.h"
 #include "name_lists.h"
 #include "output.h"
@@ -163,6 +165,58 @@ struct chain_guard {
     ~chain_guard() { s.reference = nullptr; }
 };
 
+// The bound pairs of the dimensions from the current part on, as the ranges
+// of the analyser's index selection. A downward dimension is given lowest
+// index first: a brace list names the elements in the order of their
+// indexes, whatever the direction of the loop.
+struct selection_ranges {
+    bound_pair *pairs = nullptr;
+    std::vector<dimension_range> ranges;
+    explicit selection_ranges(const qualified_name_part *part)
+    {
+        analyser_bornes(part, pairs, decl_symbol_table());
+        for (const bound_pair *p = pairs; p; p = p->next) {
+            int32_t first = 0, last = 0;
+            C_CPP_range_count(p->low, p->high, &first, &last);
+            if (first > last)
+                ranges.push_back({p->high, p->low, nullptr});
+            else
+                ranges.push_back({p->low, p->high, nullptr});
+        }
+        for (size_t i = 0; i + 1 < ranges.size(); ++i)
+            ranges[i].next = &ranges[i + 1];
+    }
+    ~selection_ranges() { free_bound_pairs(pairs); }
+    selection_ranges(const selection_ranges &) = delete;
+    selection_ranges &operator=(const selection_ranges &) = delete;
+    const dimension_range *first() const { return ranges.empty() ? nullptr : &ranges.front(); }
+};
+
+// A value given as a brace list for the whole array becomes the selection
+// of the current element over the loop variables I<depth>, I<depth+1>, ...
+// (analysed languages). Other values stay as they are. 0 when the analyser
+// refused the list (it said why): the list cannot stand for an element.
+int32_t select_current_element(std::string &text, const selection_ranges &ranges, int32_t depth)
+{
+    const std::string value = str_trimmed(text);
+    if (value.empty() || value.front() != '{')
+        return 1;
+    expr_node *node = analyse_value(value);
+    if (!node)
+        return 0;
+    int32_t ok = 1;
+    if (node->kind == EXPR_LIST) {
+        int32_t level = depth;
+        index_select_list(&node, ranges.first(), &level);
+        if (node && node->kind != EXPR_LIST)
+            text = expr_image(node);
+        else
+            ok = 0;
+    }
+    decl_free_expr(&node);
+    return ok;
+}
+
 } // namespace
 
 int32_t gen_var_checks(const var_statement &statement, const std::string &prefix, const std::string &closing,
@@ -235,25 +289,6 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
             if (prepro_value(*t, pre))
                 *t = pre;
         }
-        // A brace list that stands for the whole dimension (the field walk
-        // of a structure hands an array field its part of the aggregate)
-        // gives each element its own value.
-        const auto brace_list = [&](std::string &t) -> value_list_elements * {
-            const std::string v = str_trimmed(t);
-            if (v.size() < 2 || v.front() != '{' || v.back() != '}')
-                return nullptr;
-            value_list_elements *list = list_elements_split(("[" + v.substr(1, v.size() - 2) + "]").c_str(), 6);
-            if (list && list->count < 0)
-                free_and_clear(list);
-            return list;
-        };
-        if (!o.init_in)
-            lists.init = brace_list(o.init_text);
-        if (!o.ev_in)
-            lists.ev = brace_list(o.ev_text);
-        lists.delta = brace_list(o.delta_text);
-        lists.min = brace_list(o.min_text);
-        lists.max = brace_list(o.max_text);
     } else {
         if (!o.init_in)
             lists.init = element_list_of(o.init_text, language, dialect);
@@ -302,6 +337,23 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
     const bool downward = last < first;
     int64_t total = 0;
     if (!lists.any()) {
+        // Values that denote the whole array are rewritten to stand for the
+        // current element before the loop is written: a list the analyser
+        // refuses generates nothing of the statement's dimension.
+        if (language_analysed(language)) {
+            const selection_ranges ranges(part);
+            int32_t selected = 1;
+            if (!o.init_in)
+                selected &= select_current_element(o.init_text, ranges, depth);
+            if (!o.ev_in)
+                selected &= select_current_element(o.ev_text, ranges, depth);
+            for (std::string *t : {&o.min_text, &o.max_text, &o.delta_text})
+                selected &= select_current_element(*t, ranges, depth);
+            if (!selected) {
+                remove_loop_names();
+                return 0;
+            }
+        }
         const std::string variable_name = loop_variable_name(language, depth, character);
         gen_index_loop_open(low.text, high.text, downward ? -1 : 1, variable_name, o.init_keep);
         if (!language_analysed(language)) {
@@ -350,14 +402,8 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
                     found = false;
             if (found) {
                 int32_t inner_count = 0;
-                // The analysed languages name the element by its index value.
-                const std::string element_index =
-                    !language_analysed(language) ? index
-                    : character                  ? "'" + std::string(1, char(value)) + "'"
-                                                 : std::to_string(value);
-                ok &= gen_var_checks(element, prefix + part->name + element_index, closing, number + int32_t(total),
-                                     index_text,
-                                     inner_count, language, dialect, depth + 1, range_flag);
+                ok &= gen_var_checks(element, prefix + part->name + index, closing, number + int32_t(total),
+                                     index_text, inner_count, language, dialect, depth + 1, range_flag);
                 total += inner_count;
             } else {
                 ok = 0;

@@ -189,7 +189,9 @@ void gene_champ(const char *text, int32_t language)
     std::string probe = type_text, library_name;
     int32_t kind = 0, size = 0;
     value_format format{};
-    if (ut_predefined_type(probe, library_name, kind, format, 0, size)) {
+    // The languages whose texts are upper-cased write the predefined words
+    // in capitals.
+    if (predefined_type(probe, library_name, kind, format, 0, size)) {
         field_add(name, type_text, 1, count - 1, nullptr, 1);
         return;
     }
@@ -296,6 +298,8 @@ void structure_view_read(const struct_name_entry *entry, structure_view &out)
                 on_path = on_path || frame.second == inherited;
             if (!on_path)
                 stack.emplace_back(inherited->fields, inherited);
+            else if (inherited)
+                out.recursive = 1;
             continue;
         }
         structure_field_view view;

@@ -23,7 +23,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -857,34 +859,69 @@ namespace {
 
 structure_view_reader view_reader = structure_view_read;
 
-// Leaf counts, with the structures entered on the way down: a structure met
-// again on its own path holds itself.
-int64_t leaf_count(const struct_name_entry *entry, std::vector<const struct_name_entry *> &path)
-{
-    for (const struct_name_entry *e : path)
-        if (e == entry)
-            return -1;
-    if (path.size() >= 256)
-        return -1;
-    path.push_back(entry);
+// The structures one statement walks, read once for all its rounds (the
+// definitions cannot change while a statement is handled): each one's
+// fields, the structure of each field and the leaves before each field, so
+// that a round finds its field by a search instead of a walk from the start.
+struct walked_structure {
     structure_view view;
-    structure_view_of(entry, view);
-    int64_t total = 0;
-    for (const structure_field_view &f : view.fields) {
-        const struct_name_entry *sub = struct_name_find(f.type_name.c_str());
-        if (!sub) {
-            ++total;
-            continue;
-        }
-        const int64_t n = leaf_count(sub, path);
-        if (n < 0) {
-            path.pop_back();
-            return -1;
-        }
-        total += n;
+    std::vector<const struct_name_entry *> subs;   // per field: its structure, or none
+    std::vector<int64_t> before;                   // leaves before each field; the total last
+    int64_t leaves = 0;                            // -1: the structure holds itself
+    bool in_progress = false;
+};
+
+struct walk_cache {
+    // A deque: the entries stay in place while nested ones are added.
+    std::deque<std::pair<const struct_name_entry *, walked_structure>> entries;
+    walked_structure *find(const struct_name_entry *entry)
+    {
+        for (auto &e : entries)
+            if (e.first == entry)
+                return &e.second;
+        return nullptr;
     }
-    path.pop_back();
-    return total;
+};
+
+walk_cache &walked()
+{
+    static walk_cache cache;
+    return cache;
+}
+
+// Nested structures are read depth first; the depth is bounded as the
+// structures' own nesting is.
+const walked_structure &walk_of(const struct_name_entry *entry, int32_t depth = 0)
+{
+    walk_cache &cache = walked();
+    if (walked_structure *known = cache.find(entry)) {
+        if (known->in_progress)
+            known->leaves = -1;   // met again on its own path
+        return *known;
+    }
+    cache.entries.emplace_back(entry, walked_structure());
+    const size_t at = cache.entries.size() - 1;
+    walked_structure w;
+    w.in_progress = true;
+    cache.entries[at].second.in_progress = true;
+    structure_view_of(entry, w.view);
+    w.before.push_back(0);
+    bool recursive = w.view.recursive != 0 || depth >= 256;
+    for (const structure_field_view &f : w.view.fields) {
+        const struct_name_entry *sub = recursive ? nullptr : struct_name_find(f.type_name.c_str());
+        int64_t n = 1;
+        if (sub) {
+            const int64_t sub_leaves = walk_of(sub, depth + 1).leaves;
+            recursive = recursive || sub_leaves < 0 || cache.entries[at].second.leaves < 0;
+            n = sub_leaves < 0 ? 0 : sub_leaves;
+        }
+        w.subs.push_back(sub);
+        w.before.push_back(w.before.back() + n);
+    }
+    w.leaves = recursive ? -1 : w.before.back();
+    w.in_progress = false;
+    cache.entries[at].second = std::move(w);
+    return cache.entries[at].second;
 }
 
 std::string cut_at_bracket(const std::string &name)
@@ -906,8 +943,9 @@ void structure_view_of(const struct_name_entry *entry, structure_view &out)
 
 int64_t structure_leaf_count(const struct_name_entry *entry)
 {
-    std::vector<const struct_name_entry *> path;
-    const int64_t n = leaf_count(entry, path);
+    walked().entries.clear();
+    const int64_t n = entry ? walk_of(entry).leaves : 0;
+    walked().entries.clear();
     if (n < 0)
         emit_error_c("STRRECURS", "");
     return n;
@@ -921,19 +959,23 @@ int32_t var_structure_field_next(const char *variable, std::string &type_text, s
     prefix.clear();
     suffix.clear();
     structure = aggregate = first = last = 0;
+    // The first round of a statement reads its structures afresh.
+    if (field_counter == 0)
+        walked().entries.clear();
     ++field_counter;
     const struct_name_entry *top = struct_name_find(type_text.c_str());
     if (!top)
         return 1;
     structure = 1;
-    const int64_t count = structure_leaf_count(top);
+    const walked_structure *view = &walk_of(top);
+    const int64_t count = view->leaves;
+    if (count < 0)
+        emit_error_c("STRRECURS", "");
     // A structure that holds itself or has no leaves is done at once.
     if (count <= 0)
         return 1;
     const int64_t counter = field_counter;
-    structure_view view;
-    structure_view_of(top, view);
-    aggregate = view.aggregate;
+    aggregate = view->view.aggregate;
     if (aggregate && counter == 1) {
         first = 1;
         prefix = "(";
@@ -942,50 +984,31 @@ int32_t var_structure_field_next(const char *variable, std::string &type_text, s
     if (last)
         current_value_text_set(field_name.c_str());
     const int32_t result = counter >= count ? 1 : 0;
-    std::vector<const struct_name_entry *> entered{top};
-    int64_t p = 1;
-    size_t k = 0;
+    int64_t p = 1;   // the leaf number of the current structure's first leaf
     for (;;) {
-        if (k >= view.fields.size())
+        // The field holding leaf number counter: the first whose leaves do
+        // not all lie before it (fields without leaves are passed over).
+        const std::vector<int64_t> &before = view->before;
+        const auto holder = std::upper_bound(before.begin() + 1, before.end(), counter - p);
+        if (holder == before.end())
             return result;
-        const structure_field_view f = view.fields[k];
-        const bool last_of_its = k + 1 == view.fields.size();
-        const struct_name_entry *sub = struct_name_find(f.type_name.c_str());
-        if (p < counter) {
-            if (!sub) {
-                ++p;
-                ++k;
-                prefix.clear();
-                continue;
-            }
-            const int64_t sub_count = structure_leaf_count(sub);
-            if (sub_count < 0)
-                return 1;
-            if (p + sub_count <= counter) {
-                p += sub_count;
-                ++k;
-                prefix.clear();
-                continue;
-            }
-        }
+        const size_t k = size_t(holder - before.begin()) - 1;
+        if (k > 0)
+            prefix.clear();
+        p += before[k];
+        const structure_field_view &f = view->view.fields[k];
+        const bool last_of_its = k + 1 == view->view.fields.size();
+        const struct_name_entry *sub = view->subs[k];
         if (sub) {
             suffix = last_of_its && aggregate ? ")" : "";
-            for (const struct_name_entry *e : entered)
-                if (e == sub) {
-                    emit_error_c("STRRECURS", f.type_name.c_str());
-                    return 1;
-                }
-            entered.push_back(sub);
+            const walked_structure &inner = walk_of(sub);
             field_name += "." + f.name;
             prefix += cut_at_bracket(f.name) + "=>(";
-            structure_view sub_view;
-            structure_view_of(sub, sub_view);
             if (!aggregate) {
                 prefix = "(";
-                aggregate = sub_view.aggregate;
+                aggregate = inner.view.aggregate;
                 first = aggregate && counter == p ? 1 : 0;
-                const int64_t sub_count = structure_leaf_count(sub);
-                last = aggregate && counter == p + sub_count - 1 ? 1 : 0;
+                last = aggregate && counter == p + inner.leaves - 1 ? 1 : 0;
                 if (last)
                     current_value_text_set(field_name.c_str());
             } else {
@@ -994,8 +1017,7 @@ int32_t var_structure_field_next(const char *variable, std::string &type_text, s
                     suffix += ")";
                 }
             }
-            view = sub_view;
-            k = 0;
+            view = &inner;
             continue;
         }
         suffix = last_of_its && aggregate ? ")" : "";
@@ -1110,6 +1132,14 @@ int32_t var_parse_options(const char *text, int32_t language, int32_t case_mode,
         o.field_last = last;
         o.first_call = field_counter == 1 ? 1 : 0;
         o.fields_done = done;
+        // A structure whose walk reached no leaf (it holds itself: STRRECURS
+        // said so; or it has no fields) has nothing to check.
+        if (const struct_name_entry *unreached = structure ? struct_name_find(o.type_text.c_str()) : nullptr) {
+            if (walk_of(unreached).leaves == 0)
+                emit_warning_c("VARNOTEST", variable.c_str());
+            done = 1;
+            return 0;
+        }
         qualified_name_free(&statement.reference);
         if (!parse_variable_reference(variable.c_str(), statement.reference))
             return 0;

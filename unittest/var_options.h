@@ -70,6 +70,7 @@ struct structure_field_view {
 };
 struct structure_view {
     int32_t aggregate = 0;   // the structure's aggregate mark
+    int32_t recursive = 0;   // it inherits itself (that inheritance left out of the fields)
     std::vector<structure_field_view> fields;
 };
 // The reader of a registry entry's fields: by default the structure

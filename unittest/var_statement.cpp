@@ -341,6 +341,10 @@ void declare_one(const std::string &statement, int32_t language, std::vector<std
         entered.push_back(type);
         structure_view view;
         structure_view_of(structure, view);
+        if (view.recursive) {
+            emit_error_c("STRRECURS", type.c_str());
+            continue;
+        }
         const std::string base = (language == LANG_C || language == LANG_CPP) && !variable.empty() && variable[0] == '*'
                                      ? "(" + variable + ")"
                                      : variable;

@@ -172,6 +172,53 @@ TEST(CompileVars, ValueListsLoopsAndTables)
     EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
 }
 
+// Lists tied to another statement's list, the shared numbering of the INIT
+// and EV tables, and the index texts of loops over 1-based and downward
+// bounds.
+TEST(CompileVars, LinkedListsTablesAndIndexTexts)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = "##include \"sut2.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "ELEMENT\n"
+               "VAR sel, INIT IN [1, 2], EV=sel\n"
+               "VAR x, INIT (sel) WITH [1, 2], EV (sel) IN [1, 2]\n"
+               "VAR picked, INIT (sel) IN [5, 6], EV=picked\n"
+               "VAR tab[1..10], INIT==, EV==\n"
+               "VAR down[10..1], INIT==, EV==\n"
+               "VAR grid[1..2][1..3], INIT==, EV==\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"sut2.h", "extern int x, sel, picked, tab[11], down[11], grid[3][4];\n"},
+               {"sut2.cpp", "#include \"sut2.h\"\nint x, sel, picked, tab[11], down[11], grid[3][4];\n"}};
+    c.sources = {"sut2.cpp"};
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_TRUE(has_text_line(r.tables, "#define tab_init_avec1(J1) (J1 == 1 ? 1 :2)")) << r.tables;
+    EXPECT_TRUE(has_text_line(r.tables, "#define tab_vain2(J1) (J1 == 1 ? 1 :2)")) << r.tables;
+    EXPECT_TRUE(has_text_line(r.tables, "#define tab_init_avec3(J1) (J1 == 1 ? 5 :6)")) << r.tables;
+    // The linked lists repeat with sel (variable 1): R0 1, no number of their own.
+    EXPECT_EQ(records_starting(r.records, 'R'), (std::vector<std::string>{"R6 2", "R0 1", "R0 1"})) << r.records;
+    const std::string program = unfolded(r.program);
+    EXPECT_TRUE(has_text_line(r.program, "for( I1=1;I1 <= 10;++I1){")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(tab[I1]),((0)*10)+I1-(1)+10,")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "for( I1=10;I1 >= 1;--I1){")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(down[I1]),((0)*10)-I1+(10)+20,")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(grid[I1][I2]),((((0)*2)+I1-(1))*3)+I2-(1)+30,")) << r.program;
+    // One V record per element: 10, 10 and 2 x 3.
+    size_t grid_records = 0;
+    for (const std::string &v : records_starting(r.records, 'V'))
+        grid_records += has(v, " grid[");
+    EXPECT_EQ(grid_records, 6u) << r.records;
+    EXPECT_EQ(records_starting(r.records, 'V').size(), 3u + 10u + 10u + 6u) << r.records;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "START_CHRONO_CPP"), 2) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 7 2 [2,2] PASS"), 1) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 8 2 [2,2] PASS"), 1) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 9 6 [6,6] PASS"), 1) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+}
+
 TEST(CompileVars, ArraysAndStructures)
 {
     temp_dir dir;
@@ -186,11 +233,13 @@ TEST(CompileVars, ArraysAndStructures)
     const std::string program = unfolded(r.program);
     EXPECT_TRUE(has(program, "(long)(grid[I1][I2]),((((0)*2)+I1-(0))*3)+I2-(0)+")) << r.program;
     // The structure's records bracket its fields; its array field is checked
-    // element by element.
+    // in a loop, its part of the aggregate selected by the index.
     const std::vector<std::string> p = records_starting(r.records, 'P');
     ASSERT_EQ(p.size(), 2u) << r.records;
     EXPECT_EQ(p[0].substr(p[0].find(' ')), " rec");
-    EXPECT_TRUE(has(program, "(long)(rec.in.b[1])")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "for( I1=0;I1 <= 1;++I1){")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(rec.in.b[I1])")) << r.program;
+    EXPECT_TRUE(has(program, "(I1==0?2:3)")) << r.program;
     // A records: the two arrays checked as ranges, and the structure's array field.
     const std::vector<std::string> a = records_starting(r.records, 'A');
     ASSERT_EQ(a.size(), 3u) << r.records;
@@ -207,6 +256,100 @@ TEST(CompileVars, ArraysAndStructures)
     EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
 }
 
+// A brace list given for a whole array (or reaching an array field from a
+// structure's aggregate) is one expression selecting the element of the
+// loop's indexes; a downward array takes its values in index order.
+TEST(CompileVars, BraceListsSelectTheCurrentElement)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, with_sut("ARRAY tab[0..9], INIT==, EV={0, 2, 4, 6, 8, 10, 12, 14, 16, 99}\n"
+                                                      "ARRAY down[9..0], INIT==, EV={9, 8, 7, 6, 5, 4, 3, 2, 1, 0}\n"
+                                                      "ARRAY tab[2..4], INIT==, MIN={3, 5, 7}, MAX={5, 7, 9}\n"
+                                                      "VAR grid[0..1][0..2], INIT==, EV={{0, 1, 2}, {3, 4, 5}}\n"));
+    const std::string program = unfolded(r.program);
+    EXPECT_TRUE(has_text_line(r.program, "for( I1=0;I1 <= 9;++I1){")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(tab[I1]),0+6,10, (long)((int)(((I1==0?0:((I1==1?2:")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "for( I1=9;I1 >= 0;--I1){")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(down[I1]),0+7,10, (long)((int)(((I1==0?9:((I1==1?8:")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(tab[I1]),0+8,10, (long)((int)(((I1==2?3:((I1==3?5:7)))))), "
+                             "(long)((int)(((I1==2?5:((I1==3?7:9))))))")) << r.program;
+    EXPECT_TRUE(has(program, "(I1==0?((I2==0?0:((I2==1?1:2)))):((I2==0?3:((I2==1?4:5)))))")) << r.program;
+    // Nothing is unrolled.
+    EXPECT_FALSE(has(program, "(long)(tab[0])")) << r.program;
+    EXPECT_FALSE(has(program, "(long)(grid[1][2])")) << r.program;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    // The one wrong element fails with its value and bounds, and the run with it.
+    EXPECT_NE(r.run_status, 0) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " FAIL"), 1) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 6 18 [99,99] FAIL")) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 6 "), 10) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 7 "), 10) << r.trace;
+    // down[9] first, down[0] last.
+    ASSERT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 9 [9,9] PASS")) << r.trace;
+    EXPECT_LT(r.trace.find("EDV_INTEGER_CPP 7 0 [0,0] PASS"), r.trace.find("EDV_INTEGER_CPP 7 9 [9,9] PASS"))
+        << r.trace;
+    EXPECT_EQ(count_of(r.trace, "EDV_INTEGER_CPP 8 "), 3) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 8 6 [5,7] PASS")) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " PASS"), 9 + 10 + 3 + 6) << r.trace;
+}
+
+// Members of unnamed structures, named by the analyser's view with the
+// prefix: the checks and records name them without it, so that the compiler
+// reads the member of the unnamed structure.
+TEST(CompileVars, UnnamedStructuresLoseTheirPrefix)
+{
+    const char *const header = "#ifdef REAL_BUILD\n"
+                               "struct S { struct { int a; int t[2]; }; struct { int c; } n; int b; };\n"
+                               "#else\n"
+                               "struct S { struct U { int a; int t[2]; } _unamedStruct12; struct V { int c; } n; "
+                               "int b; };\n"
+                               "#endif\n"
+                               "extern struct S s;\nvoid fill();\n";
+    temp_dir dir;
+    ut_case c;
+    c.script = "##include \"un.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "ELEMENT\n"
+               "VAR s._unamedStruct12.a, INIT=1, EV=1\n"
+               "ARRAY s._unamedStruct12.t[0..1], INIT==, EV={5, 6}\n"
+               "STRUCTURE s, INIT==, EV={{1, {5, 6}}, {7}, 3}\n"
+               "#fill();\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"un.h", header},
+               {"un.cpp", "#include \"un.h\"\nstruct S s;\n"
+                          "void fill() { s.t[0] = 5; s.t[1] = 6; s.n.c = 7; s.b = 3; }\n"}};
+    c.sources = {"un.cpp"};
+    c.defines = {"REAL_BUILD"};
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_FALSE(has(r.program, "_unamedStruct")) << r.program;
+    EXPECT_FALSE(has(r.records, "_unamedStruct")) << r.records;
+    const std::vector<std::string> v = records_starting(r.records, 'V');
+    ASSERT_EQ(v.size(), 4u) << r.records;
+    EXPECT_EQ(v[0], "V6 s.a RA=FORM=CD32, INIT=1, VA=1,");
+    EXPECT_EQ(v[1].substr(v[1].find(' ')), " s.a RA=FORM=CD32,INIT=? , VA=1,");
+    const std::vector<std::string> a = records_starting(r.records, 'A');
+    ASSERT_EQ(a.size(), 2u) << r.records;
+    EXPECT_EQ(a[0], "A7 s.t[0..1] RA=FORM=CD32,INIT=? , VA={5,6}");
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " PASS"), 1 + 2 + 1 + 2 + 1 + 1) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+
+    // Another prefix named by XVL_UNAMESTRUCT: that one goes, the usual one stays.
+    temp_dir other;
+    ut_case o;
+    o.script = "##include \"un.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "ELEMENT\nVAR s._unamedStruct12.a, INIT=1, EV=1\nVAR s.anon_3.c, INIT=1, EV=1\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    o.files = {{"un.h", "struct U { int a; }; struct V { int c; };\n"
+                        "struct S { struct U _unamedStruct12; struct V anon_3; };\nextern struct S s;\n"}};
+    o.env = {{"XVL_UNAMESTRUCT", "anon_"}};
+    o.build = false;
+    const ut_result k = ut_compile_case(other, o);
+    const std::vector<std::string> kv = records_starting(k.records, 'V');
+    ASSERT_EQ(kv.size(), 2u) << k.records << k.messages;
+    EXPECT_EQ(kv[0].substr(kv[0].find(' ')), " s._unamedStruct12.a RA=FORM=CD32, INIT=1, VA=1,");
+    EXPECT_EQ(kv[1].substr(kv[1].find(' ')), " s.c RA=FORM=CD32, INIT=1, VA=1,");
+}
+
 TEST(CompileVars, StatementErrorsAtTheirLinesAndTheRestGoesOn)
 {
     temp_dir dir;
@@ -218,7 +361,8 @@ TEST(CompileVars, StatementErrorsAtTheirLinesAndTheRestGoesOn)
                          "VAR picked, INIT=0, EV (sel) IN [1, 2, 3]\n"
                          "VAR name, INIT=\"too long a text\", EV=\"abc\"\n"
                          "VAR x, EV=3\n"
-                         "VAR x, EV=3\n");
+                         "VAR x, EV=3\n"
+                         "ARRAY tab[0..9], INIT==, EV={0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}\n");
     c.build = false;
     const ut_result r = ut_compile_case(dir, c);
     EXPECT_TRUE(has(r.messages, "-E-INVMOTCLE,  [t.ptu:8] Unknown keyword INITIAL")) << r.messages;
@@ -229,9 +373,60 @@ TEST(CompileVars, StatementErrorsAtTheirLinesAndTheRestGoesOn)
     EXPECT_TRUE(has(r.messages, "-E-INISTRLNG,  [t.ptu:14]")) << r.messages;
     EXPECT_TRUE(has(r.messages, "-W-INITABSEN,  [t.ptu:15]")) << r.messages;
     EXPECT_TRUE(has(r.messages, "-W-NOMVARDBL,  [t.ptu:16]")) << r.messages;
+    // A list the analyser refuses for the array: no loop and no check.
+    EXPECT_TRUE(has(r.messages, "-E-NBVALINCO,  [t.ptu:17] Too many INIT or VA values")) << r.messages;
+    EXPECT_FALSE(has(r.program, "for( I1=0;I1 <= 9;++I1){")) << r.program;
     // The refused statements generate nothing; the last ones are generated.
     EXPECT_FALSE(has(r.program, "CONCAT_STR_CPP(\"too long a text\"")) << r.program;
     EXPECT_EQ(count_of(unfolded(r.program), "(long)(x),"), 2) << r.program;
+}
+
+// The VAR statements a stub call composes for values that are only set (an
+// out parameter's) are silent: their initialisation is written, but neither
+// a check nor a record, and the record numbers go on as if they were not
+// there. An EV in the "=>" form is refused and the rest generated.
+TEST(CompileVars, SilentStatementsAndTheReferenceForm)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = "##include \"s.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\n"
+               "DEFINE STUB S\n#int f(int _in a, int _out b);\nEND DEFINE\n"
+               "SERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n"
+               "VAR x, INIT=0, EV=>3\n"
+               "STUB S.f (1, 10) 5\n"
+               "VAR y, INIT=0, EV=1\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"s.h", "extern int x;\nextern int y;\nint f(int a, int *b);\n"}};
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_TRUE(has(r.messages, "-E-CMDERRDTA,  [t.ptu:11]")) << r.messages;
+    const std::string program = unfolded(r.program);
+    EXPECT_TRUE(has(program, "(long)(x),0+7,10, (long)((int)3)")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "_S_f_b_out[0] = 10;")) << r.program;
+    EXPECT_FALSE(has(program, "(long)(_S_f_b_out[0])")) << r.program;
+    EXPECT_FALSE(has(r.records, "_S_f_b_out")) << r.records;
+    std::vector<std::string> names;
+    for (const std::string &v : records_starting(r.records, 'V'))
+        names.push_back(v.substr(0, v.find(" RA=")));
+    EXPECT_EQ(names, (std::vector<std::string>{"V7 x", "V8 _S_f_a_in[0]", "V9 _S_f_ret[0]", "V10 _S_f_indice",
+                                               "V11 y"}))
+        << r.records;
+}
+
+// A variable statement outside an element opens one, with a warning.
+TEST(CompileVars, StatementOutsideAnElementOpensOne)
+{
+    temp_dir dir;
+    ut_case c = with_sut("", "");
+    c.script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "VAR x, INIT=0, EV=3\n#run(1, 2);\nEND TEST\nEND SERVICE\n";
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_TRUE(has(r.messages, "-W-MOTCLEABS,  [t.ptu:7] Missing keyword ELEMENT")) << r.messages;
+    EXPECT_EQ(records_starting(r.records, 'V').size(), 1u) << r.records;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_TRUE(has(r.trace, " 3 [3,3] PASS")) << r.trace;
+    EXPECT_EQ(count_of(r.trace, "START_CHRONO_CPP"), 1) << r.trace;
 }
 
 TEST(CompileVars, StepRangesAndTheirRepetitionFactors)
@@ -297,6 +492,12 @@ TEST(CompileVars, StructuresOfTheSystemHeaders)
     const std::vector<std::string> v = records_starting(r.records, 'V');
     ASSERT_EQ(v.size(), 2u + 11u) << r.records;
     EXPECT_EQ(v[0].substr(v[0].find(' ')), " q.quot RA=FORM=CD32,INIT=? , VA=3,");
+    EXPECT_EQ(v[1].substr(v[1].find(' ')), " q.rem RA=FORM=CD32,INIT=? , VA=2,");
+    // Every field glibc declares, in its order.
+    const char *const fields[] = {"tm_sec",  "tm_min",  "tm_hour",  "tm_mday",   "tm_mon", "tm_year",
+                                  "tm_wday", "tm_yday", "tm_isdst", "tm_gmtoff", "tm_zone"};
+    for (size_t i = 0; i < 11; ++i)
+        EXPECT_TRUE(has(v[2 + i], std::string(" when.") + fields[i] + " RA=")) << v[2 + i];
     EXPECT_TRUE(has(v[11], " when.tm_gmtoff ")) << v[11];
     EXPECT_TRUE(has(v[12], " when.tm_zone RA=FORM=C,INIT=? , VA=\"GMT\",")) << v[12];
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
@@ -355,6 +556,107 @@ TEST(CompileVars, PascalElementListsBoundsAndDeclaredTypes)
     EXPECT_TRUE(has(r.messages, "-E-ELEMLISTE,  [t.ptu:15]")) << r.messages;
     EXPECT_TRUE(has(program, "(long)(E[2])")) << r.program;
     EXPECT_FALSE(has(program, "(long)(E[3])")) << r.program;
+}
+
+namespace {
+
+// Pascal scripts describe their records with DEFINE STRUCTURE; the program's
+// own declarations of them come as native lines.
+ut_case pascal_structures(const std::string &definitions, const std::string &statements)
+{
+    ut_case c;
+    c.script = "HEADER demo, 1.0, , nominal\nBEGIN\n" + definitions +
+               "#struct R2 { int X; int Y; }; struct R { int A; R2 B; int C; };\n#extern R V, W; extern R2 U;\n"
+               "#void bump();\n"
+               "SERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n" +
+               statements + "#bump();\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"psut.cpp", "struct R2 { int X; int Y; }; struct R { int A; R2 B; int C; };\nR V, W; R2 U;\n"
+                            "static void add(R &r) { r.A += 4; r.B.X += 4; r.B.Y += 4; r.C += 4; }\n"
+                            "void bump() { add(V); add(W); U.X += 4; U.Y += 4; }\n"}};
+    c.sources = {"psut.cpp"};
+    c.options = {"-lang", "1"};
+    return c;
+}
+
+const char *const pascal_definitions = "DEFINE STRUCTURE R2\nFIELD X = integer\nFIELD Y = INTEGER\nEND DEFINE\n"
+                                       "DEFINE STRUCTURE R\nFIELD A = integer\nFIELD B = R2\nFIELD C = integer\n"
+                                       "END DEFINE\n";
+
+} // namespace
+
+// A structure with a nested structure: one check per leaf between its P
+// records; DECLARE gives the variable and each field its type.
+TEST(CompileVars, PascalStructuresFromTheirDefinitions)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, pascal_structures(pascal_definitions,
+                                                               "STRUCTURE v, R, INIT=[1, 2, 3, 4], EV=[5, 6, 7, 8]\n"
+                                                               "DECLARE w = R\n"
+                                                               "DECLARE u = R2\n"
+                                                               "STRUCTURE w, INIT=[0, 0, 0, 0], EV=[4, 4, 4, 4]\n"
+                                                               "VAR u.Y, INIT=2, EV=6\n"));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    const std::vector<std::string> all = record_lines(r.records);
+    std::vector<std::string> between;
+    bool open = false;
+    for (const std::string &line : all) {
+        if (line == "P6 V")
+            open = true;
+        else if (open && line[0] == 'P')
+            break;
+        else if (open && line[0] == 'V')
+            between.push_back(line);
+    }
+    EXPECT_EQ(between, (std::vector<std::string>{"V7 V.A RA=FORM=CD32, INIT=1, VA=5,",
+                                                 "V8 V.B.X RA=FORM=CD32, INIT=2, VA=6,",
+                                                 "V9 V.B.Y RA=FORM=CD32, INIT=3, VA=7,",
+                                                 "V10 V.C RA=FORM=CD32, INIT=4, VA=8,"}))
+        << r.records;
+    EXPECT_TRUE(std::find(all.begin(), all.end(), "P11") != all.end()) << r.records;
+    // The declared structure and the declared field, both without a type.
+    EXPECT_TRUE(std::find(all.begin(), all.end(), "P12 W") != all.end()) << r.records;
+    EXPECT_EQ(records_starting(r.records, 'V').size(), 4u + 4u + 1u) << r.records;
+    EXPECT_TRUE(has(r.records, " U.Y RA=FORM=CD32, INIT=2, VA=6,")) << r.records;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " PASS"), 9) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 9 7 [7,7] PASS")) << r.trace;
+}
+
+// Structures holding each other or inheriting themselves are refused where
+// a variable or a declaration would enter them; a structure without leaves
+// has nothing to check. Each such statement ends at its first round.
+TEST(CompileVars, RecursiveAndLeaflessStructures)
+{
+    temp_dir dir;
+    ut_case c = pascal_structures("DEFINE STRUCTURE A\nFIELD X = integer\nEND DEFINE\n"
+                                  "DEFINE STRUCTURE B\nFIELD Y = integer\nFIELD IA = A\nEND DEFINE\n"
+                                  "DEFINE STRUCTURE A\nFIELD IB = B\nEND DEFINE\n"
+                                  "DEFINE STRUCTURE P\nFIELD F = integer\nINHERITE P\nFIELD G = integer\nEND DEFINE\n"
+                                  "DEFINE STRUCTURE E\nEND DEFINE\n"
+                                  "DEFINE STRUCTURE H\nFIELD Z0 = E\nFIELD K = integer\nFIELD Z1 = E\n"
+                                  "FIELD L = integer\nEND DEFINE\n",
+                                  "STRUCTURE a, A, INIT=[1, 2], EV=[1, 2]\n"
+                                  "STRUCTURE b, B, INIT=[1, 2], EV=[1, 2]\n"
+                                  "STRUCTURE p, P, INIT=[1, 2], EV=[1, 2]\n"
+                                  "STRUCTURE e, E, INIT=[1], EV=[1]\n"
+                                  "DECLARE da = A\n"
+                                  "DECLARE dp = P\n"
+                                  "STRUCTURE h, H, INIT=[1, 2], EV=[3, 4]\n");
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    // Lines 33 to 39.
+    for (int line : {33, 34, 35, 37, 38})
+        EXPECT_TRUE(has(r.messages, "-E-STRRECURS,  [t.ptu:" + std::to_string(line) + "] Use of recursive structures"))
+            << line << "\n" << r.messages;
+    EXPECT_TRUE(has(r.messages, "-W-VARNOTEST,  [t.ptu:36] No test generated for E variable")) << r.messages;
+    EXPECT_FALSE(has(r.messages, "Unknown type")) << r.messages;
+    // Only the structure with leaves is checked; its empty fields are passed over.
+    const std::vector<std::string> v = records_starting(r.records, 'V');
+    ASSERT_EQ(v.size(), 2u) << r.records;
+    EXPECT_EQ(v[0].substr(v[0].find(' ')), " H.K RA=FORM=CD32, INIT=1, VA=3,");
+    EXPECT_EQ(v[1].substr(v[1].find(' ')), " H.L RA=FORM=CD32, INIT=2, VA=4,");
+    EXPECT_EQ(records_starting(r.records, 'P').size(), 2u) << r.records;
 }
 
 TEST(CompileVars, TablesLimitsAndLongRecords)

@@ -190,17 +190,27 @@ TEST_F(Structures, DefinitionsOpenedAndClosed)
 
 TEST_F(Structures, NamesUpperCasedForTheLanguagesThatFoldThem)
 {
-    // The whole text is upper-cased, the type too: the predefined type words
-    // are lower-case, a structure's name is found.
+    // The whole text is upper-cased, the type too: a predefined type word in
+    // capitals is still predefined (kept as written), a structure's name is
+    // found under its upper-cased name.
     const std::string m =
         run({"DEFINE STRUCTURE inner", "INHERITE pt", "FIELD y = int", "DEFINE STRUCTURE pt", "INHERITE inner",
-             "FIELD x = inner", "END DEFINE"},
+             "FIELD x = inner", "FIELD z = Double", "END DEFINE"},
             0);
-    EXPECT_TRUE(has(m, "Unknown type PT") && has(m, "Unknown type INT")) << m;
+    EXPECT_TRUE(has(m, "Unknown type PT")) << m;
+    EXPECT_FALSE(has(m, "Unknown type INT")) << m;
+    EXPECT_FALSE(has(m, "Unknown type DOUBLE")) << m;
+    ASSERT_EQ(fields("INNER").size(), 1u);
+    EXPECT_EQ(fields("INNER")[0]->predefined, 1);
+    EXPECT_EQ(text(struct_name_find("INNER"), fields("INNER")[0]->type_name), "INT");
     ASSERT_NE(struct_name_find("PT"), nullptr);
-    ASSERT_EQ(fields("PT").size(), 2u);
+    ASSERT_EQ(fields("PT").size(), 3u);
     EXPECT_EQ(text(struct_name_find("PT"), fields("PT")[1]->name), "X");
     EXPECT_EQ(text(struct_name_find("PT"), fields("PT")[1]->type_name), "INNER");
+    EXPECT_EQ(fields("PT")[2]->predefined, 1);
+    EXPECT_EQ(struct_name_find("PT")->total_size, 3);
+    // A word that is no predefined type in any case stays unknown.
+    EXPECT_TRUE(has(run({"DEFINE STRUCTURE q", "FIELD w = integral", "END DEFINE"}, 1), "Unknown type INTEGRAL"));
     EXPECT_EQ(run({"DEFINE STRUCTURE pt", "FIELD x = int", "END DEFINE"}, 6), "");
     EXPECT_NE(struct_name_find("pt"), nullptr);
 }
@@ -283,4 +293,64 @@ TEST_F(Structures, VariableStatementsSeeInheritedFieldsInPlace)
     for (const structure_field_view &f : view.fields)
         names.push_back(f.name);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "C"})) << m;
+    // The inheritance left out is marked, so that its users report it.
+    EXPECT_EQ(view.recursive, 1);
+    structure_view_of(struct_name_find("R"), view);
+    EXPECT_EQ(view.recursive, 0);
+}
+
+// The field walk of the languages that are not analysed, round by round:
+// the field of each round, its type and flags, and the pieces of the
+// aggregate text around its value (an aggregate structure holding an array
+// field and a plain structure).
+TEST_F(Structures, FieldWalkRoundByRound)
+{
+    EXPECT_EQ(run({"DEFINE STRUCTURE R2", "FIELD X = int", "FIELD Y = float", "END DEFINE", "DEFINE STRUCTURE E",
+                   "DEFINE STRUCTURE R AGGREGATE", "FIELD A = int", "FIELD T[1..3] = int", "FIELD Z = E",
+                   "FIELD B = R2", "FIELD C = int", "END DEFINE"},
+                  0)
+                  .find("Empty STRUCTURE block E") != std::string::npos,
+              true);
+    struct round {
+        const char *name, *type, *prefix, *suffix;
+        int32_t first, last, done;
+    };
+    const round rounds[] = {
+        {"V.A", "INT", "(A=>", "", 1, 0, 0},
+        {"V.T[1..3]", "INT", "T=>(OTHERS=>", ")", 0, 0, 0},
+        {"V.B.X", "INT", "B=>(X=>", "", 0, 0, 0},
+        {"V.B.Y", "FLOAT", "Y=>", ")", 0, 0, 0},
+        {"V.C", "INT", "C=>", ")", 0, 1, 1},
+    };
+    int32_t counter = 0;
+    for (const round &expected : rounds) {
+        std::string type = "R", name, prefix, suffix;
+        int32_t structure = 0, aggregate = 0, first = 0, last = 0;
+        const int32_t done = var_structure_field_next("V", type, name, counter, structure, aggregate, first, last,
+                                                      prefix, suffix, 0);
+        EXPECT_EQ(name, expected.name);
+        EXPECT_EQ(type, expected.type) << expected.name;
+        EXPECT_EQ(prefix, expected.prefix) << expected.name;
+        EXPECT_EQ(suffix, expected.suffix) << expected.name;
+        EXPECT_EQ(structure, 1);
+        EXPECT_EQ(aggregate, 1) << expected.name;
+        EXPECT_EQ(first, expected.first) << expected.name;
+        EXPECT_EQ(last, expected.last) << expected.name;
+        EXPECT_EQ(done, expected.done) << expected.name;
+    }
+    // The last field names the whole aggregate.
+    EXPECT_EQ(current_value_text(), "V");
+    // A plain structure entered from a plain one opens its own aggregate
+    // text only when it is an aggregate itself.
+    run({"DEFINE STRUCTURE Q", "FIELD P = R2", "FIELD S = int", "END DEFINE"}, 1);
+    std::vector<std::string> names;
+    int32_t counter_q = 0, done = 0;
+    while (!done && names.size() < 10) {
+        std::string type = "Q", name, prefix, suffix;
+        int32_t structure = 0, aggregate = 0, first = 0, last = 0;
+        done = var_structure_field_next("W", type, name, counter_q, structure, aggregate, first, last, prefix,
+                                        suffix, 1);
+        names.push_back(name + ":" + type + ":" + prefix + ":" + std::to_string(aggregate));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"W.P.X:INT:(X=>:0", "W.P.Y:FLOAT:Y=>:0", "W.S:INT:S=>:0"}));
 }
