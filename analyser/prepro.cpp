@@ -847,20 +847,30 @@ static void macro_unlink(macro_node *node)
 static uintptr_t stack_base = 0;
 static uintptr_t stack_budget = 0;
 
+// The budget from the stack limit, read once per process: callers that
+// preprocess many short texts would otherwise pay a system call each.
+static uintptr_t stack_budget_of_limit()
+{
+    static const uintptr_t budget = [] {
+        struct rlimit limit;
+        uint64_t size = 8u << 20;
+        if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            size = uint64_t(limit.rlim_cur);
+        else if (getrlimit(RLIMIT_STACK, &limit) == 0)
+            size = 256u << 20;
+        if (size > (256u << 20))
+            size = 256u << 20;
+        return uintptr_t(size / 2);
+    }();
+    return budget;
+}
+
 static void note_stack_base()
 {
     if (level_top >= 0)
         return;
     stack_base = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    struct rlimit limit;
-    uint64_t size = 8u << 20;
-    if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        size = uint64_t(limit.rlim_cur);
-    else if (getrlimit(RLIMIT_STACK, &limit) == 0)
-        size = 256u << 20;
-    if (size > (256u << 20))
-        size = 256u << 20;
-    stack_budget = uintptr_t(size / 2);
+    stack_budget = stack_budget_of_limit();
 }
 
 static bool stack_short()
