@@ -127,3 +127,10 @@ const std::vector<symbol_rec *> &CPP_recorded_declarations();
 // class or union defined with its members (with_members), its members and
 // those of its nested classes take the recording name too.
 void CPP_record_declaration(symbol_rec *symbol, bool with_members);
+// Called before a function declared again takes the type of its new
+// declaration: while recording is on, the type it had when declared before
+// the recorded text is kept (the first such type of each function).
+void CPP_record_earlier_type(const symbol_rec *symbol, type_node *type);
+// That earlier type of a recorded function, none when it had no declaration
+// before the recorded text. Kept until the next switch on.
+type_node *CPP_recorded_earlier_type(const symbol_rec *symbol);

@@ -99,6 +99,7 @@ decl_entry *enterer::symbol_rule(decl_entry *entry)
         // A function, or any declaration while a collection is made: the
         // declaration with a matching signature is the same entity.
         if (symbol_rec *existing = CPP_find_method(N->name, table, N->type, &N->owner, int(definitions_mode))) {
+            CPP_record_earlier_type(existing, existing->type);
             existing->type = N->type;
             entry->symbol = existing;
             if (collect_declared)

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -190,6 +191,7 @@ struct declaration_recording {
     atom file = nullptr;
     std::vector<symbol_rec *> records;
     std::unordered_set<const symbol_rec *> seen;
+    std::unordered_map<const symbol_rec *, type_node *> earlier;
 };
 
 declaration_recording &recording()
@@ -208,6 +210,7 @@ void CPP_record_declarations_on(const char *file_name)
     r.file = file_name && *file_name ? atom_intern(file_name) : nullptr;
     r.records.clear();
     r.seen.clear();
+    r.earlier.clear();
 }
 
 void CPP_record_declarations_off()
@@ -217,6 +220,23 @@ void CPP_record_declarations_off()
 }
 
 const std::vector<symbol_rec *> &CPP_recorded_declarations() { return recording().records; }
+
+void CPP_record_earlier_type(const symbol_rec *symbol, type_node *type)
+{
+    declaration_recording &r = recording();
+    // Only a declaration made before the recorded text is an earlier one:
+    // a function declared twice in the text keeps its last declaration.
+    if (!r.on || !symbol || !type || CPP_analysis_state_depth() != r.depth || r.seen.count(symbol))
+        return;
+    r.earlier.emplace(symbol, type);
+}
+
+type_node *CPP_recorded_earlier_type(const symbol_rec *symbol)
+{
+    const declaration_recording &r = recording();
+    const auto found = r.earlier.find(symbol);
+    return found == r.earlier.end() ? nullptr : found->second;
+}
 
 void CPP_record_declaration(symbol_rec *symbol, bool with_members)
 {

@@ -509,13 +509,19 @@ void env_instantiate(std::string &expected_exception, int32_t &record_counter, i
         tdc_write_record("U" + std::to_string(record_counter) + "  " + use_text);
         ++record_counter;
         env_instantiate_variables(env, entry, record_counter, language, dialect);
-        // The C build hands the stored STUB statements to its stub calls.
-        if (ut_writers().env_stub_call)
+        // The C build hands the stored STUB statements to its stub calls;
+        // their call groups count in the stub records' saved words, which
+        // take effect at once. Nothing else changes those words here, so an
+        // environment without such calls has nothing to restore (a walk of
+        // every stub record for each environment made long stub scripts
+        // quadratic).
+        if (ut_writers().env_stub_call && env->stub_calls_first) {
             for (const stub_call_entry *call = env->stub_calls_first; call; call = call->next)
                 ut_writers().env_stub_call(env_text(call->stub_name, env).c_str(),
                                            env_text(call->function_name, env).c_str(),
                                            env_text(call->call_text, env).c_str());
-        stub_params_restore();
+            stub_params_restore();
+        }
         if (with_parameters)
             env_free(env);
         else

@@ -437,13 +437,12 @@ stub_param *stub_call_resolve(const char *stub_name, const char *function_text, 
     const std::string function = function_text ? function_text : "";
     const std::string values = str_trimmed(first_values ? first_values : "");
     stub_param *remembered = nullptr, *candidate = nullptr;
-    for (stub_param *record = ut_lib().stubs.head; record; record = record->next) {
+    // The statement's function text is an identifier: a member function is
+    // named by its identifier form (C_m for C::m) as well as by its name.
+    static const std::vector<stub_param *> none;
+    const std::vector<stub_param *> *named = stub_params_called(function);
+    for (stub_param *record : named ? *named : none) {
         if (!stub.empty() && stub != (record->stub_name ? record->stub_name : ""))
-            continue;
-        // The statement's function text is an identifier: a member function
-        // is named by its identifier form (C_m for C::m).
-        const std::string qualified = compressed(record->function_name ? record->function_name : "");
-        if (qualified != function && (record->declaration_prefix ? record->declaration_prefix : "") != function)
             continue;
         const signature_rec *signature = signature_of(record->function_type);
         if (!signature)

@@ -7,6 +7,7 @@
 #include "named_items.h"
 #include "operand.h"
 #include "prepro.h"
+#include "quoting.h"
 #include "ribbon.h"
 #include "sysio.h"
 #include "type_analysis.h"
@@ -14,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,15 @@ int32_t tail_capacity(const char *tail)
 
 bool same_text(const char *a, const char *b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
 
+// The text without blanks outside quoted strings, as STUB statements give it.
+std::string compressed(const char *text)
+{
+    const std::string t = text ? text : "";
+    std::vector<char> out(t.size() * 2 + 16, 0);
+    str_compress_unquoted(t.c_str(), out.data(), 6);
+    return out.data();
+}
+
 } // namespace
 
 stub_param *stub_param_add(const char *stub_name, const char *function_name, const char *stub_tail, int32_t flag,
@@ -64,17 +75,32 @@ stub_param *stub_param_add(const char *stub_name, const char *function_name, con
     else
         registry.head = record;
     registry.tail = record;
+    registry.by_function[record->function_name].push_back(record);
+    const std::string qualified = compressed(record->function_name);
+    registry.by_call_name[qualified].push_back(record);
+    if (qualified != record->declaration_prefix)
+        registry.by_call_name[record->declaration_prefix].push_back(record);
     return record;
 }
 
 stub_param *stub_param_find(const char *stub_name, const char *function_name, int32_t overload_number)
 {
     const bool any_stub = stub_name == nullptr || *stub_name == 0;
-    for (stub_param *record = ut_lib().stubs.head; record; record = record->next)
-        if ((any_stub || same_text(record->stub_name, stub_name)) &&
-            same_text(record->function_name, function_name) && record->overload_number == overload_number)
+    const stub_param_registry &registry = ut_lib().stubs;
+    const auto named = registry.by_function.find(function_name ? function_name : "");
+    if (named == registry.by_function.end())
+        return nullptr;
+    for (stub_param *record : named->second)
+        if ((any_stub || same_text(record->stub_name, stub_name)) && record->overload_number == overload_number)
             return record;
     return nullptr;
+}
+
+const std::vector<stub_param *> *stub_params_called(const std::string &call_name)
+{
+    const stub_param_registry &registry = ut_lib().stubs;
+    const auto named = registry.by_call_name.find(call_name);
+    return named == registry.by_call_name.end() ? nullptr : &named->second;
 }
 
 void stub_params_restore()

@@ -9,6 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 struct ribbon;
 struct ribbon_desc;
@@ -31,10 +34,15 @@ struct stub_param {
 };
 
 // The registry (ut_lib().stubs): records appended at the tail, kept in
-// creation order.
+// creation order. Two indexes list the records in that order: by function
+// name as registered, and by each name a STUB statement may give for the
+// function (its qualified name without blanks outside quotes, and its
+// identifier form), so that lookups stay short among thousands of stubs.
 struct stub_param_registry {
     stub_param *head = nullptr;
     stub_param *tail = nullptr;
+    std::unordered_map<std::string, std::vector<stub_param *>> by_function;
+    std::unordered_map<std::string, std::vector<stub_param *>> by_call_name;
 };
 
 // Creates and appends a record. The stub tail (the call capacity as text)
@@ -47,6 +55,9 @@ stub_param *stub_param_add(const char *stub_name, const char *function_name, con
 // name is the given one (any stub for an empty or none stub name); none
 // when there is no such record.
 stub_param *stub_param_find(const char *stub_name, const char *function_name, int32_t overload_number);
+// The records that a STUB statement naming the function by that text may
+// mean, in creation order; none when there is none.
+const std::vector<stub_param *> *stub_params_called(const std::string &call_name);
 // Every record's non-zero saved word is copied into its current word.
 void stub_params_restore();
 

@@ -12,10 +12,12 @@
 #include "decl_model.h"
 #include "decl_services.h"
 #include "expr_lex.h"
+#include "expr_tree.h"
 #include "generation.h"
 #include "messages.h"
 #include "operand.h"
 #include "output.h"
+#include "pint.h"
 #include "statements.h"
 #include "stub_params.h"
 #include "sysio.h"
@@ -197,6 +199,77 @@ void var_statement(const std::string &variable, const type_node *type, int32_t s
     gene_var(text.c_str(), 6, library_target_dialect(), "", array, structure, silent);
 }
 
+// A parameter list of the lone unnamed parameter void.
+bool void_only_list(const param_cell *first)
+{
+    return first && !first->next && (!first->symbol || !first->symbol->name) && first->symbol &&
+           first->symbol->type && first->symbol->type->kind != TYPE_ELLIPSIS &&
+           kind_of(first->symbol->type) == TYPE_VOID;
+}
+
+// The parameter list of another declaration of the function: for a member,
+// the method the class holds when it is another symbol; else the type the
+// function had when it was declared before the block.
+signature_rec *earlier_signature(const stub_function &f)
+{
+    type_node *earlier = nullptr;
+    if (f.owner_class && f.symbol->name) {
+        class_qualifier q{1, const_cast<type_node *>(f.owner_class)};
+        if (symbol_rec *found = CPP_find_method(f.symbol->name, decl_symbol_table(), f.symbol->type, &q, 1);
+            found && found != f.symbol)
+            earlier = found->type;
+    }
+    if (!earlier)
+        earlier = CPP_recorded_earlier_type(f.symbol);
+    func_payload *function = earlier && earlier->kind == TYPE_FUNCTION ? CPP_func_of(earlier) : nullptr;
+    return function ? function->signature : nullptr;
+}
+
+// Matches the new parameters by position with those of the earlier
+// declaration: each takes a copy of the earlier parameter's type (the type
+// the function is really declared with), and the earlier parameter records
+// the mode. A lone void counts as no parameter on either side.
+void match_earlier_parameters(stub_function &f, signature_rec *earlier, signature_rec *signature)
+{
+    param_cell *old = void_only_list(earlier->first_param) ? nullptr : earlier->first_param;
+    param_cell *cell = signature->first_param;
+    size_t index = 0;
+    if (!cell && old == nullptr && earlier->first_param) {
+        // The earlier (void) stands for the new empty list.
+        symbol_rec *made = CPP_make_symbol(nullptr, earlier->first_param->symbol->type, 0, nullptr,
+                                           earlier->first_param->symbol->file);
+        param_cell *fresh = CPP_make_member_entry(made, nullptr, nullptr);
+        fresh->flag = uint8_t(STUB_MODE_NO);
+        signature->first_param = signature->last_param = fresh;
+        signature->param_count = 1;
+        stub_parameter p;
+        p.declared = p.signature = made->type;
+        p.name = stub_parameter_name(nullptr, 1);
+        p.mode = STUB_MODE_NO;
+        p.void_only = true;
+        f.parameters.push_back(p);
+        return;
+    }
+    if (cell && f.parameters.size() == 1 && f.parameters[0].void_only)
+        cell = nullptr;
+    for (; cell && index < f.parameters.size(); cell = cell->next, ++index) {
+        stub_parameter &p = f.parameters[index];
+        if (!old) {
+            emit_warning_c("PARINCDEC", p.name.c_str());
+            continue;
+        }
+        if (old->symbol && old->symbol->type && cell->symbol) {
+            type_node *copy = CPP_copy_type(nullptr, old->symbol->type, decl_symbol_table(), 0, nullptr, nullptr);
+            cell->symbol->type = copy;
+            p.signature = copy;
+        }
+        old->flag = uint8_t(p.mode);
+        old = old->next;
+    }
+    if (old)
+        emit_warning_c("LISPARINC", f.qualified.c_str());
+}
+
 // Reads and removes the mode words of the parameters, and works out their
 // signature types and arrays. The function type keeps the new parameter
 // list with the mode of each parameter.
@@ -206,6 +279,11 @@ void stub_declare_parameters(stub_function &f)
     signature_rec *signature = function ? function->signature : nullptr;
     if (!signature)
         return;
+    // Looked up while the new list still carries its mode words, which the
+    // comparison of the two lists reads.
+    signature_rec *earlier = earlier_signature(f);
+    if (earlier == signature)
+        earlier = nullptr;
     int32_t position = 0;
     param_cell *first = nullptr, *last = nullptr;
     uint32_t count = 0;
@@ -257,6 +335,8 @@ void stub_declare_parameters(stub_function &f)
     signature->first_param = first;
     signature->last_param = last;
     signature->param_count = count;
+    if (earlier)
+        match_earlier_parameters(f, earlier, signature);
 }
 
 const type_node *return_type(const symbol_rec *function)
@@ -783,6 +863,51 @@ int32_t stub_default_value(const type_node *type, std::string &text, int32_t &ar
     array = 0;
     structure = 0;
     return default_value(type, text, array, structure, drop, 0);
+}
+
+void stub_default_value_chosen(const type_node *type, std::string &text, int32_t &array, int32_t &structure,
+                               const char *value_text)
+{
+    array = 0;
+    structure = 0;
+    const type_node *behind = type;
+    for (int32_t guard = 0; behind && behind->kind == TYPE_TYPEDEF && guard < STUB_NESTING_LIMIT; ++guard) {
+        const typedef_payload *p = CPP_typedef_of(behind);
+        behind = p ? p->aliased : nullptr;
+    }
+    if (value_text && *value_text && behind && behind->kind == TYPE_UNION) {
+        int32_t member = 0;
+        expr_node *tree = decl_analyse_expr(value_text, "");
+        if (tree && tree->kind == EXPR_LIST && tree->count >= 1 && tree->elements && tree->elements[0] &&
+            tree->elements[0]->kind == EXPR_DESIGNATED) {
+            const expr_node *element = tree->elements[0];
+            const expr_node *designator = element->a;
+            if (designator && designator->kind == EXPR_INT) {
+                if (element->b) {
+                    std::string bound;
+                    decl_expr_image(element->b, bound);
+                    emit_warning_c("LISTEINVA", bound.c_str());
+                }
+                pint_to_int_clamped(member, designator->value);
+            } else if (designator && designator->kind == EXPR_NAME && designator->name) {
+                member = CPP_field_index(behind, designator->name, 1);
+            }
+        }
+        decl_free_expr(&tree);
+        std::string path;
+        int32_t counter = 0;
+        const member_cell *cell = member > 0 ? CPP_field_path(behind, member, &counter, path, 0) : nullptr;
+        if (cell && cell->symbol && cell->symbol->name) {
+            int32_t a = 0, s = 0;
+            text += std::string("{ ") + cell->symbol->name + " => ";
+            stub_default_value(cell->symbol->type, text, a, s, 0);
+            text += " }";
+            array = 0;
+            structure = 1;
+            return;
+        }
+    }
+    stub_default_value(type, text, array, structure, 0);
 }
 
 void write_definition_comment(const char *stub_name, const char *stub_tail, const char *pending_code,

@@ -27,6 +27,13 @@ int32_t stub_returns_value(const symbol_rec *function);
 // syntax; the result 0 means that no VAR statement is made for it.
 int32_t stub_default_value(const type_node *type, std::string &text, int32_t &array, int32_t &structure,
                            int32_t drop);
+// The default initial value of a union member that the value text
+// designates ({ x => v } for member x from 1, { name => v }), appended as
+// "{ member => default }" with the structure flag; any other type or value
+// text gets stub_default_value's. A designator with a second bound warns
+// LISTEINVA.
+void stub_default_value_chosen(const type_node *type, std::string &text, int32_t &array, int32_t &structure,
+                               const char *value_text);
 // The prefix of a stubbed function's generated names.
 std::string stub_prefix(const char *stub_name, const char *identifier_name, int32_t overload);
 // The name of a parameter in the generated code ("_" and the position from

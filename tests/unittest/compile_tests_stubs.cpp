@@ -247,3 +247,23 @@ TEST(CompileStubs, ZlibPrototypesAsWritten)
     EXPECT_FALSE(has(r.records, "_Z_gzopen_path_in")) << r.records;
     EXPECT_TRUE(has(r.records, "_Z_gzwrite_len_in[0]")) << r.records;
 }
+
+// A function declared before the block is the same function: its stub is
+// written with the earlier declaration's parameter types, and "(void)"
+// against "()" either way is the same list, without a warning.
+TEST(CompileStubs, EarlierDeclarationsGiveTheTypes)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = std::string(script_head) +
+               "DEFINE STUB S\n#int k(int b, const char *name);\n#int z();\n#int y(void);\nEND DEFINE\n" + script_tail;
+    c.files = {{"sut.h", "typedef int count_t;\nint k(count_t a, const char *name);\nint z(void);\nint y();\n"}};
+    const ut_result r = ut_compile_case(dir, c);
+    const std::string s = stub_text(r.program, "S");
+    for (const char *line : {"int k(count_t b, const char *name)", "int _S_k_b_in[10];", "int z()", "int y()"})
+        EXPECT_TRUE(has_text_line(s, line)) << line << "\n" << s;
+    EXPECT_FALSE(has(r.messages, "PARINCDEC")) << r.messages;
+    EXPECT_FALSE(has(r.messages, "LISPARINC")) << r.messages;
+    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0);
+}

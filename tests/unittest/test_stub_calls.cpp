@@ -233,3 +233,56 @@ TEST_F(StubCalls, DefaultValuesByType)
     EXPECT_EQ(text, "{ p => { x => 0, d => 0.0, s => \"\" }, a => { autres => 0 } }");
     language_index = 2;
 }
+
+// The default of a union member chosen by a value text: a designator by
+// number or by name chooses the member, anything else keeps the union's own
+// default; a number with a second bound warns.
+TEST_F(StubCalls, DefaultValueOfTheChosenMember)
+{
+    decl_analyse_declaration("union V { int i; double d; char c[4]; struct { int x; } s; }; typedef union V VT;"
+                             "typedef VT VT2;",
+                             "");
+    struct row {
+        const char *type;
+        const char *value;
+        const char *text;
+        int32_t structure;
+        const char *warning;
+    };
+    const row rows[] = {
+        {"union V", "", "{ i => 0 }", 0, nullptr},
+        {"union V", "{ 1 => 3 }", "{ i => 0 }", 1, nullptr},
+        {"union V", "{ 2 => 1.5 }", "{ d => 0.0 }", 1, nullptr},
+        {"union V", "{ 3 => \"ab\" }", "{ c => \"\" }", 1, nullptr},
+        {"union V", "{ 4 => { 1 } }", "{ s => { x => 0 } }", 1, nullptr},
+        {"union V", "{ d => 1.5 }", "{ d => 0.0 }", 1, nullptr},
+        {"union V", "{ 2 .. 3 => 1 }", "{ d => 0.0 }", 1, "Bad INIT or VA value list: 3"},
+        // No such member, no designator, a designator of another kind.
+        {"union V", "{ 5 => 1 }", "{ i => 0 }", 0, nullptr},
+        {"union V", "{ 0 => 1 }", "{ i => 0 }", 0, nullptr},
+        {"union V", "{ nope => 1 }", "{ i => 0 }", 0, nullptr},
+        {"union V", "{ 1.5, 2 }", "{ i => 0 }", 0, nullptr},
+        // A constant designator is read folded.
+        {"union V", "{ 1 + 1 => 2 }", "{ d => 0.0 }", 1, nullptr},
+        // Typedef names are looked through, as often as needed.
+        {"VT", "{ 2 => 1 }", "{ d => 0.0 }", 1, nullptr},
+        {"VT2", "{ d => 1 }", "{ d => 0.0 }", 1, nullptr},
+        // Another type takes no designator.
+        {"int", "{ 2 => 1 }", "0", 0, nullptr},
+    };
+    for (const row &r : rows) {
+        type_node *type = decl_type_of_type_text(r.type);
+        ASSERT_NE(type, nullptr) << r.type;
+        std::string text = "<";
+        int32_t array = -1, structure = -1;
+        stub_default_value_chosen(type, text, array, structure, r.value);
+        EXPECT_EQ(text, std::string("<") + r.text) << r.type << " " << r.value;
+        EXPECT_EQ(array, 0) << r.value;
+        EXPECT_EQ(structure, r.structure) << r.type << " " << r.value;
+        const std::string m = messages();
+        if (r.warning)
+            EXPECT_TRUE(has(m, r.warning)) << r.value << "\n" << m;
+        else
+            EXPECT_FALSE(has(m, "LISTEINVA")) << r.value << "\n" << m;
+    }
+}
