@@ -230,11 +230,11 @@ TEST(CompileEnvVars, InitialValuesCutToThePieces)
     const std::vector<std::string> expected = {"A tab[1..2] RA=FORM=ND32, INIT={1,2}, VA=? ",
                                                "A tab[5..6] RA=FORM=ND32, INIT={5,6}, VA=? "};
     EXPECT_EQ(after_use(elements[0]), expected) << r.records;
-    // Only the test's own values for 3 and 4 are written.
-    for (const char *line : {"tab[3] = 30;", "tab[4] = 40;", "tab[1] = 1;", "tab[2] = 2;", "tab[5] = 5;", "tab[6] = 6;"})
+    // Only the test's own values for 3 and 4 are written: each piece's list
+    // selects its element over the piece's own bounds.
+    for (const char *line : {"tab[I1] = ((I1==3?30:40));", "tab[I1] = ((I1==1?1:2));", "tab[I1] = ((I1==5?5:6));"})
         EXPECT_TRUE(has_text_line(r.program, line)) << line << "\n" << r.program;
-    EXPECT_FALSE(has_text_line(r.program, "tab[3] = 3;")) << r.program;
-    EXPECT_FALSE(has_text_line(r.program, "tab[4] = 4;")) << r.program;
+    EXPECT_FALSE(has(r.program, "I1==3?3:")) << r.program;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
     EXPECT_EQ(r.run_status, 0) << r.trace;
 }
