@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+struct environment;
+
 struct ut_statement_handlers {
     void (*debut)(int32_t language, const char *context);
     void (*operation)(const char *operand, int32_t language, int32_t dialect, const char *context,
@@ -32,6 +34,11 @@ struct ut_statement_handlers {
     // None: the build has no LIST statement (the whole line is an unknown
     // keyword).
     void (*liste)(const char *operand, int32_t language, int32_t dialect, const char *context);
+    // The database statements ACCESS, SERVICE_ACCESS, TABLE and INIT_BASE.
+    void (*acces)(int32_t language, const char *operand);
+    void (*acces_service)(int32_t language, const char *operand);
+    void (*table)(int32_t language, const char *operand);
+    void (*init_base)(int32_t language, const char *operand);
 };
 
 // Writers of generated text that differ between the builds.
@@ -50,6 +57,10 @@ struct ut_generators {
     // A STUB statement stored in an environment in use, at the end of an
     // element; none where the build keeps no such statement.
     void (*env_stub_call)(const char *stub_name, const char *function_name, const char *calls);
+    // The database part of an environment in use at the end of an element
+    // (its accesses and its stored TABLE statements), after its variables;
+    // none where the build has no database statements.
+    void (*env_tables)(environment *env, int32_t &record_counter, int32_t language);
 };
 
 ut_statement_handlers &ut_handlers();

@@ -10,6 +10,7 @@
 #include "checks_c.h"
 #include "decl_ops.h"
 #include "options.h"
+#include "sgbd.h"
 #include "stubs_c.h"
 #include "type_analysis_c.h"
 
@@ -79,6 +80,10 @@ void ut_c_build_install()
     h.var = [](const char *, int32_t, int32_t, const char *, int32_t array, int32_t structure, int32_t) {
         statement_not_built(structure ? "STRUCTURE" : array ? "ARRAY" : "VAR");
     };
+    h.acces = gene_acces_c;
+    h.acces_service = gene_acces_service_c;
+    h.table = gene_table_c;
+    h.init_base = gene_init_base_c;
     ut_generators &w = ut_writers();
     w.quoting_language = 3;
     w.loop_open_new = gen_loop_open_new_c;
@@ -86,6 +91,7 @@ void ut_c_build_install()
     w.rupt_call = rupt_call_write_c;
     w.analyser_restart = decl_analyser_restart_c;
     w.env_stub_call = env_stub_call_c;
+    w.env_tables = sgbd_env_tables;
 }
 
 void read_language_variable(int32_t &found, std::string &text)
