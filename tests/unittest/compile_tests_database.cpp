@@ -376,3 +376,42 @@ TEST(CompileDatabase, HelperFailuresLeaveTheNamesUnchecked)
         EXPECT_FALSE(has(out.messages, "CHAMPINCO")) << r.what;
     }
 }
+
+TEST(CompileDatabase, TablesOfEnvironmentsInUse)
+{
+    // The environment's TABLE names its parameter; each element that uses
+    // it gets the table with the argument, unless the element names that
+    // table itself.
+    temp_dir dir;
+    db_case d;
+    d.script = std::string(head) +
+               "ACCESS sales\nENVIRONMENT E (tab)\nTABLE tab, INIT = orders.dat, VA = orders.dat, INCLUS=[id]\n"
+               "END ENVIRONMENT\nSERVICE Alpha\nTEST T1\nFAMILY nominal\nUSE E (orders)\n"
+               "ELEMENT\n#{ }\nEND ELEMENT\n"
+               "ELEMENT\nTABLE orders, INIT ==, VA ==\nEND ELEMENT\n"
+               "END TEST\nEND SERVICE\n";
+    const ut_result r = compile(dir, d);
+    EXPECT_EQ(r.status, 0) << r.messages;
+    std::vector<std::string> g;
+    for (const std::string &line : record_lines(r.records))
+        if (line[0] == 'G' || line[0] == 'U')
+            g.push_back(line.substr(0, line.find(",VO=")));
+    const std::vector<std::string> expected = {"U6  E(orders)", "G7 orders,FORM=C,INIT=orders.dat,VA=orders.dat",
+                                               "G9 orders,FORM=N,INIT==file"};
+    ASSERT_EQ(g.size(), 4u) << r.records;
+    EXPECT_EQ(g[0], expected[0]);
+    EXPECT_EQ(g[1], expected[1]);
+    EXPECT_EQ(g[2].rfind(expected[2], 0), 0u) << g[2];
+    EXPECT_EQ(g[3].rfind("U", 0), 0u) << g[3];
+    EXPECT_TRUE(has(r.records, ",INCLUS=[id]")) << r.records;
+    EXPECT_EQ(count_of(r.program, "ORLIM_LOAD_SGBD_C(\"orders\",\"orders.dat\",0);"), 1u) << r.program;
+    // A wrong field of the stored table is reported where it is used.
+    temp_dir other;
+    d.script = std::string(head) +
+               "ACCESS sales\nENVIRONMENT E\nTABLE orders, INIT = orders.dat, VA = orders.dat, INCLUS=[totl]\n"
+               "END ENVIRONMENT\nSERVICE Alpha\nTEST T1\nFAMILY nominal\nUSE E\nELEMENT\n#{ }\nEND ELEMENT\n"
+               "END TEST\nEND SERVICE\n";
+    const ut_result w = compile(other, d);
+    EXPECT_TRUE(has(w.messages, "-E-CHAMPINCO,  [t.ptu:13] Unknown field totl")) << w.messages;
+    EXPECT_FALSE(has(w.program, "ORLIM_LOAD_SGBD_C(")) << w.program;
+}
