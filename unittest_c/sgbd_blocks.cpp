@@ -86,11 +86,20 @@ void program_declarations(bool declare)
             out_write_line(declare ? declaration_line(*a) : undeclaration_line(*a));
 }
 
+// A new name for a file the program writes when it runs: one private file
+// made in the working directory reserves a stem for the run, and each name
+// is that stem, a number and the suffix, so that a script of thousands of
+// tables does not leave thousands of empty files behind it.
 std::string temporary(const char *suffix)
 {
-    char name[PATH_BUFFER_SIZE];
-    temp_name(name, suffix);
-    return name;
+    static std::string stem;
+    static uint64_t count = 0;
+    if (stem.empty()) {
+        char name[PATH_BUFFER_SIZE];
+        temp_name(name, "");
+        stem = name;
+    }
+    return stem + "_" + std::to_string(++count) + suffix;
 }
 
 } // namespace
