@@ -415,3 +415,49 @@ TEST(CompileDatabase, TablesOfEnvironmentsInUse)
     EXPECT_TRUE(has(w.messages, "-E-CHAMPINCO,  [t.ptu:13] Unknown field totl")) << w.messages;
     EXPECT_FALSE(has(w.program, "ORLIM_LOAD_SGBD_C(")) << w.program;
 }
+
+TEST(CompileDatabase, LinkVariablesOfTables)
+{
+    // A table's INIT list linked to an earlier table of the element: its
+    // files follow the same loop variable.
+    struct row {
+        const char *what;
+        const char *second;
+        const char *message;   // none: linked
+    };
+    const row rows[] = {
+        {"linked", "TABLE clients, INIT (orders) IN [b.dat, a.dat], VA ==", nullptr},
+        {"other count", "TABLE clients, INIT (orders) IN [b.dat], VA ==",
+         "-E-VARLIENNB,  [t.ptu:9] Number of values different from the one of the link variable orders"},
+        {"no list", "TABLE clients, INIT (plain) IN [b.dat, a.dat], VA ==", "-E-VARLIEINC,  [t.ptu:9] Variable plain"},
+    };
+    for (const row &w : rows) {
+        temp_dir dir;
+        db_case d;
+        d.helper = "printf 'orders\\tid\\0clients\\tid\\0plain\\tid\\0' > \"$2\"\n";
+        d.script = element(std::string("ACCESS sales\nTABLE orders, INIT IN [a.dat, b.dat], VA ==\n") + w.second +
+                           "\nTABLE plain, INIT = a.dat, VA ==\n");
+        if (std::string(w.what) == "no list")
+            d.script = element(std::string("ACCESS sales\nTABLE plain, INIT = a.dat, VA ==\n") + w.second + "\n");
+        const ut_result r = compile(dir, d);
+        if (w.message) {
+            EXPECT_TRUE(has(r.messages, w.message)) << w.what << "\n" << r.messages;
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.messages;
+        EXPECT_TRUE(has(r.tables, "tab_init_avec1(J1) (J1 == 1 ? \"b.dat\" :\"a.dat\")")) << r.tables;
+        EXPECT_TRUE(has_text_line(r.program, "ORLIM_LOAD_SGBD_C(\"clients\",tab_init_avec1(J1),0);")) << r.program;
+        const std::vector<std::string> records = record_lines(r.records);
+        bool found = false;
+        for (const std::string &line : records)
+            found = found || has(line, "clients,FORM=N,INIT (1) DANS [b.dat,a.dat],VA==,VO=file");
+        EXPECT_TRUE(found) << r.records;
+        // One reserved file for the names of the program's files, however
+        // many tables.
+        program_run ls;
+        ls.program = "/bin/sh";
+        ls.args = {"-c", "ls | grep -c '^file'"};
+        ls.cwd = dir.path();
+        EXPECT_EQ(atoi(run_program(ls).out.c_str()), 1);
+    }
+}
