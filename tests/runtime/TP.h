@@ -78,6 +78,12 @@ public:
     void UNSET_MODE_CST_CPP(int number);
     void SET_MODE_TAB_CPP(int number);
     void UNSET_MODE_TAB_CPP(int number);
+    // The checks of a LIST statement: an expected item missing (the list
+    // ran out), an item compared with the front of the list (same: 1 when
+    // they are equal) and items left over after the expected ones.
+    void EDV_LST_ITEM_NOT_FOUND_CPP(const char *item, int number);
+    void EDV_LST_TEST_ITEM_CPP(const char *item, int same, int number);
+    void EDV_LST_ITEM_NOT_EXPECTED_CPP(int number);
 };
 
 extern XVU_C_RUNTIME orlim_run;
@@ -106,6 +112,42 @@ extern void xvu_nonil_function();
 #define XVW_EXCEP_PTRCPY(object, caught) (*(object) = *(caught))
 #ifndef ZARN_MAIN_RETURN
 #define ZARN_MAIN_RETURN return orlim_run.exit_status();
+#endif
+
+// The list macros of the LIST statement, over any container with empty,
+// clear, front, insert(begin(), v) and erase(begin()). An inserted item may
+// hold commas of its own (a brace list).
+#define XVW_LST_EMPTY(l) ((l).empty())
+#define XVW_LST_CLEAR(l) ((l).clear())
+#define XVW_LST_FRONT(l) ((l).front())
+#define XVW_LST_ERASE_BEGIN(l) ((l).erase((l).begin()))
+#define XVW_LST_INSERT_BEGIN(l, ...) ((l).insert((l).begin(), __VA_ARGS__))
+#define XVW_LST_COMPARE(a, b) xvu_lst_same((a), (b))
+#ifndef XVL_LINUX
+#include <cstring>
+#include <type_traits>
+// 1 when an item equals the expected one: texts by their characters,
+// integers of mixed signedness by their values, anything else through ==.
+template <class A, class B> int xvu_lst_same(const A &a, const B &b)
+{
+    typedef typename std::decay<A>::type DA;
+    typedef typename std::decay<B>::type DB;
+    const bool text_a = std::is_same<DA, char *>::value || std::is_same<DA, const char *>::value;
+    const bool text_b = std::is_same<DB, char *>::value || std::is_same<DB, const char *>::value;
+    if constexpr (text_a && text_b) {
+        const char *x = a;
+        const char *y = b;
+        return x && y ? std::strcmp(x, y) == 0 : x == y;
+    } else if constexpr (std::is_integral<A>::value && std::is_integral<B>::value &&
+                         std::is_signed<A>::value != std::is_signed<B>::value) {
+        if constexpr (std::is_signed<A>::value)
+            return a >= 0 && static_cast<unsigned long long>(a) == static_cast<unsigned long long>(b);
+        else
+            return b >= 0 && static_cast<unsigned long long>(a) == static_cast<unsigned long long>(b);
+    } else {
+        return a == b ? 1 : 0;
+    }
+}
 #endif
 
 #endif // TP_XVU_H

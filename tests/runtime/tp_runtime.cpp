@@ -543,6 +543,23 @@ void XVU_C_RUNTIME::UNSET_MODE_CST_CPP(int number) { xvu_line("UNSET_MODE_CST_CP
 void XVU_C_RUNTIME::SET_MODE_TAB_CPP(int number) { xvu_line("SET_MODE_TAB_CPP %d", number); }
 void XVU_C_RUNTIME::UNSET_MODE_TAB_CPP(int number) { xvu_line("UNSET_MODE_TAB_CPP %d", number); }
 
+void XVU_C_RUNTIME::EDV_LST_ITEM_NOT_FOUND_CPP(const char *item, int number)
+{
+    xvu_failed = 1;
+    xvu_line("EDV_LST_ITEM_NOT_FOUND_CPP %d \"%s\" FAIL", number, item ? item : "");
+}
+void XVU_C_RUNTIME::EDV_LST_TEST_ITEM_CPP(const char *item, int same, int number)
+{
+    if (!same)
+        xvu_failed = 1;
+    xvu_line("EDV_LST_TEST_ITEM_CPP %d \"%s\" %s", number, item ? item : "", same ? "PASS" : "FAIL");
+}
+void XVU_C_RUNTIME::EDV_LST_ITEM_NOT_EXPECTED_CPP(int number)
+{
+    xvu_failed = 1;
+    xvu_line("EDV_LST_ITEM_NOT_EXPECTED_CPP %d FAIL", number);
+}
+
 void XVU_C_RUNTIME::DCL_OP_CPP(int record, const char *name) { xvu_line("DCL_OP_CPP %d %s", record, name); }
 void XVU_C_RUNTIME::DCL_TST_CPP(int record, const char *name) { xvu_line("DCL_TST_CPP %d %s", record, name); }
 void XVU_C_RUNTIME::DCL_FAC_REP_CPP(int record, int count) { xvu_line("DCL_FAC_REP_CPP %d %d", record, count); }
