@@ -26,7 +26,17 @@
 #   stubs               SERVICES DEFINE STUB blocks of 10 functions each
 #                       (int f(int _in a, int _out b) and a void one of a
 #                       struct), then a service whose elements hold one STUB
-#                       statement of two calls for every function.
+#                       statement of two calls for every function;
+#   database            the C build with the database language
+#                       (ut_compile -C -DATABASE) against a PostgreSQL server
+#                       started as the tests start theirs
+#                       (tests/unittest_db/pg_server.sh, stopped and removed
+#                       at the end): SERVICES services of 5 tests of 4
+#                       elements, each element with a TABLE statement on
+#                       each of the four tables of pgbench's schema (INIT
+#                       and VA files, INIT IN lists, INIT ==, limitations),
+#                       the names checked against the base's description,
+#                       against gcc -O0 -c -std=c99 of its program.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd) || exit 2
@@ -34,14 +44,16 @@ rounds=${2:-10}
 services=${3:-400}
 script=${4:-elements}
 mode=cpp
-[ "$script" = c ] || [ "$script" = cvars ] && mode=c
+[ "$script" = c ] || [ "$script" = cvars ] || [ "$script" = database ] && mode=c
 run=$build/tests-bin/ut_compile
 [ -x "$run" ] || { echo "no $run" >&2; exit 2; }
 export RAREZIZED=$build/stage
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+server_state=$work/pg_server.state
+trap 'sh "$here/tests/unittest_db/pg_server.sh" stop "$server_state"; rm -rf "$work"' EXIT
 mkdir -p "$work/lib"
 cp "$here/tests/runtime/TP.h" "$here/tests/runtime/tp_c.h" "$work/lib/"
+cp "$here/tests/runtime/orlimcsgbd.h" "$work/lib/orlimcsgbd"
 export XVLTGT=$work
 
 options=()
@@ -111,6 +123,42 @@ awk -v n="$services" 'BEGIN {
     print "END SERVICE"
 }' >"$work/t.ptu" 2>"$work/sut.h"
 echo "script: $(wc -l <"$work/t.ptu") lines, $services stub blocks, $((services * 10)) stubbed functions and STUB statements"
+elif [ "$script" = database ]; then
+    helper=$build/tests/unittest_db/helper/orlim_oracle
+    [ -x "$helper" ] || { echo "no $helper" >&2; exit 2; }
+    # The server's directory is under the work folder's parent: pg_server.sh
+    # makes its own and gives it to the server's account.
+    sh "$here/tests/unittest_db/pg_server.sh" start "$server_state" || exit 1
+    export XVUDIR=${helper%/*} PGHOST=$(cat "$server_state")
+    unset PGPORT
+    options=(-DATABASE)
+    printf 'int sut_call(int a);\n' >"$work/sut.h"
+    for f in branches tellers accounts history a b; do : >"$work/$f.dat"; done
+    awk -v n="$services" 'BEGIN {
+        print "HEADER bench, 1.0, , generated"
+        print "##include \"sut.h\""
+        print "BEGIN"
+        print "ACCESS bench, USER=tester, PASS=tester-pw"
+        for (s = 1; s <= n; ++s) {
+            print "SERVICE S" s
+            for (t = 1; t <= 5; ++t) {
+                print "TEST T" t
+                print "FAMILY nominal"
+                for (e = 1; e <= 4; ++e) {
+                    print "ELEMENT"
+                    print "TABLE pgbench_branches, INIT = branches.dat, VA = branches.dat, INCLUS=[bid,bbalance]"
+                    print "TABLE pgbench_tellers, INIT IN [a.dat, b.dat], VA ==, EXCLUS=[filler]"
+                    print "TABLE pgbench_accounts, INIT ==, VA = init"
+                    print "TABLE pgbench_history, INIT = history.dat, VA IN [a.dat, b.dat]"
+                    print "#sut_call(" s * 100 + t * 10 + e ");"
+                    print "END ELEMENT"
+                }
+                print "END TEST"
+            }
+            print "END SERVICE"
+        }
+    }' >"$work/t.ptu"
+    echo "script: $(wc -l <"$work/t.ptu") lines, $((services * 80)) TABLE statements over pgbench's schema"
 else
 if [ "$mode" = c ]; then
     printf 'int sut_call(int a);\n' >"$work/sut.h"

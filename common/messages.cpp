@@ -428,8 +428,18 @@ void close_and_unlink(const char *name, FILE *stream)
         (void)unlink(name);
 }
 
+namespace {
+void (*run_cleanup)() = nullptr;
+}
+
+void emit_set_run_cleanup(void (*cleanup)()) { run_cleanup = cleanup; }
+
 void emit_remove_temp_files()
 {
+    if (void (*cleanup)() = run_cleanup) {
+        run_cleanup = nullptr;
+        cleanup();
+    }
     // Every named file goes, open or not: they live in a directory of their
     // own, which goes last.
     static const int order[] = {1, 2, 7, 3, 4, 5, 6, 8, 9, 10, 11};

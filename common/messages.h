@@ -95,6 +95,10 @@ void emit_warning_c(const char *code, const char *argument);
 [[noreturn]] void emit_internal_cleanup(const char *code, const char *argument);
 [[noreturn]] void emit_fatal_cleanup(const char *code, const char *argument);
 void emit_remove_temp_files();
+// A clean-up of the work in progress (a child process and its pipe) that
+// emit_remove_temp_files runs once before the files go, so that a fatal
+// message or an internal error leaves nothing behind; none clears it.
+void emit_set_run_cleanup(void (*cleanup)());
 void diag_remove_temp_files();
 void close_and_unlink(const char *name, FILE *stream);
 void echo_text(const char *text);

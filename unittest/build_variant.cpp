@@ -57,7 +57,7 @@ ut_statement_handlers &ut_handlers()
     static ut_statement_handlers handlers = {
         gene_debut, gene_operation, gene_fop, gene_test, gene_ftest, gene_element, gene_fel,
         gene_test_loop_header, service_records_write, gene_var, gene_muet, gene_exception, gene_herite,
-        gene_liste,
+        gene_liste, gene_acces, gene_acces_service, gene_table, gene_init_base,
     };
     return handlers;
 }
@@ -72,6 +72,7 @@ ut_generators &ut_writers()
         w.rupt_call = rupt_call_write;
         w.analyser_restart = analyser_restart_cpp;
         w.env_stub_call = nullptr;
+        w.env_tables = nullptr;
         w.set_mode_tab = gen_set_mode_tab;
         w.unset_mode_tab = gen_unset_mode_tab;
         w.scalar_value_calls = gen_scalar_value_calls;

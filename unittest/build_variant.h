@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+struct environment;
 struct expr_node;
 struct qualified_name_part;
 struct type_node;
@@ -37,6 +38,11 @@ struct ut_statement_handlers {
     // None: the build has no LIST statement (the whole line is an unknown
     // keyword).
     void (*liste)(const char *operand, int32_t language, int32_t dialect, const char *context);
+    // The database statements ACCESS, SERVICE_ACCESS, TABLE and INIT_BASE.
+    void (*acces)(int32_t language, const char *operand);
+    void (*acces_service)(int32_t language, const char *operand);
+    void (*table)(int32_t language, const char *operand);
+    void (*init_base)(int32_t language, const char *operand);
 };
 
 // Writers of generated text that differ between the builds.
@@ -55,6 +61,10 @@ struct ut_generators {
     // A STUB statement stored in an environment in use, at the end of an
     // element; none where the build keeps no such statement.
     void (*env_stub_call)(const char *stub_name, const char *function_name, const char *calls);
+    // The database part of an environment in use at the end of an element
+    // (its accesses and its stored TABLE statements), after its variables;
+    // none where the build has no database statements.
+    void (*env_tables)(environment *env, int32_t &record_counter, int32_t language);
 
     // ---- Checks of the variable statements ----
     void (*set_mode_tab)(int32_t number, int32_t language);

@@ -334,9 +334,9 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
     case 40: if (has) gene_declare(op, language); break;
     case 41: gene_initialisation(language, dialect, ctx); break;
     case 42: gene_terminaison(language, dialect, ctx); break;
-    case 43: gene_acces(language, op); break;
-    case 44: gene_acces_service(language, op); break;
-    case 45: gene_table(language, op); break;
+    case 43: ut_handlers().acces(language, op); break;
+    case 44: ut_handlers().acces_service(language, op); break;
+    case 45: ut_handlers().table(language, op); break;
     case 46:
         if (language_analysed(language))
             gene_format(language, op);
@@ -350,7 +350,7 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
         else
             emit_warning_c("MOTCLEANA", line.c_str());
         break;
-    case 49: gene_init_base(language, op); break;
+    case 49: ut_handlers().init_base(language, op); break;
     case 59: phase_test_step(operand, language, dialect, ctx, sel); break;
     case 60: st().sequence_mode = 1; break;
     case 62:

@@ -8,6 +8,7 @@
 #include "blocks.h"
 #include "decl_iface.h"
 #include "dispatch.h"
+#include "env_tables.h"
 #include "expr_lex.h"
 #include "expr_parse.h"
 #include "generation.h"
@@ -199,6 +200,8 @@ void env_free(environment *env)
     if (!env)
         return;
     env_free_variables(env);
+    table_entries_free(env->tables_first);
+    env->tables_last = nullptr;
     stub_calls_free(env);
     names_free(&env->parameters);
     mem_free(env);
@@ -477,6 +480,8 @@ environment *env_copy_with_arguments(const use_entry &entry)
     env_copy_variables(source, entry, copy);
     for (const stub_call_entry *call = source->stub_calls_first; call; call = call->next)
         env_stub_call_copy(call, entry, copy);
+    for (const env_table_entry *table = source->tables_first; table; table = table->next)
+        env_table_entry_copy(table, entry, copy);
     return copy;
 }
 
@@ -509,6 +514,9 @@ void env_instantiate(std::string &expected_exception, int32_t &record_counter, i
         tdc_write_record("U" + std::to_string(record_counter) + "  " + use_text);
         ++record_counter;
         env_instantiate_variables(env, entry, record_counter, language, dialect);
+        // The C build's database part: the accesses and the stored tables.
+        if (ut_writers().env_tables)
+            ut_writers().env_tables(env, record_counter, language);
         // The C build hands the stored STUB statements to its stub calls;
         // their call groups count in the stub records' saved words, which
         // take effect at once. Nothing else changes those words here, so an

@@ -4,6 +4,7 @@
 
 #include "blocks.h"
 #include "build_variant.h"
+#include "codetext.h"
 #include "constants.h"
 #include "decl_iface.h"
 #include "decl_ops.h"
@@ -291,7 +292,7 @@ int32_t init_list_table_prepare(std::string &init, int32_t language, int32_t cas
                             language);
         for (std::string &item : items) {
             if (string_flag) {
-                item = "\"" + item + "\"";
+                item = "\"" + gen_c_string(item.c_str()) + "\"";
             } else {
                 std::string converted = item;
                 if (convert_script_value(converted, language, case_mode, kind, 6, size))
@@ -573,5 +574,54 @@ int32_t gene_init_values(int32_t given, std::string &init, int32_t from_kind, in
     }
     trace += " " + part + ",";
     init = trace;
+    return 1;
+}
+
+// ---- The file lists of the database tables (C build) ----
+
+namespace {
+
+// The list's elements, each between double quotes, joined by ",".
+std::string quoted_elements(const std::string &list, int32_t language, int32_t &count)
+{
+    std::vector<std::string> items;
+    text_split_elements(str_trimmed(list), items, language);
+    std::string joined;
+    for (const std::string &item : items)
+        joined += (joined.empty() ? "\"" : ",\"") + gen_c_string(item.c_str()) + "\"";
+    count = int32_t(items.size());
+    return joined;
+}
+
+} // namespace
+
+int32_t ev_in_string_table_prepare(std::string &list, int32_t language, const std::string &cast, int32_t loop)
+{
+    int32_t count = 0;
+    const std::string joined = quoted_elements(list, language, count);
+    gen_tab_vain(count, cast, joined, list, loop, 4);
+    ut_statement_state &s = st();
+    ++s.loop_depth;
+    if (s.loop_depth > s.loop_depth_max)
+        s.loop_depth_max = s.loop_depth;
+    if (s.loop_depth > VALUE_LOOP_DEPTH_LIMIT) {
+        emit_error_c("NBINITDYN", "");
+        return 0;
+    }
+    return 1;
+}
+
+int32_t init_in_string_table_prepare(std::string &list, int32_t language, int32_t kind, const std::string &cast)
+{
+    int32_t count = 0;
+    const std::string joined = quoted_elements(list, language, count);
+    std::string loop_name;
+    gen_tab_initin(count, cast, joined, list, kind, loop_name);
+    vs().loop_slots[st().loop_depth + 1] = loop_name;
+    gen_loop_open(count);
+    if (st().loop_count > TEST_LOOP_COUNT_LIMIT) {
+        emit_error_c("NBVAINOVE", "");
+        return 0;
+    }
     return 1;
 }

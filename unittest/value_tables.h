@@ -37,6 +37,14 @@ int32_t ev_in_table_prepare(std::string &ev, int32_t language, int32_t case_mode
 int32_t init_from_loop_prepare(std::string &init, int32_t from_kind, int32_t language, int32_t case_mode, int32_t kind,
                                int32_t size, const std::string &cast, int32_t count);
 
+// The file lists of a database table (C build): each element between double
+// quotes in the table of the VA IN list (over the loop of the given number;
+// the value-loop depth grows by 1, NBINITDYN past its limit) or of the INIT
+// IN list (a new loop, opened; NBVAINOVE past the test's loop count). The
+// list text becomes the table's name applied to the loop variable.
+int32_t ev_in_string_table_prepare(std::string &list, int32_t language, const std::string &cast, int32_t loop);
+int32_t init_in_string_table_prepare(std::string &list, int32_t language, int32_t kind, const std::string &cast);
+
 // ---- Trace fragments ----
 int32_t value_trace_text(int32_t given, std::string &value, int32_t language, int32_t case_mode, int32_t kind,
                          value_format format, int32_t size, int32_t define, const char *label, std::string &trace,

@@ -10,6 +10,7 @@
 #include "checks_c.h"
 #include "decl_ops.h"
 #include "options.h"
+#include "sgbd.h"
 #include "stubs_c.h"
 #include "type_analysis_c.h"
 #include "vars_c.h"
@@ -76,6 +77,10 @@ void ut_c_build_install()
     h.herite = gene_herite_c;
     h.liste = nullptr;
     h.var = gene_var_c;
+    h.acces = gene_acces_c;
+    h.acces_service = gene_acces_service_c;
+    h.table = gene_table_c;
+    h.init_base = gene_init_base_c;
     ut_generators &w = ut_writers();
     w.quoting_language = 3;
     w.loop_open_new = gen_loop_open_new_c;
@@ -83,6 +88,7 @@ void ut_c_build_install()
     w.rupt_call = rupt_call_write_c;
     w.analyser_restart = decl_analyser_restart_c;
     w.env_stub_call = env_stub_call_c;
+    w.env_tables = sgbd_env_tables;
     vars_c_install();
 }
 

@@ -70,6 +70,51 @@ struct helper_pipe {
     }
 };
 
+// The run in progress, for the clean-up of a fatal message or an internal
+// error met while it runs (an exit that runs no destructor): the child is
+// killed and waited for, the pipe and its directory removed.
+helper_pipe *running_pipe = nullptr;
+pid_t running_child = 0;
+
+void running_cleanup()
+{
+    if (running_child > 0) {
+        kill(running_child, SIGKILL);
+        int status = 0;
+        while (waitpid(running_child, &status, 0) < 0 && errno == EINTR) {
+        }
+        running_child = 0;
+    }
+    if (helper_pipe *pipe = running_pipe) {
+        running_pipe = nullptr;
+        close_fd(pipe->read_fd);
+        close_fd(pipe->write_fd);
+        if (!pipe->path.empty())
+            unlink(pipe->path.c_str());
+        if (!pipe->directory.empty())
+            rmdir(pipe->directory.c_str());
+        pipe->path.clear();
+        pipe->directory.clear();
+    }
+}
+
+// Registers the run for that clean-up, and forgets it when the run ends.
+struct running_guard {
+    explicit running_guard(helper_pipe &pipe)
+    {
+        running_pipe = &pipe;
+        emit_set_run_cleanup(running_cleanup);
+    }
+    void child(pid_t pid) { running_child = pid; }
+    void child_reaped() { running_child = 0; }
+    ~running_guard()
+    {
+        running_pipe = nullptr;
+        running_child = 0;
+        emit_set_run_cleanup(nullptr);
+    }
+};
+
 bool pipe_make(helper_pipe &pipe)
 {
     const char *tmp = getenv("TMPDIR");
@@ -300,6 +345,7 @@ int32_t sgbd_run_helper(const char *mode, const sgbd_access *access, const char 
         return 0;
 
     helper_pipe pipe;
+    running_guard guard(pipe);
     if (!pipe_make(pipe))
         return 0;
     std::vector<std::string> args{path, mode, pipe.path};
@@ -342,11 +388,13 @@ int32_t sgbd_run_helper(const char *mode, const sgbd_access *access, const char 
         perror("Fork");
         return 0;
     }
+    guard.child(child);
     shutdown(input_fd, SHUT_RD);
 
     record_reader reader(records, store);
     int status = 0;
     const helper_end end = sgbd_read_helper_output(child, pipe, input_fd, input, reader, status);
+    guard.child_reaped();
     // An unfinished record is dropped.
     if (end == helper_end::timed_out) {
         errno = ETIMEDOUT;

@@ -46,6 +46,8 @@ void xvu_c_line(const char *text);
 void xvu_c_rupt(int depth);
 void xvu_c_init_data(void);
 int xvu_c_exit_status(void);
+/* A failure outside the checks (the database calls): exit status 1. */
+void xvu_c_fail(void);
 void xvu_c_bracket(const char *name, int record);
 
 /* Checks: (run-time flag, record only, value, index + number[, base], low, high). */

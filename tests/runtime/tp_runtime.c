@@ -892,6 +892,7 @@ void xvu_c_rupt(int depth) { xvu_report("RUPT_CPP %d", depth); }
 void xvu_c_bracket(const char *name, int record) { xvu_report("%s %d", name, record); }
 void xvu_c_init_data(void) { xvu_failed = 0; }
 int xvu_c_exit_status(void) { return xvu_failed; }
+void xvu_c_fail(void) { xvu_failed = 1; }
 
 void xvu_c_edv_integer(int runtime, int same, long value, int number, int base, long low, long high)
 {

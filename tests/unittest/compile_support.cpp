@@ -51,7 +51,9 @@ int build(const temp_dir &dir, const ut_case &c, const std::vector<std::string> 
     run.args.push_back(dir.file(c.c_build ? "out.c" : "out.cc"));
     for (const std::string &s : c.sources)
         run.args.push_back(dir.file(s));
-    run.args.insert(run.args.end(), {object, "-o", dir.file("program")});
+    run.args.push_back(object);
+    run.args.insert(run.args.end(), c.link_args.begin(), c.link_args.end());
+    run.args.insert(run.args.end(), {"-o", dir.file("program")});
     const program_result r = run_program(run);
     errors = r.err;
     return r.status;
@@ -95,7 +97,11 @@ ut_result ut_compile_case(const temp_dir &dir, const ut_case &c)
     program_run program;
     program.program = dir.file("program");
     program.cwd = dir.path();
-    result.run_status = run_program(program).status;
+    for (const auto &[name, value] : c.run_env)
+        program.env[name] = value;
+    const program_result ran = run_program(program);
+    result.run_status = ran.status;
+    result.run_errors = ran.err;
     // The trace file is the one -trace names, else out.trc.
     std::string trace = "out.trc";
     for (size_t i = 0; i + 1 < c.options.size(); ++i)

@@ -19,6 +19,8 @@ struct ut_case {
     bool build = true;                         // compile, link and run the program
     bool c_build = false;                      // ut_compile -C: out.c, built with gcc -std=c99
     std::map<std::string, std::string> env;    // of ut_compile (the C build: ORLIMLAN unset unless given)
+    std::vector<std::string> link_args;        // after the run time on the compiler's command line
+    std::map<std::string, std::string> run_env;   // of the program
 };
 
 struct ut_result {
@@ -30,6 +32,7 @@ struct ut_result {
     int gxx_status = -1;
     std::string gxx_errors;
     int run_status = -1;
+    std::string run_errors;    // the program's standard error
     std::string trace;         // the trace file the program wrote
 };
 

@@ -7,7 +7,10 @@
 //   -lang N        target language (6, C++, by default)
 //   -C             the C build: language 3, the script language from
 //                  ORLIMLAN (before -french); -proto writes ANSI heads,
-//                  -nocheck suppresses the run-time checks
+//                  -nocheck suppresses the run-time checks; -DATABASE
+//                  turns the database language on (ACCESS, TABLE ...),
+//                  -CAPTURE the output capture (VA => FILE) and
+//                  -NOTABLESAVE leaves out the program's table save
 //   -dialect N     target dialect
 //   -context WORD  context word of every line
 //   -trace NAME    trace file of the program (default ROOT.trc)
@@ -37,6 +40,7 @@
 #include "output.h"
 #include "protocol.h"
 #include "script_input.h"
+#include "sgbd.h"
 #include "stubs_c.h"
 #include "trace_records.h"
 #include "ut_library.h"
@@ -112,7 +116,7 @@ int main(int argc, char **argv)
     bool c_build = false;
     for (int i = 3; i < argc; ++i)
         c_build = c_build || std::string(argv[i]) == "-C";
-    int32_t prototype = 0, no_check = 0;
+    int32_t prototype = 0, no_check = 0, database = 0, capture = 0, no_table_save = 0;
     std::string refused_language;
     if (c_build) {
         language = 3;
@@ -130,6 +134,9 @@ int main(int argc, char **argv)
         if (a == "-C") continue;
         else if (a == "-proto") prototype = 1;
         else if (a == "-nocheck") no_check = 1;
+        else if (a == "-DATABASE" && c_build) database = 1;
+        else if (a == "-CAPTURE" && c_build) capture = 1;
+        else if (a == "-NOTABLESAVE" && c_build) no_table_save = 1;
         else if (a == "-lang") language = int32_t(atoi(value()));
         else if (a == "-dialect") dialect = int32_t(atoi(value()));
         else if (a == "-context") context = value();
@@ -177,6 +184,8 @@ int main(int argc, char **argv)
     const std::string program_file = root + (c_build ? ".c" : ".cc");
     ut_set_program_path(program_file.c_str());
     ut_set_c_switches(prototype, no_check);
+    if (c_build)
+        ut_set_sgbd_switches(database, capture, no_table_save);
     ut_set_trace_path((root + ".tsf").c_str());
     ut_set_run_parameters(trace.c_str(), tables.c_str(), program.c_str(), seginc.c_str(), version.c_str(), segment,
                           skip, 0, 0);

@@ -2,8 +2,10 @@
 # A PostgreSQL server of the tests' own, reached only through a socket in a
 # private directory:
 #   pg_server.sh start STATE   makes the directory, the cluster (password
-#                              accounts), the role tester, the base sales and
-#                              the base bench (pgbench's schema);
+#                              accounts), the roles tester and odd (whose
+#                              password, like its table's name, holds '"',
+#                              '\' and "??/"), the base sales and the base
+#                              bench (pgbench's schema);
 #                              STATE receives the directory's path
 #   pg_server.sh stop STATE    stops the server and removes the directory
 # A start that fails stops and removes what it made. initdb refuses to run
@@ -59,6 +61,10 @@ SET ROLE tester;
 CREATE TABLE orders (id integer, total numeric);
 CREATE TABLE clients (id integer);
 CREATE TABLE "Empty" ();
+RESET ROLE;
+CREATE ROLE odd LOGIN PASSWORD 'pw"\??/x';
+CREATE TABLE "q""b\c??/d" (id integer, label text);
+ALTER TABLE "q""b\c??/d" OWNER TO odd;
 \connect postgres
 CREATE DATABASE bench OWNER tester;
 SQL

@@ -425,3 +425,33 @@ TEST(ErrorText, FromTheEleventhCharacter)
 }
 
 } // namespace
+
+// A helper run whose records go into a ribbon that cannot take one more.
+[[noreturn]] static void run_on_full_ribbon()
+{
+    char base[] = "sales", user[] = "tester", password[] = "pw", option[] = "";
+    sgbd_access access{base, user, password, option, 0, nullptr, nullptr};
+    name_node *records = nullptr;
+    ribbon *store = new ribbon{};
+    store->total_length = INT32_MAX - 3;
+    sgbd_run_helper("INTERRO", &access, nullptr, &records, store);
+    exit(0);
+}
+
+TEST_F(HelperTest, InternalErrorDuringTheRunLeavesNothingBehind)
+{
+    // A ribbon that cannot take one more text: the first record the helper
+    // sends ends the run with an internal error while the helper still runs
+    // and the pipe exists. The exit kills and reaps the helper and removes
+    // the pipe's directory (checked after the test, in TearDown).
+    GTEST_FLAG_SET(death_test_style, "fast");
+    helper("echo $$ > \"$D/pid\"; printf 'orders\\tid\\0' > \"$2\"; exec sleep 60");
+    EXPECT_EXIT(run_on_full_ribbon(),
+        testing::ExitedWithCode(9), "DEBORUBAN");
+    const std::string pid_text = written("pid");
+    const pid_t pid = pid_t(atoi(pid_text.c_str()));
+    ASSERT_GT(pid, 0);
+    // The helper (it became "sleep") is gone: killed and waited for.
+    EXPECT_NE(kill(pid, 0), 0);
+    EXPECT_EQ(errno, ESRCH);
+}
