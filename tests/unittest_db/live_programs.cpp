@@ -250,24 +250,24 @@ TEST(LivePrograms, TextsWithQuotesBackslashesAndTrigraphs)
 {
     // The account's password, the table's name and the files' names hold
     // '"', '\' and "??/": they reach the run time intact.
-    sql("sales", "DELETE FROM \"q\"\"b\\c??/d\"");
+    sql("sales", "DELETE FROM \"q\"\"b\\c?\?/d\"");
     temp_dir dir;
     mkdir(dir.file("i\\??").c_str(), 0700);
     mkdir(dir.file("d\"q\"\\??").c_str(), 0700);
     ut_case c = db_case(dir, std::string(head) +
-                                 "ACCESS sales, USER=odd, PASS=pw\"\\??/x\n"
+                                 "ACCESS sales, USER=odd, PASS=pw\"\\?\?/x\n"
                                  "SERVICE Alpha\nTEST T1\nFAMILY nominal\nELEMENT\n"
-                                 "TABLE q\"b\\c??/d, INIT = i\\??/n.dat, VA = d\"q\"\\??/f.dat\n"
+                                 "TABLE q\"b\\c?\?/d, INIT = i\\?\?/n.dat, VA = d\"q\"\\?\?/f.dat\n"
                                  "END ELEMENT\nEND TEST\nEND SERVICE\n");
-    c.files["i\\??/n.dat"] = "1\ta \"quoted\" \\\\ label\n";
-    c.files["d\"q\"\\??/f.dat"] = "1\ta \"quoted\" \\\\ label\n";
+    c.files["i\\?\?/n.dat"] = "1\ta \"quoted\" \\\\ label\n";
+    c.files["d\"q\"\\?\?/f.dat"] = "1\ta \"quoted\" \\\\ label\n";
     const ut_result r = ut_compile_case(dir, c);
     EXPECT_EQ(r.status, 0) << r.messages;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
     EXPECT_EQ(r.run_status, 0) << r.run_errors;
     const std::vector<table_record> tables = table_records(r.records);
     ASSERT_EQ(tables.size(), 1u) << r.records;
-    EXPECT_EQ(tables[0].expected, "d\"q\"\\??/f.dat");
-    EXPECT_EQ(read_file(in_dir(dir, tables[0].output)), read_file(dir.file("d\"q\"\\??/f.dat")));
-    EXPECT_EQ(sql("sales", "SELECT count(*) FROM \"q\"\"b\\c??/d\""), "0\n");
+    EXPECT_EQ(tables[0].expected, "d\"q\"\\?\?/f.dat");
+    EXPECT_EQ(read_file(in_dir(dir, tables[0].output)), read_file(dir.file("d\"q\"\\?\?/f.dat")));
+    EXPECT_EQ(sql("sales", "SELECT count(*) FROM \"q\"\"b\\c?\?/d\""), "0\n");
 }

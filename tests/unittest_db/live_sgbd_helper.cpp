@@ -52,7 +52,7 @@ protected:
 TEST_F(LiveHelper, TablesInNameOrderWithTheirColumns)
 {
     EXPECT_EQ(describe("sales", "tester-pw"),
-              (std::vector<std::string>{"Empty\t", "clients\tid", "orders\tid\ttotal", "q\"b\\c??/d\tid\tlabel"}));
+              (std::vector<std::string>{"Empty\t", "clients\tid", "orders\tid\ttotal", "q\"b\\c?\?/d\tid\tlabel"}));
 }
 
 TEST_F(LiveHelper, SchemaOfPgbench)
