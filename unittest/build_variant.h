@@ -50,6 +50,10 @@ struct ut_generators {
     // A STUB statement stored in an environment in use, at the end of an
     // element; none where the build keeps no such statement.
     void (*env_stub_call)(const char *stub_name, const char *function_name, const char *calls);
+    // The stub code of a DEFINE STUB block at its END DEFINE; none: the C++
+    // form.
+    void (*stub_definition)(const char *stub_name, const char *stub_tail, const char *pending_code,
+                            int32_t counter) = nullptr;
 };
 
 ut_statement_handlers &ut_handlers();

@@ -10,6 +10,7 @@
 #include "checks_c.h"
 #include "decl_ops.h"
 #include "options.h"
+#include "stub_gen_c.h"
 #include "stubs_c.h"
 #include "type_analysis_c.h"
 
@@ -86,6 +87,7 @@ void ut_c_build_install()
     w.rupt_call = rupt_call_write_c;
     w.analyser_restart = decl_analyser_restart_c;
     w.env_stub_call = env_stub_call_c;
+    w.stub_definition = write_definition_comment_c;
 }
 
 void read_language_variable(int32_t &found, std::string &text)
