@@ -11,6 +11,7 @@
 #include "c_model.h"
 #include "c_print.h"
 #include "c_typeops.h"
+#include "atoms.h"
 #include "decl_iface.h"
 #include "output.h"
 #include "stub_params.h"
@@ -193,32 +194,41 @@ void write_declarations(const function &f)
 }
 
 // The signature line and, for a K&R head, the parameters' declarations.
+// An unnamed parameter is named as the body names it; a function with an
+// ellipsis gets a prototype head, which a K&R definition cannot give it.
 std::string signature(const function &f, const std::string &name, std::vector<std::string> &declarations)
 {
-    const bool prototype = ut_c().prototype != 0;
+    bool prototype = ut_c().prototype != 0;
+    for (const parameter &x : f.parameters)
+        prototype = prototype || (x.signature && x.signature->kind == C_ELLIPSIS);
     const stub_printed r = stub_print_c(f.payload->result);
     std::string line = r.prefix + " " + r.middle + name + "(";
     bool first = true;
     for (const parameter &x : f.parameters) {
+        const c_type_node *t = x.signature;
+        if (!x.entry->symbol || (x.no_mode && t && t->kind == C_VOID))
+            continue;
         if (!first)
             line += ", ";
         first = false;
-        const c_type_node *t = x.signature;
         if (t && t->kind == C_ELLIPSIS) {
             line += " ...";
             continue;
         }
-        const bool named = x.entry->symbol && x.entry->symbol->name;
+        if (!x.entry->symbol->name)
+            x.entry->symbol->name = atom_intern(x.q.c_str());
         if (prototype) {
             const stub_printed y = stub_print_c(t);
-            line += y.prefix + " " + y.middle + (named ? x.entry->symbol->name : "") + y.suffix;
-        } else if (named) {
+            line += y.prefix + " " + y.middle + x.entry->symbol->name + y.suffix;
+        } else {
             line += x.entry->symbol->name;
             std::string d;
             C_print_declaration(x.entry->symbol, d, nullptr, 0, 0, 0, nullptr);
             declarations.push_back(d);
         }
     }
+    if (first && prototype)
+        line += "void";
     return line + ")" + r.suffix;
 }
 

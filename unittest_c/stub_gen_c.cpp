@@ -51,11 +51,29 @@ struct copier {
     bool too_deep = false;
 
     // A declaration printed from the program's table, analysed into the
-    // block's table. The printed text is held whole, whatever its length.
+    // block's table. The printed text is held whole, whatever its length. A
+    // struct or union tag is printed with its members, the types they name
+    // by their tags (those are copied on their own).
     void analyse_declaration(c_symbol_rec *symbol)
     {
         std::string text;
-        C_print_declaration(symbol, text, nullptr, 0, 1, 0, nullptr);
+        const c_type_node *type = symbol ? symbol->type : nullptr;
+        if (type && (type->kind == C_STRUCT || type->kind == C_UNION) && !symbol->name) {
+            text = std::string(type->kind == C_UNION ? "union " : "struct ") + C_tag_of(type) + " {\n";
+            for (const c_field_entry *f = C_fields_of(type); f; f = f->next) {
+                if (!f->symbol)
+                    continue;
+                std::string specifiers, prefix, suffix;
+                C_print_decl(f->symbol->type, specifiers, prefix, suffix, 0, "", 0, 0);
+                text += C_join_declaration(specifiers, prefix, f->symbol->name ? f->symbol->name : "", suffix);
+                if (f->width)
+                    text += std::string(" : ") + f->width;
+                text += ";\n";
+            }
+            text += "};";
+        } else {
+            C_print_declaration(symbol, text, nullptr, 0, type && type->kind == C_ENUM ? 1 : 0, 0, nullptr);
+        }
         if (text.empty())
             return;
         C_analyse_text(text.c_str(), &stub_table, "", file.c_str(), 0, decl_diag_callback, 0);
@@ -242,27 +260,30 @@ std::string capacity_text_c(const char *tail)
 
 const char *const mode_words[8] = {"_in", "_IN", "_out", "_OUT", "_inout", "_INOUT", "_no", "_NO"};
 
-// The slot of the first qualifier on the way from the declarator to the
-// base type: a qualifier node, or one on the chain of words that follow a
-// node.
-c_type_node **qualifier_slot(c_type_node **slot)
+// The qualifiers of the qualifiers met first on the way from the declarator to
+// the base type: a qualifier node and the qualifiers on the chain of words
+// that follow it, or those that follow a node, in order.
+std::vector<c_type_node **> qualifier_slots(c_type_node **slot)
 {
+    std::vector<c_type_node **> found;
     for (int32_t depth = 0; slot && *slot && depth < C_TYPE_DEPTH_LIMIT; ++depth) {
         c_type_node *t = *slot;
         if (t->kind == C_QUALIFIER)
-            return slot;
+            found.push_back(slot);
         c_type_node **word = &t->next;
         for (int32_t guard = 0; *word && guard < C_TYPE_DEPTH_LIMIT; ++guard, word = &(*word)->next)
             if ((*word)->kind == C_QUALIFIER)
-                return word;
+                found.push_back(word);
+        if (!found.empty())
+            return found;
         if (t->kind == C_POINTER)
             slot = &C_pointer_of(t)->pointee;
         else if (t->kind == C_ARRAY)
             slot = &C_array_of(t)->element;
         else
-            return nullptr;
+            break;
     }
-    return nullptr;
+    return found;
 }
 
 std::vector<std::string> words_of(const char *text)
@@ -316,26 +337,31 @@ int32_t param_nocheck_take_c(c_param_entry *parameter)
 {
     if (!parameter || !parameter->symbol)
         return 0;
-    c_type_node **slot = qualifier_slot(&parameter->symbol->type);
-    if (!slot)
-        return 0;
-    std::vector<std::string> words = words_of(C_qualifier_of(*slot)->word), kept;
-    for (const std::string &w : words)
-        if (w != "_nocheck" && w != "_NOCHECK")
-            kept.push_back(w);
-    if (kept.size() == words.size())
-        return 0;
-    words_put_back(slot, kept);
-    return 1;
+    int32_t found = 0;
+    std::vector<c_type_node **> qualifiers = qualifier_slots(&parameter->symbol->type);
+    // From the last, so that a qualifier leaving the chain moves no slot
+    // still to be read.
+    for (size_t i = qualifiers.size(); i-- > 0;) {
+        std::vector<std::string> words = words_of(C_qualifier_of(*qualifiers[i])->word), kept;
+        for (const std::string &w : words)
+            if (w != "_nocheck" && w != "_NOCHECK")
+                kept.push_back(w);
+        if (kept.size() == words.size())
+            continue;
+        found = 1;
+        words_put_back(qualifiers[i], kept);
+    }
+    return found;
 }
 
 int32_t param_mode_take_c(c_param_entry *parameter)
 {
     if (!parameter || !parameter->symbol)
         return 8;
-    c_type_node **slot = qualifier_slot(&parameter->symbol->type);
-    if (!slot)
+    std::vector<c_type_node **> qualifiers = qualifier_slots(&parameter->symbol->type);
+    if (qualifiers.empty())
         return 8;
+    c_type_node **slot = qualifiers.back();
     std::vector<std::string> words = words_of(C_qualifier_of(*slot)->word);
     if (words.empty())
         return 8;
@@ -352,7 +378,7 @@ c_type_node *stub_type_copy_c(c_type_node *type)
 {
     C_select_table(&stub_table);
     c_type_node *copy = C_copy_type(nullptr, type, &stub_table, 0, nullptr, nullptr);
-    // "const" is cut out of every qualifier of the copy, so that the slots
+    // "const" is cut out of every qualifier of the copy, so that the qualifiers
     // and records can be assigned.
     c_type_node *t = copy;
     for (int32_t depth = 0; t && depth < C_TYPE_DEPTH_LIMIT; ++depth) {

@@ -228,10 +228,15 @@ void pointer_helpers()
         return;
     h.pointer_helpers_written = 1;
     usage_count(USE_COMP_STR);
+    // A program may use one of the two helpers only: gcc is told that
+    // neither needs to be used.
+    for (const char *text : {"#ifndef _xvcc_unused", "#ifdef __GNUC__", "#define _xvcc_unused __attribute__((unused))",
+                             "#else", "#define _xvcc_unused", "#endif", "#endif"})
+        whole(text);
     if (prototype()) {
-        line("static int _xvcc_ptr(xvu_pointer ptr, xvu_pointer ref)");
+        line("static _xvcc_unused int _xvcc_ptr(xvu_pointer ptr, xvu_pointer ref)");
     } else {
-        line("static int _xvcc_ptr(ptr, ref)");
+        line("static _xvcc_unused int _xvcc_ptr(ptr, ref)");
         line("char * ptr;");
         line("char * ref;");
     }
@@ -239,9 +244,9 @@ void pointer_helpers()
     line(" if (ref==NONIL) { return(ptr==NULL); } else { return(ref!=ptr); }");
     line("}");
     if (prototype()) {
-        line("static int _xvcc_str(char *str, char *ref)");
+        line("static _xvcc_unused int _xvcc_str(char *str, char *ref)");
     } else {
-        line("static int _xvcc_str(str, ref)");
+        line("static _xvcc_unused int _xvcc_str(str, ref)");
         line("char * str;");
         line("char * ref;");
     }
