@@ -224,7 +224,7 @@ std::string signature(const function &f, const std::string &name, std::vector<st
             line += x.entry->symbol->name;
             std::string d;
             C_print_declaration(x.entry->symbol, d, nullptr, 0, 0, 0, nullptr);
-            declarations.push_back(d);
+            declarations.push_back(str_trimmed(d));
         }
     }
     if (first && prototype)

@@ -58,7 +58,10 @@ struct copier {
     {
         std::string text;
         const c_type_node *type = symbol ? symbol->type : nullptr;
-        if (type && (type->kind == C_STRUCT || type->kind == C_UNION) && !symbol->name) {
+        if (type && (type->kind == C_STRUCT || type->kind == C_UNION) && !symbol->name && !C_fields_of(type)) {
+            // A tag the program only declares.
+            text = std::string(type->kind == C_UNION ? "union " : "struct ") + C_tag_of(type) + ";";
+        } else if (type && (type->kind == C_STRUCT || type->kind == C_UNION) && !symbol->name) {
             text = std::string(type->kind == C_UNION ? "union " : "struct ") + C_tag_of(type) + " {\n";
             for (const c_field_entry *f = C_fields_of(type); f; f = f->next) {
                 if (!f->symbol)

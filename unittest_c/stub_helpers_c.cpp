@@ -230,8 +230,7 @@ void pointer_helpers()
     usage_count(USE_COMP_STR);
     // A program may use one of the two helpers only: gcc is told that
     // neither needs to be used.
-    for (const char *text : {"#ifndef _xvcc_unused", "#ifdef __GNUC__", "#define _xvcc_unused __attribute__((unused))",
-                             "#else", "#define _xvcc_unused", "#endif", "#endif"})
+    for (const char *text : stub_unused_guard)
         whole(text);
     if (prototype()) {
         line("static _xvcc_unused int _xvcc_ptr(xvu_pointer ptr, xvu_pointer ref)");
@@ -312,6 +311,10 @@ int32_t walk(c_type_node *type, int32_t generate, const char *typedef_name, int3
 }
 
 } // namespace
+
+const char *const stub_unused_guard[7] = {"#ifndef _xvcc_unused", "#ifdef __GNUC__",
+                                          "#define _xvcc_unused __attribute__((unused))", "#else",
+                                          "#define _xvcc_unused", "#endif", "#endif"};
 
 stub_helper_state &stub_helpers()
 {
