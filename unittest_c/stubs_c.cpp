@@ -143,10 +143,14 @@ void selector_lines(const std::string &slot, const c_type_node *type, const std:
         for (const std::string &element : elements) {
             std::string e = str_trimmed(element), element_value = e;
             const c_field_entry *member = nullptr;
-            size_t cut = e.find("=>"), width = 2;
-            if (cut == std::string::npos && e.find('=') != std::string::npos && e[0] != '{') {
-                cut = e.find('=');
-                width = 1;
+            // name => value or name = value; a brace list is the next member's.
+            size_t cut = std::string::npos, width = 2;
+            if (!e.empty() && e[0] != '{') {
+                cut = e.find("=>");
+                if (cut == std::string::npos && e.find('=') != std::string::npos) {
+                    cut = e.find('=');
+                    width = 1;
+                }
             }
             if (cut != std::string::npos) {
                 const std::string name = str_trimmed(e.substr(0, cut));
