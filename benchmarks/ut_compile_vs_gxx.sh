@@ -20,6 +20,9 @@
 #                       over variables of the system headers stdlib.h and
 #                       time.h (div_t, struct tm) and of arrays, read through
 #                       "##include <...>";
+#   cvars               the C build (ut_compile -C) on the statements of vars
+#                       over the same system headers read as C, against
+#                       gcc -O0 -c -std=c99 of its program;
 #   stubs               SERVICES DEFINE STUB blocks of 10 functions each
 #                       (int f(int _in a, int _out b) and a void one of a
 #                       struct), then a service whose elements hold one STUB
@@ -31,7 +34,7 @@ rounds=${2:-10}
 services=${3:-400}
 script=${4:-elements}
 mode=cpp
-[ "$script" = c ] && mode=c
+[ "$script" = c ] || [ "$script" = cvars ] && mode=c
 run=$build/tests-bin/ut_compile
 [ -x "$run" ] || { echo "no $run" >&2; exit 2; }
 export RAREZIZED=$build/stage
@@ -42,10 +45,11 @@ cp "$here/tests/runtime/TP.h" "$here/tests/runtime/tp_c.h" "$work/lib/"
 export XVLTGT=$work
 
 options=()
-if [ "$script" = vars ]; then
+if [ "$script" = vars ] || [ "$script" = cvars ]; then
     gcc_include=$(ls -d /usr/lib/gcc/x86_64-linux-gnu/*/include | tail -1)
     options=(-I /usr/include/x86_64-linux-gnu -I /usr/include -I "$gcc_include" -D __x86_64__ -D __LP64__
-             -D "__builtin_va_list=char*" -D __cplusplus)
+             -D "__builtin_va_list=char*")
+    [ "$script" = vars ] && options+=(-D __cplusplus)
     printf '#include <stdlib.h>\n#include <time.h>\nextern div_t q;\nextern struct tm when;\nextern int tab[16];\n'\
 'extern double level;\nextern unsigned short count;\nvoid sut_call(int a);\n' >"$work/sut.h"
     awk -v n="$services" 'BEGIN {

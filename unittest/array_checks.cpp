@@ -3,6 +3,8 @@
 // bounds become run-time loops or, over element lists, unrolled elements.
 // The recursion follows the dimensions of the reference, which the reference
 // parser bounds.
+#include "build_variant.h"
+#include "decl_ops.h"
 #include "value_checks.h"
 
 #include "check_calls.h"
@@ -46,7 +48,7 @@ bound_value evaluate_bound(const std::string &text, int32_t language, int32_t di
         b.text = expr_image(node);
         if (b.kind == INTEGER_CST) {
             int32_t v = 0;
-            decl_eval_const_expr(node, &v);
+            decl_ops().eval_const_expr(node, &v);
             b.value = v;
         } else if (b.kind == STRING_CST) {
             // A character constant: its first character.
@@ -73,7 +75,7 @@ bound_value evaluate_bound(const std::string &text, int32_t language, int32_t di
             b.kind = IRREDUCTIBLE_EXPRESSION;   // beyond 32 bits: no constant bound
         b.value = v;
         std::string t = text;
-        if (convert_value_text(op, 6, dialect, ENTIER, 6, 0, t, text.c_str()))
+        if (convert_value_text(op, ut_writers().quoting_language, dialect, ENTIER, 6, 0, t, text.c_str()))
             b.text = t;
     } else if (op.kind == STRING_CST) {
         b.value = op.text.size() == 1 ? static_cast<unsigned char>(op.text[0]) : -1;
@@ -119,7 +121,7 @@ value_list_elements *element_list_of(std::string &text, int32_t language, int32_
     operand op;
     if (constant_lookup(str_trimmed(text).c_str(), op, language)) {
         std::string converted = text;
-        if (convert_value_text(op, 6, dialect, INCONNU, 6, 8, converted, text.c_str()))
+        if (convert_value_text(op, ut_writers().quoting_language, dialect, INCONNU, 6, 8, converted, text.c_str()))
             text = converted;
     }
     const std::string t = str_trimmed(text);
@@ -218,6 +220,10 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
         return checked;
     }
     const std::string index = "I" + std::to_string(depth);
+    // The index variable is known to the analyser before the bounds that
+    // may name it are analysed.
+    if (language_analysed(language) && ut_writers().index_variable_declare)
+        ut_writers().index_variable_declare(depth);
     const bound_value low = evaluate_bound(part->low, language, dialect);
     const bound_value high = evaluate_bound(part->high, language, dialect);
     element_lists lists;
@@ -320,7 +326,7 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
         }
         gen_index_loop_close(low.text, high.text, downward ? -1 : 1, variable_name, o.init_keep);
         if (range_flag && depth > 1)
-            out_write_block_folded(("orlim_run.RUPT_CPP(" + std::to_string(depth) + ");").c_str(), 6);
+            ut_writers().rupt_call(depth);
     } else {
         const int64_t step = downward ? -1 : 1;
         int64_t position = 1;

@@ -2,8 +2,11 @@
 #include "build_variant.h"
 
 #include "blocks.h"
+#include "check_calls.h"
 #include "decl_iface.h"
 #include "output.h"
+#include "type_analysis.h"
+#include "value_tables.h"
 
 namespace {
 
@@ -13,6 +16,39 @@ void fac_rep_line_cpp(int32_t record, const char *count)
 }
 
 void analyser_restart_cpp() { decl_analyser_restart("ORLIM"); }
+
+void declaration_analyse_cpp(const std::string &text) { decl_analyse_declaration(text.c_str(), decl_current_scope()); }
+
+int32_t check_variable_type_cpp(const char *name, std::string &variable, int32_t &field_counter,
+                                var_statement &statement, int32_t &structure, int32_t &generate, int32_t &is_const)
+{
+    return check_variable_type(name, variable, field_counter, statement, structure, nullptr, generate, is_const);
+}
+
+const type_node *expr_type_cpp(expr_node *node, int32_t silent)
+{
+    if (!node)
+        return nullptr;
+    return silent ? decl_expr_type_silent(node) : decl_expr_type(node);
+}
+
+int64_t char_array_size_cpp(const type_node *type)
+{
+    if (!type)
+        return -1;
+    scenario_type_class cls = CLASS_UNKNOWN;
+    std::string text, suffix;
+    decl_type_text(type, cls, text, suffix);
+    if (cls != CLASS_CHAR_ARRAY)
+        return -1;
+    const int32_t first = decl_suffix_size(suffix);
+    return first > 0 ? first : -1;
+}
+
+void reference_index_eval_cpp(std::string &item, qualified_name_part *&head, int32_t &replaced)
+{
+    enum_index_reference(item.c_str(), head, replaced);
+}
 
 } // namespace
 
@@ -28,6 +64,29 @@ ut_statement_handlers &ut_handlers()
 
 ut_generators &ut_writers()
 {
-    static ut_generators writers = {6, gen_loop_open_new, fac_rep_line_cpp, rupt_call_write, analyser_restart_cpp, nullptr};
+    static ut_generators writers = [] {
+        ut_generators w{};
+        w.quoting_language = 6;
+        w.loop_open_new = gen_loop_open_new;
+        w.fac_rep_line = fac_rep_line_cpp;
+        w.rupt_call = rupt_call_write;
+        w.analyser_restart = analyser_restart_cpp;
+        w.env_stub_call = nullptr;
+        w.set_mode_tab = gen_set_mode_tab;
+        w.unset_mode_tab = gen_unset_mode_tab;
+        w.scalar_value_calls = gen_scalar_value_calls;
+        w.loop_values = gene_loop_values;
+        w.loop_variable_taken = nullptr;
+        w.index_variable_declare = nullptr;
+        w.declaration_analyse = declaration_analyse_cpp;
+        w.check_variable_type = check_variable_type_cpp;
+        w.expr_type = expr_type_cpp;
+        w.type_split = type_text_split;
+        w.char_array_size = char_array_size_cpp;
+        w.array_size_text = array_size_text;
+        w.reference_index_eval = reference_index_eval_cpp;
+        w.release_level = analyser_release_level;
+        return w;
+    }();
     return writers;
 }

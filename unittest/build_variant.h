@@ -6,9 +6,14 @@
 #pragma once
 
 #include "statements.h"
+#include "var_records.h"
 
 #include <cstdint>
 #include <string>
+
+struct expr_node;
+struct qualified_name_part;
+struct type_node;
 
 struct ut_statement_handlers {
     void (*debut)(int32_t language, const char *context);
@@ -50,6 +55,54 @@ struct ut_generators {
     // A STUB statement stored in an environment in use, at the end of an
     // element; none where the build keeps no such statement.
     void (*env_stub_call)(const char *stub_name, const char *function_name, const char *calls);
+
+    // ---- Checks of the variable statements ----
+    void (*set_mode_tab)(int32_t number, int32_t language);
+    void (*unset_mode_tab)(int32_t number, int32_t language);
+    // One scalar's check, initialisation and value print.
+    void (*scalar_value_calls)(const std::string &variable, const std::string &init_value, std::string &low,
+                               int32_t low_runtime, std::string &high, int32_t high_runtime,
+                               const value_options &options, int32_t number, const std::string &index_text,
+                               int32_t init_print, int32_t runtime);
+    // A value loop over a FROM ... TO range (form 0 STEP, 1 NB_VALUE, 2 and 3
+    // NB_RANDOM), its loop variable J<n> and the value expression.
+    void (*loop_values)(const std::string &cast, int32_t form, int32_t count, const std::string &first,
+                        const std::string &second, const std::string &step, std::string &value,
+                        std::string &loop_name);
+    // A loop variable J<n> taken by a selection table (INIT IN); none where
+    // the analyser knows the loop variables already.
+    void (*loop_variable_taken)(int32_t number);
+    // The index variable I<depth> of an array check made known to the
+    // analyser before its bounds are analysed; none where the analyser knows
+    // them already.
+    void (*index_variable_declare)(int32_t depth);
+    // A declaration the program holds in its tables file (a random table),
+    // given to the analyser only.
+    void (*declaration_analyse)(const std::string &text);
+
+    // ---- The analyser's types, as the variable statements ask them ----
+    // One step of the field walk of a VAR statement: the done flag.
+    int32_t (*check_variable_type)(const char *name, std::string &variable, int32_t &field_counter,
+                                   var_statement &statement, int32_t &structure, int32_t &generate,
+                                   int32_t &is_const);
+    // The type of an analysed expression (none when it has none); silent:
+    // nothing is reported.
+    const type_node *(*expr_type)(expr_node *node, int32_t silent);
+    // Kind, French name, C text and size of such a type.
+    void (*type_split)(const type_node *type, type_kind &kind, std::string &french, std::string &c_text,
+                       int32_t &size);
+    // The number of characters of a char array type, -1 for another type or
+    // an unknown size.
+    int64_t (*char_array_size)(const type_node *type);
+    // The compressed reference with one index range 0..last per array level.
+    void (*array_size_text)(const char *reference, std::string &out);
+    // The indexes of a reference evaluated (enumeration literals, and in the
+    // C build constants, replaced by their values; the item may be
+    // rewritten); 1 in replaced and the chain parsed again when something
+    // changed.
+    void (*reference_index_eval)(std::string &item, qualified_name_part *&head, int32_t &replaced);
+    // The analyser's declarations of the statement released.
+    void (*release_level)();
     // The stub code of a DEFINE STUB block at its END DEFINE; none: the C++
     // form.
     void (*stub_definition)(const char *stub_name, const char *stub_tail, const char *pending_code,

@@ -1,8 +1,10 @@
 // The run-time calls of the checks, and the value macros of one scalar.
+#include "build_variant.h"
 #include "check_calls.h"
 
 #include "constants.h"
 #include "decl_iface.h"
+#include "decl_ops.h"
 #include "expr_parse.h"
 #include "statements.h"
 #include "type_analysis.h"
@@ -70,7 +72,7 @@ bool step_is_zero(const std::string &step, int32_t language)
         const operand_kind kind = type_operand_kind(node);
         if (kind == INTEGER_CST) {
             int32_t v = 1;
-            decl_eval_const_expr(node, &v);
+            decl_ops().eval_const_expr(node, &v);
             zero = v == 0;
         } else if (kind == REAL_CST) {
             zero = strtod(expr_image(node).c_str(), nullptr) == 0.0;
@@ -128,9 +130,9 @@ void gen_dcl_fac_rep(const var_statement &statement, int32_t &r)
             emit_error_c("INCREMENT", str_trimmed(step).c_str());
         return;
     }
-    block("orlim_run.DCL_FAC_REP_CPP(" + num(number) + ",(int)((" + str_trimmed(last) + " - (" + str_trimmed(first) +
-              "))/" + str_trimmed(step) + " + 1));",
-          6);
+    ut_writers().fac_rep_line(number, ("(int)((" + str_trimmed(last) + " - (" + str_trimmed(first) + "))/" +
+                                       str_trimmed(step) + " + 1)")
+                                          .c_str());
 }
 
 std::string parenthesize_if_operator(const std::string &text)
@@ -263,15 +265,17 @@ void gen_index_loop_open(const std::string &from, const std::string &to, int32_t
 {
     const std::string line = "for( " + index + "=" + from + ";" + index +
                              (direction >= 0 ? " <= " + to + ";++" + index : " >= " + to + ";--" + index) + "){";
+    const int32_t quoting = ut_writers().quoting_language;
     if (flag == 0)
-        out_write_text_folded(line.c_str(), 6);
-    out_write_block_folded(line.c_str(), 6);
+        out_write_text_folded(line.c_str(), quoting);
+    out_write_block_folded(line.c_str(), quoting);
 }
 
 void gen_index_loop_close(const std::string &, const std::string &, int32_t, const std::string &, int32_t flag)
 {
+    const int32_t quoting = ut_writers().quoting_language;
     if (flag == 0)
-        out_write_text_folded("}", 6);
-    out_write_block_folded("}", 6);
+        out_write_text_folded("}", quoting);
+    out_write_block_folded("}", quoting);
 }
 

@@ -1,4 +1,5 @@
 // Scalar checks and the A record of a variable statement.
+#include "build_variant.h"
 #include "value_checks.h"
 
 #include "check_calls.h"
@@ -66,18 +67,8 @@ int64_t char_array_size(const std::string &expression)
     expr_node *node = analyse_value(expression);
     if (!node)
         return -1;
-    const type_node *type = decl_expr_type_silent(node);
-    int64_t size = -1;
-    if (type) {
-        scenario_type_class cls = CLASS_UNKNOWN;
-        std::string text, suffix;
-        decl_type_text(type, cls, text, suffix);
-        if (cls == CLASS_CHAR_ARRAY) {
-            const int32_t first = decl_suffix_size(suffix);
-            if (first > 0)
-                size = first;
-        }
-    }
+    const ut_generators &w = ut_writers();
+    const int64_t size = w.char_array_size(w.expr_type(node, 1));
     decl_free_expr(&node);
     return size;
 }
@@ -303,12 +294,12 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
             if (node) {
                 *bound.first = expr_image(node);
                 *bound.second = is_constant_kind(type_operand_kind(node)) ? 0 : 1;
-                const type_node *type = decl_expr_type_silent(node);
+                const type_node *type = ut_writers().expr_type(node, 1);
                 type_kind kind = INCONNU;
                 std::string french, c_text;
                 int32_t size = 0;
                 if (type) {
-                    type_text_split(type, kind, french, c_text, size);
+                    ut_writers().type_split(type, kind, french, c_text, size);
                     check_kind_compatible(kind, o.type_kind, bound.first->c_str());
                 }
                 decl_free_expr(&node);
@@ -374,8 +365,8 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
             }
         }
     }
-    gen_scalar_value_calls(variable, init, low, low_runtime, high, high_runtime, o, number, index_text, init_print,
-                           low_runtime || high_runtime ? 1 : 0);
+    ut_writers().scalar_value_calls(variable, init, low, low_runtime, high, high_runtime, o, number, index_text,
+                                    init_print, low_runtime || high_runtime ? 1 : 0);
     remove_definitions(language, true);
     return 1;
 }

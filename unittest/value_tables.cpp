@@ -1,5 +1,7 @@
 // Selection tables, value loops, their preparation and the trace fragments
 // of the value forms.
+#include "build_variant.h"
+#include "decl_ops.h"
 #include "value_tables.h"
 
 #include "blocks.h"
@@ -85,12 +87,12 @@ int32_t convert_script_value(std::string &value, int32_t language, int32_t case_
 // The type kind of an analysed value, INCONNU when it has no type.
 type_kind analysed_kind(expr_node *node)
 {
-    const type_node *type = node ? decl_expr_type(node) : nullptr;
+    const type_node *type = ut_writers().expr_type(node, 0);
     type_kind kind = INCONNU;
     std::string french, c_text;
     int32_t size = 0;
     if (type)
-        type_text_split(type, kind, french, c_text, size);
+        ut_writers().type_split(type, kind, french, c_text, size);
     return kind;
 }
 
@@ -198,6 +200,8 @@ void gen_tab_initin(int32_t, const std::string &cast, const std::string &values,
     const int32_t number = ++s.table_counter_b;
     const int32_t loop = ++s.loop_variable;
     ++s.loop_count;
+    if (ut_writers().loop_variable_taken)
+        ut_writers().loop_variable_taken(loop);
     selection_table("tab_initin", number, loop, cast, values, kind);
     out_name = "tab_initin" + num(number) + "(J" + num(loop) + ")";
     loop_name = "J" + num(loop);
@@ -236,7 +240,7 @@ void gene_loop_values(const std::string &t, int32_t form, int32_t n, const std::
         }
         const std::string table = "float rand" + num(r) + "[] = " + values + "};";
         table_write(table);
-        decl_analyse_declaration(table.c_str(), decl_current_scope());
+        ut_writers().declaration_analyse(table);
     }
     std::string header;
     switch (form) {
@@ -388,7 +392,7 @@ int32_t init_from_loop_prepare(std::string &init, int32_t from_kind, int32_t lan
         expr_node *node = prepro_value(c, pre) ? analyse_value(pre) : nullptr;
         if (node && type_operand_kind(node) == INTEGER_CST) {
             int32_t v = 0;
-            decl_eval_const_expr(node, &v);
+            decl_ops().eval_const_expr(node, &v);
             third_value = v;
             third_known = true;
         }
@@ -446,7 +450,7 @@ int32_t init_from_loop_prepare(std::string &init, int32_t from_kind, int32_t lan
     if (!take_loop_level())
         return 0;
     std::string value, loop_name;
-    gene_loop_values(cast, from_kind, count, a, b, c, value, loop_name);
+    ut_writers().loop_values(cast, from_kind, count, a, b, c, value, loop_name);
     init = value;
     loop_level_opened(loop_name);
     return 1;

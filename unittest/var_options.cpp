@@ -1,4 +1,6 @@
 // The VAR statement parser: name, type, options and value forms.
+#include "build_variant.h"
+#include "decl_ops.h"
 #include "var_options.h"
 
 #include "constants.h"
@@ -159,7 +161,7 @@ void store_link(std::string &target, std::string link, int32_t language)
         return;
     }
     preprocess_value(link, language);
-    array_size_text(link.c_str(), target);
+    ut_writers().array_size_text(link.c_str(), target);
 }
 
 // The INIT FROM forms after the range-start word.
@@ -582,7 +584,7 @@ int32_t var_from_value_count(value_options &o, int32_t from_kind, int32_t langua
                 const operand_kind kind = type_operand_kind(node);
                 if (kind == INTEGER_CST || kind == REAL_CST) {
                     int32_t value = 0;
-                    decl_eval_const_expr(node, &value);
+                    decl_ops().eval_const_expr(node, &value);
                     n = value;
                     known = true;
                 }
@@ -734,15 +736,15 @@ int32_t var_resolve_type(var_statement &r, const char *variable, int32_t languag
             emit_error_c("TYPEINCON", o.type_text.c_str());
     } else {
         expr_node *node = analyse_value(n);
-        const type_node *type = node ? decl_expr_type(node) : nullptr;
+        const type_node *type = ut_writers().expr_type(node, 0);
         type_kind analysed_kind = INCONNU;
         std::string analysed_french, c_text;
         int32_t size_word = 0;
-        type_text_split(type, analysed_kind, analysed_french, c_text, size_word);
+        ut_writers().type_split(type, analysed_kind, analysed_french, c_text, size_word);
         value_format analysed_format = 6;
         int32_t analysed_size = 0, third = -1;
         if (type)
-            decl_base_type_info(type, analysed_format, analysed_size, third);
+            decl_ops().base_type_info(type, analysed_format, analysed_size, third);
         if (o.size == 0)
             o.size = analysed_size;
         if (o.display_format == 6)
@@ -1086,8 +1088,8 @@ int32_t var_parse_options(const char *text, int32_t language, int32_t case_mode,
             return 0;
         }
         int32_t is_const = 0;
-        done = check_variable_type(name.c_str(), variable, field_counter, statement, structure, nullptr, generate,
-                                   is_const);
+        done = ut_writers().check_variable_type(name.c_str(), variable, field_counter, statement, structure, generate,
+                                                is_const);
         o.field_aggregate = 0;
         qualified_name_free(&statement.reference);
         if (!parse_variable_reference(variable.c_str(), statement.reference))

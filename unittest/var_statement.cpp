@@ -4,8 +4,10 @@
 // and the DECLARE and FORMAT statements, with the release of the index
 // trees at block ends.
 #include "blocks.h"
+#include "build_variant.h"
 #include "check_calls.h"
 #include "decl_iface.h"
+#include "decl_ops.h"
 #include "expr_lex.h"
 #include "expr_parse.h"
 #include "generation.h"
@@ -142,7 +144,7 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
         if (item.find('[') != std::string::npos && language_analysed(language)) {
             qualified_name_part *head = nullptr;
             int32_t replaced = 0;
-            enum_index_reference(item.c_str(), head, replaced);
+            ut_writers().reference_index_eval(item, head, replaced);
             if (replaced && head) {
                 qualified_name_free(&record.reference);
                 record.reference = head;
@@ -226,14 +228,14 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
             const bool ranged = array && record.reference && record.reference->range;
             if (ranged) {
                 const int32_t number = counter;
-                gen_set_mode_tab(number, language);
+                ut_writers().set_mode_tab(number, language);
                 if (gen_var_checks(record, "", "", number, "0", count, language, dialect, 1, 1)) {
                     if (o.field_aggregate)
                         o.init_keep = kept;
-                    gen_unset_mode_tab(number, language);
+                    ut_writers().unset_mode_tab(number, language);
                     gene_var_trace_text(record, counter, language, dialect, item);
                 } else {
-                    gen_unset_mode_tab(number, language);
+                    ut_writers().unset_mode_tab(number, language);
                 }
             } else if (gen_var_checks(record, "", "", counter, "0", count, language, dialect, 1, 0)) {
                 if (o.field_aggregate)
@@ -264,7 +266,7 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
     }
     qualified_name_free(&record.reference);
     if (language_analysed(language))
-        analyser_release_level();
+        ut_writers().release_level();
     if (silent)
         counter = saved_counter;
     generation_resume(5);
@@ -376,7 +378,10 @@ void gene_format(int32_t language, const char *operand_text)
         emit_warning_c("NOMVARINC", text.c_str());
         return;
     }
-    decl_check_variable_ref(b.block_level, decl_current_scope(), variable.c_str(), format.c_str());
+    // Through the analyser rows in force: the C build re-types in its own table.
+    const char *file = decl_current_file();
+    decl_ops().check_variable(b.block_level, decl_current_scope(), variable.c_str(), format.c_str(), file ? file : "",
+                              decl_current_line());
 }
 
 void value_lists_release(int32_t level)

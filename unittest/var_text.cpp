@@ -1,4 +1,5 @@
 // The text helpers of the variable statements.
+#include "decl_ops.h"
 #include "var_text.h"
 
 #include "decl_iface.h"
@@ -119,7 +120,7 @@ expr_node *analyse_value(const std::string &text)
     // The analyser reports at its context line: the statement's.
     const int32_t line = get_current_line();
     decl_set_line(uint32_t(line));
-    expr_node *node = decl_analyse_expr(text.c_str(), decl_current_scope());
+    expr_node *node = decl_ops().analyse_expr(text.c_str(), decl_current_scope());
     set_current_line(line);
     return node;
 }

@@ -13,6 +13,7 @@
 #include "stub_gen_c.h"
 #include "stubs_c.h"
 #include "type_analysis_c.h"
+#include "vars_c.h"
 
 #include <cstdlib>
 
@@ -75,11 +76,7 @@ void ut_c_build_install()
     h.exception = gene_exception_c;
     h.herite = gene_herite_c;
     h.liste = nullptr;
-    // The C build's variable statements are not written yet: the C++ ones
-    // would put C++ checks into the C program.
-    h.var = [](const char *, int32_t, int32_t, const char *, int32_t array, int32_t structure, int32_t) {
-        statement_not_built(structure ? "STRUCTURE" : array ? "ARRAY" : "VAR");
-    };
+    h.var = gene_var_c;
     ut_generators &w = ut_writers();
     w.quoting_language = 3;
     w.loop_open_new = gen_loop_open_new_c;
@@ -88,6 +85,7 @@ void ut_c_build_install()
     w.analyser_restart = decl_analyser_restart_c;
     w.env_stub_call = env_stub_call_c;
     w.stub_definition = write_definition_comment_c;
+    vars_c_install();
 }
 
 void read_language_variable(int32_t &found, std::string &text)

@@ -415,8 +415,9 @@ void field_walk_c::union_member_choice(const c_type_node *type, walk_state &stat
 } // namespace
 
 int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &field_counter,
-                              var_statement &statement, int32_t &structure, int32_t &is_const)
+                              var_statement &statement, int32_t &structure, int32_t &generate, int32_t &is_const)
 {
+    generate = 0;
     value_options &o = statement.options;
     const std::string name_text = name ? name : "";
     variable = !name_text.empty() && name_text[0] == '*' ? "(" + name_text + ")" : name_text;
@@ -455,6 +456,7 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
         int32_t size = 0;
         type_text_split_c(field_type, kind, french, c_text, size);
         done = field_counter >= count || kind == INCONNU ? 1 : 0;
+        generate = kind != INCONNU ? 1 : 0;
     }
     o.field_last = done;
     o.field_first = field_counter == 1 ? 1 : 0;

@@ -24,9 +24,10 @@ void symbol_listing_write_c(const char *title_word, const char *service_names);
 
 // One step of a VAR statement: the next field of the variable; the done
 // flag. The caller calls it until it returns 1. A reference whose type has
-// no leaf field gives one call, whose kind decides.
+// no leaf field gives one call, whose kind decides. generate: 1 when the
+// field has a kind to check.
 int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &field_counter,
-                              var_statement &statement, int32_t &structure, int32_t &is_const);
+                              var_statement &statement, int32_t &structure, int32_t &generate, int32_t &is_const);
 // Kind, French name, C text and size in bits of a C type (both texts
 // emptied first; the size is left alone where the type gives none).
 void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &french, std::string &c_text,

@@ -97,11 +97,20 @@ int xvu_c_comp_str(const char *a, const char *b);
 #define SET_MODE_CST_C(n) xvu_c_bracket("SET_MODE_CST_CPP", (n))
 #define UNSET_MODE_CST_C(n) xvu_c_bracket("UNSET_MODE_CST_CPP", (n))
 
-/* Pointer values: NIL the null pointer, NONIL any other. */
+/* Pointer values: NIL the null pointer, NONIL any other. The analyser sees
+ * them as objects, so that a value keeps its word up to the checks that
+ * choose their macro by it. */
+#ifndef XVL_LINUX
 #define NIL ((void *)0)
 #define NONIL ((void *)-1)
 #define NILFUNC 0
 #define NONILFUNC 1
+#else
+extern void *NIL;
+extern void *NONIL;
+extern void (*NILFUNC)(void);
+extern void (*NONILFUNC)(void);
+#endif
 #define EDV_INTEGER_C(a, m, v, n, base, low, high) xvu_c_edv_integer((a), (m), (v), (n), (base), (low), (high))
 #define EDV_UNSIGNED_C(a, m, v, n, base, low, high) xvu_c_edv_unsigned((a), (m), (v), (n), (base), (low), (high))
 #define EDV_CHAR_C(a, m, v, n, low, high) xvu_c_edv_char((a), (m), (v), (n), (low), (high))

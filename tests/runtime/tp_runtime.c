@@ -841,10 +841,31 @@ static void xvu_report(const char *format, ...)
 static const char *xvu_verdict(int same, int ok)
 {
     if (same)
-        return "SEEN";
+        return "RECORDED";
     if (!ok)
         xvu_failed = 1;
     return ok ? "PASS" : "FAIL";
+}
+
+/* One check line as the C++ run time writes it: the value and its bounds
+ * with the verdict, or the value alone and RECORDED for EV ==. */
+static void xvu_check(const char *call, int same, int number, const char *value, const char *low, const char *high,
+                      int ok)
+{
+    if (same)
+        xvu_report("%s %d %s RECORDED", call, number, value);
+    else
+        xvu_report("%s %d %s [%s,%s] %s", call, number, value, low, high, xvu_verdict(0, ok));
+}
+
+static void xvu_real_text(char *out, size_t size, double value) { snprintf(out, size, "%.9g", value); }
+
+static void xvu_char_text(char *out, size_t size, char c)
+{
+    if (c >= 32 && c < 127)
+        snprintf(out, size, "'%c'", c);
+    else
+        snprintf(out, size, "%d", (int)c);
 }
 
 void xvu_c_opf(const char *name)
@@ -874,52 +895,88 @@ int xvu_c_exit_status(void) { return xvu_failed; }
 
 void xvu_c_edv_integer(int runtime, int same, long value, int number, int base, long low, long high)
 {
-    xvu_report("EDV_INTEGER_CPP %d %d %ld %ld %ld %d %s", runtime, number, value, low, high, base,
-               xvu_verdict(same, low <= value && value <= high));
+    char v[32], l[32], h[32];
+    (void)runtime;
+    (void)base;
+    snprintf(v, sizeof v, "%ld", value);
+    snprintf(l, sizeof l, "%ld", low);
+    snprintf(h, sizeof h, "%ld", high);
+    xvu_check("EDV_INTEGER_CPP", same, number, v, l, h, low <= value && value <= high);
 }
 
 void xvu_c_edv_unsigned(int runtime, int same, unsigned long value, int number, int base, unsigned long low,
                         unsigned long high)
 {
-    xvu_report("EDV_UNSIGNED_CPP %d %d %lu %lu %lu %d %s", runtime, number, value, low, high, base,
-               xvu_verdict(same, low <= value && value <= high));
+    char v[32], l[32], h[32];
+    (void)runtime;
+    (void)base;
+    snprintf(v, sizeof v, "%lu", value);
+    snprintf(l, sizeof l, "%lu", low);
+    snprintf(h, sizeof h, "%lu", high);
+    xvu_check("EDV_UNSIGNED_CPP", same, number, v, l, h, low <= value && value <= high);
 }
 
 void xvu_c_edv_char(int runtime, int same, char value, int number, char low, char high)
 {
-    xvu_report("EDV_CHAR_CPP %d %d %d %d %d %s", runtime, number, value, low, high,
-               xvu_verdict(same, low <= value && value <= high));
+    char v[16], l[16], h[16];
+    (void)runtime;
+    xvu_char_text(v, sizeof v, value);
+    xvu_char_text(l, sizeof l, low);
+    xvu_char_text(h, sizeof h, high);
+    xvu_check("EDV_CHAR_CPP", same, number, v, l, h, low <= value && value <= high);
 }
 
 void xvu_c_edv_double(int runtime, int same, double value, int number, double low, double high)
 {
-    xvu_report("EDV_DOUBLE_CPP %d %d %g %g %g %s", runtime, number, value, low, high,
-               xvu_verdict(same, low <= value && value <= high));
+    char v[64], l[64], h[64];
+    (void)runtime;
+    xvu_real_text(v, sizeof v, value);
+    xvu_real_text(l, sizeof l, low);
+    xvu_real_text(h, sizeof h, high);
+    xvu_check("EDV_DOUBLE_CPP", same, number, v, l, h, low <= value && value <= high);
 }
 
 void xvu_c_edv_float(int runtime, int same, float value, int number, float low, float high)
 {
-    xvu_report("EDV_FLOAT_CPP %d %d %g %g %g %s", runtime, number, (double)value, (double)low, (double)high,
-               xvu_verdict(same, low <= value && value <= high));
+    char v[64], l[64], h[64];
+    (void)runtime;
+    xvu_real_text(v, sizeof v, value);
+    xvu_real_text(l, sizeof l, low);
+    xvu_real_text(h, sizeof h, high);
+    xvu_check("EDV_FLOAT_CPP", same, number, v, l, h, low <= value && value <= high);
+}
+
+/* A text between double quotes, cut to fit the line buffer. */
+static void xvu_quoted(char *out, size_t size, const char *text)
+{
+    snprintf(out, size, "\"%s\"", text);
 }
 
 void xvu_c_edv_str(int runtime, int same, const char *value, int number, const char *low, const char *high)
 {
-    int ok = value != NULL && low != NULL && high != NULL && strcmp(low, value) <= 0 && strcmp(value, high) <= 0;
-    xvu_report("EDV_STR_CPP %d %d \"%s\" \"%s\" \"%s\" %s", runtime, number, value ? value : "(null)",
-               low ? low : "(null)", high ? high : "(null)", xvu_verdict(same, ok));
+    static char v[XVU_STRING_SIZE * 4 + 3], l[XVU_STRING_SIZE * 4 + 3], h[XVU_STRING_SIZE * 4 + 3];
+    const char *lo = low ? low : "", *hi = high ? high : "";
+    int ok = value != NULL && strcmp(lo, value) <= 0 && strcmp(value, hi) <= 0;
+    (void)runtime;
+    xvu_quoted(v, sizeof v, value ? value : "(null)");
+    xvu_quoted(l, sizeof l, lo);
+    xvu_quoted(h, sizeof h, hi);
+    xvu_check("EDV_STR_CPP", same, number, v, l, h, ok);
 }
 
 void xvu_c_edv_pointer(int runtime, int same, const void *value, int number, const void *expected)
 {
-    int ok = expected == NONIL ? value != NULL : value == expected;
-    xvu_report("EDV_POINTER_CPP %d %d %s %s", runtime, number, value ? "NONIL" : "NIL",
-               xvu_verdict(same, ok));
+    int any = expected == NONIL;
+    const char *wanted = any ? "NONIL" : expected ? "address" : "NIL";
+    const char *shown = value == expected ? wanted : value ? "NONIL" : "NIL";
+    (void)runtime;
+    xvu_check("EDV_POINTER_CPP", same, number, shown, wanted, wanted, any ? value != NULL : value == expected);
 }
 
 void xvu_c_edv_funcpointer(const char *name, int runtime, int same, int number, int ok)
 {
-    xvu_report("%s %d %d %s", name, runtime, number, xvu_verdict(same, ok));
+    (void)runtime;
+    xvu_report("%s %d %s", name, number, xvu_verdict(same, ok));
 }
 
 /* Up to eight texts joined, in a ring of buffers: both bounds of one check
@@ -958,16 +1015,33 @@ void xvu_c_ini_str(char *destination, int print, int number, const char *value)
 
 void xvu_c_ptu_integer(long value, int number, int base)
 {
-    xvu_report("PTU_INTEGER_CPP %d %ld %d", number, value, base);
+    (void)base;
+    xvu_report("PTU_INTEGER_CPP %d %ld", number, value);
 }
 void xvu_c_ptu_unsigned(unsigned long value, int number, int base)
 {
-    xvu_report("PTU_UNSIGNED_CPP %d %lu %d", number, value, base);
+    (void)base;
+    xvu_report("PTU_UNSIGNED_CPP %d %lu", number, value);
 }
 void xvu_c_ptu_boolean(long value, int number) { xvu_report("PTU_BOOLEAN_CPP %d %ld", number, value); }
-void xvu_c_ptu_char(char value, int number) { xvu_report("PTU_CHAR_CPP %d %d", number, value); }
-void xvu_c_ptu_double(double value, int number) { xvu_report("PTU_DOUBLE_CPP %d %g", number, value); }
-void xvu_c_ptu_float(float value, int number) { xvu_report("PTU_FLOAT_CPP %d %g", number, (double)value); }
+void xvu_c_ptu_char(char value, int number)
+{
+    char v[16];
+    xvu_char_text(v, sizeof v, value);
+    xvu_report("PTU_CHAR_CPP %d %s", number, v);
+}
+void xvu_c_ptu_double(double value, int number)
+{
+    char v[64];
+    xvu_real_text(v, sizeof v, value);
+    xvu_report("PTU_DOUBLE_CPP %d %s", number, v);
+}
+void xvu_c_ptu_float(float value, int number)
+{
+    char v[64];
+    xvu_real_text(v, sizeof v, value);
+    xvu_report("PTU_FLOAT_CPP %d %s", number, v);
+}
 
 void xvu_c_chrono_muet(int record, int failed, int calls)
 {

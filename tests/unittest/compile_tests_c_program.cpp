@@ -275,20 +275,3 @@ TEST(CompileCProgram, StubStatementsOfEnvironmentsReachTheStubCalls)
     EXPECT_TRUE(has(r.messages, "-W-MUETUNDEF,  [t.ptu:11] Undefined stub g")) << r.messages;
     EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
 }
-
-// Variable statements are not written by the C build yet: each is reported as
-// not compiled and nothing of the C++ checks reaches the C program.
-TEST(CompileCProgram, VariableStatementsAreNotCompiledYet)
-{
-    temp_dir dir;
-    const ut_result r = ut_compile_case(dir, c_case("HEADER demo, 1.0, , nominal\nBEGIN\nSERVICE S\nTEST T\n"
-                                                    "FAMILY nominal\nELEMENT\nVAR x, INIT=1, EV=1\n"
-                                                    "ARRAY t[1..2], INIT=0, EV=0\nSTRUCTURE s, INIT==, EV==\n"
-                                                    "END ELEMENT\nEND TEST\nEND SERVICE\n"));
-    for (const char *m : {"-I-INSTNCOMP,  [t.ptu:7] Statement VAR is not compiled",
-                          "-I-INSTNCOMP,  [t.ptu:8] Statement ARRAY is not compiled",
-                          "-I-INSTNCOMP,  [t.ptu:9] Statement STRUCTURE is not compiled"})
-        EXPECT_TRUE(has(r.messages, m)) << m << "\n" << r.messages;
-    EXPECT_FALSE(has(r.program, "orlim_run.")) << r.program;
-    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
-}

@@ -66,9 +66,9 @@ protected:
         testing::internal::CaptureStderr();
         for (int32_t n = 0; n < 20; ++n) {
             std::string variable;
-            int32_t is_const = 0;
+            int32_t is_const = 0, generate = 0;
             var_statement copy = statement;
-            const int32_t done = check_variable_type_c(name, variable, counter, copy, structure, is_const);
+            const int32_t done = check_variable_type_c(name, variable, counter, copy, structure, generate, is_const);
             expr_node *tree = decl_analyse_expr_c(variable.c_str());
             type_kind kind = INCONNU;
             std::string french, c_text;

@@ -163,7 +163,7 @@ TEST(ValueMacrosC, CheckLinesCompileAndJudge)
         {"int (*x)(void) = 0;", {FUNCPOINTEUR, 0, "NIL", "", "pointeur", "", 6, "", 0}, "PASS"},
         {"int (*x)(void) = f;", {FUNCPOINTEUR, 0, "NONIL", "", "pointeur", "", 6, "", 0}, "PASS"},
         {"int (*x)(void) = f;", {FUNCPOINTEUR, 0, "f", "", "pointeur", "", 6, "", 0}, "PASS"},
-        {"long x = 3;", {ENTIER, 1, "", "", "entier", "", 6, "", 0}, "SEEN"},
+        {"long x = 3;", {ENTIER, 1, "", "", "entier", "", 6, "", 0}, "RECORDED"},
     };
     temp_dir dir;
     std::string program = "#define USE_XVU 1\n#include \"TP.h\"\n#define xvu_integer long\n"
