@@ -542,23 +542,27 @@ void stub_checkin_write_c(const c_decl_entry *function, const std::string &p, in
         line("  struct _so" + p + " * Orlim_ptr_out;");
     }
     for (const std::string &text :
-         {std::string("int _Orlim_i;"), std::string("XVU_STUB_CNT max;"), std::string("max=0;"),
+         {std::string("int _Orlim_i;"), std::string("XVU_STUB_CNT max;"), std::string("XVU_STUB_CNT open;"),
+          std::string("max=0;"), std::string("open=0;"),
           "  for (_Orlim_i=0;((_Orlim_i<(size" + p + "))&&(" + os + "[_Orlim_i].min>0));++_Orlim_i)",
           std::string("  {"), "    if (max < " + os + "[_Orlim_i].max)", std::string("      {"),
-          "        max = " + os + "[_Orlim_i].max;", std::string("      }"), std::string("  }"),
+          "        max = " + os + "[_Orlim_i].max;", std::string("      }"),
+          // A range "a..others" ends open as an "others" slot does: the
+          // count then lies between the largest closed max and (~0).
+          "    if (" + os + "[_Orlim_i].max == (XVU_STUB_CNT)(~0)) open = 1;", std::string("  }"),
           "  EDV_MUET_CHECK(" + r + ",0);"})
         line(text);
     usage_count(USE_MUET_CHECK);
     for (const std::string &text :
-         {"if ((" + os + "[_Orlim_i].min)||(!(" + os + "[_Orlim_i].max)))", std::string("  {"),
+         {"if ((!open)&&((" + os + "[_Orlim_i].min)||(!(" + os + "[_Orlim_i].max))))", std::string("  {"),
           "       EDV_INTEGER_C(1,0,(xvu_integer)(" + ix + "),0,10,(xvu_integer)(max?max:" + os +
               "[0].min),(xvu_integer)max);"})
         line(text);
     usage_count(USE_EDV_INTEGER);
     for (const std::string &text :
          {std::string("  }"), std::string("else"), std::string("  {"),
-          "\t EDV_UNSIGNED_C(1,0,(xvu_unsigned)(" + ix + "),0,10,(xvu_unsigned)max,(xvu_unsigned)" + os +
-              "[_Orlim_i].max);",
+          "\t EDV_UNSIGNED_C(1,0,(xvu_unsigned)(" + ix + "),0,10,(xvu_unsigned)max,(xvu_unsigned)(open?(~0):" +
+              os + "[_Orlim_i].max));",
           std::string("  }")})
         line(text);
     usage_count(USE_EDV_UNSIGNED);

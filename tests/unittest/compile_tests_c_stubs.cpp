@@ -100,7 +100,7 @@ TEST(CompileCStubs, FunctionStubNamesSlotsAndBody)
     // Without slots every call is flagged and the check wants no call.
     EXPECT_EQ(r.run_status, 1);
     EXPECT_TRUE(has(r.trace, "CHRONO_MUET_CPP 7 1 FAIL")) << r.trace;
-    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 1 0 1 -1 0 10 FAIL")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 0 1 [-1,0] FAIL")) << r.trace;
     std::string errors;
     for (const char *define : {"NEEDS_NUM_TEST_OPE", "STUB_CALL_IDX_MAX=16"})
         EXPECT_EQ(ut_compile_again(dir, c_case(f_script("")), {define}, errors), 0) << define << errors;
@@ -329,14 +329,16 @@ TEST(CompileCStubs, ZlibPrototypesAsWritten)
                "#ZEXTERN int ZEXPORT    gzclose OF((gzFile file));\n"
                "#ZEXTERN int ZEXPORT deflate OF((z_stream _in strm, int flush));\n"
                "END DEFINE\nSERVICE svc\nTEST t1\nFAMILY f\nELEMENT\n"
-               "#{ z_stream s; memset(&s, 0, sizeof s); s.avail_in = 3; deflate(&s, Z_NO_FLUSH); }\n"
+               "STUB Z.deflate ({NIL, 5, 0, NIL, 0, 0, NIL, NIL, NIL, NIL, NIL, 0, 0, 0}, Z_NO_FLUSH) Z_OK, "
+               "({NIL, 5, 0, NIL, 0, 0, NIL, NIL, NIL, NIL, NIL, 0, 0, 0}, Z_NO_FLUSH) Z_OK\n"
+               "#{ z_stream s; memset(&s, 0, sizeof s); s.avail_in = 5; if (deflate(&s, Z_NO_FLUSH) != Z_OK) "
+               "RUPT(8);\n#s.avail_in = 3; deflate(&s, Z_NO_FLUSH); }\n"
                "END ELEMENT\nEND TEST\nEND SERVICE\n";
     c.options = {"-def", std::string(TEST_RUNTIME_DIR) + "/../../examples/velkan_c/gcc_x86_64_defs.h", "-I", gcc_include,
                  "-I", "/usr/include/x86_64-linux-gnu", "-I", "/usr/include"};
     const ut_result r = ut_compile_case(dir, c);
     for (const std::string &line : text_lines(r.messages))
-        EXPECT_TRUE(has(line, "ELMT_VIDE") || has(line, "TEST_VIDE") || has(line, "End of execution") ||
-                    has(line, "LANSWITCH"))
+        EXPECT_TRUE(has(line, "End of execution") || has(line, "LANSWITCH"))
             << line;
     const std::string s = stub_text(r.program, "Z");
     for (const char *line : {"uLong crc32(crc, buf, len)", "const Bytef *buf;", "gzFile gzopen(path, mode)",
@@ -348,6 +350,136 @@ TEST(CompileCStubs, ZlibPrototypesAsWritten)
         EXPECT_TRUE(has(s, std::string("(p->") + member + ",ref->") || has(s, std::string("(p->") + member + "!=ref->") || has(s, std::string(") p->") + member + ",")) << member << "\n" << s;
     EXPECT_TRUE(has(s, "/* RF sp */")) << s;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
-    // The stubs replace the library: nothing to link.
-    EXPECT_TRUE(has(r.trace, "CHRONO_MUET_CPP")) << r.trace;
+    // The stubs replace the library: nothing to link. The second call's
+    // avail_in differs from the expected one: the call is flagged and the
+    // stream is checked again field by field.
+    EXPECT_EQ(r.run_status, 1) << r.trace;
+    EXPECT_FALSE(has(r.trace, "RUPT")) << r.trace;
+    const std::vector<std::string> lines = text_lines(r.trace);
+    std::vector<std::string> calls, fails;
+    for (const std::string &l : lines) {
+        if (l.rfind("CHRONO_MUET_CPP", 0) == 0)
+            calls.push_back(l.substr(l.find(' ', 16) + 1));
+        if (has(l, "FAIL") && l.rfind("EDV_", 0) == 0)
+            fails.push_back(l);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"1 PASS", "2 FAIL"})) << r.trace;
+    ASSERT_EQ(fails.size(), 1u) << r.trace;
+    EXPECT_EQ(fails[0], "EDV_UNSIGNED_CPP 2 3 [5,5] FAIL") << r.trace;
+    EXPECT_TRUE(has_text_line(r.records, "L2 strm.avail_in RA=FORM=CD64, INIT=, VA=")) << r.records;
+}
+
+TEST(CompileCStubs, SlotsHandBackOutputsAndReturns)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(
+        dir, c_case(f_script("STUB S.f (1, 10) 5, (2, 20) 6\n"
+                             "#{ int x = 0; if (f(1, &x) != 5 || x != 10) RUPT(8); if (f(2, &x) != 6 || x != 20) "
+                             "RUPT(9); }\n")));
+    for (const char *line : {"_os_7_S_f[0].min = 1;", "_os_7_S_f[0].max = 1;", "_os_7_S_f[0].ret = 5;",
+                             "_os_7_S_f[0]._datain.a = 1;", "_os_7_S_f[0]._dataout.b = 10;",
+                             "_os_7_S_f[1]._dataout.b = 20;", "_os_7_S_f[2].min=0;", "_os_7_S_f[2].max=0;"})
+        EXPECT_TRUE(has_text_line(r.program, line)) << line << "\n" << r.program;
+    EXPECT_TRUE(has_text_line(r.tables, "#define size_7_S_f 2")) << r.tables;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    for (const char *line : {"CHRONO_MUET_CPP 7 1 PASS", "CHRONO_MUET_CPP 7 2 PASS", "MUET_CHECK_CPP 7 PASS",
+                             "EDV_INTEGER_CPP 0 2 [2,2] PASS"})
+        EXPECT_TRUE(has_text_line(r.trace, line)) << line << "\n" << r.trace;
+    EXPECT_FALSE(has(r.trace, "RUPT")) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+}
+
+TEST(CompileCStubs, ExtraCallAndWrongInputAreReported)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(
+        dir, c_case(f_script("STUB S.f (1, 10) 5, (2, 20) 6\n#{ int x = 0; f(1, &x); f(3, &x); f(2, &x); }\n")));
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 1);
+    // The second call's input differs, the third is one call too many (it
+    // takes the last slot); the count fails, the recorded inputs are
+    // checked again against their slots, each under its L record.
+    for (const char *line : {"CHRONO_MUET_CPP 7 1 PASS", "CHRONO_MUET_CPP 7 2 FAIL", "CHRONO_MUET_CPP 7 3 FAIL",
+                             "EDV_INTEGER_CPP 0 3 [2,2] FAIL", "MUET_CHECK_CPP 7 FAIL", "EDV_INTEGER_CPP 1 3 [2,2] FAIL",
+                             "EDV_INTEGER_CPP 1 2 [2,2] PASS"})
+        EXPECT_TRUE(has(r.trace, std::string(line) + "\n") || has_text_line(r.trace, line)) << line << "\n"
+                                                                                             << r.trace;
+    EXPECT_TRUE(has_text_line(r.records, "L1 a RA=FORM=CD64, INIT=, VA=")) << r.records;
+}
+
+TEST(CompileCStubs, RangesOpenAndClosedRun)
+{
+    struct row {
+        const char *statement;
+        const char *calls;
+        int status;
+    };
+    const row rows[] = {
+        {"STUB S.f 1..3 => (1, 10) 5, 4..others => (2, 20) 6\n",
+         "#{ int x = 0, i; for (i = 0; i < 3; ++i) if (f(1, &x) != 5) RUPT(8); for (i = 0; i < 4; ++i) "
+         "if (f(2, &x) != 6 || x != 20) RUPT(9); }\n",
+         0},
+        {"STUB S.f others => (1, 10) 5\n", "#{ int x = 0, i; for (i = 0; i < 9; ++i) if (f(1, &x) != 5) RUPT(8); }\n",
+         0},
+        // Fewer calls than the closed range asks.
+        {"STUB S.f 1..3 => (1, 10) 5\n", "#{ int x = 0; f(1, &x); f(1, &x); }\n", 1},
+        // Fewer calls than the open range's first: the count is out of range.
+        {"STUB S.f 1..3 => (1, 10) 5, 4..others => (2, 20) 6\n", "#{ int x = 0; f(1, &x); }\n", 1},
+    };
+    for (const row &x : rows) {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, c_case(f_script(std::string(x.statement) + x.calls)));
+        ASSERT_EQ(r.gxx_status, 0) << x.statement << r.gxx_errors;
+        EXPECT_EQ(r.run_status, x.status) << x.statement << r.trace;
+        EXPECT_FALSE(has(r.trace, "RUPT")) << x.statement << r.trace;
+        EXPECT_FALSE(has(r.trace, "CHRONO_MUET_CPP 7 1 FAIL")) << x.statement << r.trace;
+    }
+}
+
+TEST(CompileCStubs, NoCheckInoutSelectorsAndNonilRun)
+{
+    temp_dir dir;
+    const std::string script =
+        "HEADER demo, 1.0, , nominal\nBEGIN\nINCLUDE CODE sut.h\nDEFINE STUB S\n"
+        "#int g(int _inout _nocheck x);\n#int u(union val _in v);\n#int p(int *_in where);\nEND DEFINE\n"
+        "SERVICE Alpha\nTEST T1\nFAMILY nominal\nELEMENT\n"
+        "STUB S.g ((1, 7)) 3\nSTUB S.u ({f => 1.5}) 4, ({f => 1.5}) 5\nSTUB S.p (NONIL) 6, (NIL) 7\n"
+        "#{ int x = 5; union val v; v.f = 1.5f;\n#if (g(&x) != 3 || x != 7) RUPT(8);\n"
+        "#if (u(&v) != 4) RUPT(9);\n#v.f = 2.5f;\n#u(&v);\n#if (p(&x) != 6 || p(0) != 7) RUPT(10); }\n"
+        "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    const ut_result r = ut_compile_case(dir, c_case(script));
+    EXPECT_FALSE(has(r.messages, "POINOINIT")) << r.messages;
+    EXPECT_TRUE(has(unfolded(r.program), "[0].sel[0]=1;")) << r.program;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 1) << r.trace;
+    EXPECT_FALSE(has(r.trace, "RUPT")) << r.trace;
+    std::string g, u, p;
+    for (const std::string &l : text_lines(r.trace)) {
+        if (l.rfind("CHRONO_MUET_CPP", 0) != 0)
+            continue;
+        if (g.empty())
+            g = l;
+        else if (u.size() < 2 * l.size())
+            u += l + "\n";
+        else
+            p += l + "\n";
+    }
+    // The input of g differs (5 for 1) but is not compared; the union's
+    // float member is (a union input is passed by its address), and only
+    // the second call's differs.
+    EXPECT_TRUE(has(g, " 1 PASS")) << r.trace;
+    EXPECT_TRUE(has(u, " 1 PASS\n") && has(u, " 2 FAIL\n")) << r.trace;
+    EXPECT_TRUE(has(p, " 1 PASS\n") && has(p, " 2 PASS\n")) << r.trace;
+}
+
+TEST(CompileCStubs, EnvironmentCallsRun)
+{
+    temp_dir dir;
+    std::string script = f_script("USE E\n#{ int x = 0; if (f(1, &x) != 5 || x != 10) RUPT(8); }\n");
+    script.insert(script.find("SERVICE"), "ENVIRONMENT E\nSTUB S.f (1, 10) 5\nEND ENVIRONMENT\n");
+    const ut_result r = ut_compile_case(dir, c_case(script));
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_TRUE(has_text_line(r.trace, "CHRONO_MUET_CPP 7 1 PASS")) << r.trace;
 }
