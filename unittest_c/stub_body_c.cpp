@@ -470,6 +470,9 @@ void function_body(function &f)
         stub_line_c("  EDV_CHRONO_MUET_C( " + std::to_string(record) + ", Orlim_res," + ix + " );");
     } else {
         stub_line_c("#endif");
+        // Without the chrono call a stub without inputs never reads the flag.
+        if (!f.inputs)
+            stub_line_c("  (void)Orlim_res;");
     }
     usage_count(USE_CHRONO_MUET);
     if (f.inputs) {

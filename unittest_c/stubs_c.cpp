@@ -276,19 +276,22 @@ void stub_tables_write_c()
             tables_line("#define J  J1");
     }
     tables_line("#define NB_MAX_I_PSEUDO " + std::to_string(c.highest_i));
-    // The index loops of a stub's check function stand under its slot
-    // count: a stub without slots leaves its loop variables unused.
-    if (c.highest_i > 0)
-        for (const char *text : stub_unused_guard)
-            tables_line(text);
     for (int32_t i = 1; i <= c.highest_i; ++i) {
-        tables_line("static _xvcc_unused ZARN_LOOPVAR_T I" + std::to_string(i) + ";");
+        tables_line("static ZARN_LOOPVAR_T I" + std::to_string(i) + ";");
         if (i == 1) {
             tables_line("#ifndef ZARN_PTU_UNDEF_I");
             tables_line("#define I  I1");
             tables_line("#endif");
         }
     }
+    // The index loops of a stub's check function stand under its slot
+    // count: a stub without slots leaves its loop variables unused. They are
+    // declared again, marked as such.
+    if (c.highest_i > 0)
+        for (const char *text : stub_unused_guard)
+            tables_line(text);
+    for (int32_t i = 1; i <= c.highest_i; ++i)
+        tables_line("static _xvcc_unused ZARN_LOOPVAR_T I" + std::to_string(i) + ";");
 }
 
 void stub_calls_parse_c(const char *stub_name, const char *function_name, const char *calls, int32_t environment)

@@ -483,3 +483,50 @@ TEST(CompileCStubs, EnvironmentCallsRun)
     EXPECT_EQ(r.run_status, 0) << r.trace;
     EXPECT_TRUE(has_text_line(r.trace, "CHRONO_MUET_CPP 7 1 PASS")) << r.trace;
 }
+
+// A function the program declares already: the stub keeps its signature,
+// named as the block names the parameters, and the lists are compared.
+TEST(CompileCStubs, EarlierDeclarationsOfTheFunction)
+{
+    struct row {
+        const char *program;
+        const char *block;
+        const char *head;
+        const char *warning;   // nullptr: none
+    };
+    const row rows[] = {
+        {"int k(int, long *);", "int k(int _in a, long _out b);", "int k(a, b)", nullptr},
+        {"int k(int a);", "int k(int _in a, int _in extra);", "int k(a, extra)",
+         "-W-PARINCDEC,  [t.ptu:6] Unknown parameter extra in previous fonction declaration"},
+        {"int k(double a);", "int k(char * _in a);", "int k(a)", "-W-LISPARINC,  [t.ptu:6] Incorrect parameter list: k"},
+        {"int k(int a, int b);", "int k(int _in a);", "int k(a)",
+         "-W-LISPARINC,  [t.ptu:6] Incorrect parameter list: k"},
+        {"int k(void);", "int k();", "int k()", nullptr},
+        {"int k();", "int k(int _in a);", "int k(a)", nullptr},
+    };
+    for (const row &x : rows) {
+        temp_dir dir;
+        ut_case c = c_case(std::string("HEADER demo, 1.0, , nominal\nBEGIN\n#") + x.program + "\nDEFINE STUB S\n#" +
+                           x.block + "\nEND DEFINE\nSERVICE A\nTEST T\nFAMILY nominal\nELEMENT\n#(void)k;\nEND ELEMENT\n"
+                                     "END TEST\nEND SERVICE\n");
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_TRUE(has_text_line(r.program, x.head)) << x.block << "\n" << stub_text(r.program, "S");
+        if (x.warning)
+            EXPECT_TRUE(has(r.messages, x.warning)) << x.block << "\n" << r.messages;
+        else
+            EXPECT_FALSE(has(r.messages, "PARINC")) << x.block << "\n" << r.messages;
+        if (!x.warning)
+            EXPECT_EQ(r.gxx_status, 0) << x.block << r.gxx_errors;
+    }
+}
+
+TEST(CompileCStubs, CheckSuppressionLeavesNoChronoCall)
+{
+    temp_dir dir;
+    ut_case c = c_case(f_script("STUB S.f (1, 10) 5\n#{ int x = 0; f(1, &x); p1(); }\n"));
+    c.options = {"-nocheck"};
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_FALSE(has(r.program, "EDV_CHRONO_MUET_C")) << r.program;
+    EXPECT_FALSE(has_text_line(r.records, "M7 S f")) << r.records;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+}
