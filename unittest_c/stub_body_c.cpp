@@ -448,8 +448,14 @@ void function_body(function &f)
           "\t   &&(  (" + os + "[_Orlim_i].min>(unsigned int)" + ix + ")",
           "\t      ||(" + os + "[_Orlim_i].max<(unsigned int)" + ix + ")));", std::string("\t  ++_Orlim_i);"),
           "  if ((_Orlim_i)&&(!" + os + "[_Orlim_i].max)){_Orlim_i--;Orlim_res=1;}",
-          "    Orlim_ptr_out=&(" + os + "[_Orlim_i]);", std::string("  }")})
+          "    Orlim_ptr_out=&(" + os + "[_Orlim_i]);"})
         stub_line_c(l);
+    // Without outputs and return value only the input checks read the slot,
+    // and may not (no inputs, or none compared).
+    const c_type_node *result = behind(f.payload->result);
+    if (!f.outputs && f.payload->result && result && result->kind == C_VOID)
+        stub_line_c("    (void)Orlim_ptr_out;");
+    stub_line_c("  }");
     if (f.inputs) {
         int32_t offset = 0;
         for (const parameter &x : f.parameters) {

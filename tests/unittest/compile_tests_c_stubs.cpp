@@ -520,6 +520,20 @@ TEST(CompileCStubs, EarlierDeclarationsOfTheFunction)
     }
 }
 
+// gcc -Wall finds nothing unused in a stub that reads no slot member.
+TEST(CompileCStubs, StubsReadingNoSlotCompileWarningFree)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(
+        dir, c_case("HEADER demo, 1.0, , nominal\nBEGIN\nDEFINE STUB S\n#void g(void);\n"
+                    "#void h(int _in _nocheck a);\n#void q(char *_in t);\nEND DEFINE\nSERVICE A\nTEST T\n"
+                    "FAMILY nominal\nELEMENT\nSTUB S.g ()\nSTUB S.h (1)\nSTUB S.q (\"ab\")\n#g(); h(2); q(\"ab\");\n"
+                    "END ELEMENT\nEND TEST\nEND SERVICE\n"));
+    EXPECT_EQ(count_of(r.program, "    (void)Orlim_ptr_out;"), 3u) << r.program;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+}
+
 TEST(CompileCStubs, CheckSuppressionLeavesNoChronoCall)
 {
     temp_dir dir;
