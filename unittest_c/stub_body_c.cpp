@@ -180,6 +180,9 @@ void write_declarations(const function &f)
         text += l + "\n";
     }
     declared(text + "int size" + p + ";", f);
+    // Later blocks copy the program's types; they never need this one.
+    if (const c_decl_entry *tag = C_find_tag(("_so" + p).c_str(), decl_c_table(), C_STRUCT))
+        stub_slot_type_mark_c(tag->symbol ? tag->symbol->type : nullptr);
     if (f.inputs) {
         whole("");
         stub_line_c("static struct _si" + p + " {");

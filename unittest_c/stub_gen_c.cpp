@@ -24,12 +24,14 @@
 
 #include <cstring>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 c_symbol_table stub_table;
 bool stub_table_live = false;
+std::unordered_set<const c_type_node *> slot_types;
 
 bool english() { return language_index == 2; }
 
@@ -115,7 +117,7 @@ struct copier {
                 if (here && here->symbol && C_fields_of(here->symbol->type))
                     return;
                 c_decl_entry *main = C_find_tag(tag, decl_c_table(), type->kind);
-                if (!main || !main->symbol)
+                if (!main || !main->symbol || stub_slot_type_c(main->symbol->type))
                     return;
                 if (here && !C_fields_of(main->symbol->type))
                     return;
@@ -333,6 +335,14 @@ void words_put_back(c_type_node **slot, const std::vector<std::string> &words)
 }
 
 } // namespace
+
+void stub_slot_type_mark_c(const c_type_node *type)
+{
+    if (type)
+        slot_types.insert(type);
+}
+
+bool stub_slot_type_c(const c_type_node *type) { return slot_types.count(type) != 0; }
 
 c_symbol_table *stub_symbol_table_c() { return stub_table_live ? &stub_table : nullptr; }
 

@@ -25,5 +25,9 @@ struct stub_printed {
     std::string prefix, middle, suffix;
 };
 stub_printed stub_print_c(const c_type_node *type);
+// The slot structure of an earlier stub, declared to the program's table:
+// no later block needs a copy of it (marked by the stub that declares it).
+void stub_slot_type_mark_c(const c_type_node *type);
+bool stub_slot_type_c(const c_type_node *type);
 // A generated line: lines that begin with '#' whole, the others folded.
 void stub_line_c(const std::string &text);
