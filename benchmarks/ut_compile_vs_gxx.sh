@@ -37,6 +37,9 @@
 #                       and VA files, INIT IN lists, INIT ==, limitations),
 #                       the names checked against the base's description,
 #                       against gcc -O0 -c -std=c99 of its program.
+#   cstubs              the C build (ut_compile -C) on the script of stubs,
+#                       each element also holding two VAR statements, against
+#                       gcc -O0 -c -std=c99 of its program.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd) || exit 2
@@ -44,7 +47,7 @@ rounds=${2:-10}
 services=${3:-400}
 script=${4:-elements}
 mode=cpp
-[ "$script" = c ] || [ "$script" = cvars ] || [ "$script" = database ] && mode=c
+[ "$script" = c ] || [ "$script" = cvars ] || [ "$script" = cstubs ] || [ "$script" = database ] && mode=c
 run=$build/tests-bin/ut_compile
 [ -x "$run" ] || { echo "no $run" >&2; exit 2; }
 export RAREZIZED=$build/stage
@@ -91,9 +94,11 @@ if [ "$script" = vars ] || [ "$script" = cvars ]; then
         }
     }' >"$work/t.ptu"
     echo "script: $(wc -l <"$work/t.ptu") lines, $((services * 20 * 5)) VAR, ARRAY and STRUCTURE statements"
-elif [ "$script" = stubs ]; then
-awk -v n="$services" 'BEGIN {
+elif [ "$script" = stubs ] || [ "$script" = cstubs ]; then
+awk -v n="$services" -v vars=$([ "$script" = cstubs ] && echo 1 || echo 0) 'BEGIN {
     print "struct P { int x; int y; };" > "/dev/stderr"
+    if (vars)
+        print "extern int level; extern struct P where;" > "/dev/stderr"
     print "HEADER bench, 1.0, , generated"
     print "##include \"sut.h\""
     print "BEGIN"
@@ -118,11 +123,15 @@ awk -v n="$services" 'BEGIN {
             else
                 print "STUB B" b ".f" b "_" f " ({1, 2}, (3, 4)), ({5, 6}, (7, 8))"
         }
+        if (vars) {
+            print "VAR level, INIT=" b ", EV=" b + 1
+            print "STRUCTURE where, INIT={1, " b "}, EV=="
+        }
         print "END ELEMENT"
     }
     print "END SERVICE"
 }' >"$work/t.ptu" 2>"$work/sut.h"
-echo "script: $(wc -l <"$work/t.ptu") lines, $services stub blocks, $((services * 10)) stubbed functions and STUB statements"
+echo "script: $(wc -l <"$work/t.ptu") lines, $services stub blocks, $((services * 10)) stubbed functions and STUB statements$([ "$script" = cstubs ] && echo ", $((services * 2)) VAR and STRUCTURE statements")"
 elif [ "$script" = database ]; then
     helper=$build/tests/unittest_db/helper/orlim_oracle
     [ -x "$helper" ] || { echo "no $helper" >&2; exit 2; }

@@ -113,6 +113,10 @@ struct ut_generators {
     void (*reference_index_eval)(std::string &item, qualified_name_part *&head, int32_t &replaced);
     // The analyser's declarations of the statement released.
     void (*release_level)();
+    // The stub code of a DEFINE STUB block at its END DEFINE; none: the C++
+    // form.
+    void (*stub_definition)(const char *stub_name, const char *stub_tail, const char *pending_code,
+                            int32_t counter) = nullptr;
 };
 
 ut_statement_handlers &ut_handlers();

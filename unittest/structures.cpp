@@ -4,6 +4,7 @@
 #include "structures.h"
 
 #include "blocks.h"
+#include "build_variant.h"
 #include "decl_iface.h"
 #include "dispatch.h"
 #include "expr_lex.h"
@@ -257,8 +258,12 @@ void gene_fdefinir(int32_t language)
             return;
         if (!pending_code_text())
             pending_code_append("");
-        write_definition_comment(d.stub_name.c_str(), d.stub_tail.c_str(), pending_code_text(),
-                                 tdc_record_number());
+        if (ut_writers().stub_definition)
+            ut_writers().stub_definition(d.stub_name.c_str(), d.stub_tail.c_str(), pending_code_text(),
+                                         tdc_record_number());
+        else
+            write_definition_comment(d.stub_name.c_str(), d.stub_tail.c_str(), pending_code_text(),
+                                     tdc_record_number());
         pending_code_free();
         return;
     }

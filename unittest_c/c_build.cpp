@@ -11,6 +11,7 @@
 #include "decl_ops.h"
 #include "options.h"
 #include "sgbd.h"
+#include "stub_gen_c.h"
 #include "stubs_c.h"
 #include "type_analysis_c.h"
 #include "vars_c.h"
@@ -89,6 +90,7 @@ void ut_c_build_install()
     w.analyser_restart = decl_analyser_restart_c;
     w.env_stub_call = env_stub_call_c;
     w.env_tables = sgbd_env_tables;
+    w.stub_definition = write_definition_comment_c;
     vars_c_install();
 }
 

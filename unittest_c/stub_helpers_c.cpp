@@ -15,6 +15,8 @@
 #include "type_analysis.h"
 #include "type_analysis_c.h"
 #include "usage_c.h"
+#include "stub_gen_c.h"
+#include "stub_gen_internal_c.h"
 
 namespace {
 
@@ -226,10 +228,14 @@ void pointer_helpers()
         return;
     h.pointer_helpers_written = 1;
     usage_count(USE_COMP_STR);
+    // A program may use one of the two helpers only: gcc is told that
+    // neither needs to be used.
+    for (const char *text : stub_unused_guard)
+        whole(text);
     if (prototype()) {
-        line("static int _xvcc_ptr(xvu_pointer ptr, xvu_pointer ref)");
+        line("static _xvcc_unused int _xvcc_ptr(xvu_pointer ptr, xvu_pointer ref)");
     } else {
-        line("static int _xvcc_ptr(ptr, ref)");
+        line("static _xvcc_unused int _xvcc_ptr(ptr, ref)");
         line("char * ptr;");
         line("char * ref;");
     }
@@ -237,9 +243,9 @@ void pointer_helpers()
     line(" if (ref==NONIL) { return(ptr==NULL); } else { return(ref!=ptr); }");
     line("}");
     if (prototype()) {
-        line("static int _xvcc_str(char *str, char *ref)");
+        line("static _xvcc_unused int _xvcc_str(char *str, char *ref)");
     } else {
-        line("static int _xvcc_str(str, ref)");
+        line("static _xvcc_unused int _xvcc_str(str, ref)");
         line("char * str;");
         line("char * ref;");
     }
@@ -305,6 +311,10 @@ int32_t walk(c_type_node *type, int32_t generate, const char *typedef_name, int3
 }
 
 } // namespace
+
+const char *const stub_unused_guard[7] = {"#ifndef _xvcc_unused", "#ifdef __GNUC__",
+                                          "#define _xvcc_unused __attribute__((unused))", "#else",
+                                          "#define _xvcc_unused", "#endif", "#endif"};
 
 stub_helper_state &stub_helpers()
 {
@@ -494,4 +504,96 @@ int32_t stub_input_check_c(const std::string &path, const std::string &name, con
     tdc_write_record("L" + number + " " + name + " RA=FORM=" + form + ", INIT=, VA=");
     ++h.check_number;
     return 0;
+}
+
+int32_t stub_helper_number_c(const c_type_node *type)
+{
+    const int32_t *words = type ? helper_words(type) : nullptr;
+    return words && words[0] > 0 ? words[0] : 0;
+}
+
+void stub_selector_counts_c(c_decl_entry *function)
+{
+    c_function_payload *f = C_function_of(function->symbol->type);
+    for (c_param_entry *e = f ? f->first : nullptr; e; e = e->next) {
+        e->word3 = 0;
+        if (!e->symbol || stub_param_takes_no_mode_c(e, function->symbol->type))
+            continue;
+        if (e->word1 == STUB_C_IN || e->word1 == STUB_C_INOUT)
+            e->word3 = stub_helper_walk_c(e->type, 1);
+    }
+}
+
+void stub_checkin_write_c(const c_decl_entry *function, const std::string &p, int32_t record)
+{
+    const c_function_payload *f = C_function_of(function->symbol->type);
+    bool inputs = false;
+    for (const c_param_entry *e = f ? f->first : nullptr; e; e = e->next)
+        inputs = inputs || (e->symbol && !stub_param_takes_no_mode_c(e, function->symbol->type) &&
+                            (e->word1 == STUB_C_IN || e->word1 == STUB_C_INOUT));
+    const std::string os = "_os" + p, ix = "_ix" + p, r = std::to_string(record);
+    line("void checkin" + p + (prototype() ? "(void)" : "()"));
+    line("{");
+    whole("#if size" + p);
+    if (inputs) {
+        line("struct _si" + p + " * Orlim_ptr_in;");
+        line("unsigned int i;");
+        // The slot pointer is only read by the recorded calls' checks.
+        line("  struct _so" + p + " * Orlim_ptr_out;");
+    }
+    for (const std::string &text :
+         {std::string("int _Orlim_i;"), std::string("XVU_STUB_CNT max;"), std::string("XVU_STUB_CNT open;"),
+          std::string("max=0;"), std::string("open=0;"),
+          "  for (_Orlim_i=0;((_Orlim_i<(size" + p + "))&&(" + os + "[_Orlim_i].min>0));++_Orlim_i)",
+          std::string("  {"), "    if (max < " + os + "[_Orlim_i].max)", std::string("      {"),
+          "        max = " + os + "[_Orlim_i].max;", std::string("      }"),
+          // A range "a..others" ends open as an "others" slot does: the
+          // count then lies between the largest closed max and (~0).
+          "    if (" + os + "[_Orlim_i].max == (XVU_STUB_CNT)(~0)) open = 1;", std::string("  }"),
+          "  EDV_MUET_CHECK(" + r + ",0);"})
+        line(text);
+    usage_count(USE_MUET_CHECK);
+    for (const std::string &text :
+         {"if ((!open)&&((" + os + "[_Orlim_i].min)||(!(" + os + "[_Orlim_i].max))))", std::string("  {"),
+          "       EDV_INTEGER_C(1,0,(xvu_integer)(" + ix + "),0,10,(xvu_integer)(max?max:" + os +
+              "[0].min),(xvu_integer)max);"})
+        line(text);
+    usage_count(USE_EDV_INTEGER);
+    for (const std::string &text :
+         {std::string("  }"), std::string("else"), std::string("  {"),
+          "\t EDV_UNSIGNED_C(1,0,(xvu_unsigned)(" + ix + "),0,10,(xvu_unsigned)max,(xvu_unsigned)(open?(~0):" +
+              os + "[_Orlim_i].max));",
+          std::string("  }")})
+        line(text);
+    usage_count(USE_EDV_UNSIGNED);
+    if (inputs) {
+        for (const std::string &text :
+             {"for (i=0;i<_it" + p + ";++i){", "  Orlim_ptr_in=&(_is" + p + "[i]);", std::string("  {"),
+              std::string("    for (_Orlim_i=0;"), "         ((_Orlim_i<size" + p + "-1)",
+              "\t   &&(" + os + "[_Orlim_i].min)", "\t   &&(  (" + os + "[_Orlim_i].min>Orlim_ptr_in->indice)",
+              "\t      ||(" + os + "[_Orlim_i].max<Orlim_ptr_in->indice)));", std::string("\t  ++_Orlim_i);"),
+              "    Orlim_ptr_out=&(" + os + "[_Orlim_i]);", std::string("  }"),
+              "  EDV_MUET_CHECK(" + r + ", Orlim_ptr_in->indice);"})
+            line(text);
+        usage_count(USE_MUET_CHECK);
+        stub_helpers().check_number = 1;
+        int32_t offset = 0, k = 1;
+        for (const c_param_entry *e = f->first; e; e = e->next, ++k) {
+            if (!e->symbol || stub_param_takes_no_mode_c(e, function->symbol->type) ||
+                !(e->word1 == STUB_C_IN || e->word1 == STUB_C_INOUT))
+                continue;
+            const std::string q = stub_param_name_c(e, k);
+            stub_input_check_c(q, q, e->type, 1, offset, {});
+            offset += e->word3;
+        }
+        line("  }");
+    }
+    whole("#else");
+    line("  EDV_MUET_CHECK(" + r + ",0);");
+    usage_count(USE_MUET_CHECK);
+    line("\t EDV_INTEGER_C(1,0,(xvu_integer)(" + ix + "),0,10,(xvu_integer)-1,(xvu_integer)0);");
+    usage_count(USE_EDV_INTEGER);
+    whole("#endif");
+    line("}");
+    tdc_write_record("M0");
 }

@@ -33,6 +33,10 @@ struct stub_check_loop {
 int32_t stub_input_check_c(const std::string &path, const std::string &name, const c_type_node *type, int32_t depth,
                            int32_t selector_offset, std::vector<stub_check_loop> loops);
 
+// The lines that define _xvcc_unused, the mark of a static function or
+// variable that a program may leave unused.
+extern const char *const stub_unused_guard[7];
+
 // The library-wide numbers of the helpers (reset for a new run).
 struct stub_helper_state {
     int32_t helper_counter = 0;

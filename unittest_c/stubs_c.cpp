@@ -11,6 +11,14 @@
 #include "ut_library.h"
 #include "usage_c.h"
 
+#include "build_variant.h"
+#include "c_decl_iface.h"
+#include "c_model.h"
+#include "c_typeops.h"
+#include "expr_lex.h"
+#include "stub_gen_c.h"
+#include "stub_helpers_c.h"
+
 #include <vector>
 
 namespace {
@@ -21,6 +29,155 @@ std::string prefix_of(const stub_param *record)
 }
 
 void tables_line(const std::string &text) { out_write_folded(text.c_str(), 3); }
+
+uint32_t kind_behind(const c_type_node *type)
+{
+    const c_type_node *t = C_strip(type);
+    return t ? t->kind : C_VOID;
+}
+
+bool function_pointer(const c_type_node *type)
+{
+    const c_type_node *t = C_strip(type);
+    return t && t->kind == C_POINTER && kind_behind(C_pointer_of(t)->pointee) == C_FUNCTION;
+}
+
+bool nil_word(const std::string &value)
+{
+    const std::string v = str_trimmed(value);
+    return v == "NIL" || v == "NONIL";
+}
+
+// An inout value "(input, output)": both halves trimmed; false when it is
+// not so parenthesised or its inside is unbalanced.
+bool inout_pair(const std::string &value, std::string &in, std::string &out)
+{
+    const std::string v = str_trimmed(value);
+    if (v.size() < 2 || v.front() != '(' || v.back() != ')')
+        return false;
+    const std::string inside = v.substr(1, v.size() - 2);
+    int32_t depth = 0;
+    for (char c : inside) {
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (depth < 0)
+            return false;
+    }
+    if (depth != 0)
+        return false;
+    std::vector<std::string> halves;
+    str_split_words(inside.c_str(), ",", halves, 3);
+    in = halves.empty() ? std::string() : str_trimmed(halves[0]);
+    out.clear();
+    for (size_t i = 1; i < halves.size(); ++i)
+        out += (i > 1 ? ", " : "") + halves[i];
+    out = str_trimmed(out);
+    return true;
+}
+
+// A silent VAR statement on a slot member, handed to the variable
+// statements of the build in force.
+void var_statement_c(const std::string &text, bool)
+{
+    ut_handlers().var(text.c_str(), 3, library_target_dialect(), "", 0, 0, 1);
+}
+
+// The text inside the braces a value begins with (none when it does not
+// begin with one).
+bool braces_inside(const std::string &value, std::string &inside)
+{
+    const std::string v = str_trimmed(value);
+    if (v.empty() || v[0] != '{')
+        return false;
+    const char *stop = str_find_stop(v.c_str() + 1, "}", 1);
+    const size_t end = stop && *stop == '}' ? size_t(stop - v.c_str()) : v.size();
+    inside = v.substr(1, end - 1);
+    return true;
+}
+
+int32_t selector_count(const c_type_node *type) { return stub_helper_walk_c(const_cast<c_type_node *>(type), 0); }
+
+void selector_lines(const std::string &slot, const c_type_node *type, const std::string &value, int32_t first,
+                    bool pointer, int32_t depth)
+{
+    if (depth > C_TYPE_DEPTH_LIMIT)
+        return;
+    const c_type_node *t = C_strip(type);
+    if (pointer && t && t->kind == C_POINTER)
+        t = C_strip(C_pointer_of(t)->pointee);
+    if (!t)
+        return;
+    std::string inside;
+    if (!braces_inside(value, inside))
+        return;
+    if (t->kind == C_ARRAY && !C_is_char_string(t)) {
+        // All elements share the selector positions: the first one decides.
+        const size_t brace = inside.find('{');
+        if (brace != std::string::npos)
+            selector_lines(slot, C_array_of(t)->element, inside.substr(brace), first, false, depth + 1);
+        return;
+    }
+    if (t->kind == C_UNION) {
+        const size_t arrow = inside.find("=>");
+        if (arrow == std::string::npos)
+            return;
+        const std::string member = str_trimmed(inside.substr(0, arrow));
+        const std::string member_value = str_trimmed(inside.substr(arrow + 2));
+        if (member_value.empty())
+            return;
+        int32_t i = 0;
+        for (const c_field_entry *f = C_fields_of(t); f; f = f->next, ++i) {
+            if (!f->symbol || !f->symbol->name || member != f->symbol->name)
+                continue;
+            out_write_text_folded((slot + "sel[" + std::to_string(first) + "]=" + std::to_string(i) + ";").c_str(),
+                                  3);
+            if (member_value[0] == '{' && selector_count(f->symbol->type) != 0)
+                selector_lines(slot, f->symbol->type, member_value, first + 1, false, depth + 1);
+            return;
+        }
+        return;
+    }
+    if (t->kind == C_STRUCT) {
+        std::vector<std::string> elements;
+        str_split_words(inside.c_str(), ",", elements, 3);
+        const c_field_entry *next = C_fields_of(t);
+        for (const std::string &element : elements) {
+            std::string e = str_trimmed(element), element_value = e;
+            const c_field_entry *member = nullptr;
+            // name => value or name = value; a brace list is the next member's.
+            size_t cut = std::string::npos, width = 2;
+            if (!e.empty() && e[0] != '{') {
+                cut = e.find("=>");
+                if (cut == std::string::npos && e.find('=') != std::string::npos) {
+                    cut = e.find('=');
+                    width = 1;
+                }
+            }
+            if (cut != std::string::npos) {
+                const std::string name = str_trimmed(e.substr(0, cut));
+                element_value = str_trimmed(e.substr(cut + width));
+                for (const c_field_entry *f = C_fields_of(t); f; f = f->next)
+                    if (f->symbol && f->symbol->name && name == f->symbol->name)
+                        member = f;
+                if (!member)
+                    continue;
+                next = member->next;
+            } else {
+                member = next;
+                if (next)
+                    next = next->next;
+            }
+            if (!member || !member->symbol || element_value.empty() || element_value[0] != '{')
+                continue;
+            if (selector_count(member->symbol->type) == 0)
+                continue;
+            int32_t offset = first;
+            for (const c_field_entry *f = C_fields_of(t); f && f != member; f = f->next)
+                if (f->symbol)
+                    offset += selector_count(f->symbol->type);
+            selector_lines(slot, member->symbol->type, element_value, offset, false, depth + 1);
+        }
+    }
+}
 
 } // namespace
 
@@ -127,9 +284,17 @@ void stub_tables_write_c()
             tables_line("#endif");
         }
     }
+    // The index loops of a stub's check function stand under its slot
+    // count: a stub without slots leaves its loop variables unused. They are
+    // declared again, marked as such.
+    if (c.highest_i > 0)
+        for (const char *text : stub_unused_guard)
+            tables_line(text);
+    for (int32_t i = 1; i <= c.highest_i; ++i)
+        tables_line("static _xvcc_unused ZARN_LOOPVAR_T I" + std::to_string(i) + ";");
 }
 
-void stub_calls_parse_c(const char *stub_name, const char *function_name, const char *, int32_t environment)
+void stub_calls_parse_c(const char *stub_name, const char *function_name, const char *calls, int32_t environment)
 {
     stub_param *record = stub_param_find(stub_name, function_name, 0);
     if (!record) {
@@ -138,7 +303,158 @@ void stub_calls_parse_c(const char *stub_name, const char *function_name, const 
     }
     if (environment && record->current_word != 0)
         return;
-    // The call groups fill the slot_count that the C stub generator declares for
-    // the function; no DEFINE STUB of the C build declares them yet.
-    statement_not_built(language_index == 2 ? "STUB" : "MUET");
+    c_decl_entry *entry = C_find_symbol(function_name, decl_c_table(), "");
+    if (!entry || !entry->symbol)
+        return;
+    if (!entry->symbol->type || entry->symbol->type->kind != C_FUNCTION) {
+        emit_warning_c("MUETUNDEF", function_name);
+        return;
+    }
+    const std::string text = str_trimmed(calls ? calls : "");
+    if (text.empty())
+        return;
+    // The call groups are cut in one pass at their top-level commas.
+    std::vector<std::string> groups;
+    str_split_words(text.c_str(), ",", groups, 3);
+    for (const std::string &cut : groups) {
+        const int32_t k = ++record->saved_word;
+        std::string group = str_trimmed(cut);
+        std::string min = std::to_string(k), max = min;
+        if (!group.empty() && group[0] == '(') {
+            if (record->words[1])
+                emit_error_c("SLICEREQ", function_name);
+        } else {
+            const size_t open = group.find('(');
+            const std::string range = group.substr(0, open);
+            group = open == std::string::npos ? std::string() : group.substr(open);
+            record->words[1] = 1;
+            stub_call_range_c(range, min, max, record->words[2]);
+        }
+        std::string values, ret;
+        if (!group.empty()) {
+            const char *inner = group.c_str() + 1;
+            const char *stop = str_find_stop(inner, ")", 1);
+            if (stop && *stop == ')') {
+                values = str_trimmed(std::string(inner, size_t(stop - inner)));
+                ret = str_trimmed(stop + 1);
+            } else {
+                values = str_trimmed(inner);
+            }
+        }
+        stub_call_to_var_c(entry, record, k, min, max, values, ret);
+    }
+}
+
+void stub_call_range_c(const std::string &range_text, std::string &min, std::string &max, int32_t &open)
+{
+    std::string r = range_text;
+    const size_t arrow = r.find("=>");
+    r = arrow == std::string::npos ? std::string() : str_trimmed(r.substr(0, arrow));
+    const std::string others = language_index == 2 ? "others" : "autres";
+    if (r == others) {
+        min = "0";
+        max = "(~0)";
+        open = 1;
+        return;
+    }
+    open = 0;
+    const size_t dots = r.find("..");
+    if (dots == std::string::npos) {
+        min = r;
+        max = r;
+        return;
+    }
+    min = str_trimmed(r.substr(0, dots));
+    std::string rest = str_trimmed(r.substr(dots + 2));
+    while (!rest.empty() && rest[0] == '.')
+        rest = str_trimmed(rest.substr(1));
+    max = rest;
+    if (max == others) {
+        max = "(~0)";
+        open = 1;
+    }
+}
+
+void stub_call_to_var_c(const c_decl_entry *entry, const stub_param *record, int32_t k, const std::string &min,
+                        const std::string &max, const std::string &values, const std::string &ret)
+{
+    const c_function_payload *f = entry && entry->symbol ? C_function_of(entry->symbol->type) : nullptr;
+    if (!f || entry->symbol->type->kind != C_FUNCTION)
+        return;
+    const std::string b = "_os" + prefix_of(record) + "[" + std::to_string(k - 1) + "].";
+    const char *name = entry->symbol->name;
+    var_statement_c(b + "min , INIT = " + min + ", VA = " + min, false);
+    var_statement_c(b + "max , INIT = " + max + ", VA = " + max, false);
+    if (kind_behind(f->result) != C_VOID || !f->result) {
+        std::string w = ret;
+        if (function_pointer(f->result) && nil_word(w))
+            w += "FUNC";
+        var_statement_c(b + "ret , INIT = " + w + ", VA = " + w, false);
+    }
+    const c_param_entry *first = f->first;
+    if (!first || !first->symbol || (first->symbol->type && first->symbol->type->kind == C_ELLIPSIS) ||
+        kind_behind(first->symbol->type) == C_VOID)
+        return;
+    std::vector<std::string> items;
+    if (!values.empty())
+        str_split_words(values.c_str(), ",", items, 3);
+    size_t next = 0;
+    int32_t selector = 0, position = 1;
+    for (const c_param_entry *e = first; e; e = e->next, ++position) {
+        if (!e->symbol || (e->symbol->type && e->symbol->type->kind == C_ELLIPSIS))
+            break;
+        const std::string q = stub_param_name_c(e, position);
+        const c_type_node *signature = e->symbol->type;
+        const bool funcptr = function_pointer(signature);
+        const int32_t mode = e->word1;
+        if (mode == STUB_C_NO)
+            continue;
+        if (next >= items.size()) {
+            emit_warning_c("NBVALMUET", name);
+            return;
+        }
+        std::string value = str_trimmed(items[next++]);
+        const auto func_rule = [&](std::string &v) {
+            if (funcptr && nil_word(v))
+                v = str_trimmed(v) + "FUNC";
+            v = str_trimmed(v);
+        };
+        const auto input = [&](std::string v) {
+            func_rule(v);
+            ut_c().nonil_permission = 1;
+            ut_c().stub_statement = 1;
+            var_statement_c(b + "_datain." + q + " , INIT = " + v + ", VA = " + v, true);
+            ut_c().nonil_permission = 0;
+            ut_c().stub_statement = 0;
+            if (e->word3 != 0) {
+                stub_selector_lines_c(b, signature, v, selector, 1);
+                selector += e->word3;
+            }
+        };
+        const auto output = [&](std::string v) {
+            func_rule(v);
+            var_statement_c(b + "_dataout." + q + " , INIT = " + v + ", VA = " + v, false);
+        };
+        if (mode == STUB_C_IN) {
+            input(value);
+        } else if (mode == STUB_C_OUT) {
+            output(value);
+        } else {
+            std::string in, out;
+            if (!inout_pair(value, in, out)) {
+                emit_warning_c("VALOMIPAR", q.c_str());
+                return;
+            }
+            input(in);
+            output(out);
+        }
+    }
+    if (next < items.size())
+        emit_warning_c("NBVALMUET", name);
+}
+
+void stub_selector_lines_c(const std::string &slot, const c_type_node *type, const std::string &value,
+                           int32_t first, int32_t pointer_flag)
+{
+    selector_lines(slot, type, value, first, pointer_flag != 0, 0);
 }

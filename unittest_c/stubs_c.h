@@ -3,7 +3,12 @@
 // markers of an element's slots and the tables-file definitions.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+struct c_decl_entry;
+struct c_type_node;
+struct stub_param;
 
 // _xv_check_muets and _xv_init_muets, once per run at the first service.
 void stub_hooks_write_c();
@@ -17,6 +22,15 @@ void stub_tables_write_c();
 // The call groups of a STUB statement (environment flag 1 for the calls of
 // an environment in use).
 void stub_calls_parse_c(const char *stub_name, const char *function_name, const char *calls, int32_t environment);
+// The bounds of a call range ("a", "a..b", "others", "a..others", before
+// its "=>"); open is 1 for a range that ends with "others".
+void stub_call_range_c(const std::string &range, std::string &min, std::string &max, int32_t &open);
+// The VAR statements of one call group on its slot (k from 1).
+void stub_call_to_var_c(const c_decl_entry *function, const stub_param *record, int32_t k, const std::string &min,
+                        const std::string &max, const std::string &values, const std::string &ret);
+// The lines choosing the union members of an expected input.
+void stub_selector_lines_c(const std::string &slot, const c_type_node *type, const std::string &value,
+                           int32_t first, int32_t pointer_flag);
 // A part of a stub reference: blanks outside quoted strings removed, made
 // an identifier.
 void stub_name_part(std::string &text);

@@ -22,6 +22,11 @@
 #ifndef STUB_CALL_IDX_MAX
 #define STUB_CALL_IDX_MAX 256
 #endif
+/* The stubs' call counters are declared to the analyser before the tables
+ * file defines their initial value. */
+#ifndef STUBINACTIVE
+#define STUBINACTIVE = -1
+#endif
 #endif
 
 #define ZARN_LOOPVAR_T int

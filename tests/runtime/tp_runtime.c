@@ -957,7 +957,9 @@ void xvu_c_edv_str(int runtime, int same, const char *value, int number, const c
 {
     static char v[XVU_STRING_SIZE * 4 + 3], l[XVU_STRING_SIZE * 4 + 3], h[XVU_STRING_SIZE * 4 + 3];
     const char *lo = low ? low : "", *hi = high ? high : "";
-    int ok = value != NULL && strcmp(lo, value) <= 0 && strcmp(value, hi) <= 0;
+    /* A null pointer matches only bounds that are null too (a stub's
+     * recorded string input expected NIL). */
+    int ok = value != NULL ? strcmp(lo, value) <= 0 && strcmp(value, hi) <= 0 : low == NULL && high == NULL;
     (void)runtime;
     xvu_quoted(v, sizeof v, value ? value : "(null)");
     xvu_quoted(l, sizeof l, lo);

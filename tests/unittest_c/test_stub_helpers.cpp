@@ -143,12 +143,12 @@ TEST_F(StubHelpersC, AnsiHelpersCompareCopyAndFollowTheUnion)
                              "int _xvcc4( _xvcc_const rec *p,rec *ref,rec *mem,void * store,int * sel)",
                              "  Orlim_res|=strcmp(p->name, ref->name);", "  switch(sel[0]){",
                              "  Orlim_res|=_xvcc4(&(p->r),&(ref->r),&(mem->r),store,&(sel[0]));",
-                             "static int _xvcc_ptr(xvu_pointer ptr, xvu_pointer ref)",
+                             "static _xvcc_unused int _xvcc_ptr(xvu_pointer ptr, xvu_pointer ref)",
                              "  Orlim_res|=_xvcc_str(p->text,ref->text);"})
         EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << text;
     // The guard and the pointer helpers once.
     EXPECT_EQ(text.find("#ifndef _xvcc_const"), text.rfind("#ifndef _xvcc_const"));
-    EXPECT_EQ(text.find("static int _xvcc_str"), text.rfind("static int _xvcc_str"));
+    EXPECT_EQ(text.find("static _xvcc_unused int _xvcc_str"), text.rfind("static _xvcc_unused int _xvcc_str"));
     std::string errors;
     EXPECT_EQ(run(text, number, errors), 0) << errors;
 }
@@ -158,7 +158,7 @@ TEST_F(StubHelpersC, KandRHeads)
     int32_t number = 0, count = 0;
     const std::string text = helpers(0, number, count);
     for (const char *line : {"int _xvcc1( p,ref,mem,store,sel)", "_xvcc_const _xvcc1Param_t *p;", "char * store;",
-                             "static int _xvcc_ptr(ptr, ref)", "char * ptr;"})
+                             "static _xvcc_unused int _xvcc_ptr(ptr, ref)", "char * ptr;"})
         EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << text;
     std::string errors;
     EXPECT_EQ(run(text, number, errors), 0) << errors;

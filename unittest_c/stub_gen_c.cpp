@@ -1,0 +1,618 @@
+// The C stubs of a DEFINE STUB block: its own symbol table, the types
+// copied into it from the program's declarations, the block's data
+// declarations and the parameters of its functions (modes, no-check flags,
+// signature and stored types).
+#include "stub_gen_c.h"
+#include "stub_gen_internal_c.h"
+
+#include "c_analyser.h"
+#include "c_decl_iface.h"
+#include "c_decl_internal.h"
+#include "c_model.h"
+#include "c_print.h"
+#include "c_typeops.h"
+#include "decl_iface.h"
+#include "decl_ops.h"
+#include "expr_tree.h"
+#include "messages.h"
+#include "output.h"
+#include "statements.h"
+#include "stub_params.h"
+#include "sysio.h"
+#include "textutil.h"
+#include "ut_library.h"
+
+#include <cstring>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+c_symbol_table stub_table;
+bool stub_table_live = false;
+std::unordered_set<const c_type_node *> slot_types;
+
+bool english() { return language_index == 2; }
+
+bool same(const char *a, const char *b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
+
+// Messages of the analyses come back to the END DEFINE line.
+void restore_position(int32_t line)
+{
+    const ut_library &lib = ut_lib();
+    set_current_file(lib.input.frame ? lib.input.frame->path.c_str() : lib.input.path.c_str());
+    set_current_line(line);
+}
+
+// ---- Type copies ----
+
+struct copier {
+    const std::string &file;
+    std::set<const c_type_node *> under_way;
+    bool too_deep = false;
+
+    // A declaration printed from the program's table, analysed into the
+    // block's table. The printed text is held whole, whatever its length. A
+    // struct or union tag is printed with its members, the types they name
+    // by their tags (those are copied on their own).
+    void analyse_declaration(c_symbol_rec *symbol)
+    {
+        std::string text;
+        const c_type_node *type = symbol ? symbol->type : nullptr;
+        if (type && (type->kind == C_STRUCT || type->kind == C_UNION) && !symbol->name && !C_fields_of(type)) {
+            // A tag the program only declares.
+            text = std::string(type->kind == C_UNION ? "union " : "struct ") + C_tag_of(type) + ";";
+        } else if (type && (type->kind == C_STRUCT || type->kind == C_UNION) && !symbol->name) {
+            text = std::string(type->kind == C_UNION ? "union " : "struct ") + C_tag_of(type) + " {\n";
+            for (const c_field_entry *f = C_fields_of(type); f; f = f->next) {
+                if (!f->symbol)
+                    continue;
+                std::string specifiers, prefix, suffix;
+                C_print_decl(f->symbol->type, specifiers, prefix, suffix, 0, "", 0, 0);
+                text += C_join_declaration(specifiers, prefix, f->symbol->name ? f->symbol->name : "", suffix);
+                if (f->width)
+                    text += std::string(" : ") + f->width;
+                text += ";\n";
+            }
+            text += "};";
+        } else {
+            C_print_declaration(symbol, text, nullptr, 0, type && type->kind == C_ENUM ? 1 : 0, 0, nullptr);
+        }
+        if (text.empty())
+            return;
+        C_analyse_text(text.c_str(), &stub_table, "", file.c_str(), 0, decl_diag_callback, 0);
+        C_select_table(decl_c_table());
+    }
+
+    void forward(const c_type_node *type)
+    {
+        std::string specifiers, prefix, suffix;
+        C_print_type(type, specifiers, prefix, suffix, 0, "", 0, 0);
+        const std::string text = str_trimmed(specifiers + prefix + suffix) + ";";
+        C_analyse_text(text.c_str(), &stub_table, "", file.c_str(), 0, decl_diag_callback, 0);
+        C_select_table(decl_c_table());
+    }
+
+    void copy(const c_type_node *type, int32_t depth)
+    {
+        for (; type; ++depth) {
+            if (depth > C_TYPE_DEPTH_LIMIT) {
+                if (!too_deep)
+                    emit_error_c("EXPNESTED", file.c_str());
+                too_deep = true;
+                return;
+            }
+            switch (type->kind) {
+            case C_STRUCT:
+            case C_UNION: {
+                const atom tag = C_tag_of(type);
+                if (!tag || !*tag) {
+                    for (const c_field_entry *f = C_fields_of(type); f; f = f->next)
+                        if (f->symbol)
+                            copy(f->symbol->type, depth + 1);
+                    return;
+                }
+                const c_decl_entry *here = C_find_tag(tag, &stub_table, type->kind);
+                if (here && here->symbol && C_fields_of(here->symbol->type))
+                    return;
+                c_decl_entry *main = C_find_tag(tag, decl_c_table(), type->kind);
+                if (!main || !main->symbol || stub_slot_type_c(main->symbol->type))
+                    return;
+                if (here && !C_fields_of(main->symbol->type))
+                    return;
+                if (under_way.count(main->symbol->type)) {
+                    if (!here)
+                        forward(main->symbol->type);
+                    return;
+                }
+                under_way.insert(main->symbol->type);
+                for (const c_field_entry *f = C_fields_of(main->symbol->type); f; f = f->next)
+                    if (f->symbol)
+                        copy(f->symbol->type, depth + 1);
+                under_way.erase(main->symbol->type);
+                analyse_declaration(main->symbol);
+                return;
+            }
+            case C_ENUM: {
+                const atom tag = C_tag_of(type);
+                if (!tag || !*tag || C_find_tag(tag, &stub_table, C_ENUM))
+                    return;
+                if (c_decl_entry *main = C_find_tag(tag, decl_c_table(), C_ENUM))
+                    analyse_declaration(main->symbol);
+                return;
+            }
+            case C_TYPEDEF: {
+                const c_typedef_payload *t = C_typedef_of(type);
+                if (!t || !t->name || C_find_symbol(t->name, &stub_table, ""))
+                    return;
+                c_decl_entry *main = C_find_symbol(t->name, decl_c_table(), "");
+                if (!main || !main->symbol)
+                    return;
+                const c_typedef_payload *named = C_typedef_of(main->symbol->type);
+                if (named && named->aliased)
+                    copy(named->aliased, depth + 1);
+                analyse_declaration(main->symbol);
+                return;
+            }
+            case C_POINTER:
+                type = C_pointer_of(type)->pointee;
+                continue;
+            case C_ARRAY:
+                type = C_array_of(type)->element;
+                continue;
+            case C_QUALIFIER:
+                type = C_qualifier_of(type)->type;
+                continue;
+            case C_FUNCTION: {
+                const c_function_payload *f = C_function_of(type);
+                for (const c_param_entry *e = f->first; e; e = e->next)
+                    if (e->symbol)
+                        copy(e->symbol->type, depth + 1);
+                type = f->result;
+                continue;
+            }
+            default:
+                return;
+            }
+        }
+    }
+};
+
+// The block's data, written unless the program defines them already.
+void stub_write_data_declarations_c()
+{
+    for (int32_t b = 0; b < C_BUCKETS; ++b)
+        for (c_decl_entry *e = stub_table.regions[C_REGION_IDENT][b].head; e; e = e->next) {
+            c_symbol_rec *s = e->symbol;
+            if (!s || !s->name || !s->type)
+                continue;
+            const c_typedef_payload *t = C_typedef_of(s->type);
+            if (t && same(t->name, s->name))
+                continue;
+            const c_type_node *behind = C_strip(s->type);
+            if (behind && behind->kind == C_FUNCTION)
+                continue;
+            const c_decl_entry *main = C_find_symbol(s->name, decl_c_table(), "");
+            if (main && main->symbol && !(main->symbol->storage & C_STORAGE_EXTERN))
+                continue;
+            std::string text;
+            C_print_declaration(s, text, nullptr, 0, 0, 1, nullptr);
+            if (text.empty())
+                continue;
+            decl_ops().declare(text.c_str(), "", decl_current_file(), decl_current_line());
+            out_write_line_folded(text.c_str());
+        }
+}
+
+// A constant tree: numbers and the operators of constant expressions only.
+bool constant_tree(const expr_node *node)
+{
+    std::vector<const expr_node *> stack{node};
+    while (!stack.empty()) {
+        const expr_node *n = stack.back();
+        stack.pop_back();
+        if (!n)
+            return false;
+        switch (n->kind) {
+        case EXPR_INT:
+            break;
+        case EXPR_PAREN:
+        case EXPR_UNARY:
+            stack.push_back(n->a);
+            break;
+        case EXPR_BINARY:
+            stack.push_back(n->a);
+            stack.push_back(n->b);
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// The stub tail: "10" when empty; a constant below 1 is refused for 10.
+std::string capacity_text_c(const char *tail)
+{
+    const std::string text = str_trimmed(tail ? tail : "");
+    if (text.empty())
+        return "10";
+    char *preprocessed = nullptr;
+    decl_prepro_text(text.c_str(), 1, nullptr, 0, &preprocessed);
+    std::string expanded;
+    if (preprocessed) {
+        strip_line_directives(preprocessed, expanded);
+        mem_free(preprocessed);
+    }
+    expanded = str_trimmed(expanded);
+    expr_node *tree = expanded.empty() ? nullptr : decl_analyse_expr_c(expanded.c_str());
+    bool refused = false;
+    if (tree && constant_tree(tree)) {
+        int32_t value = 0;
+        decl_eval_const_expr_c(tree, &value);
+        refused = value < 1;
+    }
+    decl_free_expr(&tree);
+    if (refused) {
+        emit_error_c("NBAPPNULL", text.c_str());
+        return "10";
+    }
+    return text;
+}
+
+// ---- Mode words ----
+
+const char *const mode_words[8] = {"_in", "_IN", "_out", "_OUT", "_inout", "_INOUT", "_no", "_NO"};
+
+// The qualifiers of the qualifiers met first on the way from the declarator to
+// the base type: a qualifier node and the qualifiers on the chain of words
+// that follow it, or those that follow a node, in order.
+std::vector<c_type_node **> qualifier_slots(c_type_node **slot)
+{
+    std::vector<c_type_node **> found;
+    for (int32_t depth = 0; slot && *slot && depth < C_TYPE_DEPTH_LIMIT; ++depth) {
+        c_type_node *t = *slot;
+        if (t->kind == C_QUALIFIER)
+            found.push_back(slot);
+        c_type_node **word = &t->next;
+        for (int32_t guard = 0; *word && guard < C_TYPE_DEPTH_LIMIT; ++guard, word = &(*word)->next)
+            if ((*word)->kind == C_QUALIFIER)
+                found.push_back(word);
+        if (!found.empty())
+            return found;
+        if (t->kind == C_POINTER)
+            slot = &C_pointer_of(t)->pointee;
+        else if (t->kind == C_ARRAY)
+            slot = &C_array_of(t)->element;
+        else
+            break;
+    }
+    return found;
+}
+
+std::vector<std::string> words_of(const char *text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char *p = text ? text : "";; ++p) {
+        if (*p == ' ' || *p == '\t' || *p == 0) {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+            if (*p == 0)
+                break;
+        } else {
+            word += *p;
+        }
+    }
+    return words;
+}
+
+void words_put_back(c_type_node **slot, const std::vector<std::string> &words)
+{
+    c_qualifier_payload *q = C_qualifier_of(*slot);
+    if (words.empty()) {
+        // The qualifier leaves the type: what it qualified, or the words
+        // after it on the chain, take its place.
+        c_type_node *rest = (*slot)->next;
+        if (q->type) {
+            c_type_node *tail = q->type;
+            for (int32_t guard = 0; tail->next && guard < C_TYPE_DEPTH_LIMIT; ++guard)
+                tail = tail->next;
+            if (tail != rest)
+                tail->next = rest;
+            *slot = q->type;
+        } else {
+            *slot = rest;
+        }
+        return;
+    }
+    std::string joined;
+    for (const std::string &w : words)
+        joined += (joined.empty() ? "" : " ") + w;
+    q->word = atom_intern(joined.c_str());
+}
+
+} // namespace
+
+void stub_slot_type_mark_c(const c_type_node *type)
+{
+    if (type)
+        slot_types.insert(type);
+}
+
+bool stub_slot_type_c(const c_type_node *type) { return slot_types.count(type) != 0; }
+
+c_symbol_table *stub_symbol_table_c() { return stub_table_live ? &stub_table : nullptr; }
+
+int32_t param_nocheck_take_c(c_param_entry *parameter)
+{
+    if (!parameter || !parameter->symbol)
+        return 0;
+    int32_t found = 0;
+    std::vector<c_type_node **> qualifiers = qualifier_slots(&parameter->symbol->type);
+    // From the last, so that a qualifier leaving the chain moves no slot
+    // still to be read.
+    for (size_t i = qualifiers.size(); i-- > 0;) {
+        std::vector<std::string> words = words_of(C_qualifier_of(*qualifiers[i])->word), kept;
+        for (const std::string &w : words)
+            if (w != "_nocheck" && w != "_NOCHECK")
+                kept.push_back(w);
+        if (kept.size() == words.size())
+            continue;
+        found = 1;
+        words_put_back(qualifiers[i], kept);
+    }
+    return found;
+}
+
+int32_t param_mode_take_c(c_param_entry *parameter)
+{
+    if (!parameter || !parameter->symbol)
+        return 8;
+    std::vector<c_type_node **> qualifiers = qualifier_slots(&parameter->symbol->type);
+    if (qualifiers.empty())
+        return 8;
+    c_type_node **slot = qualifiers.back();
+    std::vector<std::string> words = words_of(C_qualifier_of(*slot)->word);
+    if (words.empty())
+        return 8;
+    for (int32_t i = 0; i < 8; ++i)
+        if (words.back() == mode_words[i]) {
+            words.pop_back();
+            words_put_back(slot, words);
+            return i;
+        }
+    return 8;
+}
+
+c_type_node *stub_type_copy_c(c_type_node *type)
+{
+    C_select_table(&stub_table);
+    c_type_node *copy = C_copy_type(nullptr, type, &stub_table, 0, nullptr, nullptr);
+    // "const" is cut out of every qualifier of the copy, so that the qualifiers
+    // and records can be assigned.
+    c_type_node *t = copy;
+    for (int32_t depth = 0; t && depth < C_TYPE_DEPTH_LIMIT; ++depth) {
+        if (t->kind == C_QUALIFIER) {
+            c_qualifier_payload *q = C_qualifier_of(t);
+            std::string words = q->prefixed ? "" : (q->word ? q->word : "");
+            for (size_t at = words.find("const"); at != std::string::npos; at = words.find("const"))
+                words.erase(at, 5);
+            q->word = atom_intern(str_trimmed(words).c_str());
+            t = q->type;
+        } else if (t->kind == C_POINTER) {
+            t = C_pointer_of(t)->pointee;
+        } else if (t->kind == C_ARRAY) {
+            t = C_array_of(t)->element;
+        } else {
+            break;
+        }
+    }
+    C_select_table(decl_c_table());
+    return copy;
+}
+
+c_type_node *stub_parameter_type_c(c_type_node *declared, int32_t mode)
+{
+    const c_type_node *behind = C_strip(declared);
+    C_select_table(&stub_table);
+    c_type_node *result = nullptr;
+    const bool by_address = mode == STUB_C_OUT || mode == STUB_C_INOUT;
+    if (!behind) {
+        result = C_copy_type(nullptr, declared, &stub_table, 0, nullptr, nullptr);
+    } else {
+        switch (behind->kind) {
+        case C_INTEGRAL:
+        case C_FLOATING:
+        case C_POINTER:
+        case C_ENUM:
+        case C_FUNCTION:
+        case C_VOID: {
+            c_type_node *copy = C_copy_type(nullptr, declared, &stub_table, 0, nullptr, nullptr);
+            result = by_address ? C_make_type(C_POINTER, C_make_pointer_payload(copy)) : copy;
+            break;
+        }
+        case C_STRUCT:
+        case C_UNION:
+            result = C_make_type(C_POINTER, C_make_pointer_payload(declared));
+            break;
+        case C_ARRAY:
+            if (C_is_char_string(behind))
+                result = C_make_type(C_POINTER, C_make_pointer_payload(C_copy_type(
+                                                    nullptr, C_array_of(behind)->element, &stub_table, 0, nullptr,
+                                                    nullptr)));
+            else
+                result = C_copy_type(nullptr, declared, &stub_table, 0, nullptr, nullptr);
+            break;
+        default:
+            break;
+        }
+    }
+    C_select_table(decl_c_table());
+    return result;
+}
+
+int32_t stub_param_takes_no_mode_c(const c_param_entry *parameter, const c_type_node *function)
+{
+    const c_type_node *t = parameter && parameter->symbol ? parameter->symbol->type : nullptr;
+    if (t && t->kind == C_ELLIPSIS)
+        return 1;
+    const c_function_payload *f = C_function_of(function);
+    const bool lone = f && f->first == parameter && !parameter->next;
+    return lone && parameter->symbol && !parameter->symbol->name && t && t->kind == C_VOID ? 1 : 0;
+}
+
+std::string stub_param_name_c(const c_param_entry *parameter, int32_t position)
+{
+    if (parameter && parameter->symbol && parameter->symbol->name && *parameter->symbol->name)
+        return parameter->symbol->name;
+    return "Orlim_P_" + std::to_string(position);
+}
+
+void stub_prepro_analyse_c(const char *text, c_symbol_table *table, const char *scope, const char *file,
+                           int32_t line, int32_t flag)
+{
+    char *out = nullptr;
+    decl_prepro_text(text, 0, file, uint32_t(line), &out);
+    if (out) {
+        C_analyse_text(out, table, scope, file, line, decl_diag_callback, flag);
+        mem_free(out);
+    }
+    C_select_table(decl_c_table());
+}
+
+int32_t stub_declare_parameters_c(c_decl_entry *function)
+{
+    c_symbol_rec *symbol = function->symbol;
+    c_function_payload *f = C_function_of(symbol->type);
+    // The input and output counts are kept in the function's payload.
+    f->word1 = 0;
+    f->word2 = 0;
+    c_decl_entry *earlier_entry = C_find_symbol(symbol->name, decl_c_table(), "");
+    c_function_payload *earlier = earlier_entry && earlier_entry->symbol && earlier_entry->symbol->type &&
+                                          earlier_entry->symbol->type->kind == C_FUNCTION
+                                      ? C_function_of(earlier_entry->symbol->type)
+                                      : nullptr;
+    const bool pairing = earlier && earlier->first;
+    if (pairing)
+        for (c_param_entry *n = f->first, *o = earlier->first; n && o; n = n->next, o = o->next) {
+            if (!n->symbol || !o->symbol)
+                continue;
+            if (!n->symbol->name)
+                n->symbol->name = o->symbol->name;
+            else if (!o->symbol->name || !same(o->symbol->name, n->symbol->name))
+                o->symbol->name = n->symbol->name;
+        }
+    int32_t result = 0, k = 1;
+    c_param_entry *o = pairing ? earlier->first : nullptr;
+    for (c_param_entry *e = f->first; e; e = e->next, ++k) {
+        c_param_entry *old = o;
+        if (o)
+            o = o->next;
+        if (!e->symbol)
+            continue;
+        e->word1 = STUB_C_IN;
+        e->word2 = 0;
+        e->word3 = 0;
+        if (stub_param_takes_no_mode_c(e, symbol->type)) {
+            e->type = e->symbol->type;
+            continue;
+        }
+        const int32_t nocheck = param_nocheck_take_c(e);
+        const int32_t word = param_mode_take_c(e);
+        int32_t mode = STUB_C_IN;
+        if (word == 6 || word == 7) {
+            mode = STUB_C_NO;
+        } else if (word == 4 || word == 5) {
+            mode = STUB_C_INOUT;
+            ++f->word1;
+            ++f->word2;
+        } else if (word == 2 || word == 3) {
+            mode = STUB_C_OUT;
+            ++f->word2;
+        } else {
+            ++f->word1;
+        }
+        if (mode == STUB_C_IN || mode == STUB_C_INOUT)
+            result = 1;
+        c_type_node *declared = e->symbol->type;
+        c_type_node *signature = stub_parameter_type_c(declared, mode);
+        if (old && old->symbol) {
+            C_select_table(decl_c_table());
+            c_type_node *kept = C_copy_type(nullptr, old->symbol->type, decl_c_table(), 0, nullptr, nullptr);
+            if (C_compare_types(signature, old->symbol->type) == 2)
+                emit_warning_c("LISPARINC", symbol->name);
+            old->word1 = uint8_t(mode);
+            old->word2 = uint8_t(nocheck);
+            signature = kept;
+        } else if (pairing) {
+            emit_warning_c("PARINCDEC", stub_param_name_c(e, k).c_str());
+        }
+        e->word1 = uint8_t(mode);
+        e->word2 = uint8_t(nocheck);
+        e->type = stub_type_copy_c(declared);
+        e->symbol->type = signature;
+    }
+    if (o) {
+        const bool lone_void = !f->first && earlier->count == 1 && !o->next && o->symbol && !o->symbol->name &&
+                               o->symbol->type && o->symbol->type->kind == C_VOID;
+        if (lone_void) {
+            C_select_table(&stub_table);
+            c_symbol_rec *s = C_make_symbol(nullptr, C_make_type(C_VOID, nullptr), nullptr);
+            c_param_entry *p = C_make_member_entry(s, nullptr, nullptr);
+            p->type = s->type;
+            f->first = f->last = p;
+            f->count = 1;
+            C_select_table(decl_c_table());
+        } else {
+            emit_warning_c("LISPARINC", symbol->name);
+        }
+    }
+    return result;
+}
+
+void write_definition_comment_c(const char *stub_name, const char *stub_tail, const char *pending_code,
+                                int32_t counter)
+{
+    const std::string s = stub_name ? stub_name : "";
+    const int32_t line = get_current_line();
+    C_table_init(&stub_table);
+    stub_table_live = true;
+    const char *stub_word = english() ? "stub" : "muet";
+    out_write_line_folded((std::string("/* ") + (english() ? "begin" : "debut") + " " + stub_word + " " + s +
+                           " */").c_str());
+    param_modes_declare();
+    copier c{s, {}};
+    c_symbol_table *main = decl_c_table();
+    for (int32_t region : {C_REGION_TAG, C_REGION_IDENT})
+        for (int32_t b = 0; b < C_BUCKETS; ++b)
+            for (c_decl_entry *e = main->regions[region][b].head; e; e = e->next)
+                if (e->symbol && e->symbol->type)
+                    c.copy(e->symbol->type, 0);
+    std::string code;
+    strip_line_directives(pending_code ? pending_code : "", code);
+    C_analyse_text(code.c_str(), &stub_table, "", decl_current_file(), get_current_line() - 1, decl_diag_callback,
+                   1);
+    C_select_table(main);
+    restore_position(line);
+    stub_write_data_declarations_c();
+    restore_position(line);
+    const std::string tail = capacity_text_c(stub_tail);
+    std::vector<c_decl_entry *> functions;
+    for (int32_t b = 0; b < C_BUCKETS; ++b)
+        for (c_decl_entry *e = stub_table.regions[C_REGION_IDENT][b].head; e; e = e->next)
+            if (e->symbol && e->symbol->name && e->symbol->type && e->symbol->type->kind == C_FUNCTION)
+                functions.push_back(e);
+    for (c_decl_entry *e : functions) {
+        stub_function_generate_c(e, s, tail, line);
+        restore_position(line);
+    }
+    (void)counter; // the running record number is read where each record is written
+    param_modes_undeclare();
+    out_write_line_folded(("/* fin " + std::string(stub_word) + " " + s + " */").c_str());
+    stub_table_live = false;
+    C_table_free(&stub_table);
+    C_select_table(main);
+}

@@ -1,0 +1,33 @@
+// What the parts of the C stub generator share among themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct c_decl_entry;
+struct c_type_node;
+
+// The parameters' modes, no-check flags, signature and stored types; the
+// input and output counts into the function's payload (word1, word2). 1
+// when the function has an input.
+int32_t stub_declare_parameters_c(c_decl_entry *function);
+// One stubbed function of the block.
+void stub_function_generate_c(c_decl_entry *function, const std::string &stub_name, const std::string &tail,
+                              int32_t line);
+// The helper number of an array, struct or union (0 for none).
+int32_t stub_helper_number_c(const c_type_node *type);
+// The selector counts of a function's inputs and the helpers they need.
+void stub_selector_counts_c(c_decl_entry *function);
+
+// The three printed parts of a type: prefix (its specifiers, without the
+// trailing blank), middle (the part before the name) and suffix.
+struct stub_printed {
+    std::string prefix, middle, suffix;
+};
+stub_printed stub_print_c(const c_type_node *type);
+// The slot structure of an earlier stub, declared to the program's table:
+// no later block needs a copy of it (marked by the stub that declares it).
+void stub_slot_type_mark_c(const c_type_node *type);
+bool stub_slot_type_c(const c_type_node *type);
+// A generated line: lines that begin with '#' whole, the others folded.
+void stub_line_c(const std::string &text);
