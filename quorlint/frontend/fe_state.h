@@ -52,8 +52,8 @@ enum fe_tok_flag : uint8_t {
 };
 
 // The ends kept along long chains: open addressing over the nodes'
-// addresses, grown at half full. A chain asks one node after the other, so
-// a probe touches one slot, not a list node of its own.
+// addresses, grown at two thirds full. A chain asks one node after the
+// other, so a probe touches one slot, not a list node of its own.
 class fe_chain_end_table {
 public:
     bool empty() const { return used_ == 0; }
@@ -73,7 +73,7 @@ public:
     // keeps the node's end; a node kept already keeps its first one
     void emplace(const clang::Stmt *s, clang::SourceLocation end)
     {
-        if (2 * (used_ + 1) > slots_.size())
+        if (3 * (used_ + 1) > 2 * slots_.size())
             grow();
         for (size_t h = hash(s) & mask_;; h = (h + 1) & mask_) {
             slot &k = slots_[h];
