@@ -22,7 +22,7 @@ thread_local int fe_constant_scope::depth_ = 0;
 namespace {
 
 // The answers of one scope: open addressing over the node addresses,
-// grown at half full; a scope's end empties the table by a new stamp.
+// grown at two thirds full; a scope's end empties the table by a new stamp.
 struct memo_slot {
     const Expr *key = nullptr;
     uint32_t stamp = 0;
@@ -53,7 +53,7 @@ struct memo_table {
     }
     void put(const Expr *e, const fe_constant_answer &a)
     {
-        if (2 * (used + 1) > slots.size())
+        if (3 * (used + 1) > 2 * slots.size())
             grow();
         const size_t mask = slots.size() - 1;
         for (size_t h = hash(e) & mask;; h = (h + 1) & mask) {

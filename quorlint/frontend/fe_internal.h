@@ -39,12 +39,13 @@ clang::SourceLocation fe_end_loc(const clang::Stmt *s);
 // What the integer evaluation of an expression without side effects gave,
 // asked once per node: the parse is over when the checks ask, so the
 // answer stays. evaluated is false where the node has no integer value.
+// 16 bytes: the tables that keep answers per node stay small
 struct fe_constant_answer {
+    int64_t value = 0;          // the value as a 64-bit integer
+    int value_bits = -1;        // the bits the value needs (its sign apart)
     bool evaluated = false;
     bool is_unsigned = false;
     bool fits = false;          // of at most 64 significant bits, or unsigned
-    int64_t value = 0;          // the value as a 64-bit integer
-    int value_bits = -1;        // the bits the value needs (its sign apart)
 };
 const fe_constant_answer &fe_constant_of(const clang::Expr *e);
 // The answer of Clang's evaluator, kept for the unit (fe_constant_of outside

@@ -379,9 +379,15 @@ struct replay {
     void place_unit_events(const fe_unit &u, uint32_t first)
     {
         walk.clear();
-        // a unit mostly has about as many events as the one before it: its
-        // list is made that large at once, not grown step by step
-        walk.reserve(last_walk);
+        // the tokens the events name: the first token of the unit at each
+        // event's location
+        const fe_unit_tokens &index = fe_unit_tokens::of(u, first);
+        // a unit mostly has about as many events as the one before it, and
+        // seldom more than two a token: its list is made that large at
+        // once, not grown (and copied) step by step; the room it does not
+        // fill is never touched
+        constexpr size_t events_a_token = 2;
+        walk.reserve(std::max(last_walk, events_a_token * size_t(index.end() - index.first())));
         fe_walk_declarations(u.decls, u.mode, wanted, walk);
         // the entity events follow, each placed by its own token
         size_t parser_events = walk.size();
@@ -390,9 +396,6 @@ struct replay {
         last_walk = walk.size();
         if (walk.empty())
             return;
-        // the tokens the events name: the first token of the unit at each
-        // event's location
-        const fe_unit_tokens &index = fe_unit_tokens::of(u, first);
         // events mostly come several to a location: the last answer is
         // kept
         uint32_t asked_raw = 0, answer = UINT32_MAX;

@@ -8,6 +8,7 @@
 
 #include <clang/Basic/SourceLocation.h>
 #include <clang/Basic/TokenKinds.h>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -48,6 +49,67 @@ enum fe_tok_flag : uint8_t {
     fe_tf_cleaned = 1,           // its spelling differs from its text (line splices), or it is longer
                                  // than fe_tok_max_length: in the side table
     fe_tf_identifier = 2,        // an identifier or keyword
+};
+
+// The ends kept along long chains: open addressing over the nodes'
+// addresses, grown at two thirds full. A chain asks one node after the
+// other, so a probe touches one slot, not a list node of its own.
+class fe_chain_end_table {
+public:
+    bool empty() const { return used_ == 0; }
+    // the end kept for the node, or null
+    const clang::SourceLocation *find(const clang::Stmt *s) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        for (size_t h = hash(s) & mask_;; h = (h + 1) & mask_) {
+            const slot &k = slots_[h];
+            if (k.key == s)
+                return &k.end;
+            if (!k.key)
+                return nullptr;
+        }
+    }
+    // keeps the node's end; a node kept already keeps its first one
+    void emplace(const clang::Stmt *s, clang::SourceLocation end)
+    {
+        if (3 * (used_ + 1) > 2 * slots_.size())
+            grow();
+        for (size_t h = hash(s) & mask_;; h = (h + 1) & mask_) {
+            slot &k = slots_[h];
+            if (k.key == s)
+                return;
+            if (!k.key) {
+                k = slot{s, end};
+                ++used_;
+                return;
+            }
+        }
+    }
+
+private:
+    struct slot {
+        const clang::Stmt *key = nullptr;
+        clang::SourceLocation end;
+    };
+    static size_t hash(const clang::Stmt *s)
+    {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(s)) * 0x9E3779B97F4A7C15ull) >> 20);
+    }
+    void grow()
+    {
+        std::vector<slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, slot{});
+        mask_ = slots_.size() - 1;
+        used_ = 0;
+        for (const slot &k : old)
+            if (k.key)
+                emplace(k.key, k.end);
+    }
+    std::vector<slot> slots_;
+    size_t mask_ = 0;
+    size_t used_ = 0;
 };
 
 struct fe_recorded_diag {
@@ -112,7 +174,7 @@ struct fe_front_end_state {
     std::unordered_map<const void *, int> typedef_ids;   // typedef names' result-file ids
     // the ends of the statements and expressions of a long chain (an
     // else-if chain, a run of casts), kept once asked (fe_end_loc)
-    std::unordered_map<const clang::Stmt *, clang::SourceLocation> chain_ends;
+    fe_chain_end_table chain_ends;
 
     // replay state
     source_position current;

@@ -67,10 +67,11 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
             break;
     }
     end_ = end;
-    // a table at most half full, kept across units (cleared, not freed)
+    // a table at most two thirds full, kept across units (cleared, not
+    // freed)
     const uint32_t n = end - first;
     uint64_t cap = 16;
-    while (cap < 2 * uint64_t(n))
+    while (2 * cap < 3 * uint64_t(n))
         cap *= 2;
     // the mask and the table in locals: a slot's store cannot change them
     const uint32_t mask = uint32_t(cap - 1);

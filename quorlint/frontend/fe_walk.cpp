@@ -60,25 +60,28 @@ SourceLocation fe_end_loc(const Stmt *s)
 {
     if (!s)
         return SourceLocation();
+    // a node without an ending part ends where Clang says (none is kept)
+    const Stmt *part = ending_part(s);
+    if (!part)
+        return s->getEndLoc();
     auto *kept = fe_st ? &fe_st->chain_ends : nullptr;
     const Stmt *last = s;
     size_t links = 0;
     SourceLocation end;
     bool known = false;
     for (;;) {
+        if (!part)
+            break;
         if (kept && !kept->empty()) {
-            auto at = kept->find(last);
-            if (at != kept->end()) {
-                end = at->second;
+            if (const SourceLocation *at = kept->find(last)) {
+                end = *at;
                 known = true;
                 break;
             }
         }
-        const Stmt *part = ending_part(last);
-        if (!part)
-            break;
         last = part;
         ++links;
+        part = ending_part(last);
     }
     if (!known)
         end = last->getEndLoc();

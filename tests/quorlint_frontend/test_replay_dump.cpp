@@ -511,4 +511,47 @@ TEST(ReplayDump, TokensKeepTheirTextAtEveryLength)
     }
 }
 
+// A chain of conditional operators, one link a line, long enough that the
+// ends along it are kept and their table grows several times: every event
+// an operand's end places (the parse results of the false operands, the
+// operators' ends, the full expression and the initializer's end) lands at
+// the chain's last token, every other one on its link's own line.
+TEST(ReplayDump, EndsAlongALongConditionalChainAreTheChainsEnd)
+{
+    for (int links : {20, 300, 3000}) {
+        std::string source = "int c =\n";
+        for (int i = 0; i < links; ++i)
+            source += "1 ? 1 :\n";
+        source += "1;\n";
+        dump_run r;
+        r.sink.skip.erase(fe_ev_expr_hook);
+        std::vector<std::string> got = r.run(source);
+        const std::string last = "t.c:" + std::to_string(links + 2) + ":1";
+        size_t at_last = 0, hooks_at_last = 0;
+        std::vector<int> per_line(size_t(links) + 3, 0);
+        for (const std::string &line : got) {
+            if (line.find(" " + last) != std::string::npos) {
+                ++at_last;
+                hooks_at_last += line.starts_with("expr-hook ");
+                continue;
+            }
+            const size_t colon = line.find("t.c:");
+            if (colon != std::string::npos)
+                ++per_line[size_t(std::stoi(line.substr(colon + 4)))];
+        }
+        // each link's false operand and its operator end there, and the
+        // initializer's operand: two hooks a link and one
+        EXPECT_EQ(size_t(2 * links + 1), hooks_at_last) << links;
+        EXPECT_NE(std::find(got.begin(), got.end(), "full-expression " + last + " ?"), got.end()) << links;
+        EXPECT_NE(std::find(got.begin(), got.end(), "initializer-end " + last + " c"), got.end()) << links;
+        // a link's condition (begin, full expression, end), its operator
+        // with its hook, and its true operand's parse result; the first
+        // link's line also begins the initializer
+        for (int i = 2; i < links + 2; ++i)
+            ASSERT_EQ(i == 2 ? 7 : 6, per_line[size_t(i)]) << links << " links, line " << i;
+        EXPECT_EQ(0u, fe_replay_order_faults()) << links;
+        fe_terminate();
+    }
+}
+
 } // namespace
