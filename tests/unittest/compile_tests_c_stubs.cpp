@@ -141,8 +141,9 @@ TEST(CompileCStubs, CallGroupsGiveEndMarkersAndSlotCounts)
         const ut_result r = ut_compile_case(dir, c_case(f_script(x.statements)));
         EXPECT_EQ(x.marker != nullptr && has_text_line(r.program, x.marker), x.marker != nullptr)
             << x.statements << r.program;
-        if (!x.marker)
+        if (!x.marker) {
             EXPECT_FALSE(has(r.program, "].min=0;")) << x.statements << r.program;
+        }
         EXPECT_TRUE(has_text_line(r.tables, x.size)) << x.statements << r.tables;
         EXPECT_EQ(has(r.messages, "-E-SLICEREQ,  [t.ptu:18] Wrong or missing slice expresion, stub f"),
                   x.slice_error)
@@ -302,8 +303,9 @@ TEST(CompileCStubs, CallOrderArrayTypeByStubCount)
         const ut_result r = ut_compile_case(dir, c);
         EXPECT_TRUE(has_text_line(r.tables, std::string("static ") + x.type + " _xv_call_order[STUB_CALL_IDX_MAX];"))
             << x.functions;
-        if (c.build)
+        if (c.build) {
             EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        }
     }
 }
 
@@ -515,8 +517,9 @@ TEST(CompileCStubs, EarlierDeclarationsOfTheFunction)
             EXPECT_TRUE(has(r.messages, x.warning)) << x.block << "\n" << r.messages;
         else
             EXPECT_FALSE(has(r.messages, "PARINC")) << x.block << "\n" << r.messages;
-        if (!x.warning)
+        if (!x.warning) {
             EXPECT_EQ(r.gxx_status, 0) << x.block << r.gxx_errors;
+        }
     }
 }
 

@@ -206,7 +206,7 @@ TEST_F(StubCallsC, UnionSelectorsOfTheInputs)
     const std::string p = stub("SD", "int f(union val _in u, struct wrap _in w);");
     stub_calls_parse_c("SD", "f", "({f => 1.5}, {1, {i => 2}, {f => 3}}) 0", 0);
     const std::string text = program();
-    for (const std::string line : {"_os" + p + "[0].sel[0]=1;", "_os" + p + "[0].sel[1]=0;",
+    for (const std::string &line : {"_os" + p + "[0].sel[0]=1;", "_os" + p + "[0].sel[1]=0;",
                                    "_os" + p + "[0].sel[2]=1;"})
         EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << "\n" << text;
     // A member named after "=>" in a struct value, an unknown union member.
