@@ -847,19 +847,16 @@ static void macro_unlink(macro_node *node)
 static uintptr_t stack_base = 0;
 static uintptr_t stack_budget = 0;
 
-// The budget from the stack limit, read once per process: callers that
-// preprocess many short texts would otherwise pay a system call each.
-// The stack limit is read once: every preprocessed text enters here, and a
-// compiler preprocesses thousands of small texts.
+// The budget from the stack limit, read once per process: every
+// preprocessed text enters here, and callers that preprocess many short
+// texts would otherwise pay a system call each.
 static uintptr_t stack_budget_of_limit()
 {
     static const uintptr_t budget = [] {
         struct rlimit limit;
         uint64_t size = 8u << 20;
-        if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-            size = uint64_t(limit.rlim_cur);
-        else if (getrlimit(RLIMIT_STACK, &limit) == 0)
-            size = 256u << 20;
+        if (getrlimit(RLIMIT_STACK, &limit) == 0)
+            size = limit.rlim_cur != RLIM_INFINITY ? uint64_t(limit.rlim_cur) : uint64_t(256u << 20);
         if (size > (256u << 20))
             size = 256u << 20;
         return uintptr_t(size / 2);
