@@ -139,7 +139,11 @@ extern void (*NONILFUNC)(void);
 #define EDV_CHRONO_MUET_C(record, failed, calls) xvu_c_chrono_muet((record), (failed), (calls))
 #define EDV_MUET_CHECK(record, failed) xvu_c_muet_check((record), (failed))
 #define COMP_STR_C(a, b) xvu_c_comp_str((a), (b))
-#define _XVCC_FUNCPTR(a, b) ((a) != (b))
+/* A function pointer input against its expected value: 1 when they differ.
+ * An expected NONILFUNC accepts any non-null pointer, as _xvcc_ptr does for
+ * NONIL. */
+#define _XVCC_FUNCPTR(a, b) \
+    ((size_t)(b) == (size_t)NONILFUNC ? (a) == 0 : (size_t)(a) != (size_t)(b))
 #define XVU_MEMCPY(d, s, n) memcpy((d), (s), (n))
 #define XVU_STRCPY(d, s) strcpy((d), (s))
 

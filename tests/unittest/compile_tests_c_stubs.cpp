@@ -475,6 +475,28 @@ TEST(CompileCStubs, NoCheckInoutSelectorsAndNonilRun)
     EXPECT_TRUE(has(p, " 1 PASS\n") && has(p, " 2 PASS\n")) << r.trace;
 }
 
+// A function pointer input: NONIL accepts any function, NIL only the null
+// pointer; the third call passes none where a function is expected.
+TEST(CompileCStubs, FunctionPointerInputsAgainstNilAndNonil)
+{
+    temp_dir dir;
+    const std::string script = "HEADER demo, 1.0, , nominal\nBEGIN\nINCLUDE CODE sut.h\n"
+                               "DEFINE STUB S\n#int k(cb_t _in cb);\n#int twice(int v) { return 2 * v; }\nEND DEFINE\n"
+                               "SERVICE Alpha\nTEST T1\nFAMILY nominal\nELEMENT\n"
+                               "STUB S.k (NONIL) 1, (NIL) 2, (NONIL) 3\n"
+                               "#{ if (k(twice) != 1 || k(0) != 2 || k(0) != 3) RUPT(8); }\n"
+                               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    const ut_result r = ut_compile_case(dir, c_case(script));
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 1) << r.trace;
+    EXPECT_FALSE(has(r.trace, "RUPT")) << r.trace;
+    std::string k;
+    for (const std::string &l : text_lines(r.trace))
+        if (l.rfind("CHRONO_MUET_CPP", 0) == 0)
+            k += l.substr(l.find(' ', l.find(' ') + 1)) + "\n";
+    EXPECT_EQ(k, " 1 PASS\n 2 PASS\n 3 FAIL\n") << r.trace;
+}
+
 TEST(CompileCStubs, EnvironmentCallsRun)
 {
     temp_dir dir;
