@@ -68,54 +68,82 @@ const char *rule_label(rule_id rule)
 }
 
 // The head of a violation's console line, the bytes of the format
-// "%s:%d:%-9s column %-3d  %s:", built without the format.
-void append_line_head(std::string &head, const std::string &name, int line, const char *tag, int column,
-                      const char *label)
+// "%s:%d:%-9s column %-3d  " (the label and its ':' follow), built without
+// the format. Its start up to the column number is kept for the last name,
+// line and tag (a tag is one of console_tag's texts): reports come mostly
+// several to a line.
+void append_line_head(std::string &head, const std::string &name, int line, const char *tag, int column)
 {
-    // the usual head (a name and a label of usual length) in a local
-    // buffer appended at once; else the name first and the rest after it
-    const size_t label_length = std::strlen(label);
-    char text[320];
-    char *middle = text;
-    const bool fits = name.size() + label_length <= sizeof text - 64;
-    if (fits) {
-        std::memcpy(text, name.data(), name.size());
-        middle = text + name.size();
-    } else {
-        head += name;
+    thread_local std::string start, start_name;
+    thread_local int start_line = 0;
+    thread_local const char *start_tag = nullptr;
+    if (!start_tag || tag != start_tag || line != start_line || name != start_name) {
+        start_name = name;
+        start_line = line;
+        start_tag = tag;
+        // ":line:tag column " (a number of at most 11 characters, a tag of
+        // at most 8 padded to 9, the fixed text)
+        char text[40];
+        char *at = text;
+        *at++ = ':';
+        at = std::to_chars(at, at + 12, line).ptr;
+        *at++ = ':';
+        const size_t tag_length = std::strlen(tag);
+        std::memcpy(at, tag, tag_length);
+        at += tag_length;
+        for (size_t i = tag_length; i < 9; ++i)
+            *at++ = ' ';
+        std::memcpy(at, " column ", 8);
+        at += 8;
+        start = name;
+        start.append(text, size_t(at - text));
     }
-    // ":line:tag column N  " (two numbers of at most 11 characters, a tag
-    // of at most 8 padded to 9, the fixed text)
-    char *at = middle;
-    *at++ = ':';
-    at = std::to_chars(at, at + 12, line).ptr;
-    *at++ = ':';
-    const size_t tag_length = std::strlen(tag);
-    std::memcpy(at, tag, tag_length);
-    at += tag_length;
-    for (size_t i = tag_length; i < 9; ++i)
-        *at++ = ' ';
-    std::memcpy(at, " column ", 8);
-    at += 8;
-    char *digits = at;
-    at = std::to_chars(at, at + 12, column).ptr;
-    for (ptrdiff_t i = at - digits; i < 3; ++i)
+    head += start;
+    // "N  ", the number padded to three
+    char text[16];
+    char *at = std::to_chars(text, text + 12, column).ptr;
+    for (ptrdiff_t i = at - text; i < 3; ++i)
         *at++ = ' ';
     *at++ = ' ';
     *at++ = ' ';
-    if (!fits) {
-        head.append(text, size_t(at - text));
-        head.append(label, label_length);
-        head += ':';
-        return;
-    }
-    std::memcpy(at, label, label_length);
-    at += label_length;
-    *at++ = ':';
     head.append(text, size_t(at - text));
 }
 
 void append_rule_message(std::string &out, rule_id rule, const char *names, const source_position *second);
+
+// The end of a rule's console line when it is reported without names and
+// without a second position: its label, its message and the line's end,
+// the same for every such report, made at the rule's first one and again
+// when the rule is given another label or message text (a text's address
+// names it). A message with a %param% placeholder is made at each report:
+// null.
+const std::string *plain_line_tail(rule_id rule, const char *label)
+{
+    struct tail {
+        const char *label = nullptr;
+        const char *message = nullptr;
+        bool made = false;
+        bool per_report = false;
+        std::string text;
+    };
+    thread_local tail tails[RULE_COUNT];
+    tail &t = tails[rule];
+    const char *message = get_rule_message(rule);
+    if (!t.made || t.message != message || t.label != label) {
+        t.label = label;
+        t.message = message;
+        t.made = true;
+        t.per_report = message && std::strstr(message, "%param%");
+        t.text.clear();
+        if (!t.per_report) {
+            t.text += label;
+            t.text += ':';
+            append_rule_message(t.text, rule, nullptr, nullptr);
+            t.text += '\n';
+        }
+    }
+    return t.per_report ? nullptr : &t.text;
+}
 
 struct diag_row {
     int32_t number;
@@ -166,7 +194,9 @@ void report_rule(rule_id rule, const source_position *pos, const char *names, co
     if (severity == RULE_SEVERITY_UNPLUGGED)
         return;
     const char *tag = console_tag(severity);
-    fe_line_info li;
+    // kept from one report to the next: the file's name is copied into
+    // storage it already has
+    thread_local fe_line_info li;
     if (pos && pos->sequence != 0 && fe_map_sequence(pos->sequence, &li)) {
         if (li.file->system_header && !system_header_switch)
             return;
@@ -180,9 +210,17 @@ void report_rule(rule_id rule, const source_position *pos, const char *names, co
                     // the line is built whole in one kept buffer and written once
                     thread_local std::string line;
                     line.clear();
-                    append_line_head(line, li.presumed_name, int(li.line), tag, int(pos->column), rule_label(rule));
-                    append_rule_message(line, rule, names, second);
-                    line += '\n';
+                    append_line_head(line, li.presumed_name, int(li.line), tag, int(pos->column));
+                    const char *label = rule_label(rule);
+                    const std::string *tail = names || second ? nullptr : plain_line_tail(rule, label);
+                    if (tail) {
+                        line += *tail;
+                    } else {
+                        line += label;
+                        line += ':';
+                        append_rule_message(line, rule, names, second);
+                        line += '\n';
+                    }
                     console_write(line.data(), line.size());
                 }
             }
