@@ -114,33 +114,32 @@ void append_rule_message(std::string &out, rule_id rule, const char *names, cons
 // The end of a rule's console line when it is reported without names and
 // without a second position: its label, its message and the line's end,
 // the same for every such report, made at the rule's first one and again
-// when the rule is given another label or message text (a text's address
-// names it). A message with a %param% placeholder is made at each report:
-// null.
+// when the rule is given another label or message text (a message's
+// address names it, as for the cut of its parts; a label is compared as
+// text). A message with a %param% placeholder is made at each report: null.
 const std::string *plain_line_tail(rule_id rule, const char *label)
 {
     struct tail {
-        const char *label = nullptr;
         const char *message = nullptr;
         bool made = false;
         bool per_report = false;
-        std::string text;
+        size_t label_length = 0;
+        std::string text;   // the label, ':', the message, '\n'
     };
     thread_local tail tails[RULE_COUNT];
     tail &t = tails[rule];
     const char *message = get_rule_message(rule);
-    if (!t.made || t.message != message || t.label != label) {
-        t.label = label;
+    const bool same_label = t.made && std::strncmp(t.text.data(), label, t.label_length) == 0 &&
+                            label[t.label_length] == '\0';
+    if (!same_label || t.message != message) {
         t.message = message;
         t.made = true;
         t.per_report = message && std::strstr(message, "%param%");
-        t.text.clear();
-        if (!t.per_report) {
-            t.text += label;
-            t.text += ':';
-            append_rule_message(t.text, rule, nullptr, nullptr);
-            t.text += '\n';
-        }
+        t.label_length = std::strlen(label);
+        t.text.assign(label, t.label_length);
+        t.text += ':';
+        append_rule_message(t.text, rule, nullptr, nullptr);
+        t.text += '\n';
     }
     return t.per_report ? nullptr : &t.text;
 }

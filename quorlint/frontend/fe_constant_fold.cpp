@@ -194,6 +194,12 @@ void operands_of(const Expr *e, const Expr *out[3], unsigned *count)
 // table, another's from the evaluator.
 fe_constant_answer answer_of_operand(const Expr *o)
 {
+    // an integer literal's answer is its value, as the evaluator gives it,
+    // read without the evaluator's table
+    if (const auto *l = dyn_cast<IntegerLiteral>(o))
+        if (!l->isValueDependent() && !l->isTypeDependent() && !l->containsErrors() &&
+            l->getType()->isIntegralOrEnumerationType())
+            return fe_constant_answer_of(llvm::APSInt(l->getValue(), l->getType()->isUnsignedIntegerType()));
     if (fe_constant_folds(o))
         if (const fe_constant_answer *a = memo.find(o))
             return *a;
