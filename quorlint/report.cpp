@@ -67,12 +67,11 @@ const char *rule_label(rule_id rule)
     return label;
 }
 
-// The head of a violation's console line, the bytes of the format
-// "%s:%d:%-9s column %-3d  " (the label and its ':' follow), built without
-// the format. Its start up to the column number is kept for the last name,
-// line and tag (a tag is one of console_tag's texts): reports come mostly
-// several to a line.
-void append_line_head(std::string &head, const std::string &name, int line, const char *tag, int column)
+// The start of a violation's console line up to its column number, the
+// bytes "%s:%d:%-9s column " of the format, kept for the last name, line and
+// tag (a tag is one of console_tag's texts): reports come mostly several to
+// a line.
+const std::string &line_start(const std::string &name, int line, const char *tag)
 {
     thread_local std::string start, start_name;
     thread_local int start_line = 0;
@@ -98,15 +97,20 @@ void append_line_head(std::string &head, const std::string &name, int line, cons
         start = name;
         start.append(text, size_t(at - text));
     }
-    head += start;
-    // "N  ", the number padded to three
-    char text[16];
-    char *at = std::to_chars(text, text + 12, column).ptr;
-    for (ptrdiff_t i = at - text; i < 3; ++i)
+    return start;
+}
+
+// The column and the blanks after it, "%-3d  " of the format, at at (room
+// for 16 bytes); the end of what was written.
+char *put_column(char *at, int column)
+{
+    char *const digits = at;
+    at = std::to_chars(at, at + 12, column).ptr;
+    for (ptrdiff_t i = at - digits; i < 3; ++i)
         *at++ = ' ';
     *at++ = ' ';
     *at++ = ' ';
-    head.append(text, size_t(at - text));
+    return at;
 }
 
 void append_rule_message(std::string &out, rule_id rule, const char *names, const source_position *second);
@@ -206,21 +210,34 @@ void report_rule(rule_id rule, const source_position *pos, const char *names, co
                 if (old == console_cap) {
                     std::fputs("Rulewarden: More rule violations found. See report for details.\n", stdout);
                 } else {
-                    // the line is built whole in one kept buffer and written once
-                    thread_local std::string line;
-                    line.clear();
-                    append_line_head(line, li.presumed_name, int(li.line), tag, int(pos->column));
+                    const std::string &start = line_start(li.presumed_name, int(li.line), tag);
                     const char *label = rule_label(rule);
                     const std::string *tail = names || second ? nullptr : plain_line_tail(rule, label);
-                    if (tail) {
-                        line += *tail;
+                    char text[512];
+                    if (tail && start.size() + 16 + tail->size() <= sizeof text) {
+                        // the usual line: its kept start and rule end around
+                        // the column, in one local buffer written at once
+                        char *at = text;
+                        std::memcpy(at, start.data(), start.size());
+                        at = put_column(at + start.size(), int(pos->column));
+                        std::memcpy(at, tail->data(), tail->size());
+                        at += tail->size();
+                        console_write(text, size_t(at - text));
                     } else {
-                        line += label;
-                        line += ':';
-                        append_rule_message(line, rule, names, second);
-                        line += '\n';
+                        // else built whole in one kept buffer and written once
+                        thread_local std::string line;
+                        line = start;
+                        line.append(text, size_t(put_column(text, int(pos->column)) - text));
+                        if (tail) {
+                            line += *tail;
+                        } else {
+                            line += label;
+                            line += ':';
+                            append_rule_message(line, rule, names, second);
+                            line += '\n';
+                        }
+                        console_write(line.data(), line.size());
                     }
-                    console_write(line.data(), line.size());
                 }
             }
         }

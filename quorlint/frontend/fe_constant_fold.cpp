@@ -219,6 +219,15 @@ operand operand_value(const Expr *o, const ASTContext &ctx)
     if (!o || !small_integer(o->getType(), ctx))
         return r;
     r.integer = true;
+    // an integer literal holds its value at its type's width and signedness:
+    // what the answer below would give back, without the round trip
+    if (const auto *l = dyn_cast<IntegerLiteral>(o))
+        if (!l->isValueDependent() && !l->isTypeDependent() && !l->containsErrors() &&
+            l->getValue().getBitWidth() == int_width(o->getType(), ctx)) {
+            r.known = true;
+            r.value = llvm::APSInt(l->getValue(), o->getType()->isUnsignedIntegerOrEnumerationType());
+            return r;
+        }
     fe_constant_answer a = answer_of_operand(o);
     if (!a.evaluated || !a.fits)
         return r;
