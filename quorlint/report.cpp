@@ -68,36 +68,46 @@ const char *rule_label(rule_id rule)
 }
 
 // The start of a violation's console line up to its column number, the
-// bytes "%s:%d:%-9s column " of the format, kept for the last name, line and
-// tag (a tag is one of console_tag's texts): reports come mostly several to
-// a line.
+// bytes "%s:%d:%-9s column " of the format, kept for the two names, lines
+// and tags (a tag is one of console_tag's texts) asked last: reports come
+// mostly several to a line, often of two severities in turn.
 const std::string &line_start(const std::string &name, int line, const char *tag)
 {
-    thread_local std::string start, start_name;
-    thread_local int start_line = 0;
-    thread_local const char *start_tag = nullptr;
-    if (!start_tag || tag != start_tag || line != start_line || name != start_name) {
-        start_name = name;
-        start_line = line;
-        start_tag = tag;
-        // ":line:tag column " (a number of at most 11 characters, a tag of
-        // at most 8 padded to 9, the fixed text)
-        char text[40];
-        char *at = text;
-        *at++ = ':';
-        at = std::to_chars(at, at + 12, line).ptr;
-        *at++ = ':';
-        const size_t tag_length = std::strlen(tag);
-        std::memcpy(at, tag, tag_length);
-        at += tag_length;
-        for (size_t i = tag_length; i < 9; ++i)
-            *at++ = ' ';
-        std::memcpy(at, " column ", 8);
-        at += 8;
-        start = name;
-        start.append(text, size_t(at - text));
-    }
-    return start;
+    struct kept_start {
+        const char *tag = nullptr;   // null: not made yet
+        int line = 0;
+        std::string name;
+        std::string text;
+    };
+    thread_local kept_start kept[2];
+    thread_local int last = 0;   // the one asked last; the other is made again
+    auto same = [&](const kept_start &k) { return k.tag == tag && k.line == line && k.name == name; };
+    if (same(kept[last]))
+        return kept[last].text;
+    last = 1 - last;
+    kept_start &k = kept[last];
+    if (same(k))
+        return k.text;
+    k.tag = tag;
+    k.line = line;
+    k.name = name;
+    // ":line:tag column " (a number of at most 11 characters, a tag of at
+    // most 8 padded to 9, the fixed text)
+    char text[40];
+    char *at = text;
+    *at++ = ':';
+    at = std::to_chars(at, at + 12, line).ptr;
+    *at++ = ':';
+    const size_t tag_length = std::strlen(tag);
+    std::memcpy(at, tag, tag_length);
+    at += tag_length;
+    for (size_t i = tag_length; i < 9; ++i)
+        *at++ = ' ';
+    std::memcpy(at, " column ", 8);
+    at += 8;
+    k.text = name;
+    k.text.append(text, size_t(at - text));
+    return k.text;
 }
 
 // The column and the blanks after it, "%-3d  " of the format, at at (room
