@@ -67,26 +67,34 @@ const char *rule_label(rule_id rule)
     return label;
 }
 
-// The head of a violation's console line, the bytes of the format
-// "%s:%d:%-9s column %-3d  %s:", built without the format.
-void append_line_head(std::string &head, const std::string &name, int line, const char *tag, int column,
-                      const char *label)
+// The start of a violation's console line up to its column number, the
+// bytes "%s:%d:%-9s column " of the format, kept for the two names, lines
+// and tags (a tag is one of console_tag's texts) asked last: reports come
+// mostly several to a line, often of two severities in turn.
+const std::string &line_start(const std::string &name, int line, const char *tag)
 {
-    // the usual head (a name and a label of usual length) in a local
-    // buffer appended at once; else the name first and the rest after it
-    const size_t label_length = std::strlen(label);
-    char text[320];
-    char *middle = text;
-    const bool fits = name.size() + label_length <= sizeof text - 64;
-    if (fits) {
-        std::memcpy(text, name.data(), name.size());
-        middle = text + name.size();
-    } else {
-        head += name;
-    }
-    // ":line:tag column N  " (two numbers of at most 11 characters, a tag
-    // of at most 8 padded to 9, the fixed text)
-    char *at = middle;
+    struct kept_start {
+        const char *tag = nullptr;   // null: not made yet
+        int line = 0;
+        std::string name;
+        std::string text;
+    };
+    thread_local kept_start kept[2];
+    thread_local int last = 0;   // the one asked last; the other is made again
+    auto same = [&](const kept_start &k) { return k.tag == tag && k.line == line && k.name == name; };
+    if (same(kept[last]))
+        return kept[last].text;
+    last = 1 - last;
+    kept_start &k = kept[last];
+    if (same(k))
+        return k.text;
+    k.tag = tag;
+    k.line = line;
+    k.name = name;
+    // ":line:tag column " (a number of at most 11 characters, a tag of at
+    // most 8 padded to 9, the fixed text)
+    char text[40];
+    char *at = text;
     *at++ = ':';
     at = std::to_chars(at, at + 12, line).ptr;
     *at++ = ':';
@@ -97,25 +105,58 @@ void append_line_head(std::string &head, const std::string &name, int line, cons
         *at++ = ' ';
     std::memcpy(at, " column ", 8);
     at += 8;
-    char *digits = at;
+    k.text = name;
+    k.text.append(text, size_t(at - text));
+    return k.text;
+}
+
+// The column and the blanks after it, "%-3d  " of the format, at at (room
+// for 16 bytes); the end of what was written.
+char *put_column(char *at, int column)
+{
+    char *const digits = at;
     at = std::to_chars(at, at + 12, column).ptr;
     for (ptrdiff_t i = at - digits; i < 3; ++i)
         *at++ = ' ';
     *at++ = ' ';
     *at++ = ' ';
-    if (!fits) {
-        head.append(text, size_t(at - text));
-        head.append(label, label_length);
-        head += ':';
-        return;
-    }
-    std::memcpy(at, label, label_length);
-    at += label_length;
-    *at++ = ':';
-    head.append(text, size_t(at - text));
+    return at;
 }
 
 void append_rule_message(std::string &out, rule_id rule, const char *names, const source_position *second);
+
+// The end of a rule's console line when it is reported without names and
+// without a second position: its label, its message and the line's end,
+// the same for every such report, made at the rule's first one and again
+// when the rule is given another label or message text (a message's
+// address names it, as for the cut of its parts; a label is compared as
+// text). A message with a %param% placeholder is made at each report: null.
+const std::string *plain_line_tail(rule_id rule, const char *label)
+{
+    struct tail {
+        const char *message = nullptr;
+        bool made = false;
+        bool per_report = false;
+        size_t label_length = 0;
+        std::string text;   // the label, ':', the message, '\n'
+    };
+    thread_local tail tails[RULE_COUNT];
+    tail &t = tails[rule];
+    const char *message = get_rule_message(rule);
+    const bool same_label = t.made && std::strncmp(t.text.data(), label, t.label_length) == 0 &&
+                            label[t.label_length] == '\0';
+    if (!same_label || t.message != message) {
+        t.message = message;
+        t.made = true;
+        t.per_report = message && std::strstr(message, "%param%");
+        t.label_length = std::strlen(label);
+        t.text.assign(label, t.label_length);
+        t.text += ':';
+        append_rule_message(t.text, rule, nullptr, nullptr);
+        t.text += '\n';
+    }
+    return t.per_report ? nullptr : &t.text;
+}
 
 struct diag_row {
     int32_t number;
@@ -166,7 +207,9 @@ void report_rule(rule_id rule, const source_position *pos, const char *names, co
     if (severity == RULE_SEVERITY_UNPLUGGED)
         return;
     const char *tag = console_tag(severity);
-    fe_line_info li;
+    // kept from one report to the next: the file's name is copied into
+    // storage it already has
+    thread_local fe_line_info li;
     if (pos && pos->sequence != 0 && fe_map_sequence(pos->sequence, &li)) {
         if (li.file->system_header && !system_header_switch)
             return;
@@ -177,13 +220,34 @@ void report_rule(rule_id rule, const source_position *pos, const char *names, co
                 if (old == console_cap) {
                     std::fputs("Rulewarden: More rule violations found. See report for details.\n", stdout);
                 } else {
-                    // the line is built whole in one kept buffer and written once
-                    thread_local std::string line;
-                    line.clear();
-                    append_line_head(line, li.presumed_name, int(li.line), tag, int(pos->column), rule_label(rule));
-                    append_rule_message(line, rule, names, second);
-                    line += '\n';
-                    console_write(line.data(), line.size());
+                    const std::string &start = line_start(li.presumed_name, int(li.line), tag);
+                    const char *label = rule_label(rule);
+                    const std::string *tail = names || second ? nullptr : plain_line_tail(rule, label);
+                    char text[512];
+                    if (tail && start.size() + 16 + tail->size() <= sizeof text) {
+                        // the usual line: its kept start and rule end around
+                        // the column, in one local buffer written at once
+                        char *at = text;
+                        std::memcpy(at, start.data(), start.size());
+                        at = put_column(at + start.size(), int(pos->column));
+                        std::memcpy(at, tail->data(), tail->size());
+                        at += tail->size();
+                        console_write(text, size_t(at - text));
+                    } else {
+                        // else built whole in one kept buffer and written once
+                        thread_local std::string line;
+                        line = start;
+                        line.append(text, size_t(put_column(text, int(pos->column)) - text));
+                        if (tail) {
+                            line += *tail;
+                        } else {
+                            line += label;
+                            line += ':';
+                            append_rule_message(line, rule, names, second);
+                            line += '\n';
+                        }
+                        console_write(line.data(), line.size());
+                    }
                 }
             }
         }

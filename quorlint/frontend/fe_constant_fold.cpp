@@ -97,12 +97,41 @@ thread_local memo_table memo;
 
 const ASTContext *context() { return fe_ast_context(); }
 
+// The context's integer width of a type, kept for the two types asked last:
+// the nodes of a tree are mostly of one or two types, and the context finds
+// each answer through its table of type sizes. The types are the context's
+// own: a scope's start forgets them (a scope lies within one unit).
+struct width_slot {
+    const void *type = nullptr;
+    unsigned width = 0;
+};
+thread_local width_slot widths[2];
+
+void forget_widths()
+{
+    widths[0] = widths[1] = width_slot{};
+}
+
+unsigned int_width(QualType t, const ASTContext &ctx)
+{
+    const void *key = t.getAsOpaquePtr();
+    if (widths[0].type == key)
+        return widths[0].width;
+    if (widths[1].type == key) {
+        std::swap(widths[0], widths[1]);
+        return widths[0].width;
+    }
+    widths[1] = widths[0];
+    widths[0] = {key, ctx.getIntWidth(t)};
+    return widths[0].width;
+}
+
 // An integer type the answers hold whole.
 bool small_integer(QualType t, const ASTContext &ctx)
 {
     if (t.isNull() || !t->isIntegralOrEnumerationType() || t->isDependentType() || !t->isConstantSizeType())
         return false;
-    return ctx.getIntWidth(t) <= 64;
+    return int_width(t, ctx) <= 64;
 }
 
 bool integral_cast(CastKind k) { return k == CK_IntegralCast || k == CK_NoOp || k == CK_IntegralToBoolean; }
@@ -165,6 +194,12 @@ void operands_of(const Expr *e, const Expr *out[3], unsigned *count)
 // table, another's from the evaluator.
 fe_constant_answer answer_of_operand(const Expr *o)
 {
+    // an integer literal's answer is its value, as the evaluator gives it,
+    // read without the evaluator's table
+    if (const auto *l = dyn_cast<IntegerLiteral>(o))
+        if (!l->isValueDependent() && !l->isTypeDependent() && !l->containsErrors() &&
+            l->getType()->isIntegralOrEnumerationType())
+            return fe_constant_answer_of(llvm::APSInt(l->getValue(), l->getType()->isUnsignedIntegerType()));
     if (fe_constant_folds(o))
         if (const fe_constant_answer *a = memo.find(o))
             return *a;
@@ -184,12 +219,21 @@ operand operand_value(const Expr *o, const ASTContext &ctx)
     if (!o || !small_integer(o->getType(), ctx))
         return r;
     r.integer = true;
+    // an integer literal holds its value at its type's width and signedness:
+    // what the answer below would give back, without the round trip
+    if (const auto *l = dyn_cast<IntegerLiteral>(o))
+        if (!l->isValueDependent() && !l->isTypeDependent() && !l->containsErrors() &&
+            l->getValue().getBitWidth() == int_width(o->getType(), ctx)) {
+            r.known = true;
+            r.value = llvm::APSInt(l->getValue(), o->getType()->isUnsignedIntegerOrEnumerationType());
+            return r;
+        }
     fe_constant_answer a = answer_of_operand(o);
     if (!a.evaluated || !a.fits)
         return r;
     r.known = true;
     llvm::APSInt v(llvm::APInt(64, uint64_t(a.value), !a.is_unsigned), a.is_unsigned);
-    r.value = v.extOrTrunc(ctx.getIntWidth(o->getType()));
+    r.value = v.extOrTrunc(int_width(o->getType(), ctx));
     r.value.setIsUnsigned(o->getType()->isUnsignedIntegerOrEnumerationType());
     return r;
 }
@@ -201,13 +245,13 @@ fe_constant_answer truth_answer(bool b, const Expr *e, const ASTContext &ctx)
 {
     QualType t = e->getType();
     return value_answer(
-        llvm::APSInt(llvm::APInt(ctx.getIntWidth(t), b ? 1 : 0), t->isUnsignedIntegerOrEnumerationType()));
+        llvm::APSInt(llvm::APInt(int_width(t, ctx), b ? 1 : 0), t->isUnsignedIntegerOrEnumerationType()));
 }
 
 // Whether an operand's value has the node's own width and signedness.
 bool of_type(const operand &o, const Expr *e, const ASTContext &ctx)
 {
-    return o.value.getBitWidth() == ctx.getIntWidth(e->getType()) &&
+    return o.value.getBitWidth() == int_width(e->getType(), ctx) &&
            o.value.isUnsigned() == e->getType()->isUnsignedIntegerOrEnumerationType();
 }
 
@@ -236,7 +280,7 @@ fe_constant_answer fold(const Expr *e, const ASTContext &ctx, bool *unsure)
         QualType to = e->getType();
         if (c->getCastKind() == CK_IntegralToBoolean || to->isBooleanType())
             return truth_answer(o.value.getBoolValue(), e, ctx);
-        llvm::APSInt v = o.value.extOrTrunc(ctx.getIntWidth(to));
+        llvm::APSInt v = o.value.extOrTrunc(int_width(to, ctx));
         v.setIsUnsigned(to->isUnsignedIntegerOrEnumerationType());
         return value_answer(v);
     }
@@ -374,8 +418,10 @@ fe_constant_answer fold(const Expr *e, const ASTContext &ctx, bool *unsure)
 
 fe_constant_scope::fe_constant_scope()
 {
-    if (depth_++ == 0)
+    if (depth_++ == 0) {
         memo.clear();
+        forget_widths();
+    }
 }
 
 fe_constant_scope::~fe_constant_scope()

@@ -721,11 +721,15 @@ fe_expr_list fe_expr_operand_list(fe_expr h)
             if (const auto *ce = dyn_cast_or_null<Expr>(c))
                 out.push_back(handle(ce));
         return out;
-    case Stmt::ConditionalOperatorClass:
-        for (const Stmt *c : static_cast<const ConditionalOperator *>(e)->children())
-            if (const auto *ce = dyn_cast_or_null<Expr>(c))
+    case Stmt::ConditionalOperatorClass: {
+        // the node's children in their order: condition, true and false
+        // operands
+        const auto *q = static_cast<const ConditionalOperator *>(e);
+        for (const Expr *ce : {q->getCond(), q->getTrueExpr(), q->getFalseExpr()})
+            if (ce)
                 out.push_back(handle(ce));
         return out;
+    }
     default:
         break;
     }

@@ -56,6 +56,8 @@ int fe_pp_include_fault(fe_pp p);
 
 // The spelling as written in the source.
 std::string fe_pp_lexeme_text(fe_pp p);
+// The length of that spelling, without reading it.
+size_t fe_pp_lexeme_length(fe_pp p);
 
 // --- #if and #elif (fe_ev_conditional) ------------------------------------------
 

@@ -839,6 +839,13 @@ std::string fe_pp_lexeme_text(fe_pp p)
     return std::string(c, p->last_seq);
 }
 
+size_t fe_pp_lexeme_length(fe_pp p)
+{
+    if (!p || p->kind != fe_ev_lexeme || !fe_st)
+        return 0;
+    return p->last_seq;
+}
+
 std::vector<fe_line_token> fe_pp_definition_tokens(fe_pp p)
 {
     if (!p || p->kind != fe_ev_macro_defined)

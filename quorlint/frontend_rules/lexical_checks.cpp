@@ -121,6 +121,10 @@ void lexeme(const fe_event &e)
         report_rule_at(QVR_40_20, &e.pos);
         return;
     }
+    // a number of one character (a digit) has no prefix, no suffix and no
+    // octal form: its text is not read
+    if (e.detail == fe_lx_number && fe_pp_lexeme_length(e.pp) < 2)
+        return;
     std::string s = fe_pp_lexeme_text(e.pp);
     if (e.detail == fe_lx_number)
         number(s, e.pos);

@@ -128,6 +128,47 @@ TEST_F(Reporting, ConsoleLineHeadOnBothSidesOfTheBufferLimit)
     }
 }
 
+// Reports without names come in runs on one line of one file: each line is
+// the same whether its start and its rule's end are made afresh or kept from
+// the report before. Interleaved here: plain reports and reports with names
+// of one rule, two files with the same line numbers, a warning and an error
+// on one line, a label and a message changed between two runs, a message
+// with a parameter.
+TEST_F(Reporting, KeptLineStartsAndRuleEndsFollowTheirReports)
+{
+    probe_hooks h;
+    rule_catalogue[QVR_20_70].message = "param %param%.";
+    rule_catalogue[QVR_20_70].default_param = "P1";
+    h.at_violation = [](const source_position &p) {
+        report_rule_at(QVR_10_10, &p);
+        report_rule_names(QVR_10_10, &p, "n");
+        report_rule_at(QVR_10_10, &p);
+        report_rule_at(QVR_20_60, &p);
+        report_rule_at(QVR_20_70, &p);
+    };
+    dir.write("b.h", "int V;\n");
+    const std::string a = dir.file("a.c"), b = dir.file("b.h");
+    const std::string msg60 = get_rule_message(QVR_20_60);
+    auto expected = [&](const std::string &file, int line, const std::string &label60, const char *param) {
+        const std::string head = file + ":" + std::to_string(line);
+        return head + ":          column 5    QVR_10_10:ANSI C error: %name%\n" + head +
+               ":          column 5    QVR_10_10:ANSI C error: n\n" + head +
+               ":          column 5    QVR_10_10:ANSI C error: %name%\n" + head + ":Warning:  column 5    " +
+               label60 + ":" + msg60 + "\n" + head + ":Warning:  column 5    QVR_20_70:param " + param + ".\n";
+    };
+    settings.include_dirs = {{dir.path(), false}};
+    const std::string source = "int V;\n#include \"b.h\"\nint V;\n";
+    EXPECT_EQ(expected(a, 1, "QVR_20_60", "P1") + expected(b, 1, "QVR_20_60", "P1") + expected(a, 3, "QVR_20_60", "P1"),
+              run(source, h));
+    // another label of the same length, and another parameter: the kept
+    // end of the first run is not used
+    const std::string label = "QVR_20_6X";
+    rule_catalogue[QVR_20_60].label = label.c_str();
+    rule_catalogue[QVR_20_70].default_param = "P2";
+    reset_reporting();
+    EXPECT_EQ(expected(a, 1, label, "P2") + expected(b, 1, label, "P2") + expected(a, 3, label, "P2"), run(source, h));
+}
+
 TEST_F(Reporting, ViolationsWithoutPositionAndInfoViolations)
 {
     probe_hooks h;
