@@ -547,3 +547,44 @@ TEST(CompileCStubs, CheckSuppressionLeavesNoChronoCall)
     EXPECT_FALSE(has_text_line(r.records, "M7 S f")) << r.records;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
 }
+
+// A block copies the program's types as they stand at its END DEFINE: those
+// declared after an earlier block, a typedef of a struct declared before or
+// after it, an enum, a type in the bucket of an entry redeclared since, or of
+// the entries a VAR statement's type probe entered and removed.
+TEST(CompileCStubs, LaterBlocksSeeTypesDeclaredSinceEarlierOnes)
+{
+    struct row {
+        const char *before;  // program lines before the first block
+        bool service;        // a service with a VAR statement between the blocks
+        const char *between; // program lines between the blocks
+        const char *type;    // of the second block's input z
+        const char *check;   // a part of z's check in the second block
+    };
+    const char *const helper = "(z,&(Orlim_ptr_out->_datain.z),&(Orlim_ptr_in->_datain.z)";
+    const row rows[] = {
+        {"", false, "#struct later { int u; int v; };\n", "struct later", helper},
+        {"#struct early { int e; };\n", false, "#typedef struct early early_t;\n", "early_t", helper},
+        {"", false, "#struct later { int u; int v; };\n#typedef struct later later_t;\n", "later_t", helper},
+        {"", false, "#enum colour { RED, GREEN };\n", "enum colour", "Orlim_res|=(Orlim_ptr_out->_datain.z != z);"},
+        // w and m share a bucket of the table: w's type is replaced in place.
+        {"#extern int w;\n", false, "#int w;\n#struct later { int u; int v; };\n#typedef struct later m;\n", "m",
+         helper},
+        // e shares the bucket of the probe's entry.
+        {"#struct later { int u; int v; };\n", true, "#typedef struct later e;\n", "e", helper},
+    };
+    for (const row &x : rows) {
+        const std::string service = "TEST T\nFAMILY nominal\nELEMENT\nVAR level, INIT = 1, EV = 1\n#level = 1;\n"
+                                    "END ELEMENT\nEND TEST\nEND SERVICE\n";
+        const std::string script = std::string("HEADER demo, 1.0, , nominal\nBEGIN\n#int level;\n") + x.before +
+                                   "DEFINE STUB A\n#int a1(int _in x);\nEND DEFINE\n" +
+                                   (x.service ? "SERVICE X\n" + service : "") + x.between +
+                                   "DEFINE STUB B\n#int b1(" + x.type + " _in z);\nEND DEFINE\nSERVICE Y\n" + service;
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, c_case(script));
+        EXPECT_FALSE(has(r.messages, "-W-") || has(r.messages, "-E-")) << x.type << "\n" << r.messages;
+        const std::string s = unfolded(stub_text(r.program, "B"));
+        EXPECT_TRUE(has(s, x.check)) << x.type << "\n" << s;
+        EXPECT_EQ(r.gxx_status, 0) << x.type << "\n" << r.gxx_errors;
+    }
+}
