@@ -163,6 +163,27 @@ TEST(CompileCStubs, SlotCountIsTheLargestElement)
     EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
 }
 
+// The end markers of an element follow the stubs' order, whatever the order
+// of its STUB statements; a later element marks only the stubs it calls.
+TEST(CompileCStubs, EndMarkersInTheStubsOrder)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(
+        dir, c_case(f_script("STUB S.f (1, 10) 5\nSTUB P.p2 ()\n#{ int x = 0; f(1, &x); p2(); }\nEND ELEMENT\n"
+                             "ELEMENT\nSTUB S.f (1, 10) 5\n#{ int x = 0; f(1, &x); }\n")));
+    const size_t p2 = r.program.find("_os_2_P_p2[1].min=0;");
+    const size_t f = r.program.find("_os_7_S_f[1].min=0;");
+    ASSERT_NE(p2, std::string::npos) << r.program;
+    ASSERT_NE(f, std::string::npos) << r.program;
+    EXPECT_LT(p2, f) << r.program;
+    EXPECT_EQ(count_of(r.program, "_os_2_P_p2[1].min=0;"), 1u) << r.program;
+    EXPECT_EQ(count_of(r.program, "_os_7_S_f[1].min=0;"), 2u) << r.program;
+    for (const char *size : {"#define size_2_P_p2 1", "#define size_7_S_f 1", "#define size_1_P_p1 0"})
+        EXPECT_TRUE(has_text_line(r.tables, size)) << size << "\n" << r.tables;
+    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+}
+
 TEST(CompileCStubs, EnvironmentCallsYieldToTheElementsOwn)
 {
     const std::string environment = "ENVIRONMENT E\nSTUB S.f (1, 10) 5, (2, 20) 6\nEND ENVIRONMENT\n";
