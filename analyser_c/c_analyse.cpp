@@ -44,6 +44,7 @@ void roll_back(c_symbol_table *table, const table_mark &mark)
             c_decl_entry *tail = mark.tails[r][b];
             if (bucket.tail == tail)
                 continue;
+            ++bucket.edits;
             bool found = false;
             for (c_decl_entry *cell = bucket.head; cell; cell = cell->next)
                 if (cell == tail) {

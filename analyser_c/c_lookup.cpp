@@ -34,6 +34,7 @@ void unlink_cell(c_symbol_table *table, c_bucket &bucket, c_decl_entry *cell)
     else
         bucket.tail = cell->prev;
     cell->next = cell->prev = nullptr;
+    ++bucket.edits;
 }
 
 // A function type, through typedef names.
@@ -119,6 +120,7 @@ c_decl_entry *declare_tag(c_decl_entry *cell, c_symbol_table *table, const char 
         C_CPP_report(3, "REDEFSTRU", tag, file, line);
     // the existing node takes the new body, so that earlier references see it
     C_copy_type(old->type, type, table, 1, type, old->type);
+    C_table_edited(table, C_REGION_TAG, tag);
     old->file = symbol->file;
     if (type->kind == C_ENUM)
         append_enumerators(table, old->type, old->owner);
@@ -166,6 +168,7 @@ void declare_ident(c_decl_entry *cell, c_symbol_table *table, const char *file, 
             if (both_functions)
                 merge_functions(g, f);
             existing->type = C_copy_type(nullptr, incoming->type, table, 0, nullptr, nullptr);
+            C_table_edited(table, C_REGION_IDENT, existing->name);
             existing->storage = 0;
             existing->file = incoming->file;
         }
@@ -205,6 +208,7 @@ void declare_ident(c_decl_entry *cell, c_symbol_table *table, const char *file, 
         merge_functions(g, f);
     const bool deep = is_own_typedef(existing);
     existing->type = C_copy_type(nullptr, incoming->type, table, deep ? 1 : 0, nullptr, nullptr);
+    C_table_edited(table, C_REGION_IDENT, existing->name);
     existing->file = incoming->file;
 }
 

@@ -577,12 +577,18 @@ int32_t C_name_bucket(const char *name)
     return int32_t(sum % 10) * 10 + int32_t(length % 10);
 }
 
+namespace {
+uint64_t table_serials = 0;
+}
+
 void C_table_init(c_symbol_table *table)
 {
     if (table) {
         memset(table->regions, 0, sizeof table->regions);
         for (auto &chains : table->by_name)
             chains.clear();
+        table->serial = ++table_serials;
+        table->edits = 0;
     }
 }
 
@@ -601,6 +607,8 @@ void C_table_free(c_symbol_table *table)
     memset(table->regions, 0, sizeof table->regions);
     for (auto &chains : table->by_name)
         chains.clear();
+    table->serial = ++table_serials;
+    table->edits = 0;
     for (auto &list : level_lists)
         list.clear();
     // records made afterwards go to the process arena, not to a freed table's
@@ -621,8 +629,19 @@ c_decl_entry *C_table_append(c_symbol_table *table, int32_t region, c_symbol_rec
     else
         bucket.head = cell;
     bucket.tail = cell;
+    ++bucket.appends;
     table->by_name[region].link(cell, key);
     return cell;
+}
+
+void C_table_edited(c_symbol_table *table, int32_t region, const char *key)
+{
+    if (!table)
+        return;
+    if (key && region >= 0 && region < 3)
+        ++table->regions[region][C_name_bucket(key)].edits;
+    else
+        ++table->edits;
 }
 
 // ---- Release ----

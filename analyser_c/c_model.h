@@ -175,9 +175,15 @@ struct c_decl_entry {
     uint32_t name_hash;
 };
 
+// appends counts the entries appended at the tail; edits counts every other
+// change of the bucket's entries (one unlinked, a symbol's type replaced or
+// changed in place), so that what is built over a bucket can tell whether
+// it only grew.
 struct c_bucket {
     c_decl_entry *head;
     c_decl_entry *tail;
+    uint64_t appends;
+    uint64_t edits;
 };
 
 constexpr int C_BUCKETS = 100;
@@ -188,6 +194,11 @@ struct c_symbol_table {
     // The entries of each region by name, for the lookups: the buckets keep
     // the order of the table, the chains make a lookup short.
     name_chains<c_decl_entry> by_name[3];
+    // A number of its own for every initialisation and release of the table,
+    // and the count of changes to types of its entries that no bucket's
+    // counts tell (C_table_edited without a key).
+    uint64_t serial;
+    uint64_t edits;
 };
 
 // ---- Analysis state shared by the analyser's parts ----
@@ -270,6 +281,10 @@ void C_table_free(c_symbol_table *table);
 void C_select_table(c_symbol_table *table);
 c_decl_entry *C_table_append(c_symbol_table *table, int32_t region, c_symbol_rec *symbol);
 int32_t C_name_bucket(const char *name);
+// Code that changes the type of an entry in place says so: the entry's
+// key (its name, or its tag in the tag region) counts an edit of its bucket;
+// none counts an edit of the whole table.
+void C_table_edited(c_symbol_table *table, int32_t region, const char *key);
 
 // ---- Lookups ----
 c_decl_entry *C_find_symbol(const char *name, c_symbol_table *table, const char *owner);

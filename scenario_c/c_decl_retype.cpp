@@ -211,10 +211,21 @@ void decl_check_variable_ref_c(int32_t level, const char *scope, const char *var
     new_type->word3 = predefined_kind >= 0 ? predefined_kind + 2 : 1;
 
     levels.retype(level, place, target, new_type, variable_text);
+    // The place may lie anywhere in a type of the table.
+    C_table_edited(decl_c_table(), C_REGION_IDENT, nullptr);
 }
 
-void decl_pop_block_declarations_c(int32_t level) { levels.pop(level); }
+void decl_pop_block_declarations_c(int32_t level)
+{
+    if (levels.count(level) > 0)
+        C_table_edited(decl_c_table(), C_REGION_IDENT, nullptr);
+    levels.pop(level);
+}
 
-void decl_c_clear_block_levels() { levels.clear(); }
+void decl_c_clear_block_levels()
+{
+    C_table_edited(decl_c_table(), C_REGION_IDENT, nullptr);
+    levels.clear();
+}
 
 int32_t decl_c_block_record_count(int32_t level) { return levels.count(level); }

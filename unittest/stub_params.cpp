@@ -69,6 +69,7 @@ stub_param *stub_param_add(const char *stub_name, const char *function_name, con
     record->function_type = function_type;
     record->overload_number = overload_number;
     stub_param_registry &registry = ut_lib().stubs;
+    record->number = registry.count++;
     record->previous = registry.tail;
     if (registry.tail)
         registry.tail->next = record;

@@ -28,9 +28,11 @@ struct stub_param {
     int32_t saved_word;         // copied into current_word by stub_params_restore
     int32_t words[3];
     int32_t flag;
+    int32_t pending;            // 1 while on the registry's pending list
     type_node *function_type;
     char *declaration_prefix;   // prefix of the generated names of this stub function
     int32_t overload_number;    // records of the same stub and function before this one
+    uint32_t number;            // its place in the registry, from 0
 };
 
 // The registry (ut_lib().stubs): records appended at the tail, kept in
@@ -43,6 +45,11 @@ struct stub_param_registry {
     stub_param *tail = nullptr;
     std::unordered_map<std::string, std::vector<stub_param *>> by_function;
     std::unordered_map<std::string, std::vector<stub_param *>> by_call_name;
+    uint32_t count = 0;
+    // The records whose call words a STUB statement of the C build set since
+    // an element end last cleared them, so that the element end visits those
+    // only.
+    std::vector<stub_param *> pending;
 };
 
 // Creates and appends a record. The stub tail (the call capacity as text)

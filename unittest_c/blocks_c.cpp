@@ -401,7 +401,7 @@ void gene_fel_c(int32_t language, int32_t dialect, const char *)
             emit_warning_c("MAL_PLACE", language_word(W_END_ELEMENT));
         }
     }
-    stub_params_restore();
+    stub_calls_restore_c();
     if (generation_enabled() && !misplaced) {
         env_instantiate(s.expected_exception, ut_lib().trace.record_counter, language, dialect);
         stub_element_end_c();

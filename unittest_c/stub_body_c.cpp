@@ -264,6 +264,7 @@ void main_entry(const function &f, const std::string &head)
             m->last = e;
             ++m->count;
         }
+        C_table_edited(decl_c_table(), C_REGION_IDENT, main->symbol->name);
     }
     m->word1 = f.payload->word1;
     m->word2 = f.payload->word2;

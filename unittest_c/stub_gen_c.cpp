@@ -586,11 +586,7 @@ void write_definition_comment_c(const char *stub_name, const char *stub_tail, co
     param_modes_declare();
     copier c{s, {}};
     c_symbol_table *main = decl_c_table();
-    for (int32_t region : {C_REGION_TAG, C_REGION_IDENT})
-        for (int32_t b = 0; b < C_BUCKETS; ++b)
-            for (c_decl_entry *e = main->regions[region][b].head; e; e = e->next)
-                if (e->symbol && e->symbol->type)
-                    c.copy(e->symbol->type, 0);
+    stub_copy_program_types_c(main, &stub_table, [&c](c_type_node *type) { c.copy(type, 0); });
     std::string code;
     strip_line_directives(pending_code ? pending_code : "", code);
     C_analyse_text(code.c_str(), &stub_table, "", decl_current_file(), get_current_line() - 1, decl_diag_callback,

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct c_decl_entry;
+struct c_symbol_table;
 struct c_type_node;
 
 // The parameters' modes, no-check flags, signature and stored types; the
@@ -31,3 +33,9 @@ void stub_slot_type_mark_c(const c_type_node *type);
 bool stub_slot_type_c(const c_type_node *type);
 // A generated line: lines that begin with '#' whole, the others folded.
 void stub_line_c(const std::string &text);
+// Hands the copy the types of the program's entries, the tag region first
+// and then the identifiers, bucket by bucket, as a walk over every entry
+// would, leaving out the entries whose copy would find nothing to do: those
+// that name no struct, union, enum or typedef that the block may lack.
+void stub_copy_program_types_c(c_symbol_table *program, c_symbol_table *block,
+                               const std::function<void(c_type_node *)> &copy);

@@ -19,6 +19,7 @@
 #include "stub_gen_c.h"
 #include "stub_helpers_c.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -26,6 +27,16 @@ namespace {
 std::string prefix_of(const stub_param *record)
 {
     return record->declaration_prefix ? record->declaration_prefix : "";
+}
+
+// A record whose call words a STUB statement sets, listed once until the
+// element end clears them.
+void pending_add(stub_param *record)
+{
+    if (!record->pending) {
+        record->pending = 1;
+        ut_lib().stubs.pending.push_back(record);
+    }
 }
 
 void tables_line(const std::string &text) { out_write_folded(text.c_str(), 3); }
@@ -231,9 +242,22 @@ void stub_write_init_call_c() { out_write_text_folded("_xv_init_muets();", 3); }
 
 void stub_write_check_call_c() { out_write_block_folded("_xv_check_muets();", 3); }
 
+void stub_calls_restore_c()
+{
+    for (stub_param *r : ut_lib().stubs.pending)
+        if (r->saved_word != 0)
+            r->current_word = r->saved_word;
+}
+
+// The records other than the pending ones have no call word set: the walk
+// over the pending ones, in the registry's order, writes and counts what a
+// walk over every record would.
 void stub_element_end_c()
 {
-    for (stub_param *r = ut_lib().stubs.head; r; r = r->next) {
+    std::vector<stub_param *> &pending = ut_lib().stubs.pending;
+    std::sort(pending.begin(), pending.end(),
+              [](const stub_param *a, const stub_param *b) { return a->number < b->number; });
+    for (stub_param *r : pending) {
         const int32_t groups = r->current_word;
         if (groups != 0 && r->words[2] == 0) {
             const std::string p = prefix_of(r);
@@ -251,7 +275,9 @@ void stub_element_end_c()
         r->saved_word = 0;
         r->words[1] = 0;
         r->words[2] = 0;
+        r->pending = 0;
     }
+    pending.clear();
 }
 
 void stub_tables_write_c()
@@ -317,6 +343,7 @@ void stub_calls_parse_c(const char *stub_name, const char *function_name, const 
     std::vector<std::string> groups;
     str_split_words(text.c_str(), ",", groups, 3);
     for (const std::string &cut : groups) {
+        pending_add(record);
         const int32_t k = ++record->saved_word;
         std::string group = str_trimmed(cut);
         std::string min = std::to_string(k), max = min;

@@ -16,6 +16,9 @@ void stub_write_init_call_c();
 void stub_write_check_call_c();
 // The end markers after the last slot an element gave, and the slot counts.
 void stub_element_end_c();
+// What stub_params_restore does, for the records whose call words a STUB
+// statement set since the last element end (no other record has any).
+void stub_calls_restore_c();
 // The slot counts, the call-order array and the loop variables, into the
 // tables file; the caller runs it after the last element.
 void stub_tables_write_c();

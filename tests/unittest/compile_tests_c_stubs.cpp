@@ -163,6 +163,27 @@ TEST(CompileCStubs, SlotCountIsTheLargestElement)
     EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
 }
 
+// The end markers of an element follow the stubs' order, whatever the order
+// of its STUB statements; a later element marks only the stubs it calls.
+TEST(CompileCStubs, EndMarkersInTheStubsOrder)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(
+        dir, c_case(f_script("STUB S.f (1, 10) 5\nSTUB P.p2 ()\n#{ int x = 0; f(1, &x); p2(); }\nEND ELEMENT\n"
+                             "ELEMENT\nSTUB S.f (1, 10) 5\n#{ int x = 0; f(1, &x); }\n")));
+    const size_t p2 = r.program.find("_os_2_P_p2[1].min=0;");
+    const size_t f = r.program.find("_os_7_S_f[1].min=0;");
+    ASSERT_NE(p2, std::string::npos) << r.program;
+    ASSERT_NE(f, std::string::npos) << r.program;
+    EXPECT_LT(p2, f) << r.program;
+    EXPECT_EQ(count_of(r.program, "_os_2_P_p2[1].min=0;"), 1u) << r.program;
+    EXPECT_EQ(count_of(r.program, "_os_7_S_f[1].min=0;"), 2u) << r.program;
+    for (const char *size : {"#define size_2_P_p2 1", "#define size_7_S_f 1", "#define size_1_P_p1 0"})
+        EXPECT_TRUE(has_text_line(r.tables, size)) << size << "\n" << r.tables;
+    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+}
+
 TEST(CompileCStubs, EnvironmentCallsYieldToTheElementsOwn)
 {
     const std::string environment = "ENVIRONMENT E\nSTUB S.f (1, 10) 5, (2, 20) 6\nEND ENVIRONMENT\n";
@@ -568,4 +589,45 @@ TEST(CompileCStubs, CheckSuppressionLeavesNoChronoCall)
     EXPECT_FALSE(has(r.program, "EDV_CHRONO_MUET_C")) << r.program;
     EXPECT_FALSE(has_text_line(r.records, "M7 S f")) << r.records;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+}
+
+// A block copies the program's types as they stand at its END DEFINE: those
+// declared after an earlier block, a typedef of a struct declared before or
+// after it, an enum, a type in the bucket of an entry redeclared since, or of
+// the entries a VAR statement's type probe entered and removed.
+TEST(CompileCStubs, LaterBlocksSeeTypesDeclaredSinceEarlierOnes)
+{
+    struct row {
+        const char *before;  // program lines before the first block
+        bool service;        // a service with a VAR statement between the blocks
+        const char *between; // program lines between the blocks
+        const char *type;    // of the second block's input z
+        const char *check;   // a part of z's check in the second block
+    };
+    const char *const helper = "(z,&(Orlim_ptr_out->_datain.z),&(Orlim_ptr_in->_datain.z)";
+    const row rows[] = {
+        {"", false, "#struct later { int u; int v; };\n", "struct later", helper},
+        {"#struct early { int e; };\n", false, "#typedef struct early early_t;\n", "early_t", helper},
+        {"", false, "#struct later { int u; int v; };\n#typedef struct later later_t;\n", "later_t", helper},
+        {"", false, "#enum colour { RED, GREEN };\n", "enum colour", "Orlim_res|=(Orlim_ptr_out->_datain.z != z);"},
+        // w and m share a bucket of the table: w's type is replaced in place.
+        {"#extern int w;\n", false, "#int w;\n#struct later { int u; int v; };\n#typedef struct later m;\n", "m",
+         helper},
+        // e shares the bucket of the probe's entry.
+        {"#struct later { int u; int v; };\n", true, "#typedef struct later e;\n", "e", helper},
+    };
+    for (const row &x : rows) {
+        const std::string service = "TEST T\nFAMILY nominal\nELEMENT\nVAR level, INIT = 1, EV = 1\n#level = 1;\n"
+                                    "END ELEMENT\nEND TEST\nEND SERVICE\n";
+        const std::string script = std::string("HEADER demo, 1.0, , nominal\nBEGIN\n#int level;\n") + x.before +
+                                   "DEFINE STUB A\n#int a1(int _in x);\nEND DEFINE\n" +
+                                   (x.service ? "SERVICE X\n" + service : "") + x.between +
+                                   "DEFINE STUB B\n#int b1(" + x.type + " _in z);\nEND DEFINE\nSERVICE Y\n" + service;
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, c_case(script));
+        EXPECT_FALSE(has(r.messages, "-W-") || has(r.messages, "-E-")) << x.type << "\n" << r.messages;
+        const std::string s = unfolded(stub_text(r.program, "B"));
+        EXPECT_TRUE(has(s, x.check)) << x.type << "\n" << s;
+        EXPECT_EQ(r.gxx_status, 0) << x.type << "\n" << r.gxx_errors;
+    }
 }
