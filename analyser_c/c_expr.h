@@ -16,7 +16,8 @@
 // when the text held nothing), none for an empty text.
 expr_node *C_exp_analyse(const char *text, const char *file, int32_t line, analyser_callback callback);
 // C_exp_analyse, for texts met again and again: a text whose tree cannot
-// depend on the symbol table (no "(", sizeof or alignof) and whose analysis
+// depend on the symbol table (no sizeof or alignof, no word right after a
+// "(", where the scanner would test for a type name) and whose analysis
 // reported nothing is analysed once (per range mode and target sizes) and
 // given again as a copy. At most 1,024 texts of at most 256 characters are
 // kept; the table starts again when full.

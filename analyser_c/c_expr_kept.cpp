@@ -40,11 +40,24 @@ bool same_sizes(const type_size_table &a, const type_size_table &b)
            a.long_bits == b.long_bits && a.long_long_bits == b.long_long_bits && a.char_unsigned == b.char_unsigned;
 }
 
-// A tree depends on the symbol table only through "(" (the cast test of the
-// scanner) and sizeof; alignof is left out with it.
+bool word_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
+
+// A tree depends on the symbol table only through sizeof (alignof is left
+// out with it) and the scanner's cast test, which reads the word right after
+// a "(": a text where no "(" is followed by a word (or a backslash, which the
+// scanner skips) reads no table.
 bool independent_of_table(const char *text)
 {
-    return !std::strchr(text, '(') && !std::strstr(text, "sizeof") && !std::strstr(text, "alignof");
+    if (std::strstr(text, "sizeof") || std::strstr(text, "alignof"))
+        return false;
+    for (const char *p = std::strchr(text, '('); p; p = std::strchr(p + 1, '(')) {
+        const char *q = p + 1;
+        while (*q == ' ' || *q == '\t' || (*q >= 8 && *q <= 13))
+            ++q;
+        if (word_start(*q) || *q == '\\')
+            return false;
+    }
+    return true;
 }
 
 // The callback of an analysis whose tree may be kept: it notes that a

@@ -111,16 +111,26 @@ TEST_F(CExprKept, TextsGivenAgainAsANewAnalysisGivesThem)
 
 TEST_F(CExprKept, ATypedefOrADeclarationBetweenTwoUses)
 {
-    // "(" and sizeof read the table: such texts are analysed each time.
-    const outcome before = analysed("(T)-1", true);
-    const outcome size_before = analysed("sizeof v", true);
-    declare("typedef char T; char v;\n");
-    expect_as_new("(T)-1");
-    expect_as_new("sizeof v");
-    expect_as_new("sizeof(T)");
-    EXPECT_NE(analysed("(T)-1", true).tree, before.tree);
-    EXPECT_NE(analysed("sizeof v", true).tree, size_before.tree);
+    // A word right after "(" may be a type name, and sizeof reads the
+    // table: such texts are analysed each time.
+    const char *const reading[] = {"(T)-1", "( T)-1", "(\tT)-1", "1 + (T)-1", "((T)-1)", "sizeof v", "sizeof(T)"};
+    std::vector<outcome> before;
+    for (const char *text : reading)
+        before.push_back(analysed(text, true));
     EXPECT_EQ(C_exp_kept_count(), 0u);
+    declare("typedef char T; char v;\n");
+    for (size_t k = 0; k < std::size(reading); ++k) {
+        expect_as_new(reading[k]);
+        if (k != std::size(reading) - 1)
+            EXPECT_NE(analysed(reading[k], true).tree, before[k].tree) << reading[k];
+    }
+    EXPECT_EQ(C_exp_kept_count(), 0u);
+
+    // Parentheses around no word read no table.
+    const char *const kept_texts[] = {"(1 + 2) * 3", "10*(0.95E1 )/100.0", "-(5)", "( (4))"};
+    for (const char *text : kept_texts)
+        expect_as_new(text);
+    EXPECT_EQ(C_exp_kept_count(), std::size(kept_texts));
 }
 
 TEST_F(CExprKept, TheRangeModeAndTheTargetSizesArePartOfTheText)
