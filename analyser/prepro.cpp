@@ -3916,6 +3916,22 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     }
 }
 
+// Whether the text is "#undef " and a name, nothing else: the directive's
+// text (from the blank) ends at end.
+static bool single_undef(const char *text, const char **directive, const char **end)
+{
+    if (!text || strncmp(text, "#undef ", 7) != 0 || !is_start(text[7]))
+        return false;
+    const char *p = text + 8;
+    while (is_id(*p))
+        ++p;
+    if (*p)
+        return false;
+    *directive = text + 6;
+    *end = p;
+    return true;
+}
+
 uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
                      char **result, macro_table *table, analyser_callback callback)
 {
@@ -3928,6 +3944,33 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     atom_init();
     prepro_output out;
     out_init(&out, 30, OUT_MAIN, main_output_line);
+    // A lone "#undef NAME" outside a skipped group, as callers send them
+    // between checks: its level and line marker as the scan makes them, and
+    // the name undefined at that level as the scan's directive does, without
+    // the copy of the text and the scan (the text has no character the
+    // trigraph and digraph pass or the scan would change).
+    const char *directive = nullptr, *directive_end = nullptr;
+    if (!scan_watch && !(open_conds && open_conds->skipping) && single_undef(text, &directive, &directive_end)) {
+        prepro_level *level = push_level(file_name ? atom_intern(file_name) : "", first_line,
+                                         const_cast<char *>(text), int64_t(directive_end - text), LEVEL_TEXT);
+        file_memory_begin();
+        if (level) {
+            level->frame_at_entry = nullptr;
+            line_marker(level, &out, true);
+            level->bol = false;
+            level->position = const_cast<char *>(directive_end);
+            undef_text(directive, directive_end);
+            pop_level();
+        }
+        file_memory_end();
+        out.buffer[out.used] = '\0';
+        main_output_line = out.line;
+        if (result)
+            *result = out.buffer;
+        else
+            mem_free(out.buffer);
+        return error_count;
+    }
     const size_t length = text ? strlen(text) : 0;
     char *copy = static_cast<char *>(mem_malloc(length + 2));
     if (length)
