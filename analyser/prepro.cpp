@@ -3916,18 +3916,33 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     }
 }
 
-// Whether the text is "#undef " and a name, nothing else: the directive's
-// text (from the blank) ends at end.
-static bool single_undef(const char *text, const char **directive, const char **end)
+// Whether the text is one "#define " or "#undef " line that the trigraph
+// and digraph pass leaves as it is and whose directive text the scan would
+// take as it stands (no continuation, comment or literal): an undefinition
+// holds a name and nothing else. The directive's text (from the blank after
+// its name) ends at end; define tells which directive it is.
+static bool single_definition(const char *text, const char **directive, const char **end, bool *define)
 {
-    if (!text || strncmp(text, "#undef ", 7) != 0 || !is_start(text[7]))
+    if (!text)
         return false;
-    const char *p = text + 8;
-    while (is_id(*p))
-        ++p;
+    const char *p = nullptr;
+    if (strncmp(text, "#define ", 8) == 0) {
+        *define = true;
+        p = text + 8;
+        while (*p && !strchr("\n\\/\"'?<>%:", *p))
+            ++p;
+        *directive = text + 7;
+    } else if (strncmp(text, "#undef ", 7) == 0 && is_start(text[7])) {
+        *define = false;
+        p = text + 8;
+        while (is_id(*p))
+            ++p;
+        *directive = text + 6;
+    } else {
+        return false;
+    }
     if (*p)
         return false;
-    *directive = text + 6;
     *end = p;
     return true;
 }
@@ -3944,13 +3959,14 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     atom_init();
     prepro_output out;
     out_init(&out, 30, OUT_MAIN, main_output_line);
-    // A lone "#undef NAME" outside a skipped group, as callers send them
-    // between checks: its level and line marker as the scan makes them, and
-    // the name undefined at that level as the scan's directive does, without
-    // the copy of the text and the scan (the text has no character the
-    // trigraph and digraph pass or the scan would change).
+    // A lone definition or undefinition outside a skipped group, as callers
+    // send them around checks: its level and line marker as the scan makes
+    // them, and the directive's work at that level as the scan's directive
+    // does it, without the copy of the text and the scan.
     const char *directive = nullptr, *directive_end = nullptr;
-    if (!scan_watch && !(open_conds && open_conds->skipping) && single_undef(text, &directive, &directive_end)) {
+    bool define = false;
+    if (!scan_watch && !(open_conds && open_conds->skipping) &&
+        single_definition(text, &directive, &directive_end, &define)) {
         prepro_level *level = push_level(file_name ? atom_intern(file_name) : "", first_line,
                                          const_cast<char *>(text), int64_t(directive_end - text), LEVEL_TEXT);
         file_memory_begin();
@@ -3959,7 +3975,10 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
             line_marker(level, &out, true);
             level->bol = false;
             level->position = const_cast<char *>(directive_end);
-            undef_text(directive, directive_end);
+            if (define)
+                define_text(directive, directive_end);
+            else
+                undef_text(directive, directive_end);
             pop_level();
         }
         file_memory_end();
@@ -4032,6 +4051,13 @@ void prepro_reset(macro_table *table, int32_t free_directories)
                         n = n->next;
                     if (!n)
                         break;
+                    // "#define" without a name enters a definition under the
+                    // empty name, which no undefinition can name: it goes
+                    // by itself (else this loop would find it again forever)
+                    if (n->length == 0) {
+                        macro_unlink(n);
+                        continue;
+                    }
                     // the name is copied: the node it belongs to goes
                     char small[128];
                     std::string large;
