@@ -3947,6 +3947,24 @@ static bool single_definition(const char *text, const char **directive, const ch
     return true;
 }
 
+// The name of a text's level: the atom of its file name ("" without one).
+// Texts come from one file after another: the last name and its atom are
+// kept (atoms live as long as the process).
+static const char *text_level_name(const char *file_name)
+{
+    if (!file_name)
+        return "";
+    static std::string last_name;
+    static const char *last_atom = nullptr;
+    static bool kept = false;
+    if (!kept || last_name != file_name) {
+        last_atom = atom_intern(file_name);
+        last_name = file_name;
+        kept = true;
+    }
+    return last_atom;
+}
+
 uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
                      char **result, macro_table *table, analyser_callback callback)
 {
@@ -3967,7 +3985,7 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     bool define = false;
     if (!scan_watch && !(open_conds && open_conds->skipping) &&
         single_definition(text, &directive, &directive_end, &define)) {
-        prepro_level *level = push_level(file_name ? atom_intern(file_name) : "", first_line,
+        prepro_level *level = push_level(text_level_name(file_name), first_line,
                                          const_cast<char *>(text), int64_t(directive_end - text), LEVEL_TEXT);
         file_memory_begin();
         if (level) {
@@ -3997,7 +4015,7 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     copy[length] = '\0';
     copy[length + 1] = '\0';
     replace_graphs(copy);
-    prepro_level *level = push_level(file_name ? atom_intern(file_name) : "", first_line, copy, int64_t(length), LEVEL_TEXT);
+    prepro_level *level = push_level(text_level_name(file_name), first_line, copy, int64_t(length), LEVEL_TEXT);
     file_memory_begin();
     if (level) {
         level->frame_at_entry = nullptr;
