@@ -112,30 +112,63 @@ expr_node *C_CPP_expr_arg_append(expr_node **first, expr_node *argument)
 
 // ---- Release ----
 
+namespace {
+
+// The work list of a release: a last-in first-out stack whose first cells
+// are on the machine stack, so that the release of a small tree allocates
+// nothing; the cells beyond go to the heap (only while the fixed part is full).
+class release_stack {
+public:
+    void push(expr_node *node)
+    {
+        if (!node)
+            return;
+        if (used < FIXED && spilled.empty())
+            fixed[used++] = node;
+        else
+            spilled.push_back(node);
+    }
+    bool empty() const { return used == 0 && spilled.empty(); }
+    expr_node *pop()
+    {
+        if (!spilled.empty()) {
+            expr_node *node = spilled.back();
+            spilled.pop_back();
+            return node;
+        }
+        return fixed[--used];
+    }
+
+private:
+    static constexpr size_t FIXED = 64;
+    expr_node *fixed[FIXED];
+    size_t used = 0;
+    std::vector<expr_node *> spilled;
+};
+
+} // namespace
+
 void C_CPP_expr_free(expr_node **slot)
 {
     if (!slot || !*slot)
         return;
     // Iterative: every node reached is put on a work list and released once
     // its operands have been queued.
-    std::vector<expr_node *> work;
-    work.push_back(*slot);
+    release_stack work;
+    work.push(*slot);
     *slot = nullptr;
     while (!work.empty()) {
-        expr_node *node = work.back();
-        work.pop_back();
-        if (!node)
-            continue;
-        work.push_back(node->a);
-        work.push_back(node->b);
-        work.push_back(node->c);
-        work.push_back(node->first_arg);
-        work.push_back(node->first_init);
+        expr_node *node = work.pop();
+        work.push(node->a);
+        work.push(node->b);
+        work.push(node->c);
+        work.push(node->first_arg);
+        work.push(node->first_init);
         if (node->kind == EXPR_ARGUMENT)
-            work.push_back(node->next);
+            work.push(node->next);
         if (node->elements) {
             for (int32_t i = 0; i < node->count; ++i)
-                work.push_back(node->elements[i]);
+                work.push(node->elements[i]);
             mem_free(node->elements);
         }
         mem_free(node);

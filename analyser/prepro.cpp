@@ -3916,6 +3916,55 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     }
 }
 
+// Whether the text is one "#define " or "#undef " line that the trigraph
+// and digraph pass leaves as it is and whose directive text the scan would
+// take as it stands (no continuation, comment or literal): an undefinition
+// holds a name and nothing else. The directive's text (from the blank after
+// its name) ends at end; define tells which directive it is.
+static bool single_definition(const char *text, const char **directive, const char **end, bool *define)
+{
+    if (!text)
+        return false;
+    const char *p = nullptr;
+    if (strncmp(text, "#define ", 8) == 0) {
+        *define = true;
+        p = text + 8;
+        while (*p && !strchr("\n\\/\"'?<>%:", *p))
+            ++p;
+        *directive = text + 7;
+    } else if (strncmp(text, "#undef ", 7) == 0 && is_start(text[7])) {
+        *define = false;
+        p = text + 8;
+        while (is_id(*p))
+            ++p;
+        *directive = text + 6;
+    } else {
+        return false;
+    }
+    if (*p)
+        return false;
+    *end = p;
+    return true;
+}
+
+// The name of a text's level: the atom of its file name ("" without one).
+// Texts come from one file after another: the last name and its atom are
+// kept (atoms live as long as the process).
+static const char *text_level_name(const char *file_name)
+{
+    if (!file_name)
+        return "";
+    static std::string last_name;
+    static const char *last_atom = nullptr;
+    static bool kept = false;
+    if (!kept || last_name != file_name) {
+        last_atom = atom_intern(file_name);
+        last_name = file_name;
+        kept = true;
+    }
+    return last_atom;
+}
+
 uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
                      char **result, macro_table *table, analyser_callback callback)
 {
@@ -3928,6 +3977,37 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     atom_init();
     prepro_output out;
     out_init(&out, 30, OUT_MAIN, main_output_line);
+    // A lone definition or undefinition outside a skipped group, as callers
+    // send them around checks: its level and line marker as the scan makes
+    // them, and the directive's work at that level as the scan's directive
+    // does it, without the copy of the text and the scan.
+    const char *directive = nullptr, *directive_end = nullptr;
+    bool define = false;
+    if (!scan_watch && !(open_conds && open_conds->skipping) &&
+        single_definition(text, &directive, &directive_end, &define)) {
+        prepro_level *level = push_level(text_level_name(file_name), first_line,
+                                         const_cast<char *>(text), int64_t(directive_end - text), LEVEL_TEXT);
+        file_memory_begin();
+        if (level) {
+            level->frame_at_entry = nullptr;
+            line_marker(level, &out, true);
+            level->bol = false;
+            level->position = const_cast<char *>(directive_end);
+            if (define)
+                define_text(directive, directive_end);
+            else
+                undef_text(directive, directive_end);
+            pop_level();
+        }
+        file_memory_end();
+        out.buffer[out.used] = '\0';
+        main_output_line = out.line;
+        if (result)
+            *result = out.buffer;
+        else
+            mem_free(out.buffer);
+        return error_count;
+    }
     const size_t length = text ? strlen(text) : 0;
     char *copy = static_cast<char *>(mem_malloc(length + 2));
     if (length)
@@ -3935,7 +4015,7 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     copy[length] = '\0';
     copy[length + 1] = '\0';
     replace_graphs(copy);
-    prepro_level *level = push_level(file_name ? atom_intern(file_name) : "", first_line, copy, int64_t(length), LEVEL_TEXT);
+    prepro_level *level = push_level(text_level_name(file_name), first_line, copy, int64_t(length), LEVEL_TEXT);
     file_memory_begin();
     if (level) {
         level->frame_at_entry = nullptr;
@@ -3989,6 +4069,13 @@ void prepro_reset(macro_table *table, int32_t free_directories)
                         n = n->next;
                     if (!n)
                         break;
+                    // "#define" without a name enters a definition under the
+                    // empty name, which no undefinition can name: it goes
+                    // by itself (else this loop would find it again forever)
+                    if (n->length == 0) {
+                        macro_unlink(n);
+                        continue;
+                    }
                     // the name is copied: the node it belongs to goes
                     char small[128];
                     std::string large;

@@ -15,6 +15,17 @@
 // Parses a text; a new tree the caller frees with C_CPP_expr_free (kind 12
 // when the text held nothing), none for an empty text.
 expr_node *C_exp_analyse(const char *text, const char *file, int32_t line, analyser_callback callback);
+// C_exp_analyse, for texts met again and again: a text whose tree cannot
+// depend on the symbol table (no sizeof or alignof, no word right after a
+// "(", where the scanner would test for a type name) and whose analysis
+// reported nothing is analysed once (per range mode and target sizes) and
+// given again as a copy. At most 1,024 texts of at most 256 characters are
+// kept; the table starts again when full.
+expr_node *C_exp_analyse_kept(const char *text, const char *file, int32_t line, analyser_callback callback);
+// Forgets the kept trees.
+void C_exp_forget_kept();
+// How many texts are kept.
+size_t C_exp_kept_count();
 // The type of a tree in the current table, or none; links the nodes to
 // their symbols. Types made here go to level list 1.
 c_type_node *C_exp_type(expr_node *node, const char *file, int32_t line, const char *owner,

@@ -277,9 +277,11 @@ int32_t str_cut_line(const char *text, const char *before_set, const char *after
     std::string work(text);   // head or rest may be the text itself
     const char *t = work.c_str();
     int64_t length = int64_t(work.size());
-    std::string separators = std::string(before_set ? before_set : "");
-    if (after_set && after_set != before_set)
-        separators += after_set;
+    // Both sets in one table of the characters (none holds NUL).
+    bool separator[256] = {};
+    for (const char *set : {before_set, after_set})
+        for (const char *c = set; c && *c; ++c)
+            separator[static_cast<unsigned char>(*c)] = true;
     auto set_result = [&](const std::string &h, const std::string &r, int32_t result) {
         std::memcpy(head, h.c_str(), h.size() + 1);
         std::memcpy(rest, r.c_str(), r.size() + 1);
@@ -307,7 +309,7 @@ int32_t str_cut_line(const char *text, const char *before_set, const char *after
         } else if (c == '\'') {
             if (!is_tick(language) || (i + 2 < length && t[i + 2] == '\''))
                 open = '\'';
-        } else if (in_set(separators.c_str(), c)) {
+        } else if (separator[static_cast<unsigned char>(c)]) {
             if (i <= width - 1 || !recorded_above_zero) {
                 cut = i;
                 if (i > 0)
@@ -443,6 +445,21 @@ int32_t str_next_word(const char *text, const char *separators, char *word, char
         rest[0] = 0;
     else
         std::memcpy(rest, t.c_str() + after, t.size() - after + 1);
+    return result;
+}
+
+int32_t str_next_word(const std::string &text, const char *separators, std::string &word, std::string &rest,
+                      quoting_language language)
+{
+    const std::string t = trimmed_copy(text.c_str());
+    std::string w;
+    int32_t result = 1;
+    const size_t after = next_word_scan(t, 0, separators, w, language, result);
+    word = std::move(w);
+    if (after == std::string::npos)
+        rest.clear();
+    else
+        rest.assign(t, after, std::string::npos);
     return result;
 }
 

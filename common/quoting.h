@@ -23,6 +23,9 @@ int32_t str_cut_line_hard(const char *text, const char *before_set, const char *
                           quoting_language language, char *head, char *rest);
 int32_t str_next_word(const char *text, const char *separators, char *word, char *rest,
                       quoting_language language);
+// The same, into strings (the text read up to its first NUL, as above).
+int32_t str_next_word(const std::string &text, const char *separators, std::string &word, std::string &rest,
+                      quoting_language language);
 // The words of the text as str_next_word cuts them one after the other
 // (each call on the rest of the one before, while that rest is not empty),
 // in one pass: each word is appended to words, its inner blanks kept. 0

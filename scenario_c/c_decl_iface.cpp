@@ -445,8 +445,8 @@ expr_node *decl_analyse_expr_c(const char *text)
     if (!text || !*text)
         return nullptr;
     C_select_table(&c_table);
-    expr_node *node = C_exp_analyse(text, decl_current_file() ? decl_current_file() : "",
-                                    int32_t(decl_current_line()), decl_diag_callback);
+    expr_node *node = C_exp_analyse_kept(text, decl_current_file() ? decl_current_file() : "",
+                                         int32_t(decl_current_line()), decl_diag_callback);
     C_CPP_current_callback = decl_diag_callback;
     return node;
 }

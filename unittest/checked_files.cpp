@@ -166,12 +166,13 @@ int32_t file_read_line(const char *name, FILE *stream, std::string &line)
     line.clear();
     if (!stream)
         return 0;
-    int c;
-    while ((c = getc_unlocked(stream)) != EOF) {
-        line += char(c);
-        if (c == '\n')
-            break;
-    }
+    // The line with its end, NUL bytes included, read through the stream's
+    // buffer at once; the room it is read into is kept for the next line.
+    static char *room = nullptr;
+    static size_t room_size = 0;
+    const ssize_t length = getdelim(&room, &room_size, '\n', stream);
+    if (length > 0)
+        line.assign(room, size_t(length));
     if (ferror(stream))
         fatal_on("IMPLECFIC", name);
     if (line.empty())

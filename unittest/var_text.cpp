@@ -15,11 +15,7 @@
 int32_t text_next_word(const std::string &text, const char *separators, std::string &word, std::string &rest,
                        int32_t language)
 {
-    std::vector<char> w(text.size() + 16), r(text.size() + 16);
-    const int32_t ok = str_next_word(text.c_str(), separators, w.data(), r.data(), language);
-    word = w.data();
-    rest = r.data();
-    return ok;
+    return str_next_word(text, separators, word, rest, language);
 }
 
 void text_split_word(const std::string &text, std::string &word, std::string &rest)

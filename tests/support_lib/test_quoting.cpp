@@ -181,7 +181,22 @@ TEST(Quoting, NextWord)
         EXPECT_EQ(errors, r.errors) << show(r.text);
         EXPECT_STREQ(word, r.word) << show(r.text);
         EXPECT_STREQ(rest, r.rest) << show(r.text);
+        // the same into strings, the rest given as the text itself
+        std::string text = r.text, word_text = "junk";
+        int string_result = -1;
+        int string_errors = count_messages("ERRPARENT", [&] {
+            string_result = str_next_word(text, r.separators, word_text, text, r.language);
+        });
+        EXPECT_EQ(string_result, r.result) << show(r.text);
+        EXPECT_EQ(string_errors, r.errors) << show(r.text);
+        EXPECT_EQ(word_text, r.word) << show(r.text);
+        EXPECT_EQ(text, r.rest) << show(r.text);
     }
+    // A text holding a NUL is read up to it.
+    std::string word_text, rest_text;
+    EXPECT_EQ(str_next_word(std::string("a, b\0, c", 9), ",", word_text, rest_text, 6), 1);
+    EXPECT_EQ(word_text, "a");
+    EXPECT_EQ(rest_text, " b");
     // Deep nesting is handled whole.
     std::string deep = std::string(200, '(') + "x" + std::string(200, ')') + ", y";
     char word[512], rest[64];

@@ -186,6 +186,15 @@ TEST(CheckedFiles, ReadLineEnds)
     EXPECT_EQ(file_read_line("cr.txt", f, line), 1);
     EXPECT_EQ(file_read_line("cr.txt", f, line), 0);
     file_close("cr.txt", f, 0);
+    // NUL bytes belong to the line.
+    dir.write("nul.txt", std::string("a\0b\n\0\n", 6));
+    file_open_read(dir.file("nul.txt").c_str(), &f);
+    EXPECT_EQ(file_read_line("nul.txt", f, line), 1);
+    EXPECT_EQ(line, std::string("a\0b", 3));
+    EXPECT_EQ(file_read_line("nul.txt", f, line), 1);
+    EXPECT_EQ(line, std::string(1, '\0'));
+    EXPECT_EQ(file_read_line("nul.txt", f, line), 0);
+    file_close("nul.txt", f, 0);
     EXPECT_EQ(file_read_line("none", nullptr, line), 0);
 }
 
