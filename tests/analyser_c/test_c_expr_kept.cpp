@@ -121,8 +121,9 @@ TEST_F(CExprKept, ATypedefOrADeclarationBetweenTwoUses)
     declare("typedef char T; char v;\n");
     for (size_t k = 0; k < std::size(reading); ++k) {
         expect_as_new(reading[k]);
-        if (k != std::size(reading) - 1)
+        if (k != std::size(reading) - 1) {
             EXPECT_NE(analysed(reading[k], true).tree, before[k].tree) << reading[k];
+        }
     }
     EXPECT_EQ(C_exp_kept_count(), 0u);
 
