@@ -784,7 +784,21 @@ void pint_image(const pint &a, value_format format, int32_t width, char *out)
         char digits[64];
         int n = 0;
         wide m = magnitude(w);
-        while (!is_zero(m)) {
+        // A magnitude within 64 bits is cut into digits by the host's
+        // division; a wider one byte-wise.
+        bool narrow = true;
+        for (int i = 8; i < PINT_BYTES && narrow; ++i)
+            narrow = m.d[i] == 0;
+        if (narrow) {
+            uint64_t v = 0;
+            for (int i = 7; i >= 0; --i)
+                v = v << 8 | m.d[i];
+            while (v != 0) {
+                digits[n++] = char('0' + v % 10);
+                v /= 10;
+            }
+        }
+        while (!is_zero(m) && !narrow) {
             unsigned rem = 0;
             m = div_small_unsigned(m, 10, rem);
             digits[n++] = char('0' + rem);

@@ -372,7 +372,8 @@ size_t next_word_scan(const std::string &t, size_t from, const char *separators,
 {
     while (from < t.size() && is_blank(t[from]))
         ++from;
-    std::vector<char> stack{0};   // the base entry
+    // The base entry; a string so that shallow nesting needs no heap.
+    std::string stack(1, '\0');
     auto is_quote = [](char c) { return c == '"' || c == '\'' || c == '%'; };
     auto report = [&] {
         report_parent(t.substr(from));

@@ -291,50 +291,55 @@ char str_trim_replace_quotes(const char *text, char *out, char character)
 
 namespace {
 
-void split_word_machine(const char *text, char *word, char *rest, bool quoted)
+// The machine of split_word over the trimmed text p[0..length): the first
+// word's characters go upper-cased to put_word; the result is where the
+// rest begins (length when there is none).
+template <typename Put>
+size_t split_word_scan(const char *p, size_t length, bool quoted, Put put_word)
 {
-    int32_t length = 0;
-    const char *p = str_skip_blanks(text, nullptr, &length);
-    std::string work(p, size_t(length));
-    enum { start, in_word, after_word, in_rest } state = start;
-    size_t w = 0, r = 0;
+    enum { start, in_word, after_word } state = start;
     auto word_char = [quoted](char c) {
         return is_digit(c) || is_letter(c) || c == '$' || c == '_' || (quoted && c == '"');
     };
-    for (char c : work) {
+    for (size_t i = 0; i < length; ++i) {
+        const char c = p[i];
         switch (state) {
         case start:
             if (word_char(c) || (quoted && (c == '.' || c == ';'))) {
-                word[w++] = to_upper(c);
+                put_word(to_upper(c));
                 state = in_word;
             } else if (!is_blank(c)) {
-                rest[r++] = c;
-                state = in_rest;
+                return i;
             }
             break;
         case in_word:
             if (word_char(c))
-                word[w++] = to_upper(c);
+                put_word(to_upper(c));
             else if (is_blank(c))
                 state = after_word;
-            else {
-                rest[r++] = c;
-                state = in_rest;
-            }
+            else
+                return i;
             break;
         case after_word:
-            if (!is_blank(c)) {
-                rest[r++] = c;
-                state = in_rest;
-            }
-            break;
-        case in_rest:
-            rest[r++] = c;
+            if (!is_blank(c))
+                return i;
             break;
         }
     }
+    return length;
+}
+
+void split_word_machine(const char *text, char *word, char *rest, bool quoted)
+{
+    int32_t length = 0;
+    const char *p = str_skip_blanks(text, nullptr, &length);
+    // A copy: the word and rest buffers may be the text's own.
+    const std::string work(p, size_t(length));
+    size_t w = 0;
+    const size_t at = split_word_scan(work.data(), work.size(), quoted, [&](char c) { word[w++] = c; });
     word[w] = 0;
-    rest[r] = 0;
+    std::memcpy(rest, work.data() + at, work.size() - at);
+    rest[work.size() - at] = 0;
 }
 
 void identifier_builder(const char *text, char *out, bool underscore_kept)
@@ -385,6 +390,17 @@ void split_word(const char *text, char *word, char *rest)
 void split_word_quoted(const char *text, char *word, char *rest)
 {
     split_word_machine(text, word, rest, true);
+}
+
+void split_word_text(const std::string &text, std::string &word, std::string &rest)
+{
+    int32_t length = 0;
+    const char *p = str_skip_blanks(text.c_str(), nullptr, &length);
+    std::string w;
+    const size_t at = split_word_scan(p, size_t(length), false, [&w](char c) { w.push_back(c); });
+    std::string r(p + at, size_t(length) - at);
+    word = std::move(w);
+    rest = std::move(r);
 }
 
 void str_fmt_begin(const char *text, char *out)

@@ -37,6 +37,8 @@ int32_t str_split_at(const char *text, const char *delimiter, char *before, char
 char str_trim_replace_quotes(const char *text, char *out, char character);
 void split_word(const char *text, char *word, char *rest);
 void split_word_quoted(const char *text, char *word, char *rest);
+// split_word into strings, without buffers sized for the text.
+void split_word_text(const std::string &text, std::string &word, std::string &rest);
 void str_fmt_begin(const char *text, char *out);
 void make_identifier(const char *text, char *out);
 void make_identifier_alnum(const char *text, char *out);

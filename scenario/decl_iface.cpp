@@ -183,7 +183,8 @@ void strip_line_directives(const char *text, std::string &out)
         out.clear();
         return;
     }
-    const std::string copy(text);
+    // The text may be out's own: the result is built apart.
+    const std::string_view copy(text);
     std::string result;
     result.reserve(copy.size());
     for (size_t i = 0; i < copy.size(); ++i) {
@@ -211,7 +212,14 @@ void strip_line_directives(const char *text, std::string &out)
                     result += copy[i];
             }
         } else {
-            result += c;
+            // The characters up to the next one that may start a directive,
+            // a line end or a literal go over at once.
+            size_t end = i + 1;
+            while (end < copy.size() && copy[end] != '#' && copy[end] != '\n' && copy[end] != '"' &&
+                   copy[end] != '\'')
+                ++end;
+            result.append(copy.substr(i, end - i));
+            i = end - 1;
         }
     }
     const size_t first = result.find_first_not_of(" \t");
@@ -220,7 +228,9 @@ void strip_line_directives(const char *text, std::string &out)
         return;
     }
     const size_t last = result.find_last_not_of(" \t");
-    out = result.substr(first, last - first + 1);
+    result.erase(last + 1);
+    result.erase(0, first);
+    out = std::move(result);
 }
 
 void decl_strip_lines(const char *text, std::string &out)

@@ -629,7 +629,13 @@ int32_t var_parse_option_list(const char *text, value_options &o, int32_t langua
     o.init_link_loop[0] = o.init_link_loop[1] = 0;
     int32_t result = 1;
     std::string rest = text ? text : "";
-    while (!str_trimmed(rest).empty()) {
+    const auto blank_only = [](const std::string &t) {
+        for (const char c : t)
+            if (!is_blank(c))
+                return false;
+        return true;
+    };
+    while (!blank_only(rest)) {
         std::string word, after;
         text_split_word(rest, word, after);
         std::string value, tail;

@@ -20,10 +20,7 @@ int32_t text_next_word(const std::string &text, const char *separators, std::str
 
 void text_split_word(const std::string &text, std::string &word, std::string &rest)
 {
-    std::vector<char> w(text.size() + 16), r(text.size() + 16);
-    split_word(text.c_str(), w.data(), r.data());
-    word = w.data();
-    rest = r.data();
+    split_word_text(text, word, rest);
 }
 
 void text_upper_unquoted(std::string &text, int32_t language)

@@ -499,6 +499,27 @@ TEST(PintImage, FormatsAndWidths)
         EXPECT_EQ(text, r.expected) << dec(r.a) << " format " << r.format << " width " << r.width;
         EXPECT_EQ(codes, none_reported);
     }
+    // Decimal images on both sides of 64 bits of magnitude, either sign.
+    const struct {
+        int bits;
+        int64_t add;
+        const char *magnitude;
+    } wide_rows[] = {
+        {64, -1, "18446744073709551615"},
+        {64, 0, "18446744073709551616"},
+        {64, 1, "18446744073709551617"},
+        {63, 0, "9223372036854775808"},
+        {72, -1, "4722366482869645213695"},
+    };
+    for (const auto &r : wide_rows) {
+        pint value;
+        pint_add(value, pow2(r.bits), small(int32_t(r.add)));
+        pint negated;
+        pint_sub(negated, small(0), value);
+        EXPECT_EQ(image(value, 1, 0), r.magnitude) << r.bits << " " << r.add;
+        EXPECT_EQ(image(value, 3, 0), r.magnitude) << r.bits << " " << r.add;
+        EXPECT_EQ(image(negated, 6, 0), std::string("-") + r.magnitude) << r.bits << " " << r.add;
+    }
     // The longest image fits the documented room.
     std::string longest = image(pow2(167), 7, 0);
     EXPECT_EQ(longest.size() + 1, size_t(170 + 1));

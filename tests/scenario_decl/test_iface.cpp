@@ -117,6 +117,10 @@ TEST(StripLines, DirectivesLineEndsAndBlanks)
         {"char c = '#'; int d;", "char c = '#'; int d;"},
         {"char *s = \"a\\\"#line\";\nint e;", "char *s = \"a\\\"#line\"; int e;"},
         {"x #line 5 \"c.h\"\ny", "x y"},
+        {"int a; # x\nb", "int a; # x b"},
+        {"a'b\nc", "a'b c"},
+        {"ab#line 6 \"d.h\"", "ab"},
+        {"x\n\n", "x"},
     };
     for (const auto &c : cases) {
         std::string out = "old";

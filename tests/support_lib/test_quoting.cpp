@@ -202,6 +202,20 @@ TEST(Quoting, NextWord)
     char word[512], rest[64];
     EXPECT_EQ(str_next_word(deep.c_str(), ",", word, rest, 6), 1);
     EXPECT_EQ(std::string(word), deep.substr(0, 401));
+    // Nesting around the depth the scan holds without the heap, each level
+    // a separator inside that must not cut, then an unclosed level.
+    for (const size_t depth : {14, 15, 16, 17}) {
+        std::string nested;
+        for (size_t i = 0; i < depth; ++i)
+            nested += "(a,";
+        nested += "\"q,\"" + std::string(depth, ')');
+        std::string nested_word, nested_rest;
+        EXPECT_EQ(str_next_word(nested + ", z", ",", nested_word, nested_rest, 6), 1) << depth;
+        EXPECT_EQ(nested_word, nested) << depth;
+        EXPECT_EQ(nested_rest, " z") << depth;
+        const std::string open_text = std::string(depth, '[') + "b";
+        EXPECT_EQ(str_next_word(open_text, ",", nested_word, nested_rest, 6), 0) << depth;
+    }
 }
 
 // The one-pass split gives the words of str_next_word called on each rest

@@ -141,6 +141,10 @@ TEST(TextUtil, SplitWordAndFormat)
         {"\"ab\" c", true, "\"AB\"", "c"},
         {".end x", true, ".END", "x"},
         {".end x", false, "", ".end x"},
+        {" \t ", false, "", ""},
+        {"abc", false, "ABC", ""},
+        {"a \t b c", false, "A", "b c"},
+        {"ab+c", false, "AB", "+c"},
     };
     for (const row &r : rows) {
         char word[32], rest[32];
