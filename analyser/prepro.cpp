@@ -3965,6 +3965,20 @@ static const char *text_level_name(const char *file_name)
     return last_atom;
 }
 
+// The end of a text's pass: the output closed and handed over (or freed),
+// the output line carried to the next text; the errors so far.
+static uint32_t finish_text(prepro_output &out, char **result)
+{
+    file_memory_end();
+    out.buffer[out.used] = '\0';
+    main_output_line = out.line;
+    if (result)
+        *result = out.buffer;
+    else
+        mem_free(out.buffer);
+    return error_count;
+}
+
 uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
                      char **result, macro_table *table, analyser_callback callback)
 {
@@ -3999,14 +4013,7 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
                 undef_text(directive, directive_end);
             pop_level();
         }
-        file_memory_end();
-        out.buffer[out.used] = '\0';
-        main_output_line = out.line;
-        if (result)
-            *result = out.buffer;
-        else
-            mem_free(out.buffer);
-        return error_count;
+        return finish_text(out, result);
     }
     const size_t length = text ? strlen(text) : 0;
     char *copy = static_cast<char *>(mem_malloc(length + 2));
@@ -4028,14 +4035,7 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     } else {
         mem_free(copy);
     }
-    file_memory_end();
-    out.buffer[out.used] = '\0';
-    main_output_line = out.line;
-    if (result)
-        *result = out.buffer;
-    else
-        mem_free(out.buffer);
-    return error_count;
+    return finish_text(out, result);
 }
 
 static void report_open_conditionals()
