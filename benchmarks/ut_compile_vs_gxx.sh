@@ -59,6 +59,28 @@ cp "$here/tests/runtime/TP.h" "$here/tests/runtime/tp_c.h" "$work/lib/"
 cp "$here/tests/runtime/orlimcsgbd.h" "$work/lib/orlimcsgbd"
 export XVLTGT=$work
 
+# The frame of the generated scripts of services: after head()'s lines,
+# SERVICES services of 5 tests (each a loop of its number when loop is set)
+# of 4 elements, each element's statements from body(s, t, e). The awk text
+# before it defines head and body.
+frame='
+BEGIN {
+    head()
+    for (s = 1; s <= n; ++s) {
+        print "SERVICE S" s
+        for (t = 1; t <= 5; ++t) {
+            print "TEST T" t (loop ? " LOOP " t : "")
+            print "FAMILY nominal"
+            for (e = 1; e <= 4; ++e) {
+                print "ELEMENT"
+                body(s, t, e)
+                print "END ELEMENT"
+            }
+            print "END TEST"
+        }
+        print "END SERVICE"
+    }
+}'
 options=()
 if [ "$script" = vars ] || [ "$script" = cvars ]; then
     gcc_include=$(ls -d /usr/lib/gcc/x86_64-linux-gnu/*/include | tail -1)
@@ -67,32 +89,21 @@ if [ "$script" = vars ] || [ "$script" = cvars ]; then
     [ "$script" = vars ] && options+=(-D __cplusplus)
     printf '#include <stdlib.h>\n#include <time.h>\nextern div_t q;\nextern struct tm when;\nextern int tab[16];\n'\
 'extern double level;\nextern unsigned short count;\nvoid sut_call(int a);\n' >"$work/sut.h"
-    awk -v n="$services" 'BEGIN {
+    awk -v n="$services" 'function head() {
         print "##include <stdlib.h>"
         print "##include <time.h>"
         print "##include \"sut.h\""
         print "HEADER bench, 1.0, , generated"
         print "BEGIN"
-        for (s = 1; s <= n; ++s) {
-            print "SERVICE S" s
-            for (t = 1; t <= 5; ++t) {
-                print "TEST T" t
-                print "FAMILY nominal"
-                for (e = 1; e <= 4; ++e) {
-                    print "ELEMENT"
-                    print "VAR count, INIT=" e ", EV=" e + t
-                    print "VAR level, INIT=0, EV=" s ".5, DELTA=10%"
-                    print "ARRAY tab[0..15], INIT==, MIN=0, MAX=" s
-                    print "STRUCTURE q, INIT==, EV={" e ", " t "}"
-                    print "STRUCTURE when, INIT==, EV={0, 0, 0, 2, 0, 70, 5, 1, 0, 0, \"GMT\"}"
-                    print "#sut_call(" s * 100 + t * 10 + e ");"
-                    print "END ELEMENT"
-                }
-                print "END TEST"
-            }
-            print "END SERVICE"
-        }
-    }' >"$work/t.ptu"
+    }
+    function body(s, t, e) {
+        print "VAR count, INIT=" e ", EV=" e + t
+        print "VAR level, INIT=0, EV=" s ".5, DELTA=10%"
+        print "ARRAY tab[0..15], INIT==, MIN=0, MAX=" s
+        print "STRUCTURE q, INIT==, EV={" e ", " t "}"
+        print "STRUCTURE when, INIT==, EV={0, 0, 0, 2, 0, 70, 5, 1, 0, 0, \"GMT\"}"
+        print "#sut_call(" s * 100 + t * 10 + e ");"
+    }'"$frame" >"$work/t.ptu"
     echo "script: $(wc -l <"$work/t.ptu") lines, $((services * 20 * 5)) VAR, ARRAY and STRUCTURE statements"
 elif [ "$script" = stubs ] || [ "$script" = cstubs ]; then
 awk -v n="$services" -v vars=$([ "$script" = cstubs ] && echo 1 || echo 0) 'BEGIN {
@@ -143,30 +154,19 @@ elif [ "$script" = database ]; then
     options=(-DATABASE)
     printf 'int sut_call(int a);\n' >"$work/sut.h"
     for f in branches tellers accounts history a b; do : >"$work/$f.dat"; done
-    awk -v n="$services" 'BEGIN {
+    awk -v n="$services" 'function head() {
         print "HEADER bench, 1.0, , generated"
         print "##include \"sut.h\""
         print "BEGIN"
         print "ACCESS bench, USER=tester, PASS=tester-pw"
-        for (s = 1; s <= n; ++s) {
-            print "SERVICE S" s
-            for (t = 1; t <= 5; ++t) {
-                print "TEST T" t
-                print "FAMILY nominal"
-                for (e = 1; e <= 4; ++e) {
-                    print "ELEMENT"
-                    print "TABLE pgbench_branches, INIT = branches.dat, VA = branches.dat, INCLUS=[bid,bbalance]"
-                    print "TABLE pgbench_tellers, INIT IN [a.dat, b.dat], VA ==, EXCLUS=[filler]"
-                    print "TABLE pgbench_accounts, INIT ==, VA = init"
-                    print "TABLE pgbench_history, INIT = history.dat, VA IN [a.dat, b.dat]"
-                    print "#sut_call(" s * 100 + t * 10 + e ");"
-                    print "END ELEMENT"
-                }
-                print "END TEST"
-            }
-            print "END SERVICE"
-        }
-    }' >"$work/t.ptu"
+    }
+    function body(s, t, e) {
+        print "TABLE pgbench_branches, INIT = branches.dat, VA = branches.dat, INCLUS=[bid,bbalance]"
+        print "TABLE pgbench_tellers, INIT IN [a.dat, b.dat], VA ==, EXCLUS=[filler]"
+        print "TABLE pgbench_accounts, INIT ==, VA = init"
+        print "TABLE pgbench_history, INIT = history.dat, VA IN [a.dat, b.dat]"
+        print "#sut_call(" s * 100 + t * 10 + e ");"
+    }'"$frame" >"$work/t.ptu"
     echo "script: $(wc -l <"$work/t.ptu") lines, $((services * 80)) TABLE statements over pgbench's schema"
 else
 if [ "$mode" = c ]; then
@@ -174,28 +174,17 @@ if [ "$mode" = c ]; then
 else
     printf 'struct SutError { int code; SutError(int c = 0) : code(c) {} };\nint sut_call(int a);\n' >"$work/sut.h"
 fi
-awk -v n="$services" -v mode="$mode" 'BEGIN {
+awk -v n="$services" -v mode="$mode" -v loop=$([ "$mode" = c ] && echo 1 || echo 0) 'function head() {
     print "HEADER bench, 1.0, , generated"
     print "##include \"sut.h\""
     print "BEGIN"
-    for (s = 1; s <= n; ++s) {
-        print "SERVICE S" s
-        for (t = 1; t <= 5; ++t) {
-            print "TEST T" t (mode == "c" ? " LOOP " t : "")
-            print "FAMILY nominal"
-            for (e = 1; e <= 4; ++e) {
-                print "ELEMENT"
-                print "COMMENT element " e " of test " t " of service " s
-                if (mode != "c")
-                    print "EXCEPTION SutError(" e ")"
-                print "#sut_call(" s * 100 + t * 10 + e ");"
-                print "END ELEMENT"
-            }
-            print "END TEST"
-        }
-        print "END SERVICE"
-    }
-}' >"$work/t.ptu"
+}
+function body(s, t, e) {
+    print "COMMENT element " e " of test " t " of service " s
+    if (mode != "c")
+        print "EXCEPTION SutError(" e ")"
+    print "#sut_call(" s * 100 + t * 10 + e ");"
+}'"$frame" >"$work/t.ptu"
 echo "script: $(wc -l <"$work/t.ptu") lines, $services services, $((services * 5)) tests, $((services * 20)) elements"
 fi
 
