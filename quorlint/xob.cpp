@@ -447,27 +447,58 @@ char *format_position(char *text, char *end, const source_position *pos, const f
 
 namespace {
 
-void write_trap(const char *identifier, const source_position *pos, const fe_line_info *known, const char *names,
-                const source_position *second);
+// plain_length: the identifier's length when it is known to be shorter than
+// 64 bytes with nothing to escape, else -1 (looked at here)
+void write_trap(const char *identifier, int plain_length, const source_position *pos, const fe_line_info *known,
+                const char *names, const source_position *second);
+
+// The length of a text of fewer than limit bytes that needs no escape,
+// else -1.
+int plain_length_of(const char *text, size_t limit)
+{
+    for (size_t n = 0;; ++n) {
+        const unsigned char c = static_cast<unsigned char>(text[n]);
+        if (c == 0)
+            return int(n);
+        if (n == limit || c >= 0x80 || c == '"' || c == '&' || c == '\'' || c == '<' || c == '>')
+            return -1;
+    }
+}
 
 } // namespace
 
 void xob_trap(const char *identifier, const source_position *pos, const char *names,
               const source_position *second)
 {
-    write_trap(identifier, pos, nullptr, names, second);
+    write_trap(identifier, -1, pos, nullptr, names, second);
 }
 
 void xob_trap_mapped(const char *identifier, const source_position *pos, const fe_line_info &where,
                      const char *names, const source_position *second)
 {
-    write_trap(identifier, pos, pos && pos->sequence != 0 && where.file ? &where : nullptr, names, second);
+    write_trap(identifier, -1, pos, pos && pos->sequence != 0 && where.file ? &where : nullptr, names, second);
+}
+
+void xob_rule_trap_mapped(int rule, const source_position *pos, const fe_line_info &where, const char *names,
+                          const source_position *second)
+{
+    const char *identifier = rule_identifier_table[rule];
+    // the identifiers are the catalogue's constant texts: each one's length
+    // and whether it needs an escape are found at its first trap
+    thread_local int16_t lengths[RULE_COUNT];   // 0: not looked at; else the length + 1, or -1
+    int16_t &kept = lengths[rule];
+    if (kept == 0) {
+        const int n = identifier ? plain_length_of(identifier, 64) : -1;
+        kept = int16_t(n < 0 ? -1 : n + 1);
+    }
+    write_trap(identifier, kept > 0 ? kept - 1 : -1, pos, pos && pos->sequence != 0 && where.file ? &where : nullptr,
+               names, second);
 }
 
 namespace {
 
-void write_trap(const char *identifier, const source_position *pos, const fe_line_info *known, const char *names,
-                const source_position *second)
+void write_trap(const char *identifier, int plain_length, const source_position *pos, const fe_line_info *known,
+                const char *names, const source_position *second)
 {
     FILE *f = result_stream;
     if (!f)
@@ -501,7 +532,14 @@ void write_trap(const char *identifier, const source_position *pos, const fe_lin
             at += text.size();
         };
         put("<trap name = \"");
-        bool usual = plain(identifier, 64);
+        bool usual;
+        if (plain_length >= 0) {
+            std::memcpy(at, identifier, size_t(plain_length));
+            at += plain_length;
+            usual = true;
+        } else {
+            usual = plain(identifier, 64);
+        }
         if (usual && names) {
             put("\" param = \"");
             usual = plain(names, 128);
