@@ -135,22 +135,21 @@ public:
             last_constant_ = false;
             return false;
         }
-        int64_t v = value ? *value : 0;
-        bool u = is_unsigned ? *is_unsigned : false;
-        const bool constant = fe_expr_constant(e, &v, &u);
-        if (value)
-            *value = v;
-        if (is_unsigned)
-            *is_unsigned = u;
+        // the caller's own outputs: what fe_expr_constant writes (or not) is
+        // theirs as before
+        int64_t own_value;
+        bool own_unsigned;
+        int64_t *const v = value ? value : &own_value;
+        bool *const u = is_unsigned ? is_unsigned : &own_unsigned;
         // a value that does not fit may have been written all the same: not
         // kept, so that each ask gets exactly what fe_expr_constant gives
-        if (!constant)
+        if (!fe_expr_constant(e, v, u))
             return false;
         last_ = e;
         last_scope_ = scope;
         last_constant_ = true;
-        last_value_ = v;
-        last_unsigned_ = u;
+        last_value_ = *v;
+        last_unsigned_ = *u;
         return true;
     }
     size_t count(fe_expr e) const
