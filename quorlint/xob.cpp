@@ -491,6 +491,56 @@ void xob_rule_trap_mapped(int rule, const source_position *pos, const fe_line_in
         const int n = identifier ? plain_length_of(identifier, 64) : -1;
         kept = int16_t(n < 0 ? -1 : n + 1);
     }
+    FILE *const f = result_stream;
+    if (f && kept > 0 && !names && !second && pos && pos->sequence != 0 && where.file) {
+        // the usual trap, the record write_trap makes, from two kept parts:
+        // its start up to the file number for the rule, and the file and
+        // line numbers up to the row for the pair asked last (reports come
+        // mostly several to a line)
+        thread_local std::string starts[RULE_COUNT];
+        std::string &start = starts[rule];
+        if (start.empty()) {
+            start = "<trap name = \"";
+            start.append(identifier, size_t(kept - 1));
+            start += "\"  >\n<position filenum=\"";
+        }
+        struct kept_middle {
+            bool made = false;
+            int filenum = 0;
+            uint32_t line = 0;
+            size_t size = 0;
+            char text[48];
+        };
+        thread_local kept_middle middle;
+        const int filenum = where.file->result_number;
+        if (!middle.made || middle.filenum != filenum || middle.line != where.line) {
+            char *const end = middle.text + sizeof middle.text;
+            char *at = put_number(middle.text, end, filenum);
+            std::memcpy(at, "\"  line=\"", 9);
+            at = put_number(at + 9, end, where.line);
+            std::memcpy(at, "\"  row=\"", 8);
+            middle.size = size_t(at + 8 - middle.text);
+            middle.made = true;
+            middle.filenum = filenum;
+            middle.line = where.line;
+        }
+        // at most 14 + 63 + 22 bytes of start, 38 of middle, 11 of row and
+        // 13 of end
+        char line[256];
+        char *const room = stream_room(f, sizeof line);
+        char *const begin = room ? room : line;
+        std::memcpy(begin, start.data(), start.size());
+        char *at = begin + start.size();
+        std::memcpy(at, middle.text, middle.size);
+        at = put_number(at + middle.size, begin + sizeof line, int(pos->column));
+        std::memcpy(at, "\" />\n</trap>\n", 13);
+        at += 13;
+        if (room)
+            stream_advance(f, at);
+        else
+            xob_write(line, size_t(at - line), f);
+        return;
+    }
     write_trap(identifier, kept > 0 ? kept - 1 : -1, pos, pos && pos->sequence != 0 && where.file ? &where : nullptr,
                names, second);
 }
