@@ -482,6 +482,8 @@ void xob_trap_mapped(const char *identifier, const source_position *pos, const f
 void xob_rule_trap_mapped(int rule, const source_position *pos, const fe_line_info &where, const char *names,
                           const source_position *second)
 {
+    if (rule < 0 || rule >= RULE_COUNT)
+        return;
     const char *identifier = rule_identifier_table[rule];
     // the identifiers are the catalogue's constant texts: each one's length
     // and whether it needs an escape are found at its first trap
