@@ -92,6 +92,7 @@ public:
     }
     void insert(fe_expr e)
     {
+        last_ = nullptr;
         if (!e) {
             has_null_ = true;
             return;
@@ -100,6 +101,56 @@ public:
             grow();
         if (place(slots_, e))
             ++size_;
+    }
+    // Room for n more nodes without growing on the way (a search that
+    // knows how many it found fills one block, no copies of smaller ones).
+    void reserve(size_t n)
+    {
+        size_t want = slots_.empty() ? first_size : slots_.size();
+        while (2 * (size_ + n) > want)
+            want *= 2;
+        if (want != slots_.size())
+            rehash(want);
+    }
+    // folded_constant of a node: false for a node not in the set, else
+    // fe_expr_constant's answer. The checks of one node ask it several times
+    // in turn: the node asked last keeps a negative answer, or a constant
+    // with its value, for as long as the constant scope is as it was.
+    bool constant_value(fe_expr e, int64_t *value, bool *is_unsigned) const
+    {
+        const bool scope = fe_constant_scope::active();
+        if (e && e == last_ && scope == last_scope_) {
+            if (!last_constant_)
+                return false;
+            if (value)
+                *value = last_value_;
+            if (is_unsigned)
+                *is_unsigned = last_unsigned_;
+            return true;
+        }
+        last_ = nullptr;
+        if (!e || !count(e)) {
+            last_ = e;
+            last_scope_ = scope;
+            last_constant_ = false;
+            return false;
+        }
+        // the caller's own outputs: what fe_expr_constant writes (or not) is
+        // theirs as before
+        int64_t own_value;
+        bool own_unsigned;
+        int64_t *const v = value ? value : &own_value;
+        bool *const u = is_unsigned ? is_unsigned : &own_unsigned;
+        // a value that does not fit may have been written all the same: not
+        // kept, so that each ask gets exactly what fe_expr_constant gives
+        if (!fe_expr_constant(e, v, u))
+            return false;
+        last_ = e;
+        last_scope_ = scope;
+        last_constant_ = true;
+        last_value_ = *v;
+        last_unsigned_ = *u;
+        return true;
     }
     size_t count(fe_expr e) const
     {
@@ -147,7 +198,12 @@ private:
             slots_.swap(spare());
             return;
         }
-        std::vector<fe_expr> bigger(slots_.empty() ? first_size : slots_.size() * 2, nullptr);
+        rehash(slots_.empty() ? first_size : slots_.size() * 2);
+    }
+    // the nodes moved to a block of `size` slots (a power of two)
+    void rehash(size_t size)
+    {
+        std::vector<fe_expr> bigger(size, nullptr);
         for (fe_expr e : slots_)
             if (e)
                 place(bigger, e);
@@ -157,6 +213,12 @@ private:
     std::vector<fe_expr> slots_;
     size_t size_ = 0;
     bool has_null_ = false;
+    // the node constant_value answered last
+    mutable fe_expr last_ = nullptr;
+    mutable bool last_scope_ = false;
+    mutable bool last_constant_ = false;
+    mutable bool last_unsigned_ = false;
+    mutable int64_t last_value_ = 0;
 };
 
 // The nodes of the tree at hand that are integer constant expressions
@@ -322,6 +384,7 @@ bool find_constants_in(const expression_preorder &tree, expr_set &out)
     }
     if (answers_top != 1)
         return false;
+    out.reserve(found_top);
     for (size_t j = 0; j < found_top; ++j)
         out.insert(tree.nodes[found[j]]);
     return true;
@@ -330,9 +393,9 @@ bool find_constants_in(const expression_preorder &tree, expr_set &out)
 // An integer constant expression without side effects: one constant.
 bool folded_constant(fe_expr e, int64_t *value, bool *is_unsigned)
 {
-    if (!e || !constant_nodes || !constant_nodes->count(e))
+    if (!e || !constant_nodes)
         return false;
-    return fe_expr_constant(e, value, is_unsigned);
+    return constant_nodes->constant_value(e, value, is_unsigned);
 }
 
 bool is_operation(fe_expr e)

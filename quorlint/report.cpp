@@ -251,7 +251,7 @@ void report_rule(rule_id rule, const source_position *pos, const char *names, co
                 }
             }
         }
-        xob_trap_mapped(rule_identifier_table[rule], pos, li, names, second);
+        xob_rule_trap_mapped(rule, pos, li, names, second);
         return;
     }
     if (severity != RULE_SEVERITY_INFO) {

@@ -447,27 +447,110 @@ char *format_position(char *text, char *end, const source_position *pos, const f
 
 namespace {
 
-void write_trap(const char *identifier, const source_position *pos, const fe_line_info *known, const char *names,
-                const source_position *second);
+// plain_length: the identifier's length when it is known to be shorter than
+// 64 bytes with nothing to escape, else -1 (looked at here)
+void write_trap(const char *identifier, int plain_length, const source_position *pos, const fe_line_info *known,
+                const char *names, const source_position *second);
+
+// The length of a text of fewer than limit bytes that needs no escape,
+// else -1.
+int plain_length_of(const char *text, size_t limit)
+{
+    for (size_t n = 0;; ++n) {
+        const unsigned char c = static_cast<unsigned char>(text[n]);
+        if (c == 0)
+            return int(n);
+        if (n == limit || c >= 0x80 || c == '"' || c == '&' || c == '\'' || c == '<' || c == '>')
+            return -1;
+    }
+}
 
 } // namespace
 
 void xob_trap(const char *identifier, const source_position *pos, const char *names,
               const source_position *second)
 {
-    write_trap(identifier, pos, nullptr, names, second);
+    write_trap(identifier, -1, pos, nullptr, names, second);
 }
 
 void xob_trap_mapped(const char *identifier, const source_position *pos, const fe_line_info &where,
                      const char *names, const source_position *second)
 {
-    write_trap(identifier, pos, pos && pos->sequence != 0 && where.file ? &where : nullptr, names, second);
+    write_trap(identifier, -1, pos, pos && pos->sequence != 0 && where.file ? &where : nullptr, names, second);
+}
+
+void xob_rule_trap_mapped(int rule, const source_position *pos, const fe_line_info &where, const char *names,
+                          const source_position *second)
+{
+    if (rule < 0 || rule >= RULE_COUNT)
+        return;
+    const char *identifier = rule_identifier_table[rule];
+    // the identifiers are the catalogue's constant texts: each one's length
+    // and whether it needs an escape are found at its first trap
+    thread_local int16_t lengths[RULE_COUNT];   // 0: not looked at; else the length + 1, or -1
+    int16_t &kept = lengths[rule];
+    if (kept == 0) {
+        const int n = identifier ? plain_length_of(identifier, 64) : -1;
+        kept = int16_t(n < 0 ? -1 : n + 1);
+    }
+    FILE *const f = result_stream;
+    if (f && kept > 0 && !names && !second && pos && pos->sequence != 0 && where.file) {
+        // the usual trap, the record write_trap makes, from two kept parts:
+        // its start up to the file number for the rule, and the file and
+        // line numbers up to the row for the pair asked last (reports come
+        // mostly several to a line)
+        thread_local std::string starts[RULE_COUNT];
+        std::string &start = starts[rule];
+        if (start.empty()) {
+            start = "<trap name = \"";
+            start.append(identifier, size_t(kept - 1));
+            start += "\"  >\n<position filenum=\"";
+        }
+        struct kept_middle {
+            bool made = false;
+            int filenum = 0;
+            uint32_t line = 0;
+            size_t size = 0;
+            char text[48];
+        };
+        thread_local kept_middle middle;
+        const int filenum = where.file->result_number;
+        if (!middle.made || middle.filenum != filenum || middle.line != where.line) {
+            char *const end = middle.text + sizeof middle.text;
+            char *at = put_number(middle.text, end, filenum);
+            std::memcpy(at, "\"  line=\"", 9);
+            at = put_number(at + 9, end, where.line);
+            std::memcpy(at, "\"  row=\"", 8);
+            middle.size = size_t(at + 8 - middle.text);
+            middle.made = true;
+            middle.filenum = filenum;
+            middle.line = where.line;
+        }
+        // at most 14 + 63 + 22 bytes of start, 38 of middle, 11 of row and
+        // 13 of end
+        char line[256];
+        char *const room = stream_room(f, sizeof line);
+        char *const begin = room ? room : line;
+        std::memcpy(begin, start.data(), start.size());
+        char *at = begin + start.size();
+        std::memcpy(at, middle.text, middle.size);
+        at = put_number(at + middle.size, begin + sizeof line, int(pos->column));
+        std::memcpy(at, "\" />\n</trap>\n", 13);
+        at += 13;
+        if (room)
+            stream_advance(f, at);
+        else
+            xob_write(line, size_t(at - line), f);
+        return;
+    }
+    write_trap(identifier, kept > 0 ? kept - 1 : -1, pos, pos && pos->sequence != 0 && where.file ? &where : nullptr,
+               names, second);
 }
 
 namespace {
 
-void write_trap(const char *identifier, const source_position *pos, const fe_line_info *known, const char *names,
-                const source_position *second)
+void write_trap(const char *identifier, int plain_length, const source_position *pos, const fe_line_info *known,
+                const char *names, const source_position *second)
 {
     FILE *f = result_stream;
     if (!f)
@@ -501,7 +584,14 @@ void write_trap(const char *identifier, const source_position *pos, const fe_lin
             at += text.size();
         };
         put("<trap name = \"");
-        bool usual = plain(identifier, 64);
+        bool usual;
+        if (plain_length >= 0) {
+            std::memcpy(at, identifier, size_t(plain_length));
+            at += plain_length;
+            usual = true;
+        } else {
+            usual = plain(identifier, 64);
+        }
         if (usual && names) {
             put("\" param = \"");
             usual = plain(names, 128);

@@ -72,6 +72,10 @@ void xob_trap(const char *identifier, const source_position *pos, const char *na
 // (where: that mapping), so that it is not mapped twice.
 void xob_trap_mapped(const char *identifier, const source_position *pos, const fe_line_info &where,
                      const char *names, const source_position *second);
+// xob_trap_mapped of a rule's trap, named by the rule's identifier (rule:
+// a rule number of the catalogue; nothing is written for any other).
+void xob_rule_trap_mapped(int rule, const source_position *pos, const fe_line_info &where, const char *names,
+                          const source_position *second);
 void xob_justify(const char *name, const source_position *pos, const char *nbline, int all,
                  const char *comment);
 

@@ -107,9 +107,19 @@ struct width_slot {
 };
 thread_local width_slot widths[2];
 
+// Whether a type is an integer type the answers hold whole, and whether it
+// is unsigned, kept the same way for the two types asked last.
+struct type_slot {
+    const void *type = nullptr;
+    bool small = false;
+    bool is_unsigned = false;
+};
+thread_local type_slot type_facts[2];
+
 void forget_widths()
 {
     widths[0] = widths[1] = width_slot{};
+    type_facts[0] = type_facts[1] = type_slot{};
 }
 
 unsigned int_width(QualType t, const ASTContext &ctx)
@@ -126,13 +136,31 @@ unsigned int_width(QualType t, const ASTContext &ctx)
     return widths[0].width;
 }
 
-// An integer type the answers hold whole.
-bool small_integer(QualType t, const ASTContext &ctx)
+// The facts of a type that is not null.
+const type_slot &facts_of(QualType t, const ASTContext &ctx)
 {
-    if (t.isNull() || !t->isIntegralOrEnumerationType() || t->isDependentType() || !t->isConstantSizeType())
-        return false;
-    return int_width(t, ctx) <= 64;
+    const void *key = t.getAsOpaquePtr();
+    if (type_facts[0].type == key)
+        return type_facts[0];
+    if (type_facts[1].type == key) {
+        std::swap(type_facts[0], type_facts[1]);
+        return type_facts[0];
+    }
+    type_slot made;
+    made.type = key;
+    made.small = t->isIntegralOrEnumerationType() && !t->isDependentType() && t->isConstantSizeType() &&
+                 int_width(t, ctx) <= 64;
+    made.is_unsigned = t->isUnsignedIntegerOrEnumerationType();
+    type_facts[1] = type_facts[0];
+    type_facts[0] = made;
+    return type_facts[0];
 }
+
+// An integer type the answers hold whole.
+bool small_integer(QualType t, const ASTContext &ctx) { return !t.isNull() && facts_of(t, ctx).small; }
+
+// t->isUnsignedIntegerOrEnumerationType() of a type that is not null.
+bool unsigned_type(QualType t, const ASTContext &ctx) { return facts_of(t, ctx).is_unsigned; }
 
 bool integral_cast(CastKind k) { return k == CK_IntegralCast || k == CK_NoOp || k == CK_IntegralToBoolean; }
 
@@ -225,7 +253,7 @@ operand operand_value(const Expr *o, const ASTContext &ctx)
         if (!l->isValueDependent() && !l->isTypeDependent() && !l->containsErrors() &&
             l->getValue().getBitWidth() == int_width(o->getType(), ctx)) {
             r.known = true;
-            r.value = llvm::APSInt(l->getValue(), o->getType()->isUnsignedIntegerOrEnumerationType());
+            r.value = llvm::APSInt(l->getValue(), unsigned_type(o->getType(), ctx));
             return r;
         }
     fe_constant_answer a = answer_of_operand(o);
@@ -234,7 +262,7 @@ operand operand_value(const Expr *o, const ASTContext &ctx)
     r.known = true;
     llvm::APSInt v(llvm::APInt(64, uint64_t(a.value), !a.is_unsigned), a.is_unsigned);
     r.value = v.extOrTrunc(int_width(o->getType(), ctx));
-    r.value.setIsUnsigned(o->getType()->isUnsignedIntegerOrEnumerationType());
+    r.value.setIsUnsigned(unsigned_type(o->getType(), ctx));
     return r;
 }
 
@@ -245,14 +273,14 @@ fe_constant_answer truth_answer(bool b, const Expr *e, const ASTContext &ctx)
 {
     QualType t = e->getType();
     return value_answer(
-        llvm::APSInt(llvm::APInt(int_width(t, ctx), b ? 1 : 0), t->isUnsignedIntegerOrEnumerationType()));
+        llvm::APSInt(llvm::APInt(int_width(t, ctx), b ? 1 : 0), unsigned_type(t, ctx)));
 }
 
 // Whether an operand's value has the node's own width and signedness.
 bool of_type(const operand &o, const Expr *e, const ASTContext &ctx)
 {
     return o.value.getBitWidth() == int_width(e->getType(), ctx) &&
-           o.value.isUnsigned() == e->getType()->isUnsignedIntegerOrEnumerationType();
+           o.value.isUnsigned() == unsigned_type(e->getType(), ctx);
 }
 
 // The answer of a folding node whose folding operands are answered;
@@ -281,7 +309,7 @@ fe_constant_answer fold(const Expr *e, const ASTContext &ctx, bool *unsure)
         if (c->getCastKind() == CK_IntegralToBoolean || to->isBooleanType())
             return truth_answer(o.value.getBoolValue(), e, ctx);
         llvm::APSInt v = o.value.extOrTrunc(int_width(to, ctx));
-        v.setIsUnsigned(to->isUnsignedIntegerOrEnumerationType());
+        v.setIsUnsigned(unsigned_type(to, ctx));
         return value_answer(v);
     }
     if (const auto *u = dyn_cast<UnaryOperator>(e)) {
@@ -463,7 +491,7 @@ const fe_constant_answer &fe_constant_folded(const Expr *root)
             unsigned n = 0;
             operands_of(it.e, ops, &n);
             for (unsigned i = n; i-- > 0;)
-                if (ops[i] && fe_constant_folds(ops[i]) && !memo.find(ops[i]))
+                if (ops[i] && !isa<IntegerLiteral>(ops[i]) && fe_constant_folds(ops[i]) && !memo.find(ops[i]))
                     work.push_back({ops[i], false});
             continue;
         }

@@ -146,7 +146,7 @@ fe_expr_list operands(fe_expr e) { return fe_expr_operand_list(e); }
 // Mixed signedness of two operands brought to their common type.
 void common_type_signedness(fe_expr left, fe_expr right)
 {
-    if (!left || !right || erroneous(left) || erroneous(right))
+    if (!left || !right)
         return;
     fe_expr l = strip(left), r = strip(right);
     fe_type lt = fe_expr_type(l), rt = fe_expr_type(r);
@@ -157,7 +157,8 @@ void common_type_signedness(fe_expr left, fe_expr right)
     if (lf.kind != tk_integer || rf.kind != tk_integer)
         return;
     const bool ls = lf.signed_integer, rs = rf.signed_integer;
-    if (ls == rs)
+    // operands in error report nothing: asked only where a report may follow
+    if (ls == rs || erroneous(left) || erroneous(right))
         return;
     if (rs && constant(r)) {
         if (!rf.enumeration && !enumerator_constant(r) && !from_character_constant(r))

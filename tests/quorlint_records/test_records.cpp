@@ -4,6 +4,8 @@
 #include "analysis.h"
 #include "name_checks.h"
 #include "registries.h"
+#include "rule_catalogue.h"
+#include "rule_ids.h"
 #include "run_program.h"
 #include "xob.h"
 
@@ -179,6 +181,77 @@ TEST_F(Writers, TrapRecordsAtTheTextLengthsOfTheirOneWrite)
         EXPECT_EQ(read[i].first, rows[i].identifier) << i;
         EXPECT_EQ(read[i].second, rows[i].param ? std::string(rows[i].param) : std::string("(none)")) << i;
     }
+}
+
+TEST_F(Writers, RuleTrapsAreTheRecordsOfTheirIdentifiers)
+{
+    // a rule's trap keeps parts of its record from one trap to the next (its
+    // start, the file and line numbers of the line asked last): every trap
+    // must still be the record xob_trap_mapped writes for the rule's
+    // identifier, whatever came before it
+    fe_source_file first, other;
+    first.result_number = 1;
+    other.result_number = 100001;
+    struct row {
+        int rule;
+        fe_source_file *file;
+        uint32_t line;
+        uint16_t column;
+        uint32_t sequence;     // 0: the position is not mapped
+        const char *names;
+        bool second;
+        int renumber;          // > 0: the file's result number becomes this first
+    };
+    const std::vector<row> rows = {
+        {QVR_130_20, &first, 1, 9, 1, nullptr, false, 0},
+        {QVR_120_510, &first, 1, 11, 1, nullptr, false, 0},   // another rule, the same line
+        {QVR_120_10, &first, 1, 11, 1, nullptr, false, 0},
+        {QVR_130_20, &first, 1, 17, 1, nullptr, false, 0},    // a rule met before
+        {QVR_130_20, &first, 2, 0, 2, nullptr, false, 0},     // the next line, column 0
+        {QVR_130_20, &other, 2, 65535, 3, nullptr, false, 0}, // another file, the same line
+        {QVR_130_20, &other, 2, 5, 3, nullptr, false, 7},     // the same file renumbered
+        {QVR_130_20, &other, 4294967295u, 5, 3, nullptr, false, 0},
+        {QVR_130_20, &first, 3, 4, 4, "n", false, 0},         // with a parameter
+        {QVR_130_20, &first, 3, 4, 4, "a<b", false, 0},
+        {QVR_130_20, &first, 3, 4, 4, nullptr, true, 0},      // with a second position
+        {QVR_130_20, &first, 3, 4, 0, nullptr, false, 0},     // unmapped
+        {QVR_130_20, nullptr, 3, 4, 4, nullptr, false, 0},    // no file known
+        {QVR_130_20, &first, 3, 4, 4, nullptr, false, 0},
+    };
+    auto write = [&](bool by_rule) {
+        first.result_number = 1;
+        other.result_number = 100001;
+        const source_position second{0, 3};
+        for (const row &r : rows) {
+            if (r.renumber > 0)
+                other.result_number = r.renumber;
+            fe_line_info where;
+            where.file = r.file;
+            where.line = r.line;
+            const source_position pos{r.sequence, r.column};
+            if (by_rule)
+                xob_rule_trap_mapped(r.rule, &pos, where, r.names, r.second ? &second : nullptr);
+            else
+                xob_trap_mapped(rule_identifier_table[r.rule], &pos, where, r.names, r.second ? &second : nullptr);
+        }
+    };
+    auto traps = [](const std::string &xml) {
+        const size_t at = xml.find("<trap ");
+        return at == std::string::npos ? std::string() : xml.substr(at);
+    };
+    write(true);
+    const std::string by_rule = traps(close());
+    xob_open(dir.file("v.res").c_str(), &options);
+    write(false);
+    xob_close();
+    const std::string by_identifier = traps(read_file(dir.file("v.xob")));
+    EXPECT_EQ(by_rule, by_identifier);
+    EXPECT_NE(by_rule.find("<trap name = \"QVR_120_510\"  >\n<position filenum=\"1\"  line=\"1\"  row=\"11\" />\n"
+                           "</trap>\n"),
+              std::string::npos)
+        << by_rule;
+    EXPECT_NE(by_rule.find("<position filenum=\"7\"  line=\"2\"  row=\"5\" />"), std::string::npos) << by_rule;
+    EXPECT_NE(by_rule.find("row=\"65535\""), std::string::npos) << by_rule;
 }
 
 TEST_F(Writers, ReferenceRecordsAtTheNameLengthOfTheirOneWrite)
