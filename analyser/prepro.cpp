@@ -418,23 +418,30 @@ static void out_init(prepro_output *out, int64_t size, uint32_t purpose, uint32_
     out->line = line;
 }
 
+// Whether a conditional line marker of the level is written at output line
+// out_line: not when the output is on the level's line or a few lines before
+// it (the line ends that follow carry it there), nor before a "#line" of the
+// text itself.
+static bool conditional_marker_wanted(const prepro_level *level, uint32_t out_line)
+{
+    if (out_line == level->line)
+        return false;
+    if (level->line > out_line && level->line - out_line <= 7)
+        return false;
+    const char *p = level->position;
+    while (*p == '\n')
+        ++p;
+    return strncmp(p, "#line", 5) != 0;
+}
+
 static void line_marker(const prepro_level *level, prepro_output *out, bool conditional)
 {
     if (!level->name || defs_only) {
         out->line = level->line;
         return;
     }
-    if (conditional) {
-        if (out->line == level->line)
-            return;
-        if (level->line > out->line && level->line - out->line <= 7)
-            return;
-        const char *p = level->position;
-        while (*p == '\n')
-            ++p;
-        if (strncmp(p, "#line", 5) == 0)
-            return;
-    }
+    if (conditional && !conditional_marker_wanted(level, out->line))
+        return;
     if (out->used && out->buffer[out->used - 1] != '\n')
         out_char(out, '\n');
     char number[16];
@@ -3979,8 +3986,8 @@ static uint32_t finish_text(prepro_output &out, char **result)
     return error_count;
 }
 
-uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
-                     char **result, macro_table *table, analyser_callback callback)
+// The start of a text's pass: the run state every text is read with.
+static void begin_text(uint32_t ignore_stop_flag, macro_table *table, analyser_callback callback)
 {
     macros = table;
     set_scan_state(analysis_on, ignore_stop_flag, defs_only);
@@ -3989,31 +3996,59 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     note_stack_base();
     build_classes();
     atom_init();
-    prepro_output out;
-    out_init(&out, 30, OUT_MAIN, main_output_line);
-    // A lone definition or undefinition outside a skipped group, as callers
-    // send them around checks: its level and line marker as the scan makes
-    // them, and the directive's work at that level as the scan's directive
-    // does it, without the copy of the text and the scan.
+}
+
+// A lone definition or undefinition outside a skipped group, as callers
+// send them around checks: its level and line marker as the scan makes
+// them, and the directive's work at that level as the scan's directive
+// does it, without the copy of the text and the scan. Without out (the
+// caller wants no text) only the output line the marker leaves is kept.
+// Answers false when the text is no such line.
+static bool lone_definition(const char *text, const char *file_name, uint32_t first_line, prepro_output *out)
+{
     const char *directive = nullptr, *directive_end = nullptr;
     bool define = false;
-    if (!scan_watch && !(open_conds && open_conds->skipping) &&
-        single_definition(text, &directive, &directive_end, &define)) {
-        prepro_level *level = push_level(text_level_name(file_name), first_line,
-                                         const_cast<char *>(text), int64_t(directive_end - text), LEVEL_TEXT);
-        file_memory_begin();
-        if (level) {
-            level->frame_at_entry = nullptr;
-            line_marker(level, &out, true);
-            level->bol = false;
-            level->position = const_cast<char *>(directive_end);
-            if (define)
-                define_text(directive, directive_end);
-            else
-                undef_text(directive, directive_end);
-            pop_level();
+    if (scan_watch || (open_conds && open_conds->skipping) ||
+        !single_definition(text, &directive, &directive_end, &define))
+        return false;
+    prepro_level *level = push_level(text_level_name(file_name), first_line, const_cast<char *>(text),
+                                     int64_t(directive_end - text), LEVEL_TEXT);
+    file_memory_begin();
+    uint32_t output_line = main_output_line;
+    if (level) {
+        level->frame_at_entry = nullptr;
+        if (out) {
+            line_marker(level, out, true);
+            output_line = out->line;
+        } else if (!level->name || defs_only || conditional_marker_wanted(level, output_line)) {
+            output_line = level->line;
         }
-        return finish_text(out, result);
+        level->bol = false;
+        level->position = const_cast<char *>(directive_end);
+        if (define)
+            define_text(directive, directive_end);
+        else
+            undef_text(directive, directive_end);
+        pop_level();
+    }
+    file_memory_end();
+    main_output_line = output_line;
+    return true;
+}
+
+uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
+                     char **result, macro_table *table, analyser_callback callback)
+{
+    begin_text(ignore_stop_flag, table, callback);
+    prepro_output out;
+    out_init(&out, 30, OUT_MAIN, main_output_line);
+    if (lone_definition(text, file_name, first_line, &out)) {
+        out.buffer[out.used] = '\0';
+        if (result)
+            *result = out.buffer;
+        else
+            mem_free(out.buffer);
+        return error_count;
     }
     const size_t length = text ? strlen(text) : 0;
     char *copy = static_cast<char *>(mem_malloc(length + 2));
@@ -4036,6 +4071,15 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
         mem_free(copy);
     }
     return finish_text(out, result);
+}
+
+uint32_t prepro_text_unused(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
+                            macro_table *table, analyser_callback callback)
+{
+    begin_text(ignore_stop_flag, table, callback);
+    if (lone_definition(text, file_name, first_line, nullptr))
+        return error_count;
+    return prepro_text(text, ignore_stop_flag, file_name, first_line, nullptr, table, callback);
 }
 
 static void report_open_conditionals()

@@ -66,6 +66,8 @@ void decl_analyse_declaration(const char *text, const char *scope);
 // The result is the number of error-level messages of the preprocessor.
 int32_t decl_prepro(const char *text, const char *file, uint32_t line, char **out);
 int32_t decl_prepro_text(const char *text, uint32_t mode, const char *file, uint32_t line, char **out);
+// As decl_prepro_text for a text whose output is not wanted (no text made).
+int32_t decl_prepro_text_unused(const char *text, uint32_t mode, const char *file, uint32_t line);
 // Drops "#line" directives, turns the other line ends into blanks and trims
 // blanks and tabs at both ends. out may be the text's own string.
 void strip_line_directives(const char *text, std::string &out);

@@ -101,9 +101,11 @@ int32_t prepro_value(const std::string &text, std::string &out)
 
 void prepro_line(const std::string &line)
 {
-    char *raw = nullptr;
-    prepro_at_statement(line, &raw);
-    mem_free(raw);
+    char file[CURRENT_FILE_SIZE];
+    get_current_file(file);
+    const int32_t at = get_current_line();
+    decl_prepro_text_unused(line.c_str(), 1, file, uint32_t(at));
+    set_current_line(at);
 }
 
 expr_node *analyse_value(const std::string &text)
