@@ -4073,6 +4073,68 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     return finish_text(out, result);
 }
 
+// Whether the scan of text (a text of one line, its trigraph and digraph
+// pass leaving it as it is) would copy it as it stands: no directive,
+// comment, continuation or line end, every literal closed, and no name
+// outside the literals that names a macro. The letters of a number are
+// looked up here as a name, which the scan does not do: that can only make
+// the answer false.
+static bool scans_as_is(const char *text)
+{
+    // What the trigraph and digraph pass reads, what may begin a directive,
+    // comment or continuation, and line ends: none anywhere.
+    if (strpbrk(text, "\n\\/#?:%"))
+        return false;
+    const char *p = text;
+    for (;;) {
+        const char c = *p;
+        if (!c)
+            return true;
+        if (c == '"' || c == '\'') {
+            const char *q = strchr(p + 1, c);
+            if (!q)
+                return false;   // not closed: the scan reports it
+            p = q + 1;
+        } else if (is_start(c)) {
+            const char *q = p + 1;
+            uint32_t hash = hash_step(HASH_SEED, static_cast<unsigned char>(c));
+            while (is_id(*q)) {
+                hash = hash_step(hash, static_cast<unsigned char>(*q));
+                ++q;
+            }
+            if (macro_lookup(p, int32_t(q - p), int64_t(hash)))
+                return false;
+            p = q;
+        } else {
+            ++p;
+        }
+    }
+}
+
+int32_t prepro_text_as_is(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
+                          macro_table *table, analyser_callback callback)
+{
+    if (!text)
+        return 0;
+    begin_text(ignore_stop_flag, table, callback);
+    // (A level that cannot be had is reported by the pass itself.)
+    if (scan_watch || (open_conds && open_conds->skipping) || level_top >= PREPRO_MAX_LEVELS - 1 || stack_short() ||
+        !scans_as_is(text))
+        return 0;
+    // The pass's level and line marker, without the text: only the output
+    // line the marker leaves is kept (the scan of the text, on one line,
+    // leaves it there).
+    prepro_level *level = push_level(text_level_name(file_name), first_line, const_cast<char *>(text),
+                                     int64_t(strlen(text)), LEVEL_TEXT);
+    file_memory_begin();
+    level->frame_at_entry = nullptr;
+    if (!level->name || defs_only || conditional_marker_wanted(level, main_output_line))
+        main_output_line = level->line;
+    pop_level();
+    file_memory_end();
+    return 1;
+}
+
 uint32_t prepro_text_unused(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
                             macro_table *table, analyser_callback callback)
 {
