@@ -76,7 +76,7 @@ void note_and_forward(int32_t level, const char *code, const QString &argument, 
 
 expr_node *C_exp_analyse_kept(const char *text, const char *file, int32_t line, analyser_callback callback)
 {
-    if (!text || !*text || !independent_of_table(text) || std::strlen(text) > KEPT_TEXT_LENGTH)
+    if (!text || !*text || std::strlen(text) > KEPT_TEXT_LENGTH)
         return C_exp_analyse(text, file, line, callback);
     kept_trees &k = kept();
     if (!same_sizes(k.sizes, CPP_type_sizes)) {
@@ -86,17 +86,20 @@ expr_node *C_exp_analyse_kept(const char *text, const char *file, int32_t line, 
     // The range forms and the "." of a range are read only in range mode.
     std::string key(1, exp_range_mode ? 'r' : '-');
     key += text;
+    // (Only a text independent of the table is ever kept.)
     const auto found = k.trees.find(key);
     if (found != k.trees.end()) {
         // What the analysis itself leaves behind: the callback, file and line.
         C_CPP_current_callback = callback;
         C_state.callback = callback;
-        C_state.file = file && *file ? atom_intern(file) : nullptr;
+        C_state.file = C_file_atom(file);
         C_state.line = line;
         expr_node *copy = nullptr;
         C_CPP_expr_copy(&copy, found->second);
         return copy;
     }
+    if (!independent_of_table(text))
+        return C_exp_analyse(text, file, line, callback);
     const analyser_callback outer_forward = forward_to;
     const bool outer_reported = reported;
     forward_to = callback;

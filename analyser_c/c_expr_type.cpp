@@ -282,7 +282,7 @@ c_type_node *C_exp_type(expr_node *node, const char *file, int32_t line, const c
     C_CPP_current_callback = callback;
     C_state.callback = callback;
     if (file)
-        C_state.file = *file ? atom_intern(file) : nullptr;
+        C_state.file = C_file_atom(file);
     C_state.line = line;
     if (!node || !C_state.table)
         return nullptr;
@@ -462,7 +462,7 @@ void C_check_indexes(expr_node *node, const char *file, int32_t line, const char
 {
     C_CPP_current_callback = callback;
     if (file)
-        C_state.file = *file ? atom_intern(file) : nullptr;
+        C_state.file = C_file_atom(file);
     C_state.line = line;
     if (C_state.table)
         check_tree(node, owner && *owner ? owner : nullptr, 0);
@@ -522,7 +522,7 @@ void C_expand_struct_values(expr_node **tree, const c_type_node *structure, cons
     if (!tree || !*tree || (*tree)->kind != EXPR_LIST)
         return;
     if (file)
-        C_state.file = *file ? atom_intern(file) : nullptr;
+        C_state.file = C_file_atom(file);
     C_state.line = line;
     const c_type_node *s = C_strip(structure);
     int32_t members = 0;
