@@ -269,11 +269,18 @@ static expr_node *copy_node(const expr_node *node, int32_t depth)
     expr_node *copy = take_node();
     *copy = *node;
     copy->symbol_entry = nullptr;
-    copy->a = copy_node(node->a, depth + 1);
-    copy->b = copy_node(node->b, depth + 1);
-    copy->c = copy_node(node->c, depth + 1);
-    copy->first_arg = copy_chain(node->first_arg, &copy->last_arg, depth);
-    copy->first_init = copy_chain(node->first_init, &copy->last_init, depth);
+    // (Most operands are none: they are tested here rather than by a call.)
+    copy->a = node->a ? copy_node(node->a, depth + 1) : nullptr;
+    copy->b = node->b ? copy_node(node->b, depth + 1) : nullptr;
+    copy->c = node->c ? copy_node(node->c, depth + 1) : nullptr;
+    if (node->first_arg)
+        copy->first_arg = copy_chain(node->first_arg, &copy->last_arg, depth);
+    else
+        copy->first_arg = copy->last_arg = nullptr;
+    if (node->first_init)
+        copy->first_init = copy_chain(node->first_init, &copy->last_init, depth);
+    else
+        copy->first_init = copy->last_init = nullptr;
     copy->next = nullptr;
     copy->prev = nullptr;
     if (node->kind == EXPR_ARGUMENT) {

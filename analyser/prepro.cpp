@@ -3933,13 +3933,20 @@ static bool single_definition(const char *text, const char **directive, const ch
     if (!text)
         return false;
     const char *p = nullptr;
-    if (strncmp(text, "#define ", 8) == 0) {
+    // (The text ends at its first mismatch, its NUL one too.)
+    auto has_prefix = [text](const char *prefix) {
+        for (const char *t = text; *prefix; ++t, ++prefix)
+            if (*t != *prefix)
+                return false;
+        return true;
+    };
+    if (has_prefix("#define ")) {
         *define = true;
         p = text + 8;
         while (*p && !strchr("\n\\/\"'?<>%:", *p))
             ++p;
         *directive = text + 7;
-    } else if (strncmp(text, "#undef ", 7) == 0 && is_start(text[7])) {
+    } else if (has_prefix("#undef ") && is_start(text[7])) {
         *define = false;
         p = text + 8;
         while (is_id(*p))
