@@ -200,6 +200,10 @@ struct included_file {
 // Run state
 
 static unsigned char class_ident[256], class_start[256], class_hspace[256], class_space[256], class_plain[256];
+// What ends the body of a lone "#define" line for the lone-definition test:
+// the NUL, a line end, what may begin a comment, continuation or literal, or
+// what the trigraph and digraph pass may read.
+static unsigned char class_define_stop[256];
 static bool classes_built = false;
 
 static macro_table *macros = nullptr;
@@ -262,6 +266,7 @@ static void build_classes()
         class_space[c] = class_hspace[c] || c == '\n';
         class_plain[c] = c != 0 && !class_ident[c] && !class_space[c] && c != '\\' && c != '/' && c != '#' &&
                          c != '"' && c != '\'';
+        class_define_stop[c] = c == 0 || (strchr("\n\\/\"'?<>%:", c) != nullptr);
     }
     classes_built = true;
 }
@@ -3943,7 +3948,7 @@ static bool single_definition(const char *text, const char **directive, const ch
     if (has_prefix("#define ")) {
         *define = true;
         p = text + 8;
-        while (*p && !strchr("\n\\/\"'?<>%:", *p))
+        while (!class_define_stop[static_cast<unsigned char>(*p)])
             ++p;
         *directive = text + 7;
     } else if (has_prefix("#undef ") && is_start(text[7])) {
