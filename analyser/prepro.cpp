@@ -4133,16 +4133,16 @@ int32_t prepro_text_as_is(const char *text, uint32_t ignore_stop_flag, const cha
     if (scan_watch || (open_conds && open_conds->skipping) || level_top >= PREPRO_MAX_LEVELS - 1 || stack_short() ||
         !scans_as_is(text))
         return 0;
-    // The pass's level and line marker, without the text: only the output
-    // line the marker leaves is kept (the scan of the text, on one line,
-    // leaves it there).
-    prepro_level *level = push_level(text_level_name(file_name), first_line, const_cast<char *>(text),
-                                     int64_t(strlen(text)), LEVEL_TEXT);
+    // The pass's line marker, without the text: only the output line the
+    // marker leaves is kept (the scan of the text, on one line, leaves it
+    // there). The level the pass would push is only read here.
+    prepro_level level{};
+    level.name = text_level_name(file_name);
+    level.line = first_line;
+    level.position = const_cast<char *>(text);
     file_memory_begin();
-    level->frame_at_entry = nullptr;
-    if (!level->name || defs_only || conditional_marker_wanted(level, main_output_line))
-        main_output_line = level->line;
-    pop_level();
+    if (!level.name || defs_only || conditional_marker_wanted(&level, main_output_line))
+        main_output_line = level.line;
     file_memory_end();
     return 1;
 }
