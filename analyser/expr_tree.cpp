@@ -209,11 +209,18 @@ void C_CPP_expr_free(expr_node **slot)
 {
     if (!slot || !*slot)
         return;
+    expr_node *root = *slot;
+    *slot = nullptr;
+    // A lone node (a name, a constant: most trees) goes at once.
+    if (!root->a && !root->b && !root->c && !root->first_arg && !root->first_init && !root->elements &&
+        !(root->kind == EXPR_ARGUMENT && root->next)) {
+        give_back(root);
+        return;
+    }
     // Iterative: every node reached is put on a work list and released once
     // its operands have been queued.
     release_stack work;
-    work.push(*slot);
-    *slot = nullptr;
+    work.push(root);
     while (!work.empty()) {
         expr_node *node = work.pop();
         work.push(node->a);
