@@ -3928,6 +3928,17 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     }
 }
 
+// Whether text begins with the prefix (a literal): compared character by
+// character, so that a text shorter than it ends at its first mismatch, its
+// NUL one at the latest.
+template <size_t N> static inline bool starts_with(const char *text, const char (&prefix)[N])
+{
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (text[i] != prefix[i])
+            return false;
+    return true;
+}
+
 // Whether the text is one "#define " or "#undef " line that the trigraph
 // and digraph pass leaves as it is and whose directive text the scan would
 // take as it stands (no continuation, comment or literal): an undefinition
@@ -3938,20 +3949,13 @@ static bool single_definition(const char *text, const char **directive, const ch
     if (!text)
         return false;
     const char *p = nullptr;
-    // (The text ends at its first mismatch, its NUL one too.)
-    auto has_prefix = [text](const char *prefix) {
-        for (const char *t = text; *prefix; ++t, ++prefix)
-            if (*t != *prefix)
-                return false;
-        return true;
-    };
-    if (has_prefix("#define ")) {
+    if (starts_with(text, "#define ")) {
         *define = true;
         p = text + 8;
         while (!class_define_stop[static_cast<unsigned char>(*p)])
             ++p;
         *directive = text + 7;
-    } else if (has_prefix("#undef ") && is_start(text[7])) {
+    } else if (starts_with(text, "#undef ") && is_start(text[7])) {
         *define = false;
         p = text + 8;
         while (is_id(*p))
