@@ -33,10 +33,15 @@ c_type_node *made(c_type_node *type)
 c_type_node *integral_type(int32_t bits, int32_t char_flag)
 {
     const int32_t m = bits < 0 ? -bits : bits;
-    std::string name = char_flag ? "char" : m == -C_int_bits() ? "int" : m == -C_long_bits() ? "long" : "long long";
-    if (bits > 0)
-        name = "unsigned " + name;
-    return made(C_make_type(C_INTEGRAL, C_make_base_payload(atom_intern(name.c_str()), bits, char_flag)));
+    const int32_t which = char_flag ? 0 : m == -C_int_bits() ? 1 : m == -C_long_bits() ? 2 : 3;
+    // The eight names' atoms, interned once (atoms live as long as the process).
+    static const char *const names[2][4] = {{"char", "int", "long", "long long"},
+                                            {"unsigned char", "unsigned int", "unsigned long", "unsigned long long"}};
+    static atom atoms[2][4] = {};
+    atom &name = atoms[bits > 0 ? 1 : 0][which];
+    if (!name)
+        name = atom_intern(names[bits > 0 ? 1 : 0][which]);
+    return made(C_make_type(C_INTEGRAL, C_make_base_payload(name, bits, char_flag)));
 }
 
 // The symbol of a typedef name: its type is the typedef of its own name.
