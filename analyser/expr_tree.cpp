@@ -20,11 +20,68 @@ void CPP_exp_set_mode(int32_t flag) { exp_range_mode = flag; }
 // of stack on a tree built some other way.
 static constexpr int32_t EXPR_DEPTH_LIMIT = 1000;
 
+// ---- Node reserve ----
+
+// Nodes are made and released by the hundred thousand, all of one size
+// (trees given again as copies, trees of every value a script checks): a
+// released node is kept for the next one, up to NODE_RESERVE of them, the
+// others going back to the heap. In the sanitizer build every node is a heap
+// block of its own, so that its uses are checked.
+namespace {
+
+constexpr size_t NODE_RESERVE = 4096;
+#if !defined(__SANITIZE_ADDRESS__)
+expr_node *spare_nodes = nullptr; // linked through a
+size_t spare_count = 0;
+bool spare_closed = false;        // the process is ending: nodes go back
+
+struct spare_release {
+    ~spare_release()
+    {
+        spare_closed = true;
+        while (expr_node *node = spare_nodes) {
+            spare_nodes = node->a;
+            mem_free(node);
+        }
+        spare_count = 0;
+    }
+} spare_release_at_exit;
+#endif
+
+// A node whose fields the caller sets, every one of them.
+expr_node *take_node()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    if (expr_node *node = spare_nodes) {
+        spare_nodes = node->a;
+        --spare_count;
+        return node;
+    }
+#endif
+    return static_cast<expr_node *>(mem_malloc(sizeof(expr_node)));
+}
+
+void give_back(expr_node *node)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    if (spare_count < NODE_RESERVE && !spare_closed) {
+        node->a = spare_nodes;
+        spare_nodes = node;
+        ++spare_count;
+        return;
+    }
+#endif
+    mem_free(node);
+}
+
+} // namespace
+
 // ---- Construction ----
 
 expr_node *C_CPP_expr_new(int32_t kind)
 {
-    auto *node = static_cast<expr_node *>(mem_calloc(1, sizeof(expr_node)));
+    expr_node *node = take_node();
+    memset(static_cast<void *>(node), 0, sizeof(expr_node));
     node->kind = kind;
     return node;
 }
@@ -152,11 +209,18 @@ void C_CPP_expr_free(expr_node **slot)
 {
     if (!slot || !*slot)
         return;
+    expr_node *root = *slot;
+    *slot = nullptr;
+    // A lone node (a name, a constant: most trees) goes at once.
+    if (!root->a && !root->b && !root->c && !root->first_arg && !root->first_init && !root->elements &&
+        !(root->kind == EXPR_ARGUMENT && root->next)) {
+        give_back(root);
+        return;
+    }
     // Iterative: every node reached is put on a work list and released once
     // its operands have been queued.
     release_stack work;
-    work.push(*slot);
-    *slot = nullptr;
+    work.push(root);
     while (!work.empty()) {
         expr_node *node = work.pop();
         work.push(node->a);
@@ -171,7 +235,7 @@ void C_CPP_expr_free(expr_node **slot)
                 work.push(node->elements[i]);
             mem_free(node->elements);
         }
-        mem_free(node);
+        give_back(node);
     }
 }
 
@@ -209,14 +273,21 @@ static expr_node *copy_node(const expr_node *node, int32_t depth)
         C_CPP_report(0, "ERRINTERN", "expression nesting too deep", nullptr, 0);
         return nullptr;
     }
-    expr_node *copy = C_CPP_expr_new(node->kind);
+    expr_node *copy = take_node();
     *copy = *node;
     copy->symbol_entry = nullptr;
-    copy->a = copy_node(node->a, depth + 1);
-    copy->b = copy_node(node->b, depth + 1);
-    copy->c = copy_node(node->c, depth + 1);
-    copy->first_arg = copy_chain(node->first_arg, &copy->last_arg, depth);
-    copy->first_init = copy_chain(node->first_init, &copy->last_init, depth);
+    // (Most operands are none: they are tested here rather than by a call.)
+    copy->a = node->a ? copy_node(node->a, depth + 1) : nullptr;
+    copy->b = node->b ? copy_node(node->b, depth + 1) : nullptr;
+    copy->c = node->c ? copy_node(node->c, depth + 1) : nullptr;
+    if (node->first_arg)
+        copy->first_arg = copy_chain(node->first_arg, &copy->last_arg, depth);
+    else
+        copy->first_arg = copy->last_arg = nullptr;
+    if (node->first_init)
+        copy->first_init = copy_chain(node->first_init, &copy->last_init, depth);
+    else
+        copy->first_init = copy->last_init = nullptr;
     copy->next = nullptr;
     copy->prev = nullptr;
     if (node->kind == EXPR_ARGUMENT) {

@@ -200,6 +200,10 @@ struct included_file {
 // Run state
 
 static unsigned char class_ident[256], class_start[256], class_hspace[256], class_space[256], class_plain[256];
+// What ends the body of a lone "#define" line for the lone-definition test:
+// the NUL, a line end, what may begin a comment, continuation or literal, or
+// what the trigraph and digraph pass may read.
+static unsigned char class_define_stop[256];
 static bool classes_built = false;
 
 static macro_table *macros = nullptr;
@@ -262,6 +266,7 @@ static void build_classes()
         class_space[c] = class_hspace[c] || c == '\n';
         class_plain[c] = c != 0 && !class_ident[c] && !class_space[c] && c != '\\' && c != '/' && c != '#' &&
                          c != '"' && c != '\'';
+        class_define_stop[c] = c == 0 || (strchr("\n\\/\"'?<>%:", c) != nullptr);
     }
     classes_built = true;
 }
@@ -418,23 +423,30 @@ static void out_init(prepro_output *out, int64_t size, uint32_t purpose, uint32_
     out->line = line;
 }
 
+// Whether a conditional line marker of the level is written at output line
+// out_line: not when the output is on the level's line or a few lines before
+// it (the line ends that follow carry it there), nor before a "#line" of the
+// text itself.
+static bool conditional_marker_wanted(const prepro_level *level, uint32_t out_line)
+{
+    if (out_line == level->line)
+        return false;
+    if (level->line > out_line && level->line - out_line <= 7)
+        return false;
+    const char *p = level->position;
+    while (*p == '\n')
+        ++p;
+    return strncmp(p, "#line", 5) != 0;
+}
+
 static void line_marker(const prepro_level *level, prepro_output *out, bool conditional)
 {
     if (!level->name || defs_only) {
         out->line = level->line;
         return;
     }
-    if (conditional) {
-        if (out->line == level->line)
-            return;
-        if (level->line > out->line && level->line - out->line <= 7)
-            return;
-        const char *p = level->position;
-        while (*p == '\n')
-            ++p;
-        if (strncmp(p, "#line", 5) == 0)
-            return;
-    }
+    if (conditional && !conditional_marker_wanted(level, out->line))
+        return;
     if (out->used && out->buffer[out->used - 1] != '\n')
         out_char(out, '\n');
     char number[16];
@@ -3916,6 +3928,17 @@ void prepro_file(uint32_t pedantic_flag, uint32_t traditional_flag, uint32_t lan
     }
 }
 
+// Whether text begins with the prefix (a literal): compared character by
+// character, so that a text shorter than it ends at its first mismatch, its
+// NUL one at the latest.
+template <size_t N> static inline bool starts_with(const char *text, const char (&prefix)[N])
+{
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (text[i] != prefix[i])
+            return false;
+    return true;
+}
+
 // Whether the text is one "#define " or "#undef " line that the trigraph
 // and digraph pass leaves as it is and whose directive text the scan would
 // take as it stands (no continuation, comment or literal): an undefinition
@@ -3926,13 +3949,13 @@ static bool single_definition(const char *text, const char **directive, const ch
     if (!text)
         return false;
     const char *p = nullptr;
-    if (strncmp(text, "#define ", 8) == 0) {
+    if (starts_with(text, "#define ")) {
         *define = true;
         p = text + 8;
-        while (*p && !strchr("\n\\/\"'?<>%:", *p))
+        while (!class_define_stop[static_cast<unsigned char>(*p)])
             ++p;
         *directive = text + 7;
-    } else if (strncmp(text, "#undef ", 7) == 0 && is_start(text[7])) {
+    } else if (starts_with(text, "#undef ") && is_start(text[7])) {
         *define = false;
         p = text + 8;
         while (is_id(*p))
@@ -3979,8 +4002,8 @@ static uint32_t finish_text(prepro_output &out, char **result)
     return error_count;
 }
 
-uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
-                     char **result, macro_table *table, analyser_callback callback)
+// The start of a text's pass: the run state every text is read with.
+static void begin_text(uint32_t ignore_stop_flag, macro_table *table, analyser_callback callback)
 {
     macros = table;
     set_scan_state(analysis_on, ignore_stop_flag, defs_only);
@@ -3989,31 +4012,59 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
     note_stack_base();
     build_classes();
     atom_init();
-    prepro_output out;
-    out_init(&out, 30, OUT_MAIN, main_output_line);
-    // A lone definition or undefinition outside a skipped group, as callers
-    // send them around checks: its level and line marker as the scan makes
-    // them, and the directive's work at that level as the scan's directive
-    // does it, without the copy of the text and the scan.
+}
+
+// A lone definition or undefinition outside a skipped group, as callers
+// send them around checks: its level and line marker as the scan makes
+// them, and the directive's work at that level as the scan's directive
+// does it, without the copy of the text and the scan. Without out (the
+// caller wants no text) only the output line the marker leaves is kept.
+// Answers false when the text is no such line.
+static bool lone_definition(const char *text, const char *file_name, uint32_t first_line, prepro_output *out)
+{
     const char *directive = nullptr, *directive_end = nullptr;
     bool define = false;
-    if (!scan_watch && !(open_conds && open_conds->skipping) &&
-        single_definition(text, &directive, &directive_end, &define)) {
-        prepro_level *level = push_level(text_level_name(file_name), first_line,
-                                         const_cast<char *>(text), int64_t(directive_end - text), LEVEL_TEXT);
-        file_memory_begin();
-        if (level) {
-            level->frame_at_entry = nullptr;
-            line_marker(level, &out, true);
-            level->bol = false;
-            level->position = const_cast<char *>(directive_end);
-            if (define)
-                define_text(directive, directive_end);
-            else
-                undef_text(directive, directive_end);
-            pop_level();
+    if (scan_watch || (open_conds && open_conds->skipping) ||
+        !single_definition(text, &directive, &directive_end, &define))
+        return false;
+    prepro_level *level = push_level(text_level_name(file_name), first_line, const_cast<char *>(text),
+                                     int64_t(directive_end - text), LEVEL_TEXT);
+    file_memory_begin();
+    uint32_t output_line = main_output_line;
+    if (level) {
+        level->frame_at_entry = nullptr;
+        if (out) {
+            line_marker(level, out, true);
+            output_line = out->line;
+        } else if (!level->name || defs_only || conditional_marker_wanted(level, output_line)) {
+            output_line = level->line;
         }
-        return finish_text(out, result);
+        level->bol = false;
+        level->position = const_cast<char *>(directive_end);
+        if (define)
+            define_text(directive, directive_end);
+        else
+            undef_text(directive, directive_end);
+        pop_level();
+    }
+    file_memory_end();
+    main_output_line = output_line;
+    return true;
+}
+
+uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
+                     char **result, macro_table *table, analyser_callback callback)
+{
+    begin_text(ignore_stop_flag, table, callback);
+    prepro_output out;
+    out_init(&out, 30, OUT_MAIN, main_output_line);
+    if (lone_definition(text, file_name, first_line, &out)) {
+        out.buffer[out.used] = '\0';
+        if (result)
+            *result = out.buffer;
+        else
+            mem_free(out.buffer);
+        return error_count;
     }
     const size_t length = text ? strlen(text) : 0;
     char *copy = static_cast<char *>(mem_malloc(length + 2));
@@ -4036,6 +4087,77 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
         mem_free(copy);
     }
     return finish_text(out, result);
+}
+
+// Whether the scan of text (a text of one line, its trigraph and digraph
+// pass leaving it as it is) would copy it as it stands: no directive,
+// comment, continuation or line end, every literal closed, and no name
+// outside the literals that names a macro. The letters of a number are
+// looked up here as a name, which the scan does not do: that can only make
+// the answer false.
+static bool scans_as_is(const char *text)
+{
+    // What the trigraph and digraph pass reads, what may begin a directive,
+    // comment or continuation, and line ends: none anywhere.
+    if (strpbrk(text, "\n\\/#?:%"))
+        return false;
+    const char *p = text;
+    for (;;) {
+        const char c = *p;
+        if (!c)
+            return true;
+        if (c == '"' || c == '\'') {
+            const char *q = strchr(p + 1, c);
+            if (!q)
+                return false;   // not closed: the scan reports it
+            p = q + 1;
+        } else if (is_start(c)) {
+            const char *q = p + 1;
+            uint32_t hash = hash_step(HASH_SEED, static_cast<unsigned char>(c));
+            while (is_id(*q)) {
+                hash = hash_step(hash, static_cast<unsigned char>(*q));
+                ++q;
+            }
+            if (macro_lookup(p, int32_t(q - p), int64_t(hash)))
+                return false;
+            p = q;
+        } else {
+            ++p;
+        }
+    }
+}
+
+int32_t prepro_text_as_is(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
+                          macro_table *table, analyser_callback callback)
+{
+    if (!text)
+        return 0;
+    begin_text(ignore_stop_flag, table, callback);
+    // (A level that cannot be had is reported by the pass itself.)
+    if (scan_watch || (open_conds && open_conds->skipping) || level_top >= PREPRO_MAX_LEVELS - 1 || stack_short() ||
+        !scans_as_is(text))
+        return 0;
+    // The pass's line marker, without the text: only the output line the
+    // marker leaves is kept (the scan of the text, on one line, leaves it
+    // there). The level the pass would push is only read here.
+    prepro_level level{};
+    level.name = text_level_name(file_name);
+    level.line = first_line;
+    level.position = const_cast<char *>(text);
+    file_memory_begin();
+    if (!level.name || defs_only || conditional_marker_wanted(&level, main_output_line))
+        main_output_line = level.line;
+    file_memory_end();
+    return 1;
+}
+
+uint32_t prepro_text_unused(const char *text, uint32_t ignore_stop_flag, const char *file_name, uint32_t first_line,
+                            macro_table *table, analyser_callback callback)
+{
+    begin_text(ignore_stop_flag, table, callback);
+    if (lone_definition(text, file_name, first_line, nullptr))
+        return error_count;
+    return prepro_text(text, ignore_stop_flag, file_name, first_line, nullptr, table, callback);
 }
 
 static void report_open_conditionals()

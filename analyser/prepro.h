@@ -29,6 +29,17 @@ void prepro_file(uint32_t pedantic, uint32_t traditional, uint32_t language, con
 // number of level-2 messages reported during the call.
 uint32_t prepro_text(const char *text, uint32_t ignore_stop, const char *file_name, uint32_t first_line,
                      char **result, macro_table *table, analyser_callback callback);
+// As prepro_text for a text whose output the caller does not want (the
+// definitions and undefinitions sent around checks): the same work and
+// messages, the same output line carried to the next text, no text made.
+// For a text that prepro_text would give back as it stands after its line
+// marker (one line, no directive, comment or literal left open, no macro
+// named): the pass's effects on the run without the text, and 1; otherwise
+// 0, nothing done (the caller passes the text to prepro_text).
+int32_t prepro_text_as_is(const char *text, uint32_t ignore_stop, const char *file_name, uint32_t first_line,
+                          macro_table *table, analyser_callback callback);
+uint32_t prepro_text_unused(const char *text, uint32_t ignore_stop, const char *file_name, uint32_t first_line,
+                            macro_table *table, analyser_callback callback);
 // Ends a run of texts: reports the conditionals left open, undefines the
 // macros and, with free_directories, empties the include directory list.
 void prepro_reset(macro_table *table, int32_t free_directories);

@@ -26,6 +26,10 @@ expr_node *C_exp_analyse_kept(const char *text, const char *file, int32_t line, 
 void C_exp_forget_kept();
 // How many texts are kept.
 size_t C_exp_kept_count();
+// The atom of a file name for C_state.file, none for a missing or empty one.
+// The names come again and again (the current file's): the last one and its
+// atom are kept.
+atom C_file_atom(const char *file);
 // The type of a tree in the current table, or none; links the nodes to
 // their symbols. Types made here go to level list 1.
 c_type_node *C_exp_type(expr_node *node, const char *file, int32_t line, const char *owner,

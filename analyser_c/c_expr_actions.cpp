@@ -294,11 +294,24 @@ expr_node *C_exp_list(expr_node *list, expr_node *element)
     return list;
 }
 
+atom C_file_atom(const char *file)
+{
+    if (!file || !*file)
+        return nullptr;
+    static std::string last_name;
+    static atom last_atom = nullptr;
+    if (!last_atom || last_name != file) {
+        last_atom = atom_intern(file);
+        last_name = file;
+    }
+    return last_atom;
+}
+
 expr_node *C_exp_analyse(const char *text, const char *file, int32_t line, analyser_callback callback)
 {
     C_CPP_current_callback = callback;
     C_state.callback = callback;
-    C_state.file = file && *file ? atom_intern(file) : nullptr;
+    C_state.file = C_file_atom(file);
     C_state.line = line;
     if (!text || !*text)
         return nullptr;

@@ -6,7 +6,9 @@
 #include "c_analyser.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -15,15 +17,27 @@ namespace {
 constexpr size_t KEPT_TEXTS = 1024;
 constexpr size_t KEPT_TEXT_LENGTH = 256;
 
+// Texts are looked up as they come, without a key made of them.
+struct text_hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using tree_table = std::unordered_map<std::string, expr_node *, text_hash, std::equal_to<>>;
+
 struct kept_trees {
-    std::unordered_map<std::string, expr_node *> trees;
+    // The range forms and the "." of a range are read only in range mode:
+    // one table outside it, one in it.
+    tree_table trees[2];
     type_size_table sizes{};
 
+    size_t size() const { return trees[0].size() + trees[1].size(); }
     void clear()
     {
-        for (auto &entry : trees)
-            C_CPP_expr_free(&entry.second);
-        trees.clear();
+        for (tree_table &table : trees) {
+            for (auto &entry : table)
+                C_CPP_expr_free(&entry.second);
+            table.clear();
+        }
     }
     ~kept_trees() { clear(); }
 };
@@ -76,27 +90,29 @@ void note_and_forward(int32_t level, const char *code, const QString &argument, 
 
 expr_node *C_exp_analyse_kept(const char *text, const char *file, int32_t line, analyser_callback callback)
 {
-    if (!text || !*text || !independent_of_table(text) || std::strlen(text) > KEPT_TEXT_LENGTH)
+    const size_t length = text ? std::strlen(text) : 0;
+    if (!length || length > KEPT_TEXT_LENGTH)
         return C_exp_analyse(text, file, line, callback);
     kept_trees &k = kept();
     if (!same_sizes(k.sizes, CPP_type_sizes)) {
         k.clear();
         k.sizes = CPP_type_sizes;
     }
-    // The range forms and the "." of a range are read only in range mode.
-    std::string key(1, exp_range_mode ? 'r' : '-');
-    key += text;
-    const auto found = k.trees.find(key);
-    if (found != k.trees.end()) {
+    tree_table &table = k.trees[exp_range_mode ? 1 : 0];
+    // (Only a text independent of the table is ever kept.)
+    const auto found = table.find(std::string_view(text, length));
+    if (found != table.end()) {
         // What the analysis itself leaves behind: the callback, file and line.
         C_CPP_current_callback = callback;
         C_state.callback = callback;
-        C_state.file = file && *file ? atom_intern(file) : nullptr;
+        C_state.file = C_file_atom(file);
         C_state.line = line;
         expr_node *copy = nullptr;
         C_CPP_expr_copy(&copy, found->second);
         return copy;
     }
+    if (!independent_of_table(text))
+        return C_exp_analyse(text, file, line, callback);
     const analyser_callback outer_forward = forward_to;
     const bool outer_reported = reported;
     forward_to = callback;
@@ -110,15 +126,15 @@ expr_node *C_exp_analyse_kept(const char *text, const char *file, int32_t line, 
     // A text that drew a message is analysed again each time, so that the
     // message comes each time.
     if (quiet && tree) {
-        if (k.trees.size() >= KEPT_TEXTS)
+        if (k.size() >= KEPT_TEXTS)
             k.clear();
         expr_node *copy = nullptr;
         C_CPP_expr_copy(&copy, tree);
-        k.trees.emplace(std::move(key), copy);
+        table.emplace(std::string(text, length), copy);
     }
     return tree;
 }
 
 void C_exp_forget_kept() { kept().clear(); }
 
-size_t C_exp_kept_count() { return kept().trees.size(); }
+size_t C_exp_kept_count() { return kept().size(); }

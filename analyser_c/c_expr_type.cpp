@@ -33,10 +33,15 @@ c_type_node *made(c_type_node *type)
 c_type_node *integral_type(int32_t bits, int32_t char_flag)
 {
     const int32_t m = bits < 0 ? -bits : bits;
-    std::string name = char_flag ? "char" : m == -C_int_bits() ? "int" : m == -C_long_bits() ? "long" : "long long";
-    if (bits > 0)
-        name = "unsigned " + name;
-    return made(C_make_type(C_INTEGRAL, C_make_base_payload(atom_intern(name.c_str()), bits, char_flag)));
+    const int32_t which = char_flag ? 0 : m == -C_int_bits() ? 1 : m == -C_long_bits() ? 2 : 3;
+    // The eight names' atoms, interned once (atoms live as long as the process).
+    static const char *const names[2][4] = {{"char", "int", "long", "long long"},
+                                            {"unsigned char", "unsigned int", "unsigned long", "unsigned long long"}};
+    static atom atoms[2][4] = {};
+    atom &name = atoms[bits > 0 ? 1 : 0][which];
+    if (!name)
+        name = atom_intern(names[bits > 0 ? 1 : 0][which]);
+    return made(C_make_type(C_INTEGRAL, C_make_base_payload(name, bits, char_flag)));
 }
 
 // The symbol of a typedef name: its type is the typedef of its own name.
@@ -282,7 +287,7 @@ c_type_node *C_exp_type(expr_node *node, const char *file, int32_t line, const c
     C_CPP_current_callback = callback;
     C_state.callback = callback;
     if (file)
-        C_state.file = *file ? atom_intern(file) : nullptr;
+        C_state.file = C_file_atom(file);
     C_state.line = line;
     if (!node || !C_state.table)
         return nullptr;
@@ -462,7 +467,7 @@ void C_check_indexes(expr_node *node, const char *file, int32_t line, const char
 {
     C_CPP_current_callback = callback;
     if (file)
-        C_state.file = *file ? atom_intern(file) : nullptr;
+        C_state.file = C_file_atom(file);
     C_state.line = line;
     if (C_state.table)
         check_tree(node, owner && *owner ? owner : nullptr, 0);
@@ -522,7 +527,7 @@ void C_expand_struct_values(expr_node **tree, const c_type_node *structure, cons
     if (!tree || !*tree || (*tree)->kind != EXPR_LIST)
         return;
     if (file)
-        C_state.file = *file ? atom_intern(file) : nullptr;
+        C_state.file = C_file_atom(file);
     C_state.line = line;
     const c_type_node *s = C_strip(structure);
     int32_t members = 0;

@@ -584,11 +584,27 @@ decimal_digits digits_of(const preal &a0, int32_t digits)
         return r;
     r.negative = a.negative != 0;
     r.exponent = a.exponent;
-    pint m = a.mantissa;
-    while (!mantissa_zero(m) && r.n < digits) {
-        r.d[r.n++] = char('0' + m.bytes[0]);
-        m.bytes[0] = 0;
-        times_ten(m);
+    // Digit after digit: the integer part is the digit, the fraction (bits
+    // 0 to 159 of the mantissa) times ten gives the next one. The fraction
+    // is held in three words (bits 0-63, 64-127, 128-159): times ten it
+    // stays below ten, so that no product leaves the mantissa's range.
+    uint32_t whole = a.mantissa.bytes[0];
+    uint64_t low = 0, middle = 0, high = 0;
+    for (int i = 0; i < 8; ++i) {
+        low |= uint64_t(a.mantissa.bytes[1 + i]) << (8 * i);
+        middle |= uint64_t(a.mantissa.bytes[9 + i]) << (8 * i);
+    }
+    for (int i = 0; i < 4; ++i)
+        high |= uint64_t(a.mantissa.bytes[17 + i]) << (8 * i);
+    while ((whole || low || middle || high) && r.n < digits) {
+        r.d[r.n++] = char('0' + whole);
+        const unsigned __int128 l = static_cast<unsigned __int128>(low) * 10;
+        low = uint64_t(l);
+        const unsigned __int128 m = static_cast<unsigned __int128>(middle) * 10 + uint64_t(l >> 64);
+        middle = uint64_t(m);
+        const uint64_t h = high * 10 + uint64_t(m >> 64);
+        high = h & 0xFFFFFFFFu;
+        whole = uint32_t(h >> 32);
     }
     if (r.n == digits && r.n >= 2) {
         const char last = r.d[r.n - 1];

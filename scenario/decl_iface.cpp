@@ -177,6 +177,16 @@ int32_t decl_prepro_text(const char *text, uint32_t mode, const char *file, uint
     return int32_t(prepro_text(text, mode, file, line, out, &macro_storage, decl_diag_callback));
 }
 
+int32_t decl_prepro_text_as_is(const char *text, uint32_t mode, const char *file, uint32_t line)
+{
+    return prepro_text_as_is(text, mode, file, line, &macro_storage, decl_diag_callback);
+}
+
+int32_t decl_prepro_text_unused(const char *text, uint32_t mode, const char *file, uint32_t line)
+{
+    return int32_t(prepro_text_unused(text, mode, file, line, &macro_storage, decl_diag_callback));
+}
+
 void strip_line_directives(const char *text, std::string &out)
 {
     if (!text) {

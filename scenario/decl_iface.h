@@ -66,6 +66,11 @@ void decl_analyse_declaration(const char *text, const char *scope);
 // The result is the number of error-level messages of the preprocessor.
 int32_t decl_prepro(const char *text, const char *file, uint32_t line, char **out);
 int32_t decl_prepro_text(const char *text, uint32_t mode, const char *file, uint32_t line, char **out);
+// 1 when decl_prepro_text would give the text back as it stands after its
+// line marker, having done the pass's other work; else 0 and nothing done.
+int32_t decl_prepro_text_as_is(const char *text, uint32_t mode, const char *file, uint32_t line);
+// As decl_prepro_text for a text whose output is not wanted (no text made).
+int32_t decl_prepro_text_unused(const char *text, uint32_t mode, const char *file, uint32_t line);
 // Drops "#line" directives, turns the other line ends into blanks and trims
 // blanks and tabs at both ends. out may be the text's own string.
 void strip_line_directives(const char *text, std::string &out);

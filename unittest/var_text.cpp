@@ -74,22 +74,39 @@ void text_split_elements(const std::string &inside, std::vector<std::string> &ou
 namespace {
 
 // The preprocessor makes its line the messages' current line: it gets the
-// statement's own file and line.
-void prepro_at_statement(const std::string &text, char **raw)
-{
+// statement's own file and line, and the statement's line comes back after.
+struct statement_place {
     char file[CURRENT_FILE_SIZE];
-    get_current_file(file);
-    const int32_t line = get_current_line();
-    decl_prepro_text(text.c_str(), 1, file, uint32_t(line), raw);
-    set_current_line(line);
-}
+    int32_t line;
+    statement_place() : line(get_current_line()) { get_current_file(file); }
+    ~statement_place() { set_current_line(line); }
+};
 
 } // namespace
 
 int32_t prepro_value(const std::string &text, std::string &out)
 {
+    const statement_place at;
+    // (The preprocessor reads a text up to its first NUL.)
+    if (text.find('\0') == std::string::npos && decl_prepro_text_as_is(text.c_str(), 1, at.file, uint32_t(at.line))) {
+        // The text as the preprocessor gives it back: only its blanks and
+        // tabs at both ends go, as strip_line_directives drops them.
+        const size_t first = text.find_first_not_of(" \t");
+        if (first == std::string::npos) {
+            out.clear();
+        } else {
+            const size_t end = text.find_last_not_of(" \t") + 1;
+            if (&out == &text) {
+                out.erase(end);
+                out.erase(0, first);
+            } else {
+                out.assign(text, first, end - first);
+            }
+        }
+        return 1;
+    }
     char *raw = nullptr;
-    prepro_at_statement(text, &raw);
+    decl_prepro_text(text.c_str(), 1, at.file, uint32_t(at.line), &raw);
     if (!raw) {
         out.clear();
         return 0;
@@ -101,9 +118,8 @@ int32_t prepro_value(const std::string &text, std::string &out)
 
 void prepro_line(const std::string &line)
 {
-    char *raw = nullptr;
-    prepro_at_statement(line, &raw);
-    mem_free(raw);
+    const statement_place at;
+    decl_prepro_text_unused(line.c_str(), 1, at.file, uint32_t(at.line));
 }
 
 expr_node *analyse_value(const std::string &text)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 struct tree_fixture : ::testing::Test {
@@ -294,6 +297,43 @@ TEST_F(tree_fixture, CopiesAreDeepAndLeaveTheSymbolEntryOut)
     C_CPP_expr_copy(&none, nullptr);
     EXPECT_EQ(none, nullptr);
     C_CPP_expr_free(nullptr);
+}
+
+// Released nodes may serve again: a node made after many releases (more
+// than are kept for reuse) is as blank as a first one, every field of it,
+// and copies of released trees' shapes are whole.
+TEST_F(tree_fixture, NodesMadeAfterReleasesAreBlank)
+{
+    std::vector<expr_node *> made;
+    for (int i = 0; i < 5000; ++i) {
+        expr_node *node = C_CPP_expr_make(EXPR_BINARY, num(i), name("x"), num(2));
+        node->op = BOP_ADD;
+        node->symbol_entry = reinterpret_cast<decl_entry *>(0x10);
+        node->width = -8;
+        node->count = 3;
+        made.push_back(node);
+    }
+    for (expr_node *&node : made)
+        C_CPP_expr_free(&node);
+    expr_node blank;
+    memset(static_cast<void *>(&blank), 0, sizeof blank);
+    for (int i = 0; i < 6000; ++i) {
+        expr_node *node = C_CPP_expr_new(EXPR_LIST);
+        blank.kind = EXPR_LIST;
+        EXPECT_EQ(memcmp(node, &blank, sizeof blank), 0) << "node " << i;
+        made.push_back(node);
+    }
+    for (expr_node *&node : made)
+        C_CPP_expr_free(&node);
+    expr_node *tree = binary(BOP_SUB, call(EXPR_CALL, name("f"), {num(1), num(2)}), unary(UOP_MINUS, name("y")));
+    expr_node *copy = nullptr;
+    C_CPP_expr_copy(&copy, tree);
+    EXPECT_EQ(image(copy), image(tree));
+    EXPECT_EQ(copy->a->last_arg, copy->a->first_arg->next);
+    EXPECT_EQ(copy->b->first_arg, nullptr);
+    EXPECT_EQ(copy->b->last_arg, nullptr);
+    C_CPP_expr_free(&tree);
+    C_CPP_expr_free(&copy);
 }
 
 TEST_F(tree_fixture, DeepTreesAreReleasedWithoutRecursion)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +120,82 @@ TEST(PrealImage, DigitsAndCleanedEndings)
     };
     for (const row &r : rows)
         EXPECT_EQ(img(r.value, r.digits), r.expected) << r.expected << " / " << r.digits;
+}
+
+// The digits of an image are those of the mantissa taken digit after digit
+// through the integer operations (integer part, then the fraction times
+// ten), with the endings cleaned as the rows above show: every bit of the
+// 160-bit fraction counts.
+TEST(PrealImage, DigitsOfEveryFractionBit)
+{
+    auto reference = [](const preal &a, int32_t digits) {
+        preal n = a;
+        preal_normalize(n);
+        std::string d;
+        pint m = n.mantissa;
+        auto zero = [](const pint &p) {
+            for (uint8_t b : p.bytes)
+                if (b)
+                    return false;
+            return true;
+        };
+        while (!zero(m) && int32_t(d.size()) < digits) {
+            d += char('0' + m.bytes[0]);
+            m.bytes[0] = 0;
+            pint_mul_small(m, m, 10);
+        }
+        int32_t exponent = n.exponent;
+        if (int32_t(d.size()) == digits && d.size() >= 2) {
+            const char last = d.back();
+            const char before = d[d.size() - 2];
+            if (last >= '7' && before == '9') {
+                size_t end = d.size() - 1;
+                while (end > 0 && d[end - 1] == '9')
+                    --end;
+                if (end == 0) {
+                    d = "1";
+                    ++exponent;
+                } else {
+                    d.resize(end);
+                    ++d.back();
+                }
+            } else if (last <= '3' && before == '0') {
+                size_t end = d.size() - 1;
+                while (end > 1 && d[end - 1] == '0')
+                    --end;
+                d.resize(end);
+            }
+        }
+        return std::string(n.negative ? "-" : "") + "0." + d + (exponent ? "E" + std::to_string(exponent) : "");
+    };
+    std::mt19937_64 random(48);
+    std::vector<preal> values;
+    // one fraction bit at a time (the words' edges among them), then a few
+    // digits' worth of 9s and 0s that end in a rounding
+    for (int bit = 0; bit < 160; ++bit) {
+        preal v = real("1");
+        v.mantissa.bytes[1 + bit / 8] = uint8_t(1u << (bit % 8));
+        values.push_back(v);
+    }
+    values.push_back(real("0.19999999999999999997"));
+    values.push_back(real("0.99999999999999999999"));
+    values.push_back(real("0.10000000000000000002"));
+    for (int k = 0; k < 300; ++k) {
+        preal v = real("1");
+        v.mantissa.bytes[0] = uint8_t(1 + random() % 9);
+        for (int i = 1; i < PINT_BYTES; ++i)
+            v.mantissa.bytes[i] = uint8_t(random());
+        v.negative = k % 2;
+        v.exponent = int32_t(random() % 41) - 20;
+        values.push_back(v);
+    }
+    preal all = real("9");
+    for (int i = 1; i < PINT_BYTES; ++i)
+        all.mantissa.bytes[i] = 0xFF;
+    values.push_back(all);
+    for (const preal &v : values)
+        for (int32_t digits : {19, 5})
+            EXPECT_EQ(img(v, digits), reference(v, digits)) << digits;
 }
 
 TEST(PrealToPint, RoundsTowardsMinusInfinity)
