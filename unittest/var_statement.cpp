@@ -240,11 +240,18 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
                 } else {
                     ut_writers().unset_mode_tab(number, language);
                 }
-            } else if (gen_var_checks(record, "", "", counter, "0", count, language, dialect, 1, 0)) {
-                if (o.field_aggregate)
-                    o.init_keep = kept;
-                vs().record_budget = ELEMENT_RECORD_LIMIT;
-                gen_list_checks(record, "", "", counter, language, dialect, 1);
+            } else {
+                // A scalar item: its check and its V record trace the same
+                // values, the record takes them from the check.
+                if (!record.reference || !record.reference->range)
+                    kept_values_begin();
+                if (gen_var_checks(record, "", "", counter, "0", count, language, dialect, 1, 0)) {
+                    if (o.field_aggregate)
+                        o.init_keep = kept;
+                    vs().record_budget = ELEMENT_RECORD_LIMIT;
+                    gen_list_checks(record, "", "", counter, language, dialect, 1);
+                }
+                kept_values_end();
             }
             if (o.field_last && o.field_aggregate && !o.init_text.empty()) {
                 var_statement whole;
