@@ -15,6 +15,7 @@
 #include "type_analysis.h"
 #include "ut_library.h"
 #include "value_tables.h"
+#include "var_options.h"
 #include "var_text.h"
 
 #include <cstdlib>
@@ -67,14 +68,6 @@ bool same_trace_inputs(const value_options &a, const value_options &b)
            a.type_kind == b.type_kind && a.display_format == b.display_format && a.size == b.size;
 }
 
-// A text that could hold a preprocessor directive (a '#', or its digraph
-// and trigraph spellings): preprocessing it may change the definitions.
-bool may_direct(const std::string &text)
-{
-    return text.find('#') != std::string::npos || text.find("%:") != std::string::npos ||
-           text.find("?\?=") != std::string::npos;
-}
-
 std::string current_file_text()
 {
     char file[CURRENT_FILE_SIZE];
@@ -91,11 +84,10 @@ void kept_start(const std::string &checked, const value_options &o, int32_t lang
     k.valid = false;
     if (!armed || !language_analysed(language) || o.init_in || o.init_from || o.ev_in)
         return;
-    for (const char *name : {"VA", "va", "INIT", "init"})
-        if (prepro_name_known(name))
-            return;
+    if (value_names_known())
+        return;
     for (const std::string *t : {&checked, &o.init_text, &o.ev_text, &o.delta_text, &o.min_text, &o.max_text})
-        if (may_direct(*t))
+        if (text_may_define(*t))
             return;
     k.element = checked;
     k.given = o;
