@@ -405,14 +405,8 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
             if (node) {
                 *bound.first = expr_image(node);
                 *bound.second = is_constant_kind(type_operand_kind(node)) ? 0 : 1;
-                const type_node *type = ut_writers().expr_type(node, 1);
-                type_kind kind = INCONNU;
-                std::string french, c_text;
-                int32_t size = 0;
-                if (type) {
-                    ut_writers().type_split(type, kind, french, c_text, size);
-                    check_kind_compatible(kind, o.type_kind, bound.first->c_str());
-                }
+                if (const type_node *type = ut_writers().expr_type(node, 1))
+                    check_kind_compatible(ut_writers().type_kind_of(type), o.type_kind, bound.first->c_str());
                 decl_free_expr(&node);
             }
         }

@@ -451,10 +451,7 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
         is_const = field_type && C_is_const(field_type) ? 1 : 0;
         if (extended.node)
             C_check_indexes(extended.node, file_or_empty(), line_now(), decl_current_scope(), decl_diag_callback);
-        type_kind kind = INCONNU;
-        std::string french, c_text;
-        int32_t size = 0;
-        type_text_split_c(field_type, kind, french, c_text, size);
+        const type_kind kind = type_kind_c(field_type);
         done = field_counter >= count || kind == INCONNU ? 1 : 0;
         generate = kind != INCONNU ? 1 : 0;
     }
@@ -465,8 +462,12 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
     return done;
 }
 
-void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &french, std::string &c_text,
-                       int32_t &size)
+namespace {
+
+// type_text_split_c; with texts false the C text is not printed (the kind,
+// French name and size are the same).
+void split_type_c(const c_type_node *type, type_kind &kind, std::string &french, std::string &c_text, int32_t &size,
+                  bool texts)
 {
     french.clear();
     c_text.clear();
@@ -494,7 +495,8 @@ void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &fr
             } else {
                 french = is_signed && !base->char_flag ? "entier" : "unsigned";
             }
-            c_text = printed(type);
+            if (texts)
+                c_text = printed(type);
             size = base->bits;
             return;
         }
@@ -503,7 +505,8 @@ void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &fr
             const char first = payload && payload->name ? payload->name[0] : 0;
             kind = REEL;
             french = first == 'd' ? "double" : first == 'l' ? "longdouble" : "float";
-            c_text = printed(type);
+            if (texts)
+                c_text = printed(type);
             return;
         }
         case C_POINTER: {
@@ -521,10 +524,12 @@ void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &fr
             } else if (pointee && pointee->kind == C_FUNCTION) {
                 kind = FUNCPOINTEUR;
                 french = "pointeur";
+                if (texts)
                 c_text = printed(type);
             } else {
                 kind = POINTEUR;
                 french = "pointeur";
+                if (texts)
                 c_text = printed(type);
             }
             return;
@@ -537,29 +542,34 @@ void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &fr
                 kind = POINTEUR;
                 french = "pointeur";
             }
-            c_text = printed(type);
+            if (texts)
+                c_text = printed(type);
             return;
         case C_ENUM:
             kind = ENTIER;
             french = "entier";
-            c_text = printed(type);
+            if (texts)
+                c_text = printed(type);
             return;
         case C_STRUCT:
         case C_UNION:
             kind = INCONNU;
-            c_text = printed(type);
+            if (texts)
+                c_text = printed(type);
             return;
         case C_TYPEDEF: {
             const c_typedef_payload *payload = C_typedef_of(type);
             std::string ignored;
-            type_text_split_c(payload ? payload->aliased : nullptr, kind, french, ignored, size);
-            c_text = printed(type);
+            split_type_c(payload ? payload->aliased : nullptr, kind, french, ignored, size, texts);
+            if (texts)
+                c_text = printed(type);
             return;
         }
         case C_FUNCTION:
             kind = POINTEUR;
             french = "pointeur";
-            c_text = printed(type);
+            if (texts)
+                c_text = printed(type);
             return;
         case C_VOID:
             kind = ENTIER;
@@ -574,6 +584,23 @@ void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &fr
             return;
         }
     }
+}
+
+} // namespace
+
+void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &french, std::string &c_text,
+                       int32_t &size)
+{
+    split_type_c(type, kind, french, c_text, size, true);
+}
+
+type_kind type_kind_c(const c_type_node *type)
+{
+    type_kind kind = INCONNU;
+    std::string french, c_text;
+    int32_t size = 0;
+    split_type_c(type, kind, french, c_text, size, false);
+    return kind;
 }
 
 int32_t value_type_matches_c(const char *variable, const expr_node *value, const c_type_node *type, int32_t)
