@@ -440,3 +440,29 @@ TEST(CompileCVars, ValueNamesOfTheScriptAndMessagesByField)
         EXPECT_EQ(count_of(r.messages, "-W-TYPEINCOM,  [t.ptu:13]"), 2) << r.messages;
     }
 }
+
+// A structure's brace list gives each round its member's value; what the
+// list draws is said by every round, an array member takes its own list.
+TEST(CompileCVars, StructureListsByMember)
+{
+    temp_dir dir;
+    ut_case c;
+    c.c_build = true;
+    c.build = false;   // the list of q is refused
+    c.script = "##include \"pair.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "ELEMENT\nSTRUCTURE q, INIT==, EV={1, 2, 3}\nSTRUCTURE h, INIT==, EV={4, {5, 6}, 7}\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"pair.h", "struct pair { int quot; int rem; };\nextern struct pair q;\n"
+                          "struct holder { int a; int b[2]; int c; };\nextern struct holder h;\n"}};
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(count_of(r.messages, "-E-NBVALINCO,  [t.ptu:8] Too many INIT or VA values: {1,2,3}"), 2) << r.messages;
+    std::vector<std::string> checks;
+    for (const std::string &l : record_lines(r.records))
+        if (l[0] == 'V' || l[0] == 'A')
+            checks.push_back(l);
+    const std::vector<std::string> expected = {
+        "V7 q.quot RA=FORM=CD32,INIT=? , VA=1,", "V8 q.rem RA=FORM=CD32,INIT=? , VA=2,",
+        "V11 h.a RA=FORM=CD32,INIT=? , VA=4,", "A12 h.b[0..1] RA=FORM=CD32,INIT=? , VA={5,6}",
+        "V13 h.c RA=FORM=CD32,INIT=? , VA=7,"};
+    EXPECT_EQ(checks, expected) << r.records;
+}
