@@ -400,7 +400,16 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
         low.clear();
         high.clear();
     } else if (analysed) {
+        // Equal bounds (an EV without DELTA) analyse alike: the high one
+        // takes the low one's result when that said nothing.
+        const bool same = low == high;
+        const uint64_t before = msg_shown_count();
         for (std::pair<std::string *, int32_t *> bound : {std::pair{&low, &low_runtime}, std::pair{&high, &high_runtime}}) {
+            if (bound.first == &high && same && msg_shown_count() == before) {
+                high = low;
+                high_runtime = low_runtime;
+                break;
+            }
             expr_node *node = analyse_value(*bound.first);
             if (node) {
                 *bound.first = expr_image(node);

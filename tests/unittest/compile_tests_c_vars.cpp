@@ -406,11 +406,13 @@ TEST(CompileCVars, ValueNamesOfTheScriptAndMessagesByField)
     const std::string statements = "STRUCTURE q, INIT==, EV={VA, va}\n"
                                    "VAR x, INIT=1, EV=va\n"
                                    "STRUCTURE q, INIT==, EV== 3\n"
-                                   "VAR x, INIT=\"a\", EV=1\n";
+                                   "VAR x, INIT=\"a\", EV=1\n"
+                                   "VAR x, INIT=1, EV=\"b\"\n";
     const std::vector<std::string> expected = {
         "V7 q.quot RA=FORM=CD32,INIT=? , VA=5,",  "V8 q.rem RA=FORM=CD32,INIT=? , VA=va,",
         "V10 x RA=FORM=CD32, INIT=1, VA=va,",     "V12 q.quot RA=FORM=ND32,INIT=? , VA=? 3,",
-        "V13 q.rem RA=FORM=ND32,INIT=? , VA=? 3,", "V15 x RA=FORM=CD32, INIT=\"a\", VA=1,"};
+        "V13 q.rem RA=FORM=ND32,INIT=? , VA=? 3,", "V15 x RA=FORM=CD32, INIT=\"a\", VA=1,",
+        "V16 x RA=FORM=CD32, INIT=1, VA=\"b\","};
     for (const bool c_build : {true, false}) {
         SCOPED_TRACE(c_build ? "C build" : "C++ build");
         temp_dir dir;
@@ -438,6 +440,8 @@ TEST(CompileCVars, ValueNamesOfTheScriptAndMessagesByField)
         EXPECT_EQ(count_of(r.messages, "-W-IDENREDEF,  [t.ptu:10] Warning: va redefined"), 1) << r.messages;
         EXPECT_EQ(count_of(r.messages, "-I-IGNEXPRES,  [t.ptu:12]"), 2) << r.messages;
         EXPECT_EQ(count_of(r.messages, "-W-TYPEINCOM,  [t.ptu:13]"), 2) << r.messages;
+        // The value's check, its record and each of the check's two bounds.
+        EXPECT_EQ(count_of(r.messages, "-W-TYPEINCOM,  [t.ptu:14]"), 4) << r.messages;
     }
 }
 
