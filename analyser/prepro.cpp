@@ -4262,6 +4262,13 @@ const char *prepro_macro_text(const char *name)
     return plain.empty() ? nullptr : plain.c_str();
 }
 
+int32_t prepro_name_known(const char *name)
+{
+    if (!name || !macros)
+        return 0;
+    return macro_lookup(name, int32_t(strlen(name)), -1) ? 1 : 0;
+}
+
 int32_t prepro_define_new(const char *name, const char *body)
 {
     if (!name || !macros)

@@ -50,6 +50,9 @@ void prepro_end(macro_table *table);
 
 // The replacement text of a defined macro, none when it is not one or empty.
 const char *prepro_macro_text(const char *name);
+// Whether the name is known to the preprocessor (a macro, a predefined name
+// or a constant), so that a text naming it may expand.
+int32_t prepro_name_known(const char *name);
 // Defines name with body unless name is already a macro; answers 1 when defined.
 int32_t prepro_define_new(const char *name, const char *body);
 // Removes a macro given by name, as #undef does.

@@ -75,6 +75,7 @@ const message_value &find_message(const QString &code)
 
 int32_t error_count = 0;
 int32_t warning_count = 0;
+uint64_t shown_count = 0;
 
 QString listing_file_path;
 bool listing_open = false;
@@ -166,6 +167,7 @@ void put_text(const QString &text, FILE *stream)
 
 void msg_show(const char *code, char letter, const QString &location, const QString &argument)
 {
+    ++shown_count;
     const QString code_text = QString::fromLatin1(code ? code : "");
     QString line = QStringLiteral("Veldra-") + QLatin1Char(letter) + QLatin1Char('-') + code_text
                    + QStringLiteral(",  ");
@@ -245,6 +247,7 @@ void msg_fatal_c(const char *code, const char *location, const char *argument)
 
 int32_t msg_error_count() { return error_count; }
 int32_t msg_warning_count() { return warning_count; }
+uint64_t msg_shown_count() { return shown_count; }
 QString listing_path() { return listing_file_path; }
 bool echo_enabled() { return echo_flag; }
 

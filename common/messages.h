@@ -60,6 +60,8 @@ void msg_info_c(const char *code, const char *location, const char *argument);
 
 int32_t msg_error_count();
 int32_t msg_warning_count();
+// Every message shown so far, of any level.
+uint64_t msg_shown_count();
 
 void open_listing(const char *path, int32_t echo);
 void close_listing();

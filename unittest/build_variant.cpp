@@ -32,6 +32,15 @@ const type_node *expr_type_cpp(expr_node *node, int32_t silent)
     return silent ? decl_expr_type_silent(node) : decl_expr_type(node);
 }
 
+type_kind type_kind_cpp(const type_node *type)
+{
+    type_kind kind = INCONNU;
+    std::string french, c_text;
+    int32_t size = 0;
+    type_text_split(type, kind, french, c_text, size);
+    return kind;
+}
+
 int64_t char_array_size_cpp(const type_node *type)
 {
     if (!type)
@@ -83,6 +92,7 @@ ut_generators &ut_writers()
         w.check_variable_type = check_variable_type_cpp;
         w.expr_type = expr_type_cpp;
         w.type_split = type_text_split;
+        w.type_kind_of = type_kind_cpp;
         w.char_array_size = char_array_size_cpp;
         w.array_size_text = array_size_text;
         w.reference_index_eval = reference_index_eval_cpp;

@@ -101,6 +101,8 @@ struct ut_generators {
     // Kind, French name, C text and size of such a type.
     void (*type_split)(const type_node *type, type_kind &kind, std::string &french, std::string &c_text,
                        int32_t &size);
+    // The kind alone, as type_split gives it, without making the texts.
+    type_kind (*type_kind_of)(const type_node *type);
     // The number of characters of a char array type, -1 for another type or
     // an unknown size.
     int64_t (*char_array_size)(const type_node *type);

@@ -187,6 +187,70 @@ int32_t file_read_line(const char *name, FILE *stream, std::string &line)
     return feof(stream) ? 0 : 1;
 }
 
+void file_copy_lines(const char *name, FILE *stream, const char *target_name, FILE *target)
+{
+    if (!stream)
+        return;
+    std::string line, out;
+    // One line as file_read_line gives it and file_write_line ends it: its
+    // line feeds and carriage returns at the end become one line feed; the
+    // last piece of the file, without a line feed, is dropped when nothing
+    // else is left of it.
+    const auto put = [&](bool with_feed) {
+        const char last = line.back();
+        if (last != '\n' && last != '\r') {
+            out += line;
+            out += '\n';
+            return;
+        }
+        size_t end = line.size();
+        while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r'))
+            --end;
+        if (end == 0 && !with_feed)
+            return;
+        out.append(line, 0, end);
+        out += '\n';
+    };
+    const auto flush = [&] {
+        if (out.empty())
+            return;
+        if (!target) {
+            const std::string argument = std::string("file_write_line ") + (target_name ? target_name : "");
+            emit_internal_cleanup("ERRINTFCT", argument.c_str());
+        }
+        fwrite(out.data(), 1, out.size(), target);
+        if (ferror(target))
+            fatal_on("IMPECRFIC", target_name);
+        out.clear();
+    };
+    static char block[1 << 16];
+    for (;;) {
+        const size_t n = fread(block, 1, sizeof block, stream);
+        if (ferror(stream))
+            fatal_on("IMPLECFIC", name);
+        size_t start = 0;
+        while (start < n) {
+            const char *end = static_cast<const char *>(memchr(block + start, '\n', n - start));
+            if (!end) {
+                line.append(block + start, n - start);
+                break;
+            }
+            const size_t stop = size_t(end - block) + 1;
+            line.append(block + start, stop - start);
+            put(true);
+            line.clear();
+            start = stop;
+        }
+        if (out.size() >= sizeof block)
+            flush();
+        if (n < sizeof block)
+            break;
+    }
+    if (!line.empty())
+        put(false);
+    flush();
+}
+
 void file_read_line_fixed(const char *name, FILE *stream, std::string &line)
 {
     (void)file_read_line(name, stream, line);

@@ -40,6 +40,9 @@ void file_close(const char *name, FILE *stream, int32_t delete_flag);
 // before the end), else 1. A stream of none gives "" and 0. A read error is
 // the fatal IMPLECFIC with the file name.
 int32_t file_read_line(const char *name, FILE *stream, std::string &line);
+// Writes every line file_read_line reads from the stream's position on to
+// the target as file_write_line writes each, in large blocks.
+void file_copy_lines(const char *name, FILE *stream, const char *target_name, FILE *target);
 // The same without a result: "" at the end of the file.
 void file_read_line_fixed(const char *name, FILE *stream, std::string &line);
 // Reads characters up to a line feed (not stored) or size - 1 characters

@@ -114,17 +114,22 @@ void write_to(FILE *stream, const char *name, const std::string &text)
     file_write_line(name, stream, text);
 }
 
-// Copies every line of a temporary file, from its start, through
-// out_write_line, then deletes it.
+// Copies every line of a temporary file, from its start, as out_write_line
+// writes it, then deletes it.
 void copy_back(int32_t file)
 {
     section_file_slot &s = slot(file);
     if (!s.stream)
         return;
     file_rewind(s.name, s.stream);
-    std::string line;
-    while (file_read_line(s.name, s.stream, line))
-        out_write_line(line);
+    FILE *target = line_target();
+    if (generation_enabled() && target != s.stream) {
+        file_copy_lines(s.name, s.stream, section_name(), target);
+    } else {
+        std::string line;
+        while (file_read_line(s.name, s.stream, line))
+            out_write_line(line);
+    }
     temp_close_delete(file);
 }
 

@@ -8,12 +8,14 @@
 #include "environments.h"
 #include "expr_parse.h"
 #include "messages.h"
+#include "prepro.h"
 #include "statements.h"
 #include "textutil.h"
 #include "trace_records.h"
 #include "type_analysis.h"
 #include "ut_library.h"
 #include "value_tables.h"
+#include "var_options.h"
 #include "var_text.h"
 
 #include <cstdlib>
@@ -34,6 +36,96 @@ void remove_definitions(int32_t language, bool va_first)
         constant_remove("VA", language);
         constant_remove("INIT", language);
     }
+}
+
+// The values of the last scalar check, kept for the V record of the same
+// item (kept_values_begin). The record's analyses would give the same texts:
+// it analyses the same texts in the same order, and the preprocessor state
+// it sees is the check's once the check has removed its definitions, that is
+// when none of the names it defines was known before it.
+struct kept_trace {
+    bool armed = false;
+    bool valid = false;
+    std::string element, image, file;
+    int32_t line = 0, language = 0, dialect = 0;
+    value_options given;                     // the options the check received
+    std::string init, ev, delta, min, max;   // the values as traced
+};
+
+kept_trace &kept()
+{
+    static kept_trace k;
+    return k;
+}
+
+// The option fields the traces of the values read.
+bool same_trace_inputs(const value_options &a, const value_options &b)
+{
+    return a.init_text == b.init_text && a.ev_text == b.ev_text && a.delta_text == b.delta_text &&
+           a.min_text == b.min_text && a.max_text == b.max_text && a.init_keep == b.init_keep &&
+           a.init_in == b.init_in && a.init_from == b.init_from && a.ev_in == b.ev_in && a.ev_same == b.ev_same &&
+           a.delta_kind == b.delta_kind && a.min_given == b.min_given && a.max_given == b.max_given &&
+           a.type_kind == b.type_kind && a.display_format == b.display_format && a.size == b.size;
+}
+
+std::string current_file_text()
+{
+    char file[CURRENT_FILE_SIZE];
+    get_current_file(file);
+    return file;
+}
+
+// Starts keeping a check's values when the check qualifies.
+void kept_start(const std::string &checked, const value_options &o, int32_t language, int32_t dialect)
+{
+    kept_trace &k = kept();
+    const bool armed = k.armed;
+    k.armed = false;
+    k.valid = false;
+    if (!armed || !language_analysed(language) || o.init_in || o.init_from || o.ev_in)
+        return;
+    if (value_names_known())
+        return;
+    for (const std::string *t : {&checked, &o.init_text, &o.ev_text, &o.delta_text, &o.min_text, &o.max_text})
+        if (text_may_define(*t))
+            return;
+    k.element = checked;
+    k.given = o;
+    k.language = language;
+    k.dialect = dialect;
+    k.line = get_current_line();
+    k.file = current_file_text();
+    k.armed = true;   // until the values are traced
+}
+
+// The kept values for the record of element, none when they do not apply;
+// forgotten either way.
+const kept_trace *kept_take(const std::string &element, const value_options &o, int32_t language, int32_t dialect)
+{
+    kept_trace &k = kept();
+    const bool valid = k.valid;
+    k.valid = false;
+    k.armed = false;
+    if (!valid || k.element != element || k.language != language || k.dialect != dialect ||
+        k.line != get_current_line() || !same_trace_inputs(k.given, o) || k.file != current_file_text())
+        return nullptr;
+    return &k;
+}
+
+// value_trace_text, or its result known beforehand: the value becomes the
+// traced text and the trace gets its part.
+int32_t trace_value(const std::string *known, int32_t given, std::string &value, int32_t language,
+                    int32_t case_mode, int32_t kind, value_format format, int32_t size, int32_t define,
+                    const char *label, std::string &trace, int32_t analyse, int32_t delta_relative = 0)
+{
+    if (!known)
+        return value_trace_text(given, value, language, case_mode, kind, format, size, define, label, trace, analyse,
+                                delta_relative);
+    if (!given)
+        return 1;
+    value = *known;
+    trace += " " + std::string(label) + "=" + value + ",";
+    return 1;
 }
 
 // The length of a C string literal's contents, -1 when the text is none.
@@ -102,7 +194,8 @@ std::string format_text(const value_options &o, bool list_classes)
 }
 
 // INIT part of the A and V records.
-int32_t init_part(value_options &o, int32_t language, int32_t dialect, std::string &part, bool list_record)
+int32_t init_part(value_options &o, int32_t language, int32_t dialect, std::string &part, bool list_record,
+                  const kept_trace *known = nullptr)
 {
     if (o.init_in)
         return in_list_trace_text(1, o.init_text, language, dialect, o.type_kind, o.display_format, o.size, 1, "INIT",
@@ -115,8 +208,8 @@ int32_t init_part(value_options &o, int32_t language, int32_t dialect, std::stri
         return 1;
     }
     std::string piece;
-    const int32_t ok = value_trace_text(!o.init_text.empty(), o.init_text, language, dialect, o.type_kind,
-                                        o.display_format, o.size, 1, "INIT", piece, 1);
+    const int32_t ok = trace_value(known ? &known->init : nullptr, !o.init_text.empty(), o.init_text, language,
+                                   dialect, o.type_kind, o.display_format, o.size, 1, "INIT", piece, 1);
     if (o.init_keep) {
         const size_t equal = piece.find('=');
         if (equal != std::string::npos) {
@@ -130,7 +223,8 @@ int32_t init_part(value_options &o, int32_t language, int32_t dialect, std::stri
 }
 
 // EV, DELTA, MIN and MAX of the records, and the EV part.
-int32_t ev_part(value_options &o, int32_t language, int32_t dialect, std::string &part)
+int32_t ev_part(value_options &o, int32_t language, int32_t dialect, std::string &part,
+                const kept_trace *known = nullptr)
 {
     std::string scratch;
     int32_t ok = 1;
@@ -142,17 +236,17 @@ int32_t ev_part(value_options &o, int32_t language, int32_t dialect, std::string
         if (o.aux_flag_1)
             o.ev_text += o.ev_arrow_text;
     } else {
-        ok = value_trace_text(!o.ev_text.empty(), o.ev_text, language, dialect, o.type_kind, o.display_format, o.size,
-                              1, "VA", scratch, 1);
+        ok = trace_value(known ? &known->ev : nullptr, !o.ev_text.empty(), o.ev_text, language, dialect, o.type_kind,
+                         o.display_format, o.size, 1, "VA", scratch, 1);
         if (o.ev_same)
             o.ev_text = "? " + o.ev_text;
     }
-    ok &= value_trace_text(o.delta_kind != 0, o.delta_text, language, dialect, o.type_kind, o.display_format, o.size,
-                           0, "DELTA", scratch, 1, o.delta_kind == 1);
-    ok &= value_trace_text(o.min_given, o.min_text, language, dialect, o.type_kind, o.display_format, o.size, 0, "MIN",
-                           scratch, 1);
-    ok &= value_trace_text(o.max_given, o.max_text, language, dialect, o.type_kind, o.display_format, o.size, 0, "MAX",
-                           scratch, 1);
+    ok &= trace_value(known ? &known->delta : nullptr, o.delta_kind != 0, o.delta_text, language, dialect,
+                      o.type_kind, o.display_format, o.size, 0, "DELTA", scratch, 1, o.delta_kind == 1);
+    ok &= trace_value(known ? &known->min : nullptr, o.min_given, o.min_text, language, dialect, o.type_kind,
+                      o.display_format, o.size, 0, "MIN", scratch, 1);
+    ok &= trace_value(known ? &known->max : nullptr, o.max_given, o.max_text, language, dialect, o.type_kind,
+                      o.display_format, o.size, 0, "MAX", scratch, 1);
     if (o.ev_in)
         part += " VA IN (" + std::to_string(o.ev_link_loop[1]) + ") " + o.ev_text;
     else if (o.ev_given)
@@ -210,9 +304,13 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
 {
     value_options o = statement.options;
     std::string variable = checked;
+    kept_start(checked, o, language, dialect);
+    const uint64_t shown = msg_shown_count();
     if (language_analysed(language)) {
-        if (!analysed_image(variable))
+        if (!analysed_image(variable)) {
+            kept().armed = false;
             return 0;
+        }
     } else {
         operand op;
         std::string text = variable;
@@ -235,6 +333,18 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
                            scratch, 1);
     ok &= value_trace_text(o.max_given, o.max_text, language, dialect, o.type_kind, o.display_format, o.size, 0, "MAX",
                            scratch, 1);
+    if (kept_trace &k = kept(); k.armed) {
+        k.armed = false;
+        if (ok && msg_shown_count() == shown) {
+            k.image = variable;
+            k.init = o.init_text;
+            k.ev = o.ev_text;
+            k.delta = o.delta_text;
+            k.min = o.min_text;
+            k.max = o.max_text;
+            k.valid = true;
+        }
+    }
     if (!ok) {
         remove_definitions(language, true);
         return 0;
@@ -290,19 +400,22 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
         low.clear();
         high.clear();
     } else if (analysed) {
+        // Equal bounds (an EV without DELTA) analyse alike: the high one
+        // takes the low one's result when that said nothing.
+        const bool same = low == high;
+        const uint64_t before = msg_shown_count();
         for (std::pair<std::string *, int32_t *> bound : {std::pair{&low, &low_runtime}, std::pair{&high, &high_runtime}}) {
+            if (bound.first == &high && same && msg_shown_count() == before) {
+                high = low;
+                high_runtime = low_runtime;
+                break;
+            }
             expr_node *node = analyse_value(*bound.first);
             if (node) {
                 *bound.first = expr_image(node);
                 *bound.second = is_constant_kind(type_operand_kind(node)) ? 0 : 1;
-                const type_node *type = ut_writers().expr_type(node, 1);
-                type_kind kind = INCONNU;
-                std::string french, c_text;
-                int32_t size = 0;
-                if (type) {
-                    ut_writers().type_split(type, kind, french, c_text, size);
-                    check_kind_compatible(kind, o.type_kind, bound.first->c_str());
-                }
+                if (const type_node *type = ut_writers().expr_type(node, 1))
+                    check_kind_compatible(ut_writers().type_kind_of(type), o.type_kind, bound.first->c_str());
                 decl_free_expr(&node);
             }
         }
@@ -394,7 +507,10 @@ void gene_list_trace_text(const std::string &element, const value_options &optio
         --budget;
     value_options o = options;
     std::string expression = element;
-    if (language_analysed(language)) {
+    const kept_trace *known = kept_take(element, options, language, dialect);
+    if (known) {
+        expression = known->image;
+    } else if (language_analysed(language)) {
         if (!analysed_image(expression))
             return;
     } else {
@@ -407,9 +523,9 @@ void gene_list_trace_text(const std::string &element, const value_options &optio
         expression = text;
     }
     std::string init;
-    int32_t ok = init_part(o, language, dialect, init, true);
+    int32_t ok = init_part(o, language, dialect, init, true, known);
     std::string record = format_text(o, true) + "," + init;
-    ok &= ev_part(o, language, dialect, record);
+    ok &= ev_part(o, language, dialect, record, known);
     if (ok) {
         // An environment variable being instantiated has written its own.
         if (!env_state().instantiation_mark) {
@@ -419,6 +535,20 @@ void gene_list_trace_text(const std::string &element, const value_options &optio
         }
         tdc_write_long_record("V" + std::to_string(r) + " " + expression + " RA=" + record + ",");
     }
-    remove_definitions(language, false);
+    // With the values known nothing was defined: the check removed its own.
+    if (!known)
+        remove_definitions(language, false);
     ++r;
+}
+
+void kept_values_begin()
+{
+    kept().armed = true;
+    kept().valid = false;
+}
+
+void kept_values_end()
+{
+    kept().armed = false;
+    kept().valid = false;
 }

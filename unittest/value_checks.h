@@ -31,6 +31,16 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
 void gene_list_trace_text(const std::string &element, const value_options &options, int32_t &record_number,
                           int32_t language, int32_t dialect);
 
+// The values a scalar's check traces (INIT, EV, DELTA, MIN, MAX and the
+// checked item's image) are the V record's as well when the record of the
+// same item follows at once: with kept_values_begin before the check, the
+// record takes them instead of analysing the texts again, provided the
+// check ran in a state the record would see as well (no preprocessor name
+// the check defines and removes known beforehand, no message on the way,
+// the same item, options and line). kept_values_end forgets them.
+void kept_values_begin();
+void kept_values_end();
+
 // The name without the unnamed-structure prefixes (prefix, digits, '.').
 std::string unnamed_removed(const std::string &name);
 // The prefix of unnamed structures: XVL_UNAMESTRUCT, else "_unamedStruct".

@@ -89,12 +89,7 @@ int32_t convert_script_value(std::string &value, int32_t language, int32_t case_
 type_kind analysed_kind(expr_node *node)
 {
     const type_node *type = ut_writers().expr_type(node, 0);
-    type_kind kind = INCONNU;
-    std::string french, c_text;
-    int32_t size = 0;
-    if (type)
-        ut_writers().type_split(type, kind, french, c_text, size);
-    return kind;
+    return type ? ut_writers().type_kind_of(type) : INCONNU;
 }
 
 // Analysed languages: preprocessed, analysed, image and kind check.

@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "name_lists.h"
 #include "options.h"
+#include "prepro.h"
 #include "quoting.h"
 #include "ribbon.h"
 #include "statements.h"
@@ -1039,12 +1040,55 @@ int32_t var_structure_field_next(const char *variable, std::string &type_text, s
     }
 }
 
+bool text_may_define(const std::string &text)
+{
+    return text.find('#') != std::string::npos || text.find("%:") != std::string::npos ||
+           text.find("?\?=") != std::string::npos;
+}
+
+bool value_names_known()
+{
+    for (const char *name : {"VA", "va", "INIT", "init"})
+        if (prepro_name_known(name))
+            return true;
+    return false;
+}
+
+namespace {
+
+std::string current_file_name()
+{
+    char file[CURRENT_FILE_SIZE];
+    get_current_file(file);
+    return file;
+}
+
+// A later round of the statement the memo holds, preprocessed in the state
+// the first round saw: the same text at the same place, and none of the
+// value checks' names known (they removed what they defined).
+bool memo_applies(const var_parse_memo *memo, const std::string &text, int32_t language, int32_t case_mode)
+{
+    return memo && memo->valid && memo->text == text && memo->language == language &&
+           memo->case_mode == case_mode && memo->line == get_current_line() && memo->file == current_file_name() &&
+           !value_names_known();
+}
+
+} // namespace
+
 int32_t var_parse_options(const char *text, int32_t language, int32_t case_mode, var_statement &statement,
                           std::string &variable, int32_t &field_counter, int32_t &structure, int32_t &generate,
-                          int32_t &done, int32_t environment_level)
+                          int32_t &done, int32_t environment_level, var_parse_memo *memo)
 {
     value_options &o = statement.options;
     const std::string statement_text = text ? text : "";
+    // The first round may leave its results for the later ones.
+    const bool reuse = field_counter > 0 && language_analysed(language) &&
+                       memo_applies(memo, statement_text, language, case_mode);
+    const bool keep = memo && field_counter == 0 && language_analysed(language) &&
+                      !text_may_define(statement_text) && !value_names_known();
+    if (memo && !reuse)
+        memo->valid = false;
+    const uint64_t shown = msg_shown_count();
     std::string name, rest;
     if (!text_next_word(statement_text, ",", name, rest, language)) {
         emit_error_c("STXERRTYP", statement_text.c_str());
@@ -1059,6 +1103,8 @@ int32_t var_parse_options(const char *text, int32_t language, int32_t case_mode,
     }
     if (!language_analysed(language)) {
         name = text_compress_unquoted(name, language);
+    } else if (reuse) {
+        name = memo->name;
     } else {
         std::string pre;
         if (prepro_value(name, pre) && !pre.empty()) {
@@ -1071,6 +1117,7 @@ int32_t var_parse_options(const char *text, int32_t language, int32_t case_mode,
             }
         }
     }
+    const std::string analysed_name = name;
     const size_t comma = rest.find(',');
     const std::string first_item = rest.substr(0, comma);
     const std::string remainder = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
@@ -1111,9 +1158,25 @@ int32_t var_parse_options(const char *text, int32_t language, int32_t case_mode,
     name = str_trimmed(name);
     int32_t indexed = 0;
     if (language_analysed(language)) {
-        if (!var_parse_option_list(option_text.c_str(), o, language)) {
-            done = 1;
-            return 0;
+        if (reuse && memo->options.type_text == o.type_text) {
+            o = memo->options;
+        } else {
+            if (!var_parse_option_list(option_text.c_str(), o, language)) {
+                done = 1;
+                return 0;
+            }
+            // Kept when nothing was said on the way: a message is said again
+            // by each round's own parse.
+            if (keep && msg_shown_count() == shown) {
+                memo->text = statement_text;
+                memo->name = analysed_name;
+                memo->file = current_file_name();
+                memo->language = language;
+                memo->case_mode = case_mode;
+                memo->line = get_current_line();
+                memo->options = o;
+                memo->valid = true;
+            }
         }
         int32_t is_const = 0;
         done = ut_writers().check_variable_type(name.c_str(), variable, field_counter, statement, structure, generate,

@@ -24,9 +24,31 @@ constexpr int32_t RANDOM_COUNT_FALLBACK = 10;
 // Type items of this length or more are no type.
 constexpr size_t TYPE_ITEM_LIMIT = 80;
 
+// What the first round of a statement's parse computed the same for every
+// round of an analysed language: the preprocessed name and the options as
+// the option list gives them. The caller keeps one over the rounds of a
+// statement and forgets it (valid = false) after a round that may have
+// changed the preprocessor's definitions or the analyser's symbols other
+// than by the value checks' own definitions of VA and INIT, which they
+// remove again: a round with a range, a list or link form, an index
+// rewrite, an environment or the aggregate's whole check.
+struct var_parse_memo {
+    bool valid = false;
+    std::string text, name, file;
+    int32_t language = 0, case_mode = 0, line = 0;
+    value_options options;   // after the option list
+};
+
 int32_t var_parse_options(const char *text, int32_t language, int32_t case_mode, var_statement &statement,
                           std::string &variable, int32_t &field_counter, int32_t &structure, int32_t &generate,
-                          int32_t &done, int32_t environment_level);
+                          int32_t &done, int32_t environment_level, var_parse_memo *memo = nullptr);
+
+// Whether preprocessing the text may change the definitions: it holds a '#'
+// or the digraph or trigraph spelling of one.
+bool text_may_define(const std::string &text);
+// Whether one of the names the value checks define for their values (VA,
+// va, INIT, init) is known to the preprocessor.
+bool value_names_known();
 int32_t var_parse_option_list(const char *text, value_options &options, int32_t language);
 
 int32_t var_option_init(const char *rest, value_options &options, int32_t language, const char *value);

@@ -108,6 +108,7 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
     int32_t done = 0, field_counter = 0;
     vs().statement_language = language;
     var_statement record;
+    var_parse_memo memo;
     while (!done) {
         var_statement_clear(record);
         if (!generation_enabled() && s.run.skip_suppressed) {
@@ -122,12 +123,17 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
         std::string item;
         int32_t item_structure = 0, generate = 0;
         if (!var_parse_options(text.c_str(), language, dialect, record, item, field_counter, item_structure, generate,
-                               done, lib.block.block_level)) {
+                               done, lib.block.block_level, &memo)) {
             emit_info_c("LIGNERRON", ("VAR " + text).c_str());
             done = 1;
             break;
         }
         value_options &o = record.options;
+        // A round that may define or declare more than the value checks'
+        // VA and INIT ends what the later rounds may take from the first.
+        if (lib.block.in_environment || item.find('[') != std::string::npos ||
+            (record.reference && record.reference->range) || o.init_in || o.init_from || o.ev_in)
+            memo.valid = false;
         if (record.reference)
             blank_unnamed(record.reference->name);
         if (!generation_enabled()) {
@@ -240,13 +246,21 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
                 } else {
                     ut_writers().unset_mode_tab(number, language);
                 }
-            } else if (gen_var_checks(record, "", "", counter, "0", count, language, dialect, 1, 0)) {
-                if (o.field_aggregate)
-                    o.init_keep = kept;
-                vs().record_budget = ELEMENT_RECORD_LIMIT;
-                gen_list_checks(record, "", "", counter, language, dialect, 1);
+            } else {
+                // A scalar item: its check and its V record trace the same
+                // values, the record takes them from the check.
+                if (!record.reference || !record.reference->range)
+                    kept_values_begin();
+                if (gen_var_checks(record, "", "", counter, "0", count, language, dialect, 1, 0)) {
+                    if (o.field_aggregate)
+                        o.init_keep = kept;
+                    vs().record_budget = ELEMENT_RECORD_LIMIT;
+                    gen_list_checks(record, "", "", counter, language, dialect, 1);
+                }
+                kept_values_end();
             }
             if (o.field_last && o.field_aggregate && !o.init_text.empty()) {
+                memo.valid = false;
                 var_statement whole;
                 var_statement_clear(whole);
                 whole.options.init_keep = var_statement_mode();

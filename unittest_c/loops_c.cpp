@@ -11,12 +11,14 @@
 #include "messages.h"
 #include "output.h"
 #include "sysio.h"
+#include "type_analysis_c.h"
 #include "ut_library.h"
 
 void loop_variable_declare_c(const std::string &text)
 {
     ut_library &lib = ut_lib();
     const int32_t line = get_current_line();
+    value_expansions_forget_c();
     char *out = nullptr;
     decl_prepro_text(text.c_str(), 0, "", 0, &out);
     if (out) {

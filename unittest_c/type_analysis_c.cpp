@@ -154,6 +154,44 @@ std::string index_range_text(const std::string &dimension)
     return "[0.." + text + "]";
 }
 
+// The brace lists given for a structure, as expanded for its members, kept
+// over the rounds of one statement: each round takes its member's element
+// from the same expansion instead of analysing and expanding the list
+// again. A list whose analysis or expansion said something is not kept (the
+// message comes each round), and the lists go when the statement starts,
+// when a union's member is chosen (an expansion may read it) and when a
+// declaration reaches the analyser (one may name what it declares).
+struct expanded_list {
+    std::string text;
+    const c_type_node *type = nullptr;
+    expr_node *tree = nullptr;   // owned
+};
+
+struct expansion_memo {
+    static constexpr size_t LIMIT = 16;
+    std::vector<expanded_list> lists;
+    void clear()
+    {
+        for (expanded_list &l : lists)
+            decl_free_expr(&l.tree);
+        lists.clear();
+    }
+    ~expansion_memo() { clear(); }
+    const expr_node *find(const std::string &text, const c_type_node *type) const
+    {
+        for (const expanded_list &l : lists)
+            if (l.type == type && l.text == text)
+                return l.tree;
+        return nullptr;
+    }
+};
+
+expansion_memo &expansions()
+{
+    static expansion_memo memo;
+    return memo;
+}
+
 struct walk_state {
     std::string variable;
     int32_t passed = 0;
@@ -304,14 +342,38 @@ void field_walk_c::walk_struct(const c_type_node *type, walk_state &state, std::
                 std::string &option = options[i];
                 if (option.empty() || (i != OPTION_INIT && contains_init_word(option.c_str())))
                     continue;
+                if (const expr_node *known = expansions().find(option, type)) {
+                    std::string slot;
+                    if (known->kind == EXPR_LIST)
+                        C_CPP_value_element_image(number - 1, known, slot, file_or_empty(), line_now());
+                    else
+                        slot = option;
+                    option = slot;
+                    continue;
+                }
+                const uint64_t shown = msg_shown_count();
                 expr_node *value = analyse(option);
                 if (!value)
                     continue;
+                const bool list = value->kind == EXPR_LIST;
                 if (value_type_matches_c(state.variable.c_str(), value, type, i)) {
                     if (name)
                         option += std::string(".") + name;
                 } else {
                     C_expand_struct_values(&value, type, file_or_empty(), line_now());
+                    expansion_memo &memo = expansions();
+                    if (list && value && msg_shown_count() == shown && memo.lists.size() < expansion_memo::LIMIT) {
+                        memo.lists.push_back({option, type, value});
+                        value = nullptr;
+                        const expr_node *kept = memo.lists.back().tree;
+                        std::string slot;
+                        if (kept->kind == EXPR_LIST)
+                            C_CPP_value_element_image(number - 1, kept, slot, file_or_empty(), line_now());
+                        else
+                            slot = option;
+                        option = slot;
+                        continue;
+                    }
                     std::string slot;
                     if (value && value->kind == EXPR_LIST)
                         C_CPP_value_element_image(number - 1, value, slot, file_or_empty(), line_now());
@@ -332,6 +394,7 @@ void field_walk_c::union_member_choice(const c_type_node *type, walk_state &stat
     c_union_payload *payload = C_union_of(type);
     if (!payload)
         return;
+    expansions().clear();
     int32_t chosen[3] = {0, 0, 0};
     bool designated_any = false;
     if (options)
@@ -421,7 +484,8 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
     value_options &o = statement.options;
     const std::string name_text = name ? name : "";
     variable = !name_text.empty() && name_text[0] == '*' ? "(" + name_text + ")" : name_text;
-    ++field_counter;
+    if (++field_counter == 1)
+        expansions().clear();
     int32_t done = 0;
     tree_holder tree(analyse(variable));
     if (!tree.node) {
@@ -451,10 +515,7 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
         is_const = field_type && C_is_const(field_type) ? 1 : 0;
         if (extended.node)
             C_check_indexes(extended.node, file_or_empty(), line_now(), decl_current_scope(), decl_diag_callback);
-        type_kind kind = INCONNU;
-        std::string french, c_text;
-        int32_t size = 0;
-        type_text_split_c(field_type, kind, french, c_text, size);
+        const type_kind kind = type_kind_c(field_type);
         done = field_counter >= count || kind == INCONNU ? 1 : 0;
         generate = kind != INCONNU ? 1 : 0;
     }
@@ -465,8 +526,12 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
     return done;
 }
 
-void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &french, std::string &c_text,
-                       int32_t &size)
+namespace {
+
+// type_text_split_c; with texts false the C text is not printed (the kind,
+// French name and size are the same).
+void split_type_c(const c_type_node *type, type_kind &kind, std::string &french, std::string &c_text, int32_t &size,
+                  bool texts)
 {
     french.clear();
     c_text.clear();
@@ -494,7 +559,8 @@ void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &fr
             } else {
                 french = is_signed && !base->char_flag ? "entier" : "unsigned";
             }
-            c_text = printed(type);
+            if (texts)
+                c_text = printed(type);
             size = base->bits;
             return;
         }
@@ -503,7 +569,8 @@ void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &fr
             const char first = payload && payload->name ? payload->name[0] : 0;
             kind = REEL;
             french = first == 'd' ? "double" : first == 'l' ? "longdouble" : "float";
-            c_text = printed(type);
+            if (texts)
+                c_text = printed(type);
             return;
         }
         case C_POINTER: {
@@ -521,10 +588,12 @@ void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &fr
             } else if (pointee && pointee->kind == C_FUNCTION) {
                 kind = FUNCPOINTEUR;
                 french = "pointeur";
+                if (texts)
                 c_text = printed(type);
             } else {
                 kind = POINTEUR;
                 french = "pointeur";
+                if (texts)
                 c_text = printed(type);
             }
             return;
@@ -537,29 +606,34 @@ void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &fr
                 kind = POINTEUR;
                 french = "pointeur";
             }
-            c_text = printed(type);
+            if (texts)
+                c_text = printed(type);
             return;
         case C_ENUM:
             kind = ENTIER;
             french = "entier";
-            c_text = printed(type);
+            if (texts)
+                c_text = printed(type);
             return;
         case C_STRUCT:
         case C_UNION:
             kind = INCONNU;
-            c_text = printed(type);
+            if (texts)
+                c_text = printed(type);
             return;
         case C_TYPEDEF: {
             const c_typedef_payload *payload = C_typedef_of(type);
             std::string ignored;
-            type_text_split_c(payload ? payload->aliased : nullptr, kind, french, ignored, size);
-            c_text = printed(type);
+            split_type_c(payload ? payload->aliased : nullptr, kind, french, ignored, size, texts);
+            if (texts)
+                c_text = printed(type);
             return;
         }
         case C_FUNCTION:
             kind = POINTEUR;
             french = "pointeur";
-            c_text = printed(type);
+            if (texts)
+                c_text = printed(type);
             return;
         case C_VOID:
             kind = ENTIER;
@@ -574,6 +648,25 @@ void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &fr
             return;
         }
     }
+}
+
+} // namespace
+
+void value_expansions_forget_c() { expansions().clear(); }
+
+void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &french, std::string &c_text,
+                       int32_t &size)
+{
+    split_type_c(type, kind, french, c_text, size, true);
+}
+
+type_kind type_kind_c(const c_type_node *type)
+{
+    type_kind kind = INCONNU;
+    std::string french, c_text;
+    int32_t size = 0;
+    split_type_c(type, kind, french, c_text, size, false);
+    return kind;
 }
 
 int32_t value_type_matches_c(const char *variable, const expr_node *value, const c_type_node *type, int32_t)

@@ -32,6 +32,11 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
 // emptied first; the size is left alone where the type gives none).
 void type_text_split_c(const c_type_node *type, type_kind &kind, std::string &french, std::string &c_text,
                        int32_t &size);
+// Forgets the structure values the field walk keeps over the rounds of a
+// statement: what a declaration reaching the analyser calls.
+void value_expansions_forget_c();
+// The kind alone, as type_text_split_c gives it.
+type_kind type_kind_c(const c_type_node *type);
 // Whether a value has the variable's type (arrays compared by their text).
 int32_t value_type_matches_c(const char *variable, const expr_node *value, const c_type_node *type,
                              int32_t option_index);

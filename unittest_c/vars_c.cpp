@@ -84,6 +84,8 @@ void type_split_c(const type_node *type, type_kind &kind, std::string &french, s
     type_text_split_c(c_type(type), kind, french, c_text, size);
 }
 
+type_kind type_kind_row_c(const type_node *type) { return type_kind_c(c_type(type)); }
+
 int64_t char_array_size_c(const type_node *type)
 {
     const c_type_node *t = c_type(type);
@@ -174,6 +176,7 @@ void vars_c_install()
     w.check_variable_type = check_variable_type_row_c;
     w.expr_type = expr_type_c;
     w.type_split = type_split_c;
+    w.type_kind_of = type_kind_row_c;
     w.char_array_size = char_array_size_c;
     w.array_size_text = array_size_text_c;
     w.reference_index_eval = reference_index_eval_row_c;

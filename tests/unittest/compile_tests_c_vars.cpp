@@ -395,3 +395,78 @@ TEST(CompileCVars, FormatRetypesInTheCTable)
     EXPECT_EQ(r.run_status, 0) << r.trace;
     EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 6 3 [3,3] PASS")) << r.trace;
 }
+
+// A check defines VA and INIT for the values after them and removes them at
+// its end, and so does each V record: names the script defined itself are
+// gone for the structure fields and the statements that follow, and what a
+// value draws is said by each field's check and by its record, in both
+// builds.
+TEST(CompileCVars, ValueNamesOfTheScriptAndMessagesByField)
+{
+    const std::string statements = "STRUCTURE q, INIT==, EV={VA, va}\n"
+                                   "VAR x, INIT=1, EV=va\n"
+                                   "STRUCTURE q, INIT==, EV== 3\n"
+                                   "VAR x, INIT=\"a\", EV=1\n"
+                                   "VAR x, INIT=1, EV=\"b\"\n";
+    const std::vector<std::string> expected = {
+        "V7 q.quot RA=FORM=CD32,INIT=? , VA=5,",  "V8 q.rem RA=FORM=CD32,INIT=? , VA=va,",
+        "V10 x RA=FORM=CD32, INIT=1, VA=va,",     "V12 q.quot RA=FORM=ND32,INIT=? , VA=? 3,",
+        "V13 q.rem RA=FORM=ND32,INIT=? , VA=? 3,", "V15 x RA=FORM=CD32, INIT=\"a\", VA=1,",
+        "V16 x RA=FORM=CD32, INIT=1, VA=\"b\","};
+    for (const bool c_build : {true, false}) {
+        SCOPED_TRACE(c_build ? "C build" : "C++ build");
+        temp_dir dir;
+        ut_case c;
+        c.c_build = c_build;
+        c.build = false;   // the names left undefined make no program
+        c.script = "##include \"pair.h\"\n##define VA 5\n##define va 7\nHEADER demo, 1.0, , nominal\nBEGIN\n"
+                   "SERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n" +
+                   statements + "END ELEMENT\nEND TEST\nEND SERVICE\n";
+        c.files = {{"pair.h", "struct pair { int quot; int rem; };\nextern struct pair q;\nextern int x;\n"}};
+        const ut_result r = ut_compile_case(dir, c);
+        std::vector<std::string> v;
+        for (const std::string &l : record_lines(r.records))
+            if (l[0] == 'V')
+                v.push_back(l);
+        EXPECT_EQ(v, expected) << r.records;
+        const std::string program = unfolded(r.program);
+        const std::string as_int = c_build ? "(xvu_integer)((int)" : "(long)((int)";
+        EXPECT_TRUE(has(program, "(q.quot),0+7,10," + std::string(c_build ? "" : " ") + as_int + "5)")) << program;
+        EXPECT_TRUE(has(program, "(q.rem),0+8,10," + std::string(c_build ? "" : " ") + as_int + "va)")) << program;
+        // The first field's check removed va: the second field's check and
+        // record do not know it, nor does the next statement.
+        EXPECT_EQ(count_of(r.messages, "-W-IDENTIINC,  [t.ptu:10] Unknown ident va"), 2) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "-W-IDENTIINC,  [t.ptu:11] Unknown ident va"), 2) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "-W-IDENREDEF,  [t.ptu:10] Warning: va redefined"), 1) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "-I-IGNEXPRES,  [t.ptu:12]"), 2) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "-W-TYPEINCOM,  [t.ptu:13]"), 2) << r.messages;
+        // The value's check, its record and each of the check's two bounds.
+        EXPECT_EQ(count_of(r.messages, "-W-TYPEINCOM,  [t.ptu:14]"), 4) << r.messages;
+    }
+}
+
+// A structure's brace list gives each round its member's value; what the
+// list draws is said by every round, an array member takes its own list.
+TEST(CompileCVars, StructureListsByMember)
+{
+    temp_dir dir;
+    ut_case c;
+    c.c_build = true;
+    c.build = false;   // the list of q is refused
+    c.script = "##include \"pair.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "ELEMENT\nSTRUCTURE q, INIT==, EV={1, 2, 3}\nSTRUCTURE h, INIT==, EV={4, {5, 6}, 7}\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"pair.h", "struct pair { int quot; int rem; };\nextern struct pair q;\n"
+                          "struct holder { int a; int b[2]; int c; };\nextern struct holder h;\n"}};
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(count_of(r.messages, "-E-NBVALINCO,  [t.ptu:8] Too many INIT or VA values: {1,2,3}"), 2) << r.messages;
+    std::vector<std::string> checks;
+    for (const std::string &l : record_lines(r.records))
+        if (l[0] == 'V' || l[0] == 'A')
+            checks.push_back(l);
+    const std::vector<std::string> expected = {
+        "V7 q.quot RA=FORM=CD32,INIT=? , VA=1,", "V8 q.rem RA=FORM=CD32,INIT=? , VA=2,",
+        "V11 h.a RA=FORM=CD32,INIT=? , VA=4,", "A12 h.b[0..1] RA=FORM=CD32,INIT=? , VA={5,6}",
+        "V13 h.c RA=FORM=CD32,INIT=? , VA=7,"};
+    EXPECT_EQ(checks, expected) << r.records;
+}

@@ -325,6 +325,34 @@ TEST_F(Output, CommentMarksByLanguage)
     EXPECT_STREQ(close, "");
 }
 
+// Line ends in a temporary file as the copy back reads them: line feeds and
+// carriage returns that end a line become one line feed, a carriage return
+// inside a line and a NUL byte stay, a last piece without a line feed gets
+// one unless only line ends are left of it.
+TEST_F(Output, LineEndsOfTheMergedFiles)
+{
+    const struct {
+        std::string raw, expected;
+    } cases[] = {
+        {"a\r\n\r\nb\rc\n", "a\n\nb\rc\n"},
+        {std::string("d\0e\n", 4), std::string("d\0e\n", 4)},
+        {"f\r", "f\n"},
+        {"g", "g\n"},
+        {"h\n\r", "h\n"},
+        {"i\n\n\r\n", "i\n\n\n"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        const std::string before = near_text();
+        out_open_sections(1);   // its empty first line goes to section 0
+        FILE *stream = out_temp_stream(TMP_C);
+        ASSERT_NE(stream, nullptr);
+        ASSERT_EQ(fwrite(c.raw.data(), 1, c.raw.size(), stream), c.raw.size());
+        out_merge_sections(1);
+        EXPECT_EQ(near_text().substr(before.size()), "\n" + c.expected) << c.raw;
+    }
+}
+
 TEST_F(Output, ForeignTextMergedByteForByte)
 {
     // Text nobody here wrote, and one very long line, through a.tmp and
