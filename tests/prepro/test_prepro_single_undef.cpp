@@ -3,8 +3,7 @@
 // next text, the name defined or undefined, the messages, nothing done in a
 // skipped group) must be what the scan of the same directive gives. The same
 // directive written "# define" or "# undef" is scanned, and is the reference.
-#include "prepro.h"
-#include "sysio.h"
+#include "prepro_fresh_run.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +30,7 @@ struct step {
 std::vector<std::string> run(const std::vector<step> &steps, bool scanned)
 {
     macro_table table = {};
-    const char *none[] = {nullptr};
-    C_CPP_current_callback = collect;
-    prepro_file(0, 0, 2, none, none, nullptr, &table, 1);
-    // The line carried from earlier texts brought to 1 whatever it was.
-    for (uint32_t line : {100u, 1u}) {
-        char *out = nullptr;
-        prepro_text("", 1, "t.c", line, &out, &table, collect);
-        mem_free(out);
-    }
+    prepro_start_fresh_run(table, collect);
     std::vector<std::string> results;
     for (const step &s : steps) {
         std::string text = s.text;

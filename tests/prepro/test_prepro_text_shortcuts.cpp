@@ -4,8 +4,7 @@
 // prepro_text gives for the same texts: the same messages and error counts,
 // the same names defined, and the same line carried to the texts that
 // follow (whose raw outputs, line markers included, are compared).
-#include "prepro.h"
-#include "sysio.h"
+#include "prepro_fresh_run.h"
 
 #include <gtest/gtest.h>
 
@@ -60,15 +59,7 @@ struct outcome {
 outcome run(const std::vector<step> &steps, bool shortcuts)
 {
     macro_table table = {};
-    const char *none[] = {nullptr};
-    C_CPP_current_callback = collect;
-    prepro_file(0, 0, 2, none, none, nullptr, &table, 1);
-    // The line carried from earlier texts brought to 1 whatever it was.
-    for (uint32_t line : {100u, 1u}) {
-        char *out = nullptr;
-        prepro_text("", 1, "t.c", line, &out, &table, collect);
-        mem_free(out);
-    }
+    prepro_start_fresh_run(table, collect);
     outcome result;
     for (const step &s : steps) {
         reported.clear();
