@@ -342,13 +342,17 @@ void field_walk_c::walk_struct(const c_type_node *type, walk_state &state, std::
                 std::string &option = options[i];
                 if (option.empty() || (i != OPTION_INIT && contains_init_word(option.c_str())))
                     continue;
-                if (const expr_node *known = expansions().find(option, type)) {
+                // the option becomes the member's element of a list value
+                // (a value that is no list stays as it is)
+                const auto take_element = [&](const expr_node *tree) {
+                    if (!tree || tree->kind != EXPR_LIST)
+                        return;
                     std::string slot;
-                    if (known->kind == EXPR_LIST)
-                        C_CPP_value_element_image(number - 1, known, slot, file_or_empty(), line_now());
-                    else
-                        slot = option;
+                    C_CPP_value_element_image(number - 1, tree, slot, file_or_empty(), line_now());
                     option = slot;
+                };
+                if (const expr_node *known = expansions().find(option, type)) {
+                    take_element(known);
                     continue;
                 }
                 const uint64_t shown = msg_shown_count();
@@ -365,21 +369,10 @@ void field_walk_c::walk_struct(const c_type_node *type, walk_state &state, std::
                     if (list && value && msg_shown_count() == shown && memo.lists.size() < expansion_memo::LIMIT) {
                         memo.lists.push_back({option, type, value});
                         value = nullptr;
-                        const expr_node *kept = memo.lists.back().tree;
-                        std::string slot;
-                        if (kept->kind == EXPR_LIST)
-                            C_CPP_value_element_image(number - 1, kept, slot, file_or_empty(), line_now());
-                        else
-                            slot = option;
-                        option = slot;
+                        take_element(memo.lists.back().tree);
                         continue;
                     }
-                    std::string slot;
-                    if (value && value->kind == EXPR_LIST)
-                        C_CPP_value_element_image(number - 1, value, slot, file_or_empty(), line_now());
-                    else
-                        slot = option;
-                    option = slot;
+                    take_element(value);
                 }
                 decl_free_expr(&value);
             }
