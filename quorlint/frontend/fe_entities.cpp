@@ -651,8 +651,11 @@ private:
         e.anchor = a;
         e.loc = loc;
         e.decl = d;
-        e.stmt = s;
-        e.extra = other ? static_cast<const void *>(other) : extra;
+        // the kinds with a record of their own have no statement
+        if (fe_walk_event::has_extra(k))
+            e.extra = other ? static_cast<const void *>(other) : extra;
+        else
+            e.stmt = s;
         out_.push_back(e);
     }
 

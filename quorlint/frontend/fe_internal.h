@@ -110,19 +110,26 @@ const std::string &fe_pp_text_at(uint32_t index);
 // token of the declaration rather than the first).
 enum fe_anchor : uint8_t { fe_at_token, fe_after_token, fe_at_end };
 
-// A parse-time event as the walk over one declaration makes it.
+// A parse-time event as the walk over one declaration makes it: 32 bytes
+// (a long unit's list takes fresh memory, page by page).
 struct fe_walk_event {
     fe_event_kind kind;
     uint8_t detail;
     fe_anchor anchor;
     clang::SourceLocation loc;
+    uint32_t token = 0;          // the replay's: delivered just after this token
     const clang::Decl *decl;
-    const clang::Stmt *stmt;     // the statement or expression
-    // a specifier sequence's record (fe_spec_record), or a variable's
-    // hidden declaration (a clang::Decl): one field, 40 bytes an event
-    const void *extra = nullptr;
-    uint32_t token = 0;                    // the replay's: delivered just after this token
+    // the statement or expression; the two kinds that have none carry
+    // their own record in its place: a specifier sequence's record
+    // (fe_spec_record) or a variable's hidden declaration (a clang::Decl)
+    union {
+        const clang::Stmt *stmt;
+        const void *extra;
+    };
+    // the kinds whose place holds extra, not stmt
+    static bool has_extra(fe_event_kind k) { return k == fe_ev_specifiers || k == fe_ev_variable_made; }
 };
+static_assert(sizeof(fe_walk_event) == 32, "a walk event is 32 bytes");
 
 // The kinds of events the receiver wants (indexed by fe_event_kind).
 struct fe_wanted {

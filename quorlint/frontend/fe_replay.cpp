@@ -553,19 +553,20 @@ struct replay {
         }
         e.pos = fe_st->current;
         e.decl = reinterpret_cast<fe_decl>(w.decl);
-        e.stmt = reinterpret_cast<fe_stmt>(w.stmt);
+        const Stmt *s = fe_walk_event::has_extra(w.kind) ? nullptr : w.stmt;
+        e.stmt = reinterpret_cast<fe_stmt>(s);
         e.spec = w.kind == fe_ev_specifiers ? static_cast<const fe_spec_record *>(w.extra) : nullptr;
         e.other = w.kind == fe_ev_variable_made ? reinterpret_cast<fe_decl>(static_cast<const clang::Decl *>(w.extra))
                                                 : nullptr;
-        e.expr = w.stmt && isa<Expr>(w.stmt) ? reinterpret_cast<fe_expr>(static_cast<const Expr *>(w.stmt)) : nullptr;
+        e.expr = s && isa<Expr>(s) ? reinterpret_cast<fe_expr>(static_cast<const Expr *>(s)) : nullptr;
         // the scope stack of the levels: functions and blocks open one
         bool level_scope = w.detail == fe_scope_block || w.detail == fe_scope_function;
         if (w.kind == fe_ev_scope_enter && level_scope)
             fe_st->scope_numbers.push_back(++fe_st->scopes_opened);
         if (w.kind == fe_ev_condition_end && w.detail == fe_cond_switch)
-            constant_selector_remark(w.stmt);
+            constant_selector_remark(s);
         else if (w.kind == fe_ev_initializing_conversion)
-            enum_mixed_warning(w.stmt);
+            enum_mixed_warning(s);
         to_sink(e);
         if (w.kind == fe_ev_scope_leave && level_scope && fe_st->scope_numbers.size() > 1)
             fe_st->scope_numbers.pop_back();
