@@ -5,6 +5,7 @@
 #include "frontend.h"
 
 #include <clang/Basic/SourceLocation.h>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,27 @@ struct fe_wanted {
 // opening, 2 its closing. Iterative: the depth of the tree costs no stack.
 void fe_walk_declarations(const std::vector<const clang::Decl *> &decls, int mode, const fe_wanted &wanted,
                           std::vector<fe_walk_event> &out);
+
+// The same walk made a batch of events at a time, as the replay reaches
+// them: a long unit's events are never all kept at once. Each call of next
+// appends at least count events to out (the list given to the constructor,
+// which must outlive the stream), fewer only at the walk's end, in the
+// order fe_walk_declarations gives them; false when the walk is over and
+// appended none. The walk reads Clang's tree only, which stays as it is
+// once the parse is over.
+class fe_walk_stream {
+public:
+    fe_walk_stream(const std::vector<const clang::Decl *> &decls, int mode, const fe_wanted &wanted,
+                   std::vector<fe_walk_event> &out);
+    ~fe_walk_stream();
+    fe_walk_stream(const fe_walk_stream &) = delete;
+    fe_walk_stream &operator=(const fe_walk_stream &) = delete;
+    bool next(size_t count);
+
+private:
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
 
 // The entity, member and specifier events of one unit (fe_entities.cpp), in
 // no particular order: the replay places each by its token.

@@ -15,6 +15,8 @@
 #include <clang/AST/StmtCXX.h>
 #include <clang/AST/TypeLoc.h>
 
+#include <cstdint>
+#include <memory>
 #include <unordered_set>
 
 using namespace clang;
@@ -138,6 +140,14 @@ public:
 
     void run(const std::vector<const Decl *> &decls, int mode)
     {
+        start(decls, mode);
+        fill(SIZE_MAX);
+    }
+
+    // The walk's first step: a namespace's opening or closing is its one
+    // event; the declarations go on the stack.
+    void start(const std::vector<const Decl *> &decls, int mode)
+    {
         if (mode == 1 || mode == 2) {
             const auto *ns = dyn_cast<NamespaceDecl>(decls.front());
             if (ns && mode == 1)
@@ -148,7 +158,14 @@ public:
         }
         for (auto it = decls.rbegin(); it != decls.rend(); ++it)
             push_decl(*it);
-        while (!stack_.empty()) {
+    }
+
+    // Goes on until the walk appended at least count events or is over;
+    // false when it is over and appended none.
+    bool fill(size_t count)
+    {
+        const size_t before = out_.size();
+        while (out_.size() - before < count && !stack_.empty()) {
             task t = stack_.back();
             stack_.pop_back();
             switch (t.kind) {
@@ -159,6 +176,7 @@ public:
             case task::emit: out_.push_back(make(t.ev_kind, t.ev_detail, t.ev_loc, t.ev_anchor, t.decl, t.stmt)); break;
             }
         }
+        return out_.size() > before;
     }
 
 private:
@@ -849,3 +867,21 @@ void fe_walk_declarations(const std::vector<const Decl *> &decls, int mode, cons
     walker w(wanted, out);
     w.run(decls, mode);
 }
+
+struct fe_walk_stream::impl {
+    walker w;
+    impl(const fe_wanted &wanted, std::vector<fe_walk_event> &out) : w(wanted, out) {}
+};
+
+fe_walk_stream::fe_walk_stream(const std::vector<const Decl *> &decls, int mode, const fe_wanted &wanted,
+                               std::vector<fe_walk_event> &out)
+{
+    if (decls.empty())
+        return;
+    impl_ = std::make_unique<impl>(wanted, out);
+    impl_->w.start(decls, mode);
+}
+
+fe_walk_stream::~fe_walk_stream() = default;
+
+bool fe_walk_stream::next(size_t count) { return impl_ && impl_->w.fill(count); }
