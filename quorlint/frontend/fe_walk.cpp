@@ -4,6 +4,7 @@
 // heap, not call stack.
 #include "fe_internal.h"
 #include "fe_state.h"
+#include "fe_work_stack.h"
 
 #include <clang/AST/Decl.h>
 #include <clang/AST/DeclCXX.h>
@@ -112,7 +113,8 @@ struct task {
 // The walk's work lists, kept from one walk to the next so that their
 // storage is reused (a walk met inside another has lists of its own).
 struct walk_lists {
-    std::vector<task> stack, seq;
+    fe_work_stack<task> stack;
+    std::vector<task> seq;
     bool busy = false;
 };
 
@@ -132,7 +134,7 @@ public:
         lists_.busy = false;
         // the lists of a large walk are given back
         constexpr size_t kept = 1024;
-        fe_trim_kept(stack_, kept);
+        stack_.clear_and_trim(1);
         fe_trim_kept(seq_, kept);
     }
     walker(const walker &) = delete;
@@ -184,7 +186,7 @@ private:
     std::vector<fe_walk_event> &out_;
     walk_lists own_lists_;
     walk_lists &lists_ = claim_lists();
-    std::vector<task> &stack_ = lists_.stack;
+    fe_work_stack<task> &stack_ = lists_.stack;
     std::vector<task> &seq_ = lists_.seq;   // the work of the node at hand, in order
     const Expr *address_operand_ = nullptr;   // the operand of the unary "&" met last
 
@@ -318,7 +320,7 @@ private:
     void flush()
     {
         // in one step: the room is made once, not checked per item
-        stack_.insert(stack_.end(), seq_.rbegin(), seq_.rend());
+        stack_.push_reversed(seq_.begin(), seq_.end());
         seq_.clear();
     }
     void push_decl(const Decl *d)
@@ -596,7 +598,7 @@ private:
             if (seq_.empty() || seq_[0].kind != task::visit_expr)
                 break;
             e = cast<Expr>(seq_[0].stmt);
-            stack_.insert(stack_.end(), seq_.rbegin(), seq_.rend() - 1);
+            stack_.push_reversed(seq_.begin() + 1, seq_.end());
             seq_.clear();
         }
         flush();
