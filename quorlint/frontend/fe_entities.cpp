@@ -1391,6 +1391,23 @@ private:
         case Stmt::CXXDefaultInitExprClass:
         case Stmt::OpaqueValueExprClass:
             break;
+        // the commonest nodes without an event of their own: their children
+        // in order, as the generic case below takes them
+        case Stmt::IntegerLiteralClass:
+        case Stmt::CharacterLiteralClass:
+        case Stmt::FloatingLiteralClass:
+        case Stmt::StringLiteralClass:
+            break;
+        case Stmt::ParenExprClass:
+            then_stmt(cast<ParenExpr>(e)->getSubExpr(), inc);
+            break;
+        case Stmt::ConditionalOperatorClass: {
+            const auto *c = cast<ConditionalOperator>(e);
+            then_stmt(c->getCond(), inc);
+            then_stmt(c->getTrueExpr(), inc);
+            then_stmt(c->getFalseExpr(), inc);
+            break;
+        }
         default:
             if (const auto *c = dyn_cast<ExplicitCastExpr>(e))
                 if (const TypeSourceInfo *t = c->getTypeInfoAsWritten())

@@ -608,6 +608,14 @@ private:
     {
         switch (e->getStmtClass()) {
         case Stmt::ImplicitCastExprClass:
+            // its one child, the converted operand
+            then_expr(cast<ImplicitCastExpr>(e)->getSubExpr());
+            break;
+        case Stmt::IntegerLiteralClass:
+        case Stmt::CharacterLiteralClass:
+        case Stmt::FloatingLiteralClass:
+        case Stmt::StringLiteralClass:
+            break;   // no parts
         case Stmt::ExprWithCleanupsClass:
         case Stmt::ConstantExprClass:
         case Stmt::MaterializeTemporaryExprClass:
