@@ -71,6 +71,8 @@ struct fe_pp_extra {
     std::deque<fe_directive_info> directives;
     std::vector<uint32_t> order;   // the raw events in delivery order (unless ordered)
     bool ordered = false;          // they lie in delivery order: no order list
+    const fe_event_sink *asked_sink = nullptr;   // the sink whose wishes sink_wants holds
+    bool sink_wants[fe_ev_count] = {};
     size_t next = 0;
     std::unordered_map<const fe_pp_t *, std::shared_ptr<fe_condition_info>> conditions;
     std::unique_ptr<fe_early_scan, fe_early_scan_end> early;
@@ -698,9 +700,16 @@ uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
     fe_pp_extra &x = X();
     const size_t count = x.raw.size();
     auto at = [&x](size_t k) -> fe_pp_t & { return x.raw[x.ordered ? k : x.order[k]]; };
+    // what the sink wants stays the same through the replay: asked once
+    // per kind
+    if (sink != x.asked_sink) {
+        x.asked_sink = sink;
+        for (int k = 0; k < fe_ev_count; ++k)
+            x.sink_wants[k] = sink && sink->wants(fe_event_kind(k));
+    }
     while (x.next < count && at(x.next).key < key) {
         fe_pp_t &p = at(x.next++);
-        if (!sink || !sink->wants(p.kind))
+        if (!x.sink_wants[p.kind])
             continue;
         fe_event e;
         e.kind = p.kind;
