@@ -651,8 +651,11 @@ private:
         e.anchor = a;
         e.loc = loc;
         e.decl = d;
-        e.stmt = s;
-        e.extra = other ? static_cast<const void *>(other) : extra;
+        // the kinds with a record of their own have no statement
+        if (fe_walk_event::has_extra(k))
+            e.extra = other ? static_cast<const void *>(other) : extra;
+        else
+            e.stmt = s;
         out_.push_back(e);
     }
 
@@ -1388,6 +1391,23 @@ private:
         case Stmt::CXXDefaultInitExprClass:
         case Stmt::OpaqueValueExprClass:
             break;
+        // the commonest nodes without an event of their own: their children
+        // in order, as the generic case below takes them
+        case Stmt::IntegerLiteralClass:
+        case Stmt::CharacterLiteralClass:
+        case Stmt::FloatingLiteralClass:
+        case Stmt::StringLiteralClass:
+            break;
+        case Stmt::ParenExprClass:
+            then_stmt(cast<ParenExpr>(e)->getSubExpr(), inc);
+            break;
+        case Stmt::ConditionalOperatorClass: {
+            const auto *c = cast<ConditionalOperator>(e);
+            then_stmt(c->getCond(), inc);
+            then_stmt(c->getTrueExpr(), inc);
+            then_stmt(c->getFalseExpr(), inc);
+            break;
+        }
         default:
             if (const auto *c = dyn_cast<ExplicitCastExpr>(e))
                 if (const TypeSourceInfo *t = c->getTypeInfoAsWritten())

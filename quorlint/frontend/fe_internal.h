@@ -5,6 +5,7 @@
 #include "frontend.h"
 
 #include <clang/Basic/SourceLocation.h>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,19 +111,26 @@ const std::string &fe_pp_text_at(uint32_t index);
 // token of the declaration rather than the first).
 enum fe_anchor : uint8_t { fe_at_token, fe_after_token, fe_at_end };
 
-// A parse-time event as the walk over one declaration makes it.
+// A parse-time event as the walk over one declaration makes it: 32 bytes
+// (a long unit's list takes fresh memory, page by page).
 struct fe_walk_event {
     fe_event_kind kind;
     uint8_t detail;
     fe_anchor anchor;
     clang::SourceLocation loc;
+    uint32_t token = 0;          // the replay's: delivered just after this token
     const clang::Decl *decl;
-    const clang::Stmt *stmt;     // the statement or expression
-    // a specifier sequence's record (fe_spec_record), or a variable's
-    // hidden declaration (a clang::Decl): one field, 40 bytes an event
-    const void *extra = nullptr;
-    uint32_t token = 0;                    // the replay's: delivered just after this token
+    // the statement or expression; the two kinds that have none carry
+    // their own record in its place: a specifier sequence's record
+    // (fe_spec_record) or a variable's hidden declaration (a clang::Decl)
+    union {
+        const clang::Stmt *stmt;
+        const void *extra;
+    };
+    // the kinds whose place holds extra, not stmt
+    static bool has_extra(fe_event_kind k) { return k == fe_ev_specifiers || k == fe_ev_variable_made; }
 };
+static_assert(sizeof(fe_walk_event) == 32, "a walk event is 32 bytes");
 
 // The kinds of events the receiver wants (indexed by fe_event_kind).
 struct fe_wanted {
@@ -136,6 +144,27 @@ struct fe_wanted {
 // opening, 2 its closing. Iterative: the depth of the tree costs no stack.
 void fe_walk_declarations(const std::vector<const clang::Decl *> &decls, int mode, const fe_wanted &wanted,
                           std::vector<fe_walk_event> &out);
+
+// The same walk made a batch of events at a time, as the replay reaches
+// them: a long unit's events are never all kept at once. Each call of next
+// appends at least count events to out (the list given to the constructor,
+// which must outlive the stream), fewer only at the walk's end, in the
+// order fe_walk_declarations gives them; false when the walk is over and
+// appended none. The walk reads Clang's tree only, which stays as it is
+// once the parse is over.
+class fe_walk_stream {
+public:
+    fe_walk_stream(const std::vector<const clang::Decl *> &decls, int mode, const fe_wanted &wanted,
+                   std::vector<fe_walk_event> &out);
+    ~fe_walk_stream();
+    fe_walk_stream(const fe_walk_stream &) = delete;
+    fe_walk_stream &operator=(const fe_walk_stream &) = delete;
+    bool next(size_t count);
+
+private:
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
 
 // The entity, member and specifier events of one unit (fe_entities.cpp), in
 // no particular order: the replay places each by its token.

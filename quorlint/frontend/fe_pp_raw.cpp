@@ -69,7 +69,10 @@ struct fe_pp_extra {
     // the raw pass
     fe_blocks<fe_pp_t, 12> raw;
     std::deque<fe_directive_info> directives;
-    std::vector<uint32_t> order;   // the raw events in delivery order
+    std::vector<uint32_t> order;   // the raw events in delivery order (unless ordered)
+    bool ordered = false;          // they lie in delivery order: no order list
+    const fe_event_sink *asked_sink = nullptr;   // the sink whose wishes sink_wants holds
+    bool sink_wants[fe_ev_count] = {};
     size_t next = 0;
     std::unordered_map<const fe_pp_t *, std::shared_ptr<fe_condition_info>> conditions;
     std::unique_ptr<fe_early_scan, fe_early_scan_end> early;
@@ -658,6 +661,22 @@ void fe_pp_raw_pass()
         lex_file(s.fid, it == skipped.end() ? none : it->second);
     }
     fe_pp_extra &x = X();
+    // the events mostly come in key order already (one file, or headers
+    // included before the first literal): then they are delivered as they
+    // lie, with no order list
+    uint64_t previous = 0;
+    bool in_order = true;
+    for (uint32_t i = 0; i < x.raw.size() && in_order;) {
+        size_t count = 0;
+        const fe_pp_t *run = x.raw.run_from(i, count);
+        for (size_t k = 0; k < count && in_order; ++k, ++i) {
+            in_order = run[k].key >= previous;
+            previous = run[k].key;
+        }
+    }
+    x.ordered = in_order;
+    if (in_order)
+        return;
     // the keys side by side while the events are sorted by them (the
     // events themselves lie in blocks, a lookup each)
     std::vector<uint64_t> keys;
@@ -679,9 +698,18 @@ uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
     if (!fe_st || !fe_st->pp_extra)
         return UINT64_MAX;
     fe_pp_extra &x = X();
-    while (x.next < x.order.size() && x.raw[x.order[x.next]].key < key) {
-        fe_pp_t &p = x.raw[x.order[x.next++]];
-        if (!sink || !sink->wants(p.kind))
+    const size_t count = x.raw.size();
+    auto at = [&x](size_t k) -> fe_pp_t & { return x.raw[x.ordered ? k : x.order[k]]; };
+    // what the sink wants stays the same through the replay: asked once
+    // per kind
+    if (sink != x.asked_sink) {
+        x.asked_sink = sink;
+        for (int k = 0; k < fe_ev_count; ++k)
+            x.sink_wants[k] = sink && sink->wants(fe_event_kind(k));
+    }
+    while (x.next < count && at(x.next).key < key) {
+        fe_pp_t &p = at(x.next++);
+        if (!x.sink_wants[p.kind])
             continue;
         fe_event e;
         e.kind = p.kind;
@@ -695,7 +723,7 @@ uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
             continue;
         sink->event(e);
     }
-    return x.next < x.order.size() ? x.raw[x.order[x.next]].key : UINT64_MAX;
+    return x.next < count ? at(x.next).key : UINT64_MAX;
 }
 
 // --- accessors --------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace clang;
 
@@ -363,17 +364,202 @@ struct replay {
         to_sink(e);
     }
 
+    // Where the events of one unit go: the token each is delivered after.
+    struct placer {
+        const fe_unit_tokens *index = nullptr;
+        uint32_t first = 0, last = 0;
+        uint32_t prev = 0, prev_raw = 0;   // the parser event before
+        // events mostly come several to a location: the last answer is
+        // kept
+        uint32_t asked_raw = 0, answer = UINT32_MAX;
+
+        void start(const fe_unit_tokens &i, uint32_t f)
+        {
+            index = &i;
+            first = f;
+            last = i.end() > f ? i.end() - 1 : f;
+            prev = prev_raw = f;
+            asked_raw = 0;
+            answer = UINT32_MAX;
+        }
+        uint32_t token_of(const fe_walk_event &w)
+        {
+            const uint32_t raw = w.loc.getRawEncoding();
+            if (raw == 0)
+                return UINT32_MAX;
+            if (raw != asked_raw) {
+                asked_raw = raw;
+                answer = index->find(raw);
+            }
+            return answer;
+        }
+        // a parser event is placed where the walk left it: never behind
+        // the event before it
+        uint32_t parser(const fe_walk_event &w)
+        {
+            uint32_t t = token_of(w);
+            if (t != UINT32_MAX) {
+                if (w.anchor == fe_after_token && t + 1 <= last)
+                    ++t;
+                if (t < prev_raw)
+                    ++fe_st->order_faults;
+                prev_raw = t;
+            } else {
+                t = w.anchor == fe_at_end ? last : prev;
+            }
+            t = std::max(t, prev);
+            prev = t;
+            return t;
+        }
+        // an entity event is placed by its own token
+        uint32_t entity(const fe_walk_event &w)
+        {
+            uint32_t t = token_of(w);
+            if (t != UINT32_MAX && w.anchor == fe_after_token && t + 1 <= last)
+                ++t;
+            if (t == UINT32_MAX)
+                t = last;
+            return std::max(t, first);
+        }
+    } at;
+
+    // Places the entity events of a unit, appended to list from index
+    // from on, by their tokens; they stay in the order of their tokens
+    // (stable). Whether they were in that order already, and after
+    // the event before them.
+    bool place_entities(std::vector<fe_walk_event> &list, size_t from)
+    {
+        bool in_order = true;
+        for (size_t k = from; k < list.size(); ++k) {
+            fe_walk_event &w = list[k];
+            const uint32_t t = at.entity(w);
+            in_order = in_order && (k == from || list[k - 1].token <= t);
+            w.token = t;
+        }
+        return in_order;
+    }
+
     // Builds the parse-time events of a unit whose first token is the one
     // at index first: each event is keyed by the token it belongs to.
     void start_unit(const fe_unit &u, uint32_t first)
     {
-        place_unit_events(u, first);
+        // a unit that starts while the one before it still has events to
+        // deliver: those are placed now, and the two lists merged
+        if (streaming)
+            stream_to_pending();
+        if (pending_next >= pending.size())
+            stream_unit(u, first);
+        else
+            place_unit_events(u, first);
         // the lists of a very large unit are given back, as they would be
-        // if they were the unit's own; up to 64 k events (3 MB) they are
+        // if they were the unit's own; up to 64 k events (2 MB) they are
         // kept, so that the next large unit does not touch fresh memory
         constexpr size_t kept = size_t(1) << 16;
         fe_trim_kept(walk, kept);
         fe_trim_kept(own, kept);
+        fe_trim_kept(entities, kept);
+    }
+
+    // The events of a unit when nothing is left to deliver before it: the
+    // parser's events are made as the replay reaches them (a few at a
+    // time, placed as they come), the entity events all at once; the two
+    // lists are merged as they are delivered, the parser's event first on
+    // equal tokens.
+    std::unique_ptr<fe_walk_stream> stream;
+    std::vector<fe_walk_event> made;   // the stream's events, placed
+    size_t made_next = 0;
+    std::vector<fe_walk_event> entities;
+    size_t entities_next = 0;
+    bool streaming = false;            // the unit's events come from the lists above
+
+    void stream_unit(const fe_unit &u, uint32_t first)
+    {
+        at.start(fe_unit_tokens::of(u, first), first);
+        made.clear();
+        made_next = 0;
+        entities.clear();
+        entities_next = 0;
+        stream = std::make_unique<fe_walk_stream>(u.decls, u.mode, wanted, made);
+        if (entity_kinds) {
+            fe_walk_entities(u, first, wanted, entities);
+            if (!place_entities(entities, 0))
+                fe_sort_nearly_sorted(entities, [](const fe_walk_event &e) { return e.token; },
+                                      fe_nearly_sorted_bound(entities.size()));
+        }
+        streaming = true;
+        const bool p = refill();
+        const bool q = entities_next < entities.size();
+        if (!p && !q) {
+            streaming = false;
+            return;
+        }
+        pending_due = std::min(p ? made[made_next].token : UINT64_MAX, q ? entities[entities_next].token : UINT64_MAX);
+    }
+
+    // Whether the stream has an event at made_next, made and placed when
+    // the ones before are delivered.
+    bool refill()
+    {
+        if (made_next < made.size())
+            return true;
+        made.clear();
+        made_next = 0;
+        if (!stream)
+            return false;
+        // a batch at a time: the walk's work and the handlers' each run
+        // over a stretch of their own, and a batch stays in the caches
+        constexpr size_t batch = 4096;
+        if (!stream->next(batch)) {
+            stream.reset();
+            return false;
+        }
+        for (fe_walk_event &w : made)
+            w.token = at.parser(w);
+        return true;
+    }
+
+    // The next event of the stream and the entity list, or null when both
+    // are over; taken from its list.
+    const fe_walk_event *take_streamed(uint32_t upto)
+    {
+        const bool p = refill();
+        const bool q = entities_next < entities.size();
+        if (!p && !q) {
+            streaming = false;
+            pending_due = UINT64_MAX;
+            return nullptr;
+        }
+        const bool from_made = p && (!q || made[made_next].token <= entities[entities_next].token);
+        const fe_walk_event &n = from_made ? made[made_next] : entities[entities_next];
+        if (n.token > upto) {
+            pending_due = n.token;
+            return nullptr;
+        }
+        if (from_made)
+            ++made_next;
+        else
+            ++entities_next;
+        return &n;
+    }
+
+    void deliver_streamed(uint32_t upto)
+    {
+        // the event stays where it is until the next one is asked for
+        while (const fe_walk_event *n = take_streamed(upto))
+            deliver_parse(*n, false);
+    }
+
+    // The streamed unit's events not delivered yet, in their order, become
+    // the pending list (which is empty while a unit streams).
+    void stream_to_pending()
+    {
+        pending.clear();
+        pending_next = 0;
+        while (const fe_walk_event *n = take_streamed(UINT32_MAX))
+            pending.push_back(*n);
+        stream.reset();
+        streaming = false;
+        set_pending_due();
     }
 
     void place_unit_events(const fe_unit &u, uint32_t first)
@@ -396,54 +582,14 @@ struct replay {
         last_walk = walk.size();
         if (walk.empty())
             return;
-        // events mostly come several to a location: the last answer is
-        // kept
-        uint32_t asked_raw = 0, answer = UINT32_MAX;
-        auto token_of = [&index, &asked_raw, &answer](const fe_walk_event &w) {
-            const uint32_t raw = w.loc.getRawEncoding();
-            if (raw == 0)
-                return UINT32_MAX;
-            if (raw != asked_raw) {
-                asked_raw = raw;
-                answer = index.find(raw);
-            }
-            return answer;
-        };
-        const uint32_t last = index.end() > first ? index.end() - 1 : first;
+        at.start(index, first);
         // each event is placed where the walk left it: its token is
         // written into it
-        uint32_t prev = first, prev_raw = first;
-        for (size_t k = 0; k < parser_events; ++k) {
-            fe_walk_event &w = walk[k];
-            uint32_t t = token_of(w);
-            if (t != UINT32_MAX) {
-                if (w.anchor == fe_after_token && t + 1 <= last)
-                    ++t;
-                if (t < prev_raw)
-                    ++fe_st->order_faults;
-                prev_raw = t;
-            } else {
-                t = w.anchor == fe_at_end ? last : prev;
-            }
-            // never behind the event before it
-            t = std::max(t, prev);
-            prev = t;
-            w.token = t;
-        }
+        for (size_t k = 0; k < parser_events; ++k)
+            walk[k].token = at.parser(walk[k]);
         auto by_token = [](const fe_walk_event &a, const fe_walk_event &b) { return a.token < b.token; };
         if (walk.size() > parser_events) {
-            bool in_order = true;
-            for (size_t k = parser_events; k < walk.size(); ++k) {
-                fe_walk_event &w = walk[k];
-                uint32_t t = token_of(w);
-                if (t != UINT32_MAX && w.anchor == fe_after_token && t + 1 <= last)
-                    ++t;
-                if (t == UINT32_MAX)
-                    t = last;
-                t = std::max(t, first);
-                in_order = in_order && (k == parser_events || walk[k - 1].token <= t);
-                w.token = t;
-            }
+            const bool in_order = place_entities(walk, parser_events);
             // the entity walk mostly goes in source order, after the
             // parser's events: such a list is already where it belongs
             // (stable: on equal tokens the parser's events come first)
@@ -553,19 +699,20 @@ struct replay {
         }
         e.pos = fe_st->current;
         e.decl = reinterpret_cast<fe_decl>(w.decl);
-        e.stmt = reinterpret_cast<fe_stmt>(w.stmt);
+        const Stmt *s = fe_walk_event::has_extra(w.kind) ? nullptr : w.stmt;
+        e.stmt = reinterpret_cast<fe_stmt>(s);
         e.spec = w.kind == fe_ev_specifiers ? static_cast<const fe_spec_record *>(w.extra) : nullptr;
         e.other = w.kind == fe_ev_variable_made ? reinterpret_cast<fe_decl>(static_cast<const clang::Decl *>(w.extra))
                                                 : nullptr;
-        e.expr = w.stmt && isa<Expr>(w.stmt) ? reinterpret_cast<fe_expr>(static_cast<const Expr *>(w.stmt)) : nullptr;
+        e.expr = s && isa<Expr>(s) ? reinterpret_cast<fe_expr>(static_cast<const Expr *>(s)) : nullptr;
         // the scope stack of the levels: functions and blocks open one
         bool level_scope = w.detail == fe_scope_block || w.detail == fe_scope_function;
         if (w.kind == fe_ev_scope_enter && level_scope)
             fe_st->scope_numbers.push_back(++fe_st->scopes_opened);
         if (w.kind == fe_ev_condition_end && w.detail == fe_cond_switch)
-            constant_selector_remark(w.stmt);
+            constant_selector_remark(s);
         else if (w.kind == fe_ev_initializing_conversion)
-            enum_mixed_warning(w.stmt);
+            enum_mixed_warning(s);
         to_sink(e);
         if (w.kind == fe_ev_scope_leave && level_scope && fe_st->scope_numbers.size() > 1)
             fe_st->scope_numbers.pop_back();
@@ -573,6 +720,10 @@ struct replay {
 
     void deliver_pending(uint32_t upto)
     {
+        if (streaming) {
+            deliver_streamed(upto);
+            return;
+        }
         // the handlers cannot reach the list: it stays as it is while its
         // events are delivered
         const fe_walk_event *const from = pending.data();

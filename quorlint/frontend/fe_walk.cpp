@@ -4,6 +4,7 @@
 // heap, not call stack.
 #include "fe_internal.h"
 #include "fe_state.h"
+#include "fe_work_stack.h"
 
 #include <clang/AST/Decl.h>
 #include <clang/AST/DeclCXX.h>
@@ -15,6 +16,8 @@
 #include <clang/AST/StmtCXX.h>
 #include <clang/AST/TypeLoc.h>
 
+#include <cstdint>
+#include <memory>
 #include <unordered_set>
 
 using namespace clang;
@@ -110,7 +113,8 @@ struct task {
 // The walk's work lists, kept from one walk to the next so that their
 // storage is reused (a walk met inside another has lists of its own).
 struct walk_lists {
-    std::vector<task> stack, seq;
+    fe_work_stack<task> stack;
+    std::vector<task> seq;
     bool busy = false;
 };
 
@@ -130,13 +134,21 @@ public:
         lists_.busy = false;
         // the lists of a large walk are given back
         constexpr size_t kept = 1024;
-        fe_trim_kept(stack_, kept);
+        stack_.clear_and_trim(1);
         fe_trim_kept(seq_, kept);
     }
     walker(const walker &) = delete;
     walker &operator=(const walker &) = delete;
 
     void run(const std::vector<const Decl *> &decls, int mode)
+    {
+        start(decls, mode);
+        fill(SIZE_MAX);
+    }
+
+    // The walk's first step: a namespace's opening or closing is its one
+    // event; the declarations go on the stack.
+    void start(const std::vector<const Decl *> &decls, int mode)
     {
         if (mode == 1 || mode == 2) {
             const auto *ns = dyn_cast<NamespaceDecl>(decls.front());
@@ -148,7 +160,14 @@ public:
         }
         for (auto it = decls.rbegin(); it != decls.rend(); ++it)
             push_decl(*it);
-        while (!stack_.empty()) {
+    }
+
+    // Goes on until the walk appended at least count events or is over;
+    // false when it is over and appended none.
+    bool fill(size_t count)
+    {
+        const size_t before = out_.size();
+        while (out_.size() - before < count && !stack_.empty()) {
             task t = stack_.back();
             stack_.pop_back();
             switch (t.kind) {
@@ -159,6 +178,7 @@ public:
             case task::emit: out_.push_back(make(t.ev_kind, t.ev_detail, t.ev_loc, t.ev_anchor, t.decl, t.stmt)); break;
             }
         }
+        return out_.size() > before;
     }
 
 private:
@@ -166,7 +186,7 @@ private:
     std::vector<fe_walk_event> &out_;
     walk_lists own_lists_;
     walk_lists &lists_ = claim_lists();
-    std::vector<task> &stack_ = lists_.stack;
+    fe_work_stack<task> &stack_ = lists_.stack;
     std::vector<task> &seq_ = lists_.seq;   // the work of the node at hand, in order
     const Expr *address_operand_ = nullptr;   // the operand of the unary "&" met last
 
@@ -300,7 +320,7 @@ private:
     void flush()
     {
         // in one step: the room is made once, not checked per item
-        stack_.insert(stack_.end(), seq_.rbegin(), seq_.rend());
+        stack_.push_reversed(seq_.begin(), seq_.end());
         seq_.clear();
     }
     void push_decl(const Decl *d)
@@ -578,7 +598,7 @@ private:
             if (seq_.empty() || seq_[0].kind != task::visit_expr)
                 break;
             e = cast<Expr>(seq_[0].stmt);
-            stack_.insert(stack_.end(), seq_.rbegin(), seq_.rend() - 1);
+            stack_.push_reversed(seq_.begin() + 1, seq_.end());
             seq_.clear();
         }
         flush();
@@ -588,6 +608,14 @@ private:
     {
         switch (e->getStmtClass()) {
         case Stmt::ImplicitCastExprClass:
+            // its one child, the converted operand
+            then_expr(cast<ImplicitCastExpr>(e)->getSubExpr());
+            break;
+        case Stmt::IntegerLiteralClass:
+        case Stmt::CharacterLiteralClass:
+        case Stmt::FloatingLiteralClass:
+        case Stmt::StringLiteralClass:
+            break;   // no parts
         case Stmt::ExprWithCleanupsClass:
         case Stmt::ConstantExprClass:
         case Stmt::MaterializeTemporaryExprClass:
@@ -849,3 +877,21 @@ void fe_walk_declarations(const std::vector<const Decl *> &decls, int mode, cons
     walker w(wanted, out);
     w.run(decls, mode);
 }
+
+struct fe_walk_stream::impl {
+    walker w;
+    impl(const fe_wanted &wanted, std::vector<fe_walk_event> &out) : w(wanted, out) {}
+};
+
+fe_walk_stream::fe_walk_stream(const std::vector<const Decl *> &decls, int mode, const fe_wanted &wanted,
+                               std::vector<fe_walk_event> &out)
+{
+    if (decls.empty())
+        return;
+    impl_ = std::make_unique<impl>(wanted, out);
+    impl_->w.start(decls, mode);
+}
+
+fe_walk_stream::~fe_walk_stream() = default;
+
+bool fe_walk_stream::next(size_t count) { return impl_ && impl_->w.fill(count); }

@@ -554,4 +554,43 @@ TEST(ReplayDump, EndsAlongALongConditionalChainAreTheChainsEnd)
     }
 }
 
+// A unit longer than one batch of the walk: a body of identical statements,
+// every kind of event wanted (the parser's and the entity events, merged as
+// they are delivered). Each statement's line gives the same events in the
+// same order as the first one, before the next line's; across the batch
+// boundaries too.
+TEST(ReplayDump, EventsOfALongBodyComeLineByLineAcrossTheWalksBatches)
+{
+    for (int statements : {1, 700, 3000}) {
+        dump_run r;
+        r.sink.skip = {fe_ev_token, fe_ev_definition_file_done, fe_ev_unit_end, fe_ev_directive, fe_ev_lexeme};
+        std::string source = "int v;\nvoid f(void)\n{\n";
+        for (int i = 0; i < statements; ++i)
+            source += "    v = v + 1;\n";
+        source += "}\n";
+        const std::vector<std::string> got = r.run(source);
+        // the events of each statement's line, with the line number left out
+        std::vector<std::vector<std::string>> by_line(size_t(statements) + 5);
+        int line_before = 0;
+        for (const std::string &l : got) {
+            const size_t at = l.find(" t.c:");
+            ASSERT_NE(at, std::string::npos) << l;
+            const size_t colon = l.find(':', at + 5);
+            const int line = std::stoi(l.substr(at + 5));
+            EXPECT_GE(line, line_before) << statements << ": " << l;
+            line_before = line;
+            if (line >= 4 && line < statements + 4)
+                by_line[size_t(line)].push_back(l.substr(0, at) + l.substr(colon));
+        }
+        ASSERT_LT(4u, got.size());
+        const std::vector<std::string> &first = by_line[4];
+        // a statement, its expression's operators, the variable's references
+        EXPECT_LT(10u, first.size()) << joined(first);
+        for (int line = 5; line < statements + 4; ++line)
+            ASSERT_EQ(first, by_line[size_t(line)]) << statements << " statements, line " << line;
+        EXPECT_EQ(0u, fe_replay_order_faults()) << statements;
+        fe_terminate();
+    }
+}
+
 } // namespace
