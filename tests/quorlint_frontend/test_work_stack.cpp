@@ -29,8 +29,9 @@ void check_stack(fe_work_stack<item, 4> &s, size_t n)
         s.pop_back();
         model.pop_back();
         EXPECT_EQ(s.empty(), model.empty());
-        if (!model.empty())
+        if (!model.empty()) {
             EXPECT_EQ(s.back().value, model.back().value) << "after popping item " << i;
+        }
         s.push_back({uint32_t(i), uint16_t(i * 7)});
         model.push_back({uint32_t(i), uint16_t(i * 7)});
     }
