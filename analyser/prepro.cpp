@@ -439,6 +439,14 @@ static bool conditional_marker_wanted(const prepro_level *level, uint32_t out_li
     return strncmp(p, "#line", 5) != 0;
 }
 
+// The output line a conditional line marker of the level leaves when the
+// output stands at out_line: the level's line when one is written (or none
+// is ever written), else out_line.
+static uint32_t line_after_marker(const prepro_level *level, uint32_t out_line)
+{
+    return !level->name || defs_only || conditional_marker_wanted(level, out_line) ? level->line : out_line;
+}
+
 static void line_marker(const prepro_level *level, prepro_output *out, bool conditional)
 {
     if (!level->name || defs_only) {
@@ -4036,8 +4044,8 @@ static bool lone_definition(const char *text, const char *file_name, uint32_t fi
         if (out) {
             line_marker(level, out, true);
             output_line = out->line;
-        } else if (!level->name || defs_only || conditional_marker_wanted(level, output_line)) {
-            output_line = level->line;
+        } else {
+            output_line = line_after_marker(level, output_line);
         }
         level->bol = false;
         level->position = const_cast<char *>(directive_end);
@@ -4145,8 +4153,7 @@ int32_t prepro_text_as_is(const char *text, uint32_t ignore_stop_flag, const cha
     level.line = first_line;
     level.position = const_cast<char *>(text);
     file_memory_begin();
-    if (!level.name || defs_only || conditional_marker_wanted(&level, main_output_line))
-        main_output_line = level.line;
+    main_output_line = line_after_marker(&level, main_output_line);
     file_memory_end();
     return 1;
 }
