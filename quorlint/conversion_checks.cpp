@@ -496,13 +496,13 @@ struct kept_preorders {
         table.swap(bigger);
         used.swap(taken);
     }
-    void keep(fe_expr root, const std::vector<fe_expr> &tree, const std::vector<uint32_t> &tree_counts,
-              const std::vector<fe_operator_kind> &tree_kinds)
+    bool keep(fe_expr root, std::vector<fe_expr> &tree, std::vector<uint32_t> &tree_counts,
+              std::vector<fe_operator_kind> &tree_kinds)
     {
         check_unit();
         if (!root || find(root) || nodes.size() + tree.size() > node_limit || tree_counts.size() != tree.size() ||
             tree_kinds.size() != tree.size())
-            return;
+            return false;
         if (2 * (used.size() + 1) > table.size())
             grow();
         const size_t mask = table.size() - 1;
@@ -511,9 +511,20 @@ struct kept_preorders {
             h = (h + 1) & mask;
         table[h] = entry{root, uint32_t(nodes.size()), uint32_t(tree.size())};
         used.push_back(uint32_t(h));
+        if (nodes.empty()) {
+            // the three blocks are emptied together: the caller's taken
+            nodes.swap(tree);
+            counts.swap(tree_counts);
+            kinds.swap(tree_kinds);
+            tree.clear();
+            tree_counts.clear();
+            tree_kinds.clear();
+            return true;
+        }
         nodes.insert(nodes.end(), tree.begin(), tree.end());
         counts.insert(counts.end(), tree_counts.begin(), tree_counts.end());
         kinds.insert(kinds.end(), tree_kinds.begin(), tree_kinds.end());
+        return true;
     }
     // the kept preorder of root into out; false when none is kept
     bool take(fe_expr root, std::vector<fe_expr> *out)
@@ -531,10 +542,10 @@ thread_local kept_preorders preorders;
 
 } // namespace
 
-void keep_expression_preorder(fe_expr root, const std::vector<fe_expr> &nodes, const std::vector<uint32_t> &counts,
-                              const std::vector<fe_operator_kind> &kinds)
+bool keep_expression_preorder(fe_expr root, std::vector<fe_expr> &nodes, std::vector<uint32_t> &counts,
+                              std::vector<fe_operator_kind> &kinds)
 {
-    preorders.keep(root, nodes, counts, kinds);
+    return preorders.keep(root, nodes, counts, kinds);
 }
 
 bool kept_expression_preorder(fe_expr root, expression_preorder *view)

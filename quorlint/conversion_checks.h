@@ -42,8 +42,12 @@ void check_char_uses(fe_expr root);
 // conversion walk for the character walk of the same tree at the function's
 // end; forgotten at each function's end and with each new unit. The tree
 // does not change once parsed, so a kept preorder is the tree's own.
-void keep_expression_preorder(fe_expr root, const std::vector<fe_expr> &nodes, const std::vector<uint32_t> &counts,
-                              const std::vector<fe_operator_kind> &kinds);
+// True when it is kept. The first tree kept after a forget takes the
+// caller's blocks as they are (no copy: a large tree's nodes stand once in
+// memory) and leaves the caller the kept ones, emptied; the caller then
+// reads the tree through kept_expression_preorder.
+bool keep_expression_preorder(fe_expr root, std::vector<fe_expr> &nodes, std::vector<uint32_t> &counts,
+                              std::vector<fe_operator_kind> &kinds);
 // A kept preorder seen in place: its nodes, their operand counts (as
 // fe_expr_preorder_counted gives them) and their operators (fe_expr_operator);
 // it holds until the next keep or forget.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -341,16 +342,25 @@ bool find_constants_in(const expression_preorder &tree, expr_set &out)
         bool constant;
     };
     // both stacks hold at most one item a node: blocks of that size, kept
-    // from one tree to the next, and their tops in locals
-    thread_local std::vector<answer> answer_block;
-    thread_local std::vector<uint32_t> found_block;
+    // from one tree to the next, and their tops in locals. The blocks are
+    // left as they come from the allocator: an item is written when it is
+    // pushed, none is read before, and a stack mostly stays far below its
+    // bound (a chain of n operations keeps a few answers, not n), so the
+    // pages it never reaches are never touched.
+    thread_local std::unique_ptr<answer[]> answer_block;
+    thread_local std::unique_ptr<uint32_t[]> found_block;
+    thread_local size_t block_size = 0;
     const size_t n = tree.size;
-    if (answer_block.size() < n) {
-        answer_block.resize(n);
-        found_block.resize(n);
+    if (block_size < n) {
+        answer_block.reset();
+        found_block.reset();
+        block_size = 0;
+        answer_block.reset(new answer[n]);
+        found_block.reset(new uint32_t[n]);
+        block_size = n;
     }
-    answer *const answers = answer_block.data();
-    uint32_t *const found = found_block.data();
+    answer *const answers = answer_block.get();
+    uint32_t *const found = found_block.get();
     size_t answers_top = 0, found_top = 0;   // by falling index
     for (size_t i = n; i-- > 0;) {
         const fe_operator_kind k = tree.kinds[i];

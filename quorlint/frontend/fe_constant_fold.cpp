@@ -475,34 +475,35 @@ const fe_constant_answer &fe_constant_folded(const Expr *root)
     }
     const ASTContext &ctx = *context();
     // after its operands: a node is taken twice, first to put its folding
-    // operands above it, then (expanded) to be answered from theirs
-    struct item {
-        const Expr *e;
-        bool expanded;
-    };
-    thread_local std::vector<item> work;
+    // operands above it, then (expanded) to be answered from theirs. An item
+    // is the node's address with the expanded mark in its lowest bit (a
+    // node is aligned to more than a byte): one word an item, a long
+    // chain's stack is half the size.
+    static_assert(alignof(Expr) > 1, "the lowest bit of a node's address is free");
+    thread_local std::vector<uintptr_t> work;
     const size_t base = work.size();
-    work.push_back({root, false});
+    work.push_back(reinterpret_cast<uintptr_t>(root));
     while (work.size() > base) {
-        item it = work.back();
-        if (!it.expanded) {
-            work.back().expanded = true;
+        const uintptr_t it = work.back();
+        const Expr *const e = reinterpret_cast<const Expr *>(it & ~uintptr_t(1));
+        if (!(it & 1)) {
+            work.back() = it | 1;
             const Expr *ops[3];
             unsigned n = 0;
-            operands_of(it.e, ops, &n);
+            operands_of(e, ops, &n);
             for (unsigned i = n; i-- > 0;)
                 if (ops[i] && !isa<IntegerLiteral>(ops[i]) && fe_constant_folds(ops[i]) && !memo.find(ops[i]))
-                    work.push_back({ops[i], false});
+                    work.push_back(reinterpret_cast<uintptr_t>(ops[i]));
             continue;
         }
         work.pop_back();
-        if (memo.find(it.e))
+        if (memo.find(e))
             continue;
         bool unsure = false;
-        fe_constant_answer a = fold(it.e, ctx, &unsure);
+        fe_constant_answer a = fold(e, ctx, &unsure);
         if (unsure)
-            a = fe_constant_evaluated(it.e);
-        memo.put(it.e, a);
+            a = fe_constant_evaluated(e);
+        memo.put(e, a);
     }
     const fe_constant_answer *a = memo.find(root);
     answer = a ? *a : fe_constant_answer{};

@@ -50,6 +50,20 @@ struct fe_early_scan_end {
     void operator()(fe_early_scan *e) const;
 };
 
+// A raw pass event as kept: 24 bytes, where a whole event takes 64 (a
+// large source has a literal every few bytes). A literal's or a trigraph's
+// event is made from it when delivered (its pp lives for the delivery: no
+// check keeps a lexeme's pp); a directive's whole event lies in
+// raw_directives, at a stable address.
+struct fe_raw_rec {
+    uint64_t key = 0;          // the ordering key of the event's position
+    SourceLocation loc;
+    uint32_t extent = 0;       // a lexeme's length; a directive's index in raw_directives
+    fe_event_kind kind = fe_ev_count;
+    uint8_t detail = 0;
+};
+static_assert(sizeof(fe_raw_rec) == 24, "a raw record is 24 bytes");
+
 struct fe_pp_extra {
     bool pending_redefinition = false;
     bool pending_undefinition = false;
@@ -67,7 +81,8 @@ struct fe_pp_extra {
     };
     std::unordered_map<unsigned, std::unordered_map<unsigned, include_seen>> includes;
     // the raw pass
-    fe_blocks<fe_pp_t, 12> raw;
+    fe_blocks<fe_raw_rec, 12> raw;
+    fe_blocks<fe_pp_t, 12> raw_directives;
     std::deque<fe_directive_info> directives;
     std::vector<uint32_t> order;   // the raw events in delivery order (unless ordered)
     bool ordered = false;          // they lie in delivery order: no order list
@@ -300,14 +315,28 @@ unsigned line_end(llvm::StringRef buf, unsigned from)
 
 // An event of the raw pass at loc, whose position is pos (the raw pass runs
 // once the parse is over: the position is final).
-fe_pp_t &add_raw(fe_event_kind kind, SourceLocation loc, source_position pos)
+fe_raw_rec &add_raw(fe_event_kind kind, SourceLocation loc, source_position pos)
 {
     fe_pp_extra &x = X();
-    x.raw.push_back(fe_pp_t());
-    fe_pp_t &e = x.raw.back();
-    e.kind = kind;
+    fe_raw_rec r;
+    r.kind = kind;
+    r.loc = loc;
+    r.key = fe_key_of(pos);
+    x.raw.push_back(r);
+    return x.raw.back();
+}
+
+// A directive's event of the raw pass: its record, and its whole event.
+fe_pp_t &add_raw_directive(SourceLocation loc, source_position pos)
+{
+    fe_pp_extra &x = X();
+    fe_raw_rec &r = add_raw(fe_ev_directive, loc, pos);
+    r.extent = uint32_t(x.raw_directives.size());
+    x.raw_directives.push_back(fe_pp_t());
+    fe_pp_t &e = x.raw_directives.back();
+    e.kind = fe_ev_directive;
     e.loc = loc;
-    e.key = fe_key_of(pos);
+    e.key = r.key;
     return e;
 }
 
@@ -477,9 +506,9 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
         const scan_item &item = scan.items[i];
         switch (item.what) {
         case scan_trigraph: {
-            fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc, where.at(item.offset, item.loc));
+            fe_raw_rec &e = add_raw(fe_ev_lexeme, item.loc, where.at(item.offset, item.loc));
             e.detail = fe_lx_trigraph;
-            e.last_seq = 3;
+            e.extent = 3;
             break;
         }
         case scan_lexeme:
@@ -491,9 +520,9 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
             // operand is text or a header name, and in skipped groups
             if (item.what == scan_line_lexeme && (text_line || info.skipped))
                 break;
-            fe_pp_t &e = add_raw(fe_ev_lexeme, item.loc, where.at(item.offset, item.loc));
+            fe_raw_rec &e = add_raw(fe_ev_lexeme, item.loc, where.at(item.offset, item.loc));
             e.detail = item.detail;
-            e.last_seq = item.length;
+            e.extent = item.length;
             break;
         }
         case scan_directive:
@@ -527,7 +556,7 @@ void apply_scan(FileID fid, llvm::StringRef buf, const file_scan &scan, const st
             }
             x.directives.push_back(std::move(info));
             const SourceLocation hash = start.getLocWithOffset(int(off));
-            fe_pp_t &e = add_raw(fe_ev_directive, hash, where.at(off, hash));
+            fe_pp_t &e = add_raw_directive(hash, where.at(off, hash));
             e.ptr = &x.directives.back();
             break;
         }
@@ -668,7 +697,7 @@ void fe_pp_raw_pass()
     bool in_order = true;
     for (uint32_t i = 0; i < x.raw.size() && in_order;) {
         size_t count = 0;
-        const fe_pp_t *run = x.raw.run_from(i, count);
+        const fe_raw_rec *run = x.raw.run_from(i, count);
         for (size_t k = 0; k < count && in_order; ++k, ++i) {
             in_order = run[k].key >= previous;
             previous = run[k].key;
@@ -683,7 +712,7 @@ void fe_pp_raw_pass()
     keys.reserve(x.raw.size());
     for (uint32_t i = 0; i < x.raw.size();) {
         size_t count = 0;
-        const fe_pp_t *run = x.raw.run_from(i, count);
+        const fe_raw_rec *run = x.raw.run_from(i, count);
         for (size_t k = 0; k < count; ++k, ++i)
             keys.push_back(run[k].key);
     }
@@ -699,7 +728,7 @@ uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
         return UINT64_MAX;
     fe_pp_extra &x = X();
     const size_t count = x.raw.size();
-    auto at = [&x](size_t k) -> fe_pp_t & { return x.raw[x.ordered ? k : x.order[k]]; };
+    auto at = [&x](size_t k) -> const fe_raw_rec & { return x.raw[x.ordered ? k : x.order[k]]; };
     // what the sink wants stays the same through the replay: asked once
     // per kind
     if (sink != x.asked_sink) {
@@ -708,19 +737,30 @@ uint64_t fe_pp_raw_before(uint64_t key, fe_event_sink *sink)
             x.sink_wants[k] = sink && sink->wants(fe_event_kind(k));
     }
     while (x.next < count && at(x.next).key < key) {
-        fe_pp_t &p = at(x.next++);
+        const fe_raw_rec &p = at(x.next++);
         if (!x.sink_wants[p.kind])
             continue;
         fe_event e;
         e.kind = p.kind;
         e.detail = p.detail;
-        e.pp = &p;
         // the key was made from the position of the event's location once
         // the parse was over: it gives that position back
         e.pos.sequence = uint32_t(p.key >> 17);
         e.pos.column = uint16_t(p.key & 0xFFFF);
         if (e.pos.sequence == 0)
             continue;
+        // a lexeme's event, made for its delivery
+        fe_pp_t lexeme;
+        if (p.kind == fe_ev_directive) {
+            e.pp = &x.raw_directives[p.extent];
+        } else {
+            lexeme.kind = p.kind;
+            lexeme.detail = p.detail;
+            lexeme.loc = p.loc;
+            lexeme.key = p.key;
+            lexeme.last_seq = p.extent;
+            e.pp = &lexeme;
+        }
         sink->event(e);
     }
     return x.next < count ? at(x.next).key : UINT64_MAX;

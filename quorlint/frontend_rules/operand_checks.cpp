@@ -472,11 +472,17 @@ void conversions(fe_expr root)
     kinds.resize(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i)
         kinds[i] = fe_expr_operator(nodes[i]);
-    // the function's end walks the same tree over this preorder
-    keep_expression_preorder(root, nodes, kept_counts, kinds);
-    for (size_t node = 0; node < nodes.size(); ++node) {
-        fe_expr e = nodes[node];
-        const fe_operator_kind k = kinds[node];
+    // the function's end walks the same tree over this preorder; once kept
+    // it is read where it is kept (the walk below keeps nothing)
+    expression_preorder tree;
+    if (!keep_expression_preorder(root, nodes, kept_counts, kinds) || !kept_expression_preorder(root, &tree)) {
+        tree.nodes = nodes.data();
+        tree.kinds = kinds.data();
+        tree.size = nodes.size();
+    }
+    for (size_t node = 0; node < tree.size; ++node) {
+        fe_expr e = tree.nodes[node];
+        const fe_operator_kind k = tree.kinds[node];
         if (k == fe_op_cast) {
             bool written = false;
             fe_cast_kind ck = fe_expr_cast(e, &written);

@@ -361,6 +361,57 @@ TEST(ReplayDump, RawPassLiteralsHaveTheirTokensPositions)
     }
 }
 
+// A literal's event gives its spelling and kind, and a directive's its
+// name, wherever they lie: in the primary file before and after a header
+// whose literals the pass meets later than the primary file's, on
+// directive lines, and for a trigraph.
+TEST(ReplayDump, RawPassEventsSpellTheirLiteralsAndDirectives)
+{
+    struct spelling_sink : dump_sink {
+        std::vector<std::string> seen;
+        bool wants(fe_event_kind k) const override { return k == fe_ev_lexeme || k == fe_ev_directive; }
+        void event(const fe_event &e) override
+        {
+            std::string at = fe_event_text(e);
+            if (e.kind == fe_ev_directive)
+                seen.push_back(at + " #" + fe_pp_directive_name(e.pp));
+            else
+                seen.push_back(at + " " + std::to_string(int(e.detail)) + " " + fe_pp_lexeme_text(e.pp) + " " +
+                               std::to_string(fe_pp_lexeme_length(e.pp)));
+        }
+    };
+    temp_dir dir;
+    dir.write("def.h", "");
+    dir.write("h.h", "int h1 = 0x1F;\n#define HB 'b'\nconst char *h2 = \"hh\";\n");
+    dir.write("t.c", "int a = 010;\n#if 7 > 2\n#include \"h.h\"\n#endif\nconst char *b = \"x?" "?!y\"; int c = 12u;\n");
+    fe_settings settings;
+    settings.preincludes = {dir.file("def.h")};
+    settings.include_dirs = {{dir.path(), false}};
+    settings.primary_source = dir.file("t.c");
+    spelling_sink sink;
+    fe_hooks hooks;
+    fe_set_event_sink(&sink);
+    fe_compile_translation_unit(settings, hooks);
+    fe_set_event_sink(nullptr);
+    const std::vector<std::string> expected = {
+        "lexeme t.c:1:9 0 010 3",
+        "directive t.c:2:1 #if",
+        "lexeme t.c:2:5 0 7 1",
+        "lexeme t.c:2:9 0 2 1",
+        "directive t.c:3:1 #include",
+        "lexeme h.h:1:10 0 0x1F 4",
+        "directive h.h:2:1 #define",
+        "lexeme h.h:2:12 1 'b' 3",
+        "lexeme h.h:3:18 2 \"hh\" 4",
+        "directive t.c:4:1 #endif",
+        "lexeme t.c:5:17 2 \"x?" "?!y\" 7",
+        "lexeme t.c:5:19 3 ?" "?! 3",
+        "lexeme t.c:5:34 0 12u 3",
+    };
+    EXPECT_EQ(expected, sink.seen) << joined(sink.seen);
+    fe_terminate();
+}
+
 TEST(ReplayDump, AnnotationTokensAreNoTokensOfTheSource)
 {
     dump_run r;
