@@ -69,11 +69,21 @@ struct memo_table {
             }
         }
     }
-    void grow()
+    // room for n more answers without growing on the way
+    void reserve(size_t n)
+    {
+        size_t want = slots.empty() ? 64 : slots.size();
+        while (3 * (used + n) > 2 * want)
+            want *= 2;
+        if (want != slots.size())
+            grow(want);
+    }
+    void grow() { grow(slots.empty() ? 64 : slots.size() * 2); }
+    void grow(size_t size)
     {
         std::vector<memo_slot> old;
         old.swap(slots);
-        slots.assign(old.empty() ? 64 : old.size() * 2, memo_slot{});
+        slots.assign(size, memo_slot{});
         const uint32_t current = stamp;
         // a fresh block: stamp 0 marks its empty slots
         used = 0;
@@ -483,6 +493,11 @@ const fe_constant_answer &fe_constant_folded(const Expr *root)
     thread_local std::vector<uintptr_t> work;
     const size_t base = work.size();
     work.push_back(reinterpret_cast<uintptr_t>(root));
+    // when the first node is answered, the stack holds the nodes of the
+    // path down to it and the operands beside it: all of a chain's (a
+    // chain's table is made once at its size, no block of each size on
+    // the way)
+    bool reserved = false;
     while (work.size() > base) {
         const uintptr_t it = work.back();
         const Expr *const e = reinterpret_cast<const Expr *>(it & ~uintptr_t(1));
@@ -495,6 +510,10 @@ const fe_constant_answer &fe_constant_folded(const Expr *root)
                 if (ops[i] && !isa<IntegerLiteral>(ops[i]) && fe_constant_folds(ops[i]) && !memo.find(ops[i]))
                     work.push_back(reinterpret_cast<uintptr_t>(ops[i]));
             continue;
+        }
+        if (!reserved) {
+            reserved = true;
+            memo.reserve(work.size() - base);
         }
         work.pop_back();
         if (memo.find(e))

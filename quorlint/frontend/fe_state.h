@@ -87,6 +87,17 @@ public:
         }
     }
 
+    // room for n more nodes without growing on the way (a chain whose
+    // length is known fills one block: no block of each size up to it)
+    void reserve(size_t n)
+    {
+        size_t want = slots_.empty() ? 64 : slots_.size();
+        while (3 * (used_ + n) > 2 * want)
+            want *= 2;
+        if (want != slots_.size())
+            rehash(want);
+    }
+
 private:
     struct slot {
         const clang::Stmt *key = nullptr;
@@ -96,11 +107,13 @@ private:
     {
         return size_t((uint64_t(reinterpret_cast<uintptr_t>(s)) * 0x9E3779B97F4A7C15ull) >> 20);
     }
-    void grow()
+    void grow() { rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+    // the kept ends moved to a block of `size` slots (a power of two)
+    void rehash(size_t size)
     {
         std::vector<slot> old;
         old.swap(slots_);
-        slots_.assign(old.empty() ? 64 : old.size() * 2, slot{});
+        slots_.assign(size, slot{});
         mask_ = slots_.size() - 1;
         used_ = 0;
         for (const slot &k : old)

@@ -90,9 +90,11 @@ SourceLocation fe_end_loc(const Stmt *s)
         end = last->getEndLoc();
     // a short chain is walked again when asked again; a long one is kept
     constexpr size_t short_chain = 16;
-    if (kept && links > short_chain)
+    if (kept && links > short_chain) {
+        kept->reserve(links);
         for (const Stmt *x = s; x != last; x = ending_part(x))
             kept->emplace(x, end);
+    }
     return end;
 }
 
