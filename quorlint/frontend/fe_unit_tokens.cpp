@@ -67,6 +67,28 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
             break;
     }
     end_ = end;
+    // tokens whose raw locations grow are found by a search over their
+    // records: no table (a long unit's would take fresh memory for every
+    // one of its tokens)
+    sorted_ = true;
+    finger_ = first;
+    uint32_t previous_raw = 0;
+    for (uint32_t j = first; j < end && sorted_;) {
+        size_t count = 0;
+        const fe_tok_rec *run = toks.run_from(j, count);
+        if (count > end - j)
+            count = end - j;
+        for (size_t k = 0; k < count; ++k, ++j) {
+            const uint32_t raw = run[k].loc.getRawEncoding();
+            if (raw <= previous_raw) {
+                sorted_ = false;
+                break;
+            }
+            previous_raw = raw;
+        }
+    }
+    if (sorted_)
+        return;
     // a table at most two thirds full, kept across units (cleared, not
     // freed)
     const uint32_t n = end - first;
@@ -96,4 +118,61 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
             }
         }
     }
+}
+
+uint32_t fe_unit_tokens::find_sorted(uint32_t raw) const
+{
+    if (end_ <= first_)
+        return UINT32_MAX;
+    const fe_blocks<fe_tok_rec> &toks = fe_st->tokens;
+    auto raw_at = [&toks](uint32_t j) { return toks[j].loc.getRawEncoding(); };
+    const uint32_t f = finger_;
+    const uint32_t at = raw_at(f);
+    if (at == raw)
+        return f;
+    // the answer, if any, lies in [lo, hi): found by steps of growing
+    // length away from the finger, then halving
+    uint32_t lo, hi;
+    if (at < raw) {
+        uint32_t below = f;   // its raw location is before raw
+        uint32_t step = 1;
+        uint32_t probe = f + 1;
+        while (probe < end_ && raw_at(probe) < raw) {
+            below = probe;
+            step *= 2;
+            probe = end_ - f > step ? f + step : end_;
+        }
+        lo = below + 1;
+        hi = probe < end_ ? probe + 1 : end_;
+    } else {
+        uint32_t above = f;   // its raw location is past raw
+        uint32_t step = 1;
+        uint32_t probe;
+        for (;;) {
+            if (f - first_ < step) {
+                probe = first_;
+                break;
+            }
+            probe = f - step;
+            if (raw_at(probe) <= raw)
+                break;
+            above = probe;
+            step *= 2;
+        }
+        lo = probe;
+        hi = above;
+    }
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        const uint32_t r = raw_at(mid);
+        if (r < raw) {
+            lo = mid + 1;
+        } else if (r > raw) {
+            hi = mid;
+        } else {
+            finger_ = mid;
+            return mid;
+        }
+    }
+    return UINT32_MAX;
 }

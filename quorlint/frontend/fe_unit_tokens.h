@@ -22,6 +22,8 @@ public:
     // the first token of the unit at the raw location, else UINT32_MAX
     uint32_t find(uint32_t raw) const
     {
+        if (sorted_)
+            return find_sorted(raw);
         if (slots_.empty())
             return UINT32_MAX;
         for (uint32_t h = hash(raw) & mask_;; h = (h + 1) & mask_) {
@@ -40,10 +42,17 @@ private:
     };
     static uint32_t hash(uint32_t raw) { return (raw * 2654435761u) ^ (raw >> 15); }
     void build(const fe_unit &u, uint32_t first);
+    // find over tokens whose raw locations grow: a search from the token
+    // found last, which the replay's questions mostly follow
+    uint32_t find_sorted(uint32_t raw) const;
 
     const fe_unit *unit_ = nullptr;
     unsigned unit_number_ = 0;
     uint32_t first_ = 0, end_ = 0;
     uint32_t mask_ = 0;
     std::vector<slot> slots_;
+    // the unit's tokens have growing raw locations (one file read without
+    // an inclusion or a macro expansion between them): no table is made
+    bool sorted_ = false;
+    mutable uint32_t finger_ = 0;   // the token found last (sorted_ only)
 };
