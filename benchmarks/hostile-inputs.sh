@@ -177,11 +177,23 @@ for n in 1000 2000 4000; do compilers_versus scenarios $n -fsyntax-only; done
 for n in 200 400 800; do compilers_versus arguments $n -fsyntax-only; done
 for n in 16000 32000 64000; do compilers_versus externs $n -fsyntax-only; done
 for n in 250000 500000 1000000; do compilers_versus defines $n -E; done
+# One run of each moves by a fifth from one run to the next on a shared
+# machine: the medians of CHECKER_ROUNDS interleaved rounds (5 by default)
+# and their ratio follow each pair.
+checker_rounds=${CHECKER_ROUNDS:-5}
+cc -O2 -o "$work/timer" "$here/benchmarks/interleave_timer.c" 2>/dev/null || rm -f "$work/timer"
 checker_versus() {   # KIND N
     local d="$work/q/src/$1_$2"
     gen "$1" "$2" "$d"
     (cd "$d" && versus "quorlint, $1 $2" "clang-19 -std=gnu17 -fsyntax-only" -- "$stage/bin/quorlint" peer.c out.res def.h opp.opp \
         -- bash -c "ulimit -s 1048576; exec clang-19 -std=gnu17 -fsyntax-only peer.c")
+    if [ -x "$work/timer" ] &&
+        (cd "$d" && "$work/timer" "$checker_rounds" quorlint -- "$stage/bin/quorlint" peer.c out.res def.h opp.opp \
+            -- clang -- /bin/bash -c "ulimit -s 1048576; exec clang-19 -std=gnu17 -fsyntax-only peer.c") >"$work/medians"; then
+        # columns: name, then the medians of wall time, processor time and task clock (ms)
+        awk -v rounds="$checker_rounds" '$1 == "quorlint" { q = $3 } $1 == "clang" { c = $3 }
+            END { printf "  medians of %d rounds %21.0f ms cpu %7.0f ms clang %5.2f x cpu\n", rounds, q, c, q / c }' "$work/medians"
+    fi
     rm -rf "$d"
 }
 if have clang-19; then
