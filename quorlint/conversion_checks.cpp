@@ -435,7 +435,9 @@ struct kept_preorders {
     std::vector<fe_operator_kind> kinds;   // each node's operator
     unsigned unit = 0;
 
-    // nodes kept at most: past them no more trees are kept
+    // nodes kept at most once a tree is kept: past them no more trees are
+    // copied in (the first tree after a forget is kept whatever its size:
+    // its blocks are the caller's, taken without a copy)
     static constexpr size_t node_limit = size_t(1) << 18;
 
     static size_t hash(fe_expr e)
@@ -500,8 +502,10 @@ struct kept_preorders {
               std::vector<fe_operator_kind> &tree_kinds)
     {
         check_unit();
-        if (!root || find(root) || nodes.size() + tree.size() > node_limit || tree_counts.size() != tree.size() ||
-            tree_kinds.size() != tree.size())
+        // the first tree takes the caller's blocks (no copy): kept whatever
+        // its size; the trees after it are copied up to the limit
+        if (!root || find(root) || (!nodes.empty() && nodes.size() + tree.size() > node_limit) ||
+            tree_counts.size() != tree.size() || tree_kinds.size() != tree.size())
             return false;
         if (2 * (used.size() + 1) > table.size())
             grow();
