@@ -7,6 +7,25 @@
 
 using namespace clang;
 
+namespace {
+
+// Calls visit(index, raw location) for the tokens [first, end) in order, a
+// block's run at a time, until it returns false.
+template <typename Visit> void each_raw(const fe_blocks<fe_tok_rec> &toks, uint32_t first, uint32_t end, Visit visit)
+{
+    for (uint32_t j = first; j < end;) {
+        size_t count = 0;
+        const fe_tok_rec *run = toks.run_from(j, count);
+        if (count > end - j)
+            count = end - j;
+        for (size_t k = 0; k < count; ++k, ++j)
+            if (!visit(j, run[k].loc.getRawEncoding()))
+                return;
+    }
+}
+
+} // namespace
+
 const fe_unit_tokens &fe_unit_tokens::of(const fe_unit &u, uint32_t first)
 {
     // one unit at a time: the replay walks a unit, then places its events
@@ -73,20 +92,11 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
     sorted_ = true;
     finger_ = first;
     uint32_t previous_raw = 0;
-    for (uint32_t j = first; j < end && sorted_;) {
-        size_t count = 0;
-        const fe_tok_rec *run = toks.run_from(j, count);
-        if (count > end - j)
-            count = end - j;
-        for (size_t k = 0; k < count; ++k, ++j) {
-            const uint32_t raw = run[k].loc.getRawEncoding();
-            if (raw <= previous_raw) {
-                sorted_ = false;
-                break;
-            }
-            previous_raw = raw;
-        }
-    }
+    each_raw(toks, first, end, [&](uint32_t, uint32_t raw) {
+        sorted_ = raw > previous_raw;
+        previous_raw = raw;
+        return sorted_;
+    });
     if (sorted_)
         return;
     // a table at most two thirds full, kept across units (cleared, not
@@ -100,24 +110,18 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
     mask_ = mask;
     slots_.assign(cap, slot{0, UINT32_MAX});
     slot *const table = slots_.data();
-    for (uint32_t j = first; j < end;) {
-        size_t count = 0;
-        const fe_tok_rec *run = toks.run_from(j, count);
-        if (count > end - j)
-            count = end - j;
-        for (size_t k = 0; k < count; ++k, ++j) {
-            const uint32_t raw = run[k].loc.getRawEncoding();
-            for (uint32_t h = hash(raw) & mask;; h = (h + 1) & mask) {
-                slot &s = table[h];
-                if (s.token == UINT32_MAX) {
-                    s = slot{raw, j};
-                    break;
-                }
-                if (s.raw == raw)
-                    break;   // the first token at the location stays
+    each_raw(toks, first, end, [&](uint32_t j, uint32_t raw) {
+        for (uint32_t h = hash(raw) & mask;; h = (h + 1) & mask) {
+            slot &s = table[h];
+            if (s.token == UINT32_MAX) {
+                s = slot{raw, j};
+                break;
             }
+            if (s.raw == raw)
+                break;   // the first token at the location stays
         }
-    }
+        return true;
+    });
 }
 
 uint32_t fe_unit_tokens::find_sorted(uint32_t raw) const
