@@ -352,11 +352,12 @@ bool find_constants_in(const expression_preorder &tree, expr_set &out)
     thread_local size_t block_size = 0;
     const size_t n = tree.size;
     if (block_size < n) {
+        // the old blocks go first: the two sizes are never held at once
         answer_block.reset();
         found_block.reset();
         block_size = 0;
-        answer_block.reset(new answer[n]);
-        found_block.reset(new uint32_t[n]);
+        answer_block = std::make_unique_for_overwrite<answer[]>(n);
+        found_block = std::make_unique_for_overwrite<uint32_t[]>(n);
         block_size = n;
     }
     answer *const answers = answer_block.get();

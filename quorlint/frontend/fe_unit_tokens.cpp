@@ -7,25 +7,6 @@
 
 using namespace clang;
 
-namespace {
-
-// Calls visit(index, raw location) for the tokens [first, end) in order, a
-// block's run at a time, until it returns false.
-template <typename Visit> void each_raw(const fe_blocks<fe_tok_rec> &toks, uint32_t first, uint32_t end, Visit visit)
-{
-    for (uint32_t j = first; j < end;) {
-        size_t count = 0;
-        const fe_tok_rec *run = toks.run_from(j, count);
-        if (count > end - j)
-            count = end - j;
-        for (size_t k = 0; k < count; ++k, ++j)
-            if (!visit(j, run[k].loc.getRawEncoding()))
-                return;
-    }
-}
-
-} // namespace
-
 const fe_unit_tokens &fe_unit_tokens::of(const fe_unit &u, uint32_t first)
 {
     // one unit at a time: the replay walks a unit, then places its events
@@ -70,7 +51,13 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
         }
         return fe_key_of(fe_position_of(loc)) > u.end_key;
     };
-    // the tokens are read a block's run at a time
+    // the tokens are read a block's run at a time; on the way, whether
+    // their raw locations grow: such tokens are found by a search over
+    // their records, with no table (a long unit's would take fresh memory
+    // for every one of its tokens)
+    sorted_ = true;
+    finger_ = first;
+    uint32_t previous_raw = 0;
     for (uint32_t j = first; j < toks.size();) {
         size_t count = 0;
         const fe_tok_rec *run = toks.run_from(j, count);
@@ -78,25 +65,17 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
         for (size_t k = 0; k < count && !stop; ++k, ++j) {
             const fe_tok_rec &t = run[k];
             end = j + 1;
+            const uint32_t raw = t.loc.getRawEncoding();
+            sorted_ = sorted_ && raw > previous_raw;
+            previous_raw = raw;
             // an end that is no token of the stream: stop past its position
-            stop = t.loc.getRawEncoding() == end_raw || tok::TokenKind(t.kind) == tok::eof ||
+            stop = raw == end_raw || tok::TokenKind(t.kind) == tok::eof ||
                    ((j - first) % 32 == 31 && past_end(t.loc));
         }
         if (stop)
             break;
     }
     end_ = end;
-    // tokens whose raw locations grow are found by a search over their
-    // records: no table (a long unit's would take fresh memory for every
-    // one of its tokens)
-    sorted_ = true;
-    finger_ = first;
-    uint32_t previous_raw = 0;
-    each_raw(toks, first, end, [&](uint32_t, uint32_t raw) {
-        sorted_ = raw > previous_raw;
-        previous_raw = raw;
-        return sorted_;
-    });
     if (sorted_)
         return;
     // a table at most two thirds full, kept across units (cleared, not
@@ -110,18 +89,24 @@ void fe_unit_tokens::build(const fe_unit &u, uint32_t first)
     mask_ = mask;
     slots_.assign(cap, slot{0, UINT32_MAX});
     slot *const table = slots_.data();
-    each_raw(toks, first, end, [&](uint32_t j, uint32_t raw) {
-        for (uint32_t h = hash(raw) & mask;; h = (h + 1) & mask) {
-            slot &s = table[h];
-            if (s.token == UINT32_MAX) {
-                s = slot{raw, j};
-                break;
+    for (uint32_t j = first; j < end;) {
+        size_t count = 0;
+        const fe_tok_rec *run = toks.run_from(j, count);
+        if (count > end - j)
+            count = end - j;
+        for (size_t k = 0; k < count; ++k, ++j) {
+            const uint32_t raw = run[k].loc.getRawEncoding();
+            for (uint32_t h = hash(raw) & mask;; h = (h + 1) & mask) {
+                slot &s = table[h];
+                if (s.token == UINT32_MAX) {
+                    s = slot{raw, j};
+                    break;
+                }
+                if (s.raw == raw)
+                    break;   // the first token at the location stays
             }
-            if (s.raw == raw)
-                break;   // the first token at the location stays
         }
-        return true;
-    });
+    }
 }
 
 uint32_t fe_unit_tokens::find_sorted(uint32_t raw) const
