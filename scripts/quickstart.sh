@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-example}
 
-packages=(build-essential cmake ninja-build pkg-config git
+packages=(build-essential cmake ninja-build pkg-config git ccache
           qt6-base-dev qt6-l10n-tools flex bison
           libgtest-dev libgmock-dev libbenchmark-dev
           libclang-19-dev llvm-19-dev clang-19 gnat avr-libc arduino-core-avr libclang-rt-19-dev
@@ -22,6 +22,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
+# The compiler cache keys on paths relative to the checkout, so a fresh clone
+# in another folder reuses what an earlier build of the same sources compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 case "$mode" in
   example)
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF \
