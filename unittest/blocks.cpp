@@ -715,8 +715,7 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
         }
     }
     stub_params_restore();
-    const bool not_empty = s.element_not_empty || !s.expected_exception.empty() ||
-                           (!generation_enabled() && s.run.skip_suppressed);
+    const bool suppressed = !generation_enabled();
     // The sections of an element whose opening was suppressed were never
     // opened: its end writes nothing.
     const bool written = !misplaced && s.element_written;
@@ -724,6 +723,8 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
     const conditional_generation_lift lift(written);
     if (generation_enabled() && written)
         env_instantiate(s.expected_exception, ut_lib().trace.record_counter, language, dialect);
+    const bool not_empty =
+        s.element_not_empty || !s.expected_exception.empty() || (suppressed && s.run.skip_suppressed);
     if (!misplaced) {
         if (!not_empty && !s.sequence_mode)
             emit_warning_c("ELMT_VIDE", "");
