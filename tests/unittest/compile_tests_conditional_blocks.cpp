@@ -86,7 +86,7 @@ TEST(CompileConditionalBlocks, BlocksAcrossFalseParts)
         EXPECT_TRUE(r.status == 0 || r.status == 3) << r.status << "\n" << r.messages;
         EXPECT_FALSE(has(r.messages, "ERRINTFCT")) << r.messages;
         EXPECT_EQ(count_of(r.program, "orlim_run.START_CHRONO_CPP();"), c.elements) << r.program;
-        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program << r.tables;
+        EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
         EXPECT_EQ(r.run_status, 0) << r.run_errors;
         EXPECT_EQ(has(r.trace, "EDV_INTEGER_CPP"), c.checked) << r.trace;
         EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
