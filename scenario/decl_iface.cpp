@@ -313,8 +313,16 @@ int32_t decl_symbol_class(const symbol_rec *symbol)
 
 void decl_diag_callback(int32_t level, const char *code, const QString &argument, const char *file, int32_t line)
 {
-    set_current_file(file);
-    set_current_line(line);
+    // A report without a position (the scanner's warnings) stands at the
+    // current position and leaves it as it is; one with a position moves it.
+    char current[CURRENT_FILE_SIZE];
+    if ((!file || !*file) && line == 0) {
+        file = get_current_file(current);
+        line = get_current_line();
+    } else {
+        set_current_file(file);
+        set_current_line(line);
+    }
     switch (level) {
     case MSG_INTERNAL:
     case MSG_FATAL:

@@ -229,6 +229,7 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
     qualified_name_part *part = copy.reference;
     int32_t ok = 1;
     ut_statement_state &s = ut_statements();
+    int32_t tables = 0;
     if (!part || !part->range) {
         const std::string &cast = o.type_text;
         if (o.init_in) {
@@ -237,14 +238,18 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
                      : init_list_table_prepare(o.init_text, language, dialect, o.type_kind, o.size, cast,
                                                o.init_link_loop[1], 0);
             o.init_in = 0;
+            tables |= ok && !language_analysed(language) ? INIT_TABLE : 0;
         } else if (o.init_from) {
             ok = init_from_loop_prepare(o.init_text, o.from_kind, language, dialect, o.type_kind, o.size, cast,
                                         o.init_count);
             o.init_from = 0;
         }
         if (o.ev_in) {
-            ok &= ev_in_table_prepare(o.ev_text, language, dialect, o.type_kind, o.size, cast, o.ev_link_loop[1]);
+            const int32_t prepared =
+                ev_in_table_prepare(o.ev_text, language, dialect, o.type_kind, o.size, cast, o.ev_link_loop[1]);
+            ok &= prepared;
             o.ev_in = 0;
+            tables |= prepared && !language_analysed(language) ? EV_TABLE : 0;
         }
     }
     const bool names_loops = depth == 1 && language != LANG_C && language != LANG_CPP;
@@ -268,7 +273,7 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
     if (!part || !part->range) {
         count = 1;
         const int32_t checked = ok ? gen_value_check(prefix + (part ? part->name : std::string()), copy, number,
-                                                     index_text, language, dialect, range_flag)
+                                                     index_text, language, dialect, range_flag, tables)
                                    : 0;
         remove_loop_names();
         return checked;

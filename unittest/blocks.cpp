@@ -139,9 +139,9 @@ void test_repetition(int32_t language)
         return;
     bool constant = false;
     int32_t count = 0;
-    // The repetition is reported at its TEST statement.
+    // The count is checked where the test header is written: its messages
+    // stand at that statement (the first ELEMENT, or the end of the test).
     const message_position_kept position;
-    set_current_line(s.test_line);
     analyser_at_statement();
     if (language_analysed(language)) {
         char *out = nullptr;
@@ -384,7 +384,8 @@ void gene_operation(const char *operand, int32_t language, int32_t dialect, cons
     s.service_seen = 1;
     if (language_analysed(language))
         decl_ops().pop_block_declarations(1);
-    if (generation_enabled()) {
+    s.service_head_written = generation_enabled() ? 1 : 0;
+    if (s.service_head_written) {
         s.called_services.push_back(name);
         out_write_line("void ORLIM::TEST_" + name + " (void) { ");
         out_write_line("try {");
@@ -402,6 +403,9 @@ void gene_fop(int32_t language, int32_t dialect, const char *context)
     const bool misplaced = !b.in_service;
     if (misplaced)
         emit_warning_c("MAL_PLACE", language_word(W_END_SERVICE));
+    const bool head_written = !misplaced && s.service_head_written;
+    s.service_head_written = 0;
+    const conditional_generation_lift lift(head_written);
     if (b.in_test) {
         gene_ftest(language, dialect, context);
         missing(W_END_TEST);
@@ -420,7 +424,7 @@ void gene_fop(int32_t language, int32_t dialect, const char *context)
     env_release_level(1);
     struct_names_release(1);
     value_lists_release(1);
-    if (generation_enabled() && !misplaced) {
+    if (head_written && generation_enabled()) {
         const bool excluded = s.excluded_services && selection_contains(s.service_name.c_str(), s.excluded_services);
         if (s.service_executed_tests.empty() && s.executed_services.empty() && !excluded)
             emit_info_c("OPERXVIDE", s.service_name.c_str());
@@ -547,7 +551,9 @@ void gene_test(const char *operand, int32_t language, int32_t dialect, const cha
     s.loop_depth = 0;
     s.loop_count = 0;
     test_var_number_reset();
-    if (s.service_body_pending) {
+    // Written where code is generated: the end of the service writes it
+    // otherwise.
+    if (s.service_body_pending && generation_enabled()) {
         s.service_body_pending = 0;
         out_write_line("try {");
         out_write_line("// BEGIN  PROCEDURE TEST_" + s.service_name);
@@ -560,6 +566,7 @@ void gene_test(const char *operand, int32_t language, int32_t dialect, const cha
     b.in_test = 1;
     if (language_analysed(language))
         decl_ops().pop_block_declarations(2);
+    s.test_header_written = 0;
     if (generation_enabled())
         s.test_header_pending = 1;
 }
@@ -604,6 +611,7 @@ void gene_test_loop_header(int32_t language)
     tsf_item_test(s.test_name.c_str(), tdc_record_number(), s.test_line);
     out_open_sections(0);
     s.test_header_pending = 0;
+    s.test_header_written = 1;
     if (s.test_name != "INCONNU" && s.service_executed_tests.insert(s.test_name).second)
         s.executed_tests.insert(s.test_name);
     s.test_record_number = tdc_record_number();
@@ -674,7 +682,8 @@ void gene_element(int32_t language, int32_t dialect, const char *context)
     s.exception_type.clear();
     s.exception_arguments.clear();
     s.element_not_empty = 0;
-    if (!generation_enabled())
+    s.element_written = generation_enabled() ? 1 : 0;
+    if (!s.element_written)
         return;
     out_open_sections(1);
     tdc_write_family_record(language);
@@ -706,10 +715,16 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
         }
     }
     stub_params_restore();
-    if (generation_enabled() && !misplaced)
+    const bool suppressed = !generation_enabled();
+    // The sections of an element whose opening was suppressed were never
+    // opened: its end writes nothing.
+    const bool written = !misplaced && s.element_written;
+    s.element_written = 0;
+    const conditional_generation_lift lift(written);
+    if (generation_enabled() && written)
         env_instantiate(s.expected_exception, ut_lib().trace.record_counter, language, dialect);
-    const bool not_empty = s.element_not_empty || !s.expected_exception.empty() ||
-                           (!generation_enabled() && s.run.skip_suppressed);
+    const bool not_empty =
+        s.element_not_empty || !s.expected_exception.empty() || (suppressed && s.run.skip_suppressed);
     if (!misplaced) {
         if (!not_empty && !s.sequence_mode)
             emit_warning_c("ELMT_VIDE", "");
@@ -723,7 +738,7 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
     b.in_element = 0;
     if (!misplaced)
         b.block_level = 2;
-    if (!generation_enabled() || misplaced)
+    if (!generation_enabled() || !written)
         return;
     const std::string object = object_name();
     std::string type = s.expected_exception;
@@ -765,6 +780,9 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
     ut_statement_state &s = st();
     ut_block_state &b = blk();
     const bool was_open = b.in_test;
+    // A test opened where nothing was generated has no header to close; one
+    // opened where code was generated gets its header and its end here.
+    const conditional_generation_lift lift(was_open && (s.test_header_pending || s.test_header_written));
     if (!was_open) {
         if (b.in_service) {
             emit_warning_c("MOTCLEABS", language_word(W_TEST));
@@ -803,7 +821,7 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
     gene_test_loop_header(language);
     s.loop_text.clear();
     s.test_header_pending = 0;
-    if (generation_enabled() && was_open) {
+    if (generation_enabled() && was_open && s.test_header_written) {
         out_write_kind0_second("} catch (...) { orlim_run.EXCEP_CPP(1);");
         out_write_kind0_second("} ");
         out_write_line("} catch (...) { orlim_run.EXCEP_CPP(1);");
@@ -819,6 +837,7 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
             if (depth == 1)
                 constant_remove("J", language);
         }
+    s.test_header_written = 0;
     generation_resume(3);
     generation_resume(2);
 }

@@ -12,14 +12,23 @@ namespace {
 
 void gen_constant_define(const char *name, const operand &value, void *data)
 {
-    std::string text = name;
-    if (!convert_value_text(value, LANG_CPP, library_target_dialect(), INCONNU, 6, 8, text, name))
+    std::string text;
+    if (!constant_value_text(value, name, text))
         return;
-    constants_file_write_both(("#define " + std::string(name) + " " + str_trimmed(text)).c_str());
+    constants_file_write_both(("#define " + std::string(name) + " " + text).c_str());
     ++*static_cast<int32_t *>(data);
 }
 
 } // namespace
+
+int32_t constant_value_text(const operand &value, const char *name, std::string &text)
+{
+    text = name ? name : "";
+    if (!convert_value_text(value, LANG_CPP, library_target_dialect(), INCONNU, 6, 8, text, name))
+        return 0;
+    text = str_trimmed(text);
+    return 1;
+}
 
 void gen_constant_defines()
 {

@@ -75,6 +75,26 @@ void generation_resume(int32_t index)
         gen_state().flags[index] = 0;
 }
 
+conditional_generation_lift::conditional_generation_lift(bool lifted) : lifted_(lifted)
+{
+    if (!lifted_)
+        return;
+    int32_t *f = gen_state().flags;
+    simul_ = f[0];
+    condition_ = f[4];
+    f[0] = 0;
+    f[4] = 0;
+}
+
+conditional_generation_lift::~conditional_generation_lift()
+{
+    if (!lifted_)
+        return;
+    int32_t *f = gen_state().flags;
+    f[0] = simul_;
+    f[4] = condition_;
+}
+
 void gene_si(const char *text)
 {
     ut_generation_state &g = gen_state();
@@ -100,14 +120,15 @@ void gene_si(const char *text)
 void gene_sinon()
 {
     ut_generation_state &g = gen_state();
-    // One ELSE per level: an ELSE with no open level, or in a level that had
-    // its ELSE already, does not match.
-    if (g.levels.empty() || g.levels.back().else_seen) {
+    // The ELSE statements of the open levels are counted against the number
+    // of levels: under two open levels two ELSE statements in a row both
+    // apply to the inner level.
+    if (g.else_count >= int32_t(g.levels.size())) {
         emit_error_c("TROPSINON", "");
         return;
     }
     if_level &level = g.levels.back();
-    level.else_seen = 1;
+    ++level.else_seen;
     ++g.else_count;
     if (g.levels.size() > 1 && g.levels[g.levels.size() - 2].state == 1) {
         level.state = 1;
@@ -129,8 +150,8 @@ void gene_finsi()
         emit_warning_c("TROPFINSI", "");
         return;
     }
-    if (g.levels.back().else_seen)
-        --g.else_count;
+    // The level's ELSE statements leave the count with it.
+    g.else_count -= g.levels.back().else_seen;
     g.levels.pop_back();
     g.flags[4] = g.levels.empty() ? 0 : (g.levels.back().state == 1 ? 1 : 0);
 }

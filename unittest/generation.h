@@ -17,6 +17,22 @@ bool if_suppressed();        // flag 4 set
 void generation_suppress(int32_t index);
 void generation_resume(int32_t index);
 
+// For its lifetime, the flags of SIMUL parts and false IF branches are
+// clear when `lifted` is set (and left as they are otherwise). The end of a
+// block whose opening was written is written whole, wherever the end stands,
+// so that the braces of the program stay balanced.
+class conditional_generation_lift {
+public:
+    explicit conditional_generation_lift(bool lifted);
+    ~conditional_generation_lift();
+    conditional_generation_lift(const conditional_generation_lift &) = delete;
+    conditional_generation_lift &operator=(const conditional_generation_lift &) = delete;
+
+private:
+    bool lifted_;
+    int32_t simul_ = 0, condition_ = 0;
+};
+
 // IF with macro names separated by ','; ELSE; ENDIF.
 void gene_si(const char *text);
 void gene_sinon();

@@ -2,6 +2,7 @@
 // REQUIREMENT, CONST, HEADER, SERVICE_TYPE, SYSTEM and EXCEPTION.
 #include "analyser_setup.h"
 #include "blocks.h"
+#include "constant_defines.h"
 #include "constants.h"
 #include "decl_iface.h"
 #include "dispatch.h"
@@ -237,7 +238,7 @@ void gene_const(const char *statement, int32_t language, int32_t dialect, const 
                 operand item;
                 std::string converted;
                 if (!analyse_expression(element.c_str(), item, language, dialect, 0, type_kind(0), 8) ||
-                    !convert_value_text(item, language, dialect, type_kind(0), 0, 8, converted, name.c_str())) {
+                    !constant_value_text(item, name.c_str(), converted)) {
                     valid = false;
                     continue;
                 }

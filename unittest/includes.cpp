@@ -1,6 +1,7 @@
 // Include directives and the walk of include trees.
 #include "includes.h"
 
+#include "analyser_setup.h"
 #include "checked_files.h"
 #include "decl_iface.h"
 #include "dispatch.h"
@@ -55,10 +56,14 @@ bool file_lines(const std::string &path, bool script, std::vector<std::string> &
         return false;
     std::string line;
     while (file_read_line(path.c_str(), stream, line)) {
+        // A script's other lines stand as empty ones: each line keeps its
+        // number for the messages.
         if (!script)
             lines.push_back(line);
         else if (!line.empty() && (line[0] == '#' || line[0] == '@'))
             lines.push_back(line.substr(1));
+        else
+            lines.emplace_back();
     }
     file_close(path.c_str(), stream, 0);
     return true;
@@ -184,7 +189,12 @@ void scan_lines(const std::string &path, const std::vector<std::string> &lines, 
 {
     current_include_file = path;
     const bool versions = kind == F_SOURCE && pattern && *pattern;
+    // The messages of a directive stand at its own file and line.
+    const message_position_kept position;
+    set_current_file(path.c_str());
+    int32_t number = 0;
     for (const std::string &line : lines) {
+        set_current_line(++number);
         std::string included;
         if (is_include_line(line.c_str()) && include_line_name(line.c_str(), included)) {
             include_record_write(included.c_str(), path.c_str());

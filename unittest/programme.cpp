@@ -92,13 +92,19 @@ void programme_blocks_close(int32_t language, int32_t dialect, const char *conte
     ut_statement_state &s = st();
     ut_block_state &b = ut_lib().block;
     s.excluded_services = sel.services_excluded.list;
-    if (b.in_service) {
-        gene_fop(language, dialect, context);
-        emit_warning_c("MOTCLEABS", language_word(W_END_SERVICE));
-    }
+    // The open conditions and SIMUL part first: the ends of the blocks and
+    // the main part are generated code.
     while (!ut_lib().generation.levels.empty()) {
         emit_warning_c("MOTCLEABS", language_word(W_END_IF));
         gene_finsi();
+    }
+    if (b.in_simul) {
+        gene_fsimul();
+        emit_warning_c("MOTCLEABS", language_word(W_END_SIMUL));
+    }
+    if (b.in_service) {
+        gene_fop(language, dialect, context);
+        emit_warning_c("MOTCLEABS", language_word(W_END_SERVICE));
     }
     if (b.in_initialisation) {
         initialisation_end();
@@ -107,10 +113,6 @@ void programme_blocks_close(int32_t language, int32_t dialect, const char *conte
     if (b.in_termination) {
         termination_end();
         emit_warning_c("MOTCLEABS", language_word(W_END_TERMINATION));
-    }
-    if (b.in_simul) {
-        gene_fsimul();
-        emit_warning_c("MOTCLEABS", language_word(W_END_SIMUL));
     }
 }
 

@@ -69,6 +69,10 @@ struct ut_statement_state {
     int32_t family_record_pending = 0, unit_include_written = 0, service_seen = 0;
     int32_t family_given = 0, element_seen = 0, test_has_variables = 0;
     int32_t element_not_empty = 0;            // set by the statements an element holds
+    // What the opening of the open blocks wrote: the service's function
+    // head, the test's header, the element's sections. A block's end writes
+    // its closing lines exactly when its opening was written.
+    int32_t service_head_written = 0, test_header_written = 0, element_written = 0;
     std::string expected_exception, exception_type, exception_arguments;
     int32_t test_record_number = 0;
     // Init tables and loops: the last loop variable J of the test, the

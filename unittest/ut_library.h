@@ -152,7 +152,7 @@ struct ut_trace_state {
 // One open IF level.
 struct if_level {
     int32_t state = 0;       // 1 while this level's branch is not generated
-    int32_t else_seen = 0;
+    int32_t else_seen = 0;   // the ELSE statements of this level
 };
 
 struct struct_name_entry;

@@ -300,7 +300,8 @@ void tdc_write_long_record(const std::string &record)
 }
 
 int32_t gen_value_check(const std::string &checked, const var_statement &statement, int32_t number,
-                        const std::string &index_text, int32_t language, int32_t dialect, int32_t no_init_check)
+                        const std::string &index_text, int32_t language, int32_t dialect, int32_t no_init_check,
+                        int32_t tables)
 {
     value_options o = statement.options;
     std::string variable = checked;
@@ -321,12 +322,19 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
     }
     std::string scratch;
     int32_t ok = 1;
+    // The names of the library's selection tables are used as they are
+    // defined, whatever the script language's case rule.
+    const std::string init_table = o.init_text, ev_table = o.ev_text;
     if (!(o.init_keep && o.init_text.empty()))
         ok = value_trace_text(!o.init_text.empty(), o.init_text, language, dialect, o.type_kind, o.display_format,
                               o.size, 1, "INIT", scratch, 1);
     if (!(o.ev_same && o.ev_text.empty()))
         ok &= value_trace_text(!o.ev_text.empty(), o.ev_text, language, dialect, o.type_kind, o.display_format, o.size,
                                1, "VA", scratch, 1);
+    if (tables & INIT_TABLE)
+        o.init_text = init_table;
+    if (tables & EV_TABLE)
+        o.ev_text = ev_table;
     ok &= value_trace_text(o.delta_kind != 0, o.delta_text, language, dialect, o.type_kind, o.display_format, o.size,
                            0, "DELTA", scratch, 1, o.delta_kind == 1);
     ok &= value_trace_text(o.min_given, o.min_text, language, dialect, o.type_kind, o.display_format, o.size, 0, "MIN",
@@ -423,16 +431,19 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
         operand min_op, max_op;
         const bool have_min = analyse_expression(low.c_str(), min_op, language, dialect, 0, o.type_kind, o.size);
         const bool have_max = analyse_expression(high.c_str(), max_op, language, dialect, 0, o.type_kind, o.size);
+        const bool low_table = (tables & EV_TABLE) && !o.min_given;
+        const bool high_table = (tables & EV_TABLE) && !o.max_given;
         if (have_min) {
             std::string text = low;
-            if (convert_value_text(min_op, language, dialect, o.type_kind, o.display_format, o.size, text, low.c_str()))
+            if (!low_table &&
+                convert_value_text(min_op, language, dialect, o.type_kind, o.display_format, o.size, text, low.c_str()))
                 low = text;
             low_runtime = is_constant_kind(min_op.kind) ? 0 : 1;
         }
         if (have_max) {
             std::string text = high;
-            if (convert_value_text(max_op, language, dialect, o.type_kind, o.display_format, o.size, text,
-                                   high.c_str()))
+            if (!high_table && convert_value_text(max_op, language, dialect, o.type_kind, o.display_format, o.size,
+                                                  text, high.c_str()))
                 high = text;
             high_runtime = is_constant_kind(max_op.kind) ? 0 : 1;
         }

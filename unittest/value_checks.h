@@ -19,8 +19,13 @@ constexpr int64_t ELEMENT_COUNT_LIMIT = INT32_MAX;
 // writing without bound.
 constexpr int64_t ELEMENT_RECORD_LIMIT = 1 << 20;
 
+// `tables`: the INIT text (1) and the EV text (2) name the selection tables
+// the library wrote for INIT IN and EV IN: C++ text, used as it is defined
+// whatever the script language's case rule.
+enum : int32_t { INIT_TABLE = 1, EV_TABLE = 2 };
 int32_t gen_value_check(const std::string &checked, const var_statement &statement, int32_t number,
-                        const std::string &index_text, int32_t language, int32_t dialect, int32_t no_init_check);
+                        const std::string &index_text, int32_t language, int32_t dialect, int32_t no_init_check,
+                        int32_t tables = 0);
 void gene_var_trace_text(var_statement &statement, int32_t &record_number, int32_t language, int32_t dialect,
                          const std::string &name);
 int32_t gen_var_checks(const var_statement &statement, const std::string &prefix, const std::string &closing,

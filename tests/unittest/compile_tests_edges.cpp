@@ -66,8 +66,8 @@ TEST(CompileEdges, LoopsOfLanguagesNotAnalysed)
         {"CONST N = 2\n", "T1 LOOP N", "2", "", 2},
         {"", "T1 LOOP 2 + 1", "3", "", 3},
         {"", "T1 LOOP 1", "1", "", 1},
-        {"", "T1 LOOP 0", "", "-E-VALBOUCER,  [t.ptu:4] LOOP index must be gretter than 1", 1},
-        {"", "T1 LOOP 'x'", "", "-E-TYPBOUCLE,  [t.ptu:4] LOOP index must be integer", 1},
+        {"", "T1 LOOP 0", "", "-E-VALBOUCER,  [t.ptu:6] LOOP index must be gretter than 1", 1},
+        {"", "T1 LOOP 'x'", "", "-E-TYPBOUCLE,  [t.ptu:6] LOOP index must be integer", 1},
         {"", "T1 LOOP 99999999999", "", "VALBOUCER", 1},
         {"#int K = 2;\n", "T1 LOOP k", "?", "", 2},
     };

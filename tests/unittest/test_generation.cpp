@@ -168,16 +168,22 @@ TEST(Conditions, UnmatchedElseAndEndif)
     EXPECT_FALSE(generation_enabled());
     gene_finsi();
     EXPECT_TRUE(generation_enabled());
-    // Two open levels: the second ELSE in a row is the inner level's second
-    // and is refused; the outer level's own ELSE is then accepted.
+    // Two open levels: the ELSE statements are counted against the levels.
+    // Two in a row both apply to the inner level, each turning its branch;
+    // a third is one too many. The inner level's ENDIF takes both away, and
+    // the outer level's own ELSE is then accepted.
     gene_si("A");
     gene_si("B");
     gene_sinon();
     EXPECT_FALSE(generation_enabled());
+    EXPECT_EQ(messages_of([] { gene_sinon(); }), "");
+    EXPECT_TRUE(generation_enabled());
+    EXPECT_EQ(ut_lib().generation.else_count, 2);
     EXPECT_NE(messages_of([] { gene_sinon(); }).find("TROPSINON"), std::string::npos);
-    EXPECT_FALSE(generation_enabled());
+    EXPECT_TRUE(generation_enabled());
     gene_finsi();
     EXPECT_TRUE(generation_enabled());
+    EXPECT_EQ(ut_lib().generation.else_count, 0);
     EXPECT_EQ(messages_of([] { gene_sinon(); }), "");
     EXPECT_FALSE(generation_enabled());
     gene_finsi();
