@@ -453,13 +453,13 @@ TEST(CompileDatabase, LinkVariablesOfTables)
         for (const std::string &line : records)
             found = found || has(line, "clients,FORM=N,INIT (1) DANS [b.dat,a.dat],VA==,VO=file");
         EXPECT_TRUE(found) << r.records;
-        // One reserved file for the names of the program's files, however
-        // many tables.
+        // The file that reserved the names of the program's files, one
+        // however many tables, is gone with the compilation.
         program_run ls;
         ls.program = "/bin/sh";
         ls.args = {"-c", "ls | grep -c '^file'"};
         ls.cwd = dir.path();
-        EXPECT_EQ(atoi(run_program(ls).out.c_str()), 1);
+        EXPECT_EQ(atoi(run_program(ls).out.c_str()), 0);
     }
 }
 
