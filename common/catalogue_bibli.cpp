@@ -264,7 +264,7 @@ const message_entry bibli_rows[] = {
     {"OPERENAME", "Informations (bibli)", "%1Service renamed %2", "Error code is \"OPERENAME\""},
     {"OPERXVIDE", "Informations (bibli)", "%1No test in the service %2", "Error code is \"OPERXVIDE\""},
     {"POSIT_ERR", "Informations (bibli)", "%1Error position %2", "Error code is \"POSIT_ERR\""},
-    {"SLICEREQ", "Informations (bibli)", "%1Wrong or missing slice expresion, stub %2", "Error code is \"SLICEREQ\""},
+    {"SLICEREQ", "Errors (bibli)", "%1Wrong or missing slice expresion, stub %2", "Error code is \"SLICEREQ\""},
     {"USAGE_CMD", nullptr, "%1 %2 ", nullptr},
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -285,6 +286,27 @@ char *temp_name(char *out, const char *suffix, size_t size)
 void temp_mktemp(char *out)
 {
     create_unique(out, 9, "xv", "");
+}
+
+namespace {
+std::vector<std::string> &removed_at_end()
+{
+    static std::vector<std::string> files;
+    return files;
+}
+} // namespace
+
+void temp_remove_at_end(const char *path)
+{
+    if (path && *path)
+        removed_at_end().emplace_back(path);
+}
+
+void temp_remove_now()
+{
+    for (const std::string &path : removed_at_end())
+        (void)unlink(path.c_str());
+    removed_at_end().clear();
 }
 
 int32_t file_unreadable(const char *path)

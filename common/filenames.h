@@ -44,6 +44,12 @@ const char *install_directory();
 char *temp_name(char *out, const char *suffix, size_t size = PATH_BUFFER_SIZE);
 // Same with the name "xv" + six unique characters; out holds at least 9 bytes.
 void temp_mktemp(char *out);
+// A file the run made for itself alone (a reservation of temp_name): it is
+// removed with the run's temporary files (emit_remove_temp_files), at the
+// end of the run as on a fatal message or an internal error.
+void temp_remove_at_end(const char *path);
+// Removes the files so named, and forgets them.
+void temp_remove_now();
 
 int32_t file_unreadable(const char *path);
 int32_t file_executable(const char *path);

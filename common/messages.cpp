@@ -1,6 +1,7 @@
 // Message display, listing file and emission with the current location.
 #include "messages.h"
 
+#include "filenames.h"
 #include "sysio.h"
 
 #include <QCoreApplication>
@@ -443,6 +444,7 @@ void emit_remove_temp_files()
         run_cleanup = nullptr;
         cleanup();
     }
+    temp_remove_now();
     // Every named file goes, open or not: they live in a directory of their
     // own, which goes last.
     static const int order[] = {1, 2, 7, 3, 4, 5, 6, 8, 9, 10, 11};

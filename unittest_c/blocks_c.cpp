@@ -154,6 +154,7 @@ void gene_operation_c(const char *operand, int32_t language, int32_t dialect, co
             gen_constant_defines_c();
     }
     ++b.service_count;
+    ut_c().nested_stubs_of_service = ut_c().nested_stubs.size();
     b.test_count = 0;
     b.block_level = 1;
     // The name keeps the case of the script.

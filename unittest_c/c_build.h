@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct expr_node;
+struct stub_param;
 
 // Installs the C build: the C statement handlers, the C writers and the C
 // declaration analyser's operations. Called once, before the run
@@ -31,6 +33,11 @@ struct ut_c_state {
     int32_t stub_statement = 0;       // set around the VAR statements a stub composes
     int32_t nonil_permission = 0;     // NONIL let through for an expected stub input
     int32_t stub_hooks_written = 0;
+    // The stubs of DEFINE STUB blocks inside a service: the service's
+    // function holds them, so that only its own elements reach them; those
+    // of the service being compiled come from nested_stubs_of_service on.
+    std::vector<const stub_param *> nested_stubs;
+    size_t nested_stubs_of_service = 0;
     int32_t highest_j = 0;            // the highest loop variable J<n> taken
     int32_t highest_i = 0;            // the deepest index loop I<d> of an array check
     int32_t enum_record_counter = 0;

@@ -12,6 +12,7 @@
 #include "messages.h"
 #include "output.h"
 #include "sgbd_blocks.h"
+#include "stubs_c.h"
 #include "type_analysis_c.h"
 #include "ut_library.h"
 
@@ -40,6 +41,8 @@ void gene_programme_c(int32_t language, int32_t dialect, const char *context, co
     const bool suppressed = ut_c().check_suppression != 0;
     const bool database = s.database_language == 1;
     programme_blocks_close(language, dialect, context, sel);
+    if (ut_c().stub_hooks_written)
+        stub_hooks_define_c();
     main_header_write_c();
     out_write_line("   XVU_INIT_DATA");
     if (!suppressed)
@@ -71,11 +74,11 @@ void gene_programme_c(int32_t language, int32_t dialect, const char *context, co
     for (const char *text : {"", "#ifdef ZARN_MAIN_RETURN", " ZARN_MAIN_RETURN", "#else", " return(0);", "#endif", ""})
         out_write_line(text);
     out_write_line("}/* end " + gen_comment_text(s.run.program_name.c_str()) + " */");
-    if (language_analysed(language)) {
-        decl_prepro_reset();
-        if (!s.analyser.symbol_listing_file.empty())
-            symbol_listing_write_c(listing_title, nullptr);
-    }
+    // BEGIN preprocesses its texts whatever the language: the preprocessor
+    // is reset in every case, which frees what those texts left open.
+    decl_prepro_reset();
+    if (language_analysed(language) && !s.analyser.symbol_listing_file.empty())
+        symbol_listing_write_c(listing_title, nullptr);
     out_write_line("");
     out_write_line("XVU_TRACES_FILE(\"" + gen_c_string(s.run.trace_file_name.c_str()) + "\")");
     out_write_line("");

@@ -98,6 +98,8 @@ std::string temporary(const char *suffix)
         char name[PATH_BUFFER_SIZE];
         temp_name(name, "");
         stem = name;
+        // The reservation lasts for the run only.
+        temp_remove_at_end(name);
     }
     return stem + "_" + std::to_string(++count) + suffix;
 }

@@ -79,6 +79,9 @@ pid_t running_child = 0;
 void running_cleanup()
 {
     if (running_child > 0) {
+        // The helper leads a process group of its own: what it started
+        // goes with it.
+        kill(-running_child, SIGKILL);
         kill(running_child, SIGKILL);
         int status = 0;
         while (waitpid(running_child, &status, 0) < 0 && errno == EINTR) {
@@ -283,6 +286,7 @@ helper_end sgbd_read_helper_output(pid_t child, helper_pipe &pipe, int &input_fd
     close_fd(input_fd);
     close_fd(pidfd);
     if (!ended) {
+        kill(-child, SIGKILL);
         kill(child, SIGKILL);
         child_reaped(child, status, 0);
         pipe_drain(pipe.read_fd, reader, chunk);
@@ -377,8 +381,14 @@ int32_t sgbd_run_helper(const char *mode, const sgbd_access *access, const char 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input_pair[1], 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // A process group of its own, which a time-out ends whole.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(input_pair[1]);
     int input_fd = input_pair[0];

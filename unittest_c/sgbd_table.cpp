@@ -123,13 +123,14 @@ bool parse_value_part(const std::string &part, const char *word, bool expected, 
                 emit_warning_c("LISTEINVA", t.substr(2).c_str());
             return true;
         }
+        // A list written in brackets keeps its files only.
         if (expected && t.compare(0, 2, "=>") == 0) {
             (sgbd().capture ? form.capture : form.list) = true;
-            form.text = str_trimmed(t.substr(2));
+            form.text = str_trimmed(without_brackets(t.substr(2)));
             return true;
         }
         form.list = true;
-        form.text = str_trimmed(t.substr(1));
+        form.text = str_trimmed(without_brackets(t.substr(1)));
         return true;
     }
     if (first == 'D' || first == 'd' || first == 'I' || first == 'i') {

@@ -15,9 +15,11 @@
 #include "decl_iface.h"
 #include "output.h"
 #include "stub_params.h"
+#include "stubs_c.h"
 #include "textutil.h"
 #include "trace_records.h"
 #include "usage_c.h"
+#include "ut_library.h"
 
 #include <vector>
 
@@ -196,14 +198,35 @@ void write_declarations(const function &f)
     stub_line_c("#endif");
 }
 
+// Whether a K&R definition would read the parameter as another type than
+// a caller through a prototype passes: float, and integers narrower than
+// int, are promoted when the definition has no prototype.
+bool promoted(const c_type_node *type)
+{
+    const c_type_node *t = behind(type);
+    if (!t)
+        return false;
+    if (t->kind == C_FLOATING) {
+        const float_payload *f = C_float_of(t);
+        return f && f->name && std::string(f->name) == "float";
+    }
+    if (t->kind != C_INTEGRAL)
+        return false;
+    const base_payload *b = C_base_of(t);
+    const int32_t bits = b ? (b->bits < 0 ? -b->bits : b->bits) : 0;
+    const int32_t int_bits = C_int_bits() < 0 ? -C_int_bits() : C_int_bits();
+    return b && (b->char_flag || (bits > 0 && bits < int_bits));
+}
+
 // The signature line and, for a K&R head, the parameters' declarations.
 // An unnamed parameter is named as the body names it; a function with an
-// ellipsis gets a prototype head, which a K&R definition cannot give it.
+// ellipsis or with a parameter that default promotion changes gets a
+// prototype head, which a K&R definition cannot give it.
 std::string signature(const function &f, const std::string &name, std::vector<std::string> &declarations)
 {
     bool prototype = ut_c().prototype != 0;
     for (const parameter &x : f.parameters)
-        prototype = prototype || (x.signature && x.signature->kind == C_ELLIPSIS);
+        prototype = prototype || (x.signature && (x.signature->kind == C_ELLIPSIS || promoted(x.signature)));
     const stub_printed r = stub_print_c(f.payload->result);
     std::string line = r.prefix + " " + r.middle + name + "(";
     bool first = true;
@@ -302,18 +325,23 @@ void input_check(const parameter &x, int32_t offset)
         if (x.nocheck)
             return;
         const c_type_node *pointee = behind(C_pointer_of(behind(x.stored))->pointee);
-        if (x.mode == STUB_C_INOUT)
-            stub_line_c("  Orlim_res|=(Orlim_ptr_out->_datain." + q + " != *" + q + ");");
-        else if (C_is_char_string(x.stored))
-            stub_line_c("  Orlim_res|=_xvcc_str(" + q + ",Orlim_ptr_out->_datain." + q + ");");
+        // An inout pointer is compared as an input one, through the
+        // helpers that take NONIL for any non-null pointer.
+        const std::string actual = x.mode == STUB_C_INOUT ? "*" + q : q;
+        if (C_is_char_string(x.stored))
+            stub_line_c("  Orlim_res|=_xvcc_str(" + actual + ",Orlim_ptr_out->_datain." + q + ");");
         else if (pointee && pointee->kind == C_FUNCTION)
-            stub_line_c("  Orlim_res|=_XVCC_FUNCPTR(" + q + ", Orlim_ptr_out->_datain." + q + ");");
+            stub_line_c("  Orlim_res|=_XVCC_FUNCPTR(" + actual + ", Orlim_ptr_out->_datain." + q + ");");
         else
-            stub_line_c("  Orlim_res|=_xvcc_ptr((xvu_pointer ) " + q + ",(xvu_pointer ) Orlim_ptr_out->_datain." + q +
-                        ");");
+            stub_line_c("  Orlim_res|=_xvcc_ptr((xvu_pointer ) " + actual + ",(xvu_pointer ) Orlim_ptr_out->_datain." +
+                        q + ");");
         return;
     }
     const std::string tail = ",Orlim_ptr_in,&(Orlim_ptr_out->sel[" + o + "]))";
+    // Past the call capacity Orlim_ptr_in is null: the helper then gets a
+    // null stored value (and skips the copy) rather than a member of it.
+    const std::string stored_array = "(Orlim_ptr_in?Orlim_ptr_in->_datain." + q + ":0)";
+    const std::string stored_aggregate = "(Orlim_ptr_in?&(Orlim_ptr_in->_datain." + q + "):0)";
     if (kind == C_ARRAY) {
         if (C_is_char_string(x.stored)) {
             if (x.nocheck)
@@ -324,21 +352,21 @@ void input_check(const parameter &x, int32_t offset)
         }
         const std::string k = helper(x);
         if (x.nocheck) {
-            stub_line_c("  Orlim_res|=" + k + "(" + q + "," + q + ",Orlim_ptr_in->_datain." + q + tail + ";");
+            stub_line_c("  Orlim_res|=" + k + "(" + q + "," + q + "," + stored_array + tail + ";");
             return;
         }
         const bool no_middle = stub_print_c(x.stored).middle.empty();
         const c_type_node *pointee = behind(x.pointee());
         if (x.pointer_to_void()) {
             stub_line_c("  Orlim_res|=" + k + "((" + x_prefix + " *)" + q + ",Orlim_ptr_out->_datain." + q +
-                        ",Orlim_ptr_in->_datain." + q + tail + "; /* RF A cast */");
+                        "," + stored_array + tail + "; /* RF A cast */");
         } else if (pointee && pointee->kind == C_POINTER && kind_behind(C_pointer_of(pointee)->pointee) == C_VOID) {
             stub_line_c("  Orlim_res|=" + k + "(" + (no_middle ? "*" : "") + "(" + x_prefix + " **)" + q +
-                        ",Orlim_ptr_out->_datain." + q + ",Orlim_ptr_in->_datain." + q + tail + "; /* RF A cast */");
+                        ",Orlim_ptr_out->_datain." + q + "," + stored_array + tail + "; /* RF A cast */");
         } else {
             const bool deref = pointee && (pointee->kind == C_POINTER || pointee->kind == C_ARRAY) && no_middle;
             stub_line_c("  Orlim_res|=" + k + "(" + (deref ? "*" : "") + q + ",Orlim_ptr_out->_datain." + q +
-                        ",Orlim_ptr_in->_datain." + q + tail + "; /* RF Ap */");
+                        "," + stored_array + tail + "; /* RF Ap */");
         }
         return;
     }
@@ -346,11 +374,10 @@ void input_check(const parameter &x, int32_t offset)
         const std::string k = helper(x);
         const std::string address = x.pointer_signature() ? q : "&" + q;
         if (x.nocheck)
-            stub_line_c("  Orlim_res|=" + k + "(" + address + "," + address + ",&(Orlim_ptr_in->_datain." + q + ")" +
-                        tail + ";");
+            stub_line_c("  Orlim_res|=" + k + "(" + address + "," + address + "," + stored_aggregate + tail + ";");
         else
             stub_line_c("  Orlim_res|=" + k + "(" + address + ",&(Orlim_ptr_out->_datain." + q +
-                        "),&(Orlim_ptr_in->_datain." + q + ")" + tail + ";" +
+                        ")," + stored_aggregate + tail + ";" +
                         (x.pointer_signature() ? (kind == C_UNION ? " /* RF up */" : " /* RF sp */") : ""));
     }
 }
@@ -539,7 +566,9 @@ void function_body(function &f)
     } else {
         std::string value;
         const stub_printed x = stub_print_c(f.payload->result);
-        const std::string cast = f.payload->result ? x.prefix + " " + x.middle : "int ";
+        // The whole abstract declarator: a function pointer's or array
+        // pointer's suffix closes the middle's parenthesis.
+        const std::string cast = f.payload->result ? x.prefix + " " + x.middle + x.suffix : "int ";
         stub_default_value_c(f.payload->result, value, cast.c_str());
         stub_line_c("  return " + value + ";");
     }
@@ -663,6 +692,8 @@ void stub_function_generate_c(c_decl_entry *entry, const std::string &stub_name,
     // The call capacity is the block's tail, kept in the slots' records; the
     // registry's count value is not used by the C stubs.
     stub_param_add(stub_name.c_str(), name.c_str(), "", has_inputs, nullptr, p.c_str(), 0);
+    if (ut_lib().block.in_service)
+        stub_nested_add_c(stub_name.c_str(), name.c_str());
     stub_selector_counts_c(entry);
     function f = describe(entry, stub_name, tail);
     f.p = p;

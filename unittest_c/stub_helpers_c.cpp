@@ -357,12 +357,14 @@ int32_t stub_compare_line_c(const std::string &actual, const std::string &stored
     case C_UNION: {
         const int32_t *words = helper_words(t);
         const std::string k = std::to_string(words[0]);
+        // Without a store the stored value is null: no member of it is
+        // formed.
         if (type->kind == C_STRUCT || type->kind == C_UNION)
             line("  Orlim_res|=_xvcc" + k + "((_xvcc" + k + "Param_t*)&(" + actual + "),(_xvcc" + k + "Param_t*)&(" +
-                 expected + "),(_xvcc" + k + "Param_t*)&(" + stored + "),store,&(sel[" + o + "]));");
+                 expected + "),(store?(_xvcc" + k + "Param_t*)&(" + stored + "):0),store,&(sel[" + o + "]));");
         else
-            line("  Orlim_res|=_xvcc" + k + "(&(" + actual + "),&(" + expected + "),&(" + stored + "),store,&(sel[" +
-                 o + "]));");
+            line("  Orlim_res|=_xvcc" + k + "(&(" + actual + "),&(" + expected + "),(store?&(" + stored +
+                 "):0),store,&(sel[" + o + "]));");
         return words[1];
     }
     case C_ARRAY: {
@@ -371,8 +373,8 @@ int32_t stub_compare_line_c(const std::string &actual, const std::string &stored
             return 0;
         }
         const int32_t *words = helper_words(t);
-        line("  Orlim_res|=_xvcc" + std::to_string(words[0]) + "(" + actual + "," + expected + "," + stored +
-             ",store,&(sel[" + o + "]));");
+        line("  Orlim_res|=_xvcc" + std::to_string(words[0]) + "(" + actual + "," + expected + ",(store?" + stored +
+             ":0),store,&(sel[" + o + "]));");
         return words[1];
     }
     case C_POINTER: {

@@ -20,6 +20,7 @@
 #include "stub_helpers_c.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -200,47 +201,96 @@ void stub_name_part(std::string &text)
     text = identifier.data();
 }
 
+namespace {
+
+// The lines that make a stub ready for an element's calls.
+std::vector<std::string> init_lines(const stub_param *r)
+{
+    const std::string p = prefix_of(r);
+    std::vector<std::string> lines = {"_ix" + p + "=0;", "#if size" + p, "_os" + p + "[0].min=-1;",
+                                      "_os" + p + "[0].max=0;"};
+    if (r->flag)
+        lines.push_back("_it" + p + "=0;");
+    lines.push_back("#endif");
+    return lines;
+}
+
+} // namespace
+
+// At the first service only the two functions' declarations: the stubs
+// of later DEFINE STUB blocks are not known yet, and every stub of the
+// program is initialised and checked.
 void stub_hooks_write_c()
 {
     const bool prototype = ut_c().prototype != 0;
-    const stub_param *const head = ut_lib().stubs.head;
-    out_write_line_folded(prototype ? "void _xv_check_muets(void)" : "void _xv_check_muets()");
-    out_write_line_folded("{");
-    for (const stub_param *r = head; r; r = r->next)
-        out_write_line_folded(("checkin" + prefix_of(r) + "();").c_str());
-    out_write_line_folded("EDV_MUET_CHECK(0,0);");
-    usage_count(USE_MUET_CHECK);
-    out_write_line_folded("}");
-    out_write_line_folded(prototype ? "void _xv_init_muets(void)" : "void _xv_init_muets()");
-    out_write_line_folded("{");
+    out_write_line_folded(prototype ? "void _xv_check_muets(void);" : "void _xv_check_muets();");
+    out_write_line_folded(prototype ? "void _xv_init_muets(void);" : "void _xv_init_muets();");
     for (const char *text :
          {"#ifndef XVU_GLOBAL_STUB_INITIALISED", "#define XVU_GLOBAL_STUB_INITIALISED(X) (X)", "#endif",
           "#ifndef STUBINACTIVE", "#define STUBINACTIVE = -1", "#endif", "#ifndef XVU_GLOBAL_STUB_INIT",
           "#define XVU_GLOBAL_STUB_INIT", "#endif", "#ifndef XVU_GLOBAL_STUB_INITIALISE",
           "#define XVU_GLOBAL_STUB_INITIALISE", "#endif", "XVU_GLOBAL_STUB_INITIALISE"})
         tables_line(text);
+}
+
+void stub_hooks_define_c()
+{
+    const bool prototype = ut_c().prototype != 0;
+    const stub_param *const head = ut_lib().stubs.head;
+    // A service's own stubs are out of reach here.
+    const std::unordered_set<const stub_param *> nested_set(ut_c().nested_stubs.begin(), ut_c().nested_stubs.end());
+    const auto nested = [&nested_set](const stub_param *r) { return nested_set.count(r) != 0; };
+    out_write_line_folded(prototype ? "void _xv_check_muets(void)" : "void _xv_check_muets()");
+    out_write_line_folded("{");
+    for (const stub_param *r = head; r; r = r->next)
+        if (!nested(r))
+            out_write_line_folded(("checkin" + prefix_of(r) + "();").c_str());
+    out_write_line_folded("EDV_MUET_CHECK(0,0);");
+    usage_count(USE_MUET_CHECK);
+    out_write_line_folded("}");
+    out_write_line_folded(prototype ? "void _xv_init_muets(void)" : "void _xv_init_muets()");
+    out_write_line_folded("{");
     for (const char *text :
          {"XVU_GLOBAL_STUB_INIT", "#ifdef STUB_CALL_IDX_MAX",
           "/* when STUB_CALL_IDX_MAX is defined xvu.c declare _xv_call_order_Idx and _xv_call_order[] */",
           "   for(_xv_call_order_Idx=0; _xv_call_order_Idx<STUB_CALL_IDX_MAX; _xv_call_order_Idx++)",
           "      _xv_call_order[_xv_call_order_Idx]=0;", "#endif"})
         out_write_line(text);
-    for (const stub_param *r = head; r; r = r->next) {
-        const std::string p = prefix_of(r);
-        out_write_line_folded(("_ix" + p + "=0;").c_str());
-        out_write_line("#if size" + p);
-        out_write_line_folded(("_os" + p + "[0].min=-1;").c_str());
-        out_write_line_folded(("_os" + p + "[0].max=0;").c_str());
-        if (r->flag)
-            out_write_line_folded(("_it" + p + "=0;").c_str());
-        out_write_line("#endif");
-    }
+    for (const stub_param *r = head; r; r = r->next)
+        if (!nested(r))
+            for (const std::string &text : init_lines(r)) {
+                if (text[0] == '#')
+                    out_write_line(text);
+                else
+                    out_write_line_folded(text.c_str());
+            }
     out_write_line_folded("}");
 }
 
-void stub_write_init_call_c() { out_write_text_folded("_xv_init_muets();", 3); }
+// The stubs of the service's own DEFINE STUB blocks are initialised and
+// checked by its elements themselves: the two functions cannot reach them.
+void stub_write_init_call_c()
+{
+    out_write_text_folded("_xv_init_muets();", 3);
+    const ut_c_state &c = ut_c();
+    for (size_t i = c.nested_stubs_of_service; i < c.nested_stubs.size(); ++i)
+        for (const std::string &text : init_lines(c.nested_stubs[i]))
+            out_write_text_folded(text.c_str(), 3);
+}
 
-void stub_write_check_call_c() { out_write_block_folded("_xv_check_muets();", 3); }
+void stub_write_check_call_c()
+{
+    const ut_c_state &c = ut_c();
+    for (size_t i = c.nested_stubs_of_service; i < c.nested_stubs.size(); ++i)
+        out_write_block_folded(("checkin" + prefix_of(c.nested_stubs[i]) + "();").c_str(), 3);
+    out_write_block_folded("_xv_check_muets();", 3);
+}
+
+void stub_nested_add_c(const char *stub_name, const char *function_name)
+{
+    if (const stub_param *r = stub_param_find(stub_name, function_name, 0))
+        ut_c().nested_stubs.push_back(r);
+}
 
 void stub_calls_restore_c()
 {
@@ -416,7 +466,12 @@ void stub_call_to_var_c(const c_decl_entry *entry, const stub_param *record, int
         std::string w = ret;
         if (function_pointer(f->result) && nil_word(w))
             w += "FUNC";
-        var_statement_c(b + "ret , INIT = " + w + ", VA = " + w, false);
+        // A call group without its return value: the message names the stub
+        // call and its ret member, not the VAR statement composed for it.
+        if (str_trimmed(w).empty())
+            emit_error_c("INITABSEN", (std::string(record->stub_name) + "." + name + " ret").c_str());
+        else
+            var_statement_c(b + "ret , INIT = " + w + ", VA = " + w, false);
     }
     const c_param_entry *first = f->first;
     if (!first || !first->symbol || (first->symbol->type && first->symbol->type->kind == C_ELLIPSIS) ||

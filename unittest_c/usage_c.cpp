@@ -3,6 +3,7 @@
 #include "usage_c.h"
 
 #include "c_build.h"
+#include "constant_defines.h"
 #include "constants.h"
 #include "messages.h"
 #include "operand.h"
@@ -359,21 +360,8 @@ void gen_scalar_value_calls_c(const char *variable, const char *init_value, std:
     out_write_text_folded(line.c_str(), 3);
 }
 
-namespace {
-void constant_define_c(const char *name, const operand &value, void *data)
-{
-    std::string converted = name;
-    if (!convert_value_text(value, 3, 0, type_kind(0), 0, 8, converted, name))
-        return;
-    constants_file_write_both(("#define " + std::string(name) + " " + str_trimmed(converted)).c_str());
-    ++*static_cast<int32_t *>(data);
-}
-} // namespace
-
 void gen_constant_defines_c()
 {
-    constants_file_write_both("/* declaration des constantes */");
-    int32_t written = 0;
-    constants_for_each(constant_define_c, &written);
-    constants_file_write_both(written ? "/* fin de la declaration des constantes */" : "/* aucune constante */");
+    gen_constant_defines_for(LANG_C, "/* declaration des constantes */", "/* fin de la declaration des constantes */",
+                             "/* aucune constante */");
 }

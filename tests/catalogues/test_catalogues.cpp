@@ -178,14 +178,18 @@ TEST(CatalogueRows, BibliContextsAndPlaces)
     const auto rows = bibli_catalogue_rows();
     EXPECT_EQ(rows.size(), 240u);
     const std::map<std::string, int> totals = {
-        {"Internal Errors (bibli)", 15}, {"Fatal Errors (bibli)", 23}, {"Errors (bibli)", 104},
-        {"Warnings (bibli)", 84},        {"Informations (bibli)", 10}, {"-", 4}};
+        {"Internal Errors (bibli)", 15}, {"Fatal Errors (bibli)", 23}, {"Errors (bibli)", 105},
+        {"Warnings (bibli)", 84},        {"Informations (bibli)", 9}, {"-", 4}};
     EXPECT_EQ(context_totals(rows), totals);
     // The one warning registered among the fatal errors.
     EXPECT_EQ(position(rows, "FILNOTANA"), position(rows, "IMPFERFIC") + 1);
     EXPECT_EQ(position(rows, "IMPOUVFIC"), position(rows, "FILNOTANA") + 1);
     EXPECT_EQ(std::string(rows.back().code), "USAGE_CMD");
     EXPECT_EQ(position(rows, "DEBINCVER"), position(rows, "STARTEXEC") + 1);
+    // SLICEREQ, emitted as an error, keeps its place among the last rows
+    // and is catalogued as an error.
+    EXPECT_EQ(position(rows, "SLICEREQ"), position(rows, "POSIT_ERR") + 1);
+    EXPECT_STREQ(rows[position(rows, "SLICEREQ")].context, "Errors (bibli)");
 }
 
 TEST(CatalogueRows, BibliTextsFollowThePattern)

@@ -237,8 +237,10 @@ TEST(CompileCProgram, CheckSuppressionLeavesTheRecords)
     ut_case c = c_case(alpha_script);
     c.options = {"-nocheck"};
     const ut_result r = ut_compile_case(dir, c);
-    for (const char *part : {"DCL_OP_C", "DCL_TST_C", "CHRONO_C", "_xv_check_muets();", "OPF_C", "CLF_C"})
+    for (const char *part : {"DCL_OP_C", "DCL_TST_C", "CHRONO_C", "OPF_C", "CLF_C"})
         EXPECT_FALSE(has(r.program, part)) << part << "\n" << r.program;
+    // The check function is declared and defined, never called.
+    EXPECT_FALSE(has_text_line(r.program, "_xv_check_muets();")) << r.program;
     EXPECT_TRUE(has_text_line(r.program, "_xv_init_muets();")) << r.program;
     const std::vector<std::string> records = record_lines(r.records);
     EXPECT_TRUE(std::find(records.begin(), records.end(), "O1 Alpha") != records.end()) << r.records;

@@ -234,10 +234,10 @@ TEST(CompileCStubs, ParameterKindsCompileAndCompare)
     // The struct and union inputs through their helpers, the union taking
     // one selector position (the lines are folded at 80 columns).
     const std::string joined = unfolded(s);
-    for (const char *part : {"(sp,&(Orlim_ptr_out->_datain.sp),&(Orlim_ptr_in->_datain.sp),Orlim_ptr_in,&(Orlim_ptr_out->sel[0])); /* RF sp */",
-                             "(u,&(Orlim_ptr_out->_datain.u),&(Orlim_ptr_in->_datain.u),Orlim_ptr_in,&(Orlim_ptr_out->sel[0])); /* RF up */",
-                             "(n,&(Orlim_ptr_out->_datain.n),&(Orlim_ptr_in->_datain.n),Orlim_ptr_in,&(Orlim_ptr_out->sel[1])); /* RF sp */",
-                             "(arr,Orlim_ptr_out->_datain.arr,Orlim_ptr_in->_datain.arr,Orlim_ptr_in,&(Orlim_ptr_out->sel[0])); /* RF Ap */"})
+    for (const char *part : {"(sp,&(Orlim_ptr_out->_datain.sp),(Orlim_ptr_in?&(Orlim_ptr_in->_datain.sp):0),Orlim_ptr_in,&(Orlim_ptr_out->sel[0])); /* RF sp */",
+                             "(u,&(Orlim_ptr_out->_datain.u),(Orlim_ptr_in?&(Orlim_ptr_in->_datain.u):0),Orlim_ptr_in,&(Orlim_ptr_out->sel[0])); /* RF up */",
+                             "(n,&(Orlim_ptr_out->_datain.n),(Orlim_ptr_in?&(Orlim_ptr_in->_datain.n):0),Orlim_ptr_in,&(Orlim_ptr_out->sel[1])); /* RF sp */",
+                             "(arr,Orlim_ptr_out->_datain.arr,(Orlim_ptr_in?Orlim_ptr_in->_datain.arr:0),Orlim_ptr_in,&(Orlim_ptr_out->sel[0])); /* RF Ap */"})
         EXPECT_TRUE(has(joined, part)) << part << "\n" << s;
     EXPECT_TRUE(has(s, "  XVU_MEMCPY(n, &(Orlim_ptr_out->_dataout.n), sizeof(*n));")) << s;
     EXPECT_TRUE(has(s, "  INI_STR_C(buf, (int)0, (long)0, Orlim_ptr_out->_dataout.buf);")) << s;
@@ -371,7 +371,7 @@ TEST(CompileCStubs, ZlibPrototypesAsWritten)
     for (const char *member : {"next_in", "avail_in", "total_in", "next_out", "avail_out", "total_out", "msg",
                                "state", "zalloc", "zfree", "opaque", "data_type", "adler", "reserved"})
         EXPECT_TRUE(has(s, std::string("(p->") + member + ",ref->") || has(s, std::string("(p->") + member + "!=ref->") || has(s, std::string(") p->") + member + ",")) << member << "\n" << s;
-    EXPECT_TRUE(has(s, "/* RF sp */")) << s;
+    EXPECT_TRUE(has(unfolded(s), "/* RF sp */")) << s;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
     // The stubs replace the library: nothing to link. The second call's
     // avail_in differs from the expected one: the call is flagged and the
@@ -604,7 +604,7 @@ TEST(CompileCStubs, LaterBlocksSeeTypesDeclaredSinceEarlierOnes)
         const char *type;    // of the second block's input z
         const char *check;   // a part of z's check in the second block
     };
-    const char *const helper = "(z,&(Orlim_ptr_out->_datain.z),&(Orlim_ptr_in->_datain.z)";
+    const char *const helper = "(z,&(Orlim_ptr_out->_datain.z),(Orlim_ptr_in?&(Orlim_ptr_in->_datain.z):0)";
     const row rows[] = {
         {"", false, "#struct later { int u; int v; };\n", "struct later", helper},
         {"#struct early { int e; };\n", false, "#typedef struct early early_t;\n", "early_t", helper},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -452,12 +453,74 @@ TEST(CompileDatabase, LinkVariablesOfTables)
         for (const std::string &line : records)
             found = found || has(line, "clients,FORM=N,INIT (1) DANS [b.dat,a.dat],VA==,VO=file");
         EXPECT_TRUE(found) << r.records;
-        // One reserved file for the names of the program's files, however
-        // many tables.
+        // The file that reserved the names of the program's files, one
+        // however many tables, is gone with the compilation.
         program_run ls;
         ls.program = "/bin/sh";
         ls.args = {"-c", "ls | grep -c '^file'"};
         ls.cwd = dir.path();
-        EXPECT_EQ(atoi(run_program(ls).out.c_str()), 1);
+        EXPECT_EQ(atoi(run_program(ls).out.c_str()), 0);
+    }
+}
+
+// The "=" and "=>" lists lose their brackets as the IN lists do: one file
+// in brackets is that file, two are refused and the first is kept.
+TEST(CompileDatabase, BracketsOfTheEqualForms)
+{
+    struct row {
+        const char *table;
+        const char *message;   // "" for none
+        const char *g_start;
+    };
+    const row rows[] = {
+        {"TABLE orders, INIT = [orders.dat], VA = orders.dat", "", "orders,FORM=C,INIT=orders.dat,VA=orders.dat,VO="},
+        {"TABLE orders, INIT = orders.dat, VA = [a.dat]", "", "orders,FORM=C,INIT=orders.dat,VA=a.dat,VO="},
+        {"TABLE orders, INIT = orders.dat, VA => [a.dat]", "", "orders,FORM=C,INIT=orders.dat,VA=a.dat,VO="},
+        {"TABLE orders, INIT = orders.dat, VA = [a.dat, b.dat]",
+         "-E-LISTEINVA,  [t.ptu:8] Bad INIT or VA value list: a.dat, b.dat", "orders,FORM=C,INIT=orders.dat,VA=a.dat,VO="},
+        {"TABLE orders, INIT = [a.dat, b.dat], VA = orders.dat",
+         "-E-LISTEINIT,  [t.ptu:8] Bad init value list a.dat, b.dat", "orders,FORM=C,INIT=a.dat,VA=orders.dat,VO="},
+    };
+    for (const row &r : rows) {
+        temp_dir dir;
+        db_case d;
+        d.script = element(std::string("ACCESS sales\n") + r.table + "\n");
+        const ut_result out = compile(dir, d);
+        EXPECT_FALSE(has(out.messages, "FICINCINC")) << r.table << out.messages;
+        if (*r.message)
+            EXPECT_TRUE(has(out.messages, r.message)) << r.table << out.messages;
+        else
+            EXPECT_EQ(out.status, 0) << r.table << out.messages;
+        const std::vector<std::string> records = record_lines(out.records);
+        ASSERT_FALSE(records.empty()) << r.table;
+        const std::string g = records.back().substr(records.back().find(' ') + 1);
+        EXPECT_EQ(g.rfind(r.g_start, 0), 0u) << r.table << "\n" << g;
+    }
+}
+
+// The file that reserves the stem of the program's temporary names lasts
+// for the compilation only, on a fatal end too.
+TEST(CompileDatabase, ReservationOfTemporaryNamesIsRemoved)
+{
+    const std::string table = "TABLE orders, INIT ==, VA = init\n";
+    const std::string scripts[] = {
+        element("ACCESS sales\n" + table),
+        // A fatal end after the reservation: the element never closes.
+        std::string(head) + open_element + "ACCESS sales\n" + table + "INCLUDE CODE missing.h\n",
+    };
+    for (const std::string &script : scripts) {
+        temp_dir dir;
+        db_case d;
+        d.script = script;
+        const ut_result out = compile(dir, d);
+        EXPECT_TRUE(has(out.program, "ORLIM_UNLOAD_SGBD_C(") || out.status == 7) << out.messages;
+        std::vector<std::string> left;
+        if (DIR *directory = opendir(dir.path().c_str())) {
+            while (dirent *e = readdir(directory))
+                if (std::string(e->d_name).rfind("file", 0) == 0)
+                    left.push_back(e->d_name);
+            closedir(directory);
+        }
+        EXPECT_EQ(left, std::vector<std::string>{}) << script << out.messages;
     }
 }

@@ -189,15 +189,16 @@ TEST_F(StubCallsC, ValuesByModeAndTheirWarnings)
         const char *values;
         size_t parameters;   // parameter statements made before the warning
         const char *warning;
+        size_t ret;          // 0: no return value, so no ret statement
     };
     const row rows[] = {
-        {"(1, NIL, 3) 0", 0, "VALOMIPAR"},      {"((1, 2), NIL) 0", 3, "NBVALMUET"},
-        {"((1, 2), NIL, 3, 4) 0", 4, "NBVALMUET"}, {"((1, (2), NIL, 3) 0", 0, "VALOMIPAR"},
+        {"(1, NIL, 3) 0", 0, "VALOMIPAR", 1},      {"((1, 2), NIL) 0", 3, "NBVALMUET", 1},
+        {"((1, 2), NIL, 3, 4) 0", 4, "NBVALMUET", 1}, {"((1, (2), NIL, 3) 0", 0, "VALOMIPAR", 0},
     };
     for (const row &x : rows) {
         statements.clear();
         stub_calls_parse_c("SC", "f", x.values, 0);
-        EXPECT_EQ(texts().size(), 3 + x.parameters) << x.values;
+        EXPECT_EQ(texts().size(), 2 + x.ret + x.parameters) << x.values;
     }
 }
 

@@ -142,7 +142,7 @@ TEST_F(StubHelpersC, AnsiHelpersCompareCopyAndFollowTheUnion)
                              "int _xvcc3( _xvcc_const int p[3],int ref[3],int mem[3],void * store,int * sel)",
                              "int _xvcc4( _xvcc_const rec *p,rec *ref,rec *mem,void * store,int * sel)",
                              "  Orlim_res|=strcmp(p->name, ref->name);", "  switch(sel[0]){",
-                             "  Orlim_res|=_xvcc4(&(p->r),&(ref->r),&(mem->r),store,&(sel[0]));",
+                             "  Orlim_res|=_xvcc4(&(p->r),&(ref->r),(store?&(mem->r):0),store,&(sel[0]));",
                              "static _xvcc_unused int _xvcc_ptr(xvu_pointer ptr, xvu_pointer ref)",
                              "  Orlim_res|=_xvcc_str(p->text,ref->text);"})
         EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << text;

@@ -455,3 +455,36 @@ TEST_F(HelperTest, InternalErrorDuringTheRunLeavesNothingBehind)
     EXPECT_NE(kill(pid, 0), 0);
     EXPECT_EQ(errno, ESRCH);
 }
+
+namespace {
+
+// Whether the process has ended: gone, or a zombie left to its new parent.
+bool process_ended(pid_t pid)
+{
+    if (kill(pid, 0) != 0)
+        return errno == ESRCH;
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+} // namespace
+
+TEST_F(HelperTest, TimeOutEndsWhatTheHelperStarted)
+{
+    // The helper runs a child of its own and waits for it; the time-out
+    // ends both.
+    sgbd_helper().timeout_ms = 300;
+    helper("sleep 100 &\necho $! > \"$D/child\"\nwait");
+    const outcome o = run();
+    EXPECT_EQ(o.result, 0);
+    EXPECT_LT(o.seconds, 30.0);
+    const pid_t child = pid_t(atoi(written("child").c_str()));
+    ASSERT_GT(child, 0);
+    bool ended = false;
+    for (int i = 0; i < 200 && !(ended = process_ended(child)); ++i)
+        usleep(10000);
+    EXPECT_TRUE(ended) << child;
+    if (!ended)
+        kill(child, SIGKILL);
+}
