@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <cstring>
+#include <string>
 #include <vector>
 #include <unistd.h>
 
@@ -204,10 +205,28 @@ void msg_info(const char *code, const QString &location, const QString &argument
     msg_show(code, 'I', location, argument);
 }
 
+namespace {
+std::vector<std::string> output_files;
+
+void remove_output_files()
+{
+    for (const std::string &path : output_files)
+        (void)unlink(path.c_str());
+    output_files.clear();
+}
+} // namespace
+
+void emit_output_file_add(const char *path)
+{
+    if (path && *path)
+        output_files.emplace_back(path);
+}
+
 void msg_internal(const char *code, const QString &location, const QString &argument)
 {
     msg_show(code, 'S', location, argument);
     emit_remove_temp_files();
+    remove_output_files();
     close_listing();
     exit_flush(9);
 }
@@ -216,6 +235,7 @@ void msg_fatal(const char *code, const QString &location, const QString &argumen
 {
     msg_show(code, 'F', location, argument);
     emit_remove_temp_files();
+    remove_output_files();
     close_listing();
     exit_flush(7);
 }
