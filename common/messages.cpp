@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 section_file_slot section_file_slots[SECTION_FILE_SLOTS] = {};
@@ -208,10 +209,15 @@ void msg_info(const char *code, const QString &location, const QString &argument
 namespace {
 std::vector<std::string> output_files;
 
+// Only regular files go: an output may have been a device (/dev/full) or
+// anything else the caller named.
 void remove_output_files()
 {
-    for (const std::string &path : output_files)
-        (void)unlink(path.c_str());
+    for (const std::string &path : output_files) {
+        struct stat status;
+        if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            (void)unlink(path.c_str());
+    }
     output_files.clear();
 }
 } // namespace
