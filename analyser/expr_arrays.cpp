@@ -206,7 +206,10 @@ int32_t C_CPP_range_count(const expr_node *first, const expr_node *last, int32_t
     }
     *out_first = f;
     *out_last = l;
-    return l - f + 1;
+    // Bounds at both ends of 32 bits count beyond it: the count is formed in
+    // 64 bits and held at the 32-bit limits.
+    const int64_t count = int64_t(l) - int64_t(f) + 1;
+    return count > INT32_MAX ? INT32_MAX : count < INT32_MIN ? INT32_MIN : int32_t(count);
 }
 
 int32_t C_CPP_covered_count(const expr_node *list)

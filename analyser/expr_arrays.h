@@ -21,7 +21,8 @@ void CPP_set_others_language(uint32_t language);
 const char *CPP_others_word();
 
 // When both nodes are integer or floating constants (truncated), stores
-// them and answers last - first + 1; otherwise stores 0 twice and answers 0.
+// them and answers last - first + 1 (held at the 32-bit limits); otherwise
+// stores 0 twice and answers 0.
 int32_t C_CPP_range_count(const expr_node *first, const expr_node *last, int32_t *out_first, int32_t *out_last);
 // The number of elements a brace list covers (0 for no list, -1 for an
 // empty list, -2 for a range whose last index is below its first).

@@ -8,7 +8,9 @@
 #include <QHash>
 
 #include <cstring>
+#include <string>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 section_file_slot section_file_slots[SECTION_FILE_SLOTS] = {};
@@ -205,10 +207,33 @@ void msg_info(const char *code, const QString &location, const QString &argument
     msg_show(code, 'I', location, argument);
 }
 
+namespace {
+std::vector<std::string> output_files;
+
+// Only regular files go: an output may have been a device (/dev/full) or
+// anything else the caller named.
+void remove_output_files()
+{
+    for (const std::string &path : output_files) {
+        struct stat status;
+        if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            (void)unlink(path.c_str());
+    }
+    output_files.clear();
+}
+} // namespace
+
+void emit_output_file_add(const char *path)
+{
+    if (path && *path)
+        output_files.emplace_back(path);
+}
+
 void msg_internal(const char *code, const QString &location, const QString &argument)
 {
     msg_show(code, 'S', location, argument);
     emit_remove_temp_files();
+    remove_output_files();
     close_listing();
     exit_flush(9);
 }
@@ -217,6 +242,7 @@ void msg_fatal(const char *code, const QString &location, const QString &argumen
 {
     msg_show(code, 'F', location, argument);
     emit_remove_temp_files();
+    remove_output_files();
     close_listing();
     exit_flush(7);
 }

@@ -102,6 +102,12 @@ void emit_remove_temp_files();
 // message or an internal error leaves nothing behind; none clears it.
 void emit_set_run_cleanup(void (*cleanup)());
 void diag_remove_temp_files();
+// The files a run writes for its caller (a program, its tables, trace and
+// correspondence files): a fatal message or an internal error deletes every
+// one named here, so that no file cut where the run stopped passes for a
+// complete one; the normal end of the run keeps them. The listing is no
+// such file.
+void emit_output_file_add(const char *path);
 void close_and_unlink(const char *name, FILE *stream);
 void echo_text(const char *text);
 void open_listing_echo(const char *path);

@@ -133,7 +133,7 @@ message_position_kept::~message_position_kept()
     set_current_line(line_);
 }
 
-void exception_declare(const char *type_text)
+int32_t exception_declare(const char *type_text)
 {
     std::string text = type_text ? type_text : "";
     const size_t paren = text.find('(');
@@ -141,7 +141,12 @@ void exception_declare(const char *type_text)
         text.erase(paren);
     text += " *exception;";
     const message_position_kept position;
+    const int32_t errors = msg_error_count(), warnings = msg_warning_count();
     decl_analyse_declaration(text.c_str(), current_service_scope());
+    if (msg_error_count() == errors && msg_warning_count() == warnings)
+        return 1;
+    exception_undeclare();
+    return 0;
 }
 
 void exception_undeclare()

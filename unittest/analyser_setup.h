@@ -25,8 +25,10 @@ int32_t macro_is_defined(const char *name);
 // Defines the macro with the value unless it is defined already.
 void macro_define_default(const char *name, const char *value);
 // Declares "exception" as a pointer to the type (cut at its first '(') in
-// the scope of the current service; undeclare removes it again.
-void exception_declare(const char *type_text);
+// the scope of the current service; undeclare removes it again. 0 when the
+// analyser reported the declaration (an unknown type, bad syntax): nothing
+// stays declared then.
+int32_t exception_declare(const char *type_text);
 void exception_undeclare();
 // The text replaced by the analyser's image of it as an expression.
 void expression_normalise(std::string &text);

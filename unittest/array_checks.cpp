@@ -33,7 +33,24 @@ struct bound_value {
     operand_kind kind = ERROR;
     int64_t value = 0;
     std::string text;   // image or converted text
+    bool out_of_range = false;  // a floating constant beyond 32 bits
 };
+
+// A floating constant (its sign folded in or written before it) whose whole
+// part does not fit in 32 bits: the loop variable of an index cannot take it.
+bool real_beyond_int32(const expr_node *node)
+{
+    for (int32_t depth = 0; node && depth < TYPE_WALK_LIMIT; ++depth) {
+        if (node->kind == EXPR_FLOAT) {
+            pint whole;
+            return !preal_to_pint(whole, node->real) || !pint_fits_bits(whole, 31, 0);
+        }
+        if (node->kind != EXPR_PAREN && node->kind != EXPR_UNARY)
+            return false;
+        node = node->a;
+    }
+    return false;
+}
 
 bound_value evaluate_bound(const std::string &text, int32_t language, int32_t dialect)
 {
@@ -48,6 +65,8 @@ bound_value evaluate_bound(const std::string &text, int32_t language, int32_t di
             return b;
         b.kind = type_operand_kind(node);
         b.text = expr_image(node);
+        if (b.kind == REAL_CST)
+            b.out_of_range = real_beyond_int32(node);
         if (b.kind == INTEGER_CST) {
             int32_t v = 0;
             decl_ops().eval_const_expr(node, &v);
@@ -285,6 +304,12 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
         ut_writers().index_variable_declare(depth);
     const bound_value low = evaluate_bound(part->low, language, dialect);
     const bound_value high = evaluate_bound(part->high, language, dialect);
+    for (const bound_value *bound : {&low, &high})
+        if (bound->out_of_range) {
+            emit_error_c("INDICEINC", bound->text.c_str());
+            remove_loop_names();
+            return 0;
+        }
     element_lists lists;
     if (language_analysed(language)) {
         for (std::string *t : {&o.init_text, &o.ev_text, &o.delta_text, &o.min_text, &o.max_text}) {

@@ -129,6 +129,28 @@ bool repetition_word_at(const std::string &text, size_t at, const char *word)
     return is_name_delimiter(text[at - 1]) && is_name_delimiter(at + n < text.size() ? text[at + n] : '\0');
 }
 
+// A count that is no constant stands in the loop's test J<=count: its names
+// must be declared (the analysis of its type reports an unknown one) and its
+// type one that compares with the loop variable.
+bool repetition_type_accepted(expr_node *tree)
+{
+    const message_position_kept position;
+    const type_node *type = ut_writers().expr_type(tree, 0);
+    if (!type)
+        return false;
+    switch (ut_writers().type_kind_of(type)) {
+    case ENTIER:
+    case BOOLEEN:
+    case CARACTERE:
+    case REEL:
+    case ENUM:
+    case BIT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // The repetition of a test header: checked, then the loop and its record.
@@ -173,6 +195,9 @@ void test_repetition(int32_t language)
                 accepted = false;
             }
         } else if (kind != IDENTIFIER && kind != IRREDUCTIBLE_EXPRESSION) {
+            emit_error_c("TYPBOUCLE", "");
+            accepted = false;
+        } else if (!repetition_type_accepted(tree)) {
             emit_error_c("TYPBOUCLE", "");
             accepted = false;
         }
@@ -817,9 +842,11 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
     b.element_count = 0;
     if (b.in_service)
         b.block_level = 1;
+    // A test without element repeats nothing: its header, written now, has
+    // no repetition (whose count line belongs in an element's section).
+    s.loop_text.clear();
     tdc_write_family_record(language);
     gene_test_loop_header(language);
-    s.loop_text.clear();
     s.test_header_pending = 0;
     if (generation_enabled() && was_open && s.test_header_written) {
         out_write_kind0_second("} catch (...) { orlim_run.EXCEP_CPP(1);");

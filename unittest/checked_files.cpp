@@ -112,6 +112,8 @@ int32_t file_create_listed(const char *path, FILE **out)
     *out = path ? fopen(path, "w+") : nullptr;
     if (!*out)
         fatal_on("IMPOUVFIC", path);
+    // A fatal end of the run deletes what it created.
+    emit_output_file_add(path);
     generated_file_list_add(path);
     return 1;
 }

@@ -17,7 +17,8 @@ int32_t file_open_read_silent(const char *path, FILE **out);
 // Opens for appending and reading ("a+"); failure is IMPOUVFIC. Returns 1.
 int32_t file_open_append(const char *path, FILE **out);
 // Creates or truncates ("w+"); failure is IMPOUVFIC. The path is then listed
-// in the generated-file list when one is set. Returns 1.
+// in the generated-file list when one is set, and a fatal message or an
+// internal error later in the run deletes the file. Returns 1.
 int32_t file_create_listed(const char *path, FILE **out);
 // Appends the list line of a created path to the generated-file list, when
 // one is set and the path's extension has a kind word.

@@ -110,6 +110,8 @@ void phase_clear()
     p.number = 0;
 }
 
+} // namespace
+
 // The pending native code runs through the preprocessor before each
 // statement and, for an analysed language, into the analyser.
 void native_code_step(int32_t language)
@@ -134,6 +136,8 @@ void native_code_step(int32_t language)
     set_current_file(lib.input.frame ? lib.input.frame->path.c_str() : lib.input.path.c_str());
     set_current_line(statement_line);
 }
+
+namespace {
 
 void phase_test_step(const std::string &operand, int32_t language, int32_t dialect, const char *context,
                      const ut_selections &s)

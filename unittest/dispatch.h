@@ -10,6 +10,10 @@
 
 void dispatch_statement(const char *line, int32_t language, int32_t dialect, const char *context,
                         const ut_selections &selections, int32_t simulation);
+// The pending native code preprocessed and, for an analysed language while
+// no stub definition is open, analysed as declarations and freed (the step
+// before each statement's handler).
+void native_code_step(int32_t language);
 // 1 when a keyword of that column (0 French, 1 English, 2 both) is accepted
 // in the current script language; switches the language while allowed.
 int32_t check_keyword_language(int32_t column);

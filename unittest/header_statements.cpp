@@ -368,9 +368,13 @@ void gene_exception(const char *operand, int32_t language)
             emit_warning_c("DBL_EXCEP", text.c_str());
             return;
         }
+        // A type the analyser refuses would stand in the program's class and
+        // its catch lines: the element is written without the exception.
+        if (language_analysed(language) && !exception_declare(text.c_str())) {
+            emit_error_c("TYPEINCON", text.c_str());
+            return;
+        }
         s.expected_exception = text;
-        if (language_analysed(language))
-            exception_declare(text.c_str());
     } else if (blk().in_environment) {
         env_exception_set(text.c_str(), env_state().current);
     } else {

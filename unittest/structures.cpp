@@ -237,6 +237,10 @@ void gene_definir_muet(int32_t language, const char *text)
     std::vector<char> identifier = buffer_for(name);
     make_identifier(name.c_str(), identifier.data());
     d.stub_name = identifier.data();
+    // The stub takes only the declaration lines of its own block: what is
+    // pending when it opens (the run-time text of an implicit BEGIN, lines
+    // before the statement) is analysed as declarations first.
+    native_code_step(language);
     blk().in_define_stub = 1;
     tsf_item_stub(d.stub_name.c_str(), tdc_record_number(), get_current_line());
 }

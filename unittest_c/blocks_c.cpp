@@ -476,9 +476,11 @@ void gene_ftest_c(int32_t language, int32_t dialect, const char *context)
     b.element_count = 0;
     if (b.in_service)
         b.block_level = 1;
+    // A test without element repeats nothing: its header, written now, has
+    // no repetition (whose count line belongs in an element's section).
+    s.loop_text.clear();
     tdc_write_family_record(language);
     gene_test_loop_header_c(language);
-    s.loop_text.clear();
     s.test_header_pending = 0;
     if (generation_enabled() && was_open) {
         if (database())

@@ -119,6 +119,19 @@ TEST_F(arrays, RangeAndCoveredCounts)
     EXPECT_EQ(C_CPP_range_count(one.node, ten.node, &f, &l), 10);
     EXPECT_EQ(f, 1);
     EXPECT_EQ(l, 10);
+    // Bounds at both ends of 32 bits: the count is formed in 64 bits and
+    // held at the 32-bit limits (no signed overflow).
+    struct wide_case {
+        const char *first;
+        const char *last;
+        int32_t count;
+    };
+    for (const wide_case &w : {wide_case{"-1e30", "1e30", INT32_MAX}, wide_case{"1e30", "-1e30", INT32_MIN},
+                               wide_case{"0", "2147483646", INT32_MAX}, wide_case{"-1", "2147483646", INT32_MAX}}) {
+        tree_owner first(analyse(w.first));
+        tree_owner last(analyse(w.last));
+        EXPECT_EQ(C_CPP_range_count(first.node, last.node, &f, &l), w.count) << w.first << ".." << w.last;
+    }
     tree_owner name(analyse("n"));
     EXPECT_EQ(C_CPP_range_count(one.node, name.node, &f, &l), 0);
     EXPECT_EQ(f, 0);

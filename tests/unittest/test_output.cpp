@@ -413,7 +413,8 @@ TEST(OutputEnds, NoTemporaryEntryLeft)
             EXPECT_NE(result.err.find(r.code), std::string::npos) << result.err;
         }
         EXPECT_TRUE(xv_entries(dir.path()).empty()) << r.what;
-        EXPECT_TRUE(file_exists(dir.file("prog.cc")));
+        // The program a fatal end cut short is deleted; a normal end keeps it.
+        EXPECT_EQ(file_exists(dir.file("prog.cc")), r.status == 0) << r.what;
     }
 }
 
@@ -426,6 +427,9 @@ TEST(OutputEnds, FullDiskIsFatal)
         << result.err;
     EXPECT_NE(result.err.find("/dev/full"), std::string::npos);
     EXPECT_TRUE(xv_entries(dir.path()).empty());
+    // The fatal end deletes the files the run created, never a device.
+    struct stat device;
+    EXPECT_TRUE(stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode));
 }
 
 TEST(OutputEnds, ReadErrorIsNotAnEnd)

@@ -1,0 +1,258 @@
+// Hostile scripts through ut_compile, in both builds: a stub block opened
+// before BEGIN, test repetitions that are no constants, an exception type
+// the analyser refuses, floating index bounds beyond 32 bits, and the
+// outputs a fatal end leaves. Programs of runs ending 0 or 3 are built and
+// run.
+#include "compile_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+size_t count_of(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+std::string stub_text(const std::string &program, const std::string &name)
+{
+    const size_t begin = program.find("/* begin stub " + name + " */");
+    const size_t end = program.find("/* fin stub " + name + " */");
+    if (begin == std::string::npos || end == std::string::npos || end < begin)
+        return "";
+    return program.substr(begin, end - begin);
+}
+
+std::string build_name(bool c_build) { return c_build ? "C build" : "C++ build"; }
+
+std::string element_script(const std::string &declarations, const std::string &test_line,
+                           const std::string &element)
+{
+    return "HEADER h, 1, , f\nBEGIN\n" + declarations + "SERVICE svc\n" + test_line +
+           "\nFAMILY f\nELEMENT\n" + element + "END ELEMENT\nEND TEST\nEND SERVICE\n";
+}
+
+} // namespace
+
+// DEFINE STUB before BEGIN begins the program itself; the stub holds only
+// the declarations of its own block, not the run time's text that the
+// implicit BEGIN left pending. Both programs build and run, and the stub's
+// call is checked.
+TEST(CompileHostile, StubDefinedBeforeBegin)
+{
+    const std::string script = "HEADER h, 1, , f\nDEFINE STUB B\n#int g(int _in a);\nEND DEFINE\nBEGIN\n"
+                               "SERVICE svc\nTEST t1\nFAMILY f\nELEMENT\nSTUB B.g (1) 2\n#g(1);\n"
+                               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    for (const bool c_build : {false, true}) {
+        SCOPED_TRACE(build_name(c_build));
+        temp_dir dir;
+        ut_case c;
+        c.script = script;
+        c.c_build = c_build;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 3) << r.messages;
+        EXPECT_TRUE(has(r.messages, "MOTCLEABS")) << r.messages;
+        const std::string s = stub_text(r.program, "B");
+        ASSERT_FALSE(s.empty()) << r.program;
+        EXPECT_EQ(count_of(s, "/* simulation: "), 1u) << s;
+        EXPECT_TRUE(has(s, "/* simulation: g */")) << s;
+        for (const char *foreign : {"NONIL", "OPF_", "_xv_call_order"})
+            EXPECT_FALSE(has(s, foreign)) << foreign << "\n" << s;
+        EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.run_errors;
+        EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+    }
+}
+
+// Declarations pending when a stub block opens after BEGIN are declarations
+// of the program, not functions of the stub.
+TEST(CompileHostile, StubTakesOnlyItsOwnBlock)
+{
+    const std::string script = "HEADER h, 1, , f\nBEGIN\n#int before(int a);\nDEFINE STUB B\n#int g(int _in a);\n"
+                               "END DEFINE\nSERVICE svc\nTEST t1\nFAMILY f\nELEMENT\nSTUB B.g (1) 2\n#g(1);\n"
+                               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    for (const bool c_build : {false, true}) {
+        SCOPED_TRACE(build_name(c_build));
+        temp_dir dir;
+        ut_case c;
+        c.script = script;
+        c.c_build = c_build;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << r.messages;
+        const std::string s = stub_text(r.program, "B");
+        EXPECT_EQ(count_of(s, "/* simulation: "), 1u) << s;
+        EXPECT_FALSE(has(s, "before")) << s;
+    }
+}
+
+// A test without element and with a repetition that is no constant (or a
+// constant one): the header written at the end of the test has nothing to
+// repeat. The run ends with the test's warnings and the program runs.
+TEST(CompileHostile, RepeatedTestWithoutElement)
+{
+    for (const char *count : {"N", "3", "N + 1"})
+        for (const bool c_build : {false, true}) {
+            SCOPED_TRACE(build_name(c_build) + " LOOP " + count);
+            temp_dir dir;
+            ut_case c;
+            c.c_build = c_build;
+            c.script = std::string("HEADER h, 1, , f\nBEGIN\n#int N = 2;\nSERVICE svc\nTEST T1 LOOP ") + count +
+                       "\nFAMILY f\nEND TEST\nEND SERVICE\n";
+            const ut_result r = ut_compile_case(dir, c);
+            EXPECT_EQ(r.status, 3) << r.messages;
+            EXPECT_TRUE(has(r.messages, "TEST_VIDE")) << r.messages;
+            EXPECT_FALSE(has(r.messages, "ERRINTFCT")) << r.messages;
+            EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+            EXPECT_EQ(r.run_status, 0) << r.run_errors;
+        }
+}
+
+// The count of a repetition that is no constant stands in the loop's test:
+// an unknown name is reported and the repetition refused, as a count of a
+// type that does not compare with the loop variable is; declared counts of
+// arithmetic types repeat the test.
+TEST(CompileHostile, RepetitionCountNames)
+{
+    const std::string declarations = "#int v;\n#int N = 2;\n#double D = 2.0;\n#enum E { E0, E1 } e = E1;\n"
+                                     "#struct S { int a; } s;\n#int *p;\n";
+    struct row {
+        const char *count;
+        bool accepted;
+    };
+    for (const row &w : {row{"nosuch", false}, row{"N + nosuch", false}, row{"s", false}, row{"p", false},
+                         row{"N", true}, row{"D", true}, row{"e", true}, row{"N + 1", true}})
+        for (const bool c_build : {false, true}) {
+            SCOPED_TRACE(build_name(c_build) + " LOOP " + w.count);
+            temp_dir dir;
+            ut_case c;
+            c.c_build = c_build;
+            c.script = element_script(declarations, std::string("TEST T LOOP ") + w.count, "VAR v, INIT = 1, EV = 1\n");
+            c.build = w.accepted;
+            const ut_result r = ut_compile_case(dir, c);
+            if (!w.accepted) {
+                EXPECT_EQ(r.status, 5) << r.messages;
+                EXPECT_TRUE(has(r.messages, "Veldra-E-TYPBOUCLE")) << r.messages;
+                EXPECT_FALSE(has(r.program, "<=" + std::string(w.count))) << r.program;
+                continue;
+            }
+            EXPECT_EQ(r.status, 0) << r.messages;
+            EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+            EXPECT_EQ(r.run_status, 0) << r.run_errors;
+        }
+    // The unknown name itself is named.
+    temp_dir dir;
+    ut_case c;
+    c.script = element_script(declarations, "TEST T LOOP nosuch", "VAR v, INIT = 1, EV = 1\n");
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_TRUE(has(r.messages, "IDENTIINC,  [t.ptu:10] Unknown ident nosuch")) << r.messages;
+}
+
+// An exception type the analyser refuses is an error, and the element is
+// written without it; a declared type is still expected and caught.
+TEST(CompileHostile, ExceptionTypeRefused)
+{
+    const std::string declarations = "#int v;\n#struct Err { Err(int a) : code(a) {} int code; };\n";
+    for (const char *type : {"NoSuchError", "NoSuchError(1)", "Err Err"}) {
+        SCOPED_TRACE(type);
+        temp_dir dir;
+        ut_case c;
+        c.script = element_script(declarations, "TEST T", "VAR v, INIT = 1, EV = 1\nEXCEPTION " + std::string(type) +
+                                                              "\n");
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 5) << r.messages;
+        EXPECT_TRUE(has(r.messages, "Veldra-E-TYPEINCON")) << r.messages;
+        EXPECT_FALSE(has(r.program, "NoSuchError")) << r.program;
+        EXPECT_FALSE(has(r.tables, "NoSuchError")) << r.tables;
+        EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.run_errors;
+    }
+    temp_dir dir;
+    ut_case c;
+    c.script = element_script(declarations, "TEST T", "VAR v, INIT = 1, EV = 1\nEXCEPTION Err(1)\n#throw Err(1);\n");
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_TRUE(has(r.program, "catch ( Err & e )")) << r.program;
+    EXPECT_TRUE(has(r.trace, "EXCEP_CPP 6 Err PASS")) << r.trace;
+    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.run_errors;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+}
+
+// Floating index bounds beyond 32 bits are out of range (an error: the index
+// variable cannot take them); bounds at the 32-bit limits are taken.
+TEST(CompileHostile, FloatingBoundsBeyond32Bits)
+{
+    struct row {
+        const char *reference;
+        bool refused;
+    };
+    for (const row &w : {row{"x[-1e30..1e30], INIT = {1, 2}, EV = {1, 2}", true},
+                         row{"x[0.0..2147483648.0], INIT = 0, EV = 0", true},
+                         row{"x[-2147483649.0..0.0], INIT = 0, EV = 0", true},
+                         row{"x[0.0..2147483647.0], INIT = 0, EV = 0", false},
+                         row{"x[-2147483648.0..0.0], INIT = 0, EV = 0", false}})
+        for (const bool c_build : {false, true}) {
+            SCOPED_TRACE(build_name(c_build) + " " + w.reference);
+            temp_dir dir;
+            ut_case c;
+            c.c_build = c_build;
+            c.script = element_script("#int x[10];\n", "TEST T", std::string("ARRAY ") + w.reference + "\n");
+            c.build = false;
+            const ut_result r = ut_compile_case(dir, c);
+            EXPECT_EQ(has(r.messages, "Veldra-E-INDICEINC"), w.refused) << r.messages;
+            EXPECT_FALSE(has(r.messages, "runtime error")) << r.messages;
+            if (w.refused) {
+                EXPECT_EQ(r.status, 5) << r.messages;
+                EXPECT_FALSE(has(r.program, "2147483648.0")) << r.program;
+            }
+        }
+    // Bounds within 32 bits build and run.
+    for (const bool c_build : {false, true}) {
+        SCOPED_TRACE(build_name(c_build));
+        temp_dir dir;
+        ut_case c;
+        c.c_build = c_build;
+        c.script = element_script("#int x[10];\n", "TEST T", "ARRAY x[0.0..1.0], INIT = {1, 2}, EV = {1, 2}\n");
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << r.messages;
+        EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.run_errors;
+    }
+}
+
+// A fatal end (a missing native include in a second service, an included
+// code file that includes itself) leaves no program, tables file, trace
+// description or correspondence file; the listing stays.
+TEST(CompileHostile, FatalEndLeavesNoOutputs)
+{
+    const std::string first = "HEADER h, 1, , f\nBEGIN\n#int v;\nSERVICE s1\nTEST T\nFAMILY f\nELEMENT\n"
+                              "VAR v, INIT = 1, EV = 1\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+    struct row {
+        const char *name;
+        std::string script;
+        int status;
+    };
+    for (const row &w :
+         {row{"missing include", first + "SERVICE s2\n##include \"missing.h\"\nTEST T\nEND TEST\nEND SERVICE\n", 7},
+          row{"self include", first + "INCLUDE CODE self.h\nSERVICE s2\nTEST T\nEND TEST\nEND SERVICE\n", 7}})
+        for (const bool c_build : {false, true}) {
+            SCOPED_TRACE(build_name(c_build) + " " + w.name);
+            temp_dir dir;
+            ut_case c;
+            c.c_build = c_build;
+            c.script = w.script;
+            c.files = {{"self.h", "#include \"self.h\"\nint q;\n"}};
+            c.build = false;
+            const ut_result r = ut_compile_case(dir, c);
+            EXPECT_EQ(r.status, w.status) << r.messages;
+            for (const char *name : {"out.cc", "out.c", "out.h", "out.tdc", "out.tsf"})
+                EXPECT_FALSE(file_exists(dir.file(name))) << name;
+            EXPECT_TRUE(file_exists(dir.file("out.lis")));
+        }
+}
