@@ -162,6 +162,12 @@ elif kind == 'casts':
     w('peer.c', 'int cast = ' + '(int)' * n + '1;\n')
 elif kind == 'conditionals':
     w('peer.c', 'int c = ' + '1 ? 1 : ' * n + '1;\n')
+elif kind == 'labels':
+    w('peer.c', 'void lb(void) { ' + ' '.join('l%d: ;' % i for i in range(n)) + ' }\n')
+elif kind == 'gotos':
+    w('peer.c', 'void lb(void) { ' + ' '.join('l%d: ; goto l%d;' % (i, i) for i in range(n)) + ' }\n')
+elif kind == 'typedefs':
+    w('peer.c', 'typedef int T0;\n' + ''.join('typedef T%d T%d;\n' % (i, i + 1) for i in range(n)) + 'T%d tv;\n' % n)
 PY
 }
 compilers_versus() {   # KIND N PEER_FLAG
@@ -182,14 +188,15 @@ for n in 250000 500000 1000000; do compilers_versus defines $n -E; done
 # and their ratio follow each pair.
 checker_rounds=${CHECKER_ROUNDS:-5}
 cc -O2 -o "$work/timer" "$here/benchmarks/interleave_timer.c" 2>/dev/null || rm -f "$work/timer"
-checker_versus() {   # KIND N
-    local d="$work/q/src/$1_$2"
+checker_versus() {   # KIND N [-CPP]: with -CPP, quorlint -CPP beside clang-19 -x c++
+    local d="$work/q/src/$1_$2" cpp=${3:-} language="-std=gnu17"
+    [ -n "$cpp" ] && language="-x c++"
     gen "$1" "$2" "$d"
-    (cd "$d" && versus "quorlint, $1 $2" "clang-19 -std=gnu17 -fsyntax-only" -- "$stage/bin/quorlint" peer.c out.res def.h opp.opp \
-        -- bash -c "ulimit -s 1048576; exec clang-19 -std=gnu17 -fsyntax-only peer.c")
+    (cd "$d" && versus "quorlint $cpp, $1 $2" "clang-19 $language -fsyntax-only" -- "$stage/bin/quorlint" peer.c out.res def.h opp.opp $cpp \
+        -- bash -c "ulimit -s 1048576; exec clang-19 $language -fsyntax-only peer.c")
     if [ -x "$work/timer" ] &&
-        (cd "$d" && "$work/timer" "$checker_rounds" quorlint -- "$stage/bin/quorlint" peer.c out.res def.h opp.opp \
-            -- clang -- /bin/bash -c "ulimit -s 1048576; exec clang-19 -std=gnu17 -fsyntax-only peer.c") >"$work/medians"; then
+        (cd "$d" && "$work/timer" "$checker_rounds" quorlint -- "$stage/bin/quorlint" peer.c out.res def.h opp.opp $cpp \
+            -- clang -- /bin/bash -c "ulimit -s 1048576; exec clang-19 $language -fsyntax-only peer.c") >"$work/medians"; then
         # columns: name, then the medians of wall time, processor time and task clock (ms)
         awk -v rounds="$checker_rounds" '$1 == "quorlint" { q = $3 } $1 == "clang" { c = $3 }
             END { printf "  medians of %d rounds %21.0f ms cpu %7.0f ms clang %5.2f x cpu\n", rounds, q, c, q / c }' "$work/medians"
@@ -199,4 +206,8 @@ checker_versus() {   # KIND N
 if have clang-19; then
     for kind in elseif nestedif; do for n in 5000 10000 20000; do checker_versus $kind $n; done; done
     for kind in casts conditionals; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
+    # labels (and labels each with a goto) that share one line; a chain of
+    # typedefs one to a line, as C and as C++
+    for kind in labels gotos; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
+    for n in 5000 10000 20000; do checker_versus typedefs $n; checker_versus typedefs $n -CPP; done
 fi

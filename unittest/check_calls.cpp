@@ -137,7 +137,9 @@ void gen_dcl_fac_rep(const var_statement &statement, int32_t &r)
 
 std::string parenthesize_if_operator(const std::string &text)
 {
-    return text.find_first_of("!%&*+-/:<=>?|~") != std::string::npos ? "(" + text + ")" : text;
+    // Every character that begins or makes up a unary or binary operator of
+    // C and C++: a cast binds tighter than all of them.
+    return text.find_first_of("!%&*+-/:<=>?^|~") != std::string::npos ? "(" + text + ")" : text;
 }
 
 void gen_scalar_value_calls(const std::string &variable, const std::string &init_value, std::string &low, int32_t,

@@ -3,6 +3,7 @@
 #include "usage_c.h"
 
 #include "c_build.h"
+#include "check_calls.h"
 #include "constant_defines.h"
 #include "constants.h"
 #include "messages.h"
@@ -58,11 +59,6 @@ std::string upper(std::string text)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
     return text;
-}
-
-std::string paren_if_operator(const std::string &text)
-{
-    return text.find_first_of("!%&*+-/:<=>?|~") == std::string::npos ? text : "(" + text + ")";
 }
 
 // The items of a list at its top-level commas (outside C literals and
@@ -183,8 +179,8 @@ void gen_scalar_check_c(std::string &out, int32_t number, int32_t type_kind, int
         std::string cast;
         if (!type.empty() && type != "long" && type.rfind("enum ", 0) != 0) {
             cast = "(" + type + ")";
-            low = paren_if_operator(low);
-            high = paren_if_operator(high);
+            low = parenthesize_if_operator(low);
+            high = parenthesize_if_operator(high);
         }
         const bool is_unsigned = starts_with(french_name, 'u');
         const std::string to = is_unsigned ? "(xvu_unsigned)(" : "(xvu_integer)(";

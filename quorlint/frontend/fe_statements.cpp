@@ -211,13 +211,15 @@ bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after)
     llvm::StringRef data = sm.getBufferData(at.first, &invalid);
     if (invalid || at.second >= data.size() || data[at.second] != ';')
         return false;
+    // back over the blanks before the ';' only, to the line's start or to
+    // the character of the line before them: many statements on one line
+    // cost no more than the blanks between them
     size_t begin = at.second;
-    while (begin > 0 && data[begin - 1] != '\n' && data[begin - 1] != '\r')
+    while (begin > 0 && (data[begin - 1] == ' ' || data[begin - 1] == '\t'))
         --begin;
-    size_t end = at.second;
-    while (end < data.size() && data[end] != '\n' && data[end] != '\r')
-        ++end;
-    *line = std::string_view(data.data() + begin, end - begin);
+    if (begin > 0 && data[begin - 1] != '\n' && data[begin - 1] != '\r')
+        --begin;
+    *line = std::string_view(data.data() + begin, data.size() - begin);
     *after = at.second - begin + 1;
     return true;
 }

@@ -11,6 +11,9 @@
 #include <clang/AST/StmtCXX.h>
 #include <clang/AST/Type.h>
 
+#include <unordered_map>
+#include <vector>
+
 using namespace clang;
 
 namespace {
@@ -109,6 +112,41 @@ struct type_facts {
 
 thread_local fe_unit_table<type_facts, 10> facts_table;
 
+// What a typedef names with every typedef looked through depends on its
+// declaration alone (each step starts again from the underlying type): it
+// is kept by declaration for the unit, so that a chain of n typedefs,
+// each asked in turn, costs n steps in all and not n * n.
+struct typedef_skips {
+    unsigned unit = 0;
+    std::unordered_map<const TypedefNameDecl *, const void *> skipped;
+    std::vector<const TypedefNameDecl *> walked;   // the walk's typedefs not yet kept
+};
+thread_local typedef_skips skips;
+
+QualType skip_typedefs(QualType s, ASTContext *ctx)
+{
+    if (skips.unit != fe_unit_number()) {
+        skips.skipped.clear();
+        skips.unit = fe_unit_number();
+    }
+    skips.walked.clear();
+    while (!s.isNull()) {
+        const auto *td = dyn_cast<TypedefType>(s.getTypePtr());
+        if (!td)
+            break;
+        const TypedefNameDecl *d = td->getDecl();
+        if (auto kept = skips.skipped.find(d); kept != skips.skipped.end()) {
+            s = QualType::getFromOpaquePtr(kept->second);
+            break;
+        }
+        skips.walked.push_back(d);
+        s = plain_uncached(d->getUnderlyingType(), ctx);
+    }
+    for (const TypedefNameDecl *d : skips.walked)
+        skips.skipped.emplace(d, s.getAsOpaquePtr());
+    return s;
+}
+
 [[gnu::noinline]] type_facts *facts_fill(type_facts &f, QualType q, ASTContext *ctx)
 {
     QualType p = plain_uncached(q, ctx);
@@ -116,14 +154,7 @@ thread_local fe_unit_table<type_facts, 10> facts_table;
     f.size_known = false;
     f.plain = p.getAsOpaquePtr();
     f.kind = kind_of_plain(p);
-    QualType s = p;
-    while (!s.isNull()) {
-        const auto *td = dyn_cast<TypedefType>(s.getTypePtr());
-        if (!td)
-            break;
-        s = plain_uncached(td->getDecl()->getUnderlyingType(), ctx);
-    }
-    f.skipped = s.getAsOpaquePtr();
+    f.skipped = skip_typedefs(p, ctx).getAsOpaquePtr();
     return &f;
 }
 

@@ -447,8 +447,8 @@ source_position fe_stmt_last_token_position(fe_stmt s);
 // The position of the last character of a statement's first token (its
 // keyword).
 source_position fe_keyword_end_position(fe_stmt s);
-// A null statement's source line and the offset just behind its ';' in that
-// line; false when the ';' comes from a macro or the line is not known.
+// A null statement's line from its start (or its last non-blank before the ';') to the end of the file, and
+// the offset just behind its ';' in it; false when the ';' comes from a macro or the line is not known.
 bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after);
 // The compound statement of a GNU statement expression ("({ ... })").
 bool fe_stmt_is_statement_expression_body(fe_stmt s);

@@ -775,6 +775,94 @@ TEST(QuorlintRun, ObjectRecordsComeBeforeTheChecksOfTheirInitializers)
     EXPECT_EQ(r.out.find("QVR_10_10"), std::string::npos) << r.out;
 }
 
+namespace {
+
+// The traps and references of one line of the result file in their order:
+// "trap QVR_130_20@10", "reference a@10" (a reference by its object's name
+// and its own row, the one after the object's element).
+std::vector<std::string> traps_and_references(const std::string &result, const std::string &line)
+{
+    std::vector<std::string> out;
+    const std::vector<std::string> lines = lines_of(result);
+    const std::string key = "line=\"" + line + "\"  row=\"";
+    auto row_of = [&key](const std::string &p) {
+        size_t at = p.find(key);
+        if (at == std::string::npos)
+            return std::string();
+        at += key.size();
+        return p.substr(at, p.find('"', at) - at);
+    };
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string &l = lines[i];
+        if (l.starts_with("<trap name = \"")) {
+            const std::string row = row_of(lines[i + 1]);
+            if (!row.empty())
+                out.push_back("trap " + l.substr(14, l.find('"', 14) - 14) + "@" + row);
+        } else if (l.starts_with("<reference ") && i + 4 < lines.size() && lines[i + 1].starts_with("<object name =\"")) {
+            const std::string &o = lines[i + 1];
+            const std::string row = row_of(lines[i + 4]);
+            if (!row.empty())
+                out.push_back("reference " + o.substr(15, o.find('"', 15) - 15) + "@" + row);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Records of one token come in the order of their events: where a parser
+// event (the test of a condition) and an entity event (the reference of
+// the object read) fall on the same token, the parser's trap comes first;
+// the checks at the end of an operator come after the reference of its
+// last operand. The console lines of a line keep the order of the traps.
+TEST(QuorlintRun, TrapsAndReferencesOfOneTokenComeInTheirEventsOrder)
+{
+    checker_run c;
+    c.dir.write("rules.xml", "<?xml version=\"1.0\"?>\n<group LABEL=\"tests\"></group>\n");
+    const std::string src = "int a;\n"                             // 1
+                            "unsigned int u;\n"                    // 2
+                            "int b;\n"                             // 3
+                            "int y = (a ? u : b);\n"               // 4
+                            "int atoi(const char *s);\n"           // 5
+                            "int f(int k)\n"                       // 6
+                            "{\n"                                  // 7
+                            "    return k ? atoi(\"2\") : 0;\n"    // 8
+                            "}\n";
+    program_result r = c.run("a.c", src, {"-RULE=" + c.dir.file("rules.xml")});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string result = read_file(c.result_file());
+    using v = std::vector<std::string>;
+    // the rules these lines draw from their conditions, operators and calls
+    auto pinned = [](std::vector<std::string> records) {
+        const std::string rules[] = {"QVR_130_20", "QVR_120_510", "QVR_100_11", "QVR_100_102", "QVR_200_100"};
+        std::erase_if(records, [&rules](const std::string &s) {
+            if (!s.starts_with("trap "))
+                return false;
+            for (const std::string &id : rules)
+                if (s.starts_with("trap " + id + "@"))
+                    return false;
+            return true;
+        });
+        return records;
+    };
+    EXPECT_EQ(pinned(traps_and_references(result, "4")),
+              (v{"trap QVR_130_20@10", "reference a@10", "trap QVR_120_510@12", "reference u@14", "reference b@18",
+                 "trap QVR_100_11@18", "trap QVR_100_11@9"}));
+    EXPECT_EQ(pinned(traps_and_references(result, "8")),
+              (v{"trap QVR_130_20@12", "reference k@12", "trap QVR_120_510@14", "reference atoi@16",
+                 "trap QVR_200_100@16", "trap QVR_100_102@14"}));
+    std::vector<std::string> console;
+    for (const std::string &l : lines_of(r.out))
+        if (l.starts_with("a.c:4:") || l.starts_with("a.c:8:"))
+            for (const char *id : {"QVR_130_20", "QVR_120_510", "QVR_100_11:", "QVR_100_102", "QVR_200_100"})
+                if (l.find(id) != std::string::npos)
+                    console.push_back(l.substr(0, 6) + l.substr(l.find("column") + 7, 3) + std::string(id));
+    EXPECT_EQ(console, (v{"a.c:4:10 QVR_130_20", "a.c:4:12 QVR_120_510", "a.c:4:18 QVR_100_11:", "a.c:4:9  QVR_100_11:",
+                          "a.c:8:12 QVR_130_20", "a.c:8:14 QVR_120_510", "a.c:8:16 QVR_200_100",
+                          "a.c:8:14 QVR_100_102"}))
+        << r.out;
+}
+
 TEST(QuorlintRun, MemberCallsInInitializersOfCppObjectsHaveNoSize)
 {
     // the callee of a member call has a placeholder type that the front end

@@ -470,3 +470,55 @@ TEST(CompileCVars, StructureListsByMember)
         "V13 h.c RA=FORM=CD32,INIT=? , VA=7,"};
     EXPECT_EQ(checks, expected) << r.records;
 }
+
+// An expected value with a binary operator on a variable of a narrower type
+// than int: the cast to the variable's type takes the whole value, one row
+// per binary operator of C and C++ (the assignments aside: an expected value
+// assigns nothing). Each row's operands are chosen so that a cast of the
+// left operand alone gives another bound; s holds the value converted
+// whole, so every check passes in both builds.
+TEST(CompileCVars, CastOfTheTypeTakesTheWholeExpectedValue)
+{
+    struct row {
+        const char *value;
+        int expected;   // (short)(value) with big 70000, hi 0x18000, w 0x10000
+    };
+    const row rows[] = {
+        {"big * 10", -20896}, {"big / 2", -30536},    {"big % 7", 0},        {"big + 30000", -31072},
+        {"big - 70000", 0},   {"big << 4", 5888},     {"big >> 1", -30536},  {"big < 5000", 0},
+        {"big > 5000", 1},    {"big <= 5000", 0},     {"big >= 5000", 1},    {"big == 4464", 0},
+        {"big != 4464", 1},   {"hi & 0x30000", 0},    {"big^0x10001", 4465}, {"big | 0x10000", 4464},
+        {"w && 1", 1},        {"w || 0", 1},          {"w ? 1 : 2", 1},
+    };
+    std::string elements;
+    for (const row &r : rows)
+        elements += std::string("ELEMENT\nVAR s, INIT=0, EV=") + r.value + "\n#s = (short)(" + r.value +
+                    ");\nEND ELEMENT\n";
+    for (const bool c_build : {false, true}) {
+        SCOPED_TRACE(c_build ? "C build" : "C++ build");
+        temp_dir dir;
+        ut_case c;
+        c.c_build = c_build;
+        c.script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n" +
+                   elements + "END TEST\nEND SERVICE\n";
+        const std::string source = c_build ? "sut.c" : "sut.cpp";
+        c.files = {{"sut.h", "extern short s;\nextern int big;\nextern int hi;\nextern int w;\n"},
+                   {source, "#include \"sut.h\"\nshort s; int big = 70000; int hi = 0x18000; int w = 0x10000;\n"}};
+        c.sources = {source};
+        const ut_result r = ut_compile_case(dir, c);
+        // the C build's analyser warns on the comparisons and the logical
+        // operators (TYPEINCOM): its program is still written whole
+        if (c_build)
+            EXPECT_TRUE(r.status == 0 || r.status == 3) << r.messages;
+        else
+            EXPECT_EQ(r.status, 0) << r.messages;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+        for (const row &w : rows) {
+            const std::string v = std::to_string(w.expected);
+            EXPECT_TRUE(has(r.trace, " " + v + " [" + v + "," + v + "] PASS")) << w.value << "\n" << r.trace;
+        }
+        EXPECT_EQ(count_of(r.trace, "] PASS"), int(std::size(rows))) << r.trace;
+        EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+    }
+}
