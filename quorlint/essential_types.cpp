@@ -1131,6 +1131,11 @@ struct walk_item {
 
 void walk_tree(fe_expr root, fe_type target);
 
+// While a body's statements are walked: the compound statements of the
+// statement expressions met in its expressions, whose statements the body
+// walk visits as its own.
+thread_local std::vector<fe_stmt> *nested_statements = nullptr;
+
 void check_expression_tree(fe_expr root, fe_type target)
 {
     // an expression the front end could not analyse has no types to check
@@ -1199,6 +1204,10 @@ void walk_tree(fe_expr root, fe_type target)
             }
             return &at_value;
         };
+        if (k == fe_op_statement_expression && nested_statements) {
+            if (fe_stmt body = fe_statement_expression_body(e))
+                nested_statements->push_back(body);
+        }
         if (k == fe_op_va_arg) {
             report_rule_names(QVR_160_11, at_of(), "va_arg");
         } else if (k == fe_op_call) {
@@ -1217,9 +1226,12 @@ void walk_tree(fe_expr root, fe_type target)
         // (a node that is no implicit operation is its own skip_implicit_ops)
         // in an initializer the called function itself is no operand of the
         // initialization (its conversion to a pointer is the call's own)
+        // the fetch of a variable's value is no operation of its own: a
+        // variable under it alone is a plain operand
         if (!implicit)
             check_operation_types_of(e, k, target);
-        else if (target && !walked_operation(skip_implicit_ops(e)) && !is_callee_of(it.node, it.parent))
+        else if (target && !walked_operation(skip_implicit_ops(e)) && !is_callee_of(it.node, it.parent) &&
+                 fe_expr_cast(e, nullptr) != fe_cast_lvalue_to_rvalue)
             check_operation_types(e, target);
         fe_expr parent = it.parent;
         if (k >= fe_op_assign && k <= fe_op_or_assign && parent && fe_expr_operator(parent) != fe_op_comma)
@@ -1254,35 +1266,38 @@ void walk_tree(fe_expr root, fe_type target)
 
 } // namespace
 
-void check_initializer_expr(fe_expr init, fe_type target)
-{
-    if (!init || !target)
-        return;
-    check_expression_tree(init, target);
-}
+namespace {
 
-void check_body_expressions(fe_stmt body, fe_decl routine)
+// The statements of a body, or of a statement expression, with the
+// statements nested in them (those of the statement expressions met in
+// their expressions too): their expressions' trees, and the returned values
+// against the return type (none: not checked).
+void walk_statements(fe_stmt body, fe_type return_type)
 {
-    if (!body)
-        return;
-    fe_type return_type = routine ? fe_routine_return_type(routine) : nullptr;
-    bool has_return_type = return_type && fe_kind_of(fe_skip_typerefs(return_type)) != tk_void;
     struct body_work_tag {};
     kept_vector<fe_stmt, body_work_tag> kept;
     std::vector<fe_stmt> &work = kept.list;
     work.push_back(body);
+    std::vector<fe_stmt> nested;
     while (!work.empty()) {
         fe_stmt s = work.back();
         work.pop_back();
         if (fe_expr e = fe_stmt_as_expr(s)) {
+            std::vector<fe_stmt> *outer = nested_statements;
+            nested_statements = &nested;
             check_expression_tree(e, nullptr);
+            nested_statements = outer;
+            // the statements of its statement expressions, in their order
+            for (auto n = nested.rbegin(); n != nested.rend(); ++n)
+                work.push_back(*n);
+            nested.clear();
             continue;
         }
         fe_stmt_kind k = fe_stmt_kind_of(s);
         if (k == fe_sk_declaration)
             continue;   // the initializers are checked as initializers
         fe_small_list<fe_stmt> children = fe_stmt_child_list(s);
-        if (k == fe_sk_return && has_return_type)
+        if (k == fe_sk_return && return_type)
             for (fe_stmt c : children)
                 if (fe_expr e = fe_stmt_as_expr(c); e && !fe_expr_has_errors(e)) {
                     fe_constant_scope values;
@@ -1295,6 +1310,32 @@ void check_body_expressions(fe_stmt body, fe_decl routine)
             if (*c)
                 work.push_back(*c);
     }
+}
+
+} // namespace
+
+void check_initializer_expr(fe_expr init, fe_type target)
+{
+    if (!init || !target)
+        return;
+    // the statement expressions of an initializer: their statements are
+    // walked as a body's
+    std::vector<fe_stmt> nested;
+    std::vector<fe_stmt> *outer = nested_statements;
+    nested_statements = &nested;
+    check_expression_tree(init, target);
+    nested_statements = outer;
+    for (fe_stmt s : nested)
+        walk_statements(s, nullptr);
+}
+
+void check_body_expressions(fe_stmt body, fe_decl routine)
+{
+    if (!body)
+        return;
+    fe_type return_type = routine ? fe_routine_return_type(routine) : nullptr;
+    bool has_return_type = return_type && fe_kind_of(fe_skip_typerefs(return_type)) != tk_void;
+    walk_statements(body, has_return_type ? return_type : nullptr);
     // the function's trees are checked: their kept preorders are done with
     forget_expression_preorders();
 }

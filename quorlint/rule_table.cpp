@@ -936,7 +936,7 @@ const char *const rule_identifier_table[RULE_ID_TEXT_COUNT] = {
      "Function declared with an empty parameter list: write void when it takes no parameters.",\
      "identifier name", "Functions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {214, "QVR_160_60", 0, 0, 0, RULE_SEVERITY_ERROR, rule_empty_text, rule_empty_text, nullptr,\
-     "Call of '%name%' passes a number of arguments different from its parameters.",\
+     "Call passes a number of arguments different from the called function's parameters.",\
      "identifier name", "Functions", nullptr, rule_empty_text, rule_empty_text, 4},\
     {215, "QVR_160_70", 0, 0, 0, RULE_SEVERITY_WARNING, rule_empty_text, rule_empty_text, nullptr,\
      "Pointer parameter '%name%' is never used to modify its target: make it point to const.",\

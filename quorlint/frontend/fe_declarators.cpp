@@ -364,7 +364,11 @@ int quick_specifiers_name_type(const char *b, size_t n, size_t i, size_t name_at
                 return -1;
             return b[i + 1] == '=' ? 1 : 0;
         }
-        return c == ',' || c == ';' || c == '[' ? 0 : 1;
+        // a name before brackets: an earlier declarator, or a type name
+        // whose brackets stand before the declarator's name (read below)
+        if (c == '[')
+            return -1;
+        return c == ',' || c == ';' ? 0 : 1;
     }
     return 1;
 }
@@ -436,7 +440,24 @@ bool specifiers_name_type(SourceLocation begin, SourceLocation name)
         if (k == tok::identifier) {
             Token n;
             lex.LexFromRawLexer(n);
-            if (n.isOneOf(tok::comma, tok::semi, tok::equal, tok::l_square, tok::colon))
+            // "T[2] x": brackets written before the declarator's name follow
+            // a type name; "a[2], b": an earlier declarator's
+            int brackets = 0;
+            for (; n.is(tok::l_square) && steps < 4096; ++steps) {
+                int open = 0;
+                do {
+                    if (n.is(tok::l_square))
+                        ++open;
+                    else if (n.is(tok::r_square))
+                        --open;
+                    if (lex.LexFromRawLexer(n) && n.is(tok::eof))
+                        return false;
+                } while (open > 0 && !n.is(tok::eof) && ++steps < 4096);
+                ++brackets;
+            }
+            if (brackets > 0)
+                return n.is(tok::raw_identifier) && raw_kind(n) == tok::identifier;
+            if (n.isOneOf(tok::comma, tok::semi, tok::equal, tok::colon))
                 return false;
             return true;
         }
@@ -767,6 +788,34 @@ bool written_brace(SourceLocation loc)
     return !invalid && c && *c == '{';
 }
 
+// The '=' of the innermost designation (of the initializer's lists as
+// written) whose range holds loc: a list Clang made for a designator
+// such as "[1].s[1][0].i1 = 3" starts there. Invalid when none holds it.
+SourceLocation designation_equal_at(const InitListExpr *top, SourceLocation loc)
+{
+    SourceLocation found, found_begin;
+    if (!top || loc.isInvalid())
+        return found;
+    std::vector<const InitListExpr *> work{top->isSemanticForm() && top->getSyntacticForm() ? top->getSyntacticForm()
+                                                                                              : top};
+    for (size_t steps = 0; !work.empty() && steps < 10000000; ++steps) {
+        const InitListExpr *list = work.back();
+        work.pop_back();
+        for (const Expr *e : list->inits()) {
+            const auto *d = dyn_cast_or_null<DesignatedInitExpr>(e);
+            const Expr *value = d ? d->getInit() : e;
+            if (d && d->getEqualOrColonLoc().isValid() && !before(loc, d->getBeginLoc()) &&
+                !before(d->getEndLoc(), loc) && (found.isInvalid() || before(found_begin, d->getBeginLoc()))) {
+                found = d->getEqualOrColonLoc();
+                found_begin = d->getBeginLoc();
+            }
+            if (const auto *sub = dyn_cast_or_null<InitListExpr>(value))
+                work.push_back(sub->isSemanticForm() && sub->getSyntacticForm() ? sub->getSyntacticForm() : sub);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 bool fe_declarator_describe(const fe_decl_t *h, fe_declarator_info &out)
@@ -865,6 +914,15 @@ const fe_decl_t *fe_decl_earlier(const fe_decl_t *h)
             if (g && g != f && !g->isInvalidDecl() && before(g->getLocation(), f->getLocation()))
                 found = g->getMostRecentDecl() != f ? g->getMostRecentDecl() : g;
         }
+        // a C function declared in a block (also implicitly, by a call) is
+        // found among the block-scope external names
+        ASTContext *ctx = fe_ast_context();
+        if (!found && ctx && !ctx->getLangOpts().CPlusPlus)
+            for (const NamedDecl *n : ctx->getExternCContextDecl()->lookup(f->getDeclName())) {
+                const auto *g = dyn_cast<FunctionDecl>(n);
+                if (g && g != f && !g->isInvalidDecl() && before(g->getLocation(), f->getLocation()))
+                    found = g;
+            }
         return handle(found);
     }
     return nullptr;
@@ -1195,6 +1253,10 @@ void fe_initializer_arrays(const fe_decl_t *h, const fe_expr_t *init, std::vecto
                 a.error = error || list->containsErrors();
                 SourceLocation first = list->getNumInits() > 0 && list->getInit(0) ? list->getInit(0)->getBeginLoc()
                                                                                    : list->getBeginLoc();
+                // a first element no value sets (a designator skipped it):
+                // the '=' of the designation that reached into the list
+                if (a.braces_elided && first.isInvalid())
+                    first = designation_equal_at(top, list->getBeginLoc());
                 a.at = fe_position_of(a.braces_elided || list->getLBraceLoc().isInvalid() ? first
                                                                                          : list->getLBraceLoc());
                 out.push_back(a);

@@ -471,3 +471,41 @@ const fe_dropped_parts &fe_body_dropped_parts(fe_decl routine)
     walk_body(from, to, facts, parts);
     return parts;
 }
+
+std::vector<size_t> fe_dropped_switch_labels(fe_stmt h)
+{
+    std::vector<size_t> out;
+    const auto *c = dyn_cast_or_null<CompoundStmt>(stmt(h));
+    if (!c || !unit_has_errors() || c->getLBracLoc().isInvalid() || c->getRBracLoc().isInvalid())
+        return out;
+    // the "case" and "default" keywords of the compound's own level in the
+    // tokens between the statements Clang kept (inside a nested compound
+    // statement or brackets they are another level's)
+    const uint32_t count = uint32_t(fe_st->tokens.size());
+    auto labels_in = [&](uint32_t from, uint32_t to, size_t index) {
+        int depth = 0;
+        for (uint32_t i = from; i < to && i < count; ++i) {
+            const auto k = tok::TokenKind(fe_st->tokens[i].kind);
+            if (k == tok::l_paren || k == tok::l_brace || k == tok::l_square)
+                ++depth;
+            else if (k == tok::r_paren || k == tok::r_brace || k == tok::r_square)
+                depth = std::max(0, depth - 1);
+            else if ((k == tok::kw_case || k == tok::kw_default) && depth == 0)
+                out.push_back(index);
+        }
+    };
+    uint32_t from = token_after(0, c->getLBracLoc());
+    size_t index = 0;
+    for (const Stmt *child : c->body()) {
+        if (!child || child->getBeginLoc().isInvalid() || child->getEndLoc().isInvalid()) {
+            ++index;
+            continue;
+        }
+        uint32_t begin = token_at(from, child->getBeginLoc());
+        labels_in(from, begin, index);
+        from = std::max(begin, token_after(begin, child->getEndLoc()));
+        ++index;
+    }
+    labels_in(from, std::max(from, token_at(from, c->getRBracLoc())), index);
+    return out;
+}

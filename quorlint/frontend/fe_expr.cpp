@@ -762,6 +762,12 @@ fe_expr_list fe_expr_operand_list(fe_expr h)
     return out;
 }
 
+const fe_stmt_t *fe_statement_expression_body(fe_expr h)
+{
+    const auto *s = dyn_cast_or_null<StmtExpr>(ex(h));
+    return s ? reinterpret_cast<const fe_stmt_t *>(s->getSubStmt()) : nullptr;
+}
+
 std::vector<fe_expr> fe_expr_operands(fe_expr h)
 {
     fe_expr_list l = fe_expr_operand_list(h);

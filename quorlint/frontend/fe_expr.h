@@ -173,3 +173,6 @@ bool fe_expr_is_nullptr_literal(fe_expr e);
 // the few operands most nodes have.
 using fe_expr_list = fe_small_list<fe_expr>;
 fe_expr_list fe_expr_operand_list(fe_expr e);
+// The compound statement of a GNU statement expression ("({ ... })"), which
+// is none of its operands; null for any other node.
+const fe_stmt_t *fe_statement_expression_body(fe_expr e);

@@ -43,6 +43,50 @@ bool next_token(SourceLocation loc, Token *out)
     return true;
 }
 
+// The ':' of a label whose statement Clang dropped for its error: it puts
+// an empty statement in its place, without a position after a case or
+// default label, at the ':' after a label name. Invalid for any other
+// statement (x is the label, or that empty statement itself).
+SourceLocation dropped_statement_colon(const Stmt *x)
+{
+    if (const auto *c = dyn_cast_or_null<SwitchCase>(x)) {
+        const Stmt *sub = c->getSubStmt();
+        return isa_and_nonnull<NullStmt>(sub) && sub->getBeginLoc().isInvalid() ? c->getColonLoc() : SourceLocation();
+    }
+    const auto *n = dyn_cast_or_null<NullStmt>(x);
+    if (!n || n->getSemiLoc().isInvalid() || !n->getSemiLoc().isFileID())
+        return SourceLocation();
+    bool invalid = false;
+    const char *c = fe_st->sm->getCharacterData(n->getSemiLoc(), &invalid);
+    return !invalid && c && *c == ':' ? n->getSemiLoc() : SourceLocation();
+}
+
+// The ';' that ends the statement written after a label's ':' when Clang
+// dropped it: the first one outside brackets, up to a bounded count of
+// tokens; an invalid location when there is none.
+SourceLocation dropped_statement_end(const Stmt *x)
+{
+    SourceLocation at = dropped_statement_colon(x);
+    if (at.isInvalid())
+        return SourceLocation();
+    Token t;
+    int depth = 0;
+    for (int steps = 0; steps < 100000 && next_token(at, &t); ++steps) {
+        if (t.isOneOf(tok::l_paren, tok::l_square, tok::l_brace)) {
+            ++depth;
+        } else if (t.isOneOf(tok::r_paren, tok::r_square, tok::r_brace)) {
+            if (--depth < 0)
+                break;
+        } else if (t.is(tok::semi) && depth == 0) {
+            return t.getLocation();
+        } else if (t.is(tok::eof)) {
+            break;
+        }
+        at = t.getLocation();
+    }
+    return SourceLocation();
+}
+
 } // namespace
 
 fe_stmt fe_stmt_then(fe_stmt s)
@@ -147,6 +191,12 @@ source_position fe_stmt_last_token_position(fe_stmt s)
     const Stmt *x = stmt(s);
     if (!x || !fe_st || !fe_st->sm)
         return source_position{};
+    // a statement Clang dropped for its error, after a label: the ';'
+    // written after the label
+    if (dropped_statement_colon(x).isValid()) {
+        SourceLocation semi = dropped_statement_end(x);
+        return semi.isValid() ? fe_position_of(semi) : source_position{};
+    }
     SourceLocation end = fe_end_loc(x);
     if (end.isInvalid())
         return source_position{};

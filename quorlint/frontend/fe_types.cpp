@@ -730,8 +730,10 @@ std::vector<fe_stmt> fe_stmt_children(fe_stmt s)
 
 bool fe_routine_has_earlier_declaration(fe_decl d)
 {
+    // also a redeclaration the front end rejected (a conflicting type or
+    // linkage), which it leaves unlinked to the earlier declaration
     const auto *f = dyn_cast_or_null<FunctionDecl>(decl(d));
-    return f && f->getPreviousDecl() != nullptr;
+    return f && fe_decl_earlier(d) != nullptr;
 }
 
 bool fe_routine_is_defined(fe_decl d)

@@ -473,6 +473,12 @@ struct fe_dropped_parts {
     std::vector<fe_dropped_call> calls;
 };
 const fe_dropped_parts &fe_body_dropped_parts(fe_decl routine);
+// The case and default labels Clang dropped for their errors (a value that
+// names an undeclared identifier) from a compound statement: for each, the
+// index of the statement it stood before among the statements the compound
+// kept (their count for a label after the last). Empty when the unit had no
+// error.
+std::vector<size_t> fe_dropped_switch_labels(fe_stmt compound);
 
 // A routine's number of parameters and its parameter at index i (null past
 // the last), for a caller that reads them one by one without a list.

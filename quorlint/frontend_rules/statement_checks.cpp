@@ -172,6 +172,11 @@ fe_stmt clause_end(fe_stmt last)
             next = items.empty() ? nullptr : items.back();
         } else if (k == fe_sk_label || is_switch_label(k)) {
             next = fe_label_substatement(last);
+            // a statement Clang dropped for its error after a case or default
+            // label: the label stands for it (its last token is the dropped
+            // statement's)
+            if (next && fe_stmt_kind_of(next) == fe_sk_null && fe_stmt_position(next).sequence == 0)
+                break;
         }
         if (!next)
             break;
@@ -185,7 +190,7 @@ void fall_through(const label_entry &l, fe_stmt parent_stmt, const std::vector<f
     fe_stmt sub = fe_label_substatement(l.label);
     if (!sub || is_switch_label(fe_stmt_kind_of(sub)))
         return;   // an empty clause: the next label follows at once
-    fe_stmt last = sub;
+    fe_stmt last = l.label;
     if (parent_stmt && fe_stmt_kind_of(parent_stmt) == fe_sk_compound)
         for (size_t i = size_t(l.index) + 1; i < items.size() && !is_switch_label(fe_stmt_kind_of(items[i])); ++i)
             last = items[i];
@@ -244,14 +249,22 @@ void switch_end(const context &sw)
     if (!body || fe_stmt_kind_of(body) != fe_sk_compound)
         return;
     std::vector<fe_stmt> items = fe_stmt_children(body);
-    if (items.empty()) {
+    // the labels Clang dropped for their errors still open their clauses
+    std::vector<size_t> dropped = fe_dropped_switch_labels(body);
+    if (items.empty() && dropped.empty()) {
         report_at_statement(QVR_150_51, s);
         return;
     }
-    if (!is_switch_label(fe_stmt_kind_of(items.front())))
+    if (!items.empty() && !is_switch_label(fe_stmt_kind_of(items.front())) && (dropped.empty() || dropped.front() != 0))
         report_at_statement(QVR_150_00, items.front());
     // consecutive labels nest: each label of the list opens one clause
+    // (a dropped label before a label Clang kept, or before another dropped
+    // one, opens no clause of its own)
     int clauses = 0;
+    for (size_t i = 0; i < dropped.size(); ++i)
+        if ((i + 1 == dropped.size() || dropped[i + 1] != dropped[i]) &&
+            (dropped[i] >= items.size() || !is_switch_label(fe_stmt_kind_of(items[dropped[i]]))))
+            ++clauses;
     for (fe_stmt i : items)
         if (is_switch_label(fe_stmt_kind_of(i)))
             ++clauses;
