@@ -244,8 +244,10 @@ TEST(CompileVerdicts, StubGroupsBeyondTheCapacity)
         EXPECT_EQ(r.status, beyond ? 3 : 0) << r.messages;
         EXPECT_EQ(has(r.messages, "-W-NBAPPMUET,"), beyond) << r.messages;
         EXPECT_TRUE(has(r.program, "_S_f_ret[1] = 6;")) << r.program;
-        EXPECT_FALSE(has(r.program, "_S_f_ret[2]")) << r.program;
-        EXPECT_FALSE(has(r.program, "_S_f_a_in[2]")) << r.program;
+        // Only the declarations name the dimension 2.
+        EXPECT_EQ(count_of(r.program, "_S_f_ret[2]"), 1) << r.program;
+        EXPECT_EQ(count_of(r.program, "_S_f_a_in[2]"), 1) << r.program;
+        EXPECT_TRUE(has(r.program, "int _S_f_ret[2];")) << r.program;
         ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
         EXPECT_TRUE(has(r.trace, beyond ? "[3,3] PASS" : "[2,2] PASS")) << r.trace;
         if (!beyond) {
