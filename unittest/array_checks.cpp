@@ -23,6 +23,7 @@
 #include "value_tables.h"
 #include "var_text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -105,6 +106,58 @@ bound_value evaluate_bound(const std::string &text, int32_t language, int32_t di
         b.text = op.text;
     }
     return b;
+}
+
+// The number of elements of the array an element access opens (the text
+// up to its '['), 0 when it is not known as a decimal dimension.
+int64_t declared_length(const std::string &access)
+{
+    if (access.empty() || access.back() != '[')
+        return 0;
+    expr_node *node = analyse_value(access.substr(0, access.size() - 1));
+    const type_node *type = node ? ut_writers().expr_type(node, 1) : nullptr;
+    int64_t length = 0;
+    if (type) {
+        scenario_type_class cls = CLASS_UNKNOWN;
+        std::string text, suffix;
+        decl_type_text(type, cls, text, suffix);
+        length = decl_suffix_size(suffix);
+    }
+    decl_free_expr(&node);
+    return length;
+}
+
+// Each constant index of an element access lies within its declared
+// array; else the error INDICEINC with the access, and false.
+bool constant_indexes_within(const std::string &access, int32_t language, int32_t dialect)
+{
+    int32_t depth = 0;
+    std::vector<size_t> opened;
+    for (size_t i = 0; i < access.size(); ++i) {
+        const char ch = access[i];
+        if (ch == '\'' || ch == '"') {
+            const size_t close = access.find(ch, i + 1);
+            if (close == std::string::npos)
+                return true;
+            i = close;
+        } else if (ch == '[') {
+            opened.push_back(i);
+            ++depth;
+        } else if (ch == ']' && depth > 0) {
+            const size_t open = opened.back();
+            opened.pop_back();
+            --depth;
+            const bound_value index = evaluate_bound(access.substr(open + 1, i - open - 1), language, dialect);
+            if (index.kind != INTEGER_CST)
+                continue;
+            const int64_t length = declared_length(access.substr(0, open + 1));
+            if (length > 0 && (index.value < 0 || index.value >= length)) {
+                emit_error_c("INDICEINC", access.c_str());
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 operand integer_operand(int64_t value)
@@ -291,6 +344,11 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
     };
     if (!part || !part->range) {
         count = 1;
+        if (ok && language == LANG_CPP && !constant_indexes_within(prefix + (part ? part->name : std::string()),
+                                                                   language, dialect)) {
+            remove_loop_names();
+            return 0;
+        }
         const int32_t checked = ok ? gen_value_check(prefix + (part ? part->name : std::string()), copy, number,
                                                      index_text, language, dialect, range_flag, tables)
                                    : 0;
@@ -363,6 +421,16 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
         emit_error_c("TAITABINC", (part->name + "..]").c_str());
         remove_loop_names();
         return 0;
+    }
+    // Constant bounds outside the declared array would have the program
+    // read and write beyond it: the statement's dimension is refused.
+    if (constant_bounds && !character && language == LANG_CPP) {
+        const int64_t length = declared_length(prefix + part->name);
+        if (length > 0 && (std::min(first, last) < 0 || std::max(first, last) >= length)) {
+            emit_error_c("INDICEINC", (prefix + part->name + low.text + ".." + high.text + "]").c_str());
+            remove_loop_names();
+            return 0;
+        }
     }
     const bool downward = last < first;
     int64_t total = 0;

@@ -56,6 +56,21 @@ std::string normalised_string(const std::string &value)
     return text;
 }
 
+// Whether the checked expression is a character pointer (not an array): a
+// string value is then assigned to it, never copied to where it points.
+bool string_pointer(const std::string &variable)
+{
+    expr_node *node = analyse_value(variable);
+    const type_node *type = node ? ut_writers().expr_type(node, 1) : nullptr;
+    scenario_type_class cls = CLASS_UNKNOWN;
+    if (type) {
+        std::string text, suffix;
+        decl_type_text(type, cls, text, suffix);
+    }
+    decl_free_expr(&node);
+    return cls == CLASS_STRING_PTR;
+}
+
 // The language of a statement's values: what the record was parsed for.
 int32_t language_of_record(const var_statement &) { return ut_lib().variables.statement_language; }
 
@@ -225,6 +240,8 @@ void gen_scalar_value_calls(const std::string &variable, const std::string &init
                 emit_warning_c("POINOINIT", variable.c_str());
             else
                 line = variable + " = (" + o.type_text + ")(" + init_value + ");";
+        } else if (o.type_kind == CHAINE && string_pointer(variable)) {
+            line = variable + " = (char *)(" + normalised_string(init_value) + ");";
         } else if (o.type_kind == CHAINE) {
             line = "orlim_run.INI_STR_CPP((char *)(" + variable + (init_print ? "), 1, " : "), 0, ") + b +
                    " , orlim_run.CONCAT_STR_CPP(" + normalised_string(init_value) + ",(char *)0));";

@@ -481,8 +481,24 @@ int32_t stub_call_values(const char *value_text, const stub_param *record, stub_
     int32_t call = 0;
     while (!str_trimmed(rest).empty()) {
         ++call;
-        if (call > record->capacity)
+        // A call beyond an integer capacity has no slot of its own (the
+        // stub hands it the last one): its values are read but not written.
+        const bool beyond = call > record->capacity;
+        if (beyond)
             emit_warning_c("NBAPPMUET", record->stub_name);
+        struct dropped_values {
+            stub_value *head = nullptr, *tail = nullptr;
+            ~dropped_values()
+            {
+                for (stub_value *v = head; v;) {
+                    stub_value *next = v->next;
+                    mem_free(v);
+                    v = next;
+                }
+            }
+        } dropped;
+        const bool written = !beyond || record->capacity <= 0;
+        stub_value **group_head = written ? head : &dropped.head, **group_tail = written ? tail : &dropped.tail;
         std::string group, values, after;
         next_item(rest, group, rest);
         bool closed = false;
@@ -526,7 +542,8 @@ int32_t stub_call_values(const char *value_text, const stub_param *record, stub_
                     pending = true;
                     break;
                 case STUB_MODE_OUT:
-                    stub_value_append((name + "_out").c_str(), value.c_str(), nullptr, call, 0, head, tail, store);
+                    stub_value_append((name + "_out").c_str(), value.c_str(), nullptr, call, 0, group_head, group_tail,
+                                      store);
                     break;
                 case STUB_MODE_INOUT: {
                     std::string in, out;
@@ -534,14 +551,16 @@ int32_t stub_call_values(const char *value_text, const stub_param *record, stub_
                         emit_warning_c("VALOMIPAR", parameter.c_str());
                         return 0;
                     }
-                    stub_value_append((name + "_in").c_str(), nullptr, in.c_str(), call, 0, head, tail, store);
-                    stub_value_append((name + "_out").c_str(), out.c_str(), nullptr, call, 0, head, tail, store);
+                    stub_value_append((name + "_in").c_str(), nullptr, in.c_str(), call, 0, group_head, group_tail,
+                                      store);
+                    stub_value_append((name + "_out").c_str(), out.c_str(), nullptr, call, 0, group_head, group_tail,
+                                      store);
                     break;
                 }
                 default:
                     if (array_element(name + "_in"))
-                        stub_value_append((name + "_in").c_str(), nullptr, value.c_str(), call, 0, head, tail,
-                                          store);
+                        stub_value_append((name + "_in").c_str(), nullptr, value.c_str(), call, 0, group_head,
+                                          group_tail, store);
                     break;
                 }
             }
@@ -555,7 +574,8 @@ int32_t stub_call_values(const char *value_text, const stub_param *record, stub_
             return 0;
         }
         if (!after.empty())
-            stub_value_append((prefix + "ret").c_str(), after.c_str(), after.c_str(), call, 0, head, tail, store);
+            stub_value_append((prefix + "ret").c_str(), after.c_str(), after.c_str(), call, 0, group_head, group_tail,
+                              store);
     }
     stub_value_append((prefix + "indice").c_str(), "0", std::to_string(call).c_str(), 0, 0, head, tail, store);
     return 1;

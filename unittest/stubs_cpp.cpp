@@ -148,6 +148,54 @@ int32_t mode_of_word(int32_t word)
     }
 }
 
+// Takes the no-check words (_nocheck, _NOCHECK) out of a parameter's type:
+// the analyser reads them as qualifiers, but its mode lookup knows only the
+// eight mode words, and the generated signature must not carry them.
+void nocheck_words_remove(type_node *type)
+{
+    for (int32_t guard = 0; type && guard < 100000; ++guard) {
+        if (type->next_spec)
+            nocheck_words_remove(type->next_spec);
+        if (type->kind == TYPE_QUALIFIED) {
+            qual_payload *q = CPP_qual_of(type);
+            for (int i = 8; i < 10 && q && q->name; ++i)
+                if (CPP_param_mode_words[i] && std::strcmp(q->name, CPP_param_mode_words[i]) == 0)
+                    q->name = nullptr;
+            type = q ? q->type : nullptr;
+        } else if (type->kind == TYPE_POINTER) {
+            type = type->payload ? CPP_ptr_of(type)->pointee : nullptr;
+        } else if (type->kind == TYPE_ARRAY) {
+            type = type->payload ? CPP_array_of(type)->element : nullptr;
+        } else if (type->kind == TYPE_REFERENCE) {
+            type = type->payload ? CPP_ref_of(type)->referenced : nullptr;
+        } else {
+            break;
+        }
+    }
+}
+
+// The mode word of a parameter's type, taken out (8 for none): the
+// analyser's lookup, then the qualifiers under one that held a no-check
+// word only.
+int32_t mode_word_take(type_node *type)
+{
+    const int32_t found = CPP_param_mode(type, 1);
+    if (found != 8)
+        return found;
+    for (int32_t guard = 0; type && type->kind == TYPE_QUALIFIED && guard < 100000; ++guard) {
+        qual_payload *q = CPP_qual_of(type);
+        if (!q)
+            break;
+        for (int i = 0; i < 8 && q->name; ++i)
+            if (CPP_param_mode_words[i] && std::strcmp(q->name, CPP_param_mode_words[i]) == 0) {
+                q->name = nullptr;
+                return i;
+            }
+        type = q->type;
+    }
+    return 8;
+}
+
 struct stub_function {
     symbol_rec *symbol = nullptr;
     const type_node *owner_class = nullptr;   // the class whose member it is
@@ -302,7 +350,8 @@ void stub_declare_parameters(stub_function &f)
             p.void_only = true;
             p.mode = STUB_MODE_NO;
         } else {
-            p.mode = mode_of_word(CPP_param_mode(p.declared, 1));
+            nocheck_words_remove(p.declared);
+            p.mode = mode_of_word(mode_word_take(p.declared));
         }
         if (!p.ellipsis && !p.void_only) {
             p.signature = p.mode == STUB_MODE_NO ? p.declared : stub_parameter_type(p.declared, p.mode);

@@ -112,6 +112,14 @@ const kept_trace *kept_take(const std::string &element, const value_options &o, 
     return &k;
 }
 
+// "NIL" or "NONIL" when the text is one of these words (in any case), else
+// empty.
+std::string pointer_word(const std::string &text)
+{
+    const std::string upper = text_upper(str_trimmed(text));
+    return upper == "NIL" || upper == "NONIL" ? upper : std::string();
+}
+
 // value_trace_text, or its result known beforehand: the value becomes the
 // traced text and the trace gets its part.
 int32_t trace_value(const std::string *known, int32_t given, std::string &value, int32_t language,
@@ -489,6 +497,16 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
                 return 0;
             }
         }
+    }
+    // NIL and NONIL as the script wrote them: the preprocessor has made
+    // them the run time's addresses, and NONIL is no value to assign.
+    if (analysed && (o.type_kind == POINTEUR || o.type_kind == PTR_CHAINE)) {
+        const std::string init_word = pointer_word(statement.options.init_written);
+        if (!init.empty() && !init_word.empty())
+            init = init_word;
+        const std::string ev_word = pointer_word(statement.options.ev_written);
+        if (!ev_word.empty() && !o.ev_in && !o.min_given && !o.max_given && !o.delta_kind)
+            low = high = ev_word;
     }
     ut_writers().scalar_value_calls(variable, init, low, low_runtime, high, high_runtime, o, number, index_text,
                                     init_print, low_runtime || high_runtime ? 1 : 0);

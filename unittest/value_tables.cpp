@@ -85,13 +85,6 @@ int32_t convert_script_value(std::string &value, int32_t language, int32_t case_
     return 1;
 }
 
-// The type kind of an analysed value, INCONNU when it has no type.
-type_kind analysed_kind(expr_node *node)
-{
-    const type_node *type = ut_writers().expr_type(node, 0);
-    return type ? ut_writers().type_kind_of(type) : INCONNU;
-}
-
 // Analysed languages: preprocessed, analysed, image and kind check.
 int32_t analysed_value(std::string &value, int32_t kind)
 {
@@ -101,10 +94,20 @@ int32_t analysed_value(std::string &value, int32_t kind)
     expr_node *node = analyse_value(pre);
     if (!node)
         return 0;
-    value = expr_image(node);
+    const std::string image = expr_image(node);
     // A brace list stands for a whole array or structure: no scalar kind.
-    if (str_trimmed(value).compare(0, 1, "{") != 0)
-        check_kind_compatible(analysed_kind(node), kind, value.c_str());
+    const bool list = str_trimmed(image).compare(0, 1, "{") == 0;
+    // The analyser keeps a tree for a value it could not read (an operator
+    // without its operand, an operation on operands it refuses): such a tree
+    // has no image or no type, and no check can be written with it.
+    const type_node *type = list ? nullptr : ut_writers().expr_type(node, 0);
+    if (str_trimmed(image).empty() || (!list && !type)) {
+        decl_free_expr(&node);
+        return 0;
+    }
+    value = image;
+    if (!list)
+        check_kind_compatible(ut_writers().type_kind_of(type), kind, value.c_str());
     decl_free_expr(&node);
     return 1;
 }
@@ -126,6 +129,40 @@ int32_t list_inside(const std::string &list, int32_t language, std::string &insi
         return 0;
     inside = str_trimmed(t.substr(1, t.size() - 2));
     return 1;
+}
+
+// The value of an analysed integer or real constant; false when the text
+// is no such constant (reals are read from their image).
+bool constant_value_known(const std::string &text, double &value)
+{
+    std::string pre;
+    expr_node *node = prepro_value(text, pre) && !pre.empty() ? analyse_value(pre) : nullptr;
+    if (!node)
+        return false;
+    const operand_kind kind = type_operand_kind(node);
+    bool known = false;
+    if (kind == INTEGER_CST) {
+        int32_t v = 0;
+        decl_ops().eval_const_expr(node, &v);
+        value = v;
+        known = true;
+    } else if (kind == REAL_CST) {
+        const std::string image = expr_image(node);
+        char *end = nullptr;
+        value = strtod(image.c_str(), &end);
+        known = end && end != image.c_str() && str_trimmed(end).empty();
+    }
+    decl_free_expr(&node);
+    return known;
+}
+
+// Whether a loop from first to last by step runs: a rising range needs a
+// positive step, a falling one a negative step, equal bounds a step that is
+// not zero.
+bool step_fits_range(double first, double last, double step)
+{
+    const int direction = last > first ? 1 : last < first ? -1 : 0;
+    return !((direction > 0 && step <= 0) || (direction < 0 && step >= 0) || (direction == 0 && step == 0));
 }
 
 int32_t take_loop_level()
@@ -393,6 +430,15 @@ int32_t init_from_loop_prepare(std::string &init, int32_t from_kind, int32_t lan
             third_known = true;
         }
         decl_free_expr(&node);
+        // Constant bounds and step whose loop would run no time: the
+        // element and its checks would never run (a step 0 is refused
+        // where the count of values is written).
+        if (from_kind == 0) {
+            double first = 0, last = 0, step = 0;
+            if (constant_value_known(a, first) && constant_value_known(b, last) && constant_value_known(c, step) &&
+                step != 0 && !step_fits_range(first, last, step))
+                emit_error_c("INCREMENT", c.c_str());
+        }
     } else {
         operand first, second;
         if (!analyse_expression(a.c_str(), first, language, case_mode, 0, kind, size) ||

@@ -341,6 +341,7 @@ int32_t var_option_init(const char *, value_options &o, int32_t language, const 
         return 0;
     }
     o.init_in = 0;
+    o.init_written.clear();
     const std::string v = value ? value : "";
     const std::string t = str_trimmed(v);
     if (t.empty()) {
@@ -349,6 +350,7 @@ int32_t var_option_init(const char *, value_options &o, int32_t language, const 
     }
     if (starts_with(t, "==")) {
         o.init_text = str_trimmed(t.substr(2));
+        o.init_written = o.init_text;
         o.init_given = 1;
         o.init_keep = 1;
         preprocess_value(o.init_text, language);
@@ -356,6 +358,7 @@ int32_t var_option_init(const char *, value_options &o, int32_t language, const 
     }
     if (t[0] == '=') {
         o.init_text = str_trimmed(t.substr(1));
+        o.init_written = o.init_text;
         o.init_given = 1;
         o.init_keep = 0;
         if (o.init_text.empty()) {
@@ -368,6 +371,7 @@ int32_t var_option_init(const char *, value_options &o, int32_t language, const 
     const std::string upper = text_upper(t);
     if (const size_t word = list_word_at(upper)) {
         o.init_text = t.substr(word);
+        o.init_written = str_trimmed(o.init_text);
         o.init_given = 1;
         o.init_in = 1;
         o.init_keep = 0;
@@ -389,6 +393,7 @@ int32_t var_option_init(const char *, value_options &o, int32_t language, const 
         if (!link_form(t, link, list))
             return 0;
         o.init_text = list;
+        o.init_written = str_trimmed(list);
         preprocess_value(o.init_text, language);
         const int32_t ok = var_init_link_list("", o, language);
         if (ok)
@@ -452,6 +457,7 @@ int32_t var_option_ev(const char *, value_options &o, int32_t language, const ch
         emit_error_c("EGALABSEN", word);
         return 0;
     }
+    o.ev_written.clear();
     if (starts_with(t, "==")) {
         o.ev_text = t.substr(2);
         o.ev_same = 1;
@@ -476,6 +482,7 @@ int32_t var_option_ev(const char *, value_options &o, int32_t language, const ch
     }
     if (t[0] == '=') {
         o.ev_text = str_trimmed(t.substr(1));
+        o.ev_written = o.ev_text;
         o.ev_same = 0;
         o.ev_given = 1;
         if (o.ev_text.empty()) {
@@ -721,6 +728,30 @@ int32_t var_check_options(value_options &o, const char *variable)
     return result;
 }
 
+namespace {
+
+// A pointer cannot be initialised with NONIL (any non-null address): an
+// INIT IN list of a pointer that names it, as the script wrote it, is
+// refused.
+bool pointer_list_sound(const value_options &o, int32_t language)
+{
+    if (!language_analysed(language) || !o.init_in || (o.type_kind != POINTEUR && o.type_kind != FUNCPOINTEUR) ||
+        o.init_written.size() < 2)
+        return true;
+    std::vector<std::string> items;
+    text_split_elements(o.init_written.substr(1, o.init_written.size() - 2), items, language);
+    for (const std::string &item : items) {
+        const std::string upper = text_upper(item);
+        if (upper == "NONIL" || upper == "NONILFUNC") {
+            emit_error_c("POINTINIT", "INIT");
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int32_t var_resolve_type(var_statement &r, const char *variable, int32_t language)
 {
     value_options &o = r.options;
@@ -785,7 +816,7 @@ int32_t var_resolve_type(var_statement &r, const char *variable, int32_t languag
         }
         decl_free_expr(&node);
     }
-    const int32_t options_ok = var_check_options(o, n.c_str());
+    const int32_t options_ok = var_check_options(o, n.c_str()) && pointer_list_sound(o, language);
     if (n.empty())
         emit_error_c("NOMVARINC", "");
     return !n.empty() && resolved && options_ok ? 1 : 0;

@@ -74,6 +74,11 @@ struct value_options {
     uint64_t aux_word_2 = 0;
     int32_t bracket_counts[2] = {0, 0};
     int32_t not_assignable = 0;
+    // The INIT and EV texts as the script wrote them, before the analysed
+    // languages preprocess them: the pointer words NIL and NONIL are looked
+    // for there, since the run time's header makes them macros.
+    std::string init_written;
+    std::string ev_written;
 };
 
 // One VAR statement being compiled; the caller owns and clears it.

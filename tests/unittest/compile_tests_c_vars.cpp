@@ -408,11 +408,12 @@ TEST(CompileCVars, ValueNamesOfTheScriptAndMessagesByField)
                                    "STRUCTURE q, INIT==, EV== 3\n"
                                    "VAR x, INIT=\"a\", EV=1\n"
                                    "VAR x, INIT=1, EV=\"b\"\n";
+    // A value naming the removed va has no type: its check and its record
+    // are left out (the analyser said why), the numbers run on.
     const std::vector<std::string> expected = {
-        "V7 q.quot RA=FORM=CD32,INIT=? , VA=5,",  "V8 q.rem RA=FORM=CD32,INIT=? , VA=va,",
-        "V10 x RA=FORM=CD32, INIT=1, VA=va,",     "V12 q.quot RA=FORM=ND32,INIT=? , VA=? 3,",
-        "V13 q.rem RA=FORM=ND32,INIT=? , VA=? 3,", "V15 x RA=FORM=CD32, INIT=\"a\", VA=1,",
-        "V16 x RA=FORM=CD32, INIT=1, VA=\"b\","};
+        "V7 q.quot RA=FORM=CD32,INIT=? , VA=5,", "V10 q.quot RA=FORM=ND32,INIT=? , VA=? 3,",
+        "V11 q.rem RA=FORM=ND32,INIT=? , VA=? 3,", "V13 x RA=FORM=CD32, INIT=\"a\", VA=1,",
+        "V14 x RA=FORM=CD32, INIT=1, VA=\"b\","};
     for (const bool c_build : {true, false}) {
         SCOPED_TRACE(c_build ? "C build" : "C++ build");
         temp_dir dir;
@@ -432,11 +433,11 @@ TEST(CompileCVars, ValueNamesOfTheScriptAndMessagesByField)
         const std::string program = unfolded(r.program);
         const std::string as_int = c_build ? "(xvu_integer)((int)" : "(long)((int)";
         EXPECT_TRUE(has(program, "(q.quot),0+7,10," + std::string(c_build ? "" : " ") + as_int + "5)")) << program;
-        EXPECT_TRUE(has(program, "(q.rem),0+8,10," + std::string(c_build ? "" : " ") + as_int + "va)")) << program;
-        // The first field's check removed va: the second field's check and
-        // record do not know it, nor does the next statement.
-        EXPECT_EQ(count_of(r.messages, "-W-IDENTIINC,  [t.ptu:10] Unknown ident va"), 2) << r.messages;
-        EXPECT_EQ(count_of(r.messages, "-W-IDENTIINC,  [t.ptu:11] Unknown ident va"), 2) << r.messages;
+        EXPECT_FALSE(has(program, "va)")) << program;
+        // The first field's check removed va: the second field and the next
+        // statement do not know it, and are refused once each.
+        EXPECT_EQ(count_of(r.messages, "-W-IDENTIINC,  [t.ptu:10] Unknown ident va"), 1) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "-W-IDENTIINC,  [t.ptu:11] Unknown ident va"), 1) << r.messages;
         EXPECT_EQ(count_of(r.messages, "-W-IDENREDEF,  [t.ptu:10] Warning: va redefined"), 1) << r.messages;
         EXPECT_EQ(count_of(r.messages, "-I-IGNEXPRES,  [t.ptu:12]"), 2) << r.messages;
         EXPECT_EQ(count_of(r.messages, "-W-TYPEINCOM,  [t.ptu:13]"), 2) << r.messages;

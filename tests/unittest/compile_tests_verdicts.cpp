@@ -1,0 +1,258 @@
+// Scripts a new user writes, through ut_compile: whatever the compiler
+// accepts with status 0 or 3 gives a program that g++ builds and that runs;
+// a value the analyser cannot read, a loop that runs no time, an index out
+// of its array or a stub slot beyond the stub's capacity is refused rather
+// than written into the program.
+#include "compile_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+int count_of(const std::string &text, const std::string &part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// One element of one test holding the statements, over a header and its
+// source.
+ut_case element_case(const std::string &statements, const std::string &header, const std::string &source)
+{
+    ut_case c;
+    c.script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE S\nTEST T\nFAMILY nominal\n"
+               "ELEMENT\n" +
+               statements + "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.files = {{"sut.h", header}, {"sut.cpp", "#include \"sut.h\"\n" + source}};
+    c.sources = {"sut.cpp"};
+    return c;
+}
+
+// A run that ends with status 0 or 3 gives a program that builds and runs.
+void expect_sound_run(const ut_result &r, const std::string &what)
+{
+    if (r.status != 0 && r.status != 3)
+        return;
+    ASSERT_EQ(r.gxx_status, 0) << what << "\n" << r.messages << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << what << "\n" << r.run_errors << r.trace;
+}
+
+} // namespace
+
+// Values the analyser cannot read: an operator without its operand, a
+// separator left in the value, brace lists for the elements of an int
+// array, an operation on a string. The statement's check is left out (the
+// analyser has said why), its INIT is not written, and the program builds.
+TEST(CompileVerdicts, UnreadableValuesWriteNoCheck)
+{
+    struct row {
+        const char *statement;
+        const char *header;
+        const char *source;
+    };
+    const row rows[] = {
+        {"VAR x, INIT=0, EV=3 +\n", "extern int x;\n", "int x;\n"},
+        {"VAR x, INIT=0, EV=3;\n", "extern int x;\n", "int x;\n"},
+        {"VAR x, INIT=1 +, EV=2\n", "extern int x;\n", "int x;\n"},
+        {"VAR x, INIT=0, VA=4 +/- ,\n", "extern int x;\n", "int x;\n"},
+        {"VAR tab[0..1], INIT IN [{1, 2}, {3, 4}], EV==\n", "extern int tab[2];\n", "int tab[2];\n"},
+        {"VAR x, INIT=\"hel\" & lo, EV==\n", "extern char x[8];\n", "char x[8];\n"},
+    };
+    for (const row &w : rows) {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, element_case(w.statement, w.header, w.source));
+        EXPECT_EQ(r.status, 3) << w.statement << r.messages;
+        // The value's own diagnosis, not a kind check of an empty text.
+        EXPECT_FALSE(has(r.messages, "TYPEINCOM")) << w.statement << r.messages;
+        EXPECT_FALSE(has(r.program, "EDV_")) << w.statement << r.program;
+        EXPECT_FALSE(has(r.program, "= ;")) << w.statement << r.program;
+        expect_sound_run(r, w.statement);
+    }
+}
+
+// The values next to those: complete expressions are checked and pass.
+TEST(CompileVerdicts, ReadableValuesAreChecked)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(
+        dir, element_case("VAR x, INIT=1 + 2, EV=3 + 0\nVAR y, INIT=0, EV=4, DELTA=1\n#y = 5;\n",
+                          "extern int x;\nextern int y;\n", "int x; int y;\n"));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " PASS"), 2) << r.trace;
+}
+
+// NIL and NONIL are read as the script wrote them, before the run time's
+// header makes them addresses: NONIL is no value to assign (POINOINIT, no
+// assignment), nor one of an INIT IN list (POINTINIT); NIL assigns the null
+// pointer and the checks compare with the words.
+TEST(CompileVerdicts, PointerWordsAsWritten)
+{
+    const char *const header = "extern int *p;\nextern int q;\n";
+    const char *const source = "int *p; int q;\n";
+    {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, element_case("VAR p, INIT=NONIL, EV=NIL\n", header, source));
+        EXPECT_EQ(r.status, 3) << r.messages;
+        EXPECT_TRUE(has(r.messages, "-W-POINOINIT,")) << r.messages;
+        EXPECT_FALSE(has(r.program, "p = ")) << r.program;
+        EXPECT_TRUE(has(r.program, "(void*)(p),0+6,(void*)(NIL));")) << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+    }
+    {
+        temp_dir dir;
+        const ut_result r =
+            ut_compile_case(dir, element_case("VAR p, INIT=NIL, EV=NONIL\n#p = &q;\n", header, source));
+        EXPECT_EQ(r.status, 0) << r.messages;
+        EXPECT_TRUE(has(r.program, "p = (int *)NIL;")) << r.program;
+        EXPECT_TRUE(has(r.program, "(void*)(p),0+6,(void*)(NONIL));")) << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+        EXPECT_TRUE(has(r.trace, " PASS")) << r.trace;
+    }
+    for (const char *statement : {"VAR p, INIT IN [NIL, NONIL], EV=NIL\n", "VAR p, INIT IN [nonil], EV=NIL\n"}) {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, element_case(statement, header, source));
+        EXPECT_TRUE(has(r.messages, "-E-POINTINIT,")) << statement << r.messages;
+        EXPECT_NE(r.status, 0) << statement;
+    }
+    {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, element_case("VAR p, INIT IN [NIL, NIL], EV=NIL\n", header, source));
+        EXPECT_EQ(r.status, 0) << r.messages;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+        EXPECT_EQ(count_of(r.trace, " PASS"), 2) << r.trace;
+    }
+}
+
+// A string value for a character pointer is assigned to the pointer (a null
+// pointer is never written through); a char array still gets the copy.
+TEST(CompileVerdicts, StringValueOfACharacterPointer)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(
+        dir, element_case("VAR ccp, INIT = \"abc\", EV = \"abc\"\nVAR cp, INIT = \"de\", EV = \"de\"\n"
+                          "VAR ca, INIT = \"fg\", EV = \"fg\"\n",
+                          "extern const char *ccp;\nextern char *cp;\nextern char ca[4];\n",
+                          "const char *ccp; char *cp; char ca[4];\n"));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_TRUE(has(r.program, "ccp = (char *)(\"abc\");")) << r.program;
+    EXPECT_TRUE(has(r.program, "cp = (char *)(\"de\");")) << r.program;
+    EXPECT_TRUE(has(r.program, "orlim_run.INI_STR_CPP((char *)(ca)")) << r.program;
+    EXPECT_FALSE(has(r.program, "INI_STR_CPP((char *)(ccp)")) << r.program;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.run_errors << r.trace;
+    EXPECT_EQ(count_of(r.trace, " PASS"), 3) << r.trace;
+}
+
+// Constant bounds of an array statement against the declared int tab[10]:
+// the bounds 0 and 9 on both sides are written, one past either side is
+// refused and no access beyond the array is written.
+TEST(CompileVerdicts, ArrayBoundsWithinTheDeclaredArray)
+{
+    struct row {
+        const char *statement;
+        bool refused;
+    };
+    const row rows[] = {
+        {"ARRAY tab[0..9], INIT=0, EV=0\n", false}, {"VAR tab[9..0], INIT=0, EV=0\n", false},
+        {"VAR tab[9], INIT=0, EV=0\n", false},      {"ARRAY tab[1..10], INIT=0, EV=0\n", true},
+        {"VAR tab[-1..0], INIT=0, EV=0\n", true},   {"VAR tab[10..9], INIT=0, EV=0\n", true},
+        {"VAR tab[10], INIT=0, EV=0\n", true},
+    };
+    for (const row &w : rows) {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, element_case(w.statement, "extern int tab[10];\n", "int tab[10];\n"));
+        EXPECT_EQ(has(r.messages, "-E-INDICEINC,"), w.refused) << w.statement << r.messages;
+        EXPECT_EQ(r.status == 0, !w.refused) << w.statement << r.messages;
+        if (w.refused) {
+            EXPECT_FALSE(has(r.program, "tab[I1]")) << w.statement << r.program;
+            EXPECT_FALSE(has(r.program, "tab[10]")) << w.statement << r.program;
+        }
+        expect_sound_run(r, w.statement);
+    }
+}
+
+// INIT FROM with constant bounds and step whose loop runs no time is
+// refused (INCREMENT), as for the languages that are not analysed; the
+// loops at the edge run and pass.
+TEST(CompileVerdicts, ValueLoopsThatRunNoTime)
+{
+    struct row {
+        const char *statement;
+        bool refused;
+    };
+    const row rows[] = {
+        {"VAR x, INIT FROM 5 TO 1 STEP 1, EV = x\n", true},   {"VAR x, INIT FROM 1 TO 5 STEP -1, EV = x\n", true},
+        {"VAR x, INIT FROM 1 TO 1 STEP 0, EV = x\n", true},   {"VAR x, INIT FROM 1.0 TO 0.5 STEP 0.1, EV = x\n", true},
+        {"VAR x, INIT FROM 5 TO 1 STEP -1, EV = x\n", false}, {"VAR x, INIT FROM 1 TO 1 STEP 1, EV = x\n", false},
+        {"VAR x, INIT FROM 1 TO 5 STEP 2, EV = x\n", false},
+    };
+    for (const row &w : rows) {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, element_case(w.statement, "extern int x;\n", "int x;\n"));
+        EXPECT_EQ(has(r.messages, "-E-INCREMENT,"), w.refused) << w.statement << r.messages;
+        EXPECT_EQ(r.status == 0, !w.refused) << w.statement << r.messages;
+        if (!w.refused) {
+            ASSERT_EQ(r.gxx_status, 0) << w.statement << r.gxx_errors;
+            EXPECT_EQ(r.run_status, 0) << w.statement << r.trace;
+            EXPECT_TRUE(has(r.trace, " PASS")) << w.statement << r.trace;
+        }
+    }
+}
+
+// The no-check words are taken out of the stub's signature with the mode
+// words, in both cases and next to a mode word; the program builds and the
+// stub's call is checked and passes.
+TEST(CompileVerdicts, NoCheckWordsLeaveTheStubSignature)
+{
+    for (const char *declaration : {"#int g(int _nocheck c);\n", "#int g(int _NOCHECK c);\n",
+                                    "#int g(int _in _nocheck c);\n", "#int g(int _nocheck _in c);\n"}) {
+        temp_dir dir;
+        ut_case c = element_case("STUB S.g (1) 5\n#if (g(1) != 5) return;\n", "int g(int c);\n", "");
+        c.script.insert(c.script.find("SERVICE S"), std::string("DEFINE STUB S\n") + declaration + "END DEFINE\n");
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << declaration << r.messages;
+        EXPECT_TRUE(has(r.program, "int g(int c)")) << declaration << r.program;
+        EXPECT_FALSE(has(r.program, "nocheck")) << declaration;
+        EXPECT_FALSE(has(r.program, "NOCHECK")) << declaration;
+        ASSERT_EQ(r.gxx_status, 0) << declaration << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << declaration << r.trace;
+        EXPECT_FALSE(has(r.trace, "FAIL")) << declaration << r.trace;
+    }
+}
+
+// STUB groups beyond the stub's capacity of 2: the third call is counted
+// (NBAPPMUET), its values are not written beyond the arrays of two slots;
+// the capacity's own groups are.
+TEST(CompileVerdicts, StubGroupsBeyondTheCapacity)
+{
+    for (const bool beyond : {false, true}) {
+        temp_dir dir;
+        ut_case c = element_case(beyond ? "STUB S.f (1) 5, (2) 6, (3) 7\n#f(1); f(2); f(3);\n"
+                                        : "STUB S.f (1) 5, (2) 6\n#if (f(1) != 5 || f(2) != 6) return;\n",
+                                 "int f(int a);\n", "");
+        c.script.insert(c.script.find("SERVICE S"), "DEFINE STUB S 2\n#int f(int _in a);\nEND DEFINE\n");
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, beyond ? 3 : 0) << r.messages;
+        EXPECT_EQ(has(r.messages, "-W-NBAPPMUET,"), beyond) << r.messages;
+        EXPECT_TRUE(has(r.program, "_S_f_ret[1] = 6;")) << r.program;
+        // Only the declarations name the dimension 2.
+        EXPECT_EQ(count_of(r.program, "_S_f_ret[2]"), 1) << r.program;
+        EXPECT_EQ(count_of(r.program, "_S_f_a_in[2]"), 1) << r.program;
+        EXPECT_TRUE(has(r.program, "int _S_f_ret[2];")) << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_TRUE(has(r.trace, beyond ? "[3,3] PASS" : "[2,2] PASS")) << r.trace;
+        if (!beyond) {
+            EXPECT_EQ(r.run_status, 0) << r.trace;
+            EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+        }
+    }
+}
