@@ -131,7 +131,7 @@ played play(const fs::path &file, const std::string &family, const temp_dir &roo
          it.increment(ec)) {
         if (it->is_symlink() || !it->is_regular_file())
             continue;
-        const std::string name = fs::relative(it->path(), dir).string();
+        const std::string name = it->path().lexically_relative(dir).string();
         if (!is_output_source(family, name))
             continue;
         const auto given = run.files.find(name);
@@ -241,6 +241,9 @@ void hold_promise(const std::string &family)
             unowned += line + "\n";
     }
     EXPECT_TRUE(unowned.empty()) << "compiler messages that name no case:\n" << unowned;
+    // cases that no longer play (a program that cannot start, a case
+    // format the reader does not know) would leave the promise unchecked
+    EXPECT_GT(compiled_runs * 4, runs.size()) << "three in four " << family << " cases did not end with 0 or 3";
 
     const std::map<std::string, std::string> known = known_faults(family);
     std::set<std::string> faulty;

@@ -126,7 +126,8 @@ void record_run(const program_run &run, const std::string &path, const char *fol
             it.disable_recursion_pending();
             continue;
         }
-        const std::string name = fs::relative(it->path(), dir).string();
+        // lexically: a link is named where it stands, not where it leads
+        const std::string name = it->path().lexically_relative(dir).string();
         if (it->is_symlink()) {
             body << "link " << escape(name) << " " << escape(relative(fs::read_symlink(it->path()).string())) << "\n";
             it.disable_recursion_pending();
