@@ -317,8 +317,8 @@ TEST(CompileCProgram, CommentsAndRequirementsStayWithTheirService)
 }
 
 // A test repetition whose loop is the first of the program: J1 and J are
-// declared to the analyser (the native lines that use them draw no
-// message), the program compiles and runs the loop.
+// defined in the tables, the native lines that use them draw no message,
+// the program compiles and runs the loop.
 TEST(CompileCProgram, FirstLoopOfTheProgramDeclaresJAndJ1)
 {
     const std::string script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE S\n"
