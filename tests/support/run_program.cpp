@@ -1,4 +1,5 @@
 #include "run_program.h"
+#include "run_record.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -21,10 +22,11 @@ std::string stage_program(const std::string &name) { return stage_dir() + "/bin/
 
 program_result run_program(const program_run &run)
 {
+    std::string path = run.program.find('/') == std::string::npos ? stage_program(run.program) : run.program;
+    record_run_if_asked(run, path);
     int out_pipe[2], err_pipe[2], in_pipe[2];
     if (pipe(out_pipe) || pipe(err_pipe) || pipe(in_pipe))
         throw std::runtime_error("pipe failed");
-    std::string path = run.program.find('/') == std::string::npos ? stage_program(run.program) : run.program;
 
     pid_t pid = fork();
     if (pid < 0)

@@ -237,3 +237,54 @@ TEST(CompileBlocks, UnfitIncludeNames)
     EXPECT_TRUE(has(r.messages, "cannot stand in an include line")) << r.messages;
     EXPECT_FALSE(file_exists(dir.file("out.cc")));
 }
+
+// The same test name twice in one service draws the warning NOMTSTDBL once
+// per repetition; in another service, or named INCONNU, it does not. The
+// programs with a repeated name compile and run.
+TEST(CompileBlocks, SameTestNameTwiceInOneService)
+{
+    const struct {
+        const char *services;   // services separated by '|', the tests of each by ';'
+        int warnings;           // NOMTSTDBL messages expected
+    } cases[] = {
+        {"T1;T1", 1},
+        {"T1;T2", 0},
+        {"T1;T1;T1", 2},
+        {"T1;T2;T1", 1},
+        {"T1|T1", 0},
+        {"T1;INCONNU;INCONNU", 0},
+    };
+    for (const auto &c : cases) {
+        std::string script = "HEADER h, 1, , f\n##include \"sut.h\"\nBEGIN\n";
+        const std::string services = c.services;
+        int service = 0;
+        for (size_t start = 0; start <= services.size(); ++service) {
+            const size_t end = std::min(services.find('|', start), services.size());
+            const std::string tests = services.substr(start, end - start);
+            script += "SERVICE S" + std::to_string(service) + "\n";
+            for (size_t t = 0; t <= tests.size();) {
+                const size_t stop = std::min(tests.find(';', t), tests.size());
+                script += "TEST " + tests.substr(t, stop - t) + "\nFAMILY f\nELEMENT\n#add(1, 2);\nEND ELEMENT\nEND TEST\n";
+                t = stop + 1;
+            }
+            script += "END SERVICE\n";
+            start = end + 1;
+        }
+        temp_dir dir;
+        ut_case uc = with_sut(script);
+        uc.build = c.warnings > 0;   // the programs of the repeated names built and run
+        const ut_result r = ut_compile_case(dir, uc);
+        size_t warnings = 0;
+        for (size_t at = r.messages.find("NOMTSTDBL"); at != std::string::npos; at = r.messages.find("NOMTSTDBL", at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, size_t(c.warnings)) << c.services << "\n" << r.messages;
+        // the elements edit no variable: status 3 with or without the warning
+        EXPECT_EQ(r.status, 3) << c.services << r.messages;
+        if (c.warnings) {
+            EXPECT_TRUE(has(r.messages, "-W-NOMTSTDBL")) << r.messages;
+            EXPECT_TRUE(has(r.messages, "T1")) << r.messages;
+            EXPECT_EQ(r.gxx_status, 0) << c.services << r.gxx_errors << r.program;
+            EXPECT_EQ(r.run_status, 0) << c.services << r.trace;
+        }
+    }
+}

@@ -277,3 +277,66 @@ TEST(CompileCProgram, StubStatementsOfEnvironmentsReachTheStubCalls)
     EXPECT_TRUE(has(r.messages, "-W-MUETUNDEF,  [t.ptu:11] Undefined stub g")) << r.messages;
     EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
 }
+
+// A service's comments and requirements are written in its own records,
+// after its O record, and never again in the next service's (the same in
+// both builds).
+TEST(CompileCProgram, CommentsAndRequirementsStayWithTheirService)
+{
+    const std::string script = "HEADER demo, 1.0, , nominal\nBEGIN\n"
+                               "SERVICE Alpha\nCOMMENT of alpha\nREQUIREMENT RA\nTEST T1\nFAMILY nominal\nELEMENT\n"
+                               "#add(1, 2);\nEND ELEMENT\nEND TEST\nEND SERVICE\n"
+                               "SERVICE Beta\nTEST T2\nFAMILY nominal\nELEMENT\n"
+                               "#add(1, 2);\nEND ELEMENT\nEND TEST\nEND SERVICE\n"
+                               "SERVICE Gamma\nCOMMENT of gamma\nTEST T3\nFAMILY nominal\nELEMENT\n"
+                               "#add(1, 2);\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+    for (const bool c_build : {true, false}) {
+        temp_dir dir;
+        ut_case c = c_case("##include \"sut.h\"\n" + script);
+        if (!c_build) {
+            c.c_build = false;
+            c.files = {{"sut.h", sut_header}, {"sut.cpp", sut_source}};
+            c.sources = {"sut.cpp"};
+        }
+        const ut_result r = ut_compile_case(dir, c);
+        // the records from each O record up to the next
+        std::vector<std::string> per_service;
+        for (const std::string &record : record_lines(r.records)) {
+            if (record[0] == 'O') {
+                // the C++ build writes the service names in upper case
+                std::string name = record.substr(record.find(' ') + 1);
+                std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+                per_service.push_back(name + ":");
+            }
+            else if (!per_service.empty() && (record[0] == 'C' || record[0] == 'Q'))
+                per_service.back() += " " + record.substr(record.find(' ') + 1);
+        }
+        const std::vector<std::string> expected = {"ALPHA: of alpha RA", "BETA:", "GAMMA: of gamma"};
+        EXPECT_EQ(per_service, expected) << (c_build ? "C" : "C++") << "\n" << r.records;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+    }
+}
+
+// A test repetition whose loop is the first of the program: J1 and J are
+// defined in the tables, the native lines that use them draw no message,
+// the program compiles and runs the loop.
+TEST(CompileCProgram, FirstLoopOfTheProgramDeclaresJAndJ1)
+{
+    const std::string script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE S\n"
+                               "TEST T1 LOOP 2\nFAMILY nominal\nELEMENT\n#if (add(J, J1) != 2 * J1) RUPT(8);\n"
+                               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, c_case(script));
+    // the element edits no variable: its two warnings, and no other message
+    EXPECT_EQ(r.status, 3) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-W-ELMT_VIDE") && has(r.messages, "-W-TEST_VIDE")) << r.messages;
+    EXPECT_EQ(text_lines(r.messages).size(), 3u) << r.messages;
+    EXPECT_TRUE(has_text_line(r.program, "for (J1 = 1 ; J1<=2;J1++ ){")) << r.program;
+    for (const char *line : {"#define NB_MAX_J_PSEUDO 1", "static ZARN_LOOPVAR_T J1;", "#define J  J1"})
+        EXPECT_TRUE(has_text_line(r.tables, line)) << line << "\n" << r.tables;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_FALSE(has(r.trace, "RUPT")) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+}

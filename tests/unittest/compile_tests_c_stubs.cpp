@@ -631,3 +631,99 @@ TEST(CompileCStubs, LaterBlocksSeeTypesDeclaredSinceEarlierOnes)
         EXPECT_EQ(r.gxx_status, 0) << x.type << "\n" << r.gxx_errors;
     }
 }
+
+// Each parameter-mode word in lower and in upper case: the same stub, and
+// the program of either compiles and judges alike.
+TEST(CompileCStubs, ModeWordsInEitherCase)
+{
+    const char *const words[][2] = {{"_in", "_IN"}, {"_out", "_OUT"}, {"_inout", "_INOUT"}, {"_no", "_NO"},
+                                    {"_nocheck", "_NOCHECK"}};
+    auto script = [&](int spelling) {
+        auto w = [&](int i) { return std::string(words[i][spelling]); };
+        return "HEADER demo, 1.0, , nominal\nBEGIN\nDEFINE STUB S\n#int m(int " + w(0) + " a, int " + w(1) +
+               " b, int " + w(2) + " c, int " + w(3) + " d, int _inout " + w(4) +
+               " e);\nEND DEFINE\nSERVICE Alpha\nTEST T1\nFAMILY nominal\nELEMENT\n"
+               "STUB S.m (1, 2, (3, 4), (5, 6)) 7, (1, 2, (3, 4), (5, 6)) 8\n"
+               "#{ int b = 0, c = 3, e = 9; if (m(1, &b, &c, 0, &e) != 7 || b != 2 || c != 4 || e != 6) RUPT(8);\n"
+               "#c = 0; m(1, &b, &c, 0, &e); }\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    };
+    std::string stubs[2], traces[2];
+    for (int spelling : {0, 1}) {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, c_case(script(spelling)));
+        stubs[spelling] = stub_text(r.program, "S");
+        EXPECT_FALSE(stubs[spelling].empty()) << r.messages << r.program;
+        EXPECT_FALSE(has(r.messages, "-W-")) << r.messages;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        // The second call's c differs from its stored input (0 for 3): only
+        // that call fails; e is never compared, d is neither recorded nor
+        // compared.
+        EXPECT_EQ(r.run_status, 1) << r.trace;
+        EXPECT_FALSE(has(r.trace, "RUPT")) << r.trace;
+        for (const std::string &l : text_lines(r.trace))
+            if (l.rfind("CHRONO_MUET_CPP", 0) == 0)
+                traces[spelling] += l.substr(l.find(' ', l.find(' ') + 1)) + "\n";
+    }
+    EXPECT_EQ(stubs[0], stubs[1]);
+    EXPECT_EQ(traces[0], " 1 PASS\n 2 FAIL\n");
+    EXPECT_EQ(traces[0], traces[1]);
+    const std::string &s = stubs[0];
+    EXPECT_TRUE(has(s, "Orlim_res|=(Orlim_ptr_out->_datain.a != a);")) << s;
+    EXPECT_TRUE(has(s, "_datain.c")) << s;
+    EXPECT_FALSE(has(s, "_datain.e !=")) << s;
+    EXPECT_FALSE(has(s, "_datain.d")) << s;
+    EXPECT_FALSE(has(s, "_dataout.d")) << s;
+}
+
+// Inputs after a structure and after arrays: each is checked against its
+// own stored values, whichever of them differs; an array's comparison
+// reads its elements and none past its end (the program is built under
+// the sanitizers). The union input after an array of structures holding a
+// union takes the selector past the array's: its member i is compared, not
+// the array's member c (a value differing only above the low byte tells).
+// Structure and union inputs are passed by their address.
+TEST(CompileCStubs, InputsAfterArraysCheckedAgainstTheirOwnValues)
+{
+    const std::string define = "HEADER demo, 1.0, , nominal\nBEGIN\nINCLUDE CODE sut.h\nDEFINE STUB S\n"
+                               "#int q(struct pt _in p, int _in a[3], int _in b[2], int _in c, char _in t[4], "
+                               "int _in z);\n#int u(union w _in v0, struct sw _in a[2], union w _in v);\n"
+                               "END DEFINE\nSERVICE Alpha\nTEST T1\nFAMILY nominal\nELEMENT\n"
+                               "STUB S.q ({1, 2}, {3, 4, 5}, {6, 7}, 8, \"ab\", 9) 1\n"
+                               "STUB S.u ({c => 1}, {{1, {c => 2}}, {3, {c => 4}}}, {i => 256}) 2\n"
+                               "#{ struct pt p = {1, 2}; int A[3] = {3, 4, 5}, B[2] = {6, 7};\n"
+                               "#union w v0, v; struct sw s[2]; v0.c = 1; s[0].k = 1; s[0].u.c = 2; s[1].k = 3;\n"
+                               "#s[1].u.c = 4; v.i = 256; (void)p; (void)A; (void)B; (void)v0; (void)s; (void)v;\n";
+    const struct {
+        const char *call;   // the native lines of the calls
+        const char *verdict;
+    } rows[] = {
+        {"q(&p, A, B, 8, \"ab\", 9); u(&v0, s, &v);", " 1 PASS\n 1 PASS\n"},
+        {"q(&p, A, B, 0, \"ab\", 9);", " 1 FAIL\n"},
+        {"q(&p, A, B, 8, \"ab\", 0);", " 1 FAIL\n"},
+        {"q(&p, A, B, 8, \"ac\", 9);", " 1 FAIL\n"},
+        {"q(&p, (int[]){0, 4, 5}, B, 8, \"ab\", 9);", " 1 FAIL\n"},
+        {"q(&p, (int[]){3, 4, 0}, B, 8, \"ab\", 9);", " 1 FAIL\n"},
+        {"q(&p, A, (int[]){0, 7}, 8, \"ab\", 9);", " 1 FAIL\n"},
+        {"q(&p, A, (int[]){6, 0}, 8, \"ab\", 9);", " 1 FAIL\n"},
+        {"v.i = 512; u(&v0, s, &v);", " 1 FAIL\n"},
+        {"s[1].u.c = 5; u(&v0, s, &v);", " 1 FAIL\n"},
+    };
+    for (const auto &row : rows) {
+        temp_dir dir;
+        ut_case c = c_case(define + "#" + row.call + " }\nEND ELEMENT\nEND TEST\nEND SERVICE\n");
+        c.files["sut.h"] += "union w { char c; int i; };\nstruct sw { int k; union w u; };\n";
+        // under the sanitizers: a comparison that reads past an array's end
+        // is reported
+        c.link_args = {"-fsanitize=address,undefined", "-fno-sanitize-recover=all", "-fno-omit-frame-pointer"};
+        const ut_result r = ut_compile_case(dir, c);
+        ASSERT_EQ(r.gxx_status, 0) << row.call << r.gxx_errors << r.program;
+        EXPECT_FALSE(has(r.run_errors, "ERROR: AddressSanitizer")) << row.call << r.run_errors;
+        EXPECT_FALSE(has(r.run_errors, "runtime error:")) << row.call << r.run_errors;
+        std::string verdict;
+        for (const std::string &l : text_lines(r.trace))
+            if (l.rfind("CHRONO_MUET_CPP", 0) == 0)
+                verdict += l.substr(l.find(' ', l.find(' ') + 1)) + "\n";
+        EXPECT_EQ(verdict, row.verdict) << row.call << "\n" << r.trace << stub_text(r.program, "S");
+    }
+}

@@ -172,20 +172,26 @@ TEST_F(VarOptions, RangeForms)
         {"INIT FROM 1 TO 10 NB_RANDOM 5 BOUNDS", 0, 2, 0, nullptr, "PLUSBOUND"},
         {"INIT FROM 1 TO 10 NB_RANDOM + BOUNDS", 0, 3, 0, nullptr, "VALHASARD"},
     };
-    for (const auto &r : rows) {
-        value_options o;
-        int32_t result = -1;
-        const std::string m = parse(std::string(r.text) + ", EV=1", o, result);
-        EXPECT_EQ(result, r.result) << r.text << m;
-        if (r.message)
-            EXPECT_TRUE(has(m, r.message)) << r.text << m;
-        else
-            EXPECT_EQ(emit_error_count() >= 0, true);
-        if (r.init) {
-            EXPECT_EQ(o.init_from, 1) << r.text;
-            EXPECT_EQ(o.from_kind, r.from_kind) << r.text;
-            EXPECT_EQ(o.init_count, r.count) << r.text;
-            EXPECT_EQ(o.init_text, r.init) << r.text;
+    // Each row as written, then with a tab for every blank after FROM: the
+    // words of the range (TO, the kind word, + BOUNDS) read as after a blank.
+    for (const bool tabs : {false, true}) {
+        for (const auto &r : rows) {
+            std::string text = r.text;
+            if (tabs)
+                for (size_t at = text.find(' ', strlen("INIT FROM ")); at != std::string::npos; at = text.find(' ', at))
+                    text[at] = '\t';
+            value_options o;
+            int32_t result = -1;
+            const std::string m = parse(text + ", EV=1", o, result);
+            EXPECT_EQ(result, r.result) << text << m;
+            if (r.message)
+                EXPECT_TRUE(has(m, r.message)) << text << m;
+            if (r.init) {
+                EXPECT_EQ(o.init_from, 1) << text;
+                EXPECT_EQ(o.from_kind, r.from_kind) << text;
+                EXPECT_EQ(o.init_count, r.count) << text;
+                EXPECT_EQ(o.init_text, r.init) << text;
+            }
         }
     }
 }
@@ -231,8 +237,21 @@ TEST_F(VarOptions, OptionCombinations)
         {"MIN=1", ENTIER, "VAMAXABSE", 1},
         {"MAX=1", ENTIER, "VAMINABSE", 1},
         {"INIT=1", ENTIER, "VAMIMAABS", 1},
+        // no MIN, MAX or DELTA on a pointer or a function pointer
         {"EV=p, MIN=p", POINTEUR, "MINMAXDEL", 1},
+        {"EV=p, MAX=p", POINTEUR, "MINMAXDEL", 1},
+        {"EV=p, DELTA=1", POINTEUR, "MINMAXDEL", 1},
+        {"EV=p, DELTA=5%", POINTEUR, "MINMAXDEL", 1},
+        {"MIN=p, MAX=p", POINTEUR, "MINMAXDEL", 1},
+        {"EV=f, MIN=f", FUNCPOINTEUR, "MINMAXDEL", 1},
+        {"EV=f, MAX=f", FUNCPOINTEUR, "MINMAXDEL", 1},
+        {"EV=f, DELTA=1", FUNCPOINTEUR, "MINMAXDEL", 1},
+        {"EV=f, DELTA=5%", FUNCPOINTEUR, "MINMAXDEL", 1},
+        // no DELTA on a character, a string, an enumeration or a string pointer
         {"EV='a', DELTA=1", CARACTERE, "MINMAXDEL", 1},
+        {"EV='a', DELTA=1", CHAINE, "MINMAXDEL", 1},
+        {"EV=e, DELTA=1", ENUM, "MINMAXDEL", 1},
+        {"EV=s, DELTA=1", PTR_CHAINE, "MINMAXDEL", 1},
         {"INIT FROM 1 TO 3 STEP 1, EV='a'", CHAINE, "TYPEIFROM", 1},
     };
     for (const auto &r : rows) {
@@ -245,6 +264,26 @@ TEST_F(VarOptions, OptionCombinations)
         const std::string m = testing::internal::GetCapturedStderr();
         EXPECT_EQ(ok, 0) << r.text;
         EXPECT_EQ(count_of(m, r.code), r.count) << r.text << m;
+    }
+    // The other side of MINMAXDEL: a DELTA on a number, MIN and MAX on a
+    // character are accepted.
+    const struct {
+        const char *text;
+        int32_t kind;
+    } accepted[] = {
+        {"EV=1, DELTA=1", ENTIER}, {"EV=1, DELTA=5%", REEL}, {"MIN='a', MAX='z'", CARACTERE}, {"EV=p", POINTEUR},
+        {"EV=f", FUNCPOINTEUR},
+    };
+    for (const auto &r : accepted) {
+        value_options o;
+        int32_t result = 0;
+        parse(r.text, o, result);
+        o.type_kind = r.kind;
+        testing::internal::CaptureStderr();
+        const int32_t ok = var_check_options(o, "v");
+        const std::string m = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ok, 1) << r.text << m;
+        EXPECT_EQ(count_of(m, "MINMAXDEL"), 0) << r.text << m;
     }
     // Without INIT: the warning and init_keep, and the record is used.
     value_options o;

@@ -43,6 +43,31 @@ std::string check_of(const check_row &row, const char *variable = "x")
     return out;
 }
 
+// The usage block as usage_defines_write writes it into a program file:
+// its last 38 lines.
+std::vector<std::string> usage_block()
+{
+    char here[4096];
+    if (!getcwd(here, sizeof here))
+        return {};
+    temp_dir dir;
+    if (chdir(dir.path().c_str()) != 0)
+        return {};
+    ut_set_program_path("p.c");
+    const bool opened = program_open("test", "today") == 1;
+    if (opened) {
+        usage_defines_write();
+        program_close(0);
+    }
+    if (chdir(here) != 0 || !opened)
+        return {};
+    std::vector<std::string> lines = lines_of(read_file(dir.file("p.c")));
+    if (lines.size() < 38)
+        return {};
+    lines.erase(lines.begin(), lines.end() - 38);
+    return lines;
+}
+
 } // namespace
 
 TEST(ValueMacrosC, EveryKindOfTheCheckTable)
@@ -103,18 +128,8 @@ TEST(ValueMacrosC, UsageMarksCountOneCheckOfTheirFamily)
     EXPECT_EQ(usage_value(USE_EDV_INTEGER), 1);
     EXPECT_EQ(usage_value(USE_PTU_INTEGER), 1);
     // The family counters show in the block only; write it into a program file.
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    temp_dir dir;
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ut_set_program_path("p.c");
-    ASSERT_EQ(program_open("test", "today"), 1);
-    usage_defines_write();
-    program_close(0);
-    ASSERT_EQ(chdir(here), 0);
-    std::vector<std::string> lines = lines_of(read_file(dir.file("p.c")));
-    ASSERT_GE(lines.size(), 38u);
-    lines.erase(lines.begin(), lines.end() - 38);
+    const std::vector<std::string> lines = usage_block();
+    ASSERT_EQ(lines.size(), 38u);
     const auto has = [&](const std::string &line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
@@ -126,6 +141,38 @@ TEST(ValueMacrosC, UsageMarksCountOneCheckOfTheirFamily)
         EXPECT_TRUE(has(line)) << line;
     EXPECT_EQ(lines[12], "#define ZARNUSE_EDV_INTEGER_C 1");
     EXPECT_EQ(lines[18], "#define ZARNUSE_EDV_STR_C 2");
+}
+
+// The eighth counter (EDV_UNSIGNED, the last with array and constant
+// counters) takes both marks; the first after it (PTU_BOOLEAN) takes
+// neither and leaves them set for the next check of a family.
+TEST(ValueMacrosC, MarksAtTheLastFamilyCounterAndTheFirstAfterIt)
+{
+    usage_counters_reset();
+    usage_mark_array();
+    usage_mark_constant();
+    usage_count(USE_EDV_UNSIGNED);
+    usage_mark_array();
+    usage_mark_constant();
+    usage_count(USE_PTU_BOOLEAN);
+    usage_count(USE_EDV_BOOLEAN);
+    usage_count(USE_EDV_BOOLEAN);
+    const std::vector<std::string> lines = usage_block();
+    ASSERT_EQ(lines.size(), 38u);
+    const std::vector<std::string> ones = {
+        "#define ZARNUSE_EDV_BOOLEAN_C 2",    "#define ZARNUSE_ARRAY_BOOLEAN_C 1",
+        "#define ZARNUSE_CONSTANT_BOOLEAN_C 1", "#define ZARNUSE_EDV_UNSIGNED_C 1",
+        "#define ZARNUSE_ARRAY_UNSIGNED_C 1", "#define ZARNUSE_CONSTANT_UNSIGNED_C 1",
+        "#define ZARNUSE_PTU_BOOLEAN_C 1"};
+    for (const std::string &line : lines) {
+        const bool counted = std::find(ones.begin(), ones.end(), line) != ones.end();
+        EXPECT_TRUE(counted || line.compare(line.size() - 2, 2, " 0") == 0) << line;
+    }
+    for (const std::string &line : ones)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    EXPECT_EQ(lines[21], "#define ZARNUSE_EDV_UNSIGNED_C 1");
+    EXPECT_EQ(lines[24], "#define ZARNUSE_PTU_BOOLEAN_C 1");
+    EXPECT_EQ(lines[25], "#define ZARNUSE_PTU_CHAR_C 0");
 }
 
 TEST(ValueMacrosC, StringBoundsHoldingCommasAreJoined)
