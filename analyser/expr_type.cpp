@@ -504,21 +504,6 @@ type_node *searcher::unary_type(expr_node *node, type_node *context, const class
     }
 }
 
-// The spelling of a comparison or logical operator.
-const char *test_spelling(uint32_t op)
-{
-    switch (op) {
-    case BOP_LT: return "<";
-    case BOP_GT: return ">";
-    case BOP_LE: return "<=";
-    case BOP_GE: return ">=";
-    case BOP_NE: return "!=";
-    case BOP_EQ: return "==";
-    case BOP_AND_AND: return "&&";
-    default: return "||";
-    }
-}
-
 // Whether an operator function of that spelling is declared anywhere: a
 // class or union operand may then be compared by it.
 bool operator_declared(const char *spelling)
@@ -561,7 +546,7 @@ void check_test_operands(const search_place &at, const expr_node *node, type_nod
 {
     type_node *l = strip(left, true, true, true);
     type_node *r = strip(right, true, true, true);
-    const char *spelling = test_spelling(node->op);
+    const char *spelling = expr_binary_text(node->op);
     const std::string quoted = std::string("\"") + spelling + "\"";
     for (type_node *side : {l, r})
         if (side && (side->kind == TYPE_CLASS || side->kind == TYPE_UNION) && !operator_member(side, spelling) &&

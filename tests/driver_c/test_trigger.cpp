@@ -65,8 +65,8 @@ TEST(CDriverTrigger, EventThatNeverMatchesEndsByTimeOut)
 
 // The smallest TRIGGER script: the implicit callback's channels exist in the
 // driver whether or not a PROCSEND names the communication type; the wait
-// finds no connection to poll (noaddid). velkan writes the
-// initialiser file on the first run (NEWFFCTRI) and keeps it on the next.
+// finds no connection to poll (noaddid). velkan writes the initialiser file
+// it does not find (NEWFFCTRI), which the driver is linked with.
 TEST(CDriverTrigger, ImplicitCallbackAloneCompilesAndRuns)
 {
     temp_dir dir;
@@ -76,15 +76,13 @@ TEST(CDriverTrigger, ImplicitCallbackAloneCompilesAndRuns)
     c.header = sut_header;
     c.source = sut_source;
     c.extra_sources = {"fctri_c.c"};
-    for (int round = 0; round < 2; ++round) {
-        const c_driver_result r = build_and_run_c(dir, c);
-        EXPECT_EQ(r.compile_status, round == 0 ? 3 : 0) << r.listing;
-        EXPECT_EQ(r.listing.find("NEWFFCTRI") != std::string::npos, round == 0) << r.listing;
-        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
-        EXPECT_EQ(r.run_status, 1) << r.report << r.run_errors;
-        EXPECT_EQ(report_lines(r.report, "noaddid ").size(), 1u) << r.report;
-        EXPECT_EQ(report_lines(r.report, "end").size(), 1u) << r.report;
-    }
+    const c_driver_result r = build_and_run_c(dir, c);
+    EXPECT_EQ(r.compile_status, 3) << r.listing;
+    EXPECT_NE(r.listing.find("-W-NEWFFCTRI"), std::string::npos) << r.listing;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
+    EXPECT_EQ(r.run_status, 1) << r.report << r.run_errors;
+    EXPECT_EQ(report_lines(r.report, "noaddid ").size(), 1u) << r.report;
+    EXPECT_EQ(report_lines(r.report, "end").size(), 1u) << r.report;
 }
 
 // velkan_cpp refuses TRIGGER: the implicit callback polls through the C run
