@@ -221,6 +221,17 @@ void act_recover()
     CPP_clear_specifiers();
 }
 
+int32_t act_abandon_classes(const void *outer)
+{
+    int32_t bodies = 0;
+    while (CPP_scope_marker() != outer && !state->classes.empty() && state->classes.back().key != 3) {
+        state->classes.pop_back();
+        CPP_pop_scope();
+        ++bodies;
+    }
+    return bodies;
+}
+
 void act_linkage_prefix(atom text) { state->pending_linkage = text; }
 void act_linkage_done() { state->pending_linkage = nullptr; }
 

@@ -7,6 +7,10 @@
 // Declarations and linkage.
 void act_end_external();
 void act_recover();
+// The classes whose bodies are open inside the scope `outer` are left
+// undeclared, as a declaration the parse gave up on; the number of bodies
+// left.
+int32_t act_abandon_classes(const void *outer);
 void act_linkage_prefix(atom text);
 void act_linkage_done();
 void act_linkage_open();

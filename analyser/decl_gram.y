@@ -940,9 +940,10 @@ expression_list
 
 // After a declaration too deep for the stacks, the tokens up to the ';' that
 // ends it are skipped: the first ';' outside the brackets opened after the
-// point where the stacks ran out (those opened before close on the way);
-// false when the text ends first.
-static bool skip_declaration_rest(void *scanner)
+// point where the stacks ran out (those opened before close on the way) and
+// outside the `bodies` class bodies open there; false when the text ends
+// first.
+static bool skip_declaration_rest(void *scanner, int32_t bodies)
 {
     int32_t depth = 0;
     for (;;) {
@@ -954,9 +955,11 @@ static bool skip_declaration_rest(void *scanner)
         case ')': case ']': case '}':
             if (depth > 0)
                 --depth;
+            else if (token == '}' && bodies > 0)
+                --bodies;
             break;
         case ';':
-            if (depth == 0)
+            if (depth == 0 && bodies == 0)
                 return true;
             break;
         default: break;
@@ -968,7 +971,8 @@ int CPP_analyse_parse()
 {
     void *scanner = CPP_scan ? CPP_scan->scanner : nullptr;
     // The parse resumes after a declaration too deep for the stacks only
-    // where it stood at the outermost level of the text: inside a class or a
+    // where it stood at the outermost level of the text, once the class
+    // bodies open in the declaration are left: inside a namespace or a
     // function the rest would be read in the wrong scope.
     const void *outer = CPP_scope_marker();
     for (;;) {
@@ -978,7 +982,8 @@ int CPP_analyse_parse()
             return result == 0 ? 0 : 1;
         stack_full = false;
         act_recover();
-        if (CPP_scope_marker() != outer || !skip_declaration_rest(scanner))
+        const int32_t bodies = act_abandon_classes(outer);
+        if (CPP_scope_marker() != outer || !skip_declaration_rest(scanner, bodies))
             return 1;
     }
 }

@@ -253,10 +253,14 @@ expr_node *exp_string_concat(expr_node *a, expr_node *b)
     return C_CPP_expr_string(text, wide);
 }
 
+// While a chain is built its first cell holds the last one in last_arg, so
+// that each argument is appended in one step; the owner the chain is hung
+// on takes that over (attach).
 expr_node *exp_args_first(expr_node *argument)
 {
     expr_node *first = nullptr;
-    C_CPP_expr_arg_append(&first, argument);
+    expr_node *last = C_CPP_expr_arg_append(&first, argument);
+    first->last_arg = last;
     return first;
 }
 
@@ -270,7 +274,8 @@ expr_node *exp_args_append(expr_node *list, expr_node *argument)
         exp_drop(list);
         return exp_args_first(argument);
     }
-    C_CPP_expr_arg_append(&list, argument);
+    expr_node *tail = list->last_arg ? list->last_arg : list;
+    list->last_arg = C_CPP_expr_arg_append(&tail, argument);
     return list;
 }
 
@@ -288,6 +293,7 @@ static void attach(expr_node *chain, expr_node **first, expr_node **last, int32_
         return;
     }
     *first = chain;
+    chain->last_arg = nullptr;
     for (expr_node *cell = chain; cell; cell = cell->next) {
         *last = cell;
         ++*count;

@@ -504,11 +504,80 @@ type_node *searcher::unary_type(expr_node *node, type_node *context, const class
     }
 }
 
+// Whether an operator function of that spelling is declared anywhere: a
+// class or union operand may then be compared by it.
+bool operator_declared(const char *spelling)
+{
+    const std::string name = std::string("operator ") + spelling;
+    if (!current_symbol_table)
+        return false;
+    for (const decl_entry *entry = CPP_first_named(current_symbol_table, REGION_ORDINARY, name.c_str()); entry;
+         entry = entry->name_next)
+        if (entry->symbol && entry->symbol->name && name == entry->symbol->name)
+            return true;
+    return false;
+}
+
+bool operator_member(const type_node *type, const char *spelling)
+{
+    const class_payload *payload = CPP_class_of(type);
+    const std::string name = std::string("operator ") + spelling;
+    for (const member_cell *cell = payload ? payload->first_member : nullptr; cell; cell = cell->next)
+        if (cell->symbol && cell->symbol->name && name == cell->symbol->name)
+            return true;
+    return false;
+}
+
+// The integer constant 0, through parentheses: the null pointer a pointer
+// may be tested against.
+bool null_constant(const expr_node *node)
+{
+    for (int32_t n = 0; node && node->kind == EXPR_PAREN && n < SEARCH_DEPTH_LIMIT; ++n)
+        node = node->a;
+    return node && node->kind == EXPR_INT && pint_compare(node->value, pint_zero) == 0;
+}
+
+// A relational, equality or logical test takes scalar operands: a class or
+// union (with no operator function of the test's spelling) is refused, and
+// so is a pointer or array tested against an integer other than a null
+// constant (or ordered against any integer), as the C++ compiler of the
+// driver refuses them.
+void check_test_operands(const search_place &at, const expr_node *node, type_node *left, type_node *right)
+{
+    type_node *l = strip(left, true, true, true);
+    type_node *r = strip(right, true, true, true);
+    const char *spelling = expr_binary_text(node->op);
+    const std::string quoted = std::string("\"") + spelling + "\"";
+    for (type_node *side : {l, r})
+        if (side && (side->kind == TYPE_CLASS || side->kind == TYPE_UNION) && !operator_member(side, spelling) &&
+            !operator_declared(spelling)) {
+            C_CPP_report(2, "OPERSCALA", quoted.c_str(), at.file, at.line);
+            return;
+        }
+    if (node->op == BOP_AND_AND || node->op == BOP_OR_OR || !l || !r)
+        return;
+    const bool equality = node->op == BOP_EQ || node->op == BOP_NE;
+    auto pointer_like = [](const type_node *t) { return t->kind == TYPE_POINTER || t->kind == TYPE_ARRAY; };
+    if ((pointer_like(l) && integral(r) && !(equality && null_constant(node->b))) ||
+        (pointer_like(r) && integral(l) && !(equality && null_constant(node->a))))
+        C_CPP_report(2, "OPERSCALA", quoted.c_str(), at.file, at.line);
+}
+
 type_node *searcher::binary_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
 {
     type_node *left = search(node->a, context, q, depth + 1);
     type_node *right = search(node->b, context, q, depth + 1);
     switch (node->op) {
+    case BOP_LT:
+    case BOP_GT:
+    case BOP_LE:
+    case BOP_GE:
+    case BOP_NE:
+    case BOP_EQ:
+    case BOP_AND_AND:
+    case BOP_OR_OR:
+        check_test_operands(at, node, left, right);
+        return int_type(q);
     case BOP_ADD:
     case BOP_SUB:
     case BOP_MUL:
@@ -533,14 +602,6 @@ type_node *searcher::binary_type(expr_node *node, type_node *context, const clas
         return made_float(q, wider_float_name(l, r));
     }
     case BOP_MOD:
-    case BOP_LT:
-    case BOP_GT:
-    case BOP_LE:
-    case BOP_GE:
-    case BOP_NE:
-    case BOP_EQ:
-    case BOP_AND_AND:
-    case BOP_OR_OR:
     case BOP_SHL:
     case BOP_SHR:
         return int_type(q);

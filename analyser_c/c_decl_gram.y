@@ -393,22 +393,28 @@ void C_parse_declarations()
     for (;;) {
         stack_full = false;
         C_decl_parse();
-        if (!stack_full || open_braces > 0)
+        if (!stack_full)
             return;
         stack_full = false;
         // up to the first ';' outside the brackets opened after the point
-        // where the stacks ran out
+        // where the stacks ran out and outside the structure, union and
+        // enumeration bodies open there (the ';' of their members ends no
+        // declaration of the outer level)
         int32_t depth = 0;
+        int32_t bodies = open_braces;
         for (;;) {
             C_DECL_STYPE value{};
-            const int token = C_decl_lex_wrapper(&value);
+            const int token = C_decl_lex(&value);
             if (token == 0)
                 return;
             if (token == '(' || token == '[' || token == '{')
                 ++depth;
-            else if ((token == ')' || token == ']' || token == '}') && depth > 0)
-                --depth;
-            else if (token == ';' && depth == 0)
+            else if (token == ')' || token == ']' || token == '}') {
+                if (depth > 0)
+                    --depth;
+                else if (token == '}' && bodies > 0)
+                    --bodies;
+            } else if (token == ';' && depth == 0 && bodies == 0)
                 break;
         }
         open_braces = 0;

@@ -170,7 +170,7 @@ postfix
 
 arguments
     : assignment { $$ = C_CPP_expr_new(EXPR_CALL); $$->last_arg = C_CPP_expr_arg_append(&$$->first_arg, $1); $$->arg_count = 1; }
-    | arguments ',' assignment { $$ = $1; $$->last_arg = C_CPP_expr_arg_append(&$$->first_arg, $3); ++$$->arg_count; }
+    | arguments ',' assignment { $$ = $1; $$->last_arg = C_CPP_expr_arg_append(&$$->last_arg, $3); ++$$->arg_count; }
     ;
 
 expression

@@ -52,6 +52,36 @@ bool names_its_typedef(const c_symbol_rec *symbol)
            (alias->name == symbol->name || std::strcmp(alias->name, symbol->name) == 0);
 }
 
+const char *operator_text(uint32_t op);
+
+// The integer constant 0, through parentheses: the null pointer.
+bool null_constant(const expr_node *node)
+{
+    for (int32_t n = 0; node && node->kind == EXPR_PAREN && n < EXPR_DEPTH_LIMIT; ++n)
+        node = node->a;
+    return node && node->kind == EXPR_INT && pint_compare(node->value, pint_zero) == 0;
+}
+
+// A relational, equality or logical test of a structure or union does not
+// compile, nor a comparison of a pointer or array with an integer other than
+// a null constant (the C compiler's warning, an error under -Werror).
+void check_test_operands(const expr_node *node, const c_type_node *l, const c_type_node *r)
+{
+    const std::string quoted = "\"" + std::string(operator_text(node->op)) + "\"";
+    for (const c_type_node *side : {l, r})
+        if (side && (side->kind == C_STRUCT || side->kind == C_UNION)) {
+            C_report(2, "OPERSCALA", quoted.c_str());
+            return;
+        }
+    if (node->op == BOP_AND_AND || node->op == BOP_OR_OR || !l || !r)
+        return;
+    auto pointer_like = [](const c_type_node *t) { return t->kind == C_POINTER || t->kind == C_ARRAY; };
+    auto integer = [](const c_type_node *t) { return t->kind == C_INTEGRAL || t->kind == C_ENUM; };
+    if ((pointer_like(l) && integer(r) && !null_constant(node->b)) ||
+        (pointer_like(r) && integer(l) && !null_constant(node->a)))
+        C_report(2, "OPERSCALA", quoted.c_str());
+}
+
 struct searcher {
     const char *owner;
     bool too_deep = false;
@@ -233,6 +263,16 @@ struct searcher {
             case BOP_SHL:
             case BOP_SHR:
                 return l;
+            case BOP_LT:
+            case BOP_GT:
+            case BOP_LE:
+            case BOP_GE:
+            case BOP_NE:
+            case BOP_EQ:
+            case BOP_AND_AND:
+            case BOP_OR_OR:
+                check_test_operands(node, ls, rs);
+                return nullptr;
             default:
                 return nullptr;
             }

@@ -146,6 +146,10 @@ elif kind == 'arguments':
     w('s.h', 'int probe(' + ', '.join('int a%d' % i for i in range(n)) + ');\n')
     w('s.pts', head + 'SCENARIO S\nCALL probe (' + ', '.join(['1'] * n) + ') @ 0\nEND SCENARIO\n')
     w('peer.c', open(os.path.join(d, 's.h')).read() + 'void f(void) { probe(' + ', '.join(['1'] * n) + '); }\n')
+elif kind == 'enumerators':
+    w('s.h', 'enum E { ' + ', '.join('E%d' % i for i in range(n)) + ' };\nint probe(enum E e);\n')
+    w('s.pts', head + 'SCENARIO S\nCALL probe (E%d) @ 0\nEND SCENARIO\n' % (n - 1))
+    w('peer.c', open(os.path.join(d, 's.h')).read() + 'void f(void) { probe(E%d); }\n' % (n - 1))
 elif kind == 'externs':
     w('s.h', ''.join('extern int v%d;\n' % i for i in range(n)))
     w('s.pts', head + 'SCENARIO S\nVAR v0, INIT= 1\nEND SCENARIO\n')
@@ -181,6 +185,9 @@ compilers_versus() {   # KIND N PEER_FLAG
 }
 for n in 1000 2000 4000; do compilers_versus scenarios $n -fsyntax-only; done
 for n in 200 400 800; do compilers_versus arguments $n -fsyntax-only; done
+# long argument lists and long enumerations: linear, as gcc is
+for n in 12500 25000 50000; do compilers_versus arguments $n -fsyntax-only; done
+for n in 256000 512000 1024000; do compilers_versus enumerators $n -fsyntax-only; done
 for n in 16000 32000 64000; do compilers_versus externs $n -fsyntax-only; done
 for n in 250000 500000 1000000; do compilers_versus defines $n -E; done
 # One run of each moves by a fifth from one run to the next on a shared

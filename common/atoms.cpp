@@ -1,8 +1,9 @@
 // Interned-string table: chains of cells (newest first) found through the
 // text's hash, texts packed end to end in blocks that are never freed. The
-// chains hang from a head array that starts small and doubles as the cells
-// grow, up to 32768 heads (a run of a few thousand names touches a few pages
-// of heads); which chain a cell is on is never seen from outside.
+// chains hang from a head array that starts small (a run of a few thousand
+// names touches a few pages of heads) and doubles whenever the cells pass
+// twice the heads, so that a chain stays short however many names a run
+// makes; which chain a cell is on is never seen from outside.
 #include "atoms.h"
 
 #include "messages.h"
@@ -43,7 +44,7 @@ const char shared_empty_text[1] = {0};
 
 // The one table of the program.
 constexpr uint32_t FIRST_HEADS = 1024;
-constexpr uint32_t MOST_HEADS = 32768;
+constexpr uint32_t MOST_HEADS = uint32_t(1) << 30;
 
 struct atom_table {
     uint32_t *heads = nullptr; // chain of the cells whose hash modulo head_count is the index

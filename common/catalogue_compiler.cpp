@@ -26,6 +26,7 @@ const message_entry compiler_added_rows[] = {
     {"LOOPRANGE", "Semantic analysis", "%1LOOP count out of range (%2)", "Error code is \"LOOPRANGE\""},
     {"ARGNOTYPE", "Semantic analysis", "%1No variable type can be given to argument #%2", "Error code is \"ARGNOTYPE\""},
     {"RANGENUM", "Semantic analysis", "%1A range needs a numeric value (%2)", "Error code is \"RANGENUM\""},
+    {"RANGEINIT", "Semantic analysis", "%1A range is no initial value (%2)", "Error code is \"RANGEINIT\""},
     {"SCNTOODEP", "Semantic analysis", "%1Scenario %2 is nested more than 20 levels deep", "Error code is \"SCNTOODEP\""},
     {"VALTOODEP", "Semantic analysis", "%1Value of %2 has more than 20 array levels", "Error code is \"VALTOODEP\""},
     {"CASSELCLS", "Semantic analysis", "%1CASE selector %2 is not of an integral or enumeration type", "Error code is \"CASSELCLS\""},

@@ -5,6 +5,7 @@
 //   type, field                      the type and field record types
 //   class_of, format_of              class and display format of a type
 //   value_type(expr)                 the type of a value, typed silently
+//   reported_type(expr)              the same, typed with its messages
 //   fields_of, field_name, field_type
 //   has_field(type, name)            a named field of a structure
 //   has_base(type)                   a class with a base class
@@ -462,6 +463,34 @@ expr_node *analysed(const char *text, const char *scope)
     return A::analyse(stripped.c_str(), scope);
 }
 
+// Every leaf of a value (an element of its lists, a designated value, a
+// bound of its ranges) is typed with its messages, as an expression is
+// anywhere else in a script: an unknown name or an operand of the wrong type
+// fails the value. The designators are constant indexes or field names,
+// checked by the walk; NONIL is the script's null pointer.
+template <class A>
+void type_leaves(expr_node *value)
+{
+    std::vector<expr_node *> pending{value};
+    while (!pending.empty()) {
+        expr_node *node = pending.back();
+        pending.pop_back();
+        if (is_omitted(node))
+            continue;
+        if (is_list(node)) {
+            for (int32_t i = node->count; i-- > 0;)
+                pending.push_back(node->elements[i]);
+        } else if (is_designation(node)) {
+            pending.push_back(node->c);
+        } else if (is_range(node)) {
+            pending.push_back(node->b);
+            pending.push_back(node->a);
+        } else if (!(node->kind == EXPR_NAME && node->name && std::strcmp(node->name, "NONIL") == 0)) {
+            A::reported_type(node);
+        }
+    }
+}
+
 // The check of a VAR argument "variable=value": 1 with the value items in
 // *out, or 0 with VARNOGOOD reported.
 template <class A>
@@ -482,6 +511,8 @@ int32_t check_var_argument(const char *variable, const char *value_text, const c
 
     int32_t before = problem_count();
     expr_node *value = analysed<A>(value_part, scope);
+    if (value && problem_count() == before)
+        type_leaves<A>(value);
     if (problem_count() != before) {
         report(MSG_ERROR, "VARNOGOOD", variable_text);
         A::free_expr(&value);

@@ -38,6 +38,7 @@ struct cpp_view {
     // A script word such as NONIL names no C symbol: the value is typed
     // silently.
     static const type_node *value_type(expr_node *value) { return decl_expr_type_silent(value); }
+    static void reported_type(expr_node *value) { decl_expr_type(value); }
 
     static std::vector<member_cell *> fields_of(const type_node *type) { return decl_fields_of(type); }
     static const char *field_name(const member_cell *cell)

@@ -347,8 +347,21 @@ uint32_t block_owner_record(const model_entry *block)
     return 0;
 }
 
+void declare_callback(const model_entry *e)
+{
+    if (comm_multiplexing(gen_desc<desc_callback>(e).comm_type))
+        gen_line("XVL_T_INT xvl_%s (XVL_T_INT xvl_RegId);", gen_name(e));
+    else
+        gen_line("XVL_T_INT xvl_%s (XVL_T_INT xvl_RegId, XVL_T_INT xvl_index);", gen_name(e));
+}
+
 void chain_declarations(model_scope *root)
 {
+    // The implicit callbacks of the TRIGGER types stay outside the chain;
+    // they are members all the same.
+    for (const model_entry *e = root->first; e; e = e->next)
+        if (e->kind == ENTRY_CALLBACK && !e->in_chain)
+            declare_callback(e);
     for (model_entry *e = root->chain_head; e; e = e->chain_link) {
         switch (e->kind) {
         case ENTRY_SCENARIO:
@@ -368,10 +381,7 @@ void chain_declarations(model_scope *root)
             }
             break;
         case ENTRY_CALLBACK:
-            if (comm_multiplexing(gen_desc<desc_callback>(e).comm_type))
-                gen_line("XVL_T_INT xvl_%s (XVL_T_INT xvl_RegId);", gen_name(e));
-            else
-                gen_line("XVL_T_INT xvl_%s (XVL_T_INT xvl_RegId, XVL_T_INT xvl_index);", gen_name(e));
+            declare_callback(e);
             break;
         case ENTRY_WAITTIL_ITEM:
             gen_line("XVL_T_INT xvl_WAIT_%u (XVL_T_INT *xvl_exprOK,XVL_T_INT *xvl_expr_KO,XVL_T_UTIME xvl_wtime_0 );",

@@ -60,6 +60,23 @@ script_node *scr_new_node(uint32_t kind, script_node *child1, script_node *child
     return node;
 }
 
+script_node *scr_reverse_list(script_node *list)
+{
+    // The nodes take the place of the whole list, as when the list was
+    // reduced at once at its end.
+    script_node *reversed = nullptr;
+    while (list) {
+        script_node *next = list->child2;
+        list->child2 = reversed;
+        list->line = uint32_t(scr_line);
+        list->file_name = scr_current_name();
+        list->file_number = scr_current_number();
+        reversed = list;
+        list = next;
+    }
+    return reversed;
+}
+
 script_node *scr_text_node(uint32_t kind, const char *token, size_t from, size_t drop_last)
 {
     const size_t n = token ? strlen(token) : 0;

@@ -45,6 +45,8 @@ extern script_node *scr_root;
 // reader's current position; the text is copied.
 script_node *scr_new_node(uint32_t kind, script_node *child1, script_node *child2,
                           script_node *child3, const char *text);
+// A list linked through child2, turned round (its last node first).
+script_node *scr_reverse_list(script_node *list);
 // Node kind with the text of a token from its character at `from` on, less
 // `drop_last` characters at its end.
 script_node *scr_text_node(uint32_t kind, const char *token, size_t from, size_t drop_last);

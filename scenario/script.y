@@ -65,7 +65,7 @@ script_node *scr_root = nullptr;
 %nterm <node> termination exception_block block_start timer reset pause print
 %nterm <node> rendezvous catch_handler call call_options flush_trace trace_on
 %nterm <node> trace_off intersend intersend_arguments interrecv interrecv_arguments
-%nterm <node> send send_arguments arguments argument argument_value case when_list
+%nterm <node> send send_arguments arguments argument_sequence argument argument_value case when_list
 %nterm <node> when_branch when_labels when_label when_value comment_statement
 %nterm <node> def_trigger trigger_events disable_cleanup enable_cleanup
 %nterm <node> error_statement family family_names format_statement format_head
@@ -249,8 +249,11 @@ interrecv_arguments: expression              { $$ = N(159, $1, nullptr, nullptr)
                    | expression COMMA expression { $$ = N(159, $1, $3, nullptr); } ;
 send: SEND LPAREN send_arguments RPAREN      { $$ = N(136, $3, nullptr, nullptr); } ;
 send_arguments: identifier COMMA identifier  { $$ = N(140, $1, $3, nullptr); } ;
-arguments: argument                          { $$ = N(1, $1, nullptr, nullptr); }
-         | argument COMMA arguments          { $$ = N(1, $1, $3, nullptr); } ;
+/* Argument lists are as long as a function's parameter list may be: read
+   left-recursively (the stack does not grow with them) and turned round. */
+arguments: argument_sequence                 { $$ = scr_reverse_list($1); } ;
+argument_sequence: argument                  { $$ = N(1, $1, nullptr, nullptr); }
+                 | argument_sequence COMMA argument { $$ = N(1, $3, $1, nullptr); } ;
 argument: REF LPAREN argument_value RPAREN   { $$ = N(55, $3, nullptr, nullptr); }
         | argument_value                     { $$ = N(63, $1, nullptr, nullptr); } ;
 argument_value: expression                   { $$ = N(18, $1, nullptr, nullptr); }

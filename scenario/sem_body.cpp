@@ -204,14 +204,22 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
         sem_missing_node(node);
     const std::string text = sem_event_expr_text(selector);
     // The driver's switch takes an integral or enumeration value only. The
-    // class is asked silently: the selector is not otherwise analysed, and
-    // one whose type is unknown is left to the compiler of the driver.
+    // class is asked silently first; a selector whose type is unknown is
+    // analysed again with its messages: one the analyser finds fault with (an
+    // unknown name or field) is refused as a selector of another class is,
+    // any other is left to the compiler of the driver.
     scenario_type_class selector_class = CLASS_UNKNOWN;
     int32_t parse_messages = 0;
     decl_ops().expr_silent_check(text.c_str(), sem.scope_name.c_str(), selector_class, parse_messages);
+    bool resolved = true;
+    if (selector_class == CLASS_UNKNOWN) {
+        const int32_t before = msg_error_count() + msg_warning_count();
+        selector_class = sem_expr_class(text, selector);
+        resolved = msg_error_count() + msg_warning_count() == before;
+    }
     const bool integral = selector_class == CLASS_UNKNOWN || selector_class == CLASS_ENUM ||
                           selector_class == CLASS_CHAR || selector_class == CLASS_INT || selector_class == CLASS_LONG;
-    if (sem_check_value_words(text, selector) && !integral)
+    if (sem_check_value_words(text, selector) && (!integral || !resolved))
         sem_error(selector, "CASSELCLS", sem_qtext(text));
     model_entry *entry = sem_add_at(scope, ENTRY_CASE, text.c_str(), selector, filter);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_CASE);

@@ -489,7 +489,8 @@ void sem_check_var_statement(script_node *node, model_scope *scope, const char *
     if (!variable_node || !value)
         sem_missing_node(node);
     const std::string variable = sem_event_expr_text(variable_node);
-    if (model_entry *message = sem_find_event_variable(sem.root, variable.c_str()))
+    model_entry *message = sem_find_event_variable(sem.root, variable.c_str());
+    if (message)
         message->descriptor->as<desc_message_variable>().used = 1;
     uint32_t code = DESC_VALUE_CHECK;
     std::string text;
@@ -516,6 +517,16 @@ void sem_check_var_statement(script_node *node, model_scope *scope, const char *
         decl_free_value_items(items);
         return;
     }
+    // Only a message variable holds the bounds of a range as its value; any
+    // other variable is given one value.
+    if (code == DESC_VALUE_INIT && !message &&
+        !sem_find_event_variable(sem.root, variable.substr(0, variable.find_first_of(".[-( ")).c_str()))
+        for (const value_item *item = items; item; item = item->next)
+            if (item->kind == VALUE_RANGE_LEAF) {
+                sem_error(node, "RANGEINIT", sem_qtext("VAR " + variable));
+                decl_free_value_items(items);
+                return;
+            }
     sem_build_value_tree(variable, variable_node, scope, items, code, filter);
 }
 

@@ -214,6 +214,15 @@ void declare_message(script_node *node)
 
 void declare_trigger(script_node *node)
 {
+    // The implicit callback polls through the C run time, and the C++
+    // compiler refuses the statements that add and define the connections
+    // (FD_ADD, DEF_TRIGGER): a C++ driver of such a script cannot be built.
+    // The first declaration is refused, and every one is still made, so that
+    // the rest of the script is checked against them.
+    if (!sem_c_build() && !sem.trigger_refused) {
+        sem.trigger_refused = true;
+        sem_error(node, "STMNOTSUP", sem_qtext("TRIGGER"));
+    }
     sem_flush_native_decls(node->file_name);
     script_node *type = sem_expect_node(node->child1, NODE_IDENT);
     if (!decl_ops().is_type_name(type->text)) {

@@ -157,6 +157,7 @@ struct sem_state {
     int32_t block_level = 0;
     bool statements_seen = false;
     bool nest_refused = false;   // a scenario nested too deep was refused with what it holds
+    bool trigger_refused = false; // TRIGGER was refused by the C++ compiler (reported once)
     bool in_procedure = false;
     uint32_t message_types = 0;
     uint32_t channel_max = 0;

@@ -135,10 +135,17 @@ model_entry *choose_handler(uint32_t kind, const model_entry *message_type, cons
     return ambiguous ? nullptr : best;
 }
 
+// A handler in use, and its communication type: the driver keeps the
+// channels of that type.
 void mark_used(model_entry *handler)
 {
-    if (handler)
-        handler->descriptor->as<desc_callback>().used = 1;
+    if (!handler)
+        return;
+    auto &d = handler->descriptor->as<desc_callback>();
+    d.used = 1;
+    if (d.comm_type && d.comm_type->descriptor)
+        if (auto *comm = std::get_if<desc_comm_type>(&d.comm_type->descriptor->fields))
+            comm->used = 1;
 }
 
 // The callback that receives a message variable on a channel (none: any).

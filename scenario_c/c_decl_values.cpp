@@ -45,6 +45,7 @@ struct c_view {
     // silently, but for a type name where the value belongs, which is
     // reported as the bad expression it is.
     static const c_type_node *value_type(expr_node *value) { return decl_c_expr_type(value, bad_expression_only); }
+    static void reported_type(expr_node *value) { decl_c_expr_type(value, decl_diag_callback); }
     static void bad_expression_only(int32_t level, const char *code, const QString &argument, const char *file,
                                     int32_t line)
     {

@@ -1,7 +1,9 @@
 // Texts that no driver compiler accepts are refused by both script
 // compilers (status 5, no driver written), and the forms beside them that
 // are sound give drivers that g++ and gcc compile: type names and type words
-// where a value belongs, CASE selectors of every class, WTIME limits, and
+// where a value belongs, VAR values with unknown names or operands of the
+// wrong type, INIT ranges, CASE selectors of every class and selectors that
+// do not resolve, tests of operands that are no scalars, WTIME limits, and
 // string arguments at the C/C++ analyser's token limit; and declarations
 // too deep for the declaration parsers are skipped with a warning that names
 // the limit while the declarations after them are read.
@@ -127,6 +129,83 @@ TEST(RefusedValues, CaseSelectorsOfEveryClass)
     });
 }
 
+// A VAR value is analysed as an expression anywhere else in a script is:
+// an unknown name or an operand of the wrong type anywhere in it (a list
+// element, a designated value, a range bound) fails the value with
+// VARNOGOOD.
+TEST(RefusedValues, VarValuesAnalysedForNamesAndOperands)
+{
+    run_rows({
+        {"INIT of an unknown name", "VAR z, INIT= nosuchname\n", "VARNOGOOD", "VARNOGOOD"},
+        {"INIT with an unknown operand", "VAR z, INIT= z + nosuchname\n", "VARNOGOOD", "VARNOGOOD"},
+        {"EV through an int", "VAR i, EV= *i\n", "VARNOGOOD", "VARNOGOOD"},
+        {"EV of an unknown field", "VAR i, EV= rv.zz\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unknown name in a list", "VAR arr, EV= {1, nosuchname, 2}\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unknown name designated", "VAR arr, EV= {0 => 1, 1..2 => nosuchname}\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unknown name as a range bound", "VAR i, EV= [1 .. nosuchname]\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unknown name in a field value", "VAR rv, INIT= { id => nosuchname }\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an octal number with an 8", "VAR z, INIT= 08\n", "VARNOGOOD", "VARNOGOOD"},
+        // the sound forms beside them
+        {"INIT of an expression", "VAR z, INIT= z + i * 2\n", nullptr, nullptr},
+        {"EV of a field", "VAR i, EV= rv.id\n", nullptr, nullptr},
+        {"EV of a call", "VAR i, EV= f(1)\n", nullptr, nullptr},
+        {"INIT of an address", "VAR ip, INIT= &i\n", nullptr, nullptr},
+        {"a list with designations", "VAR arr, INIT= {0 => 1, 1..2 => i}\n", nullptr, nullptr},
+        {"EV of a range", "VAR i, EV= [1 .. z]\n", nullptr, nullptr},
+        {"an enumerator", "VAR e, INIT= E2\n", nullptr, nullptr},
+    });
+}
+
+// Only a message variable holds a range as its value: an INIT range of any
+// other variable is refused, named by its statement.
+TEST(RefusedValues, InitRangesOutsideMessages)
+{
+    run_rows({
+        {"a range", "VAR z, INIT= [1 .. 5]\n", "RANGEINIT", "RANGEINIT"},
+        {"a range of a field", "VAR rv, INIT= { id => [1 .. 2] }\n", "RANGEINIT", "RANGEINIT"},
+        {"a range of elements", "VAR arr, INIT= { 0..1 => [1 .. 3], OTHERS => 0 }\n", "RANGEINIT", "RANGEINIT"},
+        {"an expected range", "VAR z, EV= [1 .. 5]\n", nullptr, nullptr},
+        {"expected ranges of elements", "VAR arr, EV= { 0..1 => [1 .. 3], OTHERS => 0 }\n", nullptr, nullptr},
+    });
+}
+
+// A CASE selector the analyser cannot resolve is reported and refused as a
+// selector of another class is.
+TEST(RefusedValues, CaseSelectorsThatDoNotResolve)
+{
+    run_rows({
+        {"an unknown name", when_one("nosuchname"), "CASSELCLS", "CASSELCLS"},
+        {"an unknown field", when_one("rv.zz"), "CASSELCLS", "CASSELCLS"},
+        {"an unknown name in an operation", when_one("i + nosuchname"), "CASSELCLS", "CASSELCLS"},
+        {"a field", when_one("rv.id"), nullptr, nullptr},
+    });
+}
+
+// A relational, equality or logical test takes scalar operands: a structure
+// is refused by both compilers, and so is an array or pointer compared with
+// an integer other than a null constant; velkan_cpp refuses the ordered
+// comparison with 0 too, as g++ does.
+TEST(RefusedValues, NonScalarOperandsOfTests)
+{
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    run_rows({
+        {"a structure less than 0", std::string("IF (rv < 0") + then, "OPERSCALA", "OPERSCALA"},
+        {"0 equal to a structure", std::string("IF (0 == rv") + then, "OPERSCALA", "OPERSCALA"},
+        {"structures unequal", std::string("IF (rv != rv") + then, "OPERSCALA", "OPERSCALA"},
+        {"a structure and a condition", std::string("IF (rv && i") + then, "OPERSCALA", "OPERSCALA"},
+        {"a WHILE on a structure", "WHILE (i > rv)\nCALL f(1) @ 0\nEND WHILE\n", "OPERSCALA", "OPERSCALA"},
+        {"an EV comparing a structure", "VAR i, EV= i < rv\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an array less than 0", "WHILE (arr < 0)\nCALL f(1) @ 0\nEND WHILE\n", "OPERSCALA", nullptr},
+        {"a pointer equal to a number", std::string("IF (ip == 2147483648") + then, "OPERSCALA", "OPERSCALA"},
+        {"a number less than an array", std::string("IF (1 < arr") + then, "OPERSCALA", "OPERSCALA"},
+        // the sound forms beside them
+        {"a pointer equal to 0", std::string("IF (ip == 0") + then, nullptr, nullptr},
+        {"a pointer unequal to 0", std::string("IF (ip != (0)") + then, nullptr, nullptr},
+        {"pointers compared", std::string("IF (ip < &i") + then, nullptr, nullptr},
+        {"a field compared", std::string("IF (rv.id < 0 && ip") + then, nullptr, nullptr},
+    });
+}
+
 TEST(RefusedValues, WtimeLimitsReadAsTheDriverUsesThem)
 {
     run_rows({
@@ -183,6 +262,16 @@ TEST(RefusedValues, DeclarationsPastTheParserStackAreSkipped)
 {
     auto pointers150 = [](const char *name) { return "int " + std::string(150, '*') + name + ";\n"; };
     const std::string parens200 = "int v = " + std::string(200, '(') + "1" + std::string(200, ')') + ";\n";
+    // 40 structures nested on one line, each with a member after the nested
+    // one, then a structure and an object of it: everything after the
+    // skipped declaration is read.
+    auto nested40 = [](const std::string &tag) {
+        std::string inner = "struct " + tag + "39 { int a; } f39;";
+        for (int i = 38; i >= 1; --i)
+            inner = "struct " + tag + std::to_string(i) + " { int a; " + inner + " int b; } f" + std::to_string(i) + ";";
+        return "struct " + tag + "0 { int a; " + inner + " int b; };\n";
+    };
+    const std::string nested = nested40("S") + "struct Q { int q; };\nextern struct Q qv;\n";
     const struct {
         const char *what;
         std::string header;
@@ -193,6 +282,8 @@ TEST(RefusedValues, DeclarationsPastTheParserStackAreSkipped)
         {"150 pointer levels", pointers150("p"), 1, 1},
         {"two declarations of 150 pointer levels", pointers150("p") + pointers150("q"), 2, 2},
         {"200 nested parentheses in an initialiser", parens200, 1, 0},
+        {"40 nested structures", nested, 1, 1},
+        {"40 nested structures twice", nested + nested40("R"), 2, 2},
     };
     const std::string script = head + "SCENARIO S\nCALL f(1) @ 0\nEND SCENARIO\n";
     const std::string message = "[sut.h:1] Declaration nested deeper than the parser's 150 levels: skipped";

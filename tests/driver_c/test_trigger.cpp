@@ -62,3 +62,42 @@ TEST(CDriverTrigger, EventThatNeverMatchesEndsByTimeOut)
     EXPECT_EQ(ends[0].rfind("endwaittil 1 ", 0), 0u) << ends[0];
     EXPECT_FALSE(report_lines(r.report, "cmp_int_c ").empty());
 }
+
+// The smallest TRIGGER script: the implicit callback's channels exist in the
+// driver whether or not a PROCSEND names the communication type; the wait
+// finds no connection to poll (noaddid). velkan writes the initialiser file
+// it does not find (NEWFFCTRI), which the driver is linked with.
+TEST(CDriverTrigger, ImplicitCallbackAloneCompilesAndRuns)
+{
+    temp_dir dir;
+    c_driver_case c;
+    c.script = head + "TRIGGER MSG e1\nSCENARIO S\nDEF_TRIGGER (e1, 1, 2)\nWAITTIL (MATCHING (e1), WTIME > 5)\n"
+                      "END SCENARIO\n";
+    c.header = sut_header;
+    c.source = sut_source;
+    c.extra_sources = {"fctri_c.c"};
+    const c_driver_result r = build_and_run_c(dir, c);
+    EXPECT_EQ(r.compile_status, 3) << r.listing;
+    EXPECT_NE(r.listing.find("-W-NEWFFCTRI"), std::string::npos) << r.listing;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
+    EXPECT_EQ(r.run_status, 1) << r.report << r.run_errors;
+    EXPECT_EQ(report_lines(r.report, "noaddid ").size(), 1u) << r.report;
+    EXPECT_EQ(report_lines(r.report, "end").size(), 1u) << r.report;
+}
+
+// velkan_cpp refuses TRIGGER: the implicit callback polls through the C run
+// time, and this compiler refuses the statements that add and define the
+// connections; no driver is written.
+TEST(CDriverTrigger, CppCompilerRefusesTrigger)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = head + "TRIGGER MSG e1\nSCENARIO S\nWAITTIL (MATCHING (e1), WTIME > 5)\nEND SCENARIO\n";
+    c.header = sut_header;
+    const driver_result r = build_and_run(dir, c);
+    EXPECT_EQ(r.compile_status, 5) << r.listing;
+    EXPECT_NE(r.listing.find("-E-STMNOTSUP,  [s.pts:4] Statement TRIGGER is not supported by this compiler"),
+              std::string::npos)
+        << r.listing;
+    EXPECT_FALSE(file_exists(dir.file("out.cc")));
+}

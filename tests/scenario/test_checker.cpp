@@ -110,13 +110,13 @@ TEST(SemanticChecker, DeclarationAndStatementMessages)
         {"ERROR then a statement", head + scenario("ERROR\nSET (\"A\")\n"), {},
          {warning("NOEXEINST", 4, "Instructions written after ERROR or EXIT are not executed")}, 3},
         {"WHEN 1 twice in one branch",
-         head + scenario("CASE (x) IS\nWHEN 1 =>\nWHEN 1 =>\nEXIT\nEND CASE\n"), {},
+         head + scenario("CASE (z) IS\nWHEN 1 =>\nWHEN 1 =>\nEXIT\nEND CASE\n"), {},
          {error("ALRCASDEF", 6, "When identifier already used '1'")}, 5},
         {"WHEN 1 in two branches",
-         head + scenario("CASE (x) IS\nWHEN 1 =>\nEXIT\nWHEN 2 =>\nEXIT\nWHEN 1 =>\nEXIT\nEND CASE\n"), {},
+         head + scenario("CASE (z) IS\nWHEN 1 =>\nEXIT\nWHEN 2 =>\nEXIT\nWHEN 1 =>\nEXIT\nEND CASE\n"), {},
          {error("ALRCASDEF", 9, "When identifier already used '1'")}, 5},
         {"NO_MESSAGE in a CASE of a procedure",
-         head + "PROC P()\nCASE (x) IS\nWHEN 1 =>\nNO_MESSAGE\nMESSAGE_DATE\nEND CASE\nEND PROC\n" + scenario("EXIT\n"), {},
+         head + "PROC P()\nCASE (z) IS\nWHEN 1 =>\nNO_MESSAGE\nMESSAGE_DATE\nEND CASE\nEND PROC\n" + scenario("EXIT\n"), {},
          {}, 0},
         {"NO_MESSAGE and MESSAGE_DATE in a scenario", head + scenario("NO_MESSAGE\nMESSAGE_DATE\n"), {},
          {error("NOMSINBBL", 4, "NO_MESSAGE instruction must only be used in a PROC or CALLBACK block"),
@@ -127,7 +127,7 @@ TEST(SemanticChecker, DeclarationAndStatementMessages)
         {"CATCH of an unknown procedure", head + scenario("CATCH ... WITH H\n"), {},
          {error("UNKCLPROC", 4, "Unknown procedure 'H'")}, 5},
         {"CATCH inside CASE",
-         head + "PROC H()\nEXIT\nEND PROC\n" + scenario("CASE (x) IS\nWHEN 1 =>\nCATCH ... WITH H\nEND CASE\n"), {},
+         head + "PROC H()\nEXIT\nEND PROC\n" + scenario("CASE (z) IS\nWHEN 1 =>\nCATCH ... WITH H\nEND CASE\n"), {},
          {error("INVLCATCH", 9, "Exception handler not allowed inside WHILE, IF or CASE (H)")}, 5},
         {"two INITIALIZATION blocks at one level",
          head + "INITIALIZATION\nEXIT\nEND INITIALIZATION\nINITIALIZATION\nEXIT\nEND INITIALIZATION\n" + scenario("EXIT\n"),
@@ -413,7 +413,7 @@ TEST(SemanticChecker, LoopCountIsACConstant)
 TEST(SemanticChecker, NestedInstanceBlockIsAnError)
 {
     const std::string script = head + "DECLARE_INSTANCE a\n" +
-                               scenario("INSTANCE a:\nCASE (x) IS\nWHEN 1 =>\nINSTANCE a:\nSET (\"Q\")\nEND INSTANCE\n"
+                               scenario("INSTANCE a:\nCASE (z) IS\nWHEN 1 =>\nINSTANCE a:\nSET (\"Q\")\nEND INSTANCE\n"
                                         "END CASE\nEND INSTANCE\n");
     const checked c = check(script);
     EXPECT_EQ(c.status, 5) << c.listing;
@@ -427,7 +427,7 @@ TEST(SemanticChecker, NestedInstanceBlockIsAnError)
 TEST(SemanticChecker, DeclarationEntries)
 {
     const std::string script = head + "#int x;\n#int y;\nTIMER t0\nPROC P()\nTIMER t1\nEXIT\nEND PROC\n" +
-                               "INITIALIZATION P ()\n" + scenario("TIMER t2\nCASE (x) IS\nWHEN 1 =>\nTIMER t3\nEND CASE\n");
+                               "INITIALIZATION P ()\n" + scenario("TIMER t2\nCASE (z) IS\nWHEN 1 =>\nTIMER t3\nEND CASE\n");
     const checked c = check(script);
     EXPECT_EQ(c.model_status, 0) << c.listing;
     EXPECT_EQ(split_lines(c.model).at(0), "mode=0 fixed=1 timers=4 comm=0 channels=0 types=0");
@@ -567,11 +567,14 @@ TEST(SemanticChecker, TriggerDeclarations)
                                  head + "TRIGGER s e1, e2\nTRIGGER r f1\nTRIGGER s e3\nTRIGGER nosuch n1\n" +
                                      scenario("WAITTIL (MATCHING (e2), WTIME=10)\n"));
     EXPECT_EQ(c.status, 5) << c.listing;
+    // This compiler refuses TRIGGER (once) and still makes the declarations.
     EXPECT_EQ(c.problems,
-              std::vector<std::string>{error("UKNEVTSTC", 6, "The event structure associated to \"nosuch\" is unknown")});
+              (std::vector<std::string>{error("STMNOTSUP", 4, "Statement TRIGGER is not supported by this compiler"),
+                                        error("UKNEVTSTC", 6, "The event structure associated to \"nosuch\" is unknown")}));
     EXPECT_EQ(split_lines(c.model).at(0), "mode=0 fixed=1 timers=0 comm=0 channels=2 types=2");
-    // One message type, one implicit channel and one callback per structure.
-    EXPECT_NE(c.model.find("50 \"xvl_socket\" extra=- #1 @0 [138 used=0 id_type=\"int\" number=0 channels=2 "
+    // One message type, one implicit channel and one callback per structure;
+    // the communication type is in use with the callback the wait uses.
+    EXPECT_NE(c.model.find("50 \"xvl_socket\" extra=- #1 @0 [138 used=1 id_type=\"int\" number=0 channels=2 "
                            "multiplexing=1]"),
               std::string::npos)
         << c.model;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -202,6 +203,39 @@ TEST(ScriptGrammar, LongListsParseWithoutDeepRecursion)
             EXPECT_NE(problems[0].find("] Unexpected end of line"), std::string::npos) << problems[0];
             EXPECT_EQ(compiled.err.find("exhausted"), std::string::npos);
         }
+    }
+}
+
+// An argument list takes no parser-stack entry per argument: 120,000
+// arguments (past the stack of 102,400 entries) parse; a short list keeps
+// its order, and its list nodes all carry the line where the list ends.
+TEST(ScriptGrammar, LongArgumentListsParseInOrder)
+{
+    for (int count : {3, 120000}) {
+        temp_dir dir;
+        std::string arguments;
+        for (int i = 0; i < count; ++i)
+            arguments += (i ? ", " : "") + std::to_string(i);
+        dir.write("s.pts", "HEADER \"a\",\"b\",\"c\"\n#int x;\nSCENARIO S\nCALL p (" + arguments +
+                               ") @ 0\nEND SCENARIO\n");
+        // the whole tree of the long list is as deep as the list: its summary only
+        const program_result r =
+            count > 3 ? run_dump(dir.path(), {"-summary", "s.pts"}) : run_dump(dir.path(), {"s.pts"});
+        ASSERT_EQ(r.status, 0) << count << r.err;
+        EXPECT_EQ(r.err.find("UNEXPCOMM"), std::string::npos);
+        if (count > 3)
+            continue;
+        size_t at = 0;
+        for (int i = 0; i < count; ++i) {
+            const size_t found = r.out.find("\"" + std::to_string(i) + "\"\n", at);
+            ASSERT_NE(found, std::string::npos) << i << r.out;
+            at = found;
+        }
+        const std::vector<std::string> tree = split_lines(r.out);
+        EXPECT_EQ(size_t(std::count_if(tree.begin(), tree.end(),
+                                       [](const std::string &l) { return l.find(" 1 @4 #1") != std::string::npos; })),
+                  size_t(count))
+            << r.out;
     }
 }
 
