@@ -27,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string promise_dir = std::string(SUITE_SOURCE_DIR) + "/tests/promise";
-const std::string runtime_dir = std::string(SUITE_SOURCE_DIR) + "/tests/runtime";
+const std::string promise_dir = source_dir() + "/tests/promise";
+const std::string runtime_dir = source_dir() + "/tests/runtime";
 
 // Files of one compiler run: enough to spare the start of the compiler,
 // few enough that two runs share the machine's cores.
