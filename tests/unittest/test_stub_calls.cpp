@@ -97,9 +97,12 @@ TEST_F(StubCalls, CallGroupsBecomeVarStatements)
                                         "_SA_f_b_out[1], init = 20, va == (silent)", "_SA_f_ret[1], init = 6, va =6",
                                         "_SA_f_indice, init = 0, va =2"}));
     EXPECT_FALSE(has(messages(), "NBAPPMUET"));
-    // One group past the capacity: the warning, and every group is kept.
+    // One group past the capacity: the warning; the group past it writes no
+    // slot (the arrays hold two), but the expected call count counts it.
     const std::vector<std::string> three = texts("SA", "f", "(1, 10) 5, (2, 20) 6, (3, 30) 7");
-    EXPECT_EQ(three.size(), 10u);
+    EXPECT_EQ(three.size(), 7u);
+    for (const std::string &t : three)
+        EXPECT_FALSE(has(t, "[2]")) << t;
     EXPECT_EQ(three.back(), "_SA_f_indice, init = 0, va =3");
     EXPECT_TRUE(has(messages(), "Too many calls for stub SA"));
 }
