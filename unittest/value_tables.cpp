@@ -88,6 +88,7 @@ int32_t convert_script_value(std::string &value, int32_t language, int32_t case_
 // Analysed languages: preprocessed, analysed, image and kind check.
 int32_t analysed_value(std::string &value, int32_t kind)
 {
+    const int32_t errors = msg_error_count(), warnings = msg_warning_count();
     std::string pre;
     if (!prepro_value(value, pre) || pre.empty())
         return 0;
@@ -99,15 +100,19 @@ int32_t analysed_value(std::string &value, int32_t kind)
     const bool list = str_trimmed(image).compare(0, 1, "{") == 0;
     // The analyser keeps a tree for a value it could not read (an operator
     // without its operand, an operation on operands it refuses): such a tree
-    // has no image or no type, and no check can be written with it.
+    // has no image, or no type and a message of the analyser, and no check
+    // can be written with it. A value the analyser read without a message
+    // but left without a type (a comparison of the C analyser) is checked,
+    // with the warning on its unknown kind.
     const type_node *type = list ? nullptr : ut_writers().expr_type(node, 0);
-    if (str_trimmed(image).empty() || (!list && !type)) {
+    const bool reported = msg_error_count() != errors || msg_warning_count() != warnings;
+    if (str_trimmed(image).empty() || (!list && !type && reported)) {
         decl_free_expr(&node);
         return 0;
     }
     value = image;
     if (!list)
-        check_kind_compatible(ut_writers().type_kind_of(type), kind, value.c_str());
+        check_kind_compatible(type ? ut_writers().type_kind_of(type) : INCONNU, kind, value.c_str());
     decl_free_expr(&node);
     return 1;
 }

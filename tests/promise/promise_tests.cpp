@@ -222,22 +222,21 @@ void hold_promise(const std::string &family)
         }
         runs.push_back(std::move(p));
     }
-    // The compiler's messages, each given to the case whose folder it names.
+    // The compiler's messages, each given to the case whose folder it names;
+    // a line that names none (the source line a message quotes) continues
+    // the message before it.
     std::map<size_t, std::string> faults;
     std::string unowned;
     const std::string prefix = root.path() + "/";
     std::istringstream messages(compile_all(family, batches));
+    size_t owner = runs.size();
     for (std::string line; std::getline(messages, line);) {
         const size_t at = line.find(prefix);
-        if (at == std::string::npos) {
-            if (!line.empty())
-                unowned += line + "\n";
-            continue;
-        }
-        const size_t index = std::strtoul(line.c_str() + at + prefix.size(), nullptr, 10);
-        if (index < runs.size())
-            faults[index] += line + "\n";
-        else
+        if (at != std::string::npos)
+            owner = std::strtoul(line.c_str() + at + prefix.size(), nullptr, 10);
+        if (owner < runs.size())
+            faults[owner] += line + "\n";
+        else if (!line.empty())
             unowned += line + "\n";
     }
     EXPECT_TRUE(unowned.empty()) << "compiler messages that name no case:\n" << unowned;

@@ -144,13 +144,14 @@ TEST(CompileHostile, RepetitionCountNames)
             EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
             EXPECT_EQ(r.run_status, 0) << r.run_errors;
         }
-    // The unknown name itself is named.
+    // The unknown name itself is named, at the first ELEMENT (line 12),
+    // where the test's header and its repetition are written.
     temp_dir dir;
     ut_case c;
     c.script = element_script(declarations, "TEST T LOOP nosuch", "VAR v, INIT = 1, EV = 1\n");
     c.build = false;
     const ut_result r = ut_compile_case(dir, c);
-    EXPECT_TRUE(has(r.messages, "IDENTIINC,  [t.ptu:10] Unknown ident nosuch")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "IDENTIINC,  [t.ptu:12] Unknown ident nosuch")) << r.messages;
 }
 
 // An exception type the analyser refuses is an error, and the element is
