@@ -479,6 +479,8 @@ void emit_remove_temp_files()
         if (s.stream)
             (void)fclose(s.stream);
         s.stream = nullptr;
+        s.open = false;
+        std::string().swap(s.held);
         if (s.name[0])
             (void)unlink(s.name);
     }

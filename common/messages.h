@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Severity levels (msg_level).
 enum msg_level : int32_t {
@@ -117,12 +118,15 @@ int32_t emit_error_count();
 // ---- Temporary section files of the unit-test library ----
 // Eleven files (a.tmp to k.tmp) in one private directory. A fatal message or
 // an internal error closes and deletes every file named here and then the
-// directory (emit_remove_temp_files), and so does the end of a run.
+// directory (emit_remove_temp_files), and so does the end of a run; what a
+// file held in memory goes with it.
 constexpr int SECTION_FILE_SLOTS = 11;
 constexpr size_t SECTION_FILE_NAME_SIZE = 1024;
 struct section_file_slot {
     char name[SECTION_FILE_NAME_SIZE];
-    FILE *stream;
+    FILE *stream;        // the file on disk, once created
+    bool open;           // created and not yet copied back
+    std::string held;    // lines written while the file is not on disk
 };
 // Slots 1 to 11 are elements 0 to 10.
 extern section_file_slot section_file_slots[SECTION_FILE_SLOTS];

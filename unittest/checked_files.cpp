@@ -189,68 +189,85 @@ int32_t file_read_line(const char *name, FILE *stream, std::string &line)
     return feof(stream) ? 0 : 1;
 }
 
-void file_copy_lines(const char *name, FILE *stream, const char *target_name, FILE *target)
+void line_copier::put(bool with_feed)
+{
+    const char last = line_.back();
+    if (last != '\n' && last != '\r') {
+        out.append(line_);
+        out += '\n';
+        return;
+    }
+    size_t end = line_.size();
+    while (end > 0 && (line_[end - 1] == '\n' || line_[end - 1] == '\r'))
+        --end;
+    if (end == 0 && !with_feed)
+        return;
+    out.append(line_, 0, end);
+    out += '\n';
+}
+
+void line_copier::feed(const char *data, size_t size)
+{
+    size_t start = 0;
+    while (start < size) {
+        const char *end = static_cast<const char *>(memchr(data + start, '\n', size - start));
+        if (!end) {
+            line_.append(data + start, size - start);
+            return;
+        }
+        const size_t stop = size_t(end - data) + 1;
+        line_.append(data + start, stop - start);
+        put(true);
+        line_.clear();
+        start = stop;
+    }
+}
+
+void line_copier::finish()
+{
+    if (!line_.empty())
+        put(false);
+    line_.clear();
+}
+
+void file_copy_lines(const char *name, FILE *stream, const line_sink &sink)
 {
     if (!stream)
         return;
-    std::string line, out;
-    // One line as file_read_line gives it and file_write_line ends it: its
-    // line feeds and carriage returns at the end become one line feed; the
-    // last piece of the file, without a line feed, is dropped when nothing
-    // else is left of it.
-    const auto put = [&](bool with_feed) {
-        const char last = line.back();
-        if (last != '\n' && last != '\r') {
-            out += line;
-            out += '\n';
-            return;
-        }
-        size_t end = line.size();
-        while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r'))
-            --end;
-        if (end == 0 && !with_feed)
-            return;
-        out.append(line, 0, end);
-        out += '\n';
-    };
-    const auto flush = [&] {
-        if (out.empty())
-            return;
-        if (!target) {
-            const std::string argument = std::string("file_write_line ") + (target_name ? target_name : "");
-            emit_internal_cleanup("ERRINTFCT", argument.c_str());
-        }
-        fwrite(out.data(), 1, out.size(), target);
-        if (ferror(target))
-            fatal_on("IMPECRFIC", target_name);
-        out.clear();
-    };
+    line_copier copier;
     static char block[1 << 16];
     for (;;) {
         const size_t n = fread(block, 1, sizeof block, stream);
         if (ferror(stream))
             fatal_on("IMPLECFIC", name);
-        size_t start = 0;
-        while (start < n) {
-            const char *end = static_cast<const char *>(memchr(block + start, '\n', n - start));
-            if (!end) {
-                line.append(block + start, n - start);
-                break;
-            }
-            const size_t stop = size_t(end - block) + 1;
-            line.append(block + start, stop - start);
-            put(true);
-            line.clear();
-            start = stop;
+        copier.feed(block, n);
+        if (copier.out.size() >= sizeof block) {
+            sink(copier.out.data(), copier.out.size());
+            copier.out.clear();
         }
-        if (out.size() >= sizeof block)
-            flush();
         if (n < sizeof block)
             break;
     }
-    if (!line.empty())
-        put(false);
-    flush();
+    copier.finish();
+    if (!copier.out.empty())
+        sink(copier.out.data(), copier.out.size());
+}
+
+void text_copy_lines(const std::string &text, const line_sink &sink)
+{
+    if (text.empty())
+        return;
+    // Lines that file_write_line ended, none with a carriage return, are
+    // copied as they stand.
+    if (text.back() == '\n' && !memchr(text.data(), '\r', text.size())) {
+        sink(text.data(), text.size());
+        return;
+    }
+    line_copier copier;
+    copier.feed(text.data(), text.size());
+    copier.finish();
+    if (!copier.out.empty())
+        sink(copier.out.data(), copier.out.size());
 }
 
 void file_read_line_fixed(const char *name, FILE *stream, std::string &line)

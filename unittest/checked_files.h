@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // Opens a regular file for reading; anything else (missing, a directory, a
@@ -41,9 +42,30 @@ void file_close(const char *name, FILE *stream, int32_t delete_flag);
 // before the end), else 1. A stream of none gives "" and 0. A read error is
 // the fatal IMPLECFIC with the file name.
 int32_t file_read_line(const char *name, FILE *stream, std::string &line);
-// Writes every line file_read_line reads from the stream's position on to
-// the target as file_write_line writes each, in large blocks.
-void file_copy_lines(const char *name, FILE *stream, const char *target_name, FILE *target);
+// The lines of a text as file_read_line reads them, each ended as
+// file_write_line ends it: the line feeds and carriage returns that end a
+// line become one line feed; a last piece without a line feed gets one,
+// unless only line ends are left of it. The text goes in by pieces (feed),
+// then finish; the copy collects in out, which the caller may empty at any
+// time.
+class line_copier {
+public:
+    void feed(const char *data, size_t size);
+    void finish();
+    std::string out;
+
+private:
+    void put(bool with_feed);
+    std::string line_;
+};
+// Where a copy of lines goes, in pieces.
+using line_sink = std::function<void(const char *data, size_t size)>;
+// Gives every line file_read_line reads from the stream's position on to the
+// sink as file_write_line writes each, in large blocks; a read error is the
+// fatal IMPLECFIC with the file name.
+void file_copy_lines(const char *name, FILE *stream, const line_sink &sink);
+// The same for the lines of a text held in memory.
+void text_copy_lines(const std::string &text, const line_sink &sink);
 // The same without a result: "" at the end of the file.
 void file_read_line_fixed(const char *name, FILE *stream, std::string &line);
 // Reads characters up to a line feed (not stored) or size - 1 characters

@@ -27,18 +27,33 @@ section_file_slot &slot(int32_t file)
     return section_file_slots[file];
 }
 
-// Creates (first time) or truncates (a kind opened again) a temporary file
-// in the private directory, readable and writable by its owner only.
-void temp_create(int32_t file)
+// Where a line goes: a temporary section file, by number, or a stream.
+struct out_target {
+    int32_t temp;   // -1 for the stream
+    FILE *stream;
+};
+
+out_target temp_target(int32_t file) { return {file, nullptr}; }
+out_target stream_target(FILE *stream) { return {-1, stream}; }
+
+// The files that collect the code of a test, an element, the program's end
+// and the alternate redirection (a.tmp to h.tmp) are copied back whole, most
+// of them small: they hold their lines in memory and are written to disk
+// only past OUT_TEMP_HELD_LIMIT bytes. Those of the separate and with modes
+// (i.tmp to k.tmp) serve as section streams and are on disk from the start.
+bool held_in_memory(int32_t file) { return file <= TMP_H; }
+
+[[noreturn]] void no_stream(const char *name)
 {
-    if (!section_file_directory[0])
-        out_temp_names_make();
+    const std::string argument = std::string("file_write_line ") + (name ? name : "");
+    emit_internal_cleanup("ERRINTFCT", argument.c_str());
+}
+
+// Creates (first time) or truncates a temporary file on disk in the private
+// directory, readable and writable by its owner only.
+void temp_disk_create(int32_t file)
+{
     section_file_slot &s = slot(file);
-    if (s.stream) {
-        // Opened again before its merge: what it held is discarded.
-        (void)fclose(s.stream);
-        s.stream = nullptr;
-    }
     int fd = open(s.name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST)
         fd = open(s.name, O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
@@ -52,12 +67,94 @@ void temp_create(int32_t file)
     generated_file_list_add(s.name);
 }
 
+// Opens a temporary file empty. A file opened again before its merge
+// discards what it held.
+void temp_create(int32_t file)
+{
+    if (!section_file_directory[0])
+        out_temp_names_make();
+    section_file_slot &s = slot(file);
+    s.held.clear();
+    s.open = true;
+    if (!held_in_memory(file)) {
+        if (s.stream)
+            (void)fclose(s.stream);
+        s.stream = nullptr;
+        temp_disk_create(file);
+        return;
+    }
+    if (s.stream) {
+        // Past the bound before: back in memory, with no file on disk.
+        (void)fclose(s.stream);
+        s.stream = nullptr;
+        (void)unlink(s.name);
+    }
+}
+
+// Writes what a file held in memory to its new file on disk, which takes
+// every later line; a failure names the file the writer reports.
+void temp_spill(int32_t file, const char *report_name)
+{
+    section_file_slot &s = slot(file);
+    temp_disk_create(file);
+    fwrite(s.held.data(), 1, s.held.size(), s.stream);
+    if (ferror(s.stream))
+        emit_fatal_cleanup("IMPECRFIC", report_name ? report_name : "");
+    std::string().swap(s.held);
+}
+
+// Writes bytes to a target; failures name report_name, as file_write_line's.
+void put_bytes(out_target target, const char *report_name, const char *data, size_t size)
+{
+    FILE *stream = target.stream;
+    if (target.temp >= 0) {
+        section_file_slot &s = slot(target.temp);
+        if (!s.open)
+            no_stream(report_name);
+        if (!s.stream) {
+            s.held.append(data, size);
+            if (s.held.size() > OUT_TEMP_HELD_LIMIT)
+                temp_spill(target.temp, report_name);
+            return;
+        }
+        stream = s.stream;
+    }
+    if (!stream)
+        no_stream(report_name);
+    fwrite(data, 1, size, stream);
+    if (ferror(stream))
+        emit_fatal_cleanup("IMPECRFIC", report_name ? report_name : "");
+}
+
+// Writes the text and a line feed to a target, as file_write_line does.
+void put_line(out_target target, const char *report_name, const std::string &text)
+{
+    FILE *stream = target.stream;
+    if (target.temp >= 0) {
+        section_file_slot &s = slot(target.temp);
+        if (s.open && !s.stream) {
+            s.held.append(text);
+            s.held += '\n';
+            if (s.held.size() > OUT_TEMP_HELD_LIMIT)
+                temp_spill(target.temp, report_name);
+            return;
+        }
+        stream = s.stream;
+    }
+    file_write_line(report_name, stream, text);
+}
+
 // Closes a temporary file and deletes it.
 void temp_close_delete(int32_t file)
 {
     section_file_slot &s = slot(file);
     FILE *stream = s.stream;
     s.stream = nullptr;
+    s.open = false;
+    s.held.clear();
+    // A file that once held one very long line gives its room back.
+    if (s.held.capacity() > 2 * OUT_TEMP_HELD_LIMIT)
+        std::string().swap(s.held);
     file_close(s.name, stream, 1);
 }
 
@@ -66,15 +163,15 @@ const char *section_name()
     return out_state().section_path[out_state().current_section].c_str();
 }
 
-// The stream that out_write_line writes to.
-FILE *line_target()
+// The target that out_write_line writes to.
+out_target line_target()
 {
     const ut_output_state &o = out_state();
     if (o.kind0)
-        return o.kind1 ? slot(TMP_C).stream : slot(TMP_A).stream;
+        return temp_target(o.kind1 ? TMP_C : TMP_A);
     if (o.alternate)
-        return slot(TMP_H).stream;
-    return o.section_stream[o.current_section];
+        return temp_target(TMP_H);
+    return stream_target(o.section_stream[o.current_section]);
 }
 
 // Writes text as lines of at most 80 columns: cut after the last blank,
@@ -115,20 +212,25 @@ void write_to(FILE *stream, const char *name, const std::string &text)
 }
 
 // Copies every line of a temporary file, from its start, as out_write_line
-// writes it, then deletes it.
+// writes it, then deletes it. While generation is suppressed the lines go
+// nowhere, and so do those of a file that is its own target.
 void copy_back(int32_t file)
 {
     section_file_slot &s = slot(file);
-    if (!s.stream)
+    if (!s.open)
         return;
-    file_rewind(s.name, s.stream);
-    FILE *target = line_target();
-    if (generation_enabled() && target != s.stream) {
-        file_copy_lines(s.name, s.stream, section_name(), target);
-    } else {
-        std::string line;
-        while (file_read_line(s.name, s.stream, line))
-            out_write_line(line);
+    if (s.stream)
+        file_rewind(s.name, s.stream);
+    const out_target target = line_target();
+    const bool itself = target.temp == file || (target.temp < 0 && s.stream && target.stream == s.stream);
+    if (generation_enabled() && !itself) {
+        const line_sink sink = [&](const char *data, size_t size) {
+            put_bytes(target, section_name(), data, size);
+        };
+        if (s.stream)
+            file_copy_lines(s.name, s.stream, sink);
+        else
+            text_copy_lines(s.held, sink);
     }
     temp_close_delete(file);
 }
@@ -168,6 +270,8 @@ void out_temp_names_make()
     for (int32_t k = 0; k < TMP_COUNT; ++k) {
         snprintf(slot(k).name, sizeof slot(k).name, "%s/%c.tmp", directory, char('a' + k));
         slot(k).stream = nullptr;
+        slot(k).open = false;
+        slot(k).held.clear();
     }
 }
 
@@ -187,7 +291,7 @@ void out_write_line(const std::string &text)
 {
     if (!generation_enabled())
         return;
-    file_write_line(section_name(), line_target(), text);
+    put_line(line_target(), section_name(), text);
 }
 
 void out_write_line(const char *text)
@@ -198,19 +302,19 @@ void out_write_line(const char *text)
 void out_write_kind0_second(const char *text)
 {
     if (generation_enabled() && out_state().kind0)
-        file_write_line(slot(TMP_B).name, slot(TMP_B).stream, text);
+        put_line(temp_target(TMP_B), slot(TMP_B).name, text ? text : "");
 }
 
 void out_write_kind3(const char *text)
 {
     if (generation_enabled())
-        file_write_line(slot(TMP_E).name, slot(TMP_E).stream, text);
+        put_line(temp_target(TMP_E), slot(TMP_E).name, text ? text : "");
 }
 
 void out_write_kind4(const char *text)
 {
     if (generation_enabled())
-        file_write_line(slot(TMP_F).name, slot(TMP_F).stream, text);
+        put_line(temp_target(TMP_F), slot(TMP_F).name, text ? text : "");
 }
 
 void out_write_section0(const char *text)
@@ -275,10 +379,10 @@ void out_write_folded_current(const char *text, int32_t language)
     if (!generation_enabled() || !o.kind0)
         return;
     const bool alternate = o.alternate != 0;
-    FILE *stream = alternate ? slot(TMP_H).stream : o.section_stream[o.current_section];
+    const out_target target = alternate ? temp_target(TMP_H) : stream_target(o.section_stream[o.current_section]);
     const char *name = alternate ? slot(TMP_H).name : section_name();
     write_folded(text ? text : "", language, language != 4, false,
-                 [&](const std::string &line) { write_to(stream, name, line); });
+                 [&](const std::string &line) { put_line(target, name, line); });
 }
 
 void out_write_line_folded(const char *text)
@@ -294,20 +398,20 @@ void out_write_text_folded(const char *text, int32_t language)
     ut_output_state &o = out_state();
     if (!generation_enabled())
         return;
-    FILE *stream;
+    out_target target;
     const char *name;
     if (o.kind0) {
-        stream = slot(TMP_A).stream;
+        target = temp_target(TMP_A);
         name = slot(TMP_A).name;
     } else if (o.alternate) {
-        stream = slot(TMP_H).stream;
+        target = temp_target(TMP_H);
         name = slot(TMP_H).name;
     } else {
-        stream = o.section_stream[o.current_section];
+        target = stream_target(o.section_stream[o.current_section]);
         name = section_name();
     }
     write_folded(text ? text : "", language, true, true,
-                 [&](const std::string &line) { write_to(stream, name, line); });
+                 [&](const std::string &line) { put_line(target, name, line); });
 }
 
 void out_write_block_folded(const char *text, int32_t language)
@@ -315,7 +419,7 @@ void out_write_block_folded(const char *text, int32_t language)
     if (!tdc_enabled() || !generation_enabled())
         return;
     write_folded(text ? text : "", language, language != 4, true,
-                 [](const std::string &line) { write_to(slot(TMP_D).stream, slot(TMP_D).name, line); });
+                 [](const std::string &line) { put_line(temp_target(TMP_D), slot(TMP_D).name, line); });
 }
 
 void out_write_with_folded(const char *text)
@@ -341,7 +445,7 @@ void out_write_separate_folded(const char *text, int32_t language)
     if (!tdc_enabled() || !generation_enabled())
         return;
     write_folded(text ? text : "", language, language != 4, true,
-                 [](const std::string &line) { write_to(slot(TMP_I).stream, slot(TMP_I).name, line); });
+                 [](const std::string &line) { put_line(temp_target(TMP_I), slot(TMP_I).name, line); });
 }
 
 // ---- Temporary section files ----
@@ -383,14 +487,14 @@ void out_merge_sections(int32_t kind)
     ut_output_state &o = out_state();
     switch (kind) {
     case 0:
-        if (!slot(TMP_A).stream && !slot(TMP_B).stream)
+        if (!slot(TMP_A).open && !slot(TMP_B).open)
             return;
         o.kind0 = 0;
         copy_back(TMP_A);
         copy_back(TMP_B);
         break;
     case 1:
-        if (!slot(TMP_C).stream && !slot(TMP_D).stream)
+        if (!slot(TMP_C).open && !slot(TMP_D).open)
             return;
         o.kind1 = 0;
         copy_back(TMP_C);
@@ -400,7 +504,7 @@ void out_merge_sections(int32_t kind)
     case 4:
     case 6: {
         const int32_t file = kind == 3 ? TMP_E : kind == 4 ? TMP_F : TMP_H;
-        if (!slot(file).stream)
+        if (!slot(file).open)
             return;
         o.kind1 = 0;
         // h.tmp is the alternate target: copied back with the redirection on,
@@ -471,7 +575,7 @@ int32_t constants_file_open(const char *path, int32_t language, int32_t enable, 
 int32_t out_separate_open()
 {
     ut_output_state &o = out_state();
-    if (slot(TMP_I).stream)
+    if (slot(TMP_I).open)
         return 1;
     temp_create(TMP_I);
     file_write_line(slot(TMP_I).name, slot(TMP_I).stream, "-- debut separate1\n");
@@ -535,8 +639,10 @@ void out_section0_close(int32_t delete_flag)
         return;
     FILE *stream = o.section_stream[0];
     o.section_stream[0] = nullptr;
-    if (slot(TMP_J).stream == stream)
+    if (slot(TMP_J).stream == stream) {
         slot(TMP_J).stream = nullptr;
+        slot(TMP_J).open = false;
+    }
     file_close(o.section_path[0].c_str(), stream, delete_flag);
 }
 

@@ -4,8 +4,11 @@
 // b.tmp), of the element (c.tmp, d.tmp), of the program's end (e.tmp,
 // f.tmp) or of the alternate redirection (h.tmp), which are copied back line
 // by line when their part ends. The temporary files live in a private
-// directory of the working directory; the side files are the tables, annex
-// and constants files. Long texts are folded at 80 columns.
+// directory of the working directory; those of a test, an element, the
+// program's end and the alternate redirection hold their lines in memory
+// and go to disk only when they outgrow OUT_TEMP_HELD_LIMIT bytes. The side
+// files are the tables, annex and constants files. Long texts are folded at
+// 80 columns.
 #pragma once
 
 #include "ut_library.h"
@@ -14,10 +17,16 @@
 #include <cstdio>
 #include <string>
 
+// The most bytes a temporary file of a test, an element, the program's end
+// or the alternate redirection holds in memory; one line more and it is
+// written to its file on disk, which takes its later lines.
+constexpr size_t OUT_TEMP_HELD_LIMIT = 64 * 1024;
+
 // Makes the private directory and the eleven names, once per run.
 void out_temp_names_make();
 // The name of a temporary file ("" before the names are made).
 const char *out_temp_name(int32_t file);
+// Its stream on disk (none while it is held in memory).
 FILE *out_temp_stream(int32_t file);
 
 // ---- Plain writers (nothing while generation is suppressed) ----

@@ -109,8 +109,8 @@ TEST_F(Output, TestAndElementFilesMergeInOrder)
 TEST_F(Output, EmptyFirstLineOfATest)
 {
     out_open_sections(0);
-    fflush(out_temp_stream(TMP_A));
-    EXPECT_EQ(read_file(out_temp_name(TMP_A)), "\n");
+    out_merge_sections(0);
+    EXPECT_EQ(near_text(), "\n");
     EXPECT_EQ(out_open_sections(2), 0);
     EXPECT_EQ(out_open_sections(5), 0);
     EXPECT_EQ(out_open_sections(7), 0);
@@ -127,13 +127,17 @@ TEST_F(Output, PrivateDirectoryAndFiles)
     struct stat status;
     ASSERT_EQ(stat(directory.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
-    ASSERT_EQ(stat(a.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
     for (int32_t f = 0; f < TMP_COUNT; ++f)
         EXPECT_EQ(std::string(out_temp_name(f)), directory + "/" + char('a' + f) + ".tmp");
-    // Opened again before its merge, a kind starts empty.
+    // Past its bound the file is on disk, for its owner only.
+    out_write_line(std::string(OUT_TEMP_HELD_LIMIT, 'x'));
+    ASSERT_EQ(stat(a.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    // Opened again before its merge, a kind starts empty, with no file left
+    // on disk from before.
     out_write_line("discarded");
     out_open_sections(0);
+    EXPECT_FALSE(file_exists(a));
     out_write_line("kept");
     out_merge_sections(0);
     EXPECT_EQ(near_lines(), (std::vector<std::string>{"", "kept"}));
@@ -328,9 +332,11 @@ TEST_F(Output, CommentMarksByLanguage)
 // Line ends in a temporary file as the copy back reads them: line feeds and
 // carriage returns that end a line become one line feed, a carriage return
 // inside a line and a NUL byte stay, a last piece without a line feed gets
-// one unless only line ends are left of it.
+// one unless only line ends are left of it. The same whether the file is
+// still held in memory or on disk past its bound.
 TEST_F(Output, LineEndsOfTheMergedFiles)
 {
+    // Bytes put into the file on disk by another hand.
     const struct {
         std::string raw, expected;
     } cases[] = {
@@ -342,15 +348,99 @@ TEST_F(Output, LineEndsOfTheMergedFiles)
         {"i\n\n\r\n", "i\n\n\n"},
         {"", ""},
     };
+    const std::string filler(OUT_TEMP_HELD_LIMIT, 'p');
     for (const auto &c : cases) {
         const std::string before = near_text();
-        out_open_sections(1);   // its empty first line goes to section 0
+        out_open_sections(0);
+        out_open_sections(1);
+        out_write_line(filler);
         FILE *stream = out_temp_stream(TMP_C);
         ASSERT_NE(stream, nullptr);
         ASSERT_EQ(fwrite(c.raw.data(), 1, c.raw.size(), stream), c.raw.size());
         out_merge_sections(1);
-        EXPECT_EQ(near_text().substr(before.size()), "\n" + c.expected) << c.raw;
+        out_merge_sections(0);
+        EXPECT_TRUE(near_text().substr(before.size()) == "\n\n" + filler + "\n" + c.expected) << c.raw;
     }
+    // Texts written as lines, each ended by a line feed, in memory and past
+    // the bound.
+    const struct {
+        std::string written, expected;
+    } lines[] = {
+        {"a\r\n\r\nb\rc", "a\n\nb\rc\n"},
+        {std::string("d\0e", 3), std::string("d\0e\n", 4)},
+        {"f\r", "f\n"},
+        {"i\n\n\r", "i\n\n\n"},
+        {"\r", "\n"},
+        {"", "\n"},
+        {"plain", "plain\n"},
+    };
+    for (const auto &l : lines) {
+        for (const bool on_disk : {false, true}) {
+            const std::string before = near_text();
+            out_open_sections(0);
+            out_open_sections(1);
+            if (on_disk)
+                out_write_line(filler);
+            out_write_line(l.written);
+            EXPECT_EQ(out_temp_stream(TMP_C) != nullptr, on_disk);
+            out_merge_sections(1);
+            out_merge_sections(0);
+            const std::string head = on_disk ? "\n\n" + filler + "\n" : "\n\n";
+            EXPECT_TRUE(near_text().substr(before.size()) == head + l.expected) << l.written << " " << on_disk;
+        }
+    }
+}
+
+// A temporary file is held in memory up to its bound and created on disk by
+// the write that passes it, which takes the later lines; the copy back is
+// the same, and no file is left after it. Also when the copy back is what
+// takes the file it goes into past its bound.
+TEST_F(Output, TemporaryFileOnDiskPastItsBound)
+{
+    out_open_sections(0);
+    out_open_sections(1);
+    const std::string a = out_temp_name(TMP_A), c = out_temp_name(TMP_C);
+    // c.tmp holds its empty first line: one byte.
+    const std::string to_bound(OUT_TEMP_HELD_LIMIT - 2, 'x');
+    out_write_line(to_bound);
+    EXPECT_FALSE(file_exists(c));
+    EXPECT_EQ(out_temp_stream(TMP_C), nullptr);
+    out_write_line("");
+    ASSERT_NE(out_temp_stream(TMP_C), nullptr);
+    fflush(out_temp_stream(TMP_C));
+    EXPECT_TRUE(read_file(c) == "\n" + to_bound + "\n\n");
+    out_write_line("after");
+    out_write_kind0_second("second");
+    EXPECT_FALSE(file_exists(a));
+    out_merge_sections(1);
+    EXPECT_FALSE(file_exists(c));
+    EXPECT_TRUE(file_exists(a));
+    EXPECT_FALSE(file_exists(out_temp_name(TMP_B)));
+    out_merge_sections(0);
+    EXPECT_TRUE(near_text() == "\n\n" + to_bound + "\n\nafter\nsecond\n");
+    EXPECT_FALSE(file_exists(a));
+    // The ends of the program and the alternate redirection, in memory and on
+    // disk alike.
+    out_open_sections(3);
+    out_open_sections(4);
+    out_open_sections(6);
+    out_write_kind3(to_bound.c_str());
+    out_write_kind3("three");
+    out_write_kind4("four");
+    out_alternate_on();
+    out_write_line(to_bound + "yy");
+    out_write_text_folded("alternate", 6);
+    EXPECT_NE(out_temp_stream(TMP_E), nullptr);
+    EXPECT_EQ(out_temp_stream(TMP_F), nullptr);
+    EXPECT_NE(out_temp_stream(TMP_H), nullptr);
+    const std::string before = near_text();
+    out_merge_sections(6);
+    out_merge_sections(3);
+    out_merge_sections(4);
+    EXPECT_TRUE(near_text().substr(before.size()) ==
+                to_bound + "yy\nalternate\n" + to_bound + "\nthree\nfour\n");
+    for (int32_t f = 0; f < TMP_COUNT; ++f)
+        EXPECT_FALSE(file_exists(out_temp_name(f))) << out_temp_name(f);
 }
 
 TEST_F(Output, ForeignTextMergedByteForByte)

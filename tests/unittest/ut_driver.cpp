@@ -32,7 +32,8 @@
 
 namespace {
 
-// Section 0 in the working directory, every temporary file open with a line.
+// Section 0 in the working directory, every temporary file open with a line;
+// c.tmp and b.tmp past their bound, on disk.
 void open_everything()
 {
     FILE *program = nullptr;
@@ -42,6 +43,8 @@ void open_everything()
     for (int32_t kind : {0, 1, 3, 4, 6})
         out_open_sections(kind);
     out_write_line("a line");
+    out_write_line(std::string(OUT_TEMP_HELD_LIMIT, 'c'));
+    out_write_kind0_second(std::string(OUT_TEMP_HELD_LIMIT, 'b').c_str());
     out_write_kind3("end line");
     out_separate_open();
     out_with_open();
