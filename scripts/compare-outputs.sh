@@ -16,7 +16,7 @@
 # of a temporary folder removed at the end.
 # Prints the differing files with a few lines of each difference and ends
 # with status 0 when every output is the same, 1 when some differ, 2 on a
-# usage fault.
+# usage fault or a program missing from a build.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 if [ $# -ne 2 ]; then
-    sed -n '7p' "$0" | sed 's/^# *//' >&2
+    echo "usage: scripts/compare-outputs.sh [-j N] [-k DIR] OLD_BUILD NEW_BUILD" >&2
     exit 2
 fi
 exec python3 - "$root" "$jobs" "$keep" "$1" "$2" <<'PY'
@@ -49,7 +49,8 @@ def programs(build):
 for side, build in builds.items():
     for name, path in programs(build).items():
         if not os.access(path, os.X_OK):
-            sys.exit("compare-outputs: %s is not built (%s build %s)" % (path, side, build))
+            print("compare-outputs: %s is not built (%s build %s)" % (path, side, build), file=sys.stderr)
+            sys.exit(2)
 
 def unescape(text):
     out, i = [], 0
