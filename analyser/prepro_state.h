@@ -403,12 +403,14 @@ inline uint32_t hash_step(uint32_t h, unsigned char c) { return (h ^ c) * 167776
 // Functions shared between the preprocessor's files
 
 // prepro_input.cpp
+// Fills the character classes (once per process).
 void build_classes();
 // The innermost input level that has a name (a file or a named text).
 const prepro_level *innermost_named();
 // A message text in the language of the messages.
 std::string translated(const char *context, const char *source);
 void out_str(prepro_output *out, const std::string &text);
+// A new empty buffer of size bytes for the purpose, at output line line.
 void out_init(prepro_output *out, int64_t size, uint32_t purpose, uint32_t line);
 // The output line a conditional line marker of the level leaves when the
 // output stands at out_line.
@@ -439,6 +441,7 @@ char *skip_block_comment(char *p, uint32_t *lines, prepro_output *out, bool *unt
 char *skip_line_comment(char *p, uint32_t *lines);
 
 // prepro_macros.cpp
+// The hash of a name, as hash_step makes it character by character.
 uint32_t name_hash(const char *name, int32_t length);
 // Links a node at the head of the chain of its name; takes it off.
 void link_node(macro_node *node, uint32_t h);
@@ -446,8 +449,10 @@ void unlink_node(macro_node *node);
 // The node of a name (length -1: up to the end of the name; hash -1: made
 // here), or null.
 macro_node *macro_lookup(const char *name, int32_t length, int64_t hash);
+// A new node of the kind (its name copied), linked at the head of its chain.
 macro_node *macro_install(const char *name, int32_t length, int32_t kind, macro_definition *def,
                           int32_t value, int64_t hash);
+// Frees a definition with its references, text and parameter names.
 void free_definition(macro_definition *def);
 // Replaces a node's definition; one still read by an expansion level is
 // kept until the end of the run.
@@ -459,6 +464,7 @@ void define_text(const char *text, const char *end);
 void undef_text(const char *text, const char *end);
 // A -D option: NAME or NAME=VALUE.
 void define_option(const char *text);
+// The handlers of the directive table for "#define" and "#undef".
 void do_define(const char *text, const char *end, prepro_level *, prepro_output *, const directive_entry *);
 void do_undef(const char *text, const char *end, prepro_level *, prepro_output *, const directive_entry *);
 
@@ -473,13 +479,15 @@ void handle_directive(prepro_level *level, prepro_output *out);
 // Skips a conditional group without output (with any_directive: up to any
 // directive line).
 void skip_group(prepro_level *level, bool any_directive);
+// Drop the innermost conditional frame, and the innermost open conditional.
 void pop_frame();
 void pop_open_conditional();
 
 // prepro_include.cpp
 // Appends a directory to the include search list.
 include_dir *append_directory(const char *text);
-// Between these calls (nested) the paths found missing are remembered.
+// Between these calls (nested) the paths found missing are remembered and
+// the texts read are kept.
 void file_memory_begin();
 void file_memory_end();
 // Finds and reads the file at path for an inclusion. Answers false when it
@@ -487,15 +495,17 @@ void file_memory_end();
 bool find_text(const std::string &path, file_text *text);
 // Reads a file's text on a level of its own into out.
 void include_file(const file_text &text, const char *path, prepro_output *out, include_dir *directory);
+// Drop the skips kept for file texts; those and the kept texts themselves.
 void release_kept_skips();
 void release_kept_files();
+// The handler of "#include" and "#include_next".
 void do_include(const char *text, const char *end, prepro_level *, prepro_output *, const directive_entry *);
 
 // prepro_pragmas.cpp
 // Skips text while the analysis is off, up to a start line (consumed).
 void skip_to_start(prepro_level *level);
+// The handler of "#pragma".
 void do_pragma(const char *text, const char *end, prepro_level *, prepro_output *, const directive_entry *);
-
 
 // Runs f inside a temporary named level (messages are located there).
 template <typename F> void in_temporary_level(const char *name, F f)
