@@ -347,3 +347,23 @@ TEST(CompileCProgram, FirstLoopOfTheProgramDeclaresJAndJ1)
     EXPECT_FALSE(has(r.trace, "RUPT")) << r.trace;
     EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
 }
+
+// A selection list (INIT IN) whose loop is the first of the program makes
+// J known to the analyser in the same way: its expected value reads J.
+TEST(CompileCProgram, FirstSelectionLoopOfTheProgramDeclaresJ)
+{
+    const std::string script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE S\n#int x;\n"
+                               "TEST T1\nFAMILY nominal\nELEMENT\nVAR x, INIT IN [1, 2], EV = J\n"
+                               "#x = add(x, 0);\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, c_case(script));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_FALSE(has(r.messages, "-W-")) << r.messages;
+    for (const char *line : {"static ZARN_LOOPVAR_T J1;", "#define J  J1"})
+        EXPECT_TRUE(has_text_line(r.tables, line)) << line << "\n" << r.tables;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    for (const char *line : {"EDV_INTEGER_CPP 7 1 [1,1] PASS", "EDV_INTEGER_CPP 7 2 [2,2] PASS"})
+        EXPECT_TRUE(has_text_line(r.trace, line)) << line << "\n" << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+}
