@@ -319,24 +319,51 @@ TEST(CompileCProgram, CommentsAndRequirementsStayWithTheirService)
 }
 
 // A test repetition whose loop is the first of the program: J1 and J are
-// defined in the tables, the native lines that use them draw no message,
-// the program compiles and runs the loop.
+// defined in the tables and known to the analyser, so a value that reads
+// them is analysed without a message and initialised and checked in each
+// round; the native lines that use them draw no message either; the
+// program compiles and runs the loop.
 TEST(CompileCProgram, FirstLoopOfTheProgramDeclaresJAndJ1)
 {
-    const std::string script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE S\n"
-                               "TEST T1 LOOP 2\nFAMILY nominal\nELEMENT\n#if (add(J, J1) != 2 * J1) RUPT(8);\n"
+    const std::string script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE S\n#int x;\n"
+                               "TEST T1 LOOP 2\nFAMILY nominal\nELEMENT\nVAR x, INIT = J, EV = 2 * J1\n"
+                               "#x = add(x, J1);\n#if (add(J, J1) != 2 * J1) RUPT(8);\n"
                                "END ELEMENT\nEND TEST\nEND SERVICE\n";
     temp_dir dir;
     const ut_result r = ut_compile_case(dir, c_case(script));
-    // the element edits no variable: its two warnings, and no other message
-    EXPECT_EQ(r.status, 3) << r.messages;
-    EXPECT_TRUE(has(r.messages, "-W-ELMT_VIDE") && has(r.messages, "-W-TEST_VIDE")) << r.messages;
-    EXPECT_EQ(text_lines(r.messages).size(), 3u) << r.messages;
+    // an unknown J would be the warning IDENTIINC, and the value left unchecked
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_FALSE(has(r.messages, "-W-")) << r.messages;
     EXPECT_TRUE(has_text_line(r.program, "for (J1 = 1 ; J1<=2;J1++ ){")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "x = J;")) << r.program;
     for (const char *line : {"#define NB_MAX_J_PSEUDO 1", "static ZARN_LOOPVAR_T J1;", "#define J  J1"})
         EXPECT_TRUE(has_text_line(r.tables, line)) << line << "\n" << r.tables;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
     EXPECT_EQ(r.run_status, 0) << r.trace;
+    // each round's value set from J and checked against 2 * J1
+    for (const char *line : {"PTU_INTEGER_CPP 7 1", "EDV_INTEGER_CPP 7 2 [2,2] PASS", "PTU_INTEGER_CPP 7 2",
+                             "EDV_INTEGER_CPP 7 4 [4,4] PASS"})
+        EXPECT_TRUE(has_text_line(r.trace, line)) << line << "\n" << r.trace;
     EXPECT_FALSE(has(r.trace, "RUPT")) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+}
+
+// A selection list (INIT IN) whose loop is the first of the program makes
+// J known to the analyser in the same way: its expected value reads J.
+TEST(CompileCProgram, FirstSelectionLoopOfTheProgramDeclaresJ)
+{
+    const std::string script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE S\n#int x;\n"
+                               "TEST T1\nFAMILY nominal\nELEMENT\nVAR x, INIT IN [1, 2], EV = J\n"
+                               "#x = add(x, 0);\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, c_case(script));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_FALSE(has(r.messages, "-W-")) << r.messages;
+    for (const char *line : {"static ZARN_LOOPVAR_T J1;", "#define J  J1"})
+        EXPECT_TRUE(has_text_line(r.tables, line)) << line << "\n" << r.tables;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    for (const char *line : {"EDV_INTEGER_CPP 7 1 [1,1] PASS", "EDV_INTEGER_CPP 7 2 [2,2] PASS"})
+        EXPECT_TRUE(has_text_line(r.trace, line)) << line << "\n" << r.trace;
     EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
 }
