@@ -408,10 +408,8 @@ TEST(CompileVars, SilentStatementsAndTheReferenceForm)
     std::vector<std::string> names;
     for (const std::string &v : records_starting(r.records, 'V'))
         names.push_back(v.substr(0, v.find(" RA=")));
-    // The stub environment's own checks of the slots the statement left
-    // follow at the element's end.
-    ASSERT_GE(names.size(), 5u) << r.records;
-    names.resize(5);
+    // The slots the statement left are the stub environment's: initialised,
+    // neither checked nor recorded.
     EXPECT_EQ(names, (std::vector<std::string>{"V7 x", "V8 _S_f_a_in[0]", "V9 _S_f_ret[0]", "V10 _S_f_indice",
                                                "V11 y"}))
         << r.records;
