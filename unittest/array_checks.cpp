@@ -279,8 +279,12 @@ int32_t select_current_element(std::string &text, const selection_ranges &ranges
     int32_t ok = 1;
     if (node->kind == EXPR_LIST) {
         int32_t level = depth;
+        // A list the analyser refused with an error (more values than a
+        // list may hold) is refused whole, before any element is written:
+        // each element's record would read the whole list again.
+        const int32_t errors = msg_error_count();
         index_select_list(&node, ranges.first(), &level);
-        if (node && node->kind != EXPR_LIST)
+        if (node && node->kind != EXPR_LIST && msg_error_count() == errors)
             text = expr_image(node);
         else
             ok = 0;
