@@ -6,6 +6,8 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -141,7 +143,10 @@ void C_CPP_expr_list_append(expr_node *list, expr_node *element)
     if (!list)
         return;
     if (list->count >= list->capacity) {
-        const int32_t capacity = list->capacity + 10;
+        // Doubling: a list of n elements is copied O(n) times in all, not
+        // once for every ten elements.
+        const int64_t wanted = list->capacity < 10 ? 10 : int64_t(list->capacity) * 2;
+        const int32_t capacity = int32_t(std::min<int64_t>(wanted, INT32_MAX));
         auto **grown = static_cast<expr_node **>(mem_calloc(size_t(capacity), sizeof(expr_node *)));
         if (list->elements)
             memcpy(grown, list->elements, sizeof(expr_node *) * size_t(list->count));

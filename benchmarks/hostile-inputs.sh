@@ -190,6 +190,56 @@ for n in 12500 25000 50000; do compilers_versus arguments $n -fsyntax-only; done
 for n in 256000 512000 1024000; do compilers_versus enumerators $n -fsyntax-only; done
 for n in 16000 32000 64000; do compilers_versus externs $n -fsyntax-only; done
 for n in 250000 500000 1000000; do compilers_versus defines $n -E; done
+echo "== ut_compile: stub call slots and value lists at three sizes =="
+# tests-bin/ut_compile (the unit-test library): elements that leave the call
+# slots of a stub of 100 functions (capacity 2,000) to its environment,
+# beside g++ -fsyntax-only of the program it wrote; an INIT IN list and a
+# whole-array list of an array range (refused past 100 values), beside gcc
+# -fsyntax-only of an array initialiser of as many values. Each size is four
+# times the one before: the figures grow by four, not sixteen.
+ut=$build/tests-bin/ut_compile
+ut_gen() {   # ut_gen KIND N DIR: t.ptu, s.h and peer.c
+    python3 - "$@" <<'PY'
+import sys, os
+kind, n, d = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+os.makedirs(d, exist_ok=True)
+def w(name, text):
+    open(os.path.join(d, name), 'w').write(text)
+head = '##include "s.h"\nHEADER demo, 1.0, , nominal\nBEGIN\n'
+values = ', '.join(str(i % 1000) for i in range(n))
+w('peer.c', 'int peer[] = {%s};\n' % values)
+if kind == 'stubslots':
+    w('s.h', '')
+    w('t.ptu', head + 'DEFINE STUB Z 2000\n' + ''.join('#int f%d(int _in a, int _out b);\n' % i for i in range(100)) +
+      'END DEFINE\nSERVICE RUN\n' + ''.join('TEST T%d\nFAMILY nominal\nELEMENT\nEND ELEMENT\nEND TEST\n' % i
+                                            for i in range(n)) + 'END SERVICE\n')
+else:
+    w('s.h', 'extern int x;\nextern int arr[%d];\n' % n)
+    body = ('VAR x, INIT IN [%s], EV = x\n' % values if kind == 'initin'
+            else 'VAR arr[0..%d], INIT = [%s], EV = [%s]\n' % (n - 1, values, values))
+    w('t.ptu', head + 'SERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n' + body + 'END ELEMENT\nEND TEST\nEND SERVICE\n')
+PY
+}
+ut_versus() {   # KIND N
+    local d="$work/u_$1_$2"
+    ut_gen "$1" "$2" "$d"
+    mkdir -p "$d/lib"
+    cp "$here/tests/runtime/TP.h" "$here/tests/runtime/tp_c.h" "$d/lib/"
+    if [ "$1" = stubslots ]; then
+        (cd "$d" && XVLTGT=$d versus "ut_compile, $1 $2 elements" "g++ -fsyntax-only, the program it wrote" -- \
+            "$ut" t.ptu out -- g++ -std=c++17 -fsyntax-only -I "$d/lib" out.cc)
+        printf '%-52s %7d bytes of records\n' "  out.tdc" "$(wc -c <"$d/out.tdc")"
+    else
+        (cd "$d" && XVLTGT=$d versus "ut_compile, $1 $2 values" "gcc -fsyntax-only, same size" -- \
+            "$ut" t.ptu out -- gcc -fsyntax-only -x c peer.c -o /dev/null)
+    fi
+    rm -rf "$d"
+}
+if [ -x "$ut" ]; then
+    for n in 25 100 400; do ut_versus stubslots $n; done
+    for n in 10000 40000 160000; do ut_versus initin $n; done
+    for n in 2500 10000 40000; do ut_versus rangelist $n; done
+fi
 # One run of each moves by a fifth from one run to the next on a shared
 # machine: the medians of CHECKER_ROUNDS interleaved rounds (5 by default)
 # and their ratio follow each pair.

@@ -465,7 +465,7 @@ int32_t str_next_word(const std::string &text, const char *separators, std::stri
 }
 
 int32_t str_split_words(const char *text, const char *separators, std::vector<std::string> &words,
-                        quoting_language language)
+                        quoting_language language, bool stop_at_fault)
 {
     const std::string t = trimmed_copy(text);
     int32_t result = 1;
@@ -473,6 +473,8 @@ int32_t str_split_words(const char *text, const char *separators, std::vector<st
     while (from < t.size()) {
         std::string w;
         from = next_word_scan(t, from, separators, w, language, result);
+        if (!result && stop_at_fault)
+            break;
         words.push_back(std::move(w));
         // What follows the separator, without its blanks, is cut again
         // while it is not empty.

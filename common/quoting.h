@@ -29,9 +29,11 @@ int32_t str_next_word(const std::string &text, const char *separators, std::stri
 // The words of the text as str_next_word cuts them one after the other
 // (each call on the rest of the one before, while that rest is not empty),
 // in one pass: each word is appended to words, its inner blanks kept. 0
-// when a message ERRPARENT was given.
+// when a message ERRPARENT was given. With stop_at_fault the pass ends at
+// the first word that gives ERRPARENT, which is not appended (as a loop of
+// str_next_word calls that stops at the first failure).
 int32_t str_split_words(const char *text, const char *separators, std::vector<std::string> &words,
-                        quoting_language language);
+                        quoting_language language, bool stop_at_fault = false);
 int32_t list_element(const char *text, int32_t n, char *out, quoting_language language);
 int32_t split_comment(const char *text, const char *marker, char *code, char *comment, int32_t c_flag);
 

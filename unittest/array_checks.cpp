@@ -127,9 +127,11 @@ int64_t declared_length(const std::string &access)
     return length;
 }
 
-// Each constant index of an element access lies within its declared
-// array; else the error INDICEINC with the access, and false.
-bool constant_indexes_within(const std::string &access, int32_t language, int32_t dialect)
+// Each constant index of an element access is an integer and, with
+// lengths, lies within its declared array; else the error INDICEINC with
+// the access, and false. (A floating index would be written as it is, and
+// no C or C++ compiler takes it.)
+bool constant_indexes_within(const std::string &access, int32_t language, int32_t dialect, bool lengths)
 {
     int32_t depth = 0;
     std::vector<size_t> opened;
@@ -148,7 +150,11 @@ bool constant_indexes_within(const std::string &access, int32_t language, int32_
             opened.pop_back();
             --depth;
             const bound_value index = evaluate_bound(access.substr(open + 1, i - open - 1), language, dialect);
-            if (index.kind != INTEGER_CST)
+            if (index.kind == REAL_CST) {
+                emit_error_c("INDICEINC", access.c_str());
+                return false;
+            }
+            if (index.kind != INTEGER_CST || !lengths)
                 continue;
             const int64_t length = declared_length(access.substr(0, open + 1));
             if (length > 0 && (index.value < 0 || index.value >= length)) {
@@ -279,8 +285,12 @@ int32_t select_current_element(std::string &text, const selection_ranges &ranges
     int32_t ok = 1;
     if (node->kind == EXPR_LIST) {
         int32_t level = depth;
+        // A list the analyser refused with an error (more values than a
+        // list may hold) is refused whole, before any element is written:
+        // each element's record would read the whole list again.
+        const int32_t errors = msg_error_count();
         index_select_list(&node, ranges.first(), &level);
-        if (node && node->kind != EXPR_LIST)
+        if (node && node->kind != EXPR_LIST && msg_error_count() == errors)
             text = expr_image(node);
         else
             ok = 0;
@@ -344,8 +354,9 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
     };
     if (!part || !part->range) {
         count = 1;
-        if (ok && language == LANG_CPP && !constant_indexes_within(prefix + (part ? part->name : std::string()),
-                                                                   language, dialect)) {
+        if (ok && (language == LANG_CPP || language == LANG_C) &&
+            !constant_indexes_within(prefix + (part ? part->name : std::string()), language, dialect,
+                                     language == LANG_CPP)) {
             remove_loop_names();
             return 0;
         }

@@ -7,6 +7,7 @@
 #include "environments.h"
 
 #include "blocks.h"
+#include "build_variant.h"
 #include "check_calls.h"
 #include "decl_iface.h"
 #include "env_links.h"
@@ -73,8 +74,11 @@ struct instantiation {
 };
 
 // Instantiates one variable whose texts lie in the store: an unsplit
-// environment variable (whole) or one piece of a split one.
-void instantiate_one(instantiation &w, env_variable *variable, ribbon *&store, bool whole)
+// environment variable (whole) or one piece of a split one. A silent
+// variable (the call slots of a stub) is initialised only: it writes no
+// check and no record, so that an element pays nothing for the slots it
+// leaves to its environment.
+void instantiate_one(instantiation &w, env_variable *variable, ribbon *&store, bool whole, bool silent)
 {
     environment_state &es = env_state();
     ut_var_state &v = ut_lib().variables;
@@ -159,11 +163,13 @@ void instantiate_one(instantiation &w, env_variable *variable, ribbon *&store, b
         gen_set_mode_tab(number, w.language);
         gen_var_checks(work, "", "", number, "0", w.element_count, w.language, w.dialect, 1, 1);
         gen_unset_mode_tab(number, w.language);
-        gene_var_trace_text(work, w.counter, w.language, w.dialect, name);
+        if (!silent)
+            gene_var_trace_text(work, w.counter, w.language, w.dialect, name);
     } else {
         gen_var_checks(work, "", "", w.counter, "0", w.element_count, w.language, w.dialect, 1, 0);
         v.record_budget = ELEMENT_RECORD_LIMIT;
-        gen_list_checks(work, "", "", w.counter, w.language, w.dialect, 1);
+        if (!silent)
+            gen_list_checks(work, "", "", w.counter, w.language, w.dialect, 1);
         if (whole)
             es.instantiation_mark = 0;
     }
@@ -368,13 +374,17 @@ void env_instantiate_variables(environment *env, const use_entry &, int32_t &rec
     instantiation w{record_counter, language, dialect};
     int32_t previous_line = 0;
     for (env_variable *variable = env->variables_first; variable; variable = variable->next) {
-        tdc_write_record("E12 " + std::to_string(variable->file_number) + " " + std::to_string(variable->line));
-        es.instantiation_mark = 1;
+        if (analysed && variable->line != previous_line && w.structure_state > 1)
+            write_numbered("P", w.counter);
+        // A silent variable writes no record, not even its position: the
+        // numbers it would have taken go to the next variable, as after a
+        // silent statement.
         if (variable->silent)
             generation_suppress(5);
+        const int32_t counter_before = w.counter;
+        tdc_write_record("E12 " + std::to_string(variable->file_number) + " " + std::to_string(variable->line));
+        es.instantiation_mark = 1;
         if (analysed && variable->line != previous_line) {
-            if (w.structure_state > 1)
-                write_numbered("P", w.counter);
             w.structure_state = stub_environment ? 0 : variable->structure ? 1 : 0;
             previous_line = variable->line;
         }
@@ -383,12 +393,19 @@ void env_instantiate_variables(environment *env, const use_entry &, int32_t &rec
         env_variable *pieces = nullptr;
         if (env_var_split_by_tests(variable, *env->store, v.test_tree, v.test_ribbon, pieces, v.test_ribbon)) {
             for (env_variable *piece = pieces; piece; piece = piece->next)
-                instantiate_one(w, piece, v.test_ribbon, false);
+                instantiate_one(w, piece, v.test_ribbon, false, variable->silent != 0);
             env_vars_free(pieces);
         } else {
-            instantiate_one(w, variable, *env->store, true);
+            instantiate_one(w, variable, *env->store, true, variable->silent != 0);
         }
+        if (variable->silent)
+            w.counter = counter_before;
         generation_resume(5);
+        // The types the analyser made for the values go, as after a
+        // statement of the element's own: an environment of many variables
+        // keeps nothing per element.
+        if (analysed)
+            ut_writers().release_level();
         if (variable->field_last) {
             if (w.structure_state > 1)
                 write_numbered("P", w.counter);

@@ -430,7 +430,11 @@ void stub_environment(stub_function &f, const stub_context &c)
             const std::string line = array_declaration(p.element, name, c.tail);
             write(line);
             declare_text(line);
-            var_statement(name, p.element, 0, true);
+            // Silent: a slot the element's statements leave is initialised
+            // and not checked. The check of the call count judges the calls
+            // beyond those stated, so a check of every free slot in every
+            // element would only cost records.
+            var_statement(name, p.element, 1, true);
         }
         if (p.out) {
             const std::string name = f.prefix + p.name + "_out";

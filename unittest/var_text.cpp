@@ -56,19 +56,12 @@ int32_t text_list_element(const std::string &text, int32_t n, std::string &out, 
 
 void text_split_elements(const std::string &inside, std::vector<std::string> &out, int32_t language)
 {
+    // One pass over the list (a long list is not copied once per element);
+    // the cut stops at the first element whose brackets do not match.
     out.clear();
-    std::string rest = str_trimmed(inside);
-    while (!rest.empty()) {
-        std::string word, tail;
-        if (!text_next_word(rest, ",", word, tail, language))
-            break;
-        out.push_back(str_trimmed(word));
-        if (tail.empty() && rest.find(',') == std::string::npos)
-            break;
-        rest = tail;
-        if (rest.empty())
-            break;
-    }
+    str_split_words(inside.c_str(), ",", out, language, true);
+    for (std::string &word : out)
+        word = str_trimmed(word);
 }
 
 namespace {

@@ -423,13 +423,15 @@ TEST_F(tree_fixture, ElementImagesOfABraceList)
     EXPECT_EQ(out, "kept");
 }
 
-TEST_F(tree_fixture, ListsGrowByTenSlots)
+// A list's slots double as it grows (a long list is not copied once for
+// every few elements): ten slots first, then twenty, forty.
+TEST_F(tree_fixture, ListsGrowByDoubling)
 {
     owned big(C_CPP_expr_new(EXPR_LIST));
     for (int i = 0; i < 25; ++i)
         C_CPP_expr_list_append(big.node, num(i));
     EXPECT_EQ(big.node->count, 25);
-    EXPECT_EQ(big.node->capacity, 30);
+    EXPECT_EQ(big.node->capacity, 40);
     std::string out;
     EXPECT_EQ(C_CPP_value_element_image(24, big.node, out, nullptr, 0), 1);
     EXPECT_EQ(out, "24");

@@ -208,3 +208,62 @@ TEST(CompileStubCalls, ZlibWriterGetsTheStatementsReturns)
     EXPECT_TRUE(has(r.trace, check_line(r, "_Z_gzwrite_len_in[0]", "5", "6", "FAIL"))) << r.trace;
     EXPECT_TRUE(has(r.trace, check_line(r, "saved", "9", "9", "PASS"))) << r.trace;
 }
+
+// The slots of a stub that an element leaves free are initialised and not
+// checked: an element writes records for what it states and for the count
+// of calls of every stub in use, whatever the stub's capacity. The count
+// still judges the calls no statement expects, and the stated slots their
+// inputs.
+TEST(CompileStubCalls, FreeSlotsWriteNoRecords)
+{
+    struct row {
+        const char *elements;
+        int run_status;
+        std::vector<std::pair<std::string, std::string>> passed;   // variable, value
+        const char *failed;                                        // a FAIL line's variable, value received
+        const char *received;
+    };
+    const char *const stated = "ELEMENT\nSTUB S.f (1, 10) 5, (2, 20) 6\n#uut(1, 2, 0);\nEND ELEMENT\n";
+    const row rows[] = {
+        // nothing called, nothing stated: the count of calls alone
+        {"ELEMENT\nEND ELEMENT\n", 0, {{"_S_f_indice", "0"}}, nullptr, nullptr},
+        {stated, 0, {{"_S_f_a_in[0]", "1"}, {"_S_f_a_in[1]", "2"}, {"_S_f_indice", "2"}}, nullptr, nullptr},
+        // calls that no statement expects fail the count
+        {"ELEMENT\n#uut(1, 2, 0);\nEND ELEMENT\n", 1, {}, "_S_f_indice", "2"},
+        // a third call beyond the two stated, in a free slot: the count fails
+        {"ELEMENT\nSTUB S.f (1, 10) 5, (2, 20) 6\n#uut(1, 2, 7);\nEND ELEMENT\n", 1,
+         {{"_S_f_a_in[0]", "1"}, {"_S_f_a_in[1]", "2"}}, "_S_f_indice", "3"},
+    };
+    for (const row &w : rows) {
+        temp_dir dir;
+        ut_case c;
+        c.script = "HEADER h, 1, , f\nBEGIN\nINCLUDE CODE sut.h\n"
+                   "DEFINE STUB S 2000\n#int f(int _in a, int _out b);\nEND DEFINE\n"
+                   "SERVICE svc\nTEST t1\nFAMILY f\n" +
+                   std::string(w.elements) + "END TEST\nEND SERVICE\n";
+        c.files = {{"sut.h", sut_header}, {"sut.cpp", sut_source}};
+        c.sources = {"sut.cpp"};
+        const ut_result r = ut_compile_case(dir, c);
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.messages;
+        EXPECT_EQ(r.run_status != 0, w.run_status != 0) << w.elements << r.trace;
+        size_t checks = 0, slots = 0;
+        for (const std::string &l : record_lines(r.records)) {
+            checks += l[0] == 'V';
+            slots += has(l, "_S_f_a_in[") || has(l, "_S_f_b_out[") || has(l, "_S_f_ret[");
+        }
+        // the stated calls' inputs and returns, and the count
+        EXPECT_EQ(checks, w.passed.size() > 1 ? 5u : 1u) << w.elements << r.records;
+        EXPECT_EQ(slots, w.passed.size() > 1 ? 4u : 0u) << w.elements << r.records;
+        EXPECT_LT(r.records.size(), 2000u) << w.elements;
+        for (const auto &[variable, value] : w.passed) {
+            ASSERT_FALSE(check_number(r, variable, value).empty()) << variable << "\n" << r.records;
+            EXPECT_TRUE(has(r.trace, check_line(r, variable, value, value, "PASS"))) << variable << "\n" << r.trace;
+        }
+        if (w.failed) {
+            EXPECT_TRUE(has(r.trace, check_line(r, w.failed, w.received, "0", "FAIL")) ||
+                        has(r.trace, check_line(r, w.failed, w.received, "2", "FAIL")))
+                << w.elements << r.trace;
+        }
+        EXPECT_EQ(count_of(r.trace, "FAIL"), w.failed ? 1u : 0u) << w.elements << r.trace;
+    }
+}

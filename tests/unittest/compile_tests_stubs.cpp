@@ -157,8 +157,8 @@ TEST(CompileStubs, ActiveStubRecordsAndHandsBack)
                "#if (f(3, &x) != 6 || x != 20) return;\n"
                "#if (_S_f_a_in[0] != 1 || _S_f_a_in[1] != 3 || _S_f_indice != 3) return;\n"
                "#_S_f_indice = -1; if (f(4, &x) != 6 || _S_f_a_in[1] != 3) return;\n"
-               // The stub's environment checks its slots against their initial values.
-               "#_S_f_indice = 0; _S_f_a_in[0] = _S_f_a_in[1] = 0;\n"
+               // The stub's environment checks the count of calls: none.
+               "#_S_f_indice = 0;\n"
                "#orlim_run.RUPT_CPP(99);\n"
                "END ELEMENT\nEND TEST\nEND SERVICE\n";
     c.files = {{"sut.h", "int f(int a, int *b);\n"}};
@@ -238,14 +238,20 @@ TEST(CompileStubs, ZlibPrototypesAsWritten)
         EXPECT_TRUE(has_text_line(s, line)) << line << "\n" << s;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
     // No STUB statement states these calls: the stubs' environments expect
-    // their slots as they started, and the slots the calls filled fail.
+    // no call, and the counts of the three functions called fail; the
+    // slots no statement states are not checked.
     EXPECT_EQ(r.run_status, 1);
     EXPECT_TRUE(has(r.trace, "RUPT_CPP 7")) << r.trace;
-    EXPECT_TRUE(has(r.trace, " 4 [0,0] FAIL")) << r.trace;
+    size_t failed = 0;
+    for (size_t at = r.trace.find(" 1 [0,0] FAIL"); at != std::string::npos; at = r.trace.find(" 1 [0,0] FAIL", at + 1))
+        ++failed;
+    EXPECT_EQ(failed, 3u) << r.trace;
+    EXPECT_FALSE(has(r.trace, " 4 [0,0] FAIL")) << r.trace;
     // The arrays of character pointers (gzopen's path and mode) get no
     // initial value: nothing is copied through pointers no call has set.
     EXPECT_FALSE(has(r.records, "_Z_gzopen_path_in")) << r.records;
-    EXPECT_TRUE(has(r.records, "_Z_gzwrite_len_in[0]")) << r.records;
+    EXPECT_FALSE(has(r.records, "_Z_gzwrite_len_in[0]")) << r.records;
+    EXPECT_TRUE(has(r.records, "_Z_gzwrite_indice")) << r.records;
 }
 
 // A function declared before the block is the same function: its stub is

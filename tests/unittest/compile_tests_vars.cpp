@@ -408,10 +408,8 @@ TEST(CompileVars, SilentStatementsAndTheReferenceForm)
     std::vector<std::string> names;
     for (const std::string &v : records_starting(r.records, 'V'))
         names.push_back(v.substr(0, v.find(" RA=")));
-    // The stub environment's own checks of the slots the statement left
-    // follow at the element's end.
-    ASSERT_GE(names.size(), 5u) << r.records;
-    names.resize(5);
+    // The slots the statement left are the stub environment's: initialised,
+    // neither checked nor recorded.
     EXPECT_EQ(names, (std::vector<std::string>{"V7 x", "V8 _S_f_a_in[0]", "V9 _S_f_ret[0]", "V10 _S_f_indice",
                                                "V11 y"}))
         << r.records;
@@ -700,4 +698,36 @@ TEST(CompileVars, TablesLimitsAndLongRecords)
     EXPECT_EQ(pieces[1].size(), 132u);
     EXPECT_EQ(pieces[1][0], '&');
     EXPECT_EQ(pieces.back()[0], '&');
+}
+
+// An element of an array named by a floating constant is refused in both
+// builds (the program would carry the floating index, which no compiler
+// takes); an integer index at the same place is written, built and run.
+TEST(CompileVars, FloatingIndexIsRefused)
+{
+    for (const bool c_build : {false, true}) {
+        for (const char *index : {"0.9", "1e30", "9"}) {
+            const bool refused = std::string(index) != "9";
+            temp_dir dir;
+            ut_case c;
+            c.script = std::string("##include \"s.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\n"
+                                   "FAMILY nominal\nELEMENT\nVAR tab[") +
+                       index + "], INIT = 4, EV = 4\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+            const std::string source = c_build ? "s.c" : "s.cpp";
+            c.files = {{"s.h", "extern int tab[10];\n"}, {source, "#include \"s.h\"\nint tab[10];\n"}};
+            c.sources = {source};
+            c.c_build = c_build;
+            c.build = !refused;
+            const ut_result r = ut_compile_case(dir, c);
+            if (refused) {
+                EXPECT_EQ(r.status, 5) << index << c_build << r.messages;
+                EXPECT_TRUE(has(r.messages, "-E-INDICEINC,  [t.ptu:8]")) << r.messages;
+            } else {
+                EXPECT_EQ(r.status, 0) << c_build << r.messages;
+                ASSERT_EQ(r.gxx_status, 0) << c_build << r.gxx_errors;
+                EXPECT_EQ(r.run_status, 0) << c_build << r.trace;
+                EXPECT_TRUE(has(r.trace, " 4 [4,4] PASS")) << c_build << r.trace;
+            }
+        }
+    }
 }
