@@ -1,8 +1,9 @@
 #!/bin/sh
 # Plays every recorded run of tests/promise/cases with two builds and
 # compares what the runs wrote: each file left in the run's folder, the
-# standard output and error and the exit status. Dates, times and process
-# ids are masked, and the two build folders' paths stand as <BUILD>.
+# standard output and error and the exit status. Dates, times, process ids
+# (and the temporary file names and random initial values a run draws) are
+# masked, and the two build folders' paths stand as <BUILD>.
 #
 #   scripts/compare-outputs.sh [-j N] [-k DIR] OLD_BUILD NEW_BUILD
 #
@@ -161,6 +162,14 @@ try:
         (re.compile(r'^(ORLIM Tarnel .*)"[^"]*"$'), r'\1"<date pid>"'),
         (re.compile(r"^ID .*$"), "ID <sum> <id>"),
         (re.compile(r"^H1 .*$"), "H1 <date>"),
+        # the run's date with its year and process id after it
+        (re.compile(r"<day> <time> \d{4}( \d+)?"), "<date pid>"),
+        # names of temporary files made from the process id
+        (re.compile(r"\bfile[A-Za-z0-9]{6}_\d+"), "file<tmp>"),
+        # a script file's identity and the run's date and process id sum
+        (re.compile(r"(notify_tsf \(.*?)\b\d+, -?\d+\);"), r"\1<id>, <date pid>);"),
+        # random initial values drawn at each run
+        (re.compile(r"^(\w+ rand\d+\[\] = \{).*(\};)$"), r"\1<random>\2"),
     ]
 
     def masked(data, side):
