@@ -90,6 +90,32 @@ template <class T> const T &gen_desc(const model_entry *entry)
 model_scope *gen_scope(const model_entry *entry);  // the descriptor's scope, none without
 model_scope *gen_root();
 
+// ---- Pieces of the frame both drivers write alike ----
+// Whether a message variable, channel or communication type is used.
+bool gen_entry_used(const model_entry *entry);
+// The structure types of a message type and of a communication type (whose
+// connection id field is declared as the id type followed by `id_declarator`
+// and the field name).
+void gen_message_type_struct(const model_entry *message_type);
+void gen_comm_type_struct(const model_entry *comm_type, const char *id_declarator);
+// The loops that clear a message type's definitions and a communication
+// type's channel ids.
+void gen_message_type_reset(const model_entry *message_type);
+void gen_comm_type_reset(const model_entry *comm_type);
+// The script files' own variables (walked in reading order), each marked
+// when a SHARE names it.
+struct gen_file_variable {
+    std::string name;
+    uint32_t storage = 0;
+    bool shared = false;
+};
+std::vector<gen_file_variable> gen_file_variables(model_scope *root, script_file *files);
+// The include lines of the interface files (their names through `name_text`);
+// then, in the probe run, the probe header's include line and the probe
+// written by `probe`, the driver closed: true when so.
+bool gen_interface_includes_and_probe(const driver_request &request, model_scope *root,
+                                      std::string (*name_text)(const char *name), void (*probe)(model_scope *root));
+
 // ---- Writers of the other parts ----
 void gen_member_functions(model_scope *root);
 void gen_initstates(model_scope *root);
@@ -157,6 +183,45 @@ struct gen_reception {
     model_entry *callback;
 };
 std::vector<gen_reception> gen_receptions_of(const desc_waittil &w);
+
+// What the C++ and the C driver write differently in a WAITTIL: the form of
+// a run-time call and of the driver's own names, the trace blocks' layout
+// and the polling of one message type on one channel.
+struct gen_wait_dialect {
+    // A run-time call: `opening` is the function's name with what stands
+    // before its arguments ("waittil ("), `args` its arguments.
+    std::string (*run_call)(const char *opening, const std::string &args);
+    const char *context_argument;  // the first argument of the driver's own functions, with its comma
+    const char *context_only;      // the same when it is the only one
+    const char *wait_time;         // the wait clock variable
+    const char *callback_context;  // the first argument of a callback, with its comma
+    const char *state_opening;     // the run-time call that records a matching's state
+    std::string (*string_text)(const char *text); // a name in a string literal
+    bool blank_after_blocks;       // an empty line closes the trace and no-definition blocks
+    bool one_line_conditions;      // the no-definition and no-id conditions on one line
+    bool guarded_channels;         // a channel's polling only when it has ids
+    std::string (*comment_text)(const char *name); // a communication type's name in its comment
+    void (*poll)(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
+                 model_entry *comm, model_entry *channel, model_entry *type);
+};
+// The WAITTIL statement: its checks, its clock loop and its polling.
+void gen_waittil_statement(model_entry *waittil, const gen_wait_dialect &d);
+// The end of a WAITTIL: its matchings' states and the verdict.
+void gen_waittil_ending(model_entry *waittil, const gen_wait_dialect &d);
+// The call of callback `callback_type`_ON_`comm` for one polled channel (in
+// the loop over its ids without multiplexing) and the end of the WAITTIL
+// when the callback ends it.
+void gen_poll_callback(model_entry *waittil, const desc_waittil &w, model_entry *comm, model_entry *channel,
+                       const char *callback_type, const char *m, const gen_wait_dialect &d);
+// The test of the WAIT function of WAITTIL `number` that ends the loop.
+void gen_wait_test(uint32_t number, const gen_wait_dialect &d);
+// The loop over the connection ids of a channel without multiplexing.
+void gen_poll_loop_head(const char *comm_name, uint32_t channel_number);
+// What a reception of a variable compared with the received message sets.
+void gen_reception_states(const char *m, uint32_t i, uint32_t cn, uint32_t k);
+// The wait clock after a polling step: the log date when a reception
+// matched, else the run time's wait time.
+void gen_poll_clock(const std::string &log_date, const gen_wait_dialect &d);
 
 void gen_var_statement(model_entry *var, uint32_t context);
 // The cases of a compare function's switch, one per usable definition of
