@@ -426,6 +426,32 @@ int32_t decl_suffix_size(const std::string &suffix)
     return i == 0 ? 0 : int32_t(value);
 }
 
+bool decl_slot_outside_list(bool void_list, int64_t count, int32_t index, bool last_is_ellipsis,
+                            scenario_type_class &cls, std::string &text)
+{
+    if (void_list) {
+        // A "(void)" list: its one parameter is the void.
+        if (index == 1) {
+            cls = CLASS_VOID;
+            text = "void";
+        }
+        return true;
+    }
+    if (count == 0) {
+        if (decl_restriction() == 1)
+            cls = index == 1 ? CLASS_VOID : CLASS_UNKNOWN;
+        else
+            cls = CLASS_UNCHECKED;
+        return true;
+    }
+    if (index > count) {
+        // Past the last parameter: the ellipsis takes any further argument.
+        cls = last_is_ellipsis ? CLASS_ELLIPSIS : CLASS_UNKNOWN;
+        return true;
+    }
+    return false;
+}
+
 void decl_function_slot(const type_node *function, int32_t index, std::string &param_name, scenario_type_class &cls,
                         std::string &text, int32_t &size)
 {
@@ -444,27 +470,11 @@ void decl_function_slot(const type_node *function, int32_t index, std::string &p
     }
     const signature_rec *signature = payload->signature;
     const uint32_t count = signature ? signature->param_count : 0;
-    if (count == 1 && !signature->first_param) {
-        // A "(void)" list: its one parameter is the void.
-        if (index == 1) {
-            cls = CLASS_VOID;
-            text = "void";
-        }
+    const param_cell *last = signature ? signature->last_param : nullptr;
+    const type_node *last_type = last && last->symbol ? last->symbol->type : nullptr;
+    if (decl_slot_outside_list(count == 1 && !signature->first_param, count, index,
+                               last_type && last_type->kind == TYPE_ELLIPSIS, cls, text))
         return;
-    }
-    if (count == 0) {
-        if (decl_restriction() == 1)
-            cls = index == 1 ? CLASS_VOID : CLASS_UNKNOWN;
-        else
-            cls = CLASS_UNCHECKED;
-        return;
-    }
-    if (uint32_t(index) > count) {
-        const param_cell *last = signature->last_param;
-        const type_node *last_type = last && last->symbol ? last->symbol->type : nullptr;
-        cls = last_type && last_type->kind == TYPE_ELLIPSIS ? CLASS_ELLIPSIS : CLASS_UNKNOWN;
-        return;
-    }
     const param_cell *cell = signature->first_param;
     for (int32_t k = 1; cell && k < index; ++k)
         cell = cell->next;
@@ -481,37 +491,26 @@ void decl_function_slots(const type_node *function, std::vector<decl_slot> &answ
     const func_payload *payload = CPP_func_of(function);
     if (!payload)
         return;
-    decl_slot result;
-    decl_function_slot(function, 0, result.name, result.cls, result.text, result.size);
-    if (result.cls == CLASS_UNKNOWN)
-        return;
-    answers.push_back(result);
     const signature_rec *signature = payload->signature;
     const uint32_t count = signature ? signature->param_count : 0;
     // A list of parameters is walked along; the other forms (none, a
     // "(void)" list, an index past the list) need no walk.
     const bool listed = count > 0 && !(count == 1 && !signature->first_param);
     const param_cell *cell = listed ? signature->first_param : nullptr;
-    for (uint32_t k = 1;; ++k) {
-        decl_slot slot;
-        if (listed && k <= count) {
+    decl_collect_slots(
+        listed, count,
+        [&](decl_slot &slot) {
             if (!cell || !cell->symbol)
-                break;
+                return false;
             std::string suffix;
             slot.name = name_of(cell->symbol->name);
             decl_type_text(cell->symbol->type, slot.cls, slot.text, suffix);
             slot.size = decl_suffix_size(suffix);
             cell = cell->next;
-        } else {
-            decl_function_slot(function, int32_t(k), slot.name, slot.cls, slot.text, slot.size);
-        }
-        if (slot.cls == CLASS_UNKNOWN)
-            break;
-        answers.push_back(std::move(slot));
-        const scenario_type_class last = answers.back().cls;
-        if (last == CLASS_UNCHECKED || last == CLASS_ELLIPSIS || last == CLASS_VOID)
-            break;
-    }
+            return true;
+        },
+        [&](int32_t k, decl_slot &slot) { decl_function_slot(function, k, slot.name, slot.cls, slot.text, slot.size); },
+        answers);
 }
 
 // ---- Questions on names ----

@@ -319,28 +319,11 @@ void function_slot(const c_type_node *function, int32_t index, std::string &para
     const int32_t count = payload->count;
     const c_param_entry *first = payload->first;
     const c_type_node *first_type = first && first->symbol ? first->symbol->type : nullptr;
-    if (count == 1 && first_type && first_type->kind == C_VOID && !first->symbol->name) {
-        // A "(void)" list: its one parameter is the void.
-        if (index == 1) {
-            cls = CLASS_VOID;
-            text = "void";
-        }
+    const c_param_entry *last = payload->last;
+    const c_type_node *last_type = last && last->symbol ? last->symbol->type : nullptr;
+    if (decl_slot_outside_list(count == 1 && first_type && first_type->kind == C_VOID && !first->symbol->name, count,
+                               index, last_type && last_type->kind == C_ELLIPSIS, cls, text))
         return;
-    }
-    if (count == 0) {
-        if (decl_restriction() == 1)
-            cls = index == 1 ? CLASS_VOID : CLASS_UNKNOWN;
-        else
-            cls = CLASS_UNCHECKED;
-        return;
-    }
-    if (index > count) {
-        // Past the last parameter: the ellipsis takes any further argument.
-        const c_param_entry *last = payload->last;
-        const c_type_node *last_type = last && last->symbol ? last->symbol->type : nullptr;
-        cls = last_type && last_type->kind == C_ELLIPSIS ? CLASS_ELLIPSIS : CLASS_UNKNOWN;
-        return;
-    }
     const c_param_entry *cell = first;
     for (int32_t k = 1; cell && k < index; ++k)
         cell = cell->next;
@@ -395,11 +378,6 @@ void call_slots_c(const char *function_name, const char *scope, std::vector<decl
     const c_function_payload *payload = C_function_of(function);
     if (!payload)
         return;
-    decl_slot result;
-    function_slot(function, 0, result.name, result.cls, result.text, result.size);
-    if (result.cls == CLASS_UNKNOWN)
-        return;
-    answers.push_back(result);
     const int32_t count = payload->count;
     const c_param_entry *first = payload->first;
     const c_type_node *first_type = first && first->symbol ? first->symbol->type : nullptr;
@@ -408,11 +386,11 @@ void call_slots_c(const char *function_name, const char *scope, std::vector<decl
     const bool lone_void = count == 1 && first_type && first_type->kind == C_VOID && !first->symbol->name;
     const bool listed = count > 0 && !lone_void;
     const c_param_entry *cell = listed ? first : nullptr;
-    for (int32_t k = 1;; ++k) {
-        decl_slot slot;
-        if (listed && k <= count) {
+    decl_collect_slots(
+        listed, count,
+        [&](decl_slot &slot) {
             if (!cell || !cell->symbol)
-                break;
+                return false;
             if (cell->symbol->type && cell->symbol->type->kind == C_ELLIPSIS) {
                 slot.cls = CLASS_ELLIPSIS;
             } else {
@@ -422,16 +400,10 @@ void call_slots_c(const char *function_name, const char *scope, std::vector<decl
                 slot.size = suffix_size(suffix);
             }
             cell = cell->next;
-        } else {
-            function_slot(function, k, slot.name, slot.cls, slot.text, slot.size);
-        }
-        if (slot.cls == CLASS_UNKNOWN)
-            break;
-        answers.push_back(std::move(slot));
-        const scenario_type_class last = answers.back().cls;
-        if (last == CLASS_UNCHECKED || last == CLASS_ELLIPSIS || last == CLASS_VOID)
-            break;
-    }
+            return true;
+        },
+        [&](int32_t k, decl_slot &slot) { function_slot(function, k, slot.name, slot.cls, slot.text, slot.size); },
+        answers);
 }
 
 expr_node *analyse_expr_c(const char *text) { return decl_analyse_expr_c(text); }
