@@ -184,10 +184,10 @@ struct gen_reception {
 };
 std::vector<gen_reception> gen_receptions_of(const desc_waittil &w);
 
-// What the C++ and the C driver write differently in a WAITTIL: the form of
-// a run-time call and of the driver's own names, the trace blocks' layout
-// and the polling of one message type on one channel.
-struct gen_wait_dialect {
+// What the C++ and the C driver write differently in the statements they
+// share: the form of a run-time call and of the driver's own names, the
+// trace blocks' layout and the polling of one message type on one channel.
+struct gen_dialect {
     // A run-time call: `opening` is the function's name with what stands
     // before its arguments ("waittil ("), `args` its arguments.
     std::string (*run_call)(const char *opening, const std::string &args);
@@ -203,25 +203,51 @@ struct gen_wait_dialect {
     std::string (*comment_text)(const char *name); // a communication type's name in its comment
     void (*poll)(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
                  model_entry *comm, model_entry *channel, model_entry *type);
+    void (*debug_stop)();          // the stop of the debug build after a failed statement
+    const char *tag_channel;       // the socket and time-out arguments of priv_interrecv
+    void (*statements)(model_scope *scope); // the statements of a scope
 };
+// The C++ driver's.
+extern const gen_dialect gen_cpp_dialect;
+
+// Statements both drivers write alike but for the dialect's texts.
+void gen_interrecv_statement(model_entry *entry, const gen_dialect &d);
+void gen_def_message_statement(model_entry *entry, const gen_dialect &d);
+// Whether a statement carries a filter condition.
+bool gen_has_filter(const model_entry *e);
 // The WAITTIL statement: its checks, its clock loop and its polling.
-void gen_waittil_statement(model_entry *waittil, const gen_wait_dialect &d);
+void gen_waittil_statement(model_entry *waittil, const gen_dialect &d);
 // The end of a WAITTIL: its matchings' states and the verdict.
-void gen_waittil_ending(model_entry *waittil, const gen_wait_dialect &d);
+void gen_waittil_ending(model_entry *waittil, const gen_dialect &d);
 // The call of callback `callback_type`_ON_`comm` for one polled channel (in
 // the loop over its ids without multiplexing) and the end of the WAITTIL
 // when the callback ends it.
 void gen_poll_callback(model_entry *waittil, const desc_waittil &w, model_entry *comm, model_entry *channel,
-                       const char *callback_type, const char *m, const gen_wait_dialect &d);
+                       const char *callback_type, const char *m, const gen_dialect &d);
 // The test of the WAIT function of WAITTIL `number` that ends the loop.
-void gen_wait_test(uint32_t number, const gen_wait_dialect &d);
-// The loop over the connection ids of a channel without multiplexing.
-void gen_poll_loop_head(const char *comm_name, uint32_t channel_number);
+void gen_wait_test(uint32_t number, const gen_dialect &d);
+// The comment of a polled message type and, on a channel without
+// multiplexing, the loop over its connection ids.
+void gen_poll_head(const char *message_type, const char *comm_name, uint32_t channel_number, bool mux);
+// The names a SEND writes: its message type and variable, the
+// communication type and the number of its channel.
+struct gen_send_names {
+    const char *message_type;
+    const char *variable;
+    const char *comm;
+    uint32_t channel;
+};
+gen_send_names gen_send_names_of(const desc_send &s);
+// The loop of a SEND over the channel's connection ids through the procsend.
+void gen_send_loop(const char *comm_name, uint32_t channel_number, const char *procsend, const gen_dialect &d);
+// The end of a SEND: outside the debug build a procsend that failed ends
+// the scenario.
+void gen_send_end();
 // What a reception of a variable compared with the received message sets.
 void gen_reception_states(const char *m, uint32_t i, uint32_t cn, uint32_t k);
 // The wait clock after a polling step: the log date when a reception
 // matched, else the run time's wait time.
-void gen_poll_clock(const std::string &log_date, const gen_wait_dialect &d);
+void gen_poll_clock(const std::string &log_date, const gen_dialect &d);
 
 void gen_var_statement(model_entry *var, uint32_t context);
 // The cases of a compare function's switch, one per usable definition of

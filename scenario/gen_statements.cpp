@@ -329,7 +329,9 @@ void gen_flush_trace(model_entry *entry)
     gen_line("%sflush_circular_buffer (K_TRACECTX_MAX_PRIORITY);", R);
 }
 
-void gen_def_message(model_entry *entry)
+} // namespace
+
+void gen_def_message_statement(model_entry *entry, const gen_dialect &d)
 {
     const desc_def_message &desc = gen_desc<desc_def_message>(entry);
     const model_entry *variable = desc.message_variable;
@@ -337,8 +339,28 @@ void gen_def_message(model_entry *entry)
         return;
     const desc_message_variable &v = gen_desc<desc_message_variable>(variable);
     gen_line("xvl_msg_%s[%u].xvl_defNumber = %u;", gen_name(v.message_type), v.index, desc.number);
-    gen_statements(gen_scope(entry));
+    d.statements(gen_scope(entry));
 }
+
+void gen_def_message(model_entry *entry)
+{
+    gen_def_message_statement(entry, gen_cpp_dialect);
+}
+
+bool gen_has_filter(const model_entry *e)
+{
+    switch (e->kind) {
+    case ENTRY_INSTANCE_STMT_BEGIN:
+    case ENTRY_INSTANCE_STMT_END:
+    case ENTRY_INSTANCE_REF:
+    case ENTRY_CALL_ARGUMENT:
+        return false;
+    default:
+        return e->extra && !e->extra->empty();
+    }
+}
+
+namespace {
 
 // "xvl_channel_C[k]" of a channel entry.
 std::string channel_slot(const model_entry *channel)
@@ -441,64 +463,76 @@ void gen_intersend(model_entry *entry)
     }
 }
 
-void gen_interrecv(model_entry *entry)
+} // namespace
+
+void gen_interrecv_statement(model_entry *entry, const gen_dialect &d)
 {
     const desc_interrecv &desc = gen_desc<desc_interrecv>(entry);
     const char *v = desc.first ? desc.first->c_str() : "";
     const char *z = desc.second ? desc.second->c_str() : "";
-    const uint32_t r = entry->record_number;
+    const std::string r = std::to_string(entry->record_number);
     auto trace = [&]() {
         src_line("#if XVS_DYNFLW");
-        gen_line("%sinterrecv_tsf ( %d, %u, xvl_loc_info, xvl_loc_tstemit);", R, desc.event, entry->file_number);
+        gen_line("%s;", d.run_call("interrecv_tsf ( ", std::to_string(desc.event) + ", " +
+                                                        std::to_string(entry->file_number) +
+                                                        ", xvl_loc_info, xvl_loc_tstemit")
+                            .c_str());
         src_line("#endif /* XVS_DYNFLW */");
         gen_empty_line();
     };
+    const std::string failed = d.run_call("end_irecv (", r + ", 2, NULL, NULL");
+    const std::string received = d.run_call("end_irecv (", r + ", 0, xvl_loc_tstemit, xvl_loc_info");
     gen_open();
     gen_line("char *xvl_loc_tstemit = NULL;");
     gen_line("char *xvl_loc_info = NULL;");
     if (desc.single) {
         gen_line("char xvl_local_interrecv_msg[XVS_TAGTBUF_SIZE];");
         gen_empty_line();
-        gen_line("%sirecv (%u);", R, r);
-        gen_line("if (priv_interrecv ( &(%sctxtagtsocket), %sctxtagttimeout, xvl_local_interrecv_msg, "
-                 "XVS_TAGTBUF_SIZE, &xvl_loc_tstemit, &xvl_loc_info))",
-                 R, R);
+        gen_line("%s;", d.run_call("irecv (", r).c_str());
+        gen_line("if (priv_interrecv (%s, xvl_local_interrecv_msg, XVS_TAGTBUF_SIZE, &xvl_loc_tstemit, "
+                 "&xvl_loc_info))",
+                 d.tag_channel);
         gen_open();
-        gen_line("%send_irecv (%u, 2, NULL, NULL);", R, r);
-        gen_debug_stop();
+        gen_line("%s;", failed.c_str());
+        d.debug_stop();
         gen_close();
         gen_line("else");
         gen_open();
         gen_line("*(%s) = atoi (xvl_loc_info);", v);
         trace();
-        gen_line("%send_irecv (%u, 0, xvl_loc_tstemit, xvl_loc_info);", R, r);
+        gen_line("%s;", received.c_str());
         gen_close();
     } else {
         gen_empty_line();
-        gen_line("%sirecv (%u);", R, r);
-        gen_line("if (priv_interrecv ( &(%sctxtagtsocket), %sctxtagttimeout, %s, %s, &xvl_loc_tstemit, "
-                 "&xvl_loc_info))",
-                 R, R, v, z);
+        gen_line("%s;", d.run_call("irecv (", r).c_str());
+        gen_line("if (priv_interrecv (%s, %s, %s, &xvl_loc_tstemit, &xvl_loc_info))", d.tag_channel, v, z);
         gen_open();
-        gen_line("%send_irecv (%u, 2, NULL, NULL);", R, r);
-        gen_debug_stop();
+        gen_line("%s;", failed.c_str());
+        d.debug_stop();
         gen_close();
         gen_line("else");
         gen_open();
         gen_line("if (%s[0]=='\\0')", v);
         gen_open();
-        gen_line("%send_irecv (%u, 1, NULL, NULL);", R, r);
-        gen_debug_stop();
+        gen_line("%s;", d.run_call("end_irecv (", r + ", 1, NULL, NULL").c_str());
+        d.debug_stop();
         gen_close();
         gen_line("else");
         gen_open();
         trace();
-        gen_line("%send_irecv (%u, 0, xvl_loc_tstemit, xvl_loc_info);", R, r);
+        gen_line("%s;", received.c_str());
         gen_close();
         gen_close();
     }
     gen_close();
     gen_empty_line();
+}
+
+namespace {
+
+void gen_interrecv(model_entry *entry)
+{
+    gen_interrecv_statement(entry, gen_cpp_dialect);
 }
 
 // The statement proper, without its filter.
@@ -646,24 +680,12 @@ void write_entry(model_entry *e, bool body)
     }
 }
 
-bool has_filter(const model_entry *e)
-{
-    switch (e->kind) {
-    case ENTRY_INSTANCE_STMT_BEGIN:
-    case ENTRY_INSTANCE_STMT_END:
-    case ENTRY_INSTANCE_REF:
-    case ENTRY_CALL_ARGUMENT:
-        return false;
-    default:
-        return e->extra && !e->extra->empty();
-    }
-}
 
 } // namespace
 
 void gen_statement(model_entry *entry, bool body)
 {
-    const bool filtered = has_filter(entry);
+    const bool filtered = gen_has_filter(entry);
     if (filtered) {
         gen_filter_condition(entry->extra->c_str());
         gen_open();

@@ -39,9 +39,11 @@ std::string name_as_given(const char *name) { return name; }
 void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<reception> &all,
                        model_entry *comm, model_entry *channel, model_entry *type);
 
+} // namespace
+
 // The C++ driver's run-time calls go through its run-time object, and its
 // WAIT members read the object's own state.
-const gen_wait_dialect cpp_wait = {.run_call = cpp_run_call,
+const gen_dialect gen_cpp_dialect = {.run_call = cpp_run_call,
                                    .context_argument = "",
                                    .context_only = "",
                                    .wait_time = "WTIME",
@@ -52,7 +54,12 @@ const gen_wait_dialect cpp_wait = {.run_call = cpp_run_call,
                                    .one_line_conditions = true,
                                    .guarded_channels = true,
                                    .comment_text = name_as_given,
-                                   .poll = poll_message_type};
+                                   .poll = poll_message_type,
+                                   .debug_stop = gen_debug_stop,
+                                   .tag_channel = " &(xvl_runtime.xvl_ctxtagtsocket), xvl_runtime.xvl_ctxtagttimeout",
+                                   .statements = gen_statements};
+
+namespace {
 
 uint32_t variable_index(const model_entry *variable)
 {
@@ -77,9 +84,7 @@ void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::v
     const char *m = gen_name(type);
     const uint32_t k = gen_channel_number(channel);
     const bool mux = gen_multiplexing(comm);
-    gen_line("/* Type message %s */", m);
-    if (!mux)
-        gen_poll_loop_head(c, k);
+    gen_poll_head(m, c, k, mux);
     // The callback chosen by the first reception of type M on a channel of C.
     model_entry *callback = nullptr;
     for (const reception &r : all)
@@ -90,7 +95,7 @@ void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::v
     const desc_callback *cb = callback ? &gen_desc<desc_callback>(callback) : nullptr;
     const bool is_virtual = cb && cb->is_virtual;
     const char *n = cb ? gen_name(cb->message_type) : m;
-    gen_poll_callback(waittil, w, comm, channel, n, m, cpp_wait);
+    gen_poll_callback(waittil, w, comm, channel, n, m, gen_cpp_dialect);
 
     gen_line("if (xvl_cbret==XVL_MESSAGE_READ)");
     gen_open();
@@ -149,15 +154,15 @@ void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::v
         gen_reception_states(m, i, cn, k);
     }
     gen_close();
-    gen_poll_clock(std::string(R) + "logdate", cpp_wait);
-    gen_wait_test(w.number, cpp_wait);
+    gen_poll_clock(std::string(R) + "logdate", gen_cpp_dialect);
+    gen_wait_test(w.number, gen_cpp_dialect);
     if (!mux)
         gen_close();
 }
 
 } // namespace
 
-void gen_wait_test(uint32_t number, const gen_wait_dialect &d)
+void gen_wait_test(uint32_t number, const gen_dialect &d)
 {
     gen_line("if (xvl_WAIT_%u(%s&xvl_exprOK, &xvl_exprKO, xvl_wtime_0))", number, d.context_argument);
     gen_open();
@@ -166,8 +171,11 @@ void gen_wait_test(uint32_t number, const gen_wait_dialect &d)
     gen_close();
 }
 
-void gen_poll_loop_head(const char *comm_name, uint32_t channel_number)
+void gen_poll_head(const char *message_type, const char *comm_name, uint32_t channel_number, bool mux)
 {
+    gen_line("/* Type message %s */", message_type);
+    if (mux)
+        return;
     gen_line("for (xvl_i=0;");
     src_ifdef("XVL_TARNEL_DEBUG");
     gen_line("!xvl_continue_debug&&");
@@ -188,7 +196,7 @@ void gen_reception_states(const char *m, uint32_t i, uint32_t cn, uint32_t k)
     gen_close();
 }
 
-void gen_poll_clock(const std::string &log_date, const gen_wait_dialect &d)
+void gen_poll_clock(const std::string &log_date, const gen_dialect &d)
 {
     gen_line("if (xvl_ret)");
     gen_open();
@@ -203,7 +211,7 @@ void gen_poll_clock(const std::string &log_date, const gen_wait_dialect &d)
 namespace {
 
 void polling(model_entry *waittil, const desc_waittil &w, const std::vector<reception> &all,
-             const gen_wait_dialect &d)
+             const gen_dialect &d)
 {
     model_scope *root = gen_root();
     for (model_entry *comm = root->first; comm; comm = comm->next) {
@@ -240,7 +248,7 @@ std::string number_text(uint32_t n) { return std::to_string(n); }
 
 } // namespace
 
-void gen_waittil_statement(model_entry *waittil, const gen_wait_dialect &d)
+void gen_waittil_statement(model_entry *waittil, const gen_dialect &d)
 {
     const desc_waittil &w = gen_desc<desc_waittil>(waittil);
     const std::vector<reception> all = gen_receptions_of(w);
@@ -365,12 +373,12 @@ void gen_waittil_statement(model_entry *waittil, const gen_wait_dialect &d)
 
 void gen_waittil(model_entry *waittil)
 {
-    gen_waittil_statement(waittil, cpp_wait);
+    gen_waittil_statement(waittil, gen_cpp_dialect);
 }
 
 namespace {
 
-void end_trace(const desc_waittil &w, const model_entry *waittil, int code, const gen_wait_dialect &d)
+void end_trace(const desc_waittil &w, const model_entry *waittil, int code, const gen_dialect &d)
 {
     src_line("#if XVS_DYNFLW");
     gen_line("%s;", d.run_call("end_waittil_tsf ( ", std::to_string(w.event + 1) + ", " +
@@ -384,7 +392,7 @@ void end_trace(const desc_waittil &w, const model_entry *waittil, int code, cons
 } // namespace
 
 void gen_poll_callback(model_entry *waittil, const desc_waittil &w, model_entry *comm, model_entry *channel,
-                       const char *callback_type, const char *m, const gen_wait_dialect &d)
+                       const char *callback_type, const char *m, const gen_dialect &d)
 {
     const char *c = gen_name(comm);
     const uint32_t k = gen_channel_number(channel);
@@ -409,7 +417,7 @@ void gen_poll_callback(model_entry *waittil, const desc_waittil &w, model_entry 
     gen_close();
 }
 
-void gen_waittil_ending(model_entry *waittil, const gen_wait_dialect &d)
+void gen_waittil_ending(model_entry *waittil, const gen_dialect &d)
 {
     const desc_waittil &w = gen_desc<desc_waittil>(waittil);
     model_scope *matching = gen_scope(waittil);
@@ -447,7 +455,7 @@ void gen_waittil_ending(model_entry *waittil, const gen_wait_dialect &d)
 
 void gen_waittil_end(model_entry *waittil)
 {
-    gen_waittil_ending(waittil, cpp_wait);
+    gen_waittil_ending(waittil, gen_cpp_dialect);
 }
 
 void gen_wait_member(model_entry *item)
@@ -483,12 +491,9 @@ void gen_wait_member(model_entry *item)
 void gen_send(model_entry *send)
 {
     const desc_send &s = gen_desc<desc_send>(send);
-    const model_entry *variable = s.message_variable;
-    const desc_message_variable &v = gen_desc<desc_message_variable>(variable);
-    const char *m = gen_name(v.message_type);
-    const char *name = gen_name(variable);
-    const model_entry *comm = s.channel ? gen_desc<desc_channel>(s.channel).comm_type : nullptr;
-    const uint32_t k = s.channel ? gen_channel_number(s.channel) : 0;
+    const gen_send_names n = gen_send_names_of(s);
+    const char *m = n.message_type;
+    const char *name = n.variable;
 
     gen_line("%ssend( %u, \"%s\");", R, send->record_number, gen_c_string(name).c_str());
     gen_line("xvl_%s_send = &%s;", m, name);
@@ -498,12 +503,28 @@ void gen_send(model_entry *send)
     gen_empty_line();
     gen_open();
     gen_line("XVL_T_INT xvl_i, xvl_psret=0;");
-    gen_line("%srio_on();", R);
-    gen_line("for (xvl_i=0;xvl_i<xvl_channel_%s[%u].xvl_numberofId;xvl_i++)", gen_name(comm), k);
+    gen_send_loop(n.comm, n.channel, gen_name(s.procsend), gen_cpp_dialect);
+    gen_line("xvl_%s_dump_msg ( %s );", m, name);
+    gen_line("%sendsend( xvl_psret,%u);", R, s.end_record);
+    gen_send_end();
+}
+
+gen_send_names gen_send_names_of(const desc_send &s)
+{
+    const model_entry *variable = s.message_variable;
+    const desc_message_variable &v = gen_desc<desc_message_variable>(variable);
+    const model_entry *comm = s.channel ? gen_desc<desc_channel>(s.channel).comm_type : nullptr;
+    return {gen_name(v.message_type), gen_name(variable), gen_name(comm), s.channel ? gen_channel_number(s.channel) : 0};
+}
+
+void gen_send_loop(const char *comm_name, uint32_t channel_number, const char *procsend, const gen_dialect &d)
+{
+    gen_line("%s;", d.run_call("rio_on(", "").c_str());
+    gen_line("for (xvl_i=0;xvl_i<xvl_channel_%s[%u].xvl_numberofId;xvl_i++)", comm_name, channel_number);
     gen_open();
-    gen_line("%srio_off();", R);
-    gen_line("xvl_psret = xvl_%s (%u,xvl_i);", gen_name(s.procsend), k);
-    gen_line("%srio_on();", R);
+    gen_line("%s;", d.run_call("rio_off(", "").c_str());
+    gen_line("xvl_psret = xvl_%s (%s%u,xvl_i);", procsend, d.callback_context, channel_number);
+    gen_line("%s;", d.run_call("rio_on(", "").c_str());
     gen_line("if (xvl_psret==1)");
     gen_open();
     src_ifdef("XVL_TARNEL_DEBUG");
@@ -512,8 +533,10 @@ void gen_send(model_entry *send)
     gen_line("break;");
     gen_close();
     gen_close();
-    gen_line("xvl_%s_dump_msg ( %s );", m, name);
-    gen_line("%sendsend( xvl_psret,%u);", R, s.end_record);
+}
+
+void gen_send_end()
+{
     src_ifdef("XVL_TARNEL_DEBUG");
     src_else();
     gen_line("if (xvl_psret)");

@@ -23,6 +23,9 @@ struct genc_uses {
 };
 extern genc_uses genc_used;
 
+// What the C driver writes differently from the C++ one.
+extern const gen_dialect genc_dialect;
+
 // ---- Function heads ----
 void genc_queue_parameter(const std::string &type, const std::string &name);
 // Completes the head begun in the line buffer with the queued parameters.

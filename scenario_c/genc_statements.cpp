@@ -397,27 +397,9 @@ void intersend(model_entry *entry)
 
 void def_message(model_entry *entry)
 {
-    const desc_def_message &desc = gen_desc<desc_def_message>(entry);
-    const model_entry *variable = desc.message_variable;
-    if (variable == nullptr || !gen_desc<desc_message_variable>(variable).used)
-        return;
-    const desc_message_variable &v = gen_desc<desc_message_variable>(variable);
-    gen_line("xvl_msg_%s[%u].xvl_defNumber = %u;", gen_name(v.message_type), v.index, desc.number);
-    genc_statements(gen_scope(entry));
+    gen_def_message_statement(entry, genc_dialect);
 }
 
-bool has_filter(const model_entry *e)
-{
-    switch (e->kind) {
-    case ENTRY_INSTANCE_STMT_BEGIN:
-    case ENTRY_INSTANCE_STMT_END:
-    case ENTRY_INSTANCE_REF:
-    case ENTRY_CALL_ARGUMENT:
-        return false;
-    default:
-        return e->extra && !e->extra->empty();
-    }
-}
 
 // In instance mode 1 an INSTANCE block of another instance ends the scope.
 bool other_instance(const model_entry *e)
@@ -631,7 +613,7 @@ void genc_statements(model_scope *scope)
             gen_append("%s", text ? text->c_str() : "");
             continue;
         }
-        const bool filtered = has_filter(e);
+        const bool filtered = gen_has_filter(e);
         if (filtered) {
             gen_filter_condition(e->extra->c_str(), "xvl_filter");
             gen_open();
@@ -736,59 +718,5 @@ void genc_add_id(model_entry *entry)
 
 void genc_interrecv(model_entry *entry)
 {
-    const desc_interrecv &desc = gen_desc<desc_interrecv>(entry);
-    const char *v = desc.first ? desc.first->c_str() : "";
-    const char *z = desc.second ? desc.second->c_str() : "";
-    const uint32_t r = entry->record_number;
-    auto trace = [&]() {
-        src_line("#if XVS_DYNFLW");
-        gen_line("xvl_interrecv_tsf ( " GENC_RUN ", %d, %u, xvl_loc_info, xvl_loc_tstemit);", desc.event,
-                 entry->file_number);
-        src_line("#endif /* XVS_DYNFLW */");
-        gen_empty_line();
-    };
-    gen_open();
-    gen_line("char *xvl_loc_tstemit = NULL;");
-    gen_line("char *xvl_loc_info = NULL;");
-    if (desc.single) {
-        gen_line("char xvl_local_interrecv_msg[XVS_TAGTBUF_SIZE];");
-        gen_empty_line();
-        gen_line("xvl_irecv (" GENC_RUN ", %u);", r);
-        gen_line("if (priv_interrecv (&(xvl_tagtsocket), xvl_tagttimeout, xvl_local_interrecv_msg, "
-                 "XVS_TAGTBUF_SIZE, &xvl_loc_tstemit, &xvl_loc_info))");
-        gen_open();
-        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 2, NULL, NULL);", r);
-        genc_debug_stop();
-        gen_close();
-        gen_line("else");
-        gen_open();
-        gen_line("*(%s) = atoi (xvl_loc_info);", v);
-        trace();
-        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 0, xvl_loc_tstemit, xvl_loc_info);", r);
-    } else {
-        gen_empty_line();
-        gen_line("xvl_irecv (" GENC_RUN ", %u);", r);
-        gen_line("if (priv_interrecv (&(xvl_tagtsocket), xvl_tagttimeout, %s, %s, &xvl_loc_tstemit, "
-                 "&xvl_loc_info))",
-                 v, z);
-        gen_open();
-        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 2, NULL, NULL);", r);
-        genc_debug_stop();
-        gen_close();
-        gen_line("else");
-        gen_open();
-        gen_line("if (%s[0]=='\\0')", v);
-        gen_open();
-        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 1, NULL, NULL);", r);
-        genc_debug_stop();
-        gen_close();
-        gen_line("else");
-        gen_open();
-        trace();
-        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 0, xvl_loc_tstemit, xvl_loc_info);", r);
-        gen_close();
-    }
-    gen_close();
-    gen_close();
-    gen_empty_line();
+    gen_interrecv_statement(entry, genc_dialect);
 }

@@ -18,7 +18,9 @@ std::string c_run_call(const char *opening, const std::string &args)
 void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
                        model_entry *comm, model_entry *channel, model_entry *type);
 
-const gen_wait_dialect c_wait = {.run_call = c_run_call,
+} // namespace
+
+const gen_dialect genc_dialect = {.run_call = c_run_call,
                                  .context_argument = "xvl_ctx, ",
                                  .context_only = "xvl_ctx",
                                  .wait_time = "xvl_wtime",
@@ -29,7 +31,12 @@ const gen_wait_dialect c_wait = {.run_call = c_run_call,
                                  .one_line_conditions = false,
                                  .guarded_channels = false,
                                  .comment_text = gen_comment_text,
-                                 .poll = poll_message_type};
+                                 .poll = poll_message_type,
+                                 .debug_stop = genc_debug_stop,
+                                 .tag_channel = "&(xvl_tagtsocket), xvl_tagttimeout",
+                                 .statements = genc_statements};
+
+namespace {
 
 void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
                        model_entry *comm, model_entry *channel, model_entry *type)
@@ -38,10 +45,8 @@ void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::v
     const char *m = gen_name(type);
     const uint32_t k = gen_channel_number(channel);
     const bool mux = gen_multiplexing(comm);
-    gen_line("/* Type message %s */", m);
-    if (!mux)
-        gen_poll_loop_head(c, k);
-    gen_poll_callback(waittil, w, comm, channel, m, m, c_wait);
+    gen_poll_head(m, c, k, mux);
+    gen_poll_callback(waittil, w, comm, channel, m, m, genc_dialect);
 
     gen_line("if (xvl_cbret==XVL_MESSAGE_READ)");
     gen_open();
@@ -66,8 +71,8 @@ void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::v
         gen_reception_states(m, i, cn, k);
     }
     gen_close();
-    gen_poll_clock("xvl_logdate", c_wait);
-    gen_wait_test(w.number, c_wait);
+    gen_poll_clock("xvl_logdate", genc_dialect);
+    gen_wait_test(w.number, genc_dialect);
     if (!mux)
         gen_close();
 }
@@ -165,12 +170,9 @@ void genc_procsend(model_entry *procsend)
 void genc_send(model_entry *send)
 {
     const desc_send &s = gen_desc<desc_send>(send);
-    const model_entry *variable = s.message_variable;
-    const desc_message_variable &v = gen_desc<desc_message_variable>(variable);
-    const char *m = gen_name(v.message_type);
-    const char *name = gen_name(variable);
-    const model_entry *comm = s.channel ? gen_desc<desc_channel>(s.channel).comm_type : nullptr;
-    const uint32_t k = s.channel ? gen_channel_number(s.channel) : 0;
+    const gen_send_names n = gen_send_names_of(s);
+    const char *m = n.message_type;
+    const char *name = n.variable;
 
     gen_line("xvl_%s_send = &%s;", m, name);
     src_line("#if XVS_DYNFLW");
@@ -180,31 +182,13 @@ void genc_send(model_entry *send)
     gen_line("xvl_send( " GENC_RUN ",%u, \"%s\");", send->record_number, gen_c_string(name).c_str());
     gen_open();
     gen_line("XVL_T_INT xvl_i,xvl_psret=0;");
-    gen_line("xvl_rio_on(" GENC_RUN ");");
-    gen_line("for (xvl_i=0;xvl_i<xvl_channel_%s[%u].xvl_numberofId;xvl_i++)", gen_name(comm), k);
-    gen_open();
-    gen_line("xvl_rio_off(" GENC_RUN ");");
-    gen_line("xvl_psret = xvl_%s (xvl_ctx,%u,xvl_i);", gen_name(s.procsend), k);
-    gen_line("xvl_rio_on(" GENC_RUN ");");
-    gen_line("if (xvl_psret==1)");
-    gen_open();
-    src_ifdef("XVL_TARNEL_DEBUG");
-    gen_line("xvl_debug_state=1;");
-    src_endif();
-    gen_line("break;");
-    gen_close();
-    gen_close();
+    gen_send_loop(n.comm, n.channel, gen_name(s.procsend), genc_dialect);
     gen_line("xvl_%s_dump_msg (xvl_ctx, &%s);", m, name);
     gen_line("xvl_end_send( " GENC_RUN ",xvl_psret,%u);", s.end_record);
-    src_ifdef("XVL_TARNEL_DEBUG");
-    src_else();
-    gen_line("if (xvl_psret)");
-    gen_return("1");
-    src_endif();
-    gen_close();
+    gen_send_end();
 }
 
 void genc_waittil(model_entry *waittil)
 {
-    gen_waittil_statement(waittil, c_wait);
+    gen_waittil_statement(waittil, genc_dialect);
 }
