@@ -206,6 +206,8 @@ struct gen_dialect {
     void (*debug_stop)();          // the stop of the debug build after a failed statement
     const char *tag_channel;       // the socket and time-out arguments of priv_interrecv
     void (*statements)(model_scope *scope); // the statements of a scope
+    // The opening of the check function of a value, up to its first argument.
+    std::string (*check_call)(const char *check_word);
 };
 // The C++ driver's.
 extern const gen_dialect gen_cpp_dialect;
@@ -213,6 +215,13 @@ extern const gen_dialect gen_cpp_dialect;
 // Statements both drivers write alike but for the dialect's texts.
 void gen_interrecv_statement(model_entry *entry, const gen_dialect &d);
 void gen_def_message_statement(model_entry *entry, const gen_dialect &d);
+// The assignments of a call's input arguments to their variables.
+void gen_call_input_assignments(model_scope *arguments);
+// The checks of a call's arguments and of its return value.
+void gen_call_checks(const desc_call &desc, model_scope *arguments, const gen_dialect &d);
+// The test of a procedure's result: the debug stop after a failure, else a
+// return with a result that is not 1; then the end of the call's block.
+void gen_procedure_result_check(const gen_dialect &d);
 // Whether a statement carries a filter condition.
 bool gen_has_filter(const model_entry *e);
 // The WAITTIL statement: its checks, its clock loop and its polling.

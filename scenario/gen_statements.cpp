@@ -116,11 +116,6 @@ constexpr const char *R = "xvl_runtime.xvl_";
 const char *const type_words[] = {"XVL_T_ENUM", "XVL_T_CAR",    "XVL_T_INT",  "XVL_T_LONG", "XVL_T_REAL",
                                   "XVL_T_DOUBLE", "XVL_PT_CAR", "XVL_T_CAR", "XVL_PT_VOID", "XVL_PT_VOID"};
 
-std::string check_function(int32_t c)
-{
-    return std::string("xvl_runtime.xvl_") + gen_check_word(c) + " (";
-}
-
 void local_procedure_call(model_entry *call)
 {
     const desc_call &desc = gen_desc<desc_call>(call);
@@ -135,18 +130,7 @@ void local_procedure_call(model_entry *call)
     gen_append(" );");
     gen_flush_line();
     gen_line("%saproc(%u);", R, q);
-    gen_line("if (xvl_ret)");
-    gen_open();
-    gen_line("if (xvl_ret==1)");
-    gen_open();
-    gen_debug_stop();
-    gen_close();
-    gen_line("else");
-    gen_open();
-    gen_return("xvl_ret");
-    gen_close();
-    gen_close();
-    gen_close();
+    gen_procedure_result_check(gen_cpp_dialect);
 }
 
 // The return slot (unnamed entry 34) of an API function.
@@ -160,6 +144,64 @@ const model_entry *return_slot(const model_entry *function)
 }
 
 } // namespace
+
+void gen_procedure_result_check(const gen_dialect &d)
+{
+    gen_line("if (xvl_ret)");
+    gen_open();
+    gen_line("if (xvl_ret==1)");
+    gen_open();
+    d.debug_stop();
+    gen_close();
+    gen_line("else");
+    gen_open();
+    gen_return("xvl_ret");
+    gen_close();
+    gen_close();
+    gen_close();
+}
+
+void gen_call_input_assignments(model_scope *arguments)
+{
+    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
+        if (a->kind != ENTRY_CALL_ARGUMENT)
+            continue;
+        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
+        if (!arg.value || !arg.variable)
+            continue;
+        if (gen_assignment_class(arg) == 7)
+            gen_line("XVS_STRCPY(%s,%s);", arg.variable->c_str(), arg.value->c_str());
+        else
+            gen_line("%s = %s;", arg.variable->c_str(), arg.value->c_str());
+    }
+}
+
+void gen_call_checks(const desc_call &desc, model_scope *arguments, const gen_dialect &d)
+{
+    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
+        if (a->kind != ENTRY_CALL_ARGUMENT)
+            continue;
+        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
+        const int32_t c = gen_argument_check_class(arg);
+        if (c < 0)
+            continue;
+        gen_append("%s", d.check_call(gen_check_word(c)).c_str());
+        gen_argument_check_values(arg, c, a->record_number);
+    }
+    if (!desc.return_variable.has_value())
+        return;
+    const model_entry *function = desc.api_function;
+    const int32_t declared = function ? gen_desc<desc_api_function>(function).return_class : desc.return_class;
+    int32_t c;
+    if (desc.return_class == 8)
+        c = 8;
+    else if (declared != 17)
+        c = declared;
+    else
+        c = desc.return_class;
+    gen_append("%s", d.check_call(c == 8 ? "nonil_c" : gen_check_word(c)).c_str());
+    gen_return_check_values(desc, c, desc.end_record - 1);
+}
 
 void gen_append_return_assignment(const desc_call &desc)
 {
@@ -184,29 +226,15 @@ namespace {
 void api_call(model_entry *call)
 {
     const desc_call &desc = gen_desc<desc_call>(call);
-    const model_entry *function = desc.api_function;
     const uint32_t n = desc.end_record;
     model_scope *arguments = gen_scope(call);
 
     gen_line("%sbcf (%u);", R, call->record_number);
-    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
-        if (a->kind != ENTRY_CALL_ARGUMENT)
-            continue;
-        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
-        if (!arg.value || !arg.variable)
-            continue;
-        const int32_t c = gen_assignment_class(arg);
-        if (c == 7)
-            gen_line("XVS_STRCPY(%s,%s);", arg.variable->c_str(), arg.value->c_str());
-        else
-            gen_line("%s = %s;", arg.variable->c_str(), arg.value->c_str());
-    }
+    gen_call_input_assignments(arguments);
     gen_line("XVL_TRY");
 
     const char *name = gen_name(call);
     const bool has_return = desc.return_variable.has_value();
-    const int32_t declared_return =
-        function ? gen_desc<desc_api_function>(function).return_class : desc.return_class;
     if (has_return) {
         gen_append_return_assignment(desc);
         gen_append("%s (", name);
@@ -217,28 +245,7 @@ void api_call(model_entry *call)
     gen_append(" );");
     gen_flush_line();
 
-    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
-        if (a->kind != ENTRY_CALL_ARGUMENT)
-            continue;
-        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
-        const int32_t c = gen_argument_check_class(arg);
-        if (c < 0)
-            continue;
-        gen_append("%s", check_function(c).c_str());
-        gen_argument_check_values(arg, c, a->record_number);
-    }
-
-    if (has_return) {
-        int32_t c;
-        if (desc.return_class == 8)
-            c = 8;
-        else if (declared_return != 17)
-            c = declared_return;
-        else
-            c = desc.return_class;
-        gen_append("%s", c == 8 ? "xvl_runtime.xvl_nonil_c (" : check_function(c).c_str());
-        gen_return_check_values(desc, c, n - 1);
-    }
+    gen_call_checks(desc, arguments, gen_cpp_dialect);
 
     gen_line("xvl_flagrt = %scf (%u);", R, n);
     gen_line("XVL_END_TRY");

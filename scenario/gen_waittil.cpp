@@ -35,6 +35,7 @@ constexpr const char *UNKNOWN_TYPE = "< !!! Unknown type !!! >";
 
 std::string cpp_run_call(const char *opening, const std::string &args) { return R + (opening + args) + ")"; }
 std::string name_as_given(const char *name) { return name; }
+std::string cpp_check_call(const char *check_word) { return std::string(R) + check_word + " ("; }
 
 void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<reception> &all,
                        model_entry *comm, model_entry *channel, model_entry *type);
@@ -57,7 +58,8 @@ const gen_dialect gen_cpp_dialect = {.run_call = cpp_run_call,
                                    .poll = poll_message_type,
                                    .debug_stop = gen_debug_stop,
                                    .tag_channel = " &(xvl_runtime.xvl_ctxtagtsocket), xvl_runtime.xvl_ctxtagttimeout",
-                                   .statements = gen_statements};
+                                   .statements = gen_statements,
+                                   .check_call = cpp_check_call};
 
 namespace {
 

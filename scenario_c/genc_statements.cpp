@@ -259,39 +259,17 @@ void local_procedure_call(model_entry *call)
         gen_line("xvl_ret=xvl_P%u (xvl_ctx );", p);
     }
     gen_line("xvl_aproc( " GENC_RUN ", %u);", q);
-    gen_line("if (xvl_ret)");
-    gen_open();
-    gen_line("if (xvl_ret==1)");
-    gen_open();
-    genc_debug_stop();
-    gen_close();
-    gen_line("else");
-    gen_open();
-    gen_return("xvl_ret");
-    gen_close();
-    gen_close();
-    gen_close();
+    gen_procedure_result_check(genc_dialect);
 }
 
 void api_call(model_entry *call)
 {
     const desc_call &desc = gen_desc<desc_call>(call);
-    const model_entry *function = desc.api_function;
     const uint32_t n = desc.end_record;
     model_scope *arguments = gen_scope(call);
 
     gen_line("xvl_bcf ( " GENC_RUN ",%u );", call->record_number);
-    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
-        if (a->kind != ENTRY_CALL_ARGUMENT)
-            continue;
-        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
-        if (!arg.value || !arg.variable)
-            continue;
-        if (gen_assignment_class(arg) == 7)
-            gen_line("XVS_STRCPY(%s,%s);", arg.variable->c_str(), arg.value->c_str());
-        else
-            gen_line("%s = %s;", arg.variable->c_str(), arg.value->c_str());
-    }
+    gen_call_input_assignments(arguments);
     const char *name = gen_name(call);
     const bool has_return = desc.return_variable.has_value();
     if (has_return) {
@@ -306,29 +284,7 @@ void api_call(model_entry *call)
     gen_append(" );");
     gen_flush_line();
 
-    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
-        if (a->kind != ENTRY_CALL_ARGUMENT)
-            continue;
-        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
-        const int32_t c = gen_argument_check_class(arg);
-        if (c < 0)
-            continue;
-        gen_append("xvl_%s (" GENC_RUN ",", gen_check_word(c));
-        gen_argument_check_values(arg, c, a->record_number);
-    }
-
-    if (has_return) {
-        const int32_t declared = function ? gen_desc<desc_api_function>(function).return_class : desc.return_class;
-        int32_t c;
-        if (desc.return_class == 8)
-            c = 8;
-        else if (declared != 17)
-            c = declared;
-        else
-            c = desc.return_class;
-        gen_append("xvl_%s (" GENC_RUN ",", c == 8 ? "nonil_c" : gen_check_word(c));
-        gen_return_check_values(desc, c, n - 1);
-    }
+    gen_call_checks(desc, arguments, genc_dialect);
     gen_line("xvl_flagrt = xvl_cf (" GENC_RUN ",%u );", n);
     gen_line("if (xvl_flagrt != 0)");
     gen_open();

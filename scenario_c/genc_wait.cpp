@@ -15,6 +15,8 @@ std::string c_run_call(const char *opening, const std::string &args)
     return std::string("xvl_") + opening + GENC_RUN + (args.empty() ? "" : ", " + args) + ")";
 }
 
+std::string c_check_call(const char *check_word) { return std::string("xvl_") + check_word + " (" GENC_RUN ","; }
+
 void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
                        model_entry *comm, model_entry *channel, model_entry *type);
 
@@ -34,7 +36,8 @@ const gen_dialect genc_dialect = {.run_call = c_run_call,
                                  .poll = poll_message_type,
                                  .debug_stop = genc_debug_stop,
                                  .tag_channel = "&(xvl_tagtsocket), xvl_tagttimeout",
-                                 .statements = genc_statements};
+                                 .statements = genc_statements,
+                                 .check_call = c_check_call};
 
 namespace {
 
