@@ -151,6 +151,9 @@ void gen_filter_condition(const char *filter, const char *array = "xvl_runtime.x
 void gen_instance_condition(model_entry *first_reference, const char *instance_number);
 void gen_local_declaration(model_entry *entry);
 void gen_call_arguments(model_scope *arguments);
+// One argument of a list on the current line, after a comma unless it is
+// the `first`; `operand` gives the text an address is taken of.
+void gen_append_argument(const desc_call_argument &arg, bool &first, std::string (*operand)(const std::string &text));
 
 // ---- CALL classes shared by both drivers ----
 // The class of a formal parameter (API 34 or procedure 37), 17 without one.
@@ -203,7 +206,6 @@ struct gen_dialect {
     std::string (*comment_text)(const char *name); // a communication type's name in its comment
     void (*poll)(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
                  model_entry *comm, model_entry *channel, model_entry *type);
-    void (*debug_stop)();          // the stop of the debug build after a failed statement
     const char *tag_channel;       // the socket and time-out arguments of priv_interrecv
     void (*statements)(model_scope *scope); // the statements of a scope
     // The opening of the check function of a value, up to its first argument.
@@ -221,7 +223,7 @@ void gen_call_input_assignments(model_scope *arguments);
 void gen_call_checks(const desc_call &desc, model_scope *arguments, const gen_dialect &d);
 // The test of a procedure's result: the debug stop after a failure, else a
 // return with a result that is not 1; then the end of the call's block.
-void gen_procedure_result_check(const gen_dialect &d);
+void gen_procedure_result_check();
 // Whether a statement carries a filter condition.
 bool gen_has_filter(const model_entry *e);
 // The WAITTIL statement: its checks, its clock loop and its polling.

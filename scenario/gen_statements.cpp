@@ -130,7 +130,7 @@ void local_procedure_call(model_entry *call)
     gen_append(" );");
     gen_flush_line();
     gen_line("%saproc(%u);", R, q);
-    gen_procedure_result_check(gen_cpp_dialect);
+    gen_procedure_result_check();
 }
 
 // The return slot (unnamed entry 34) of an API function.
@@ -145,13 +145,13 @@ const model_entry *return_slot(const model_entry *function)
 
 } // namespace
 
-void gen_procedure_result_check(const gen_dialect &d)
+void gen_procedure_result_check()
 {
     gen_line("if (xvl_ret)");
     gen_open();
     gen_line("if (xvl_ret==1)");
     gen_open();
-    d.debug_stop();
+    gen_debug_stop();
     gen_close();
     gen_line("else");
     gen_open();
@@ -501,7 +501,7 @@ void gen_interrecv_statement(model_entry *entry, const gen_dialect &d)
                  d.tag_channel);
         gen_open();
         gen_line("%s;", failed.c_str());
-        d.debug_stop();
+        gen_debug_stop();
         gen_close();
         gen_line("else");
         gen_open();
@@ -515,14 +515,14 @@ void gen_interrecv_statement(model_entry *entry, const gen_dialect &d)
         gen_line("if (priv_interrecv (%s, %s, %s, &xvl_loc_tstemit, &xvl_loc_info))", d.tag_channel, v, z);
         gen_open();
         gen_line("%s;", failed.c_str());
-        d.debug_stop();
+        gen_debug_stop();
         gen_close();
         gen_line("else");
         gen_open();
         gen_line("if (%s[0]=='\\0')", v);
         gen_open();
         gen_line("%s;", d.run_call("end_irecv (", r + ", 1, NULL, NULL").c_str());
-        d.debug_stop();
+        gen_debug_stop();
         gen_close();
         gen_line("else");
         gen_open();
@@ -708,37 +708,31 @@ void gen_statements(model_scope *scope)
     for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
         if (e->kind == ENTRY_CALL_ARGUMENT) {
             // An argument list met as a scope: appended to the current line.
-            const desc_call_argument &arg = gen_desc<desc_call_argument>(e);
-            if (!first_argument)
-                gen_append(", ");
-            first_argument = false;
-            const model_text &text = arg.variable ? arg.variable : arg.value;
-            if (arg.ref_mark == '&')
-                gen_append("&%s", text ? gen_operand(*text).c_str() : "");
-            else
-                gen_append("%s", text ? text->c_str() : "");
+            gen_append_argument(gen_desc<desc_call_argument>(e), first_argument, gen_operand);
             continue;
         }
         gen_statement(e, false);
     }
 }
 
+void gen_append_argument(const desc_call_argument &arg, bool &first, std::string (*operand)(const std::string &text))
+{
+    if (!first)
+        gen_append(", ");
+    first = false;
+    const model_text &text = arg.variable ? arg.variable : arg.value;
+    if (arg.ref_mark == '&')
+        gen_append("&%s", text ? operand(*text).c_str() : "");
+    else
+        gen_append("%s", text ? text->c_str() : "");
+}
+
 void gen_call_arguments(model_scope *arguments)
 {
     bool first = true;
-    for (model_entry *e = arguments ? arguments->first : nullptr; e; e = e->next) {
-        if (e->kind != ENTRY_CALL_ARGUMENT)
-            continue;
-        const desc_call_argument &arg = gen_desc<desc_call_argument>(e);
-        if (!first)
-            gen_append(", ");
-        first = false;
-        const model_text &text = arg.variable ? arg.variable : arg.value;
-        if (arg.ref_mark == '&')
-            gen_append("&%s", text ? gen_operand(*text).c_str() : "");
-        else
-            gen_append("%s", text ? text->c_str() : "");
-    }
+    for (model_entry *e = arguments ? arguments->first : nullptr; e; e = e->next)
+        if (e->kind == ENTRY_CALL_ARGUMENT)
+            gen_append_argument(gen_desc<desc_call_argument>(e), first, gen_operand);
 }
 
 void gen_filter_condition(const char *filter, const char *array)

@@ -56,7 +56,6 @@ const gen_dialect gen_cpp_dialect = {.run_call = cpp_run_call,
                                    .guarded_channels = true,
                                    .comment_text = name_as_given,
                                    .poll = poll_message_type,
-                                   .debug_stop = gen_debug_stop,
                                    .tag_channel = " &(xvl_runtime.xvl_ctxtagtsocket), xvl_runtime.xvl_ctxtagttimeout",
                                    .statements = gen_statements,
                                    .check_call = cpp_check_call};

@@ -259,7 +259,7 @@ void local_procedure_call(model_entry *call)
         gen_line("xvl_ret=xvl_P%u (xvl_ctx );", p);
     }
     gen_line("xvl_aproc( " GENC_RUN ", %u);", q);
-    gen_procedure_result_check(genc_dialect);
+    gen_procedure_result_check();
 }
 
 void api_call(model_entry *call)
@@ -549,6 +549,12 @@ bool write_entry(model_entry *e)
 
 } // namespace
 
+namespace {
+
+std::string text_as_given(const std::string &text) { return text; }
+
+} // namespace
+
 void genc_debug_stop()
 {
     gen_debug_stop();
@@ -559,14 +565,9 @@ void genc_statements(model_scope *scope)
     bool first_argument = true;
     for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
         if (e->kind == ENTRY_CALL_ARGUMENT) {
-            const desc_call_argument &arg = gen_desc<desc_call_argument>(e);
-            if (!first_argument)
-                gen_append(", ");
-            first_argument = false;
-            if (arg.ref_mark == '&')
-                gen_append("&");
-            const model_text &text = arg.variable ? arg.variable : arg.value;
-            gen_append("%s", text ? text->c_str() : "");
+            // An argument list met as a scope: the text of an argument
+            // whose address is taken stands as it is.
+            gen_append_argument(gen_desc<desc_call_argument>(e), first_argument, text_as_given);
             continue;
         }
         const bool filtered = gen_has_filter(e);

@@ -34,7 +34,6 @@ const gen_dialect genc_dialect = {.run_call = c_run_call,
                                  .guarded_channels = false,
                                  .comment_text = gen_comment_text,
                                  .poll = poll_message_type,
-                                 .debug_stop = genc_debug_stop,
                                  .tag_channel = "&(xvl_tagtsocket), xvl_tagttimeout",
                                  .statements = genc_statements,
                                  .check_call = c_check_call};
