@@ -146,7 +146,24 @@ void gen_statements(model_scope *scope);
 // One entry under its execution filter; `body` for the body frame's rules.
 void gen_statement(model_entry *entry, bool body);
 // The filter test of a statement over the run time's filter array.
+// Whether a statement carries a filter condition.
+bool gen_has_filter(const model_entry *e);
 void gen_filter_condition(const char *filter, const char *array = "xvl_runtime.xvl_ctxfilter");
+// A statement written by `write` (which tells whether the statements after
+// it are written), under its filter condition on the filter `array` when it
+// carries one.
+template <class Write> bool gen_under_filter(model_entry *entry, const char *array, Write write)
+{
+    const bool filtered = gen_has_filter(entry);
+    if (filtered) {
+        gen_filter_condition(entry->extra->c_str(), array);
+        gen_open();
+    }
+    const bool go_on = write();
+    if (filtered)
+        gen_close();
+    return go_on;
+}
 // The instance test of a statement (opened block) over the driver's instance number.
 void gen_instance_condition(model_entry *first_reference, const char *instance_number);
 void gen_local_declaration(model_entry *entry);
@@ -224,8 +241,7 @@ void gen_call_checks(const desc_call &desc, model_scope *arguments, const gen_di
 // The test of a procedure's result: the debug stop after a failure, else a
 // return with a result that is not 1; then the end of the call's block.
 void gen_procedure_result_check();
-// Whether a statement carries a filter condition.
-bool gen_has_filter(const model_entry *e);
+
 // The WAITTIL statement: its checks, its clock loop and its polling.
 void gen_waittil_statement(model_entry *waittil, const gen_dialect &d);
 // The end of a WAITTIL: its matchings' states and the verdict.

@@ -692,14 +692,10 @@ void write_entry(model_entry *e, bool body)
 
 void gen_statement(model_entry *entry, bool body)
 {
-    const bool filtered = gen_has_filter(entry);
-    if (filtered) {
-        gen_filter_condition(entry->extra->c_str());
-        gen_open();
-    }
-    write_entry(entry, body);
-    if (filtered)
-        gen_close();
+    gen_under_filter(entry, "xvl_runtime.xvl_ctxfilter", [&] {
+        write_entry(entry, body);
+        return true;
+    });
 }
 
 void gen_statements(model_scope *scope)

@@ -570,15 +570,7 @@ void genc_statements(model_scope *scope)
             gen_append_argument(gen_desc<desc_call_argument>(e), first_argument, text_as_given);
             continue;
         }
-        const bool filtered = gen_has_filter(e);
-        if (filtered) {
-            gen_filter_condition(e->extra->c_str(), "xvl_filter");
-            gen_open();
-        }
-        const bool go_on = write_entry(e);
-        if (filtered)
-            gen_close();
-        if (!go_on)
+        if (!gen_under_filter(e, "xvl_filter", [&] { return write_entry(e); }))
             break;
     }
 }
