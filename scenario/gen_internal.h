@@ -234,6 +234,11 @@ extern const gen_dialect gen_cpp_dialect;
 // Statements both drivers write alike but for the dialect's texts.
 void gen_interrecv_statement(model_entry *entry, const gen_dialect &d);
 void gen_def_message_statement(model_entry *entry, const gen_dialect &d);
+void gen_while_statement(model_entry *entry, const gen_dialect &d);
+void gen_if_statement(model_entry *entry, const gen_dialect &d);
+void gen_case_statement(model_entry *entry, const gen_dialect &d);
+// The label of a WHEN branch.
+void gen_when_values(model_entry *entry);
 // The assignments of a call's input arguments to their variables.
 void gen_call_input_assignments(model_scope *arguments);
 // The checks of a call's arguments and of its return value.

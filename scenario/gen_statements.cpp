@@ -264,34 +264,36 @@ void gen_call(model_entry *call)
         api_call(call);
 }
 
-void gen_while(model_entry *entry)
+} // namespace
+
+void gen_while_statement(model_entry *entry, const gen_dialect &d)
 {
     gen_line("while ( %s )", gen_name(entry));
     gen_open();
-    gen_statements(gen_scope(entry));
+    d.statements(gen_scope(entry));
     gen_close();
 }
 
-void gen_if(model_entry *entry)
+void gen_if_statement(model_entry *entry, const gen_dialect &d)
 {
     gen_line("if ( %s )", gen_name(entry));
     gen_open();
-    gen_statements(gen_scope(entry));
+    d.statements(gen_scope(entry));
     gen_close();
     const desc_if &desc = gen_desc<desc_if>(entry);
     if (desc.else_scope) {
         gen_line("else");
         gen_open();
-        gen_statements(desc.else_scope);
+        d.statements(desc.else_scope);
         gen_close();
     }
 }
 
-void gen_case(model_entry *entry)
+void gen_case_statement(model_entry *entry, const gen_dialect &d)
 {
     gen_line("switch ( %s )", gen_name(entry));
     gen_open();
-    gen_statements(gen_scope(entry));
+    d.statements(gen_scope(entry));
     gen_close();
 }
 
@@ -302,6 +304,8 @@ void gen_when_values(model_entry *entry)
     else
         gen_line("case %s :", gen_name(entry));
 }
+
+namespace {
 
 void gen_when_body(model_entry *entry)
 {
@@ -566,13 +570,13 @@ void write_entry(model_entry *e, bool body)
         gen_native_line(e);
         break;
     case ENTRY_WHILE:
-        gen_while(e);
+        gen_while_statement(e, gen_cpp_dialect);
         break;
     case ENTRY_IF:
-        gen_if(e);
+        gen_if_statement(e, gen_cpp_dialect);
         break;
     case ENTRY_CASE:
-        gen_case(e);
+        gen_case_statement(e, gen_cpp_dialect);
         break;
     case ENTRY_WHEN_VALUE:
         gen_when_values(e);

@@ -400,36 +400,16 @@ bool write_entry(model_entry *e)
         gen_native_line(e);
         break;
     case ENTRY_WHILE:
-        gen_line("while ( %s )", gen_name(e));
-        gen_open();
-        genc_statements(gen_scope(e));
-        gen_close();
+        gen_while_statement(e, genc_dialect);
         break;
-    case ENTRY_IF: {
-        gen_line("if ( %s )", gen_name(e));
-        gen_open();
-        genc_statements(gen_scope(e));
-        gen_close();
-        const desc_if &desc = gen_desc<desc_if>(e);
-        if (desc.else_scope) {
-            gen_line("else");
-            gen_open();
-            genc_statements(desc.else_scope);
-            gen_close();
-        }
+    case ENTRY_IF:
+        gen_if_statement(e, genc_dialect);
         break;
-    }
     case ENTRY_CASE:
-        gen_line("switch ( %s )", gen_name(e));
-        gen_open();
-        genc_statements(gen_scope(e));
-        gen_close();
+        gen_case_statement(e, genc_dialect);
         break;
     case ENTRY_WHEN_VALUE:
-        if (strcmp(gen_name(e), "OTHERS") == 0)
-            gen_line("default :");
-        else
-            gen_line("case %s :", gen_name(e));
+        gen_when_values(e);
         break;
     case ENTRY_ERROR:
         gen_line("xvl_error ( " GENC_RUN ",%u );", rec);
