@@ -234,6 +234,8 @@ extern const gen_dialect gen_cpp_dialect;
 // Statements both drivers write alike but for the dialect's texts.
 void gen_interrecv_statement(model_entry *entry, const gen_dialect &d);
 void gen_def_message_statement(model_entry *entry, const gen_dialect &d);
+// A statement of the kinds both drivers write alike; false for the others.
+bool gen_common_statement(model_entry *e, const gen_dialect &d);
 void gen_while_statement(model_entry *entry, const gen_dialect &d);
 void gen_if_statement(model_entry *entry, const gen_dialect &d);
 void gen_case_statement(model_entry *entry, const gen_dialect &d);

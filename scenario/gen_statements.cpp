@@ -353,11 +353,6 @@ void gen_def_message_statement(model_entry *entry, const gen_dialect &d)
     d.statements(gen_scope(entry));
 }
 
-void gen_def_message(model_entry *entry)
-{
-    gen_def_message_statement(entry, gen_cpp_dialect);
-}
-
 bool gen_has_filter(const model_entry *e)
 {
     switch (e->kind) {
@@ -539,16 +534,47 @@ void gen_interrecv_statement(model_entry *entry, const gen_dialect &d)
     gen_empty_line();
 }
 
-namespace {
-
-void gen_interrecv(model_entry *entry)
+bool gen_common_statement(model_entry *e, const gen_dialect &d)
 {
-    gen_interrecv_statement(entry, gen_cpp_dialect);
+    switch (e->kind) {
+    case ENTRY_NATIVE_DECLARATION: // also after statements: written in place
+    case ENTRY_NATIVE_STATEMENT:
+        gen_native_line(e);
+        return true;
+    case ENTRY_WHILE:
+        gen_while_statement(e, d);
+        return true;
+    case ENTRY_IF:
+        gen_if_statement(e, d);
+        return true;
+    case ENTRY_CASE:
+        gen_case_statement(e, d);
+        return true;
+    case ENTRY_WHEN_VALUE:
+        gen_when_values(e);
+        return true;
+    case ENTRY_DEF_MESSAGE:
+        gen_def_message_statement(e, d);
+        return true;
+    case ENTRY_INSTANCE_STMT_END:
+        if (gen.instance_mode == 2 || gen.instance_mode == 3)
+            gen_close();
+        return true;
+    case ENTRY_INTERRECV:
+        gen_interrecv_statement(e, d);
+        return true;
+    default:
+        return false;
+    }
 }
+
+namespace {
 
 // The statement proper, without its filter.
 void write_entry(model_entry *e, bool body)
 {
+    if (gen_common_statement(e, gen_cpp_dialect))
+        return;
     switch (e->kind) {
     case ENTRY_SCENARIO:
         if (body)
@@ -564,22 +590,6 @@ void write_entry(model_entry *e, bool body)
         break;
     case ENTRY_WAITTIL:
         gen_waittil(e);
-        break;
-    case ENTRY_NATIVE_DECLARATION: // also after statements: written in place
-    case ENTRY_NATIVE_STATEMENT:
-        gen_native_line(e);
-        break;
-    case ENTRY_WHILE:
-        gen_while_statement(e, gen_cpp_dialect);
-        break;
-    case ENTRY_IF:
-        gen_if_statement(e, gen_cpp_dialect);
-        break;
-    case ENTRY_CASE:
-        gen_case_statement(e, gen_cpp_dialect);
-        break;
-    case ENTRY_WHEN_VALUE:
-        gen_when_values(e);
         break;
     case ENTRY_WHEN_BRANCH:
         gen_when_body(e);
@@ -618,9 +628,6 @@ void write_entry(model_entry *e, bool body)
         break;
     case ENTRY_RENDEZVOUS:
         gen_rendezvous(e);
-        break;
-    case ENTRY_DEF_MESSAGE:
-        gen_def_message(e);
         break;
     case ENTRY_NO_MESSAGE:
         gen_no_message(e);
@@ -667,10 +674,6 @@ void write_entry(model_entry *e, bool body)
             gen_internal("BADPARAMS", gen.instance_mode);
         gen_instance_condition(e->next, "xvl_runtime.xvl_ctxnuminstance");
         break;
-    case ENTRY_INSTANCE_STMT_END:
-        if (gen.instance_mode == 2 || gen.instance_mode == 3)
-            gen_close();
-        break;
     case ENTRY_FLUSH_TRACE:
         gen_flush_trace(e);
         break;
@@ -682,9 +685,6 @@ void write_entry(model_entry *e, bool body)
         break;
     case ENTRY_INTERSEND:
         gen_intersend(e);
-        break;
-    case ENTRY_INTERRECV:
-        gen_interrecv(e);
         break;
     default:
         break;

@@ -55,7 +55,6 @@ void genc_send(model_entry *send);
 void genc_waittil(model_entry *waittil);
 void genc_add_id(model_entry *entry);
 void genc_clear_ids(model_entry *entry);
-void genc_interrecv(model_entry *entry);
 void genc_debug_stop();
 
 // ---- VAR checks, message functions, probe ----

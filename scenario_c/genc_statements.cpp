@@ -351,11 +351,6 @@ void intersend(model_entry *entry)
     gen_empty_line();
 }
 
-void def_message(model_entry *entry)
-{
-    gen_def_message_statement(entry, genc_dialect);
-}
-
 
 // In instance mode 1 an INSTANCE block of another instance ends the scope.
 bool other_instance(const model_entry *e)
@@ -371,6 +366,8 @@ bool other_instance(const model_entry *e)
 // One entry; false when the rest of the scope is not written.
 bool write_entry(model_entry *e)
 {
+    if (gen_common_statement(e, genc_dialect))
+        return true;
     const uint32_t rec = e->record_number;
     switch (e->kind) {
     case ENTRY_SCENARIO:
@@ -394,22 +391,6 @@ bool write_entry(model_entry *e)
     }
     case ENTRY_WAITTIL:
         genc_waittil(e);
-        break;
-    case ENTRY_NATIVE_DECLARATION:
-    case ENTRY_NATIVE_STATEMENT:
-        gen_native_line(e);
-        break;
-    case ENTRY_WHILE:
-        gen_while_statement(e, genc_dialect);
-        break;
-    case ENTRY_IF:
-        gen_if_statement(e, genc_dialect);
-        break;
-    case ENTRY_CASE:
-        gen_case_statement(e, genc_dialect);
-        break;
-    case ENTRY_WHEN_VALUE:
-        gen_when_values(e);
         break;
     case ENTRY_ERROR:
         gen_line("xvl_error ( " GENC_RUN ",%u );", rec);
@@ -445,9 +426,6 @@ bool write_entry(model_entry *e)
         break;
     case ENTRY_RENDEZVOUS:
         rendezvous(e);
-        break;
-    case ENTRY_DEF_MESSAGE:
-        def_message(e);
         break;
     case ENTRY_NO_MESSAGE:
         gen_line("xvl_nomsg ( " GENC_RUN ",%u );", rec);
@@ -501,10 +479,6 @@ bool write_entry(model_entry *e)
             gen_internal("BADPARAMS", gen.instance_mode);
         }
         break;
-    case ENTRY_INSTANCE_STMT_END:
-        if (gen.instance_mode == 2 || gen.instance_mode == 3)
-            gen_close();
-        break;
     case ENTRY_FLUSH_TRACE:
         gen_line("xvl_flush_trace (" GENC_RUN ",%u);", rec);
         gen_line("xvl_flush_circular_buffer (" GENC_RUN ", K_TRACECTX_MAX_PRIORITY);");
@@ -517,9 +491,6 @@ bool write_entry(model_entry *e)
         break;
     case ENTRY_INTERSEND:
         intersend(e);
-        break;
-    case ENTRY_INTERRECV:
-        genc_interrecv(e);
         break;
     default:
         break;
@@ -645,7 +616,3 @@ void genc_add_id(model_entry *entry)
     gen_close();
 }
 
-void genc_interrecv(model_entry *entry)
-{
-    gen_interrecv_statement(entry, genc_dialect);
-}
