@@ -227,6 +227,7 @@ struct gen_dialect {
     void (*statements)(model_scope *scope); // the statements of a scope
     // The opening of the check function of a value, up to its first argument.
     std::string (*check_call)(const char *check_word);
+    bool cast_results;             // a call's result cast to its return variable's class
 };
 // The C++ driver's.
 extern const gen_dialect gen_cpp_dialect;
@@ -243,8 +244,15 @@ void gen_case_statement(model_entry *entry, const gen_dialect &d);
 void gen_when_values(model_entry *entry);
 // The assignments of a call's input arguments to their variables.
 void gen_call_input_assignments(model_scope *arguments);
-// The checks of a call's arguments and of its return value.
-void gen_call_checks(const desc_call &desc, model_scope *arguments, const gen_dialect &d);
+// The call of an API function with its return assignment, then the checks
+// of its arguments and of its return value.
+void gen_api_call_and_checks(model_entry *call, const gen_dialect &d);
+// The begin and end records of the procedure a call calls.
+struct gen_procedure_records {
+    uint32_t begin;
+    uint32_t end;
+};
+gen_procedure_records gen_procedure_records_of(const model_entry *call);
 // The test of a procedure's result: the debug stop after a failure, else a
 // return with a result that is not 1; then the end of the call's block.
 void gen_procedure_result_check();

@@ -118,10 +118,9 @@ const char *const type_words[] = {"XVL_T_ENUM", "XVL_T_CAR",    "XVL_T_INT",  "X
 
 void local_procedure_call(model_entry *call)
 {
-    const desc_call &desc = gen_desc<desc_call>(call);
-    const model_entry *procedure = desc.procedure;
-    const uint32_t p = procedure->record_number;
-    const uint32_t q = gen_desc<desc_procedure>(procedure).end_record;
+    const gen_procedure_records records = gen_procedure_records_of(call);
+    const uint32_t p = records.begin;
+    const uint32_t q = records.end;
     gen_open();
     gen_line("XVL_T_INT xvl_ret;");
     gen_line("%sbproc(%u);", R, p);
@@ -176,8 +175,30 @@ void gen_call_input_assignments(model_scope *arguments)
     }
 }
 
-void gen_call_checks(const desc_call &desc, model_scope *arguments, const gen_dialect &d)
+gen_procedure_records gen_procedure_records_of(const model_entry *call)
 {
+    const model_entry *procedure = gen_desc<desc_call>(call).procedure;
+    return {procedure->record_number, gen_desc<desc_procedure>(procedure).end_record};
+}
+
+void gen_api_call_and_checks(model_entry *call, const gen_dialect &d)
+{
+    const desc_call &desc = gen_desc<desc_call>(call);
+    model_scope *arguments = gen_scope(call);
+    const char *name = gen_name(call);
+    if (desc.return_variable.has_value()) {
+        // A generated return variable is declared at its assignment.
+        gen_append_return_assignment(desc);
+        if (d.cast_results)
+            gen_append_cast(desc.variable_class);
+        gen_append("%s (", name);
+    } else {
+        gen_append("%s ( ", name);
+    }
+    gen_call_arguments(arguments);
+    gen_append(" );");
+    gen_flush_line();
+
     for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
         if (a->kind != ENTRY_CALL_ARGUMENT)
             continue;
@@ -233,19 +254,7 @@ void api_call(model_entry *call)
     gen_call_input_assignments(arguments);
     gen_line("XVL_TRY");
 
-    const char *name = gen_name(call);
-    const bool has_return = desc.return_variable.has_value();
-    if (has_return) {
-        gen_append_return_assignment(desc);
-        gen_append("%s (", name);
-    } else {
-        gen_append("%s ( ", name);
-    }
-    gen_call_arguments(arguments);
-    gen_append(" );");
-    gen_flush_line();
-
-    gen_call_checks(desc, arguments, gen_cpp_dialect);
+    gen_api_call_and_checks(call, gen_cpp_dialect);
 
     gen_line("xvl_flagrt = %scf (%u);", R, n);
     gen_line("XVL_END_TRY");

@@ -58,7 +58,8 @@ const gen_dialect gen_cpp_dialect = {.run_call = cpp_run_call,
                                    .poll = poll_message_type,
                                    .tag_channel = " &(xvl_runtime.xvl_ctxtagtsocket), xvl_runtime.xvl_ctxtagttimeout",
                                    .statements = gen_statements,
-                                   .check_call = cpp_check_call};
+                                   .check_call = cpp_check_call,
+                                   .cast_results = false};
 
 namespace {
 

@@ -240,10 +240,9 @@ void container_scenario(model_entry *scenario)
 
 void local_procedure_call(model_entry *call)
 {
-    const desc_call &desc = gen_desc<desc_call>(call);
-    const model_entry *procedure = desc.procedure;
-    const uint32_t p = procedure->record_number;
-    const uint32_t q = gen_desc<desc_procedure>(procedure).end_record;
+    const gen_procedure_records records = gen_procedure_records_of(call);
+    const uint32_t p = records.begin;
+    const uint32_t q = records.end;
     gen_open();
     gen_line("XVL_T_INT xvl_ret;");
     gen_line("xvl_bproc( " GENC_RUN ", %u);", p);
@@ -270,21 +269,7 @@ void api_call(model_entry *call)
 
     gen_line("xvl_bcf ( " GENC_RUN ",%u );", call->record_number);
     gen_call_input_assignments(arguments);
-    const char *name = gen_name(call);
-    const bool has_return = desc.return_variable.has_value();
-    if (has_return) {
-        // A generated return variable is declared at its assignment.
-        gen_append_return_assignment(desc);
-        gen_append_cast(desc.variable_class);
-        gen_append("%s (", name);
-    } else {
-        gen_append("%s ( ", name);
-    }
-    gen_call_arguments(arguments);
-    gen_append(" );");
-    gen_flush_line();
-
-    gen_call_checks(desc, arguments, genc_dialect);
+    gen_api_call_and_checks(call, genc_dialect);
     gen_line("xvl_flagrt = xvl_cf (" GENC_RUN ",%u );", n);
     gen_line("if (xvl_flagrt != 0)");
     gen_open();

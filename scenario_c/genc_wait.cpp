@@ -36,7 +36,8 @@ const gen_dialect genc_dialect = {.run_call = c_run_call,
                                  .poll = poll_message_type,
                                  .tag_channel = "&(xvl_tagtsocket), xvl_tagttimeout",
                                  .statements = genc_statements,
-                                 .check_call = c_check_call};
+                                 .check_call = c_check_call,
+                                 .cast_results = true};
 
 namespace {
 
