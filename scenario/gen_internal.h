@@ -235,6 +235,10 @@ extern const gen_dialect gen_cpp_dialect;
 // Statements both drivers write alike but for the dialect's texts.
 void gen_interrecv_statement(model_entry *entry, const gen_dialect &d);
 void gen_def_message_statement(model_entry *entry, const gen_dialect &d);
+// "xvl_channel_C[k]" of a channel entry.
+std::string gen_channel_slot(const model_entry *channel);
+// The clearing of a channel's connection ids.
+void gen_clear_ids(model_entry *entry);
 // A statement of the kinds both drivers write alike; false for the others.
 bool gen_common_statement(model_entry *e, const gen_dialect &d);
 void gen_while_statement(model_entry *entry, const gen_dialect &d);

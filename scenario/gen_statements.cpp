@@ -377,8 +377,9 @@ bool gen_has_filter(const model_entry *e)
 
 namespace {
 
-// "xvl_channel_C[k]" of a channel entry.
-std::string channel_slot(const model_entry *channel)
+} // namespace
+
+std::string gen_channel_slot(const model_entry *channel)
 {
     const desc_channel &desc = gen_desc<desc_channel>(channel);
     return std::string("xvl_channel_") + gen_name(desc.comm_type) + "[" + std::to_string(desc.number) + "]";
@@ -389,15 +390,17 @@ void gen_clear_ids(model_entry *entry)
     const model_entry *channel = gen_desc<desc_channel_ref>(entry).channel;
     if (channel == nullptr)
         return;
-    gen_line("%s.xvl_numberofId=0;", channel_slot(channel).c_str());
+    gen_line("%s.xvl_numberofId=0;", gen_channel_slot(channel).c_str());
 }
+
+namespace {
 
 void gen_add_id(model_entry *entry)
 {
     const model_entry *channel = gen_desc<desc_channel_ref>(entry).channel;
     if (channel == nullptr)
         return;
-    const std::string s = channel_slot(channel);
+    const std::string s = gen_channel_slot(channel);
     gen_line("if (%s.xvl_numberofId<XVL_K_ID_SIZE)", s.c_str());
     gen_open();
     gen_line("(%s.xvl_connexionId[%s.xvl_numberofId]) = &%s;", s.c_str(), s.c_str(), gen_name(entry));

@@ -277,11 +277,6 @@ void api_call(model_entry *call)
     gen_close();
 }
 
-std::string channel_slot(const model_entry *channel)
-{
-    const desc_channel &desc = gen_desc<desc_channel>(channel);
-    return std::string("xvl_channel_") + gen_name(desc.comm_type) + "[" + std::to_string(desc.number) + "]";
-}
 
 void rendezvous(model_entry *entry)
 {
@@ -570,10 +565,7 @@ void genc_call(model_entry *call)
 
 void genc_clear_ids(model_entry *entry)
 {
-    const model_entry *channel = gen_desc<desc_channel_ref>(entry).channel;
-    if (channel == nullptr)
-        return;
-    gen_line("%s.xvl_numberofId=0;", channel_slot(channel).c_str());
+    gen_clear_ids(entry);
 }
 
 void genc_add_id(model_entry *entry)
@@ -581,7 +573,7 @@ void genc_add_id(model_entry *entry)
     const desc_channel_ref &desc = gen_desc<desc_channel_ref>(entry);
     if (desc.channel == nullptr)
         return;
-    const std::string s = channel_slot(desc.channel);
+    const std::string s = gen_channel_slot(desc.channel);
     const char *id = gen_name(entry);
     gen_line("if (%s.xvl_numberofId<XVL_K_ID_SIZE)", s.c_str());
     gen_open();
