@@ -171,6 +171,23 @@ void gen_call_arguments(model_scope *arguments);
 // One argument of a list on the current line, after a comma unless it is
 // the `first`; `operand` gives the text an address is taken of.
 void gen_append_argument(const desc_call_argument &arg, bool &first, std::string (*operand)(const std::string &text));
+// The entries of a scope: an argument list met as a scope is appended to
+// the current line (the text an address is taken of through `operand`);
+// `write` writes every other entry (false: the rest of the scope is not
+// written).
+template <class Write>
+void gen_scope_entries(model_scope *scope, std::string (*operand)(const std::string &text), Write write)
+{
+    bool first_argument = true;
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+        if (e->kind == ENTRY_CALL_ARGUMENT) {
+            gen_append_argument(gen_desc<desc_call_argument>(e), first_argument, operand);
+            continue;
+        }
+        if (!write(e))
+            break;
+    }
+}
 
 // ---- CALL classes shared by both drivers ----
 // The class of a formal parameter (API 34 or procedure 37), 17 without one.

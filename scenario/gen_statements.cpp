@@ -716,15 +716,10 @@ void gen_statement(model_entry *entry, bool body)
 
 void gen_statements(model_scope *scope)
 {
-    bool first_argument = true;
-    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
-        if (e->kind == ENTRY_CALL_ARGUMENT) {
-            // An argument list met as a scope: appended to the current line.
-            gen_append_argument(gen_desc<desc_call_argument>(e), first_argument, gen_operand);
-            continue;
-        }
+    gen_scope_entries(scope, gen_operand, [](model_entry *e) {
         gen_statement(e, false);
-    }
+        return true;
+    });
 }
 
 void gen_append_argument(const desc_call_argument &arg, bool &first, std::string (*operand)(const std::string &text))

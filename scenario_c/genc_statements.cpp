@@ -493,17 +493,10 @@ void genc_debug_stop()
 
 void genc_statements(model_scope *scope)
 {
-    bool first_argument = true;
-    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
-        if (e->kind == ENTRY_CALL_ARGUMENT) {
-            // An argument list met as a scope: the text of an argument
-            // whose address is taken stands as it is.
-            gen_append_argument(gen_desc<desc_call_argument>(e), first_argument, text_as_given);
-            continue;
-        }
-        if (!gen_under_filter(e, "xvl_filter", [&] { return write_entry(e); }))
-            break;
-    }
+    // The text of an argument whose address is taken stands as it is.
+    gen_scope_entries(scope, text_as_given, [](model_entry *e) {
+        return gen_under_filter(e, "xvl_filter", [&] { return write_entry(e); });
+    });
 }
 
 void genc_block(model_entry *scenario)
