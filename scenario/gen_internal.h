@@ -274,6 +274,8 @@ struct gen_procedure_records {
     uint32_t end;
 };
 gen_procedure_records gen_procedure_records_of(const model_entry *call);
+// The block of a procedure call with its result variable.
+void gen_procedure_call_open();
 // The test of a procedure's result: the debug stop after a failure, else a
 // return with a result that is not 1; then the end of the call's block.
 void gen_procedure_result_check();

@@ -120,15 +120,13 @@ void local_procedure_call(model_entry *call)
 {
     const gen_procedure_records records = gen_procedure_records_of(call);
     const uint32_t p = records.begin;
-    const uint32_t q = records.end;
-    gen_open();
-    gen_line("XVL_T_INT xvl_ret;");
+    gen_procedure_call_open();
     gen_line("%sbproc(%u);", R, p);
     gen_append("xvl_ret=xvl_P%u (", p);
     gen_call_arguments(gen_scope(call));
     gen_append(" );");
     gen_flush_line();
-    gen_line("%saproc(%u);", R, q);
+    gen_line("%saproc(%u);", R, records.end);
     gen_procedure_result_check();
 }
 
@@ -143,6 +141,12 @@ const model_entry *return_slot(const model_entry *function)
 }
 
 } // namespace
+
+void gen_procedure_call_open()
+{
+    gen_open();
+    gen_line("XVL_T_INT xvl_ret;");
+}
 
 void gen_procedure_result_check()
 {

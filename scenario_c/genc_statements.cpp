@@ -242,9 +242,7 @@ void local_procedure_call(model_entry *call)
 {
     const gen_procedure_records records = gen_procedure_records_of(call);
     const uint32_t p = records.begin;
-    const uint32_t q = records.end;
-    gen_open();
-    gen_line("XVL_T_INT xvl_ret;");
+    gen_procedure_call_open();
     gen_line("xvl_bproc( " GENC_RUN ", %u);", p);
     bool any = false;
     for (model_entry *a = gen_scope(call) ? gen_scope(call)->first : nullptr; a && !any; a = a->next)
@@ -257,7 +255,7 @@ void local_procedure_call(model_entry *call)
     } else {
         gen_line("xvl_ret=xvl_P%u (xvl_ctx );", p);
     }
-    gen_line("xvl_aproc( " GENC_RUN ", %u);", q);
+    gen_line("xvl_aproc( " GENC_RUN ", %u);", records.end);
     gen_procedure_result_check();
 }
 
