@@ -195,6 +195,44 @@ struct decl_slot {
     int32_t size = 0;
 };
 
+// The answer for parameter `index` (from 1) of a function with `count`
+// parameters where the index stands for no parameter of a list: in a
+// "(void)" list (`void_list`), without a list (the restriction's rule),
+// past the last parameter (the ellipsis, when the last is one, takes any
+// further argument). False where the index is a listed parameter's.
+bool decl_slot_outside_list(bool void_list, int64_t count, int32_t index, bool last_is_ellipsis,
+                            scenario_type_class &cls, std::string &text);
+
+// The slots of a function: the return (`indexed_slot` of 0), then the
+// parameters, a list of `count` walked along by `listed_slot` (false: no
+// parameter there) and the others by `indexed_slot`; up to the first of
+// unknown class, or after the first unchecked, ellipsis or void one.
+template <class Listed, class Indexed>
+void decl_collect_slots(bool listed, int64_t count, Listed listed_slot, Indexed indexed_slot,
+                        std::vector<decl_slot> &answers)
+{
+    decl_slot result;
+    indexed_slot(0, result);
+    if (result.cls == CLASS_UNKNOWN)
+        return;
+    answers.push_back(result);
+    for (int64_t k = 1;; ++k) {
+        decl_slot slot;
+        if (listed && k <= count) {
+            if (!listed_slot(slot))
+                break;
+        } else {
+            indexed_slot(int32_t(k), slot);
+        }
+        if (slot.cls == CLASS_UNKNOWN)
+            break;
+        answers.push_back(std::move(slot));
+        const scenario_type_class last = answers.back().cls;
+        if (last == CLASS_UNCHECKED || last == CLASS_ELLIPSIS || last == CLASS_VOID)
+            break;
+    }
+}
+
 struct ut_predefined_type_row {
     const char *name;
     const char *c_type;

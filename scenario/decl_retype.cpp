@@ -58,50 +58,6 @@ const type_node *pointee_of(const type_node *type)
     return type && type->kind == TYPE_POINTER && pointer ? pointer->pointee : nullptr;
 }
 
-// The place of a member path "head.a.b" or "head->a"; none after a message.
-type_node **member_place(const std::string &work, const std::string &head, int32_t op, const std::string &rest,
-                         const class_qualifier &qualifier)
-{
-    const type_node *current = nullptr;
-    if (const decl_entry *entry = decl_find_variable(head.c_str(), &qualifier); entry && entry->symbol) {
-        current = decl_skip_typedefs(entry->symbol->type);
-        if (op == 2 && current && current->kind == TYPE_POINTER)
-            current = decl_skip_typedefs(pointee_of(current));
-    } else {
-        std::string type_name;
-        if (expanded(head.c_str(), type_name))
-            current = decl_type_of_text_here(type_name.c_str());
-    }
-    const type_node *reached = decl_skip_typedefs_qualifiers(current);
-    if (!reached || (reached->kind != TYPE_CLASS && reached->kind != TYPE_UNION)) {
-        warn("NOMVARINC", work);
-        return nullptr;
-    }
-    std::string path = rest;
-    for (int32_t n = 0;; ++n) {
-        if (n > MAX_TYPE_DEPTH)
-            decl_internal_error("member path depth");
-        std::string name, remaining;
-        const int32_t next_op = split_member_access(path.c_str(), &name, &remaining);
-        name = trimmed(name);
-        member_cell *member = CPP_field_index(current, name.c_str(), 1) > 0 ? find_member(current, name.c_str(), 0)
-                                                                            : nullptr;
-        if (!member) {
-            warn("CHAMPINCO", path);
-            return nullptr;
-        }
-        if (next_op == 0)
-            return &member->symbol->type;
-        current = member->symbol->type;
-        if (next_op == 2) {
-            const type_node *plain = decl_skip_typedefs(current);
-            if (plain && plain->kind == TYPE_POINTER)
-                current = pointee_of(plain);
-        }
-        path = remaining;
-    }
-}
-
 // A new node of the target's kind and payload with the display words given.
 type_node *copy_of(const type_node *target)
 {
@@ -110,6 +66,9 @@ type_node *copy_of(const type_node *target)
     *copy = *target;
     return copy;
 }
+
+type_node **member_place(const std::string &work, const std::string &head, int32_t op, const std::string &rest,
+                         const class_qualifier &qualifier);
 
 // The C/C++ model's parts of a node that re-typing goes through.
 struct retype_view {
@@ -131,7 +90,60 @@ struct retype_view {
     {
         return type->kind == TYPE_FUNCTION && CPP_func_of(type) ? &CPP_func_of(type)->result : nullptr;
     }
+    static type_node **member_type_place(const type_node *type, const char *name)
+    {
+        member_cell *member = CPP_field_index(type, name, 1) > 0 ? find_member(type, name, 0) : nullptr;
+        return member ? &member->symbol->type : nullptr;
+    }
+    static const type_node *through_pointer(const type_node *type)
+    {
+        const type_node *plain = decl_skip_typedefs(type);
+        return plain && plain->kind == TYPE_POINTER ? pointee_of(plain) : type;
+    }
+    static type_node *type_of_text(const char *text) { return decl_type_of_text_here(text); }
+    static type_node *copy_of(const type_node *target) { return ::copy_of(target); }
+    // A named type is put in place as it is.
+    static type_node *from_named(type_node *named) { return named; }
+    static type_node **variable_place(const char *name, const char *scope)
+    {
+        const class_qualifier qualifier = decl_scope_qualifier(scope);
+        decl_entry *entry = decl_find_variable(name, &qualifier);
+        return entry && entry->symbol ? &entry->symbol->type : nullptr;
+    }
+    static type_node **member_place(const std::string &work, const std::string &head, int32_t op,
+                                    const std::string &rest, const char *scope)
+    {
+        return ::member_place(work, head, op, rest, decl_scope_qualifier(scope));
+    }
+    static void set_display_words(type_node *type, value_format format, int32_t size, int32_t)
+    {
+        type->word1 = format;
+        type->word2 = size;
+        type->word3 = -1;
+    }
 };
+
+// The place of a member path "head.a.b" or "head->a"; none after a message.
+type_node **member_place(const std::string &work, const std::string &head, int32_t op, const std::string &rest,
+                         const class_qualifier &qualifier)
+{
+    const type_node *current = nullptr;
+    if (const decl_entry *entry = decl_find_variable(head.c_str(), &qualifier); entry && entry->symbol) {
+        current = decl_skip_typedefs(entry->symbol->type);
+        if (op == 2 && current && current->kind == TYPE_POINTER)
+            current = decl_skip_typedefs(pointee_of(current));
+    } else {
+        std::string type_name;
+        if (expanded(head.c_str(), type_name))
+            current = decl_type_of_text_here(type_name.c_str());
+    }
+    const type_node *reached = decl_skip_typedefs_qualifiers(current);
+    if (!reached || (reached->kind != TYPE_CLASS && reached->kind != TYPE_UNION)) {
+        warn("NOMVARINC", work);
+        return nullptr;
+    }
+    return retype::member_path_place<retype_view>(current, rest);
+}
 
 } // namespace
 
@@ -167,67 +179,7 @@ void decl_check_variable(int32_t level, const char *scope, const char *variable,
 void decl_check_variable_ref(int32_t level, const char *scope, const char *variable, const char *type_text)
 {
     levels.check_level(level);
-    retype::request request;
-    if (!retype::read_request(variable, type_text, request))
-        return;
-    const class_qualifier qualifier = decl_scope_qualifier(scope);
-    value_format format = request.format;
-    int32_t size = request.size;
-    const std::string &type_name = request.type_name;
-    const std::string &variable_text = request.variable_text;
-    const std::string &work = request.work;
-    const bool element_mark = request.element_mark;
-
-    std::string head, rest;
-    const int32_t op = split_member_access(work.c_str(), &head, &rest);
-    type_node **place = nullptr;
-    if (op == 0) {
-        decl_entry *entry = decl_find_variable(work.c_str(), &qualifier);
-        if (!entry || !entry->symbol) {
-            warn("IDENTINCO", work);
-            return;
-        }
-        place = &entry->symbol->type;
-    } else {
-        place = member_place(work, trimmed(head), op, rest, qualifier);
-        if (!place)
-            return;
-    }
-
-    // The target: through typedef names, to the elements with the mark, and
-    // to the result of a function.
-    place = retype::target_place<retype_view>(place, element_mark, variable_text);
-    type_node *target = *place;
-
-    std::string new_name;
-    if (!expanded(type_name.c_str(), new_name))
-        new_name.clear();
-    type_node *new_type = nullptr;
-    if (new_name.empty()) {
-        if (!target) {
-            warn("TYPEINCON", type_name);
-            return;
-        }
-        new_type = copy_of(target);
-    } else {
-        new_type = decl_type_of_text_here(new_name.c_str());
-        if (!new_type) {
-            std::string word = type_text ? type_text : "";
-            std::string library_name;
-            int32_t kind = 0;
-            if (target && ut_predefined_type(word, library_name, kind, format, 0, size) != 0) {
-                new_type = copy_of(target);
-            } else {
-                warn("TYPEINCON", type_name);
-                return;
-            }
-        }
-    }
-    new_type->word1 = format;
-    new_type->word2 = size;
-    new_type->word3 = -1;
-
-    levels.retype(level, place, target, new_type, variable_text);
+    retype::check_variable<retype_view>(levels, level, scope, variable, type_text);
 }
 
 void decl_pop_block_declarations(int32_t level) { levels.pop(level); }

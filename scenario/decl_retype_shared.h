@@ -150,4 +150,109 @@ template <class V, class Node> Node **target_place(Node **place, bool element_ma
     return place;
 }
 
+// The place of the last member of the path `path` ("a.b", "a->b") from the
+// type `current`; none, with CHAMPINCO, at a name the type has no member
+// of. The view V gives the place of a named member's type (none without
+// one) and, for a "->", a node's pointee when the node is a pointer under
+// its typedef names (else the node itself).
+template <class V, class Node> Node **member_path_place(const Node *current, std::string path)
+{
+    constexpr int32_t max_depth = 1000;
+    for (int32_t n = 0;; ++n) {
+        if (n > max_depth)
+            decl_internal_error("member path depth");
+        std::string name, remaining;
+        const int32_t next_op = split_member_access(path.c_str(), &name, &remaining);
+        name = trimmed(name);
+        Node **member = V::member_type_place(current, name.c_str());
+        if (!member) {
+            warn("CHAMPINCO", path);
+            return nullptr;
+        }
+        if (next_op == 0)
+            return member;
+        current = *member;
+        if (next_op == 2)
+            current = V::through_pointer(current);
+        path = remaining;
+    }
+}
+
+// The new type of a re-typing: a copy of the target without a type name,
+// else the type the name reads as, else (for a predefined type word of the
+// variable-format statement) a copy of the target with the word's format,
+// size and kind; none, with TYPEINCON, when there is none of these. The
+// view V reads a type text (type_of_text), copies a node (copy_of) and
+// makes the new type of a named one (from_named).
+template <class V, class Node>
+Node *new_type_of(Node *target, const char *type_text, const request &request, value_format &format,
+                  int32_t &size, int32_t &predefined_kind)
+{
+    std::string new_name;
+    if (!expanded(request.type_name.c_str(), new_name))
+        new_name.clear();
+    if (new_name.empty()) {
+        if (!target) {
+            warn("TYPEINCON", request.type_name);
+            return nullptr;
+        }
+        return V::copy_of(target);
+    }
+    if (Node *named = V::type_of_text(new_name.c_str()))
+        return V::from_named(named);
+    std::string word = type_text ? type_text : "";
+    std::string library_name;
+    int32_t kind = 0;
+    if (target && ut_predefined_type(word, library_name, kind, format, 0, size) != 0) {
+        predefined_kind = kind;
+        return V::copy_of(target);
+    }
+    warn("TYPEINCON", request.type_name);
+    return nullptr;
+}
+
+// A re-typing request carried out at `level`: the place of the variable or
+// member path, its target and new type, the place re-typed for the rest of
+// the level. Besides the parts above, the view V gives the place of a
+// variable's type (variable_place, none without the variable), the place
+// of a member path (member_place) and sets the new type's display words
+// (set_display_words). True when the place was re-typed.
+template <class V, class Node>
+bool check_variable(block_levels<Node> &levels, int32_t level, const char *scope, const char *variable,
+                    const char *type_text)
+{
+    request request;
+    if (!read_request(variable, type_text, request))
+        return false;
+    value_format format = request.format;
+    int32_t size = request.size;
+    const std::string &work = request.work;
+
+    std::string head, rest;
+    const int32_t op = split_member_access(work.c_str(), &head, &rest);
+    Node **place = nullptr;
+    if (op == 0) {
+        place = V::variable_place(work.c_str(), scope);
+        if (!place) {
+            warn("IDENTINCO", work);
+            return false;
+        }
+    } else {
+        place = V::member_place(work, trimmed(head), op, rest, scope);
+        if (!place)
+            return false;
+    }
+
+    place = target_place<V>(place, request.element_mark, request.variable_text);
+    Node *target = *place;
+
+    int32_t predefined_kind = -1;
+    Node *new_type = new_type_of<V>(target, type_text, request, format, size, predefined_kind);
+    if (!new_type)
+        return false;
+    V::set_display_words(new_type, format, size, predefined_kind);
+    levels.retype(level, place, target, new_type, request.variable_text);
+    return true;
+}
+
 } // namespace retype

@@ -2,6 +2,7 @@
 // display information, the predefined type words and the questions the
 // checker asks about names.
 #include "decl_internal.h"
+#include "decl_type_walk.h"
 
 #include "chain_check.h"
 
@@ -17,182 +18,87 @@
 
 namespace {
 
-constexpr int32_t MAX_TYPE_DEPTH = 1000;
-
 const char *name_of(atom a) { return a ? a : ""; }
 
-// The class of a type, found by a loop down its typedef names, qualifiers
-// and references (a chain of typedef names has no bound of its own): the
-// class type_text gives.
-scenario_type_class class_by_links(const type_node *type)
-{
-    chain_check chain;
-    for (;;) {
-        if (!type)
-            return CLASS_INT;
+// The C/C++ model seen by the type texts.
+struct type_view {
+    using node = type_node;
+    static type_shape shape(const type_node *type)
+    {
         switch (type->kind) {
-        case TYPE_BASE: {
-            const base_payload *base = CPP_base_of(type);
-            if (base && base->char_flag)
-                return CLASS_CHAR;
-            return base && base->name && std::strstr(base->name, "long") ? CLASS_LONG : CLASS_INT;
+        case TYPE_BASE: return type_shape::integral;
+        case TYPE_FLOAT: return type_shape::floating;
+        case TYPE_POINTER: return type_shape::pointer;
+        case TYPE_ARRAY: return type_shape::array;
+        case TYPE_ENUM: return type_shape::enumeration;
+        case TYPE_UNION: return type_shape::union_type;
+        case TYPE_CLASS: return type_shape::structure;
+        case TYPE_FUNCTION: return type_shape::function;
+        case TYPE_VOID: return type_shape::void_type;
+        case TYPE_ELLIPSIS: return type_shape::ellipsis;
+        case TYPE_TYPEDEF: return type_shape::typedef_name;
+        case TYPE_QUALIFIED: return type_shape::qualified;
+        case TYPE_REFERENCE: return type_shape::reference;
+        default: return type_shape::other; // templates, template instances and kinds the model does not use
         }
-        case TYPE_FLOAT: {
-            const float_payload *real = CPP_float_of(type);
-            return real && real->name && std::strcmp(real->name, "double") == 0 ? CLASS_DOUBLE : CLASS_REAL;
-        }
-        case TYPE_POINTER:
-            return CPP_is_char_string(type) ? CLASS_STRING_PTR : CLASS_POINTER;
-        case TYPE_ARRAY: {
-            const array_payload *array = CPP_array_of(type);
-            const base_payload *base = CPP_base_of(decl_skip_typedefs_qualifiers(array ? array->element : nullptr));
-            return base && base->char_flag ? CLASS_CHAR_ARRAY : CLASS_ARRAY;
-        }
-        case TYPE_ENUM: return CLASS_ENUM;
-        case TYPE_UNION: return CLASS_UNION;
-        case TYPE_CLASS: return CLASS_STRUCT;
-        case TYPE_FUNCTION: return CLASS_FUNCTION;
-        case TYPE_VOID: return CLASS_VOID;
-        case TYPE_ELLIPSIS: return CLASS_ELLIPSIS;
-        case TYPE_TYPEDEF: {
-            const typedef_payload *alias = CPP_typedef_of(type);
-            type = alias ? alias->aliased : nullptr;
-            break;
-        }
-        case TYPE_QUALIFIED: {
-            const qual_payload *qualifier = CPP_qual_of(type);
-            type = qualifier ? qualifier->type : nullptr;
-            break;
-        }
-        case TYPE_REFERENCE: {
-            const ref_payload *reference = CPP_ref_of(type);
-            type = reference ? reference->referenced : nullptr;
-            break;
-        }
-        default:
-            return CLASS_UNKNOWN;
-        }
-        if (chain.loops(type))
-            decl_internal_error("typedef chain");
     }
-}
-
-void type_text(const type_node *type, scenario_type_class &cls, std::string &text, std::string &suffix, int32_t depth)
-{
-    if (depth > MAX_TYPE_DEPTH)
-        decl_internal_error("type text depth");
-    if (!type) {
-        text = "int";
-        cls = CLASS_INT;
-        return;
+    static const base_payload *base_of(const type_node *type) { return CPP_base_of(type); }
+    static const float_payload *float_of(const type_node *type) { return CPP_float_of(type); }
+    static bool is_char_string(const type_node *type) { return CPP_is_char_string(type); }
+    static const type_node *pointee(const type_node *type)
+    {
+        const ptr_payload *pointer = CPP_ptr_of(type);
+        return pointer ? pointer->pointee : nullptr;
     }
-    switch (type->kind) {
-    case TYPE_BASE: {
-        const base_payload *base = CPP_base_of(type);
-        text = base && base->name ? base->name : "int";
-        if (base && base->char_flag)
-            cls = CLASS_CHAR;
-        else
-            cls = text.find("long") != std::string::npos ? CLASS_LONG : CLASS_INT;
-        return;
+    static const type_node *element(const type_node *type)
+    {
+        const array_payload *array = CPP_array_of(type);
+        return array ? array->element : nullptr;
     }
-    case TYPE_FLOAT: {
-        const float_payload *real = CPP_float_of(type);
-        text = real ? name_of(real->name) : "";
-        cls = text == "double" ? CLASS_DOUBLE : CLASS_REAL;
-        return;
+    static const char *dimension(const type_node *type)
+    {
+        const array_payload *array = CPP_array_of(type);
+        return array && array->dimension ? array->dimension : "0";
     }
-    case TYPE_POINTER: {
-        int32_t levels = 0;
-        const type_node *inner = type;
-        while (inner && inner->kind == TYPE_POINTER) {
-            if (++levels > MAX_TYPE_DEPTH)
-                decl_internal_error("type text depth");
-            const ptr_payload *pointer = CPP_ptr_of(inner);
-            inner = pointer ? pointer->pointee : nullptr;
-        }
-        scenario_type_class unused = CLASS_UNKNOWN;
-        std::string scratch_suffix;
-        type_text(inner, unused, text, scratch_suffix, depth + 1);
-        text += ' ';
-        text.append(size_t(levels), '*');
-        cls = CPP_is_char_string(type) ? CLASS_STRING_PTR : CLASS_POINTER;
-        return;
+    static const type_node *aliased(const type_node *type)
+    {
+        const typedef_payload *alias = CPP_typedef_of(type);
+        return alias ? alias->aliased : nullptr;
     }
-    case TYPE_ARRAY: {
-        // the dimensions of directly nested arrays in one loop
-        const type_node *element = type;
-        while (element && element->kind == TYPE_ARRAY) {
-            const array_payload *array = CPP_array_of(element);
-            suffix += '[';
-            suffix += array && array->dimension ? array->dimension : "0";
-            suffix += ']';
-            element = array ? array->element : nullptr;
-        }
-        scenario_type_class unused = CLASS_UNKNOWN;
-        type_text(element, unused, text, suffix, depth + 1);
-        cls = class_by_links(type);
-        return;
+    static const type_node *qualified_inner(const type_node *type)
+    {
+        const qual_payload *qualifier = CPP_qual_of(type);
+        return qualifier ? qualifier->type : nullptr;
     }
-    case TYPE_ENUM:
-        text = name_of(CPP_payload_name(type));
-        cls = CLASS_ENUM;
-        return;
-    case TYPE_UNION:
-        text = name_of(CPP_payload_name(type));
-        cls = CLASS_UNION;
-        return;
-    case TYPE_CLASS:
-        text = name_of(CPP_payload_name(type));
-        cls = CLASS_STRUCT;
-        return;
-    case TYPE_TYPEDEF:
-        text = name_of(CPP_payload_name(type));
-        cls = class_by_links(type);
-        return;
-    case TYPE_FUNCTION:
-        text.clear();
-        cls = CLASS_FUNCTION;
-        return;
-    case TYPE_VOID:
-        text = "void";
-        cls = CLASS_VOID;
-        return;
-    case TYPE_ELLIPSIS:
-        text.clear();
-        cls = CLASS_ELLIPSIS;
-        return;
-    case TYPE_QUALIFIED: {
+    static const type_node *referenced(const type_node *type)
+    {
+        const ref_payload *reference = CPP_ref_of(type);
+        return reference ? reference->referenced : nullptr;
+    }
+    static const type_node *skip_aliases(const type_node *type) { return decl_skip_typedefs_qualifiers(type); }
+    static const char *tag_name(const type_node *type) { return CPP_payload_name(type); }
+    static const char *typedef_name(const type_node *type) { return CPP_payload_name(type); }
+    // A qualified type reads "type word" ("char const"); its dimensions stand
+    // in its text.
+    static void qualified_text(const type_node *type, scenario_type_class &cls, std::string &text, std::string &,
+                               int32_t depth)
+    {
         const qual_payload *qualifier = CPP_qual_of(type);
         std::string inner_text, inner_suffix;
-        type_text(qualifier ? qualifier->type : nullptr, cls, inner_text, inner_suffix, depth + 1);
+        type_walk::type_text<type_view>(qualifier ? qualifier->type : nullptr, cls, inner_text, inner_suffix,
+                                        depth + 1);
         const char *word = qualifier ? qualifier->name : nullptr;
         if (word && *word)
             text = inner_text.empty() ? std::string(word) : inner_text + " " + word;
         else
             text = inner_text.empty() ? inner_suffix : inner_text + " " + inner_suffix;
-        return;
     }
-    case TYPE_REFERENCE: {
-        int32_t levels = 0;
-        const type_node *inner = type;
-        while (inner && inner->kind == TYPE_REFERENCE) {
-            if (++levels > MAX_TYPE_DEPTH)
-                decl_internal_error("type text depth");
-            const ref_payload *reference = CPP_ref_of(inner);
-            inner = reference ? reference->referenced : nullptr;
-        }
-        std::string scratch_suffix;
-        type_text(inner, cls, text, scratch_suffix, depth + 1);
-        text += ' ';
-        text.append(size_t(levels), '&');
-        return;
-    }
-    default: // templates, template instances and kinds the model does not use
-        text.clear();
-        cls = CLASS_UNKNOWN;
-        return;
-    }
+    [[noreturn]] static void internal_error(const char *where) { decl_internal_error(where); }
+};
+
+void type_text(const type_node *type, scenario_type_class &cls, std::string &text, std::string &suffix, int32_t depth)
+{
+    type_walk::type_text<type_view>(type, cls, text, suffix, depth);
 }
 
 scenario_type_class class_of(const type_node *type)
@@ -426,6 +332,32 @@ int32_t decl_suffix_size(const std::string &suffix)
     return i == 0 ? 0 : int32_t(value);
 }
 
+bool decl_slot_outside_list(bool void_list, int64_t count, int32_t index, bool last_is_ellipsis,
+                            scenario_type_class &cls, std::string &text)
+{
+    if (void_list) {
+        // A "(void)" list: its one parameter is the void.
+        if (index == 1) {
+            cls = CLASS_VOID;
+            text = "void";
+        }
+        return true;
+    }
+    if (count == 0) {
+        if (decl_restriction() == 1)
+            cls = index == 1 ? CLASS_VOID : CLASS_UNKNOWN;
+        else
+            cls = CLASS_UNCHECKED;
+        return true;
+    }
+    if (index > count) {
+        // Past the last parameter: the ellipsis takes any further argument.
+        cls = last_is_ellipsis ? CLASS_ELLIPSIS : CLASS_UNKNOWN;
+        return true;
+    }
+    return false;
+}
+
 void decl_function_slot(const type_node *function, int32_t index, std::string &param_name, scenario_type_class &cls,
                         std::string &text, int32_t &size)
 {
@@ -444,27 +376,11 @@ void decl_function_slot(const type_node *function, int32_t index, std::string &p
     }
     const signature_rec *signature = payload->signature;
     const uint32_t count = signature ? signature->param_count : 0;
-    if (count == 1 && !signature->first_param) {
-        // A "(void)" list: its one parameter is the void.
-        if (index == 1) {
-            cls = CLASS_VOID;
-            text = "void";
-        }
+    const param_cell *last = signature ? signature->last_param : nullptr;
+    const type_node *last_type = last && last->symbol ? last->symbol->type : nullptr;
+    if (decl_slot_outside_list(count == 1 && !signature->first_param, count, index,
+                               last_type && last_type->kind == TYPE_ELLIPSIS, cls, text))
         return;
-    }
-    if (count == 0) {
-        if (decl_restriction() == 1)
-            cls = index == 1 ? CLASS_VOID : CLASS_UNKNOWN;
-        else
-            cls = CLASS_UNCHECKED;
-        return;
-    }
-    if (uint32_t(index) > count) {
-        const param_cell *last = signature->last_param;
-        const type_node *last_type = last && last->symbol ? last->symbol->type : nullptr;
-        cls = last_type && last_type->kind == TYPE_ELLIPSIS ? CLASS_ELLIPSIS : CLASS_UNKNOWN;
-        return;
-    }
     const param_cell *cell = signature->first_param;
     for (int32_t k = 1; cell && k < index; ++k)
         cell = cell->next;
@@ -481,37 +397,26 @@ void decl_function_slots(const type_node *function, std::vector<decl_slot> &answ
     const func_payload *payload = CPP_func_of(function);
     if (!payload)
         return;
-    decl_slot result;
-    decl_function_slot(function, 0, result.name, result.cls, result.text, result.size);
-    if (result.cls == CLASS_UNKNOWN)
-        return;
-    answers.push_back(result);
     const signature_rec *signature = payload->signature;
     const uint32_t count = signature ? signature->param_count : 0;
     // A list of parameters is walked along; the other forms (none, a
     // "(void)" list, an index past the list) need no walk.
     const bool listed = count > 0 && !(count == 1 && !signature->first_param);
     const param_cell *cell = listed ? signature->first_param : nullptr;
-    for (uint32_t k = 1;; ++k) {
-        decl_slot slot;
-        if (listed && k <= count) {
+    decl_collect_slots(
+        listed, count,
+        [&](decl_slot &slot) {
             if (!cell || !cell->symbol)
-                break;
+                return false;
             std::string suffix;
             slot.name = name_of(cell->symbol->name);
             decl_type_text(cell->symbol->type, slot.cls, slot.text, suffix);
             slot.size = decl_suffix_size(suffix);
             cell = cell->next;
-        } else {
-            decl_function_slot(function, int32_t(k), slot.name, slot.cls, slot.text, slot.size);
-        }
-        if (slot.cls == CLASS_UNKNOWN)
-            break;
-        answers.push_back(std::move(slot));
-        const scenario_type_class last = answers.back().cls;
-        if (last == CLASS_UNCHECKED || last == CLASS_ELLIPSIS || last == CLASS_VOID)
-            break;
-    }
+            return true;
+        },
+        [&](int32_t k, decl_slot &slot) { decl_function_slot(function, k, slot.name, slot.cls, slot.text, slot.size); },
+        answers);
 }
 
 // ---- Questions on names ----

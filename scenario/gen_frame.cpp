@@ -224,9 +224,7 @@ model_scope *gen_root()
     return root_scope;
 }
 
-namespace {
-
-bool entry_used(const model_entry *entry)
+bool gen_entry_used(const model_entry *entry)
 {
     switch (entry->kind) {
     case ENTRY_MESSAGE_VARIABLE:
@@ -239,6 +237,109 @@ bool entry_used(const model_entry *entry)
         return false;
     }
 }
+
+void gen_message_type_struct(const model_entry *message_type)
+{
+    const char *m = gen_name(message_type);
+    const desc_message_type &type = gen_desc<desc_message_type>(message_type);
+    const std::string define = std::string("XVL_K_MSG_") + m;
+    src_define(define.c_str(), std::to_string(type.variable_count).c_str());
+    gen_line("typedef struct xvl_s_T_MSG_%s", m);
+    gen_open();
+    gen_line("XVL_T_INT xvl_defNumber;");
+    gen_line("%s xvl_MsgRef;", m);
+    gen_line("%s xvl_MsgMin;", m);
+    gen_line("%s xvl_MsgMax;", m);
+    gen_line("XVL_T_INT xvl_state;");
+    gen_line("XVL_T_INT xvl_stateok;");
+    gen_line("XVL_T_INT xvl_stateko;");
+    gen_line("XVL_T_INT xvl_state_channel[XVL_K_MAX_COMT][XVL_K_MAX_CHAN];");
+    gen_close();
+    gen_line("XVL_T_%s, *XVL_PT_%s;", m, m);
+    gen_line("typedef XVL_T_%s XVL_T_MSG_%s[XVL_K_MSG_%s];", m, m, m);
+}
+
+void gen_comm_type_struct(const model_entry *comm_type, const char *id_declarator)
+{
+    const char *c = gen_name(comm_type);
+    const desc_comm_type &comm = gen_desc<desc_comm_type>(comm_type);
+    const std::string define = std::string("XVL_K_CHAN_") + c;
+    src_define(define.c_str(), std::to_string(comm.channel_count).c_str());
+    gen_line("typedef struct xvl_s_T_CHAN_%s", c);
+    gen_open();
+    gen_line("%s%sxvl_connexionId[XVL_K_ID_SIZE];", comm.id_type ? comm.id_type->c_str() : "int", id_declarator);
+    gen_line("XVL_T_INT xvl_numberofId;");
+    gen_line("XVL_T_INT xvl_msg[XVL_K_MAX_MSGT];");
+    gen_close();
+    gen_line("XVL_T_CHAN_%s, *XVL_PT_CHAN_%s;", c, c);
+    gen_line("typedef XVL_T_CHAN_%s XVL_T_COMM_%s[XVL_K_CHAN_%s];", c, c, c);
+}
+
+void gen_message_type_reset(const model_entry *message_type)
+{
+    const char *m = gen_name(message_type);
+    gen_line("for (xvl_i=0;xvl_i<XVL_K_MSG_%s;xvl_i++)", m);
+    gen_open();
+    gen_line("xvl_msg_%s[xvl_i].xvl_defNumber=0;", m);
+    gen_close();
+}
+
+void gen_comm_type_reset(const model_entry *comm_type)
+{
+    const char *c = gen_name(comm_type);
+    gen_line("for (xvl_i=0;xvl_i<XVL_K_CHAN_%s;xvl_i++)", c);
+    gen_open();
+    gen_line("xvl_channel_%s[xvl_i].xvl_numberofId = 0;", c);
+    gen_close();
+}
+
+std::vector<gen_file_variable> gen_file_variables(model_scope *root, script_file *files)
+{
+    std::vector<gen_file_variable> out;
+    std::set<std::string> shares;
+    for (model_entry *e = root->first; e; e = e->next)
+        if (e->kind == ENTRY_SHARE && e->name)
+            shares.insert(*e->name);
+    // The file table lists the file read last first: walk it in reading order.
+    std::vector<script_file *> order;
+    for (script_file *f = files; f; f = f->next)
+        order.push_back(f);
+    std::set<uint32_t> seen;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (!seen.insert((*it)->number).second)
+            continue;
+        std::vector<decl_item> items;
+        decl_ops().collect_declarations((*it)->name, items);
+        for (const decl_item &item : items)
+            out.push_back({item.name, item.storage, shares.count(item.name) != 0});
+    }
+    return out;
+}
+
+bool gen_interface_includes_and_probe(const driver_request &request, model_scope *root,
+                                      std::string (*name_text)(const char *name), void (*probe)(model_scope *root))
+{
+    for (opt_name_list *file = request.interface_files; file; file = file->next) {
+        gen_line("#include \"%s\"", name_text(file->name).c_str());
+        gen_empty_line();
+    }
+    if (gen.probe == 0)
+        return false;
+    gen_line("#include \"%s\"", name_text(request.probe_header_name).c_str());
+    if (!sys_fopen(request.probe_header_name, "a", &gen.probe_header) || gen.probe_header == nullptr)
+        msg_fatal_c("FICERROPN", "", request.probe_header_name);
+    probe(root);
+    checked_fprintf(gen.probe_header, "%s", "\n#endif\n");
+    checked_fclose(gen.probe_header);
+    gen.probe_header = nullptr;
+    src_close();
+    return true;
+}
+
+namespace {
+
+// Interface file names stand in the include lines as they were given.
+std::string name_as_given(const char *name) { return name; }
 
 const char *message_type_name_of_variable(const model_entry *variable)
 {
@@ -260,36 +361,9 @@ void type_declarations(model_scope *root)
         if (e->kind == ENTRY_TIMER_INDEX) {
             gen_timer_index(e);
         } else if (e->kind == ENTRY_MESSAGE_TYPE) {
-            const char *m = gen_name(e);
-            const desc_message_type &type = gen_desc<desc_message_type>(e);
-            const std::string define = std::string("XVL_K_MSG_") + m;
-            src_define(define.c_str(), std::to_string(type.variable_count).c_str());
-            gen_line("typedef struct xvl_s_T_MSG_%s", m);
-            gen_open();
-            gen_line("XVL_T_INT xvl_defNumber;");
-            gen_line("%s xvl_MsgRef;", m);
-            gen_line("%s xvl_MsgMin;", m);
-            gen_line("%s xvl_MsgMax;", m);
-            gen_line("XVL_T_INT xvl_state;");
-            gen_line("XVL_T_INT xvl_stateok;");
-            gen_line("XVL_T_INT xvl_stateko;");
-            gen_line("XVL_T_INT xvl_state_channel[XVL_K_MAX_COMT][XVL_K_MAX_CHAN];");
-            gen_close();
-            gen_line("XVL_T_%s, *XVL_PT_%s;", m, m);
-            gen_line("typedef XVL_T_%s XVL_T_MSG_%s[XVL_K_MSG_%s];", m, m, m);
+            gen_message_type_struct(e);
         } else if (e->kind == ENTRY_COMM_TYPE) {
-            const char *c = gen_name(e);
-            const desc_comm_type &comm = gen_desc<desc_comm_type>(e);
-            const std::string define = std::string("XVL_K_CHAN_") + c;
-            src_define(define.c_str(), std::to_string(comm.channel_count).c_str());
-            gen_line("typedef struct xvl_s_T_CHAN_%s", c);
-            gen_open();
-            gen_line("%s *xvl_connexionId[XVL_K_ID_SIZE];", comm.id_type ? comm.id_type->c_str() : "int");
-            gen_line("XVL_T_INT xvl_numberofId;");
-            gen_line("XVL_T_INT xvl_msg[XVL_K_MAX_MSGT];");
-            gen_close();
-            gen_line("XVL_T_CHAN_%s, *XVL_PT_CHAN_%s;", c, c);
-            gen_line("typedef XVL_T_CHAN_%s XVL_T_COMM_%s[XVL_K_CHAN_%s];", c, c, c);
+            gen_comm_type_struct(e, " *");
         }
     }
 }
@@ -297,7 +371,7 @@ void type_declarations(model_scope *root)
 void indexing_classes(model_scope *root)
 {
     for (model_entry *e = root->first; e; e = e->next) {
-        if (e->kind != ENTRY_COMM_TYPE || !entry_used(e))
+        if (e->kind != ENTRY_COMM_TYPE || !gen_entry_used(e))
             continue;
         const char *c = gen_name(e);
         const desc_comm_type &comm = gen_desc<desc_comm_type>(e);
@@ -410,7 +484,7 @@ void root_members(model_scope *root)
     for (model_entry *e = root->first; e; e = e->next) {
         switch (e->kind) {
         case ENTRY_MESSAGE_VARIABLE:
-            if (entry_used(e)) {
+            if (gen_entry_used(e)) {
                 const char *m = message_type_name_of_variable(e);
                 const char *v = gen_name(e);
                 gen_line("%s &%s;", m, v);
@@ -432,7 +506,7 @@ void root_members(model_scope *root)
             break;
         }
         case ENTRY_CHANNEL:
-            if (entry_used(e)) {
+            if (gen_entry_used(e)) {
                 const desc_channel &channel = gen_desc<desc_channel>(e);
                 const uint32_t comm_number =
                     channel.comm_type ? gen_desc<desc_comm_type>(channel.comm_type).number : 0;
@@ -441,7 +515,7 @@ void root_members(model_scope *root)
             }
             break;
         case ENTRY_COMM_TYPE:
-            if (entry_used(e))
+            if (gen_entry_used(e))
                 gen_line("XVL_T_COMM_%s xvl_channel_%s;", gen_name(e), gen_name(e));
             break;
         case ENTRY_VIRTUAL_CLASS:
@@ -454,36 +528,7 @@ void root_members(model_scope *root)
     }
 }
 
-struct collected_variable {
-    std::string name;
-    uint32_t storage = 0;
-    bool shared = false;
-};
-
-std::vector<collected_variable> collect_not_shared(model_scope *root, script_file *files)
-{
-    std::vector<collected_variable> out;
-    std::set<std::string> shares;
-    for (model_entry *e = root->first; e; e = e->next)
-        if (e->kind == ENTRY_SHARE && e->name)
-            shares.insert(*e->name);
-    // The file table lists the file read last first: walk it in reading order.
-    std::vector<script_file *> order;
-    for (script_file *f = files; f; f = f->next)
-        order.push_back(f);
-    std::set<uint32_t> seen;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (!seen.insert((*it)->number).second)
-            continue;
-        std::vector<decl_item> items;
-        decl_ops().collect_declarations((*it)->name, items);
-        for (const decl_item &item : items)
-            out.push_back({item.name, item.storage, shares.count(item.name) != 0});
-    }
-    return out;
-}
-
-void driver_class(model_scope *root, const std::vector<collected_variable> &not_shared)
+void driver_class(model_scope *root, const std::vector<gen_file_variable> &not_shared)
 {
     gen_line("class ORLIM");
     gen_open();
@@ -501,7 +546,7 @@ void driver_class(model_scope *root, const std::vector<collected_variable> &not_
     root_members(root);
     if (gen.timer_count > 0)
         gen_line("XVL_T_TIMER xvl_timer[%d];", gen.timer_count);
-    for (const collected_variable &v : not_shared) {
+    for (const gen_file_variable &v : not_shared) {
         if (v.storage != 2 || v.shared)
             continue;
         std::string text;
@@ -512,7 +557,7 @@ void driver_class(model_scope *root, const std::vector<collected_variable> &not_
     gen_line(";");
 }
 
-void constructor(model_scope *root, const std::vector<collected_variable> &not_shared)
+void constructor(model_scope *root, const std::vector<gen_file_variable> &not_shared)
 {
     gen_append("ORLIM :: ORLIM () : WTIME(0)");
     // The loop variables start at 0 whatever the allocation (a scalar's
@@ -522,7 +567,7 @@ void constructor(model_scope *root, const std::vector<collected_variable> &not_s
         for (int k = 0; k <= 20; ++k)
             gen_append(",%c%d(0)", letter, k);
     for (model_entry *e = root->first; e; e = e->next) {
-        if (e->kind != ENTRY_MESSAGE_VARIABLE || !entry_used(e))
+        if (e->kind != ENTRY_MESSAGE_VARIABLE || !gen_entry_used(e))
             continue;
         const char *m = message_type_name_of_variable(e);
         const char *v = gen_name(e);
@@ -535,7 +580,7 @@ void constructor(model_scope *root, const std::vector<collected_variable> &not_s
     gen_open();
     bool loops = false;
     for (model_entry *e = root->first; e && !loops; e = e->next)
-        loops = e->kind == ENTRY_MESSAGE_TYPE || (e->kind == ENTRY_COMM_TYPE && entry_used(e));
+        loops = e->kind == ENTRY_MESSAGE_TYPE || (e->kind == ENTRY_COMM_TYPE && gen_entry_used(e));
     // The index is only declared when a loop uses it: an unused variable
     // would draw a warning from the compiler of the driver.
     if (loops)
@@ -544,22 +589,14 @@ void constructor(model_scope *root, const std::vector<collected_variable> &not_s
         if (e->kind == ENTRY_TIMER) {
             gen_timer_reset(e);
         } else if (e->kind == ENTRY_MESSAGE_TYPE) {
-            const char *m = gen_name(e);
-            gen_line("for (xvl_i=0;xvl_i<XVL_K_MSG_%s;xvl_i++)", m);
-            gen_open();
-            gen_line("xvl_msg_%s[xvl_i].xvl_defNumber=0;", m);
-            gen_close();
-        } else if (e->kind == ENTRY_COMM_TYPE && entry_used(e)) {
-            const char *c = gen_name(e);
-            gen_line("for (xvl_i=0;xvl_i<XVL_K_CHAN_%s;xvl_i++)", c);
-            gen_open();
-            gen_line("xvl_channel_%s[xvl_i].xvl_numberofId = 0;", c);
-            gen_close();
+            gen_message_type_reset(e);
+        } else if (e->kind == ENTRY_COMM_TYPE && gen_entry_used(e)) {
+            gen_comm_type_reset(e);
         }
     }
     // Each driver object's copy of a static variable of the script starts
     // with the value the script declared it with, whatever the allocation.
-    for (const collected_variable &v : not_shared)
+    for (const gen_file_variable &v : not_shared)
         if (v.storage == 2 && !v.shared)
             gen_line("xvl_memcpy(&(this->%s),&(::%s),sizeof (this->%s));", v.name.c_str(), v.name.c_str(),
                      v.name.c_str());
@@ -707,26 +744,12 @@ void gen_write_driver(const driver_request &request)
         const std::string value = std::string(request.thread_routine) + "_class";
         src_define("ORLIM", value.c_str());
     }
-    for (opt_name_list *file = request.interface_files; file; file = file->next) {
-        gen_line("#include \"%s\"", file->name);
-        gen_empty_line();
-    }
-
-    if (gen.probe != 0) {
-        gen_line("#include \"%s\"", request.probe_header_name);
-        if (!sys_fopen(request.probe_header_name, "a", &gen.probe_header) || gen.probe_header == nullptr)
-            msg_fatal_c("FICERROPN", "", request.probe_header_name);
-        gen_probe(root);
-        checked_fprintf(gen.probe_header, "%s", "\n#endif\n");
-        checked_fclose(gen.probe_header);
-        gen.probe_header = nullptr;
-        src_close();
+    if (gen_interface_includes_and_probe(request, root, name_as_given, gen_probe))
         return;
-    }
 
-    std::vector<collected_variable> not_shared;
+    std::vector<gen_file_variable> not_shared;
     if (request.notshared)
-        not_shared = collect_not_shared(root, request.files);
+        not_shared = gen_file_variables(root, request.files);
 
     for (model_entry *e = root->first; e; e = e->next)
         if (e->kind == ENTRY_NATIVE_DECLARATION || e->kind == ENTRY_NATIVE_STATEMENT)

@@ -90,6 +90,32 @@ template <class T> const T &gen_desc(const model_entry *entry)
 model_scope *gen_scope(const model_entry *entry);  // the descriptor's scope, none without
 model_scope *gen_root();
 
+// ---- Pieces of the frame both drivers write alike ----
+// Whether a message variable, channel or communication type is used.
+bool gen_entry_used(const model_entry *entry);
+// The structure types of a message type and of a communication type (whose
+// connection id field is declared as the id type followed by `id_declarator`
+// and the field name).
+void gen_message_type_struct(const model_entry *message_type);
+void gen_comm_type_struct(const model_entry *comm_type, const char *id_declarator);
+// The loops that clear a message type's definitions and a communication
+// type's channel ids.
+void gen_message_type_reset(const model_entry *message_type);
+void gen_comm_type_reset(const model_entry *comm_type);
+// The script files' own variables (walked in reading order), each marked
+// when a SHARE names it.
+struct gen_file_variable {
+    std::string name;
+    uint32_t storage = 0;
+    bool shared = false;
+};
+std::vector<gen_file_variable> gen_file_variables(model_scope *root, script_file *files);
+// The include lines of the interface files (their names through `name_text`);
+// then, in the probe run, the probe header's include line and the probe
+// written by `probe`, the driver closed: true when so.
+bool gen_interface_includes_and_probe(const driver_request &request, model_scope *root,
+                                      std::string (*name_text)(const char *name), void (*probe)(model_scope *root));
+
 // ---- Writers of the other parts ----
 void gen_member_functions(model_scope *root);
 void gen_initstates(model_scope *root);
@@ -120,11 +146,48 @@ void gen_statements(model_scope *scope);
 // One entry under its execution filter; `body` for the body frame's rules.
 void gen_statement(model_entry *entry, bool body);
 // The filter test of a statement over the run time's filter array.
+// Whether a statement carries a filter condition.
+bool gen_has_filter(const model_entry *e);
 void gen_filter_condition(const char *filter, const char *array = "xvl_runtime.xvl_ctxfilter");
+// A statement written by `write` (which tells whether the statements after
+// it are written), under its filter condition on the filter `array` when it
+// carries one.
+template <class Write> bool gen_under_filter(model_entry *entry, const char *array, Write write)
+{
+    const bool filtered = gen_has_filter(entry);
+    if (filtered) {
+        gen_filter_condition(entry->extra->c_str(), array);
+        gen_open();
+    }
+    const bool go_on = write();
+    if (filtered)
+        gen_close();
+    return go_on;
+}
 // The instance test of a statement (opened block) over the driver's instance number.
 void gen_instance_condition(model_entry *first_reference, const char *instance_number);
 void gen_local_declaration(model_entry *entry);
 void gen_call_arguments(model_scope *arguments);
+// One argument of a list on the current line, after a comma unless it is
+// the `first`; `operand` gives the text an address is taken of.
+void gen_append_argument(const desc_call_argument &arg, bool &first, std::string (*operand)(const std::string &text));
+// The entries of a scope: an argument list met as a scope is appended to
+// the current line (the text an address is taken of through `operand`);
+// `write` writes every other entry (false: the rest of the scope is not
+// written).
+template <class Write>
+void gen_scope_entries(model_scope *scope, std::string (*operand)(const std::string &text), Write write)
+{
+    bool first_argument = true;
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+        if (e->kind == ENTRY_CALL_ARGUMENT) {
+            gen_append_argument(gen_desc<desc_call_argument>(e), first_argument, operand);
+            continue;
+        }
+        if (!write(e))
+            break;
+    }
+}
 
 // ---- CALL classes shared by both drivers ----
 // The class of a formal parameter (API 34 or procedure 37), 17 without one.
@@ -157,6 +220,99 @@ struct gen_reception {
     model_entry *callback;
 };
 std::vector<gen_reception> gen_receptions_of(const desc_waittil &w);
+
+// What the C++ and the C driver write differently in the statements they
+// share: the form of a run-time call and of the driver's own names, the
+// trace blocks' layout and the polling of one message type on one channel.
+struct gen_dialect {
+    // A run-time call: `opening` is the function's name with what stands
+    // before its arguments ("waittil ("), `args` its arguments.
+    std::string (*run_call)(const char *opening, const std::string &args);
+    const char *context_argument;  // the first argument of the driver's own functions, with its comma
+    const char *context_only;      // the same when it is the only one
+    const char *wait_time;         // the wait clock variable
+    const char *callback_context;  // the first argument of a callback, with its comma
+    const char *state_opening;     // the run-time call that records a matching's state
+    std::string (*string_text)(const char *text); // a name in a string literal
+    bool blank_after_blocks;       // an empty line closes the trace and no-definition blocks
+    bool one_line_conditions;      // the no-definition and no-id conditions on one line
+    bool guarded_channels;         // a channel's polling only when it has ids
+    std::string (*comment_text)(const char *name); // a communication type's name in its comment
+    void (*poll)(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
+                 model_entry *comm, model_entry *channel, model_entry *type);
+    const char *tag_channel;       // the socket and time-out arguments of priv_interrecv
+    void (*statements)(model_scope *scope); // the statements of a scope
+    // The opening of the check function of a value, up to its first argument.
+    std::string (*check_call)(const char *check_word);
+    bool cast_results;             // a call's result cast to its return variable's class
+};
+// The C++ driver's.
+extern const gen_dialect gen_cpp_dialect;
+
+// Statements both drivers write alike but for the dialect's texts.
+void gen_interrecv_statement(model_entry *entry, const gen_dialect &d);
+void gen_def_message_statement(model_entry *entry, const gen_dialect &d);
+// "xvl_channel_C[k]" of a channel entry.
+std::string gen_channel_slot(const model_entry *channel);
+// The clearing of a channel's connection ids.
+void gen_clear_ids(model_entry *entry);
+// A statement of the kinds both drivers write alike; false for the others.
+bool gen_common_statement(model_entry *e, const gen_dialect &d);
+void gen_while_statement(model_entry *entry, const gen_dialect &d);
+void gen_if_statement(model_entry *entry, const gen_dialect &d);
+void gen_case_statement(model_entry *entry, const gen_dialect &d);
+// The label of a WHEN branch.
+void gen_when_values(model_entry *entry);
+// The assignments of a call's input arguments to their variables.
+void gen_call_input_assignments(model_scope *arguments);
+// The call of an API function with its return assignment, then the checks
+// of its arguments and of its return value.
+void gen_api_call_and_checks(model_entry *call, const gen_dialect &d);
+// The begin and end records of the procedure a call calls.
+struct gen_procedure_records {
+    uint32_t begin;
+    uint32_t end;
+};
+gen_procedure_records gen_procedure_records_of(const model_entry *call);
+// The block of a procedure call with its result variable.
+void gen_procedure_call_open();
+// The test of a procedure's result: the debug stop after a failure, else a
+// return with a result that is not 1; then the end of the call's block.
+void gen_procedure_result_check();
+
+// The WAITTIL statement: its checks, its clock loop and its polling.
+void gen_waittil_statement(model_entry *waittil, const gen_dialect &d);
+// The end of a WAITTIL: its matchings' states and the verdict.
+void gen_waittil_ending(model_entry *waittil, const gen_dialect &d);
+// The call of callback `callback_type`_ON_`comm` for one polled channel (in
+// the loop over its ids without multiplexing) and the end of the WAITTIL
+// when the callback ends it.
+void gen_poll_callback(model_entry *waittil, const desc_waittil &w, model_entry *comm, model_entry *channel,
+                       const char *callback_type, const char *m, const gen_dialect &d);
+// The test of the WAIT function of WAITTIL `number` that ends the loop.
+void gen_wait_test(uint32_t number, const gen_dialect &d);
+// The comment of a polled message type and, on a channel without
+// multiplexing, the loop over its connection ids.
+void gen_poll_head(const char *message_type, const char *comm_name, uint32_t channel_number, bool mux);
+// The names a SEND writes: its message type and variable, the
+// communication type and the number of its channel.
+struct gen_send_names {
+    const char *message_type;
+    const char *variable;
+    const char *comm;
+    uint32_t channel;
+};
+gen_send_names gen_send_names_of(const desc_send &s);
+// The loop of a SEND over the channel's connection ids through the procsend.
+void gen_send_loop(const char *comm_name, uint32_t channel_number, const char *procsend, const gen_dialect &d);
+// The end of a SEND: outside the debug build a procsend that failed ends
+// the scenario.
+void gen_send_end();
+// What a reception of a variable compared with the received message sets.
+void gen_reception_states(const char *m, uint32_t i, uint32_t cn, uint32_t k);
+// The wait clock after a polling step: the log date when a reception
+// matched, else the run time's wait time.
+void gen_poll_clock(const std::string &log_date, const gen_dialect &d);
 
 void gen_var_statement(model_entry *var, uint32_t context);
 // The cases of a compare function's switch, one per usable definition of

@@ -116,25 +116,40 @@ constexpr const char *R = "xvl_runtime.xvl_";
 const char *const type_words[] = {"XVL_T_ENUM", "XVL_T_CAR",    "XVL_T_INT",  "XVL_T_LONG", "XVL_T_REAL",
                                   "XVL_T_DOUBLE", "XVL_PT_CAR", "XVL_T_CAR", "XVL_PT_VOID", "XVL_PT_VOID"};
 
-std::string check_function(int32_t c)
-{
-    return std::string("xvl_runtime.xvl_") + gen_check_word(c) + " (";
-}
-
 void local_procedure_call(model_entry *call)
 {
-    const desc_call &desc = gen_desc<desc_call>(call);
-    const model_entry *procedure = desc.procedure;
-    const uint32_t p = procedure->record_number;
-    const uint32_t q = gen_desc<desc_procedure>(procedure).end_record;
-    gen_open();
-    gen_line("XVL_T_INT xvl_ret;");
+    const gen_procedure_records records = gen_procedure_records_of(call);
+    const uint32_t p = records.begin;
+    gen_procedure_call_open();
     gen_line("%sbproc(%u);", R, p);
     gen_append("xvl_ret=xvl_P%u (", p);
     gen_call_arguments(gen_scope(call));
     gen_append(" );");
     gen_flush_line();
-    gen_line("%saproc(%u);", R, q);
+    gen_line("%saproc(%u);", R, records.end);
+    gen_procedure_result_check();
+}
+
+// The return slot (unnamed entry 34) of an API function.
+const model_entry *return_slot(const model_entry *function)
+{
+    model_scope *scope = gen_scope(function);
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next)
+        if (e->kind == ENTRY_API_PARAMETER && !e->name)
+            return e;
+    return nullptr;
+}
+
+} // namespace
+
+void gen_procedure_call_open()
+{
+    gen_open();
+    gen_line("XVL_T_INT xvl_ret;");
+}
+
+void gen_procedure_result_check()
+{
     gen_line("if (xvl_ret)");
     gen_open();
     gen_line("if (xvl_ret==1)");
@@ -149,17 +164,69 @@ void local_procedure_call(model_entry *call)
     gen_close();
 }
 
-// The return slot (unnamed entry 34) of an API function.
-const model_entry *return_slot(const model_entry *function)
+void gen_call_input_assignments(model_scope *arguments)
 {
-    model_scope *scope = gen_scope(function);
-    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next)
-        if (e->kind == ENTRY_API_PARAMETER && !e->name)
-            return e;
-    return nullptr;
+    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
+        if (a->kind != ENTRY_CALL_ARGUMENT)
+            continue;
+        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
+        if (!arg.value || !arg.variable)
+            continue;
+        if (gen_assignment_class(arg) == 7)
+            gen_line("XVS_STRCPY(%s,%s);", arg.variable->c_str(), arg.value->c_str());
+        else
+            gen_line("%s = %s;", arg.variable->c_str(), arg.value->c_str());
+    }
 }
 
-} // namespace
+gen_procedure_records gen_procedure_records_of(const model_entry *call)
+{
+    const model_entry *procedure = gen_desc<desc_call>(call).procedure;
+    return {procedure->record_number, gen_desc<desc_procedure>(procedure).end_record};
+}
+
+void gen_api_call_and_checks(model_entry *call, const gen_dialect &d)
+{
+    const desc_call &desc = gen_desc<desc_call>(call);
+    model_scope *arguments = gen_scope(call);
+    const char *name = gen_name(call);
+    if (desc.return_variable.has_value()) {
+        // A generated return variable is declared at its assignment.
+        gen_append_return_assignment(desc);
+        if (d.cast_results)
+            gen_append_cast(desc.variable_class);
+        gen_append("%s (", name);
+    } else {
+        gen_append("%s ( ", name);
+    }
+    gen_call_arguments(arguments);
+    gen_append(" );");
+    gen_flush_line();
+
+    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
+        if (a->kind != ENTRY_CALL_ARGUMENT)
+            continue;
+        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
+        const int32_t c = gen_argument_check_class(arg);
+        if (c < 0)
+            continue;
+        gen_append("%s", d.check_call(gen_check_word(c)).c_str());
+        gen_argument_check_values(arg, c, a->record_number);
+    }
+    if (!desc.return_variable.has_value())
+        return;
+    const model_entry *function = desc.api_function;
+    const int32_t declared = function ? gen_desc<desc_api_function>(function).return_class : desc.return_class;
+    int32_t c;
+    if (desc.return_class == 8)
+        c = 8;
+    else if (declared != 17)
+        c = declared;
+    else
+        c = desc.return_class;
+    gen_append("%s", d.check_call(c == 8 ? "nonil_c" : gen_check_word(c)).c_str());
+    gen_return_check_values(desc, c, desc.end_record - 1);
+}
 
 void gen_append_return_assignment(const desc_call &desc)
 {
@@ -184,61 +251,14 @@ namespace {
 void api_call(model_entry *call)
 {
     const desc_call &desc = gen_desc<desc_call>(call);
-    const model_entry *function = desc.api_function;
     const uint32_t n = desc.end_record;
     model_scope *arguments = gen_scope(call);
 
     gen_line("%sbcf (%u);", R, call->record_number);
-    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
-        if (a->kind != ENTRY_CALL_ARGUMENT)
-            continue;
-        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
-        if (!arg.value || !arg.variable)
-            continue;
-        const int32_t c = gen_assignment_class(arg);
-        if (c == 7)
-            gen_line("XVS_STRCPY(%s,%s);", arg.variable->c_str(), arg.value->c_str());
-        else
-            gen_line("%s = %s;", arg.variable->c_str(), arg.value->c_str());
-    }
+    gen_call_input_assignments(arguments);
     gen_line("XVL_TRY");
 
-    const char *name = gen_name(call);
-    const bool has_return = desc.return_variable.has_value();
-    const int32_t declared_return =
-        function ? gen_desc<desc_api_function>(function).return_class : desc.return_class;
-    if (has_return) {
-        gen_append_return_assignment(desc);
-        gen_append("%s (", name);
-    } else {
-        gen_append("%s ( ", name);
-    }
-    gen_call_arguments(arguments);
-    gen_append(" );");
-    gen_flush_line();
-
-    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
-        if (a->kind != ENTRY_CALL_ARGUMENT)
-            continue;
-        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
-        const int32_t c = gen_argument_check_class(arg);
-        if (c < 0)
-            continue;
-        gen_append("%s", check_function(c).c_str());
-        gen_argument_check_values(arg, c, a->record_number);
-    }
-
-    if (has_return) {
-        int32_t c;
-        if (desc.return_class == 8)
-            c = 8;
-        else if (declared_return != 17)
-            c = declared_return;
-        else
-            c = desc.return_class;
-        gen_append("%s", c == 8 ? "xvl_runtime.xvl_nonil_c (" : check_function(c).c_str());
-        gen_return_check_values(desc, c, n - 1);
-    }
+    gen_api_call_and_checks(call, gen_cpp_dialect);
 
     gen_line("xvl_flagrt = %scf (%u);", R, n);
     gen_line("XVL_END_TRY");
@@ -257,34 +277,36 @@ void gen_call(model_entry *call)
         api_call(call);
 }
 
-void gen_while(model_entry *entry)
+} // namespace
+
+void gen_while_statement(model_entry *entry, const gen_dialect &d)
 {
     gen_line("while ( %s )", gen_name(entry));
     gen_open();
-    gen_statements(gen_scope(entry));
+    d.statements(gen_scope(entry));
     gen_close();
 }
 
-void gen_if(model_entry *entry)
+void gen_if_statement(model_entry *entry, const gen_dialect &d)
 {
     gen_line("if ( %s )", gen_name(entry));
     gen_open();
-    gen_statements(gen_scope(entry));
+    d.statements(gen_scope(entry));
     gen_close();
     const desc_if &desc = gen_desc<desc_if>(entry);
     if (desc.else_scope) {
         gen_line("else");
         gen_open();
-        gen_statements(desc.else_scope);
+        d.statements(desc.else_scope);
         gen_close();
     }
 }
 
-void gen_case(model_entry *entry)
+void gen_case_statement(model_entry *entry, const gen_dialect &d)
 {
     gen_line("switch ( %s )", gen_name(entry));
     gen_open();
-    gen_statements(gen_scope(entry));
+    d.statements(gen_scope(entry));
     gen_close();
 }
 
@@ -295,6 +317,8 @@ void gen_when_values(model_entry *entry)
     else
         gen_line("case %s :", gen_name(entry));
 }
+
+namespace {
 
 void gen_when_body(model_entry *entry)
 {
@@ -329,7 +353,9 @@ void gen_flush_trace(model_entry *entry)
     gen_line("%sflush_circular_buffer (K_TRACECTX_MAX_PRIORITY);", R);
 }
 
-void gen_def_message(model_entry *entry)
+} // namespace
+
+void gen_def_message_statement(model_entry *entry, const gen_dialect &d)
 {
     const desc_def_message &desc = gen_desc<desc_def_message>(entry);
     const model_entry *variable = desc.message_variable;
@@ -337,11 +363,27 @@ void gen_def_message(model_entry *entry)
         return;
     const desc_message_variable &v = gen_desc<desc_message_variable>(variable);
     gen_line("xvl_msg_%s[%u].xvl_defNumber = %u;", gen_name(v.message_type), v.index, desc.number);
-    gen_statements(gen_scope(entry));
+    d.statements(gen_scope(entry));
 }
 
-// "xvl_channel_C[k]" of a channel entry.
-std::string channel_slot(const model_entry *channel)
+bool gen_has_filter(const model_entry *e)
+{
+    switch (e->kind) {
+    case ENTRY_INSTANCE_STMT_BEGIN:
+    case ENTRY_INSTANCE_STMT_END:
+    case ENTRY_INSTANCE_REF:
+    case ENTRY_CALL_ARGUMENT:
+        return false;
+    default:
+        return e->extra && !e->extra->empty();
+    }
+}
+
+namespace {
+
+} // namespace
+
+std::string gen_channel_slot(const model_entry *channel)
 {
     const desc_channel &desc = gen_desc<desc_channel>(channel);
     return std::string("xvl_channel_") + gen_name(desc.comm_type) + "[" + std::to_string(desc.number) + "]";
@@ -352,15 +394,17 @@ void gen_clear_ids(model_entry *entry)
     const model_entry *channel = gen_desc<desc_channel_ref>(entry).channel;
     if (channel == nullptr)
         return;
-    gen_line("%s.xvl_numberofId=0;", channel_slot(channel).c_str());
+    gen_line("%s.xvl_numberofId=0;", gen_channel_slot(channel).c_str());
 }
+
+namespace {
 
 void gen_add_id(model_entry *entry)
 {
     const model_entry *channel = gen_desc<desc_channel_ref>(entry).channel;
     if (channel == nullptr)
         return;
-    const std::string s = channel_slot(channel);
+    const std::string s = gen_channel_slot(channel);
     gen_line("if (%s.xvl_numberofId<XVL_K_ID_SIZE)", s.c_str());
     gen_open();
     gen_line("(%s.xvl_connexionId[%s.xvl_numberofId]) = &%s;", s.c_str(), s.c_str(), gen_name(entry));
@@ -441,59 +485,64 @@ void gen_intersend(model_entry *entry)
     }
 }
 
-void gen_interrecv(model_entry *entry)
+} // namespace
+
+void gen_interrecv_statement(model_entry *entry, const gen_dialect &d)
 {
     const desc_interrecv &desc = gen_desc<desc_interrecv>(entry);
     const char *v = desc.first ? desc.first->c_str() : "";
     const char *z = desc.second ? desc.second->c_str() : "";
-    const uint32_t r = entry->record_number;
+    const std::string r = std::to_string(entry->record_number);
     auto trace = [&]() {
         src_line("#if XVS_DYNFLW");
-        gen_line("%sinterrecv_tsf ( %d, %u, xvl_loc_info, xvl_loc_tstemit);", R, desc.event, entry->file_number);
+        gen_line("%s;", d.run_call("interrecv_tsf ( ", std::to_string(desc.event) + ", " +
+                                                        std::to_string(entry->file_number) +
+                                                        ", xvl_loc_info, xvl_loc_tstemit")
+                            .c_str());
         src_line("#endif /* XVS_DYNFLW */");
         gen_empty_line();
     };
+    const std::string failed = d.run_call("end_irecv (", r + ", 2, NULL, NULL");
+    const std::string received = d.run_call("end_irecv (", r + ", 0, xvl_loc_tstemit, xvl_loc_info");
     gen_open();
     gen_line("char *xvl_loc_tstemit = NULL;");
     gen_line("char *xvl_loc_info = NULL;");
     if (desc.single) {
         gen_line("char xvl_local_interrecv_msg[XVS_TAGTBUF_SIZE];");
         gen_empty_line();
-        gen_line("%sirecv (%u);", R, r);
-        gen_line("if (priv_interrecv ( &(%sctxtagtsocket), %sctxtagttimeout, xvl_local_interrecv_msg, "
-                 "XVS_TAGTBUF_SIZE, &xvl_loc_tstemit, &xvl_loc_info))",
-                 R, R);
+        gen_line("%s;", d.run_call("irecv (", r).c_str());
+        gen_line("if (priv_interrecv (%s, xvl_local_interrecv_msg, XVS_TAGTBUF_SIZE, &xvl_loc_tstemit, "
+                 "&xvl_loc_info))",
+                 d.tag_channel);
         gen_open();
-        gen_line("%send_irecv (%u, 2, NULL, NULL);", R, r);
+        gen_line("%s;", failed.c_str());
         gen_debug_stop();
         gen_close();
         gen_line("else");
         gen_open();
         gen_line("*(%s) = atoi (xvl_loc_info);", v);
         trace();
-        gen_line("%send_irecv (%u, 0, xvl_loc_tstemit, xvl_loc_info);", R, r);
+        gen_line("%s;", received.c_str());
         gen_close();
     } else {
         gen_empty_line();
-        gen_line("%sirecv (%u);", R, r);
-        gen_line("if (priv_interrecv ( &(%sctxtagtsocket), %sctxtagttimeout, %s, %s, &xvl_loc_tstemit, "
-                 "&xvl_loc_info))",
-                 R, R, v, z);
+        gen_line("%s;", d.run_call("irecv (", r).c_str());
+        gen_line("if (priv_interrecv (%s, %s, %s, &xvl_loc_tstemit, &xvl_loc_info))", d.tag_channel, v, z);
         gen_open();
-        gen_line("%send_irecv (%u, 2, NULL, NULL);", R, r);
+        gen_line("%s;", failed.c_str());
         gen_debug_stop();
         gen_close();
         gen_line("else");
         gen_open();
         gen_line("if (%s[0]=='\\0')", v);
         gen_open();
-        gen_line("%send_irecv (%u, 1, NULL, NULL);", R, r);
+        gen_line("%s;", d.run_call("end_irecv (", r + ", 1, NULL, NULL").c_str());
         gen_debug_stop();
         gen_close();
         gen_line("else");
         gen_open();
         trace();
-        gen_line("%send_irecv (%u, 0, xvl_loc_tstemit, xvl_loc_info);", R, r);
+        gen_line("%s;", received.c_str());
         gen_close();
         gen_close();
     }
@@ -501,9 +550,47 @@ void gen_interrecv(model_entry *entry)
     gen_empty_line();
 }
 
+bool gen_common_statement(model_entry *e, const gen_dialect &d)
+{
+    switch (e->kind) {
+    case ENTRY_NATIVE_DECLARATION: // also after statements: written in place
+    case ENTRY_NATIVE_STATEMENT:
+        gen_native_line(e);
+        return true;
+    case ENTRY_WHILE:
+        gen_while_statement(e, d);
+        return true;
+    case ENTRY_IF:
+        gen_if_statement(e, d);
+        return true;
+    case ENTRY_CASE:
+        gen_case_statement(e, d);
+        return true;
+    case ENTRY_WHEN_VALUE:
+        gen_when_values(e);
+        return true;
+    case ENTRY_DEF_MESSAGE:
+        gen_def_message_statement(e, d);
+        return true;
+    case ENTRY_INSTANCE_STMT_END:
+        if (gen.instance_mode == 2 || gen.instance_mode == 3)
+            gen_close();
+        return true;
+    case ENTRY_INTERRECV:
+        gen_interrecv_statement(e, d);
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
 // The statement proper, without its filter.
 void write_entry(model_entry *e, bool body)
 {
+    if (gen_common_statement(e, gen_cpp_dialect))
+        return;
     switch (e->kind) {
     case ENTRY_SCENARIO:
         if (body)
@@ -519,22 +606,6 @@ void write_entry(model_entry *e, bool body)
         break;
     case ENTRY_WAITTIL:
         gen_waittil(e);
-        break;
-    case ENTRY_NATIVE_DECLARATION: // also after statements: written in place
-    case ENTRY_NATIVE_STATEMENT:
-        gen_native_line(e);
-        break;
-    case ENTRY_WHILE:
-        gen_while(e);
-        break;
-    case ENTRY_IF:
-        gen_if(e);
-        break;
-    case ENTRY_CASE:
-        gen_case(e);
-        break;
-    case ENTRY_WHEN_VALUE:
-        gen_when_values(e);
         break;
     case ENTRY_WHEN_BRANCH:
         gen_when_body(e);
@@ -573,9 +644,6 @@ void write_entry(model_entry *e, bool body)
         break;
     case ENTRY_RENDEZVOUS:
         gen_rendezvous(e);
-        break;
-    case ENTRY_DEF_MESSAGE:
-        gen_def_message(e);
         break;
     case ENTRY_NO_MESSAGE:
         gen_no_message(e);
@@ -622,10 +690,6 @@ void write_entry(model_entry *e, bool body)
             gen_internal("BADPARAMS", gen.instance_mode);
         gen_instance_condition(e->next, "xvl_runtime.xvl_ctxnuminstance");
         break;
-    case ENTRY_INSTANCE_STMT_END:
-        if (gen.instance_mode == 2 || gen.instance_mode == 3)
-            gen_close();
-        break;
     case ENTRY_FLUSH_TRACE:
         gen_flush_trace(e);
         break;
@@ -638,78 +702,48 @@ void write_entry(model_entry *e, bool body)
     case ENTRY_INTERSEND:
         gen_intersend(e);
         break;
-    case ENTRY_INTERRECV:
-        gen_interrecv(e);
-        break;
     default:
         break;
     }
 }
 
-bool has_filter(const model_entry *e)
-{
-    switch (e->kind) {
-    case ENTRY_INSTANCE_STMT_BEGIN:
-    case ENTRY_INSTANCE_STMT_END:
-    case ENTRY_INSTANCE_REF:
-    case ENTRY_CALL_ARGUMENT:
-        return false;
-    default:
-        return e->extra && !e->extra->empty();
-    }
-}
 
 } // namespace
 
 void gen_statement(model_entry *entry, bool body)
 {
-    const bool filtered = has_filter(entry);
-    if (filtered) {
-        gen_filter_condition(entry->extra->c_str());
-        gen_open();
-    }
-    write_entry(entry, body);
-    if (filtered)
-        gen_close();
+    gen_under_filter(entry, "xvl_runtime.xvl_ctxfilter", [&] {
+        write_entry(entry, body);
+        return true;
+    });
 }
 
 void gen_statements(model_scope *scope)
 {
-    bool first_argument = true;
-    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
-        if (e->kind == ENTRY_CALL_ARGUMENT) {
-            // An argument list met as a scope: appended to the current line.
-            const desc_call_argument &arg = gen_desc<desc_call_argument>(e);
-            if (!first_argument)
-                gen_append(", ");
-            first_argument = false;
-            const model_text &text = arg.variable ? arg.variable : arg.value;
-            if (arg.ref_mark == '&')
-                gen_append("&%s", text ? gen_operand(*text).c_str() : "");
-            else
-                gen_append("%s", text ? text->c_str() : "");
-            continue;
-        }
+    gen_scope_entries(scope, gen_operand, [](model_entry *e) {
         gen_statement(e, false);
-    }
+        return true;
+    });
+}
+
+void gen_append_argument(const desc_call_argument &arg, bool &first, std::string (*operand)(const std::string &text))
+{
+    if (!first)
+        gen_append(", ");
+    first = false;
+    const model_text &text = arg.variable ? arg.variable : arg.value;
+    if (arg.ref_mark == '&')
+        gen_append("&%s", text ? operand(*text).c_str() : "");
+    else
+        gen_append("%s", text ? text->c_str() : "");
 }
 
 void gen_call_arguments(model_scope *arguments)
 {
     bool first = true;
-    for (model_entry *e = arguments ? arguments->first : nullptr; e; e = e->next) {
-        if (e->kind != ENTRY_CALL_ARGUMENT)
-            continue;
-        const desc_call_argument &arg = gen_desc<desc_call_argument>(e);
-        if (!first)
-            gen_append(", ");
-        first = false;
-        const model_text &text = arg.variable ? arg.variable : arg.value;
-        if (arg.ref_mark == '&')
-            gen_append("&%s", text ? gen_operand(*text).c_str() : "");
-        else
-            gen_append("%s", text ? text->c_str() : "");
-    }
+    for (model_entry *e = arguments ? arguments->first : nullptr; e; e = e->next)
+        if (e->kind == ENTRY_CALL_ARGUMENT)
+            gen_append_argument(gen_desc<desc_call_argument>(e), first, gen_operand);
 }
 
 void gen_filter_condition(const char *filter, const char *array)

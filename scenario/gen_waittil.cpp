@@ -33,18 +33,39 @@ using reception = gen_reception;
 constexpr const char *R = "xvl_runtime.xvl_";
 constexpr const char *UNKNOWN_TYPE = "< !!! Unknown type !!! >";
 
+std::string cpp_run_call(const char *opening, const std::string &args) { return R + (opening + args) + ")"; }
+std::string name_as_given(const char *name) { return name; }
+std::string cpp_check_call(const char *check_word) { return std::string(R) + check_word + " ("; }
+
+void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<reception> &all,
+                       model_entry *comm, model_entry *channel, model_entry *type);
+
+} // namespace
+
+// The C++ driver's run-time calls go through its run-time object, and its
+// WAIT members read the object's own state.
+const gen_dialect gen_cpp_dialect = {.run_call = cpp_run_call,
+                                   .context_argument = "",
+                                   .context_only = "",
+                                   .wait_time = "WTIME",
+                                   .callback_context = "",
+                                   .state_opening = "state (",
+                                   .string_text = name_as_given,
+                                   .blank_after_blocks = true,
+                                   .one_line_conditions = true,
+                                   .guarded_channels = true,
+                                   .comment_text = name_as_given,
+                                   .poll = poll_message_type,
+                                   .tag_channel = " &(xvl_runtime.xvl_ctxtagtsocket), xvl_runtime.xvl_ctxtagttimeout",
+                                   .statements = gen_statements,
+                                   .check_call = cpp_check_call,
+                                   .cast_results = false};
+
+namespace {
+
 uint32_t variable_index(const model_entry *variable)
 {
     return gen_desc<desc_message_variable>(variable).index;
-}
-
-void wait_test(uint32_t number)
-{
-    gen_line("if (xvl_WAIT_%u(&xvl_exprOK, &xvl_exprKO, xvl_wtime_0))", number);
-    gen_open();
-    gen_line("xvl_end_waittil_debug = 1;");
-    gen_line("break;");
-    gen_close();
 }
 
 // The size of the received-type buffer: its first text and every type name
@@ -65,15 +86,7 @@ void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::v
     const char *m = gen_name(type);
     const uint32_t k = gen_channel_number(channel);
     const bool mux = gen_multiplexing(comm);
-    gen_line("/* Type message %s */", m);
-    if (!mux) {
-        gen_line("for (xvl_i=0;");
-        src_ifdef("XVL_TARNEL_DEBUG");
-        gen_line("!xvl_continue_debug&&");
-        src_endif();
-        gen_line("!xvl_end_waittil_debug && xvl_i<xvl_channel_%s[%u].xvl_numberofId;xvl_i++)", c, k);
-        gen_open();
-    }
+    gen_poll_head(m, c, k, mux);
     // The callback chosen by the first reception of type M on a channel of C.
     model_entry *callback = nullptr;
     for (const reception &r : all)
@@ -84,27 +97,7 @@ void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::v
     const desc_callback *cb = callback ? &gen_desc<desc_callback>(callback) : nullptr;
     const bool is_virtual = cb && cb->is_virtual;
     const char *n = cb ? gen_name(cb->message_type) : m;
-    gen_line("xvl_ret = 0;");
-    gen_line("%srio_off();", R);
-    if (mux)
-        gen_line("xvl_cbret=xvl_%s_ON_%s(%u);", n, c, k);
-    else
-        gen_line("xvl_cbret=xvl_%s_ON_%s(%u,xvl_i);", n, c, k);
-    gen_line("%srio_on();", R);
-    gen_line("if (xvl_cbret== 1)");
-    gen_open();
-    src_line("#if XVS_DYNFLW");
-    gen_line("%send_waittil_tsf ( %d, %u, 2);", R, w.event + 1, waittil->file_number);
-    src_line("#endif /* XVS_DYNFLW */");
-    gen_empty_line();
-    gen_line("%sendwaittil(2, %u, \"%s\");", R, w.end_record, m);
-    src_ifdef("XVL_TARNEL_DEBUG");
-    gen_line("xvl_continue_debug = 1;");
-    gen_line("break;");
-    src_else();
-    gen_return("1");
-    src_endif();
-    gen_close();
+    gen_poll_callback(waittil, w, comm, channel, n, m, gen_cpp_dialect);
 
     gen_line("if (xvl_cbret==XVL_MESSAGE_READ)");
     gen_open();
@@ -160,34 +153,67 @@ void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::v
         const model_entry *last = gen_desc<desc_message_variable>(r.variable).last_expectation;
         if (last)
             gen_line("%sdef_msg(%u);", R, last->record_number);
-        gen_line("xvl_ret=1;");
-        gen_line("xvl_msg_%s[%u].xvl_state_channel[%u][%u]|=XVL_EVTOK;", m, i, cn, k);
-        gen_close();
-        gen_line("else");
-        gen_open();
-        gen_line("xvl_msg_%s[%u].xvl_state_channel[%u][%u]|=XVL_EVTKO;", m, i, cn, k);
-        gen_close();
+        gen_reception_states(m, i, cn, k);
     }
     gen_close();
-    gen_line("if (xvl_ret)");
-    gen_open();
-    gen_line("xvl_wtime_0 = %slogdate / xvl_gran;", R);
-    gen_close();
-    gen_line("else");
-    gen_open();
-    gen_line("xvl_wtime_0 = %sgetwtime();", R);
-    gen_close();
-    wait_test(w.number);
+    gen_poll_clock(std::string(R) + "logdate", gen_cpp_dialect);
+    gen_wait_test(w.number, gen_cpp_dialect);
     if (!mux)
         gen_close();
 }
 
-template <class T> bool contains(const std::vector<T> &v, const T &x)
+} // namespace
+
+void gen_wait_test(uint32_t number, const gen_dialect &d)
 {
-    return std::find(v.begin(), v.end(), x) != v.end();
+    gen_line("if (xvl_WAIT_%u(%s&xvl_exprOK, &xvl_exprKO, xvl_wtime_0))", number, d.context_argument);
+    gen_open();
+    gen_line("xvl_end_waittil_debug = 1;");
+    gen_line("break;");
+    gen_close();
 }
 
-void polling(model_entry *waittil, const desc_waittil &w, const std::vector<reception> &all)
+void gen_poll_head(const char *message_type, const char *comm_name, uint32_t channel_number, bool mux)
+{
+    gen_line("/* Type message %s */", message_type);
+    if (mux)
+        return;
+    gen_line("for (xvl_i=0;");
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("!xvl_continue_debug&&");
+    src_endif();
+    gen_line("!xvl_end_waittil_debug && xvl_i<xvl_channel_%s[%u].xvl_numberofId;xvl_i++)", comm_name,
+             channel_number);
+    gen_open();
+}
+
+void gen_reception_states(const char *m, uint32_t i, uint32_t cn, uint32_t k)
+{
+    gen_line("xvl_ret=1;");
+    gen_line("xvl_msg_%s[%u].xvl_state_channel[%u][%u]|=XVL_EVTOK;", m, i, cn, k);
+    gen_close();
+    gen_line("else");
+    gen_open();
+    gen_line("xvl_msg_%s[%u].xvl_state_channel[%u][%u]|=XVL_EVTKO;", m, i, cn, k);
+    gen_close();
+}
+
+void gen_poll_clock(const std::string &log_date, const gen_dialect &d)
+{
+    gen_line("if (xvl_ret)");
+    gen_open();
+    gen_line("xvl_wtime_0 = %s / xvl_gran;", log_date.c_str());
+    gen_close();
+    gen_line("else");
+    gen_open();
+    gen_line("xvl_wtime_0 = %s;", d.run_call("getwtime(", "").c_str());
+    gen_close();
+}
+
+namespace {
+
+void polling(model_entry *waittil, const desc_waittil &w, const std::vector<reception> &all,
+             const gen_dialect &d)
 {
     model_scope *root = gen_root();
     for (model_entry *comm = root->first; comm; comm = comm->next) {
@@ -195,14 +221,16 @@ void polling(model_entry *waittil, const desc_waittil &w, const std::vector<rece
             continue;
         if (std::none_of(all.begin(), all.end(), [&](const reception &r) { return r.comm == comm; }))
             continue;
-        gen_line("/* CommType %s */", gen_name(comm));
+        gen_line("/* CommType %s */", d.comment_text(gen_name(comm)).c_str());
         for (model_entry *channel = root->first; channel; channel = channel->next) {
             if (channel->kind != ENTRY_CHANNEL || gen_desc<desc_channel>(channel).comm_type != comm)
                 continue;
             if (std::none_of(all.begin(), all.end(), [&](const reception &r) { return r.channel == channel; }))
                 continue;
-            gen_line("if (xvl_channel_%s[%u].xvl_numberofId)", gen_name(comm), gen_channel_number(channel));
-            gen_open();
+            if (d.guarded_channels) {
+                gen_line("if (xvl_channel_%s[%u].xvl_numberofId)", gen_name(comm), gen_channel_number(channel));
+                gen_open();
+            }
             gen_line("/* Channel %s */", gen_comment_text(gen_name(channel)).c_str());
             for (model_entry *type = root->first; type; type = type->next) {
                 if (type->kind != ENTRY_MESSAGE_TYPE)
@@ -210,21 +238,26 @@ void polling(model_entry *waittil, const desc_waittil &w, const std::vector<rece
                 if (std::none_of(all.begin(), all.end(),
                                  [&](const reception &r) { return r.channel == channel && r.type == type; }))
                     continue;
-                poll_message_type(waittil, w, all, comm, channel, type);
+                d.poll(waittil, w, all, comm, channel, type);
             }
-            gen_close();
+            if (d.guarded_channels)
+                gen_close();
         }
     }
 }
 
+std::string number_text(uint32_t n) { return std::to_string(n); }
+
 } // namespace
 
-void gen_waittil(model_entry *waittil)
+void gen_waittil_statement(model_entry *waittil, const gen_dialect &d)
 {
     const desc_waittil &w = gen_desc<desc_waittil>(waittil);
     const std::vector<reception> all = gen_receptions_of(w);
     const char *wtime = w.wtime ? w.wtime->c_str() : "0";
-    const uint32_t rec = waittil->record_number;
+    const std::string rec = number_text(waittil->record_number);
+    // The conditions' pieces: on one line, or one line each.
+    void (*piece)(const char *format, ...) = d.one_line_conditions ? gen_append : gen_line;
 
     gen_open();
     gen_line("XVL_T_INT xvl_end_waittil_debug=0;");
@@ -232,31 +265,35 @@ void gen_waittil(model_entry *waittil)
     gen_line("XVL_T_INT xvl_continue_debug=0;");
     src_endif();
 
-    gen_append("if (0");
+    piece("if (0");
     for (const reception &r : all)
-        gen_append("||(!xvl_msg_%s[%u].xvl_defNumber)", gen_name(r.type), variable_index(r.variable));
-    gen_append(")");
-    gen_flush_line();
+        piece("||(!xvl_msg_%s[%u].xvl_defNumber)", gen_name(r.type), variable_index(r.variable));
+    piece(")");
+    if (d.one_line_conditions)
+        gen_flush_line();
     gen_open();
-    gen_line("%snodefmsg(%u);", R, rec);
+    gen_line("%s;", d.run_call("nodefmsg(", rec).c_str());
     gen_waittil_debug_end();
-    gen_empty_line();
+    if (d.blank_after_blocks)
+        gen_empty_line();
     gen_close();
 
-    gen_append("else if (!(0");
+    piece("else if (!(0");
     for (const reception &r : all)
-        gen_append("||(xvl_channel_%s[%u].xvl_numberofId)", gen_name(r.comm), gen_channel_number(r.channel));
-    gen_append("))");
-    gen_flush_line();
+        piece("||(xvl_channel_%s[%u].xvl_numberofId)", gen_name(r.comm), gen_channel_number(r.channel));
+    piece("))");
+    if (d.one_line_conditions)
+        gen_flush_line();
     gen_open();
-    gen_line("%snoaddid(%u);", R, rec);
+    gen_line("%s;", d.run_call("noaddid(", rec).c_str());
     gen_waittil_debug_end();
     gen_close();
 
     gen_line("else");
     gen_open();
     // Names used only by the polling blocks are declared with them, so that
-    // a WAITTIL without receptions compiles without unused variables.
+    // a WAITTIL without receptions compiles without unused variables (nor
+    // xvl_i when every polled type is multiplexed).
     const bool any = !all.empty();
     const bool loop = std::any_of(all.begin(), all.end(), [](const reception &r) { return !gen_multiplexing(r.comm); });
     if (any && loop)
@@ -267,14 +304,17 @@ void gen_waittil(model_entry *waittil)
         gen_line("XVL_T_INT xvl_rcv;");
     gen_line("XVL_T_INT xvl_exprOK=0, xvl_exprKO=0;");
     gen_line("XVL_T_UTIME xvl_wtime_0, xvl_t0, xvl_tn, xvl_tn1, xvl_tnow;");
-    gen_line("xvl_initstates ();");
+    gen_line("xvl_initstates (%s);", d.context_only);
     src_line("#if XVS_DYNFLW");
-    gen_line("%sbegin_waittil_tsf ( %d, %u);", R, w.event - 1, waittil->file_number);
+    gen_line("%s;", d.run_call("begin_waittil_tsf ( ", std::to_string(w.event - 1) + ", " +
+                                                          number_text(waittil->file_number)).c_str());
     src_line("#endif /* XVS_DYNFLW */");
-    gen_empty_line();
-    gen_line("%swaittil (%u);", R, rec);
-    gen_line("WTIME = 0;");
-    gen_line("xvl_t0 = %sgetevtdate ();", R);
+    if (d.blank_after_blocks)
+        gen_empty_line();
+    gen_line("%s;", d.run_call("waittil (", rec).c_str());
+    gen_line("%s = 0;", d.wait_time);
+    const std::string event_date = d.run_call("getevtdate (", "");
+    gen_line("xvl_t0 = %s;", event_date.c_str());
     gen_line("xvl_tn = xvl_t0 ;");
     gen_line("xvl_tn1=xvl_tn+xvl_gran;");
 
@@ -285,7 +325,7 @@ void gen_waittil(model_entry *waittil)
     gen_line("!xvl_end_waittil_debug;)");
     gen_open();
     gen_line("xvl_rcv = 0;");
-    gen_line("xvl_tnow = %sgetevtdate ();", R);
+    gen_line("xvl_tnow = %s;", event_date.c_str());
     gen_line("while (xvl_tnow >= xvl_tn1)");
     gen_open();
     gen_line("xvl_tn = xvl_tn1 ;");
@@ -294,7 +334,7 @@ void gen_waittil(model_entry *waittil)
     gen_line("XVL_TIMEOUT = ( (((xvl_tnow - xvl_t0)/XVL_WTIME_TO_TIME) < %s) ? (%s - (xvl_tnow - "
              "xvl_t0)/XVL_WTIME_TO_TIME) : 0);",
              wtime, wtime);
-    polling(waittil, w, all);
+    polling(waittil, w, all, d);
 
     gen_line("if (!xvl_end_waittil_debug");
     src_ifdef("XVL_TARNEL_DEBUG");
@@ -302,15 +342,17 @@ void gen_waittil(model_entry *waittil)
     src_endif();
     gen_line(")");
     gen_open();
-    gen_line("xvl_wtime_0 = %sgetwtime();", R);
-    wait_test(w.number);
+    gen_line("xvl_wtime_0 = %s;", d.run_call("getwtime(", "").c_str());
+    gen_wait_test(w.number, d);
+    // The idle sleep belongs to the idle step: once polling has ended the
+    // wait, the clock does not move on by another step.
     gen_line("if (!xvl_rcv)");
     gen_open();
-    gen_line("xvl_tnow = %sgetevtdate ();", R);
+    gen_line("xvl_tnow = %s;", event_date.c_str());
     gen_line("while (xvl_tnow < xvl_tn1)");
     gen_open();
     gen_line("xvl_sleep(xvl_tn1-xvl_tnow);");
-    gen_line("xvl_tnow = %sgetevtdate ();", R);
+    gen_line("xvl_tnow = %s;", event_date.c_str());
     gen_close();
     gen_close();
     gen_close();
@@ -320,7 +362,7 @@ void gen_waittil(model_entry *waittil)
     gen_line("if (!xvl_continue_debug)");
     gen_open();
     src_endif();
-    gen_waittil_end(waittil);
+    gen_waittil_ending(waittil, d);
     src_ifdef("XVL_TARNEL_DEBUG");
     gen_close();
     src_endif();
@@ -331,7 +373,53 @@ void gen_waittil(model_entry *waittil)
     gen_close();
 }
 
-void gen_waittil_end(model_entry *waittil)
+void gen_waittil(model_entry *waittil)
+{
+    gen_waittil_statement(waittil, gen_cpp_dialect);
+}
+
+namespace {
+
+void end_trace(const desc_waittil &w, const model_entry *waittil, int code, const gen_dialect &d)
+{
+    src_line("#if XVS_DYNFLW");
+    gen_line("%s;", d.run_call("end_waittil_tsf ( ", std::to_string(w.event + 1) + ", " +
+                                                      std::to_string(waittil->file_number) + ", " +
+                                                      std::to_string(code)).c_str());
+    src_line("#endif /* XVS_DYNFLW */");
+    if (d.blank_after_blocks)
+        gen_empty_line();
+}
+
+} // namespace
+
+void gen_poll_callback(model_entry *waittil, const desc_waittil &w, model_entry *comm, model_entry *channel,
+                       const char *callback_type, const char *m, const gen_dialect &d)
+{
+    const char *c = gen_name(comm);
+    const uint32_t k = gen_channel_number(channel);
+    gen_line("xvl_ret = 0;");
+    gen_line("%s;", d.run_call("rio_off(", "").c_str());
+    if (gen_multiplexing(comm))
+        gen_line("xvl_cbret=xvl_%s_ON_%s(%s%u);", callback_type, c, d.callback_context, k);
+    else
+        gen_line("xvl_cbret=xvl_%s_ON_%s(%s%u,xvl_i);", callback_type, c, d.callback_context, k);
+    gen_line("%s;", d.run_call("rio_on(", "").c_str());
+    gen_line("if (xvl_cbret== 1)");
+    gen_open();
+    end_trace(w, waittil, 2, d);
+    gen_line("%s;", d.run_call("endwaittil(", "2, " + std::to_string(w.end_record) + ", \"" + d.string_text(m) + "\"")
+                        .c_str());
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("xvl_continue_debug = 1;");
+    gen_line("break;");
+    src_else();
+    gen_return("1");
+    src_endif();
+    gen_close();
+}
+
+void gen_waittil_ending(model_entry *waittil, const gen_dialect &d)
 {
     const desc_waittil &w = gen_desc<desc_waittil>(waittil);
     model_scope *matching = gen_scope(waittil);
@@ -341,11 +429,13 @@ void gen_waittil_end(model_entry *waittil)
         if (e->kind != ENTRY_MATCHING)
             continue;
         const desc_matching &m = gen_desc<desc_matching>(e);
-        gen_line("%sstate ((%s), %u);", R, m.code_text ? m.code_text->c_str() : "0", e->record_number);
+        gen_line("%s;", d.run_call(d.state_opening, std::string("(") + (m.code_text ? m.code_text->c_str() : "0") +
+                                                        "), " + std::to_string(e->record_number))
+                            .c_str());
         if (m.message_variable) {
             const desc_message_variable &v = gen_desc<desc_message_variable>(m.message_variable);
             const char *type = gen_name(v.message_type);
-            gen_line("xvl_%s_ref_msg (&(xvl_msg_%s[%u]));", type, type, v.index);
+            gen_line("xvl_%s_ref_msg (%s&(xvl_msg_%s[%u]));", type, d.context_argument, type, v.index);
             if (first)
                 first_type = type;
         }
@@ -354,21 +444,20 @@ void gen_waittil_end(model_entry *waittil)
     const std::string f = gen_c_string(first_type.c_str());
     gen_line("if (xvl_exprKO)");
     gen_open();
-    src_line("#if XVS_DYNFLW");
-    gen_line("%send_waittil_tsf ( %d, %u, 1);", R, w.event + 1, waittil->file_number);
-    src_line("#endif /* XVS_DYNFLW */");
-    gen_empty_line();
-    gen_line("%sendwaittil(1, %u, \"%s\");", R, w.end_record, f.c_str());
+    end_trace(w, waittil, 1, d);
+    gen_line("%s;", d.run_call("endwaittil(", "1, " + std::to_string(w.end_record) + ", \"" + f + "\"").c_str());
     gen_waittil_debug_end();
     gen_close();
     gen_line("else if (xvl_exprOK)");
     gen_open();
-    src_line("#if XVS_DYNFLW");
-    gen_line("%send_waittil_tsf ( %d, %u, 0);", R, w.event + 1, waittil->file_number);
-    src_line("#endif /* XVS_DYNFLW */");
-    gen_empty_line();
-    gen_line("%sendwaittil(0, %u, \"%s\");", R, w.end_record, f.c_str());
+    end_trace(w, waittil, 0, d);
+    gen_line("%s;", d.run_call("endwaittil(", "0, " + std::to_string(w.end_record) + ", \"" + f + "\"").c_str());
     gen_close();
+}
+
+void gen_waittil_end(model_entry *waittil)
+{
+    gen_waittil_ending(waittil, gen_cpp_dialect);
 }
 
 void gen_wait_member(model_entry *item)
@@ -404,12 +493,9 @@ void gen_wait_member(model_entry *item)
 void gen_send(model_entry *send)
 {
     const desc_send &s = gen_desc<desc_send>(send);
-    const model_entry *variable = s.message_variable;
-    const desc_message_variable &v = gen_desc<desc_message_variable>(variable);
-    const char *m = gen_name(v.message_type);
-    const char *name = gen_name(variable);
-    const model_entry *comm = s.channel ? gen_desc<desc_channel>(s.channel).comm_type : nullptr;
-    const uint32_t k = s.channel ? gen_channel_number(s.channel) : 0;
+    const gen_send_names n = gen_send_names_of(s);
+    const char *m = n.message_type;
+    const char *name = n.variable;
 
     gen_line("%ssend( %u, \"%s\");", R, send->record_number, gen_c_string(name).c_str());
     gen_line("xvl_%s_send = &%s;", m, name);
@@ -419,12 +505,28 @@ void gen_send(model_entry *send)
     gen_empty_line();
     gen_open();
     gen_line("XVL_T_INT xvl_i, xvl_psret=0;");
-    gen_line("%srio_on();", R);
-    gen_line("for (xvl_i=0;xvl_i<xvl_channel_%s[%u].xvl_numberofId;xvl_i++)", gen_name(comm), k);
+    gen_send_loop(n.comm, n.channel, gen_name(s.procsend), gen_cpp_dialect);
+    gen_line("xvl_%s_dump_msg ( %s );", m, name);
+    gen_line("%sendsend( xvl_psret,%u);", R, s.end_record);
+    gen_send_end();
+}
+
+gen_send_names gen_send_names_of(const desc_send &s)
+{
+    const model_entry *variable = s.message_variable;
+    const desc_message_variable &v = gen_desc<desc_message_variable>(variable);
+    const model_entry *comm = s.channel ? gen_desc<desc_channel>(s.channel).comm_type : nullptr;
+    return {gen_name(v.message_type), gen_name(variable), gen_name(comm), s.channel ? gen_channel_number(s.channel) : 0};
+}
+
+void gen_send_loop(const char *comm_name, uint32_t channel_number, const char *procsend, const gen_dialect &d)
+{
+    gen_line("%s;", d.run_call("rio_on(", "").c_str());
+    gen_line("for (xvl_i=0;xvl_i<xvl_channel_%s[%u].xvl_numberofId;xvl_i++)", comm_name, channel_number);
     gen_open();
-    gen_line("%srio_off();", R);
-    gen_line("xvl_psret = xvl_%s (%u,xvl_i);", gen_name(s.procsend), k);
-    gen_line("%srio_on();", R);
+    gen_line("%s;", d.run_call("rio_off(", "").c_str());
+    gen_line("xvl_psret = xvl_%s (%s%u,xvl_i);", procsend, d.callback_context, channel_number);
+    gen_line("%s;", d.run_call("rio_on(", "").c_str());
     gen_line("if (xvl_psret==1)");
     gen_open();
     src_ifdef("XVL_TARNEL_DEBUG");
@@ -433,8 +535,10 @@ void gen_send(model_entry *send)
     gen_line("break;");
     gen_close();
     gen_close();
-    gen_line("xvl_%s_dump_msg ( %s );", m, name);
-    gen_line("%sendsend( xvl_psret,%u);", R, s.end_record);
+}
+
+void gen_send_end()
+{
     src_ifdef("XVL_TARNEL_DEBUG");
     src_else();
     gen_line("if (xvl_psret)");

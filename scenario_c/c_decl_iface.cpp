@@ -9,7 +9,7 @@
 #include "c_print.h"
 #include "c_typeops.h"
 
-#include "chain_check.h"
+#include "decl_type_walk.h"
 
 #include "analyser_text.h"
 #include "expr_tree.h"
@@ -28,165 +28,88 @@ bool c_table_ready = false;
 // Where the preprocessor found each interface file, in command-line order.
 std::vector<std::string> interface_paths;
 
-constexpr int32_t MAX_TYPE_DEPTH = 1000;
-
 const char *text_of(atom a) { return a ? a : ""; }
 
 bool same_text(const char *a, const char *b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
 
 void internal_error(const char *where) { decl_c_internal_error(where); }
 
-// The class of a type, found by a loop down its typedef names and
-// qualifiers (a chain of typedef names has no bound of its own): the class
-// type_text gives.
-scenario_type_class class_by_links(const c_type_node *type)
-{
-    chain_check chain;
-    for (;;) {
-        if (!type)
-            return CLASS_INT;
+// The C model seen by the type texts.
+struct type_view {
+    using node = c_type_node;
+    static type_shape shape(const c_type_node *type)
+    {
         switch (type->kind) {
-        case C_INTEGRAL: {
-            const base_payload *base = C_base_of(type);
-            if (base && base->char_flag)
-                return CLASS_CHAR;
-            return base && base->name && std::strstr(base->name, "long") ? CLASS_LONG : CLASS_INT;
+        case C_INTEGRAL: return type_shape::integral;
+        case C_FLOATING: return type_shape::floating;
+        case C_STRUCT: return type_shape::structure;
+        case C_UNION: return type_shape::union_type;
+        case C_ENUM: return type_shape::enumeration;
+        case C_POINTER: return type_shape::pointer;
+        case C_ARRAY: return type_shape::array;
+        case C_FUNCTION: return type_shape::function;
+        case C_VOID: return type_shape::void_type;
+        case C_ELLIPSIS: return type_shape::ellipsis;
+        case C_TYPEDEF: return type_shape::typedef_name;
+        case C_QUALIFIER: return type_shape::qualified;
+        default: return type_shape::other;
         }
-        case C_FLOATING: {
-            const float_payload *real = C_float_of(type);
-            return real && real->name && std::strcmp(real->name, "double") == 0 ? CLASS_DOUBLE : CLASS_REAL;
-        }
-        case C_STRUCT: return CLASS_STRUCT;
-        case C_UNION: return CLASS_UNION;
-        case C_ENUM: return CLASS_ENUM;
-        case C_POINTER: return C_is_char_string(type) ? CLASS_STRING_PTR : CLASS_POINTER;
-        case C_ARRAY: {
-            const c_array_payload *array = C_array_of(type);
-            const base_payload *base = C_base_of(C_strip(array ? array->element : nullptr));
-            return base && base->char_flag ? CLASS_CHAR_ARRAY : CLASS_ARRAY;
-        }
-        case C_FUNCTION: return CLASS_FUNCTION;
-        case C_VOID: return CLASS_VOID;
-        case C_ELLIPSIS: return CLASS_ELLIPSIS;
-        case C_TYPEDEF: {
-            const c_typedef_payload *alias = C_typedef_of(type);
-            type = alias ? alias->aliased : nullptr;
-            break;
-        }
-        case C_QUALIFIER: {
-            const c_qualifier_payload *qualifier = C_qualifier_of(type);
-            type = qualifier ? qualifier->type : nullptr;
-            break;
-        }
-        default:
-            return CLASS_UNKNOWN;
-        }
-        if (chain.loops(type))
-            internal_error("typedef chain");
     }
-}
+    static const base_payload *base_of(const c_type_node *type) { return C_base_of(type); }
+    static const float_payload *float_of(const c_type_node *type) { return C_float_of(type); }
+    static bool is_char_string(const c_type_node *type) { return C_is_char_string(type); }
+    static const c_type_node *pointee(const c_type_node *type)
+    {
+        const c_pointer_payload *pointer = C_pointer_of(type);
+        return pointer ? pointer->pointee : nullptr;
+    }
+    static const c_type_node *element(const c_type_node *type)
+    {
+        const c_array_payload *array = C_array_of(type);
+        return array ? array->element : nullptr;
+    }
+    static const char *dimension(const c_type_node *type)
+    {
+        const c_array_payload *array = C_array_of(type);
+        return array && array->dimension ? array->dimension : "0";
+    }
+    static const c_type_node *aliased(const c_type_node *type)
+    {
+        const c_typedef_payload *alias = C_typedef_of(type);
+        return alias ? alias->aliased : nullptr;
+    }
+    static const c_type_node *qualified_inner(const c_type_node *type)
+    {
+        const c_qualifier_payload *qualifier = C_qualifier_of(type);
+        return qualifier ? qualifier->type : nullptr;
+    }
+    // The C model has no references.
+    static const c_type_node *referenced(const c_type_node *) { return nullptr; }
+    static const c_type_node *skip_aliases(const c_type_node *type) { return C_strip(type); }
+    static const char *tag_name(const c_type_node *type) { return C_tag_of(type); }
+    static const char *typedef_name(const c_type_node *type)
+    {
+        const c_typedef_payload *alias = C_typedef_of(type);
+        return alias ? alias->name : nullptr;
+    }
+    // A qualified type reads "word type" ("const char"), nothing without a
+    // type; its dimensions go to the suffix.
+    static void qualified_text(const c_type_node *type, scenario_type_class &cls, std::string &text,
+                               std::string &suffix, int32_t depth)
+    {
+        const c_qualifier_payload *qualifier = C_qualifier_of(type);
+        std::string inner_text;
+        type_walk::type_text<type_view>(qualifier ? qualifier->type : nullptr, cls, inner_text, suffix, depth + 1);
+        const char *word = qualifier ? qualifier->word : nullptr;
+        text = inner_text.empty() ? std::string() : std::string(text_of(word)) + " " + inner_text;
+    }
+    [[noreturn]] static void internal_error(const char *where) { decl_c_internal_error(where); }
+};
 
 void type_text(const c_type_node *type, scenario_type_class &cls, std::string &text, std::string &suffix,
                int32_t depth)
 {
-    if (depth > MAX_TYPE_DEPTH)
-        internal_error("type text depth");
-    if (!type) {
-        text = "int";
-        cls = CLASS_INT;
-        return;
-    }
-    switch (type->kind) {
-    case C_INTEGRAL: {
-        const base_payload *base = C_base_of(type);
-        text = base && base->name ? base->name : "int";
-        if (base && base->char_flag)
-            cls = CLASS_CHAR;
-        else
-            cls = text.find("long") != std::string::npos ? CLASS_LONG : CLASS_INT;
-        return;
-    }
-    case C_FLOATING: {
-        const float_payload *real = C_float_of(type);
-        text = real ? text_of(real->name) : "";
-        cls = text == "double" ? CLASS_DOUBLE : CLASS_REAL;
-        return;
-    }
-    case C_STRUCT:
-        text = text_of(C_tag_of(type));
-        cls = CLASS_STRUCT;
-        return;
-    case C_UNION:
-        text = text_of(C_tag_of(type));
-        cls = CLASS_UNION;
-        return;
-    case C_ENUM:
-        text = text_of(C_tag_of(type));
-        cls = CLASS_ENUM;
-        return;
-    case C_POINTER: {
-        int32_t levels = 0;
-        const c_type_node *inner = type;
-        while (inner && inner->kind == C_POINTER) {
-            if (++levels > MAX_TYPE_DEPTH)
-                internal_error("type text depth");
-            const c_pointer_payload *pointer = C_pointer_of(inner);
-            inner = pointer ? pointer->pointee : nullptr;
-        }
-        scenario_type_class unused = CLASS_UNKNOWN;
-        std::string scratch;
-        type_text(inner, unused, text, scratch, depth + 1);
-        text += ' ';
-        text.append(size_t(levels), '*');
-        cls = C_is_char_string(type) ? CLASS_STRING_PTR : CLASS_POINTER;
-        return;
-    }
-    case C_ARRAY: {
-        // the dimensions of directly nested arrays in one loop
-        const c_type_node *element = type;
-        while (element && element->kind == C_ARRAY) {
-            const c_array_payload *array = C_array_of(element);
-            suffix += '[';
-            suffix += array && array->dimension ? array->dimension : "0";
-            suffix += ']';
-            element = array ? array->element : nullptr;
-        }
-        scenario_type_class unused = CLASS_UNKNOWN;
-        type_text(element, unused, text, suffix, depth + 1);
-        cls = class_by_links(type);
-        return;
-    }
-    case C_TYPEDEF: {
-        const c_typedef_payload *alias = C_typedef_of(type);
-        text = text_of(alias ? alias->name : nullptr);
-        cls = class_by_links(type);
-        return;
-    }
-    case C_FUNCTION:
-        text.clear();
-        cls = CLASS_FUNCTION;
-        return;
-    case C_VOID:
-        text = "void";
-        cls = CLASS_VOID;
-        return;
-    case C_QUALIFIER: {
-        const c_qualifier_payload *qualifier = C_qualifier_of(type);
-        std::string inner_text;
-        type_text(qualifier ? qualifier->type : nullptr, cls, inner_text, suffix, depth + 1);
-        const char *word = qualifier ? qualifier->word : nullptr;
-        text = inner_text.empty() ? std::string() : std::string(text_of(word)) + " " + inner_text;
-        return;
-    }
-    case C_ELLIPSIS:
-        text.clear();
-        cls = CLASS_ELLIPSIS;
-        return;
-    default:
-        text.clear();
-        cls = CLASS_UNKNOWN;
-        return;
-    }
+    type_walk::type_text<type_view>(type, cls, text, suffix, depth);
 }
 
 scenario_type_class class_of(const c_type_node *type)
@@ -319,28 +242,11 @@ void function_slot(const c_type_node *function, int32_t index, std::string &para
     const int32_t count = payload->count;
     const c_param_entry *first = payload->first;
     const c_type_node *first_type = first && first->symbol ? first->symbol->type : nullptr;
-    if (count == 1 && first_type && first_type->kind == C_VOID && !first->symbol->name) {
-        // A "(void)" list: its one parameter is the void.
-        if (index == 1) {
-            cls = CLASS_VOID;
-            text = "void";
-        }
+    const c_param_entry *last = payload->last;
+    const c_type_node *last_type = last && last->symbol ? last->symbol->type : nullptr;
+    if (decl_slot_outside_list(count == 1 && first_type && first_type->kind == C_VOID && !first->symbol->name, count,
+                               index, last_type && last_type->kind == C_ELLIPSIS, cls, text))
         return;
-    }
-    if (count == 0) {
-        if (decl_restriction() == 1)
-            cls = index == 1 ? CLASS_VOID : CLASS_UNKNOWN;
-        else
-            cls = CLASS_UNCHECKED;
-        return;
-    }
-    if (index > count) {
-        // Past the last parameter: the ellipsis takes any further argument.
-        const c_param_entry *last = payload->last;
-        const c_type_node *last_type = last && last->symbol ? last->symbol->type : nullptr;
-        cls = last_type && last_type->kind == C_ELLIPSIS ? CLASS_ELLIPSIS : CLASS_UNKNOWN;
-        return;
-    }
     const c_param_entry *cell = first;
     for (int32_t k = 1; cell && k < index; ++k)
         cell = cell->next;
@@ -395,11 +301,6 @@ void call_slots_c(const char *function_name, const char *scope, std::vector<decl
     const c_function_payload *payload = C_function_of(function);
     if (!payload)
         return;
-    decl_slot result;
-    function_slot(function, 0, result.name, result.cls, result.text, result.size);
-    if (result.cls == CLASS_UNKNOWN)
-        return;
-    answers.push_back(result);
     const int32_t count = payload->count;
     const c_param_entry *first = payload->first;
     const c_type_node *first_type = first && first->symbol ? first->symbol->type : nullptr;
@@ -408,11 +309,11 @@ void call_slots_c(const char *function_name, const char *scope, std::vector<decl
     const bool lone_void = count == 1 && first_type && first_type->kind == C_VOID && !first->symbol->name;
     const bool listed = count > 0 && !lone_void;
     const c_param_entry *cell = listed ? first : nullptr;
-    for (int32_t k = 1;; ++k) {
-        decl_slot slot;
-        if (listed && k <= count) {
+    decl_collect_slots(
+        listed, count,
+        [&](decl_slot &slot) {
             if (!cell || !cell->symbol)
-                break;
+                return false;
             if (cell->symbol->type && cell->symbol->type->kind == C_ELLIPSIS) {
                 slot.cls = CLASS_ELLIPSIS;
             } else {
@@ -422,16 +323,10 @@ void call_slots_c(const char *function_name, const char *scope, std::vector<decl
                 slot.size = suffix_size(suffix);
             }
             cell = cell->next;
-        } else {
-            function_slot(function, k, slot.name, slot.cls, slot.text, slot.size);
-        }
-        if (slot.cls == CLASS_UNKNOWN)
-            break;
-        answers.push_back(std::move(slot));
-        const scenario_type_class last = answers.back().cls;
-        if (last == CLASS_UNCHECKED || last == CLASS_ELLIPSIS || last == CLASS_VOID)
-            break;
-    }
+            return true;
+        },
+        [&](int32_t k, decl_slot &slot) { function_slot(function, k, slot.name, slot.cls, slot.text, slot.size); },
+        answers);
 }
 
 expr_node *analyse_expr_c(const char *text) { return decl_analyse_expr_c(text); }

@@ -52,6 +52,73 @@ const c_type_node *pointee_of(const c_type_node *type)
 
 const c_type_node *plain(const c_type_node *type) { return C_strip(type); }
 
+// A new node of the target's kind and payload; its display words are set
+// by the caller.
+c_type_node *copy_of(const c_type_node *target)
+{
+    C_select_table(decl_c_table());
+    auto *copy = static_cast<c_type_node *>(C_alloc(sizeof(c_type_node)));
+    *copy = *target;
+    return copy;
+}
+
+c_type_node **member_place(const std::string &work, const std::string &head, int32_t op, const std::string &rest);
+
+// The C model's parts of a node that re-typing goes through.
+struct retype_view {
+    static bool is_typedef(const c_type_node *type) { return type->kind == C_TYPEDEF; }
+    static c_type_node **aliased_place(c_type_node *type)
+    {
+        c_typedef_payload *alias = C_typedef_of(type);
+        return alias ? &alias->aliased : nullptr;
+    }
+    static c_type_node **pointee_place(c_type_node *type)
+    {
+        return type->kind == C_POINTER && C_pointer_of(type) ? &C_pointer_of(type)->pointee : nullptr;
+    }
+    static c_type_node **element_place(c_type_node *type)
+    {
+        return type->kind == C_ARRAY && C_array_of(type) ? &C_array_of(type)->element : nullptr;
+    }
+    static c_type_node **result_place(c_type_node *type)
+    {
+        return type->kind == C_FUNCTION && C_function_of(type) ? &C_function_of(type)->result : nullptr;
+    }
+    static c_type_node **member_type_place(const c_type_node *type, const char *name)
+    {
+        c_field_entry *member = find_member(type, name, 0);
+        return member && member->symbol ? &member->symbol->type : nullptr;
+    }
+    static const c_type_node *through_pointer(const c_type_node *type)
+    {
+        const c_type_node *stripped = plain(type);
+        return stripped && stripped->kind == C_POINTER ? pointee_of(stripped) : type;
+    }
+    static c_type_node *type_of_text(const char *text) { return decl_c_type_of_text_here(text); }
+    static c_type_node *copy_of(const c_type_node *target) { return ::copy_of(target); }
+    // A named type is copied: its node stays the type of its own name.
+    static c_type_node *from_named(c_type_node *named) { return ::copy_of(named); }
+    static c_type_node **variable_place(const char *name, const char *)
+    {
+        c_symbol_rec *symbol = decl_check_field_c(name);
+        return symbol ? &symbol->type : nullptr;
+    }
+    static c_type_node **member_place(const std::string &work, const std::string &head, int32_t op,
+                                      const std::string &rest, const char *)
+    {
+        return ::member_place(work, head, op, rest);
+    }
+    // The display words of the C model: size in the first, format in the
+    // second; the third marks a re-typed node, 2 above the kind of the
+    // predefined type it was given (1: none).
+    static void set_display_words(c_type_node *type, value_format format, int32_t size, int32_t predefined_kind)
+    {
+        type->word1 = size;
+        type->word2 = format;
+        type->word3 = predefined_kind >= 0 ? predefined_kind + 2 : 1;
+    }
+};
+
 // The place of a member path "head.a.b" or "head->a"; none after a message.
 c_type_node **member_place(const std::string &work, const std::string &head, int32_t op, const std::string &rest)
 {
@@ -75,61 +142,8 @@ c_type_node **member_place(const std::string &work, const std::string &head, int
         warn("NOMVARINC", work);
         return nullptr;
     }
-    std::string path = rest;
-    for (int32_t n = 0;; ++n) {
-        if (n > MAX_TYPE_DEPTH)
-            decl_c_internal_error("member path depth");
-        std::string name, remaining;
-        const int32_t next_op = split_member_access(path.c_str(), &name, &remaining);
-        name = trimmed(name);
-        c_field_entry *member = find_member(current, name.c_str(), 0);
-        if (!member || !member->symbol) {
-            warn("CHAMPINCO", path);
-            return nullptr;
-        }
-        if (next_op == 0)
-            return &member->symbol->type;
-        current = member->symbol->type;
-        if (next_op == 2) {
-            const c_type_node *stripped = plain(current);
-            if (stripped && stripped->kind == C_POINTER)
-                current = pointee_of(stripped);
-        }
-        path = remaining;
-    }
+    return retype::member_path_place<retype_view>(current, rest);
 }
-
-// A new node of the target's kind and payload; its display words are set
-// by the caller.
-c_type_node *copy_of(const c_type_node *target)
-{
-    C_select_table(decl_c_table());
-    auto *copy = static_cast<c_type_node *>(C_alloc(sizeof(c_type_node)));
-    *copy = *target;
-    return copy;
-}
-
-// The C model's parts of a node that re-typing goes through.
-struct retype_view {
-    static bool is_typedef(const c_type_node *type) { return type->kind == C_TYPEDEF; }
-    static c_type_node **aliased_place(c_type_node *type)
-    {
-        c_typedef_payload *alias = C_typedef_of(type);
-        return alias ? &alias->aliased : nullptr;
-    }
-    static c_type_node **pointee_place(c_type_node *type)
-    {
-        return type->kind == C_POINTER && C_pointer_of(type) ? &C_pointer_of(type)->pointee : nullptr;
-    }
-    static c_type_node **element_place(c_type_node *type)
-    {
-        return type->kind == C_ARRAY && C_array_of(type) ? &C_array_of(type)->element : nullptr;
-    }
-    static c_type_node **result_place(c_type_node *type)
-    {
-        return type->kind == C_FUNCTION && C_function_of(type) ? &C_function_of(type)->result : nullptr;
-    }
-};
 
 } // namespace
 
@@ -144,75 +158,9 @@ void decl_check_variable_ref_c(int32_t level, const char *scope, const char *var
 {
     levels.check_level(level);
     decl_set_scope(scope);
-    retype::request request;
-    if (!retype::read_request(variable, type_text, request))
-        return;
-    value_format format = request.format;
-    int32_t size = request.size;
-    const std::string &type_name = request.type_name;
-    const std::string &variable_text = request.variable_text;
-    const std::string &work = request.work;
-    const bool element_mark = request.element_mark;
-
-    std::string head, rest;
-    const int32_t op = split_member_access(work.c_str(), &head, &rest);
-    c_type_node **place = nullptr;
-    if (op == 0) {
-        c_symbol_rec *symbol = decl_check_field_c(work.c_str());
-        if (!symbol) {
-            warn("IDENTINCO", work);
-            return;
-        }
-        place = &symbol->type;
-    } else {
-        place = member_place(work, trimmed(head), op, rest);
-        if (!place)
-            return;
-    }
-
-    // The target: through typedef names, to the elements with the mark, and
-    // to the result of a function.
-    place = retype::target_place<retype_view>(place, element_mark, variable_text);
-    c_type_node *target = *place;
-
-    std::string new_name;
-    if (!expanded(type_name.c_str(), new_name))
-        new_name.clear();
-    c_type_node *new_type = nullptr;
-    int32_t predefined_kind = -1;
-    if (new_name.empty()) {
-        if (!target) {
-            warn("TYPEINCON", type_name);
-            return;
-        }
-        new_type = copy_of(target);
-    } else {
-        c_type_node *named = decl_c_type_of_text_here(new_name.c_str());
-        if (named) {
-            new_type = copy_of(named);
-        } else {
-            std::string word = type_text ? type_text : "";
-            std::string library_name;
-            int32_t kind = 0;
-            if (target && ut_predefined_type(word, library_name, kind, format, 0, size) != 0) {
-                new_type = copy_of(target);
-                predefined_kind = kind;
-            } else {
-                warn("TYPEINCON", type_name);
-                return;
-            }
-        }
-    }
-    // The display words of the C model: size in the first, format in the
-    // second; the third marks a re-typed node, 2 above the kind of the
-    // predefined type it was given (1: none).
-    new_type->word1 = size;
-    new_type->word2 = format;
-    new_type->word3 = predefined_kind >= 0 ? predefined_kind + 2 : 1;
-
-    levels.retype(level, place, target, new_type, variable_text);
     // The place may lie anywhere in a type of the table.
-    C_table_edited(decl_c_table(), C_REGION_IDENT, nullptr);
+    if (retype::check_variable<retype_view>(levels, level, scope, variable, type_text))
+        C_table_edited(decl_c_table(), C_REGION_IDENT, nullptr);
 }
 
 void decl_pop_block_declarations_c(int32_t level)

@@ -20,20 +20,6 @@ namespace {
 
 std::vector<std::pair<std::string, std::string>> parameter_queue;
 
-bool entry_used(const model_entry *entry)
-{
-    switch (entry->kind) {
-    case ENTRY_MESSAGE_VARIABLE:
-        return gen_desc<desc_message_variable>(entry).used != 0;
-    case ENTRY_CHANNEL:
-        return gen_desc<desc_channel>(entry).used != 0;
-    case ENTRY_COMM_TYPE:
-        return gen_desc<desc_comm_type>(entry).used != 0;
-    default:
-        return false;
-    }
-}
-
 bool has_kind(model_scope *root, uint32_t kind)
 {
     for (model_entry *e = root->first; e; e = e->next)
@@ -107,23 +93,9 @@ bool constant_object(const std::string &name)
 std::vector<collected_variable> collect_not_shared(model_scope *root, script_file *files)
 {
     std::vector<collected_variable> out;
-    std::set<std::string> shares;
-    for (model_entry *e = root->first; e; e = e->next)
-        if (e->kind == ENTRY_SHARE && e->name)
-            shares.insert(*e->name);
-    std::vector<script_file *> order;
-    for (script_file *f = files; f; f = f->next)
-        order.push_back(f);
-    std::set<uint32_t> seen;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (!seen.insert((*it)->number).second)
-            continue;
-        std::vector<decl_item> items;
-        decl_ops().collect_declarations((*it)->name, items);
-        for (const decl_item &item : items)
-            if (item.storage == 2 && item.name != "__orlim_var" && !constant_object(item.name))
-                out.push_back({item.name, shares.count(item.name) != 0});
-    }
+    for (const gen_file_variable &v : gen_file_variables(root, files))
+        if (v.storage == 2 && v.name != "__orlim_var" && !constant_object(v.name))
+            out.push_back({v.name, v.shared});
     return out;
 }
 
@@ -156,36 +128,11 @@ void type_declarations(model_scope *root)
 {
     for (model_entry *e = root->first; e; e = e->next) {
         if (e->kind == ENTRY_COMM_TYPE) {
-            const char *c = gen_name(e);
-            const desc_comm_type &comm = gen_desc<desc_comm_type>(e);
-            src_define((std::string("XVL_K_CHAN_") + c).c_str(), std::to_string(comm.channel_count).c_str());
-            gen_line("typedef struct xvl_s_T_CHAN_%s", c);
-            gen_open();
-            gen_line("%s xvl_connexionId[XVL_K_ID_SIZE];", comm.id_type ? comm.id_type->c_str() : "int");
-            gen_line("XVL_T_INT xvl_numberofId;");
-            gen_line("XVL_T_INT xvl_msg[XVL_K_MAX_MSGT];");
-            gen_close();
-            gen_line("XVL_T_CHAN_%s, *XVL_PT_CHAN_%s;", c, c);
-            gen_line("typedef XVL_T_CHAN_%s XVL_T_COMM_%s[XVL_K_CHAN_%s];", c, c, c);
+            gen_comm_type_struct(e, " ");
         } else if (e->kind == ENTRY_TIMER_INDEX) {
             gen_line("int %s=%u;", gen_name(e), gen_desc<desc_timer>(e).number);
         } else if (e->kind == ENTRY_MESSAGE_TYPE) {
-            const char *m = gen_name(e);
-            const desc_message_type &type = gen_desc<desc_message_type>(e);
-            src_define((std::string("XVL_K_MSG_") + m).c_str(), std::to_string(type.variable_count).c_str());
-            gen_line("typedef struct xvl_s_T_MSG_%s", m);
-            gen_open();
-            gen_line("XVL_T_INT xvl_defNumber;");
-            gen_line("%s xvl_MsgRef;", m);
-            gen_line("%s xvl_MsgMin;", m);
-            gen_line("%s xvl_MsgMax;", m);
-            gen_line("XVL_T_INT xvl_state;");
-            gen_line("XVL_T_INT xvl_stateok;");
-            gen_line("XVL_T_INT xvl_stateko;");
-            gen_line("XVL_T_INT xvl_state_channel[XVL_K_MAX_COMT][XVL_K_MAX_CHAN];");
-            gen_close();
-            gen_line("XVL_T_%s, *XVL_PT_%s;", m, m);
-            gen_line("typedef XVL_T_%s XVL_T_MSG_%s[XVL_K_MSG_%s];", m, m, m);
+            gen_message_type_struct(e);
         }
     }
 }
@@ -215,7 +162,7 @@ void run_state_names()
 void message_names(model_scope *root)
 {
     for (model_entry *e = root->first; e; e = e->next) {
-        if (e->kind == ENTRY_MESSAGE_VARIABLE && entry_used(e)) {
+        if (e->kind == ENTRY_MESSAGE_VARIABLE && gen_entry_used(e)) {
             const desc_message_variable &v = gen_desc<desc_message_variable>(e);
             const char *m = gen_name(v.message_type);
             const std::string name = gen_name(e);
@@ -230,13 +177,13 @@ void message_names(model_scope *root)
             if (selector_of(e))
                 src_define(("XVL_" + m).c_str(), ("(xvl_ctx->xvl_ctxsel_" + m + ")").c_str());
             src_define(("xvl_" + m + "_send").c_str(), ("(xvl_ctx->xvl_ctx" + m + "_send)").c_str());
-        } else if (e->kind == ENTRY_CHANNEL && entry_used(e)) {
+        } else if (e->kind == ENTRY_CHANNEL && gen_entry_used(e)) {
             const desc_channel &channel = gen_desc<desc_channel>(e);
             const uint32_t comm = channel.comm_type ? gen_desc<desc_comm_type>(channel.comm_type).number : 0;
             src_define(gen_name(e),
                        ("xvl_state_channel[" + std::to_string(comm) + "][" + std::to_string(channel.number) + "]")
                            .c_str());
-        } else if (e->kind == ENTRY_COMM_TYPE && entry_used(e)) {
+        } else if (e->kind == ENTRY_COMM_TYPE && gen_entry_used(e)) {
             const std::string c = gen_name(e);
             src_define(("xvl_channel_" + c).c_str(), ("(xvl_ctx->xvl_ctx" + c + ")").c_str());
         }
@@ -289,19 +236,11 @@ void initctx(model_scope *root)
         gen_line("XVL_T_INT xvl_i;");
     for (model_entry *e = root->first; e; e = e->next) {
         if (e->kind == ENTRY_COMM_TYPE) {
-            const char *c = gen_name(e);
-            gen_line("for (xvl_i=0;xvl_i<XVL_K_CHAN_%s;xvl_i++)", c);
-            gen_open();
-            gen_line("xvl_channel_%s[xvl_i].xvl_numberofId = 0;", c);
-            gen_close();
+            gen_comm_type_reset(e);
         } else if (e->kind == ENTRY_TIMER) {
             gen_line("xvl_get_date(&(xvl_ctx->timer[%u].timer));", gen_desc<desc_timer>(e).number);
         } else if (e->kind == ENTRY_MESSAGE_TYPE) {
-            const char *m = gen_name(e);
-            gen_line("for (xvl_i=0;xvl_i<XVL_K_MSG_%s;xvl_i++)", m);
-            gen_open();
-            gen_line("xvl_msg_%s[xvl_i].xvl_defNumber=0;", m);
-            gen_close();
+            gen_message_type_reset(e);
         }
     }
     gen_close();
@@ -472,22 +411,8 @@ void genc_write_driver(const driver_request &request)
         src_define("USE_XVS", "1");
         gen_line("#include \"TP.h\"");
     }
-    for (opt_name_list *file = request.interface_files; file; file = file->next) {
-        gen_line("#include \"%s\"", gen_c_string(file->name).c_str());
-        gen_empty_line();
-    }
-
-    if (gen.probe != 0) {
-        gen_line("#include \"%s\"", gen_c_string(request.probe_header_name).c_str());
-        if (!sys_fopen(request.probe_header_name, "a", &gen.probe_header) || gen.probe_header == nullptr)
-            msg_fatal_c("FICERROPN", "", request.probe_header_name);
-        genc_probe(root);
-        checked_fprintf(gen.probe_header, "%s", "\n#endif\n");
-        checked_fclose(gen.probe_header);
-        gen.probe_header = nullptr;
-        src_close();
+    if (gen_interface_includes_and_probe(request, root, gen_c_string, genc_probe))
         return;
-    }
 
     genc_context_map(request.notshared, request.files);
     gen_empty_line();

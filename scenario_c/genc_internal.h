@@ -23,6 +23,9 @@ struct genc_uses {
 };
 extern genc_uses genc_used;
 
+// What the C driver writes differently from the C++ one.
+extern const gen_dialect genc_dialect;
+
 // ---- Function heads ----
 void genc_queue_parameter(const std::string &type, const std::string &name);
 // Completes the head begun in the line buffer with the queued parameters.
@@ -52,7 +55,6 @@ void genc_send(model_entry *send);
 void genc_waittil(model_entry *waittil);
 void genc_add_id(model_entry *entry);
 void genc_clear_ids(model_entry *entry);
-void genc_interrecv(model_entry *entry);
 void genc_debug_stop();
 
 // ---- VAR checks, message functions, probe ----

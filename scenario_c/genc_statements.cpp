@@ -240,12 +240,9 @@ void container_scenario(model_entry *scenario)
 
 void local_procedure_call(model_entry *call)
 {
-    const desc_call &desc = gen_desc<desc_call>(call);
-    const model_entry *procedure = desc.procedure;
-    const uint32_t p = procedure->record_number;
-    const uint32_t q = gen_desc<desc_procedure>(procedure).end_record;
-    gen_open();
-    gen_line("XVL_T_INT xvl_ret;");
+    const gen_procedure_records records = gen_procedure_records_of(call);
+    const uint32_t p = records.begin;
+    gen_procedure_call_open();
     gen_line("xvl_bproc( " GENC_RUN ", %u);", p);
     bool any = false;
     for (model_entry *a = gen_scope(call) ? gen_scope(call)->first : nullptr; a && !any; a = a->next)
@@ -258,77 +255,19 @@ void local_procedure_call(model_entry *call)
     } else {
         gen_line("xvl_ret=xvl_P%u (xvl_ctx );", p);
     }
-    gen_line("xvl_aproc( " GENC_RUN ", %u);", q);
-    gen_line("if (xvl_ret)");
-    gen_open();
-    gen_line("if (xvl_ret==1)");
-    gen_open();
-    genc_debug_stop();
-    gen_close();
-    gen_line("else");
-    gen_open();
-    gen_return("xvl_ret");
-    gen_close();
-    gen_close();
-    gen_close();
+    gen_line("xvl_aproc( " GENC_RUN ", %u);", records.end);
+    gen_procedure_result_check();
 }
 
 void api_call(model_entry *call)
 {
     const desc_call &desc = gen_desc<desc_call>(call);
-    const model_entry *function = desc.api_function;
     const uint32_t n = desc.end_record;
     model_scope *arguments = gen_scope(call);
 
     gen_line("xvl_bcf ( " GENC_RUN ",%u );", call->record_number);
-    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
-        if (a->kind != ENTRY_CALL_ARGUMENT)
-            continue;
-        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
-        if (!arg.value || !arg.variable)
-            continue;
-        if (gen_assignment_class(arg) == 7)
-            gen_line("XVS_STRCPY(%s,%s);", arg.variable->c_str(), arg.value->c_str());
-        else
-            gen_line("%s = %s;", arg.variable->c_str(), arg.value->c_str());
-    }
-    const char *name = gen_name(call);
-    const bool has_return = desc.return_variable.has_value();
-    if (has_return) {
-        // A generated return variable is declared at its assignment.
-        gen_append_return_assignment(desc);
-        gen_append_cast(desc.variable_class);
-        gen_append("%s (", name);
-    } else {
-        gen_append("%s ( ", name);
-    }
-    gen_call_arguments(arguments);
-    gen_append(" );");
-    gen_flush_line();
-
-    for (model_entry *a = arguments ? arguments->first : nullptr; a; a = a->next) {
-        if (a->kind != ENTRY_CALL_ARGUMENT)
-            continue;
-        const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
-        const int32_t c = gen_argument_check_class(arg);
-        if (c < 0)
-            continue;
-        gen_append("xvl_%s (" GENC_RUN ",", gen_check_word(c));
-        gen_argument_check_values(arg, c, a->record_number);
-    }
-
-    if (has_return) {
-        const int32_t declared = function ? gen_desc<desc_api_function>(function).return_class : desc.return_class;
-        int32_t c;
-        if (desc.return_class == 8)
-            c = 8;
-        else if (declared != 17)
-            c = declared;
-        else
-            c = desc.return_class;
-        gen_append("xvl_%s (" GENC_RUN ",", c == 8 ? "nonil_c" : gen_check_word(c));
-        gen_return_check_values(desc, c, n - 1);
-    }
+    gen_call_input_assignments(arguments);
+    gen_api_call_and_checks(call, genc_dialect);
     gen_line("xvl_flagrt = xvl_cf (" GENC_RUN ",%u );", n);
     gen_line("if (xvl_flagrt != 0)");
     gen_open();
@@ -336,11 +275,6 @@ void api_call(model_entry *call)
     gen_close();
 }
 
-std::string channel_slot(const model_entry *channel)
-{
-    const desc_channel &desc = gen_desc<desc_channel>(channel);
-    return std::string("xvl_channel_") + gen_name(desc.comm_type) + "[" + std::to_string(desc.number) + "]";
-}
 
 void rendezvous(model_entry *entry)
 {
@@ -395,29 +329,6 @@ void intersend(model_entry *entry)
     gen_empty_line();
 }
 
-void def_message(model_entry *entry)
-{
-    const desc_def_message &desc = gen_desc<desc_def_message>(entry);
-    const model_entry *variable = desc.message_variable;
-    if (variable == nullptr || !gen_desc<desc_message_variable>(variable).used)
-        return;
-    const desc_message_variable &v = gen_desc<desc_message_variable>(variable);
-    gen_line("xvl_msg_%s[%u].xvl_defNumber = %u;", gen_name(v.message_type), v.index, desc.number);
-    genc_statements(gen_scope(entry));
-}
-
-bool has_filter(const model_entry *e)
-{
-    switch (e->kind) {
-    case ENTRY_INSTANCE_STMT_BEGIN:
-    case ENTRY_INSTANCE_STMT_END:
-    case ENTRY_INSTANCE_REF:
-    case ENTRY_CALL_ARGUMENT:
-        return false;
-    default:
-        return e->extra && !e->extra->empty();
-    }
-}
 
 // In instance mode 1 an INSTANCE block of another instance ends the scope.
 bool other_instance(const model_entry *e)
@@ -433,6 +344,8 @@ bool other_instance(const model_entry *e)
 // One entry; false when the rest of the scope is not written.
 bool write_entry(model_entry *e)
 {
+    if (gen_common_statement(e, genc_dialect))
+        return true;
     const uint32_t rec = e->record_number;
     switch (e->kind) {
     case ENTRY_SCENARIO:
@@ -456,42 +369,6 @@ bool write_entry(model_entry *e)
     }
     case ENTRY_WAITTIL:
         genc_waittil(e);
-        break;
-    case ENTRY_NATIVE_DECLARATION:
-    case ENTRY_NATIVE_STATEMENT:
-        gen_native_line(e);
-        break;
-    case ENTRY_WHILE:
-        gen_line("while ( %s )", gen_name(e));
-        gen_open();
-        genc_statements(gen_scope(e));
-        gen_close();
-        break;
-    case ENTRY_IF: {
-        gen_line("if ( %s )", gen_name(e));
-        gen_open();
-        genc_statements(gen_scope(e));
-        gen_close();
-        const desc_if &desc = gen_desc<desc_if>(e);
-        if (desc.else_scope) {
-            gen_line("else");
-            gen_open();
-            genc_statements(desc.else_scope);
-            gen_close();
-        }
-        break;
-    }
-    case ENTRY_CASE:
-        gen_line("switch ( %s )", gen_name(e));
-        gen_open();
-        genc_statements(gen_scope(e));
-        gen_close();
-        break;
-    case ENTRY_WHEN_VALUE:
-        if (strcmp(gen_name(e), "OTHERS") == 0)
-            gen_line("default :");
-        else
-            gen_line("case %s :", gen_name(e));
         break;
     case ENTRY_ERROR:
         gen_line("xvl_error ( " GENC_RUN ",%u );", rec);
@@ -527,9 +404,6 @@ bool write_entry(model_entry *e)
         break;
     case ENTRY_RENDEZVOUS:
         rendezvous(e);
-        break;
-    case ENTRY_DEF_MESSAGE:
-        def_message(e);
         break;
     case ENTRY_NO_MESSAGE:
         gen_line("xvl_nomsg ( " GENC_RUN ",%u );", rec);
@@ -583,10 +457,6 @@ bool write_entry(model_entry *e)
             gen_internal("BADPARAMS", gen.instance_mode);
         }
         break;
-    case ENTRY_INSTANCE_STMT_END:
-        if (gen.instance_mode == 2 || gen.instance_mode == 3)
-            gen_close();
-        break;
     case ENTRY_FLUSH_TRACE:
         gen_line("xvl_flush_trace (" GENC_RUN ",%u);", rec);
         gen_line("xvl_flush_circular_buffer (" GENC_RUN ", K_TRACECTX_MAX_PRIORITY);");
@@ -600,14 +470,17 @@ bool write_entry(model_entry *e)
     case ENTRY_INTERSEND:
         intersend(e);
         break;
-    case ENTRY_INTERRECV:
-        genc_interrecv(e);
-        break;
     default:
         break;
     }
     return true;
 }
+
+} // namespace
+
+namespace {
+
+std::string text_as_given(const std::string &text) { return text; }
 
 } // namespace
 
@@ -618,30 +491,10 @@ void genc_debug_stop()
 
 void genc_statements(model_scope *scope)
 {
-    bool first_argument = true;
-    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
-        if (e->kind == ENTRY_CALL_ARGUMENT) {
-            const desc_call_argument &arg = gen_desc<desc_call_argument>(e);
-            if (!first_argument)
-                gen_append(", ");
-            first_argument = false;
-            if (arg.ref_mark == '&')
-                gen_append("&");
-            const model_text &text = arg.variable ? arg.variable : arg.value;
-            gen_append("%s", text ? text->c_str() : "");
-            continue;
-        }
-        const bool filtered = has_filter(e);
-        if (filtered) {
-            gen_filter_condition(e->extra->c_str(), "xvl_filter");
-            gen_open();
-        }
-        const bool go_on = write_entry(e);
-        if (filtered)
-            gen_close();
-        if (!go_on)
-            break;
-    }
+    // The text of an argument whose address is taken stands as it is.
+    gen_scope_entries(scope, text_as_given, [](model_entry *e) {
+        return gen_under_filter(e, "xvl_filter", [&] { return write_entry(e); });
+    });
 }
 
 void genc_block(model_entry *scenario)
@@ -703,10 +556,7 @@ void genc_call(model_entry *call)
 
 void genc_clear_ids(model_entry *entry)
 {
-    const model_entry *channel = gen_desc<desc_channel_ref>(entry).channel;
-    if (channel == nullptr)
-        return;
-    gen_line("%s.xvl_numberofId=0;", channel_slot(channel).c_str());
+    gen_clear_ids(entry);
 }
 
 void genc_add_id(model_entry *entry)
@@ -714,7 +564,7 @@ void genc_add_id(model_entry *entry)
     const desc_channel_ref &desc = gen_desc<desc_channel_ref>(entry);
     if (desc.channel == nullptr)
         return;
-    const std::string s = channel_slot(desc.channel);
+    const std::string s = gen_channel_slot(desc.channel);
     const char *id = gen_name(entry);
     gen_line("if (%s.xvl_numberofId<XVL_K_ID_SIZE)", s.c_str());
     gen_open();
@@ -734,61 +584,3 @@ void genc_add_id(model_entry *entry)
     gen_close();
 }
 
-void genc_interrecv(model_entry *entry)
-{
-    const desc_interrecv &desc = gen_desc<desc_interrecv>(entry);
-    const char *v = desc.first ? desc.first->c_str() : "";
-    const char *z = desc.second ? desc.second->c_str() : "";
-    const uint32_t r = entry->record_number;
-    auto trace = [&]() {
-        src_line("#if XVS_DYNFLW");
-        gen_line("xvl_interrecv_tsf ( " GENC_RUN ", %d, %u, xvl_loc_info, xvl_loc_tstemit);", desc.event,
-                 entry->file_number);
-        src_line("#endif /* XVS_DYNFLW */");
-        gen_empty_line();
-    };
-    gen_open();
-    gen_line("char *xvl_loc_tstemit = NULL;");
-    gen_line("char *xvl_loc_info = NULL;");
-    if (desc.single) {
-        gen_line("char xvl_local_interrecv_msg[XVS_TAGTBUF_SIZE];");
-        gen_empty_line();
-        gen_line("xvl_irecv (" GENC_RUN ", %u);", r);
-        gen_line("if (priv_interrecv (&(xvl_tagtsocket), xvl_tagttimeout, xvl_local_interrecv_msg, "
-                 "XVS_TAGTBUF_SIZE, &xvl_loc_tstemit, &xvl_loc_info))");
-        gen_open();
-        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 2, NULL, NULL);", r);
-        genc_debug_stop();
-        gen_close();
-        gen_line("else");
-        gen_open();
-        gen_line("*(%s) = atoi (xvl_loc_info);", v);
-        trace();
-        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 0, xvl_loc_tstemit, xvl_loc_info);", r);
-    } else {
-        gen_empty_line();
-        gen_line("xvl_irecv (" GENC_RUN ", %u);", r);
-        gen_line("if (priv_interrecv (&(xvl_tagtsocket), xvl_tagttimeout, %s, %s, &xvl_loc_tstemit, "
-                 "&xvl_loc_info))",
-                 v, z);
-        gen_open();
-        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 2, NULL, NULL);", r);
-        genc_debug_stop();
-        gen_close();
-        gen_line("else");
-        gen_open();
-        gen_line("if (%s[0]=='\\0')", v);
-        gen_open();
-        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 1, NULL, NULL);", r);
-        genc_debug_stop();
-        gen_close();
-        gen_line("else");
-        gen_open();
-        trace();
-        gen_line("xvl_end_irecv (" GENC_RUN ", %u, 0, xvl_loc_tstemit, xvl_loc_info);", r);
-        gen_close();
-    }
-    gen_close();
-    gen_close();
-    gen_empty_line();
-}

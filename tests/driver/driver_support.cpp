@@ -101,15 +101,16 @@ int compile_driver(const temp_dir &dir, const driver_case &c, const std::string 
 
 } // namespace
 
-driver_result build_and_run(const temp_dir &dir, const driver_case &c)
+bool compile_script(const temp_dir &dir, const script_case &c, const std::string &program,
+                    const std::string &source_name, const std::vector<std::string> &fixed_options,
+                    const std::string &extension, driver_run_result &out)
 {
-    driver_result out;
     dir.write("s.pts", c.script);
     dir.write("sut.h", c.header);
     if (!c.source.empty())
-        dir.write("sut.cpp", c.source);
+        dir.write(source_name, c.source);
     program_run compile;
-    compile.program = "velkan_cpp";
+    compile.program = program;
     compile.args = {"s.pts"};
     if (c.interfaces.empty())
         compile.args.push_back("sut.h");
@@ -117,29 +118,34 @@ driver_result build_and_run(const temp_dir &dir, const driver_case &c)
         compile.args.insert(compile.args.end(), c.interfaces.begin(), c.interfaces.end());
     compile.args.push_back(c.root);
     compile.args.push_back("-NOLOG");
+    compile.args.insert(compile.args.end(), fixed_options.begin(), fixed_options.end());
     compile.args.insert(compile.args.end(), c.options.begin(), c.options.end());
     compile.env = {{"LANG", "C"}, {"LC_ALL", "C"}, {"LC_MESSAGES", "\x01unset"}};
     compile.cwd = dir.path();
     out.compile_status = run_program(compile).status;
     out.listing = read_file(dir.file("s.lis"));
     if (out.compile_status != 0 && out.compile_status != 3)
-        return out;
-    const bool has_extension = c.root.find('.', c.root.rfind('/') == std::string::npos ? 0 : c.root.rfind('/')) !=
-                               std::string::npos;
-    out.driver_path = dir.file(has_extension ? c.root : c.root + ".cc");
+        return false;
+    const size_t slash = c.root.rfind('/');
+    const bool has_extension = c.root.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos;
+    out.driver_path = dir.file(has_extension ? c.root : c.root + extension);
     out.driver = read_file(out.driver_path);
-    out.gxx_status = compile_driver(dir, c, out.driver_path, c.defines, out.gxx_errors);
-    if (out.gxx_status != 0 || !c.link || !c.run)
-        return out;
+    return true;
+}
+
+void run_driver(const temp_dir &dir, const std::string &root, const std::vector<std::string> &args,
+                driver_run_result &out)
+{
     program_run run;
     run.program = dir.file("driver");
     run.cwd = dir.path();
+    run.args = args;
     run.env = driver_run_environment();
     const program_result ran = run_program(run);
     out.run_status = ran.status;
     out.run_errors = ran.err;
     expect_no_sanitizer_report(ran.err);
-    std::string stem = c.root;
+    std::string stem = root;
     const size_t slash = stem.rfind('/');
     const size_t dot = stem.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
@@ -147,6 +153,16 @@ driver_result build_and_run(const temp_dir &dir, const driver_case &c)
     out.report_path = dir.file(stem + ".rio");
     if (file_exists(out.report_path))
         out.report = read_file(out.report_path);
+}
+
+driver_result build_and_run(const temp_dir &dir, const driver_case &c)
+{
+    driver_result out;
+    if (!compile_script(dir, c, "velkan_cpp", "sut.cpp", {}, ".cc", out))
+        return out;
+    out.gxx_status = compile_driver(dir, c, out.driver_path, c.defines, out.gxx_errors);
+    if (out.gxx_status == 0 && c.link && c.run)
+        run_driver(dir, c.root, {}, out);
     return out;
 }
 

@@ -9,32 +9,54 @@
 #include <string>
 #include <vector>
 
-struct driver_case {
+// What the C++ and the C driver tests give the script compiler: the files of
+// the run's folder and its command line.
+struct script_case {
     std::string script;                    // s.pts
     std::string header;                    // sut.h, the interface file
-    std::string source;                    // sut.cpp, compiled with the driver; none when empty
-    std::vector<std::string> options;      // velkan_cpp options after "s.pts sut.h out -NOLOG"
+    std::string source;                    // the system under test compiled with the driver; none when empty
+    std::vector<std::string> options;      // options after "s.pts sut.h out -NOLOG"
     std::vector<std::string> interfaces;   // interface files in place of sut.h (when not empty)
     std::string root = "out";              // the root name
     std::vector<std::string> defines;      // -D options of the driver's compilation
-    std::vector<std::string> flags;        // further options of the driver's compilation
     bool link = true;                      // false: compile only (-c)
     bool run = true;                       // run the linked driver
+};
+
+struct driver_case : script_case {
+    std::vector<std::string> flags;        // further options of the driver's compilation
     bool precompiled = false;              // TP.h from a header precompiled once per process
 };
 
-struct driver_result {
-    int compile_status = -1;   // velkan_cpp
+// What the script compiler and the driver's run left.
+struct driver_run_result {
+    int compile_status = -1;   // the script compiler
     std::string listing;
     std::string driver;        // the driver's text
     std::string driver_path;
-    int gxx_status = -1;
-    std::string gxx_errors;
     int run_status = -1;
     std::string run_errors;    // the driver's standard error
     std::string report;        // the report, as written
     std::string report_path;
 };
+
+struct driver_result : driver_run_result {
+    int gxx_status = -1;
+    std::string gxx_errors;
+};
+
+// Writes s.pts, sut.h and the source (as `source_name`) into `dir` and runs
+// `program` on them with the root name, -NOLOG, `fixed_options` and the
+// case's options; reads the listing, and the driver (the root name, or the
+// root name with `extension` when it has none) when the status is 0 or 3.
+// False when the compiler ended with another status.
+bool compile_script(const temp_dir &dir, const script_case &c, const std::string &program,
+                    const std::string &source_name, const std::vector<std::string> &fixed_options,
+                    const std::string &extension, driver_run_result &out);
+// Runs the linked driver in `dir` with its arguments and reads the report
+// (the root name's stem with ".rio") when there is one.
+void run_driver(const temp_dir &dir, const std::string &root, const std::vector<std::string> &args,
+                driver_run_result &out);
 
 // Runs velkan_cpp, g++ and the driver in `dir` (stops at the first step that
 // fails).

@@ -69,53 +69,16 @@ int compile_driver(const temp_dir &dir, const c_driver_case &c, const std::strin
 c_driver_result build_and_run_c(const temp_dir &dir, const c_driver_case &c)
 {
     c_driver_result out;
-    dir.write("s.pts", c.script);
-    dir.write("sut.h", c.header);
-    if (!c.source.empty())
-        dir.write("sut.c", c.source);
-    program_run compile;
-    compile.program = "velkan";
-    compile.args = {"s.pts"};
-    if (c.interfaces.empty())
-        compile.args.push_back("sut.h");
-    else
-        compile.args.insert(compile.args.end(), c.interfaces.begin(), c.interfaces.end());
-    compile.args.push_back(c.root);
-    compile.args.push_back("-NOLOG");
     // What the preprocessor needs to stand in for the compiler of the
     // system headers (stdint.h, string.h) that interface files include.
-    compile.args.push_back("-INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include");
-    compile.args.push_back("-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8");
-    compile.args.insert(compile.args.end(), c.options.begin(), c.options.end());
-    compile.env = {{"LANG", "C"}, {"LC_ALL", "C"}, {"LC_MESSAGES", "\x01unset"}};
-    compile.cwd = dir.path();
-    out.compile_status = run_program(compile).status;
-    out.listing = read_file(dir.file("s.lis"));
-    if (out.compile_status != 0 && out.compile_status != 3)
+    const std::vector<std::string> system_options = {
+        "-INCL=/usr/include/x86_64-linux-gnu,/usr/include,/usr/lib/gcc/x86_64-linux-gnu/12/include",
+        "-DEFINE=__x86_64__=1,__linux__=1,__CHAR_BIT__=8"};
+    if (!compile_script(dir, c, "velkan", "sut.c", system_options, ".c", out))
         return out;
-    const size_t slash = c.root.rfind('/');
-    const bool has_extension = c.root.find('.', slash == std::string::npos ? 0 : slash) != std::string::npos;
-    out.driver_path = dir.file(has_extension ? c.root : c.root + ".c");
-    out.driver = read_file(out.driver_path);
     out.gcc_status = compile_driver(dir, c, out.driver_path, c.defines, out.gcc_errors);
-    if (out.gcc_status != 0 || !c.link || !c.run)
-        return out;
-    program_run run;
-    run.program = dir.file("driver");
-    run.cwd = dir.path();
-    run.args = c.run_args;
-    run.env = driver_run_environment();
-    const program_result ran = run_program(run);
-    out.run_status = ran.status;
-    out.run_errors = ran.err;
-    expect_no_sanitizer_report(ran.err);
-    std::string stem = c.root;
-    const size_t dot = stem.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        stem = stem.substr(0, dot);
-    out.report_path = dir.file(stem + ".rio");
-    if (file_exists(out.report_path))
-        out.report = read_file(out.report_path);
+    if (out.gcc_status == 0 && c.link && c.run)
+        run_driver(dir, c.root, c.run_args, out);
     return out;
 }
 

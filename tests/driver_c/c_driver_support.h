@@ -9,32 +9,15 @@
 #include <string>
 #include <vector>
 
-struct c_driver_case {
-    std::string script;                    // s.pts
-    std::string header;                    // sut.h, the interface file
-    std::string source;                    // sut.c, compiled with the driver; none when empty
-    std::vector<std::string> options;      // options after "s.pts sut.h out -NOLOG"
-    std::vector<std::string> interfaces;   // interface files in place of sut.h (when not empty)
-    std::string root = "out";
-    std::vector<std::string> defines;      // -D options of the driver's compilation
-    bool link = true;                      // false: compile only (-c)
-    bool run = true;
+struct c_driver_case : script_case {
     bool sanitize = false;                 // -fsanitize=address,undefined for the driver and run time
     std::vector<std::string> run_args;     // the driver's own arguments
     std::vector<std::string> extra_sources; // further files of the directory linked in (stub files)
 };
 
-struct c_driver_result {
-    int compile_status = -1;
-    std::string listing;
-    std::string driver;
-    std::string driver_path;
+struct c_driver_result : driver_run_result {
     int gcc_status = -1;
     std::string gcc_errors;
-    int run_status = -1;
-    std::string run_errors;
-    std::string report;
-    std::string report_path;
 };
 
 c_driver_result build_and_run_c(const temp_dir &dir, const c_driver_case &c);
