@@ -18,6 +18,24 @@ struct text_pool {
 text_pool pool;
 constexpr size_t POOL_BLOCK = 65536;
 
+// Nodes: no node is freed before the run ends, so that they are taken one
+// after the other from blocks that live for the run, as the texts are.
+struct node_pool {
+    std::vector<script_node *> blocks;
+    size_t used = 0;
+};
+node_pool nodes;
+constexpr size_t NODE_BLOCK = 1024;
+
+script_node *pooled_node()
+{
+    if (nodes.blocks.empty() || nodes.used == NODE_BLOCK) {
+        nodes.blocks.push_back(static_cast<script_node *>(mem_malloc(sizeof(script_node) * NODE_BLOCK)));
+        nodes.used = 0;
+    }
+    return nodes.blocks.back() + nodes.used++;
+}
+
 char *copy_text(const char *text, size_t n)
 {
     char *copy = static_cast<char *>(mem_malloc(n + 1));
@@ -48,7 +66,7 @@ const char *scr_pool_text(const char *text, size_t n)
 script_node *scr_new_node(uint32_t kind, script_node *child1, script_node *child2,
                           script_node *child3, const char *text)
 {
-    auto *node = static_cast<script_node *>(mem_malloc(sizeof(script_node)));
+    script_node *node = pooled_node();
     node->kind = kind;
     node->child1 = child1;
     node->child2 = child2;
