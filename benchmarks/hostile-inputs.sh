@@ -223,7 +223,13 @@ if have clang-19; then
     for kind in elseif nestedif; do for n in 5000 10000 20000; do checker_versus $kind $n; done; done
     for kind in casts conditionals; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
     # labels (and labels each with a goto) that share one line; a chain of
-    # typedefs one to a line, as C and as C++
+    # typedefs one to a line, as C and as C++. With a goto after each label
+    # every label starts code that cannot be reached: quorlint has Clang
+    # look for it (-Wunreachable-code, which the peer's run does not ask
+    # for), and Clang's search clears a mark for every block of the
+    # function at each such start, a cost that grows with the square of the
+    # labels (the clearing alone: 15 % of quorlint's instructions at 40,000
+    # labels, 8 % at 20,000)
     for kind in labels gotos; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
     for n in 5000 10000 20000; do checker_versus typedefs $n; checker_versus typedefs $n -CPP; done
 fi
