@@ -3,13 +3,13 @@
 #include "decl_model.h"
 #include "model_internal.h"
 
+#include "address_set.h"
 #include "sysio.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <sys/mman.h>
 
@@ -101,11 +101,11 @@ uint64_t round16(uint64_t size)
 
 // Records released while their arena lives. Kept beside the records, so
 // that a type made outside the constructors is never read out of bounds.
-std::unordered_set<const void *> &released_records()
+address_set &released_records()
 {
     // Never destroyed: the process exit takes its room back at once, and
     // the set stays usable by anything that runs at exit.
-    static auto *records = new std::unordered_set<const void *>;
+    static auto *records = new address_set;
     return *records;
 }
 
@@ -206,7 +206,7 @@ void *model_alloc_tagged(uint64_t size, uint32_t tag)
 
 bool model_released(const void *record)
 {
-    return record && released_records().count(record) != 0;
+    return released_records().contains(record);
 }
 
 void model_mark_released(const void *record)

@@ -12,6 +12,20 @@ symbol_table *current_symbol_table = nullptr;
 type_node *last_called_function = nullptr;
 exp_analysis *exp_current = nullptr;
 
+// A text that is one decimal literal without a suffix, of at most 18
+// digits: the usual value of a script argument. The grammar gives such a
+// text the node the scanner makes of the literal, unchanged; it is made here
+// the same way, without a scanner and a parse.
+static bool plain_decimal_literal(const char *text)
+{
+    if (text[0] < '1' || text[0] > '9')
+        return false;
+    for (size_t n = 1; text[n]; ++n)
+        if (text[n] < '0' || text[n] > '9' || n >= 18)
+            return false;
+    return true;
+}
+
 expr_node *CPP_exp_analyse(const char *text, const char *scope, const char *file, int32_t line,
                            analyser_callback callback)
 {
@@ -27,9 +41,14 @@ expr_node *CPP_exp_analyse(const char *text, const char *scope, const char *file
         analysis.qualifier = class_qualifier{1, CPP_find_scope_type(analysis.scope_name, current_symbol_table)};
     exp_analysis *outer = exp_current;
     exp_current = &analysis;
-    analysis.scanner = exp_scanner_create(&analysis, text);
-    const int abandoned = CPP_exp_parse(&analysis);
-    exp_scanner_destroy(analysis.scanner);
+    int abandoned = 0;
+    if (plain_decimal_literal(text)) {
+        analysis.result = CPP_exp_int_literal(text, 10);
+    } else {
+        analysis.scanner = exp_scanner_create(&analysis, text);
+        abandoned = CPP_exp_parse(&analysis);
+        exp_scanner_destroy(analysis.scanner);
+    }
     if (abandoned)
         // An abandoned parse yields the omitted value, whatever the start
         // rule stored on the way.

@@ -31,7 +31,19 @@ static int32_t digit_value(char c)
 // that is no digit of it.
 static const char *accumulate(pint &value, const char *p, int32_t radix)
 {
+    // the usual literal fits 64 bits: its digits are gathered there, and
+    // only a longer one goes on in the multi-precision form
+    uint64_t small = 0;
+    const uint64_t limit = (UINT64_MAX - 15) / uint64_t(radix);
+    for (; *p && small <= limit; ++p) {
+        const int32_t d = digit_value(*p);
+        if (d < 0 || d >= radix)
+            break;
+        small = small * uint64_t(radix) + uint64_t(d);
+    }
     value = pint_zero;
+    for (int i = 0; i < 8; ++i)
+        value.bytes[1 + i] = uint8_t(small >> (8 * i));
     pint digit;
     pint base;
     pint_from_int(base, radix);

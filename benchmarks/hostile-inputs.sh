@@ -174,19 +174,33 @@ elif kind == 'typedefs':
     w('peer.c', 'typedef int T0;\n' + ''.join('typedef T%d T%d;\n' % (i, i + 1) for i in range(n)) + 'T%d tv;\n' % n)
 PY
 }
-compilers_versus() {   # KIND N PEER_FLAG
+# One run of each moves by a fifth from one run to the next on a shared
+# machine: where the medians of CHECKER_ROUNDS interleaved rounds (5 by
+# default) are asked for, they and their ratio follow each pair.
+checker_rounds=${CHECKER_ROUNDS:-5}
+cc -O2 -o "$work/timer" "$here/benchmarks/interleave_timer.c" 2>/dev/null || rm -f "$work/timer"
+compilers_versus() {   # KIND N PEER_FLAG [medians]
     local d="$work/s_$1_$2"
     gen "$1" "$2" "$d"
     for program in velkan_cpp velkan; do
         (cd "$d" && versus "$program, $1 $2" "gcc $3, same size" -- "$stage/bin/$program" s.pts s.h out -NOLOG \
             -- gcc "$3" -x c peer.c -o /dev/null)
+        if [ "${4:-}" = medians ] && [ -x "$work/timer" ] &&
+            (cd "$d" && "$work/timer" "$checker_rounds" program -- "$stage/bin/$program" s.pts s.h out -NOLOG \
+                -- gcc -- "$(command -v gcc)" "$3" -x c peer.c -o /dev/null) >"$work/medians"; then
+            # columns: name, then the medians of wall time, processor time and task clock (ms)
+            awk -v rounds="$checker_rounds" '$1 == "program" { p = $3 } $1 == "gcc" { g = $3 }
+                END { printf "  medians of %d rounds %21.0f ms cpu %7.0f ms gcc %7.2f x cpu\n", rounds, p, g, p / g }' \
+                "$work/medians"
+        fi
     done
     rm -rf "$d"
 }
 for n in 1000 2000 4000; do compilers_versus scenarios $n -fsyntax-only; done
 for n in 200 400 800; do compilers_versus arguments $n -fsyntax-only; done
-# long argument lists and long enumerations: linear, as gcc is
-for n in 12500 25000 50000; do compilers_versus arguments $n -fsyntax-only; done
+# long argument lists and long enumerations: linear, as gcc is (the long
+# argument lists with the medians: their rows are held to twice gcc's time)
+for n in 12500 25000 50000; do compilers_versus arguments $n -fsyntax-only medians; done
 for n in 256000 512000 1024000; do compilers_versus enumerators $n -fsyntax-only; done
 for n in 16000 32000 64000; do compilers_versus externs $n -fsyntax-only; done
 for n in 250000 500000 1000000; do compilers_versus defines $n -E; done
@@ -240,11 +254,6 @@ if [ -x "$ut" ]; then
     for n in 10000 40000 160000; do ut_versus initin $n; done
     for n in 2500 10000 40000; do ut_versus rangelist $n; done
 fi
-# One run of each moves by a fifth from one run to the next on a shared
-# machine: the medians of CHECKER_ROUNDS interleaved rounds (5 by default)
-# and their ratio follow each pair.
-checker_rounds=${CHECKER_ROUNDS:-5}
-cc -O2 -o "$work/timer" "$here/benchmarks/interleave_timer.c" 2>/dev/null || rm -f "$work/timer"
 checker_versus() {   # KIND N [-CPP]: with -CPP, quorlint -CPP beside clang-19 -x c++
     local d="$work/q/src/$1_$2" cpp=${3:-} language="-std=gnu17"
     [ -n "$cpp" ] && language="-x c++"
@@ -264,7 +273,13 @@ if have clang-19; then
     for kind in elseif nestedif; do for n in 5000 10000 20000; do checker_versus $kind $n; done; done
     for kind in casts conditionals; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
     # labels (and labels each with a goto) that share one line; a chain of
-    # typedefs one to a line, as C and as C++
+    # typedefs one to a line, as C and as C++. With a goto after each label
+    # every label starts code that cannot be reached: quorlint has Clang
+    # look for it (-Wunreachable-code, which the peer's run does not ask
+    # for), and Clang's search clears a mark for every block of the
+    # function at each such start, a cost that grows with the square of the
+    # labels (the clearing alone: 15 % of quorlint's instructions at 40,000
+    # labels, 8 % at 20,000)
     for kind in labels gotos; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
     for n in 5000 10000 20000; do checker_versus typedefs $n; checker_versus typedefs $n -CPP; done
 fi

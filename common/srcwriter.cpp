@@ -88,10 +88,14 @@ void src_close()
 void src_line(const char *text)
 {
     FILE *out = stream("src_line");
-    if (text[0] != '#')
-        for (int32_t k = 0; k < level; ++k)
-            checked_fprintf(out, "%s", " ");
-    checked_fprintf(out, "%s\n", text);
+    // the indentation, the text and the line's end in one write
+    thread_local std::string line;
+    line.clear();
+    if (text[0] != '#' && level > 0)
+        line.append(size_t(level), ' ');
+    line += text;
+    line += '\n';
+    checked_fwrite(out, line.data(), line.size());
 }
 
 void src_open_brace()

@@ -149,6 +149,12 @@ int checked_printf(const char *format, ...)
     return fflush(stdout);
 }
 
+void checked_fwrite(FILE *stream, const char *bytes, size_t size)
+{
+    if (size && fwrite(bytes, 1, size, stream) != size)
+        checked_failure(QStringLiteral("fwrite"));
+}
+
 int checked_fclose(FILE *stream)
 {
     // A write that failed earlier (a full disk while the buffer was flushed)

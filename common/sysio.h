@@ -28,6 +28,8 @@ int checked_sprintf(char *buffer, const char *format, ...) __attribute__((format
 // Bounded form: output longer than the buffer is cut (always terminated).
 int checked_snprintf(char *buffer, size_t size, const char *format, ...) __attribute__((format(printf, 3, 4)));
 int checked_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Writes size bytes; a failed write ends the run as a failed fprintf does.
+void checked_fwrite(FILE *stream, const char *bytes, size_t size);
 int checked_fclose(FILE *stream);
 constexpr int CHECKED_FGETS_SIZE = 20000;
 // Reads one line into a buffer of at least CHECKED_FGETS_SIZE bytes: 0 when a

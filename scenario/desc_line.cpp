@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -106,16 +108,44 @@ void desc_line_writer::grow(size_t added)
         overflow();
 }
 
+namespace {
+
+bool plain_ascii(const char *text, size_t &length)
+{
+    const char *p = text;
+    while (*p && static_cast<unsigned char>(*p) < 0x80)
+        ++p;
+    length = size_t(p - text);
+    return *p == '\0';
+}
+
+} // namespace
+
 void desc_line_writer::append(const char *text)
 {
     if (!text)
         return;
-    const std::string converted = utf8_ ? desc_to_utf8(text) : std::string(text);
+    size_t length = 0;
+    if (!utf8_ || plain_ascii(text, length)) {
+        // the text as it is, without a copy
+        if (!utf8_)
+            length = std::strlen(text);
+        grow(length);
+        line_.append(text, length);
+        return;
+    }
+    const std::string converted = desc_to_utf8(text);
     grow(converted.size());
     line_ += converted;
 }
 
-void desc_line_writer::append_number(int64_t value) { append(std::to_string(value)); }
+void desc_line_writer::append_number(int64_t value)
+{
+    char digits[24];
+    const size_t length = size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    grow(length);
+    line_.append(digits, length);
+}
 
 void desc_line_writer::append_char(char c)
 {
@@ -123,25 +153,28 @@ void desc_line_writer::append_char(char c)
     line_ += c;
 }
 
-void desc_line_writer::put_quoted(const std::string &text)
+void desc_line_writer::put_quoted(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
+    // the quoted form's size first, so that a line past the limit is
+    // refused before any of it is added
+    size_t size = text.size() + 2;
+    for (const char c : text)
+        if (c == '"' || (c == '\\' && quoting_ == DESC_QUOTE_BACKSLASH))
+            ++size;
+    grow(size);
+    line_ += '"';
     for (const char c : text) {
         if (c == '\n' || c == '\r') {
-            out += ' ';
+            line_ += ' ';
             continue;
         }
         if (c == '"')
-            out += quoting_ == DESC_QUOTE_DOUBLE ? '"' : '\\';
+            line_ += quoting_ == DESC_QUOTE_DOUBLE ? '"' : '\\';
         else if (c == '\\' && quoting_ == DESC_QUOTE_BACKSLASH)
-            out += '\\';
-        out += c;
+            line_ += '\\';
+        line_ += c;
     }
-    out += '"';
-    grow(out.size());
-    line_ += out;
+    line_ += '"';
 }
 
 void desc_line_writer::append_quoted(const char *text)
@@ -150,18 +183,29 @@ void desc_line_writer::append_quoted(const char *text)
         append_char('?');
         return;
     }
-    put_quoted(utf8_ ? desc_to_utf8(text) : std::string(text));
+    size_t length = 0;
+    if (!utf8_ || plain_ascii(text, length))
+        put_quoted(std::string_view(text));
+    else
+        put_quoted(desc_to_utf8(text));
 }
 
 void desc_line_writer::append_quoted_utf8(const std::string &text) { put_quoted(text); }
 
-void desc_line_writer::append_quoted_number(int64_t value) { put_quoted(std::to_string(value)); }
+void desc_line_writer::append_quoted_number(int64_t value)
+{
+    char digits[24];
+    put_quoted(std::string_view(digits, size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)));
+}
 
 void desc_line_writer::flush_line()
 {
     if (!stream_)
         return;
-    checked_fprintf(stream_, "%s\n", line_.c_str());
+    // the line up to a zero byte, as a "%s" conversion writes it
+    line_.resize(std::strlen(line_.c_str()));
+    line_ += '\n';
+    checked_fwrite(stream_, line_.data(), line_.size());
     line_.clear();
 }
 

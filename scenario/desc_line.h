@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 struct model_entry;
 
@@ -61,7 +62,7 @@ public:
 
 private:
     void grow(size_t added);
-    void put_quoted(const std::string &text);
+    void put_quoted(std::string_view text);
     [[noreturn]] void overflow();
 
     desc_quoting quoting_;

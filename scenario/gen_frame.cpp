@@ -10,6 +10,8 @@
 #include "sysio.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstddef>
 #include <cstdarg>
 #include <cstring>
 #include <set>
@@ -21,8 +23,99 @@ namespace {
 std::string line_buffer;
 model_scope *root_scope = nullptr;
 
+// Appends a format's text to the line as vsnprintf would write it. The
+// driver's formats hold only plain conversions (%s, %c, %d, %u and their
+// long forms, %%): they are written here without the C library's format
+// machinery, which costs most of the driver's writing on long calls. A
+// format with anything else (a flag, a width, a precision, another
+// conversion) goes to vsnprintf whole.
+bool append_plain(const char *format, va_list args, std::string &out)
+{
+    const size_t start = out.size();
+    const char *p = format;
+    for (;;) {
+        const char *percent = std::strchr(p, '%');
+        if (!percent) {
+            out.append(p);
+            return true;
+        }
+        out.append(p, size_t(percent - p));
+        p = percent + 1;
+        int longs = 0;
+        bool size_word = false;
+        if (*p == 'z') {
+            size_word = true;
+            ++p;
+        } else {
+            while (*p == 'l' && longs < 2) {
+                ++longs;
+                ++p;
+            }
+        }
+        char digits[24];
+        const char conversion = *p++;
+        switch (conversion) {
+        case '%':
+            if (longs || size_word)
+                break;
+            out += '%';
+            continue;
+        case 's': {
+            if (longs || size_word)
+                break;
+            const char *text = va_arg(args, const char *);
+            out.append(text ? text : "(null)");
+            continue;
+        }
+        case 'c':
+            if (longs || size_word)
+                break;
+            out += char(va_arg(args, int));
+            continue;
+        case 'd': {
+            long long value;
+            if (size_word)
+                value = (long long)va_arg(args, ptrdiff_t);
+            else if (longs == 2)
+                value = va_arg(args, long long);
+            else if (longs == 1)
+                value = va_arg(args, long);
+            else
+                value = va_arg(args, int);
+            out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+            continue;
+        }
+        case 'u': {
+            unsigned long long value;
+            if (size_word)
+                value = va_arg(args, size_t);
+            else if (longs == 2)
+                value = va_arg(args, unsigned long long);
+            else if (longs == 1)
+                value = va_arg(args, unsigned long);
+            else
+                value = va_arg(args, unsigned);
+            out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+            continue;
+        }
+        default:
+            break;
+        }
+        out.resize(start);
+        return false;
+    }
+}
+
 void append_v(const char *format, va_list args)
 {
+    {
+        va_list copy;
+        va_copy(copy, args);
+        const bool done = append_plain(format, copy, line_buffer);
+        va_end(copy);
+        if (done)
+            return;
+    }
     va_list copy;
     va_copy(copy, args);
     char small[512];

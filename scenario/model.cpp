@@ -2,6 +2,7 @@
 // scopes, entries and descriptors.
 #include "model.h"
 
+#include "address_set.h"
 #include "messages.h"
 #include "script.h"
 
@@ -9,7 +10,6 @@
 
 #include <cstdlib>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // Lookups by kind and name, kept per scope once a lookup has been asked of
@@ -265,28 +265,40 @@ void emplace_fields(desc_fields &fields, uint32_t code)
     }
 }
 
+// The scope fields of a descriptor: its own scope and at most one more.
+struct scope_slots {
+    model_scope **held[2] = {nullptr, nullptr};
+    size_t count = 0;
+    model_scope ***begin() { return held; }
+    model_scope ***end() { return held + count; }
+};
+
 // The fields of a descriptor that hold scopes it owns, the primary scope
 // first. A code without fields has no release rule: DSCCODUNK.
-std::vector<model_scope **> owned_scope_slots(model_descriptor *d)
+scope_slots owned_scope_slots(model_descriptor *d)
 {
     if (std::holds_alternative<std::monostate>(d->fields))
         descriptor_code_error(d->code, d->entry);
-    std::vector<model_scope **> held{&d->scope};
+    scope_slots found;
+    found.held[found.count++] = &d->scope;
+    model_scope **other = nullptr;
     if (auto *f = std::get_if<desc_scenario>(&d->fields))
-        held.push_back(&f->family);
+        other = &f->family;
     else if (auto *f = std::get_if<desc_procedure>(&d->fields))
-        held.push_back(&f->parameters);
+        other = &f->parameters;
     else if (auto *f = std::get_if<desc_waittil>(&d->fields))
-        held.push_back(&f->receptions);
+        other = &f->receptions;
     else if (auto *f = std::get_if<desc_if>(&d->fields))
-        held.push_back(&f->else_scope);
+        other = &f->else_scope;
     else if (auto *f = std::get_if<desc_when_branch>(&d->fields))
-        held.push_back(&f->statements);
+        other = &f->statements;
     else if (auto *f = std::get_if<desc_expectation>(&d->fields))
-        held.push_back(&f->tree);
+        other = &f->tree;
     else if (auto *f = std::get_if<desc_message_type>(&d->fields))
-        held.push_back(&f->check_tree);
-    return held;
+        other = &f->check_tree;
+    if (other)
+        found.held[found.count++] = other;
+    return found;
 }
 
 // ---- Release ----
@@ -298,16 +310,16 @@ struct release_set {
     std::vector<model_scope *> scopes;
     std::vector<model_entry *> entries;
     std::vector<model_descriptor *> descriptors;
-    std::unordered_set<const void *> seen;
+    address_set seen;
     std::vector<model_scope *> pending;
 
     void add_entry(model_entry *e)
     {
-        if (!seen.insert(e).second)
+        if (!seen.insert(e))
             return;
         entries.push_back(e);
         model_descriptor *d = e->descriptor;
-        if (!d || e->shares_descriptor || !seen.insert(d).second)
+        if (!d || e->shares_descriptor || !seen.insert(d))
             return;
         descriptors.push_back(d);
         for (model_scope **slot : owned_scope_slots(d))
@@ -322,7 +334,7 @@ struct release_set {
         while (!pending.empty()) {
             model_scope *s = pending.back();
             pending.pop_back();
-            if (!seen.insert(s).second)
+            if (!seen.insert(s))
                 continue;
             scopes.push_back(s);
             for (model_entry *e = s->first; e; e = e->next)
@@ -330,7 +342,7 @@ struct release_set {
         }
     }
 
-    bool holds(const void *record) const { return seen.count(record) != 0; }
+    bool holds(const void *record) const { return seen.contains(record); }
 
     void destroy()
     {

@@ -4,8 +4,11 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -17,6 +20,42 @@ struct text_pool {
 };
 text_pool pool;
 constexpr size_t POOL_BLOCK = 65536;
+
+// Nodes: no node is freed before the run ends, so that they are taken one
+// after the other from blocks that live for the run, as the texts are.
+// Past the first blocks a block is 2 MiB, aligned, with a hint for huge
+// pages: a long script's tree then costs a page fault per block rather than
+// one for every 4 KiB first touched.
+struct node_pool {
+    std::vector<script_node *> blocks;
+    size_t used = 0;
+    size_t capacity = 0;
+};
+node_pool nodes;
+constexpr size_t NODE_BLOCK = 1024;
+constexpr size_t LARGE_BLOCK_AFTER = 4;
+constexpr size_t LARGE_NODE_BYTES = size_t(2) << 20;
+
+script_node *pooled_node()
+{
+    if (nodes.used == nodes.capacity) {
+        void *block = nullptr;
+        size_t capacity = NODE_BLOCK;
+        if (nodes.blocks.size() >= LARGE_BLOCK_AFTER) {
+            block = std::aligned_alloc(LARGE_NODE_BYTES, LARGE_NODE_BYTES);
+            if (block) {
+                madvise(block, LARGE_NODE_BYTES, MADV_HUGEPAGE); // a hint; refused, small pages serve
+                capacity = LARGE_NODE_BYTES / sizeof(script_node);
+            }
+        }
+        if (!block)
+            block = mem_malloc(sizeof(script_node) * capacity);
+        nodes.blocks.push_back(static_cast<script_node *>(block));
+        nodes.used = 0;
+        nodes.capacity = capacity;
+    }
+    return nodes.blocks.back() + nodes.used++;
+}
 
 char *copy_text(const char *text, size_t n)
 {
@@ -48,7 +87,7 @@ const char *scr_pool_text(const char *text, size_t n)
 script_node *scr_new_node(uint32_t kind, script_node *child1, script_node *child2,
                           script_node *child3, const char *text)
 {
-    auto *node = static_cast<script_node *>(mem_malloc(sizeof(script_node)));
+    script_node *node = pooled_node();
     node->kind = kind;
     node->child1 = child1;
     node->child2 = child2;
