@@ -1,0 +1,144 @@
+// Undeclared names in the expressions of C function bodies. Clang drops a
+// whole statement (or keeps a condition as an empty recovery node) when a
+// name in it is undeclared, unless a spelling correction happened to be
+// tried for the name and failed, in which case it keeps the statement with
+// an empty recovery node for the name; which of the two happens depends on
+// the names of the unit and on how many corrections were tried before.
+// Here every undeclared name in operand position gets the second form,
+// always: the lookup that found nothing finds an invalid variable of that
+// name, which Clang turns into an empty recovery node, and the error Clang
+// would have given for the name is given here. Spelling corrections are
+// switched off for C units (fe_clang.cpp), so that no answer depends on them.
+#include "fe_internal.h"
+#include "fe_state.h"
+
+#include <clang/AST/ASTContext.h>
+#include <clang/AST/Decl.h>
+#include <clang/Basic/DiagnosticSema.h>
+#include <clang/Sema/ExternalSemaSource.h>
+#include <clang/Sema/Lookup.h>
+#include <clang/Sema/Scope.h>
+#include <clang/Sema/Sema.h>
+
+#include <unordered_map>
+#include <unordered_set>
+
+using namespace clang;
+
+namespace {
+
+// A keyword after which an identifier is part of a declaration's
+// specifiers or a label, never an operand.
+bool specifier_keyword(tok::TokenKind k)
+{
+    switch (k) {
+    case tok::kw_int: case tok::kw_char: case tok::kw_short: case tok::kw_long: case tok::kw_signed:
+    case tok::kw_unsigned: case tok::kw_float: case tok::kw_double: case tok::kw_void: case tok::kw__Bool:
+    case tok::kw_bool: case tok::kw__Complex: case tok::kw_struct: case tok::kw_union: case tok::kw_enum:
+    case tok::kw_const: case tok::kw_volatile: case tok::kw_restrict: case tok::kw_static: case tok::kw_extern:
+    case tok::kw_auto: case tok::kw_register: case tok::kw_typedef: case tok::kw_inline: case tok::kw__Atomic:
+    case tok::kw__Alignas: case tok::kw__Thread_local: case tok::kw_thread_local: case tok::kw___int128:
+    case tok::kw_goto:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A token after which an operand must follow: an identifier there is an
+// operand of the expression being parsed, never the first token of a
+// statement.
+bool operand_follows(tok::TokenKind k)
+{
+    switch (k) {
+    case tok::l_paren: case tok::l_square: case tok::comma: case tok::question:
+    case tok::equal: case tok::plusequal: case tok::minusequal: case tok::starequal: case tok::slashequal:
+    case tok::percentequal: case tok::lesslessequal: case tok::greatergreaterequal: case tok::ampequal:
+    case tok::caretequal: case tok::pipeequal:
+    case tok::plus: case tok::minus: case tok::star: case tok::slash: case tok::percent: case tok::amp:
+    case tok::pipe: case tok::caret: case tok::tilde: case tok::exclaim: case tok::lessless:
+    case tok::greatergreater: case tok::less: case tok::greater: case tok::lessequal: case tok::greaterequal:
+    case tok::equalequal: case tok::exclaimequal: case tok::ampamp: case tok::pipepipe:
+    case tok::plusplus: case tok::minusminus: case tok::kw_return: case tok::kw_sizeof: case tok::kw_case:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class undeclared_names : public ExternalSemaSource {
+public:
+    void InitializeSema(Sema &s) override { sema_ = &s; }
+    void ForgetSema() override { sema_ = nullptr; }
+
+    bool LookupUnqualified(LookupResult &r, Scope *scope) override
+    {
+        if (!sema_ || !fe_st || r.getLookupKind() != Sema::LookupOrdinaryName || r.isForRedeclaration())
+            return false;
+        IdentifierInfo *id = r.getLookupName().getAsIdentifierInfo();
+        // only in a function body, outside prototypes and member lists
+        if (!id || !scope || !scope->getFnParent() || scope->isFunctionPrototypeScope() || scope->isClassScope())
+            return false;
+        const SourceLocation at = r.getNameLoc();
+        if (at.isInvalid())
+            return false;
+        // the name's token and its neighbours: the name was read, and the
+        // token after it, when the parser looks it up (a few tokens back)
+        const auto &tokens = fe_st->tokens;
+        size_t i = tokens.size();
+        for (size_t looked = 0; i > 0 && looked < 8; ++looked)
+            if (tokens[--i].loc == at)
+                break;
+        if (i + 1 >= tokens.size() || tokens[i].loc != at || i == 0)
+            return false;
+        const auto next = tok::TokenKind(tokens[i + 1].kind), before = tok::TokenKind(tokens[i - 1].kind);
+        // a call of an undeclared function declares it implicitly; an
+        // identifier or a keyword after the name makes it a type's name
+        if (next == tok::l_paren || next == tok::identifier || tok::getKeywordSpelling(next) ||
+            specifier_keyword(before))
+            return false;
+        // a tag of that name: Clang's own recovery for a missing "struct"
+        LookupResult tags(*sema_, r.getLookupNameInfo(), Sema::LookupTagName);
+        sema_->LookupName(tags, scope);
+        if (!tags.empty()) {
+            tags.suppressDiagnostics();
+            return false;
+        }
+        // where a statement can start, the statement parser asks first
+        // (and would take what it finds as a name without error): the first
+        // lookup there is left unanswered, the expression's own is answered.
+        // The parentheses of a control statement (their own scope) start no
+        // statement: there a ';' is followed by an expression.
+        const unsigned key = at.getRawEncoding();
+        const bool control = (scope->getFlags() & Scope::ControlScope) != 0;
+        if (!control && !operand_follows(before) && declined_.insert(key).second)
+            return false;
+        VarDecl *&d = fakes_[id];
+        if (!d) {
+            ASTContext &ctx = sema_->getASTContext();
+            d = VarDecl::Create(ctx, ctx.getTranslationUnitDecl(), at, at, id, ctx.IntTy,
+                                ctx.getTrivialTypeSourceInfo(ctx.IntTy, at), SC_None);
+            d->setInvalidDecl();
+        }
+        if (diagnosed_.insert(key).second)
+            sema_->Diag(at, diag::err_undeclared_var_use) << r.getLookupName();
+        r.addDecl(d);
+        return true;
+    }
+
+private:
+    Sema *sema_ = nullptr;
+    std::unordered_map<const IdentifierInfo *, VarDecl *> fakes_;
+    std::unordered_set<unsigned> declined_, diagnosed_;
+};
+
+} // namespace
+
+void fe_watch_undeclared_names(Sema &s)
+{
+    if (s.getLangOpts().CPlusPlus)
+        return;
+    auto *source = new undeclared_names;
+    source->InitializeSema(s);
+    s.addExternalSource(source);
+}
