@@ -172,6 +172,8 @@ elif kind == 'gotos':
     w('peer.c', 'void lb(void) { ' + ' '.join('l%d: ; goto l%d;' % (i, i) for i in range(n)) + ' }\n')
 elif kind == 'typedefs':
     w('peer.c', 'typedef int T0;\n' + ''.join('typedef T%d T%d;\n' % (i, i + 1) for i in range(n)) + 'T%d tv;\n' % n)
+elif kind == 'undeclared':
+    w('peer.c', 'void un(void) {\n' + ''.join('    u%d = 1;\n' % i for i in range(n)) + '}\n')
 PY
 }
 compilers_versus() {   # KIND N PEER_FLAG
@@ -217,4 +219,7 @@ if have clang-19; then
     # typedefs one to a line, as C and as C++
     for kind in labels gotos; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
     for n in 5000 10000 20000; do checker_versus typedefs $n; checker_versus typedefs $n -CPP; done
+    # a body whose every line names another undeclared name: no spelling
+    # correction (a search of all the unit's names) is tried for any of them
+    for n in 5000 10000 20000; do checker_versus undeclared $n; done
 fi

@@ -111,7 +111,7 @@ public:
         // statement: there a ';' is followed by an expression.
         const unsigned key = at.getRawEncoding();
         const bool control = (scope->getFlags() & Scope::ControlScope) != 0;
-        if (!control && !operand_follows(before) && declined_.insert(key).second)
+        if (!control && !operand_follows(before) && !after_cast(i) && declined_.insert(key).second)
             return false;
         VarDecl *&d = fakes_[id];
         if (!d) {
@@ -127,6 +127,25 @@ public:
     }
 
 private:
+    // The token at index i follows a cast's ")": the "(" that it closes
+    // stands where an operand must (a control statement's parentheses are
+    // followed by a statement). Looked for a bounded way back.
+    static bool after_cast(size_t i)
+    {
+        const auto &tokens = fe_st->tokens;
+        if (i == 0 || tok::TokenKind(tokens[i - 1].kind) != tok::r_paren)
+            return false;
+        int depth = 0;
+        for (size_t j = i - 1, looked = 0; j > 0 && looked < 256; --j, ++looked) {
+            const auto k = tok::TokenKind(tokens[j].kind);
+            if (k == tok::r_paren)
+                ++depth;
+            else if (k == tok::l_paren && --depth == 0)
+                return operand_follows(tok::TokenKind(tokens[j - 1].kind));
+        }
+        return false;
+    }
+
     Sema *sema_ = nullptr;
     std::unordered_map<const IdentifierInfo *, VarDecl *> fakes_;
     std::unordered_set<unsigned> declined_, diagnosed_;
