@@ -97,6 +97,10 @@ public:
         if (next == tok::l_paren || next == tok::identifier || tok::getKeywordSpelling(next) ||
             specifier_keyword(before))
             return false;
+        // an attribute's argument: its handler reads the argument's form
+        // (a recovery node would draw a further error of its own)
+        if (in_attribute(i))
+            return false;
         // a tag of that name: Clang's own recovery for a missing "struct"
         LookupResult tags(*sema_, r.getLookupNameInfo(), Sema::LookupTagName);
         sema_->LookupName(tags, scope);
@@ -142,6 +146,31 @@ private:
                 ++depth;
             else if (k == tok::l_paren && --depth == 0)
                 return operand_follows(tok::TokenKind(tokens[j - 1].kind));
+        }
+        return false;
+    }
+
+    // The token at index i stands inside the parentheses of an attribute
+    // ("__attribute__((...))", "[[...]]"), as far as a bounded look back
+    // through the brackets still open before it can tell.
+    static bool in_attribute(size_t i)
+    {
+        const auto &tokens = fe_st->tokens;
+        int depth = 0;
+        for (size_t j = i, looked = 0; j-- > 1 && looked < 256; ++looked) {
+            const auto k = tok::TokenKind(tokens[j].kind), before = tok::TokenKind(tokens[j - 1].kind);
+            if (k == tok::r_paren || k == tok::r_square) {
+                ++depth;
+            } else if (k == tok::l_paren || k == tok::l_square) {
+                if (depth > 0) {
+                    --depth;
+                    continue;
+                }
+                if (before == tok::kw___attribute || (k == tok::l_square && before == tok::l_square))
+                    return true;
+            } else if (depth == 0 && (k == tok::semi || k == tok::l_brace || k == tok::r_brace)) {
+                return false;
+            }
         }
         return false;
     }
