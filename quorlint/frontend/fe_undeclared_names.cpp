@@ -27,24 +27,6 @@ using namespace clang;
 
 namespace {
 
-// A keyword after which an identifier is part of a declaration's
-// specifiers or a label, never an operand.
-bool specifier_keyword(tok::TokenKind k)
-{
-    switch (k) {
-    case tok::kw_int: case tok::kw_char: case tok::kw_short: case tok::kw_long: case tok::kw_signed:
-    case tok::kw_unsigned: case tok::kw_float: case tok::kw_double: case tok::kw_void: case tok::kw__Bool:
-    case tok::kw_bool: case tok::kw__Complex: case tok::kw_struct: case tok::kw_union: case tok::kw_enum:
-    case tok::kw_const: case tok::kw_volatile: case tok::kw_restrict: case tok::kw_static: case tok::kw_extern:
-    case tok::kw_auto: case tok::kw_register: case tok::kw_typedef: case tok::kw_inline: case tok::kw__Atomic:
-    case tok::kw__Alignas: case tok::kw__Thread_local: case tok::kw_thread_local: case tok::kw___int128:
-    case tok::kw_goto:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A token after which an operand must follow: an identifier there is an
 // operand of the expression being parsed, never the first token of a
 // statement.
@@ -93,9 +75,10 @@ public:
             return false;
         const auto next = tok::TokenKind(tokens[i + 1].kind), before = tok::TokenKind(tokens[i - 1].kind);
         // a call of an undeclared function declares it implicitly; an
-        // identifier or a keyword after the name makes it a type's name
+        // identifier or a keyword after the name, or a declaration's
+        // keyword before it, makes it a type's name; after goto, a label's
         if (next == tok::l_paren || next == tok::identifier || tok::getKeywordSpelling(next) ||
-            specifier_keyword(before))
+            fe_declaration_keyword(before) || before == tok::kw_goto)
             return false;
         // an attribute's argument: its handler reads the argument's form
         // (a recovery node would draw a further error of its own)
