@@ -98,7 +98,8 @@ public:
         // statement: there a ';' is followed by an expression.
         const unsigned key = at.getRawEncoding();
         const bool control = (scope->getFlags() & Scope::ControlScope) != 0;
-        if (!control && !operand_follows(before) && !after_cast(i) && declined_.insert(key).second)
+        if (!control && !operand_follows(before) && !after_cast(i) && !after_conditional_colon(i) &&
+            !opens_initializer(i) && declined_.insert(key).second)
             return false;
         VarDecl *&d = fakes_[id];
         if (!d) {
@@ -131,6 +132,43 @@ private:
                 return operand_follows(tok::TokenKind(tokens[j - 1].kind));
         }
         return false;
+    }
+
+    // The token at index i follows the ':' of a conditional operator (a
+    // '?' before it at its own level, no statement boundary between);
+    // after a label's or a case's ':' a statement starts.
+    static bool after_conditional_colon(size_t i)
+    {
+        const auto &tokens = fe_st->tokens;
+        if (i < 2 || tok::TokenKind(tokens[i - 1].kind) != tok::colon)
+            return false;
+        int depth = 0;
+        for (size_t j = i - 1, looked = 0; j-- > 0 && looked < 256; ++looked) {
+            const auto k = tok::TokenKind(tokens[j].kind);
+            if (k == tok::r_paren || k == tok::r_square) {
+                ++depth;
+            } else if (k == tok::l_paren || k == tok::l_square) {
+                if (--depth < 0)
+                    return false;
+            } else if (depth == 0 && k == tok::question) {
+                return true;
+            } else if (k == tok::semi || k == tok::l_brace || k == tok::r_brace || k == tok::kw_case ||
+                       k == tok::kw_default) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // The token at index i is the first of a braced initializer's list
+    // ('{' after '=' or after a ',' of an enclosing list).
+    static bool opens_initializer(size_t i)
+    {
+        const auto &tokens = fe_st->tokens;
+        if (i < 2 || tok::TokenKind(tokens[i - 1].kind) != tok::l_brace)
+            return false;
+        const auto k = tok::TokenKind(tokens[i - 2].kind);
+        return k == tok::equal || k == tok::comma;
     }
 
     // The token at index i stands inside the parentheses of an attribute
