@@ -172,6 +172,8 @@ elif kind == 'gotos':
     w('peer.c', 'void lb(void) { ' + ' '.join('l%d: ; goto l%d;' % (i, i) for i in range(n)) + ' }\n')
 elif kind == 'typedefs':
     w('peer.c', 'typedef int T0;\n' + ''.join('typedef T%d T%d;\n' % (i, i + 1) for i in range(n)) + 'T%d tv;\n' % n)
+elif kind == 'undeclared':
+    w('peer.c', 'void un(void) {\n' + ''.join('    u%d = 1;\n' % i for i in range(n)) + '}\n')
 PY
 }
 # One run of each moves by a fifth from one run to the next on a shared
@@ -269,6 +271,22 @@ checker_versus() {   # KIND N [-CPP]: with -CPP, quorlint -CPP beside clang-19 -
     fi
     rm -rf "$d"
 }
+undeclared_versus() {   # N: both programs end with their error status, taken as done
+    local d="$work/q/src/undeclared_$1"
+    gen undeclared "$1" "$d"
+    printf -- '--gcc\n--error_limit=0\n' >"$work/q/tgt/ana/unlimited.opp"
+    local q="'$stage/bin/quorlint' peer.c out.res def.h unlimited.opp; true"
+    local c="clang-19 -std=gnu17 -ferror-limit=0 -fsyntax-only peer.c; true"
+    (cd "$d" && versus "quorlint, undeclared $1" "clang-19 -std=gnu17 -fsyntax-only" -- bash -c "$q" -- bash -c "$c")
+    (cd "$d" && measure "  clang-19 without its limit of corrections" \
+        bash -c "clang-19 -std=gnu17 -ferror-limit=0 -fspell-checking-limit=0 -fsyntax-only peer.c; true")
+    if [ -x "$work/timer" ] &&
+        (cd "$d" && "$work/timer" "$checker_rounds" quorlint -- /bin/bash -c "$q" -- clang -- /bin/bash -c "$c") >"$work/medians"; then
+        awk -v rounds="$checker_rounds" '$1 == "quorlint" { q = $3 } $1 == "clang" { c = $3 }
+            END { printf "  medians of %d rounds %21.0f ms cpu %7.0f ms clang %5.2f x cpu\n", rounds, q, c, q / c }' "$work/medians"
+    fi
+    rm -rf "$d"
+}
 if have clang-19; then
     for kind in elseif nestedif; do for n in 5000 10000 20000; do checker_versus $kind $n; done; done
     for kind in casts conditionals; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
@@ -282,4 +300,8 @@ if have clang-19; then
     # labels, 8 % at 20,000)
     for kind in labels gotos; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
     for n in 5000 10000 20000; do checker_versus typedefs $n; checker_versus typedefs $n -CPP; done
+    # a body whose every line names another undeclared name, without error
+    # limits: no spelling correction (a search of all the unit's names) is
+    # tried for any of them; Clang without its limit of corrections beside
+    for n in 5000 10000 20000; do undeclared_versus $n; done
 fi

@@ -24,6 +24,7 @@
 #include <clang/Lex/PPCallbacks.h>
 #include <clang/Lex/Pragma.h>
 #include <clang/Lex/Preprocessor.h>
+#include <clang/Sema/SemaConsumer.h>
 #include <llvm/Support/MemoryBuffer.h>
 #include <llvm/Support/VirtualFileSystem.h>
 #include <llvm/TargetParser/Host.h>
@@ -1096,8 +1097,10 @@ void record_group(DeclGroupRef group)
     flush();
 }
 
-class decl_consumer : public ASTConsumer {
+class decl_consumer : public SemaConsumer {
 public:
+    void InitializeSema(Sema &s) override { fe_watch_undeclared_names(s); }
+
     bool HandleTopLevelDecl(DeclGroupRef group) override
     {
         record_group(group);
@@ -1403,6 +1406,11 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
     };
     if (settings.gnu_mode)
         args.push_back("-fgnuc-version=4.2.1");
+    // no spelling corrections in C: an undeclared name is an empty recovery
+    // node wherever it stands (fe_undeclared_names.cpp), never another
+    // declaration guessed from the names around it
+    if (!settings.cplusplus)
+        args.push_back("-fno-spell-checking");
     if (settings.cplusplus) {
         if (settings.exceptions) {
             args.push_back("-fcxx-exceptions");

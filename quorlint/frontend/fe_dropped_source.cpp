@@ -101,23 +101,6 @@ struct token_range {
     uint32_t from, to;
 };
 
-// A declaration's specifiers can start with this keyword.
-bool declaration_keyword(tok::TokenKind k)
-{
-    switch (k) {
-    case tok::kw_int: case tok::kw_char: case tok::kw_short: case tok::kw_long: case tok::kw_signed:
-    case tok::kw_unsigned: case tok::kw_float: case tok::kw_double: case tok::kw_void: case tok::kw__Bool:
-    case tok::kw_bool: case tok::kw__Complex: case tok::kw_struct: case tok::kw_union: case tok::kw_enum:
-    case tok::kw_const: case tok::kw_volatile: case tok::kw_restrict: case tok::kw_static: case tok::kw_extern:
-    case tok::kw_auto: case tok::kw_register: case tok::kw_typedef: case tok::kw_inline: case tok::kw__Atomic:
-    case tok::kw__Alignas: case tok::kw__Thread_local: case tok::kw_thread_local: case tok::kw_typeof:
-    case tok::kw_typeof_unqual: case tok::kw___int128: case tok::kw__Static_assert: case tok::kw_static_assert:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A keyword whose '(' opens no call: the operand, value or condition
 // that follows is an expression.
 bool expression_keyword(tok::TokenKind k)
@@ -302,7 +285,7 @@ void walk_body(uint32_t from, uint32_t to, const body_facts &facts, fe_dropped_p
         // a declaration Clang dropped: its specifiers first, or a type's
         // name before a declarator's
         if (statement_start && !opaque && (top().kind == in_block || top().kind == in_control) &&
-            (declaration_keyword(k) ||
+            (fe_declaration_keyword(k) ||
              (k == tok::identifier && i + 1 < to && tok::TokenKind(fe_st->tokens[i + 1].kind) == tok::identifier)))
             open.push_back({in_declaration, 0});
         statement_start = false;
@@ -401,6 +384,22 @@ void walk_body(uint32_t from, uint32_t to, const body_facts &facts, fe_dropped_p
 }
 
 } // namespace
+
+bool fe_declaration_keyword(unsigned kind)
+{
+    switch (tok::TokenKind(kind)) {
+    case tok::kw_int: case tok::kw_char: case tok::kw_short: case tok::kw_long: case tok::kw_signed:
+    case tok::kw_unsigned: case tok::kw_float: case tok::kw_double: case tok::kw_void: case tok::kw__Bool:
+    case tok::kw_bool: case tok::kw__Complex: case tok::kw_struct: case tok::kw_union: case tok::kw_enum:
+    case tok::kw_const: case tok::kw_volatile: case tok::kw_restrict: case tok::kw_static: case tok::kw_extern:
+    case tok::kw_auto: case tok::kw_register: case tok::kw_typedef: case tok::kw_inline: case tok::kw__Atomic:
+    case tok::kw__Alignas: case tok::kw__Thread_local: case tok::kw_thread_local: case tok::kw_typeof:
+    case tok::kw_typeof_unqual: case tok::kw___int128: case tok::kw__Static_assert: case tok::kw_static_assert:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::vector<source_position> fe_dropped_commas(fe_stmt h)
 {

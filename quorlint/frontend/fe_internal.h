@@ -20,6 +20,7 @@ class Expr;
 class Decl;
 class IdentifierInfo;
 class Preprocessor;
+class Sema;
 class Stmt;
 class TagDecl;
 class TypedefNameDecl;
@@ -99,6 +100,11 @@ struct fe_pp_t {
 // for identifiers that name no other pragma), installed once the
 // preprocessor is set up.
 void fe_install_pragma_handlers(clang::Preprocessor &pp);
+// Gives every undeclared name of a C function body's expressions an empty
+// recovery node, with the error Clang gives for it.
+void fe_watch_undeclared_names(clang::Sema &s);
+// A declaration's specifiers can start with the keyword of this token kind.
+bool fe_declaration_keyword(unsigned kind);
 // Records the event of a "#pragma" directive whose '#' is at the location.
 void fe_record_pragma(clang::SourceLocation hash);
 
