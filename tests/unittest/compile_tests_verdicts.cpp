@@ -381,3 +381,53 @@ TEST(CompileVerdicts, FailedElementLeavesOneNumberUnused)
         EXPECT_EQ(count_of(r.program, check), 1) << check << "\n" << r.program;
     EXPECT_FALSE(has(r.program, "0+7,")) << r.program;
 }
+
+// A stub's capacity written as a macro of the header is a constant
+// expression of the program like a number: the environment sets up every
+// slot the STUB statement leaves, and the program is the one of the
+// capacity written as a number.
+TEST(CompileVerdicts, StubCapacityOfAMacro)
+{
+    std::string traces[2];
+    for (const bool macro : {true, false}) {
+        temp_dir dir;
+        ut_case c = element_case("STUB S.f (1) 5\n#if (f(1) != 5) return;\n", "#define CAP 3\nint f(int a);\n", "");
+        c.script.insert(c.script.find("SERVICE S"),
+                        std::string("DEFINE STUB S ") + (macro ? "CAP" : "3") + "\n#int f(int _in a);\nEND DEFINE\n");
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << macro << r.messages;
+        EXPECT_FALSE(has(r.messages, "ARRINDENV")) << r.messages;
+        EXPECT_TRUE(has_text_line(r.program, "_S_f_a_in[I1] = 0;")) << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+        EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+        traces[macro] = r.trace;
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+// A stub of a structure parameter and of a structure return value: the
+// environment gives every slot the structure's default ({ others => { x =>
+// 0, y => 0 } } for the array of slots), without a message, and the slots
+// a STUB statement sets are checked and pass.
+TEST(CompileVerdicts, StructureSlotsOfAStub)
+{
+    for (const bool called : {false, true}) {
+        temp_dir dir;
+        ut_case c = element_case(called ? "STUB S.sp ({1, 2}) 5\n#struct P q = {1, 2};\n#if (sp(&q) != 5) return;\n" : "",
+                                 "struct P { int x; int y; };\nint sp(struct P *p);\nstruct P mk(int a);\n", "");
+        c.script.insert(c.script.find("SERVICE S"),
+                        "DEFINE STUB S\n#int sp(struct P _in p);\n#struct P mk(int _in a);\nEND DEFINE\n");
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << called << r.messages;
+        EXPECT_FALSE(has(r.messages, "OMIVALTAB")) << r.messages;
+        EXPECT_FALSE(has(r.messages, "TABEXPINC")) << r.messages;
+        for (const char *line : {"_S_sp_p_in[I1].x = 0;", "_S_sp_p_in[I1].y = 0;", "_S_mk_ret[I1].x = 0;"})
+            EXPECT_TRUE(has_text_line(r.program, line)) << line << "\n" << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+        EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+        if (called)
+            EXPECT_TRUE(has(r.trace, " 5 [5,5] PASS")) << r.trace;
+    }
+}
