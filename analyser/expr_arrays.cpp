@@ -68,6 +68,27 @@ void report(int32_t level, const char *code, const std::string &argument, const 
     C_CPP_report(level, code, argument.c_str(), file, line);
 }
 
+// The number of elements of a dimension whatever its direction, its lowest
+// and highest index, and whether it runs downwards (its first index above
+// its last): the positions of a list then count down from the first index.
+int32_t dimension_extent(const dimension_range *range, int32_t *low, int32_t *high, bool *downward)
+{
+    *downward = false;
+    int32_t f = 0;
+    int32_t l = 0;
+    const int32_t count = range ? C_CPP_range_count(range->first, range->last, &f, &l) : 0;
+    if (count >= 1 || (f == 0 && l == 0)) {
+        *low = f;
+        *high = l;
+        return count;
+    }
+    *downward = true;
+    *low = l;
+    *high = f;
+    const int64_t down = int64_t(f) - int64_t(l) + 1;
+    return down > INT32_MAX ? INT32_MAX : int32_t(down);
+}
+
 struct selection_writer {
     const char *file;
     int32_t line;
@@ -95,12 +116,15 @@ struct selection_writer {
         int32_t lo = 0;
         int32_t hi = 0;
         int32_t count = 0;
+        bool downward = false;
         std::string offset;
         if (ranges) {
-            count = C_CPP_range_count(ranges->first, ranges->last, &lo, &hi);
+            count = dimension_extent(ranges, &lo, &hi, &downward);
             if (ranges->first)
                 offset = "+" + image(ranges->first);
         }
+        // The index of the element at position i, from the first index.
+        const char *const position_head = downward ? "(I%d == (-%d%s)?" : "(I%d == (%d%s)?";
         std::string closers;
         char head[200];
         bool finished = false;
@@ -116,7 +140,7 @@ struct selection_writer {
                     out += v + closers;
                     finished = true;
                 } else {
-                    snprintf(head, sizeof head, "(I%d == (%d%s)?", level, i, offset.c_str());
+                    snprintf(head, sizeof head, position_head, level, i, offset.c_str());
                     out += head + v + ":";
                     closers += ')';
                 }
@@ -181,7 +205,7 @@ struct selection_writer {
                 out += v + closers;
                 finished = true;
             } else {
-                snprintf(head, sizeof head, "(I%d == (%d%s)?", level, i, offset.c_str());
+                snprintf(head, sizeof head, position_head, level, i, offset.c_str());
                 out += head + v + ":";
                 closers += ')';
             }
@@ -274,7 +298,8 @@ static void select_list(expr_node **slot, const dimension_range *ranges, int32_t
     const int32_t c = list->count;
     int32_t lo = 0;
     int32_t hi = 0;
-    const int32_t r = ranges ? C_CPP_range_count(ranges->first, ranges->last, &lo, &hi) : 0;
+    bool downward = false;
+    const int32_t r = ranges ? dimension_extent(ranges, &lo, &hi, &downward) : 0;
     if (c == 1) {
         expr_node *e = list->elements ? list->elements[0] : nullptr;
         expr_node *result = nullptr;

@@ -16,6 +16,7 @@
 #include "messages.h"
 #include "name_lists.h"
 #include "output.h"
+#include "quoting.h"
 #include "statements.h"
 #include "textutil.h"
 #include "type_analysis.h"
@@ -24,6 +25,7 @@
 #include "var_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -244,23 +246,18 @@ struct chain_guard {
 };
 
 // The bound pairs of the dimensions from the current part on, as the ranges
-// of the analyser's index selection. A downward dimension is given lowest
-// index first: a brace list names the elements in the order of their
-// indexes, whatever the direction of the loop.
+// of the analyser's index selection, each in the direction the statement
+// gives it: the positions of a brace list follow the range from its first
+// index, as they do where an environment's list is cut to the elements a
+// test leaves it.
 struct selection_ranges {
     bound_pair *pairs = nullptr;
     std::vector<dimension_range> ranges;
     explicit selection_ranges(const qualified_name_part *part)
     {
         analyser_bornes(part, pairs, decl_symbol_table());
-        for (const bound_pair *p = pairs; p; p = p->next) {
-            int32_t first = 0, last = 0;
-            C_CPP_range_count(p->low, p->high, &first, &last);
-            if (first > last)
-                ranges.push_back({p->high, p->low, nullptr});
-            else
-                ranges.push_back({p->low, p->high, nullptr});
-        }
+        for (const bound_pair *p = pairs; p; p = p->next)
+            ranges.push_back({p->low, p->high, nullptr});
         for (size_t i = 0; i + 1 < ranges.size(); ++i)
             ranges[i].next = &ranges[i + 1];
     }
@@ -290,13 +287,220 @@ int32_t select_current_element(std::string &text, const selection_ranges &ranges
         // each element's record would read the whole list again.
         const int32_t errors = msg_error_count();
         index_select_list(&node, ranges.first(), &level);
-        if (node && node->kind != EXPR_LIST && msg_error_count() == errors)
-            text = expr_image(node);
+        // A selection the analyser could not read leaves no value.
+        const std::string selected =
+            node && node->kind != EXPR_LIST && msg_error_count() == errors ? expr_image(node) : std::string();
+        if (!str_trimmed(selected).empty())
+            text = selected;
         else
             ok = 0;
     }
     decl_free_expr(&node);
     return ok;
+}
+
+// The element a brace list gives each element of one dimension, as the
+// index selection of the check does (positions from the range's first index
+// in its direction, integer designators, "others", the last element for
+// every index left), so that each element's record carries its own value
+// and not the whole list. Built once per dimension from one analysis of the
+// list.
+struct dimension_values {
+    std::vector<std::string> texts;   // per position along the range
+};
+
+bool is_others_word(const char *name)
+{
+    const char *word = CPP_others_word();
+    return name && std::strncmp(name, word, std::strlen(word)) == 0;
+}
+
+bool integer_of(const expr_node *node, int64_t &value)
+{
+    if (!node || node->kind != EXPR_INT)
+        return false;
+    int32_t v = 0;
+    pint_to_int_clamped(v, node->value);
+    value = v;
+    return true;
+}
+
+// False when the list's elements cannot be told apart before the run (a
+// designator that is an expression or another name) or the text is no
+// brace list: the records then take the value as it is written.
+bool dimension_values_of(const std::string &text, int64_t first, int64_t last, dimension_values &out)
+{
+    const std::string value = str_trimmed(text);
+    if (value.empty() || value.front() != '{' || value.find("IORLIM") != std::string::npos)
+        return false;
+    std::string pre;
+    if (!prepro_value(value, pre) || str_trimmed(pre).empty() || str_trimmed(pre).front() != '{')
+        return false;
+    expr_node *list = analyse_value(pre);
+    if (!list || list->kind != EXPR_LIST || list->count < 1) {
+        decl_free_expr(&list);
+        return false;
+    }
+    const int64_t step = last < first ? -1 : 1;
+    const int64_t low = std::min(first, last), high = std::max(first, last);
+    const size_t dimension = size_t(high - low + 1);
+    std::vector<const expr_node *> chosen(dimension, nullptr);
+    std::vector<bool> taken(dimension, false);
+    size_t left = dimension;
+    const auto take = [&](int64_t index, const expr_node *v) {
+        if (index < low || index > high)
+            return;
+        const size_t p = size_t((index - first) * step);
+        if (!taken[p]) {
+            taken[p] = true;
+            chosen[p] = v;
+            --left;
+        }
+    };
+    const auto take_rest = [&](const expr_node *v) {
+        for (size_t p = 0; p < dimension; ++p)
+            if (!taken[p]) {
+                taken[p] = true;
+                chosen[p] = v;
+            }
+        left = 0;
+    };
+    bool known = true, finished = false;
+    size_t alternatives = 0;
+    const int32_t n = list->count;
+    for (int32_t i = 0; i < n && !finished && known; ++i) {
+        const expr_node *e = list->elements ? list->elements[i] : nullptr;
+        const bool last_element = i == n - 1;
+        if (!e)
+            continue;
+        const expr_node *v = e;
+        if (e->kind == EXPR_OMITTED) {
+            if (last_element) {
+                take_rest(nullptr);
+                finished = true;
+            }
+            continue;
+        }
+        if (e->kind == EXPR_DESIGNATED) {
+            const expr_node *designator = e->a;
+            v = e->c;
+            int64_t f = 0, l = 0;
+            if (designator && designator->kind == EXPR_NAME && is_others_word(designator->name)) {
+                take_rest(v);
+                finished = true;
+                continue;
+            }
+            if (!integer_of(designator, f)) {
+                known = false;
+                continue;
+            }
+            l = f;
+            if (e->b && !integer_of(e->b, l)) {
+                known = false;
+                continue;
+            }
+            if (f < low || l < low || f > high || l > high)
+                continue;   // skipped by the selection (INDICEINC)
+            if (last_element) {
+                take_rest(v);
+                finished = true;
+                continue;
+            }
+            for (int64_t index = f; index <= l && left; ++index)
+                take(index, v);
+            ++alternatives;
+            continue;
+        }
+        if (last_element) {
+            take_rest(v);
+            finished = true;
+            continue;
+        }
+        take(first + step * i, v);
+        ++alternatives;
+    }
+    if (known && !finished && alternatives)
+        take_rest(nullptr);   // the selection's final alternative 0
+    known = known && !left;
+    if (known) {
+        out.texts.assign(dimension, std::string());
+        for (size_t p = 0; p < dimension; ++p) {
+            if (!chosen[p]) {
+                out.texts[p] = "0";
+                continue;
+            }
+            // Elements chosen for several positions are imaged once.
+            if (p > 0 && chosen[p] == chosen[p - 1]) {
+                out.texts[p] = out.texts[p - 1];
+                continue;
+            }
+            out.texts[p] = expr_image(chosen[p]);
+        }
+    }
+    decl_free_expr(&list);
+    return known;
+}
+
+// The elements of one item of a value list, cut once: a bracketed item's
+// elements as the list element operation takes them one after the other,
+// or the item itself.
+struct item_elements {
+    bool list = false;          // the item is a bracketed list
+    bool cut = false;           // its elements were cut without a message
+    bool final_comma = false;   // its inside ends with a comma
+    std::vector<std::string> elements;
+};
+
+item_elements item_elements_of(const std::string &item, int32_t language)
+{
+    item_elements out;
+    const std::string t = str_trimmed(item);
+    const auto opener = [](char c) { return c == '(' || c == '[' || c == '{'; };
+    const auto closer = [](char c) { return c == ')' || c == ']' || c == '}'; };
+    if (t.size() < 2 || !opener(t.front()) || !closer(t.back()))
+        return out;
+    out.list = true;
+    const std::string inside = str_trimmed(t.substr(1, t.size() - 2));
+    out.final_comma = !inside.empty() && inside.back() == ',';
+    // A cut that gives a message is left to the element operation, which
+    // says it for the elements it reaches.
+    std::vector<std::string> words;
+    if (!inside.empty() && !str_split_words(inside.c_str(), ",", words, language))
+        return out;
+    for (std::string &w : words)
+        out.elements.push_back(str_trimmed(w));
+    out.cut = true;
+    return out;
+}
+
+// The n-th element of the item (from 1), as text_list_element gives it.
+int32_t item_element(const item_elements &cut, const std::string &item, int32_t n, std::string &out,
+                     int32_t language)
+{
+    if (!cut.list) {
+        out = str_trimmed(item);
+        return 1;
+    }
+    if (!cut.cut)
+        return text_list_element(item, n, out, language);
+    if (n >= 1 && size_t(n) <= cut.elements.size()) {
+        out = cut.elements[size_t(n - 1)];
+        return 1;
+    }
+    if (n >= 1 && size_t(n) == cut.elements.size() + 1 && cut.final_comma) {
+        out.clear();
+        return 1;
+    }
+    // Too short: the element operation says so.
+    return text_list_element(item, n, out, language);
+}
+
+// The check numbers of the scalar elements of unrolled element lists that
+// the current top-level gen_var_checks could not generate.
+std::vector<int32_t> &failed_elements()
+{
+    static std::vector<int32_t> numbers;
+    return numbers;
 }
 
 } // namespace
@@ -310,6 +514,8 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
     value_options &o = copy.options;
     qualified_name_part *part = copy.reference;
     int32_t ok = 1;
+    if (depth == 1)
+        failed_elements().clear();
     ut_statement_state &s = ut_statements();
     int32_t tables = 0;
     if (!part || !part->range) {
@@ -511,8 +717,12 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
                     found = false;
             if (found) {
                 int32_t inner_count = 0;
-                ok &= gen_var_checks(element, prefix + part->name + index, closing, number + int32_t(total),
-                                     index_text, inner_count, language, dialect, depth + 1, range_flag);
+                const int32_t element_ok =
+                    gen_var_checks(element, prefix + part->name + index, closing, number + int32_t(total),
+                                   index_text, inner_count, language, dialect, depth + 1, range_flag);
+                if (!element_ok && (!part->next || !part->next->range))
+                    failed_elements().push_back(number + int32_t(total));
+                ok &= element_ok;
                 total += inner_count;
             } else {
                 ok = 0;
@@ -526,6 +736,7 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
         }
     }
     if (total > ELEMENT_COUNT_LIMIT) {
+        failed_elements().clear();
         emit_error_c("TAITABINC", (part->name + "..]").c_str());
         ok = 0;
         total = 0;
@@ -535,11 +746,23 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
     return ok;
 }
 
+int32_t unrolled_check_failures() { return int32_t(failed_elements().size()); }
+
 void gen_list_checks(const var_statement &statement, const std::string &prefix, const std::string &closing,
                      int32_t &r, int32_t language, int32_t dialect, int32_t depth)
 {
     qualified_name_part *part = statement.reference;
     if (!part || !part->range) {
+        const std::vector<int32_t> &failed = failed_elements();
+        // (The numbers were noted in increasing order.)
+        if (std::binary_search(failed.begin(), failed.end(), r)) {
+            // Its check said why it could not be generated.
+            int64_t &budget = ut_lib().variables.record_budget;
+            if (budget > 0)
+                --budget;
+            ++r;
+            return;
+        }
         gene_list_trace_text(prefix + (part ? part->name : std::string()), statement.options, r, language, dialect);
         return;
     }
@@ -586,6 +809,22 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
         max_list.list = list_elements_split(o.max_text.c_str(), language);
         delta_list.list = list_elements_split(o.delta_text.c_str(), language);
     }
+    // Analysed languages: a brace list of the whole array gives each element
+    // of the dimension its own value.
+    struct whole_list {
+        std::string value_options::*field;
+        bool given = false;
+        dimension_values values;
+    } whole[] = {{&value_options::init_text, false, {}}, {&value_options::ev_text, false, {}},
+                 {&value_options::min_text, false, {}}, {&value_options::max_text, false, {}},
+                 {&value_options::delta_text, false, {}}};
+    if (analysed)
+        for (whole_list &w : whole) {
+            if ((w.field == &value_options::init_text && (o.init_in || o.init_from)) ||
+                (w.field == &value_options::ev_text && o.ev_in))
+                continue;
+            w.given = dimension_values_of(o.*w.field, first, last, w.values);
+        }
     const auto enclosed = [&](const std::string &text, bool ev) {
         const std::string t = str_trimmed(text);
         if (t.size() < 2)
@@ -598,16 +837,27 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
             return true;
         return language == LANG_ADA && t.front() == '(' && t.back() == ')';
     };
-    const auto cut_list = [&](std::string &text, int64_t position) {
-        const std::string t = str_trimmed(text);
+    // The items of an INIT IN or EV IN list, cut once for the dimension:
+    // each element's record takes the element at its position of every item.
+    struct cut_items {
+        bool made = false;
         std::vector<std::string> items;
-        text_split_elements(t.substr(1, t.size() - 2), items, language);
+        std::vector<item_elements> elements;
+    } init_items, ev_items;
+    const auto cut_list = [&](cut_items &cut, std::string &text, int64_t position) {
+        if (!cut.made) {
+            const std::string t = str_trimmed(text);
+            text_split_elements(t.substr(1, t.size() - 2), cut.items, language);
+            for (const std::string &item : cut.items)
+                cut.elements.push_back(item_elements_of(item, language));
+            cut.made = true;
+        }
         std::string out = "[";
         bool found = true;
-        for (size_t k = 0; k < items.size(); ++k) {
+        for (size_t k = 0; k < cut.items.size(); ++k) {
             std::string element;
-            if (!text_list_element(items[k], int32_t(position), element, language)) {
-                emit_error_c("ELEMLISTE", items[k].c_str());
+            if (!item_element(cut.elements[k], cut.items[k], int32_t(position), element, language)) {
+                emit_error_c("ELEMLISTE", cut.items[k].c_str());
                 found = false;
             }
             out += (k ? "," : "") + element;
@@ -633,13 +883,16 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
         var_statement element = shallow_copy(statement, part->next);
         chain_guard element_guard{element};
         value_options &e = element.options;
+        for (const whole_list &w : whole)
+            if (w.given)
+                e.*w.field = w.values.texts[size_t(position - 1)];
         bool found = true;
         if (o.init_in) {
             if (!enclosed(e.init_text, false)) {
                 emit_error_c("LISTEINIT", e.init_text.c_str());
                 found = false;
             } else {
-                found &= cut_list(e.init_text, position);
+                found &= cut_list(init_items, e.init_text, position);
             }
         } else if (!analysed && !o.init_from && init_list.list && init_list.list->count >= 0) {
             found &= NEW_ELEMENT(init_list.list, int32_t(position), e.init_text) != 0;
@@ -649,7 +902,7 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
                 emit_error_c("LISTEVAIN", e.ev_text.c_str());
                 found = false;
             } else {
-                found &= cut_list(e.ev_text, position);
+                found &= cut_list(ev_items, e.ev_text, position);
             }
         } else if (!analysed) {
             for (std::pair<value_list_elements *, std::string *> l :

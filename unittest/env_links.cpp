@@ -2,6 +2,7 @@
 // names with their values, and value lists cut to a piece of an array.
 #include "env_links.h"
 
+#include "expr_arrays.h"
 #include "expr_parse.h"
 #include "index_trees.h"
 #include "messages.h"
@@ -68,6 +69,21 @@ std::vector<std::string> elements_of(const std::string &value)
         rest = tail.data();
     }
     return out;
+}
+
+// The value of an element "others => value", in the others word of the
+// script's language.
+bool others_value(const std::string &element, std::string &value)
+{
+    const std::string e = str_trimmed(element);
+    const std::string word = CPP_others_word();
+    if (e.compare(0, word.size(), word) != 0)
+        return false;
+    const std::string rest = str_trimmed(e.substr(word.size()));
+    if (rest.compare(0, 2, "=>") != 0)
+        return false;
+    value = str_trimmed(rest.substr(2));
+    return !value.empty();
 }
 
 bool enclosed(const std::string &value)
@@ -316,6 +332,14 @@ int32_t env_values_reindex(const index_range *source, const ribbon *source_store
         if (!first || !last)
             reindex_failure(NOT_INCLUDED);
         const std::vector<std::string> elements = elements_of(v);
+        // A list of the one "others" element gives every element its value:
+        // a piece of one element takes that value, a piece of several the
+        // list itself.
+        std::string every;
+        if (elements.size() == 1 && others_value(elements[0], every)) {
+            stack.push_back({it.source->next, it.piece->next, first == last ? every : v, false});
+            continue;
+        }
         const auto element = [&](int64_t position) -> std::string {
             return position >= 1 && size_t(position) <= elements.size() ? elements[size_t(position - 1)] : "";
         };

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -106,6 +108,187 @@ void lift(std::vector<node_type **> &path)
     }
 }
 
+
+// The index of a chain for overlap searches by ranges. A search walks the
+// chain in order and stops at the first node whose ranges meet the searched
+// ones; on the way, a node whose index texts differ from the searched
+// entry's may warn (INDTABDIF, ARRINDENV). When every node of the chain and
+// the searched entry have the same index texts (brackets alike) no node
+// warns, and the answer only depends on the bounds: the index gives it
+// without the walk for a searched element (every index a single number)
+// when no node covers a range; any other case walks the chain as before.
+struct chain_key {
+    std::vector<std::string> texts;   // per dimension, brackets made alike
+    std::vector<int32_t> point;       // the single indexes, when every one is
+    bool unbounded = false;           // some index is no number
+    bool is_point = true;
+};
+
+struct point_hash {
+    size_t operator()(const std::vector<int32_t> &p) const
+    {
+        uint64_t h = 0x9e3779b97f4a7c15ULL;
+        for (int32_t v : p)
+            h = (h ^ uint32_t(v)) * 0x100000001b3ULL;
+        return size_t(h);
+    }
+};
+
+} // namespace
+
+struct index_chain_summary {
+    bool usable = true;                 // every node has the same texts
+    std::vector<std::string> texts;     // those texts
+    index_tree_node *tail = nullptr;    // the chain's last node
+    size_t unbounded = 0;               // nodes with an index that is no number
+    size_t ranges = 0;                  // nodes covering more than one element
+    // Per dimension, the elements covered by the nodes of ranges, as
+    // disjoint intervals (low to high): a searched element outside them in
+    // some dimension meets none of those nodes.
+    std::vector<std::map<int32_t, int32_t>> covered;
+    // Per single element, the first node of the chain that states it.
+    std::unordered_map<std::vector<int32_t>, index_tree_node *, point_hash> points;
+};
+
+namespace {
+
+chain_key key_of(const index_entry *entry, const ribbon *store)
+{
+    chain_key k;
+    for (const index_range *r = entry ? entry->ranges : nullptr; r; r = r->next) {
+        std::string t = text_of(r->text, store);
+        for (char &c : t)
+            c = c == '(' ? '[' : c == ')' ? ']' : c;
+        k.texts.push_back(std::move(t));
+        if (!r->bounded) {
+            k.unbounded = true;
+            k.is_point = false;
+        } else if (r->low != r->high) {
+            k.is_point = false;
+        }
+        k.point.push_back(r->low);
+    }
+    return k;
+}
+
+void cover(std::map<int32_t, int32_t> &intervals, int32_t low, int32_t high)
+{
+    auto it = intervals.upper_bound(low);
+    if (it != intervals.begin() && std::prev(it)->second >= low - int64_t(1)) {
+        --it;
+        low = it->first;
+        high = std::max(high, it->second);
+        it = intervals.erase(it);
+    }
+    while (it != intervals.end() && it->first <= high + int64_t(1)) {
+        high = std::max(high, it->second);
+        it = intervals.erase(it);
+    }
+    intervals.emplace(low, high);
+}
+
+bool meets(const std::map<int32_t, int32_t> &intervals, int32_t low, int32_t high)
+{
+    auto it = intervals.upper_bound(high);
+    return it != intervals.begin() && std::prev(it)->second >= low;
+}
+
+// Takes a node into the summary: first says whether it comes before every
+// node already taken in the chain's order.
+void summary_take(index_chain_summary &s, index_tree_node *node, const ribbon *store, bool first)
+{
+    if (!s.usable)
+        return;
+    const chain_key k = key_of(node->entry, store);
+    if (k.texts != s.texts) {
+        s.usable = false;
+        s.points.clear();
+        s.covered.clear();
+        return;
+    }
+    if (k.unbounded) {
+        ++s.unbounded;
+        return;
+    }
+    if (!k.is_point) {
+        ++s.ranges;
+        size_t d = 0;
+        for (const index_range *r = node->entry->ranges; r; r = r->next, ++d)
+            cover(s.covered[d], std::min(r->low, r->high), std::max(r->low, r->high));
+        return;
+    }
+    if (first)
+        s.points[k.point] = node;
+    else
+        s.points.emplace(k.point, node);
+}
+
+void summary_free(index_chain_summary *&s)
+{
+    delete s;
+    s = nullptr;
+}
+
+// The summary of the chain headed by head, made from the chain when it has
+// none.
+index_chain_summary &summary_of(index_tree_node *head, const ribbon *store)
+{
+    if (!head->summary) {
+        auto *s = new index_chain_summary;
+        s->texts = key_of(head->entry, store).texts;
+        s->covered.resize(s->texts.size());
+        for (index_tree_node *c = head; c; c = c->same) {
+            summary_take(*s, c, store, false);
+            s->tail = c;
+        }
+        head->summary = s;
+    }
+    return *head->summary;
+}
+
+// The node added right after the head of its chain.
+void summary_after_head(index_tree_node *head, index_tree_node *node, const ribbon *store)
+{
+    index_chain_summary *s = head->summary;
+    if (!s)
+        return;
+    if (!node->same)
+        s->tail = node;
+    if (!s->usable)
+        return;
+    // The head stays first in the chain's order for its own element.
+    const chain_key head_key = key_of(head->entry, store);
+    const chain_key k = key_of(node->entry, store);
+    summary_take(*s, node, store, !(head_key.is_point && k.is_point && head_key.point == k.point));
+}
+
+// The answer of a search by ranges from the summary: 1 found, 0 not found,
+// -1 when the chain must be walked.
+int32_t summary_lookup(index_tree_node *head, const index_entry *searched, const ribbon *searched_ribbon,
+                       const ribbon *tree_ribbon, index_tree_node *&found)
+{
+    index_chain_summary &s = summary_of(head, tree_ribbon);
+    if (!s.usable || s.unbounded)
+        return -1;
+    const chain_key k = key_of(searched, searched_ribbon);
+    if (k.texts != s.texts || !k.is_point)
+        return -1;
+    if (s.ranges) {
+        bool all_met = true;
+        for (size_t d = 0; d < k.point.size() && all_met; ++d)
+            all_met = meets(s.covered[d], k.point[d], k.point[d]);
+        if (all_met)
+            return -1;
+    }
+    const auto it = s.points.find(k.point);
+    if (it == s.points.end()) {
+        found = s.tail;
+        return 0;
+    }
+    found = it->second;
+    return 1;
+}
+
 } // namespace
 
 index_entry *index_entry_copy(const index_entry *entry, const ribbon *from, ribbon *&to)
@@ -160,8 +343,11 @@ void env_array_index_add(index_tree_node *&root, ribbon *&tree_ribbon, index_ent
         if (!ordered) {
             node->same = head->same;
             head->same = node;
+            summary_after_head(head, node, tree_ribbon);
             return;
         }
+        // The summary is made again from the chain by the next search.
+        summary_free(head->summary);
         if (goes_before(node->entry, head->entry, name_text.c_str())) {
             // The new node heads the chain and takes over its subtrees.
             node->before = head->before;
@@ -206,6 +392,15 @@ int32_t env_var_lookup(const index_entry *searched, const char *name, const ribb
         if (type)
             *type = node->type;
         return 1;
+    }
+    index_tree_node *known = nullptr;
+    const int32_t answer = summary_lookup(node, searched, searched_ribbon, tree_ribbon, known);
+    if (answer >= 0) {
+        if (found)
+            *found = known ? known->entry : nullptr;
+        if (type)
+            *type = known ? known->type : nullptr;
+        return answer;
     }
     for (index_tree_node *c = node; c; c = c->same) {
         if (found)
@@ -315,6 +510,7 @@ void free_value_lists(index_tree_node *&root)
             if (next)
                 stack.push_back(next);
         value_list_free(&n->entry);
+        summary_free(n->summary);
         mem_free(n);
     }
     root = nullptr;

@@ -227,7 +227,8 @@ void declare_text(const std::string &text) { decl_analyse_declaration(text.c_str
 
 // slot_array: the variable is the array of a parameter's values, whose elements
 // hold what the calls pass or hand back.
-void var_statement(const std::string &variable, const type_node *type, int32_t silent, bool slot_array = false)
+void var_statement(const std::string &variable, const type_node *type, int32_t silent, bool slot_array = false,
+                   bool of_slots = false)
 {
     // The initial values belong to the stub's environment: without an open
     // environment block (a build that does not compile environments) the
@@ -238,6 +239,13 @@ void var_statement(const std::string &variable, const type_node *type, int32_t s
     int32_t array = 0, structure = 0;
     if (!stub_default_value(type, value, array, structure, 1))
         return;
+    // The slots of a return value or a parameter are an array of the type:
+    // a structure's value is the one of every slot.
+    if (of_slots && structure) {
+        value = std::string("{ ") + others_word() + " => " + value + " }";
+        array = 1;
+        structure = 0;
+    }
     // A character pointer of a parameter's array points nowhere until a call
     // stores one: a string value would be copied through it and compared
     // through it, so such an array gets no initial value statement.
@@ -422,7 +430,7 @@ void stub_environment(stub_function &f, const stub_context &c)
         }
         write(line);
         declare_text(line);
-        var_statement(f.prefix + "ret", result ? result : int_type, 1);
+        var_statement(f.prefix + "ret", result ? result : int_type, 1, false, true);
     }
     for (const stub_parameter &p : f.parameters) {
         if (p.in) {
@@ -434,14 +442,14 @@ void stub_environment(stub_function &f, const stub_context &c)
             // and not checked. The check of the call count judges the calls
             // beyond those stated, so a check of every free slot in every
             // element would only cost records.
-            var_statement(name, p.element, 1, true);
+            var_statement(name, p.element, 1, true, true);
         }
         if (p.out) {
             const std::string name = f.prefix + p.name + "_out";
             const std::string line = array_declaration(p.element, name, c.tail);
             write(line);
             declare_text(line);
-            var_statement(name, p.element, 1, true);
+            var_statement(name, p.element, 1, true, true);
         }
     }
     gene_fenvir();

@@ -12,6 +12,7 @@
 #include "expr_tree.h"
 #include "messages.h"
 #include "quoting.h"
+#include "var_text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -102,8 +103,8 @@ bool array_dimension(const type_node *array, std::string &dimension)
     return true;
 }
 
-// "[0.." and the last index, folded when it folds, and "]".
-std::string index_range_text(const std::string &dimension)
+// The last index of a dimension, folded when it folds.
+std::string last_index_text(const std::string &dimension)
 {
     tree_holder last(analyse("(" + dimension + ")-1"));
     std::string text;
@@ -112,6 +113,36 @@ std::string index_range_text(const std::string &dimension)
             CPP_fold_expr(last.node, decl_current_scope(), file_or_empty(), int32_t(decl_current_line()));
         text = image(folded ? folded : last.node);
         C_CPP_expr_free(&folded);
+    }
+    return text;
+}
+
+bool is_decimal_number(const std::string &text)
+{
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (i >= text.size())
+        return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// "[0.." and the last index, folded when it folds, and "]". A dimension
+// written with a macro of the program (a #define of a header, the capacity
+// of a stub) is read through the preprocessor when that gives a number, so
+// that the elements are known by their indexes where statements of the same
+// array meet.
+std::string index_range_text(const std::string &dimension)
+{
+    std::string text = last_index_text(dimension);
+    if (!is_decimal_number(text)) {
+        std::string pre;
+        if (prepro_value(dimension, pre) && !pre.empty() && pre != dimension) {
+            const std::string expanded = last_index_text(pre);
+            if (is_decimal_number(expanded))
+                text = expanded;
+        }
     }
     return "[0.." + text + "]";
 }

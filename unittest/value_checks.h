@@ -31,6 +31,11 @@ void gene_var_trace_text(var_statement &statement, int32_t &record_number, int32
 int32_t gen_var_checks(const var_statement &statement, const std::string &prefix, const std::string &closing,
                        int32_t number, const std::string &index_text, int32_t &count, int32_t language,
                        int32_t dialect, int32_t depth, int32_t range_flag);
+// The elements of unrolled element lists whose check the last top-level
+// gen_var_checks could not generate while others of the same dimension got
+// theirs: gen_list_checks leaves their record numbers unused without
+// evaluating their values again.
+int32_t unrolled_check_failures();
 void gen_list_checks(const var_statement &statement, const std::string &prefix, const std::string &closing,
                      int32_t &record_number, int32_t language, int32_t dialect, int32_t depth);
 void gene_list_trace_text(const std::string &element, const value_options &options, int32_t &record_number,

@@ -122,12 +122,16 @@ void value_list_free(index_entry **entry);
 // A node of an index tree: names ordered by ribbon_compare_brackets, one
 // chain per name ordered by ranges. The tree is reached through its root
 // pointer, none when empty.
+struct index_chain_summary;
 struct index_tree_node {
     index_entry *entry;
     ribbon_desc *type;        // the variable's type text, or none
     index_tree_node *before;  // names that come first
     index_tree_node *same;    // the next node of the same name
     index_tree_node *after;   // names that come after
+    // The chain's overlap index, kept by the head of the chain once its
+    // chain has been searched by ranges (see index_trees.cpp), or none.
+    index_chain_summary *summary;
 };
 
 // The stored form of one part of a variable reference (40 bytes).

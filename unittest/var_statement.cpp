@@ -251,7 +251,15 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
                 // values, the record takes them from the check.
                 if (!record.reference || !record.reference->range)
                     kept_values_begin();
-                if (gen_var_checks(record, "", "", counter, "0", count, language, dialect, 1, 0)) {
+                const int32_t checked = gen_var_checks(record, "", "", counter, "0", count, language, dialect, 1, 0);
+                // Unrolled element lists write the checks of the elements
+                // that could be generated around one that could not: those
+                // get their records, and the failed element leaves its
+                // number unused, so that the next statement's numbers
+                // follow the checks already written.
+                const bool unrolled_part = !checked && count > unrolled_check_failures() &&
+                                           unrolled_check_failures() > 0 && !language_analysed(language);
+                if (checked || unrolled_part) {
                     if (o.field_aggregate)
                         o.init_keep = kept;
                     vs().record_budget = ELEMENT_RECORD_LIMIT;

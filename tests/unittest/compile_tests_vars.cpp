@@ -258,19 +258,20 @@ TEST(CompileVars, ArraysAndStructures)
 
 // A brace list given for a whole array (or reaching an array field from a
 // structure's aggregate) is one expression selecting the element of the
-// loop's indexes; a downward array takes its values in index order.
+// loop's indexes; a downward array takes its values from its first index
+// down (down[9] the first value).
 TEST(CompileVars, BraceListsSelectTheCurrentElement)
 {
     temp_dir dir;
     const ut_result r = ut_compile_case(dir, with_sut("ARRAY tab[0..9], INIT==, EV={0, 2, 4, 6, 8, 10, 12, 14, 16, 99}\n"
-                                                      "ARRAY down[9..0], INIT==, EV={9, 8, 7, 6, 5, 4, 3, 2, 1, 0}\n"
+                                                      "ARRAY down[9..0], INIT==, EV={0, 1, 2, 3, 4, 5, 6, 7, 8, 9}\n"
                                                       "ARRAY tab[2..4], INIT==, MIN={3, 5, 7}, MAX={5, 7, 9}\n"
                                                       "VAR grid[0..1][0..2], INIT==, EV={{0, 1, 2}, {3, 4, 5}}\n"));
     const std::string program = unfolded(r.program);
     EXPECT_TRUE(has_text_line(r.program, "for( I1=0;I1 <= 9;++I1){")) << r.program;
     EXPECT_TRUE(has(program, "(long)(tab[I1]),0+6,10, (long)((int)(((I1==0?0:((I1==1?2:")) << r.program;
     EXPECT_TRUE(has_text_line(r.program, "for( I1=9;I1 >= 0;--I1){")) << r.program;
-    EXPECT_TRUE(has(program, "(long)(down[I1]),0+7,10, (long)((int)(((I1==0?9:((I1==1?8:")) << r.program;
+    EXPECT_TRUE(has(program, "(long)(down[I1]),0+7,10, (long)((int)(((I1==9?0:((I1==8?1:")) << r.program;
     EXPECT_TRUE(has(program, "(long)(tab[I1]),0+8,10, (long)((int)(((I1==2?3:((I1==3?5:7)))))), "
                              "(long)((int)(((I1==2?5:((I1==3?7:9))))))")) << r.program;
     EXPECT_TRUE(has(program, "(I1==0?((I2==0?0:((I2==1?1:2)))):((I2==0?3:((I2==1?4:5)))))")) << r.program;

@@ -256,3 +256,178 @@ TEST(CompileVerdicts, StubGroupsBeyondTheCapacity)
         }
     }
 }
+
+// A brace list of a whole array follows the range's direction from its
+// first index, in the check of the array and where an environment's list
+// is cut to the elements a test leaves it: both elements see dn[3] = 30 and
+// dn[1] = 10, and every check of the environment's values passes.
+TEST(CompileVerdicts, DownwardRangesTakeTheirListFromTheFirstIndex)
+{
+    temp_dir dir;
+    ut_case c = element_case("VAR x, INIT=1, EV=0\n#x = (dn[3] == 30 && dn[2] == 20 && dn[1] == 10) ? 0 : 2;\n"
+                             "END ELEMENT\nELEMENT\nVAR dn[2], INIT=0, EV=0\nVAR y, INIT=1, EV=0\n"
+                             "#y = (dn[3] == 30 && dn[1] == 10) ? 0 : 2;\n"
+                             "VAR t[2..0], INIT==, EV = {9, 8, 7}\nVAR u[4..0], INIT==, EV = {9, 8, others => 1}\n",
+                             "extern int dn[4];\nextern int x;\nextern int y;\nextern int t[3];\nextern int u[5];\n",
+                             "int dn[4]; int x; int y; int t[3] = {7, 8, 9}; int u[5] = {1, 1, 1, 8, 9};\n");
+    c.script.insert(c.script.find("SERVICE S"),
+                    "ENVIRONMENT E\nVAR dn[3..1], INIT = {30, 20, 10}, EV = INIT\nEND ENVIRONMENT\nUSE E\n");
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 0) << r.messages;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+    // x, three elements of dn; dn[2], y, dn[1] and dn[3], t and u.
+    EXPECT_EQ(count_of(r.trace, " PASS"), 4 + 4 + 3 + 5) << r.trace;
+}
+
+// The V records of a brace list for a whole array carry each element's own
+// value, in both directions, through designators and "others", and over
+// two dimensions: the records grow with the elements, not with elements
+// times the list.
+TEST(CompileVerdicts, ElementRecordsOfAWholeArrayList)
+{
+    temp_dir dir;
+    std::string grid = "{";
+    for (int i = 0; i < 12; ++i) {
+        grid += i ? ",{" : "{";
+        for (int j = 0; j < 12; ++j)
+            grid += (j ? "," : "") + std::to_string(i * 12 + j);
+        grid += "}";
+    }
+    grid += "}";
+    const ut_result r = ut_compile_case(
+        dir, element_case("VAR g[0..1][0..2], INIT==, EV = {{1,2,3},{4,5,6}}\nVAR t[2..0], INIT==, EV = {9,8,7}\n"
+                          "VAR u[0..4], INIT==, EV = {1 => 7, others => 0}\nVAR w[0..3], INIT==, EV = {5, 6}\n"
+                          "VAR big[0..11][0..11], INIT==, EV = " + grid + "\n",
+                          "extern int g[2][3];\nextern int t[3];\nextern int u[5];\nextern int w[4];\n"
+                          "extern int big[12][12];\n",
+                          "int g[2][3] = {{1, 2, 3}, {4, 5, 6}}; int t[3] = {7, 8, 9}; int u[5] = {0, 7};\n"
+                          "int w[4] = {5, 6, 6, 6};\n"
+                          "int big[12][12] = {" + grid.substr(1, grid.size() - 2) + "};\n"));
+    EXPECT_EQ(r.status, 3) << r.messages;   // OMIVALTAB for w
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_EQ(r.run_status, 0) << r.trace;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+    std::vector<std::string> values;
+    size_t big_size = 0;
+    for (const std::string &l : record_lines(r.records)) {
+        if (l.rfind("V", 0) != 0)
+            continue;
+        const std::string what = l.substr(l.find(' ') + 1);
+        if (what.rfind("big[", 0) == 0)
+            big_size += l.size();
+        else
+            values.push_back(what.substr(0, what.find(' ')) + what.substr(what.find(" VA=") + 3));
+    }
+    const std::vector<std::string> expected = {
+        "g[0][0]=1,", "g[0][1]=2,", "g[0][2]=3,", "g[1][0]=4,", "g[1][1]=5,", "g[1][2]=6,",
+        "t[2]=9,",    "t[1]=8,",    "t[0]=7,",    "u[0]=0,",    "u[1]=7,",    "u[2]=0,",
+        "u[3]=0,",    "u[4]=0,",    "w[0]=5,",    "w[1]=6,",    "w[2]=6,",    "w[3]=6,"};
+    EXPECT_EQ(values, expected) << r.records;
+    EXPECT_TRUE(has_text_line(r.records, "V" + std::to_string(6 + 18 + 12 * 5 + 7) + " big[5][7] RA=FORM=CD32,INIT=? , VA=67,"))
+        << r.records;
+    // 144 records of one value each.
+    EXPECT_LT(big_size, size_t(144 * 60)) << r.records;
+}
+
+// A list the selection cannot read (too many values for the analyser):
+// the statement writes no check with an empty value and no record of the
+// list per element; the list is quoted once.
+TEST(CompileVerdicts, UnreadableWholeArrayListWritesNoCheck)
+{
+    temp_dir dir;
+    std::string list = "{";
+    for (int i = 0; i < 400; ++i)
+        list += (i ? "," : "") + std::to_string(i);
+    list += "}";
+    ut_case c = element_case("VAR t[0..399], INIT==, EV = " + list + "\n", "extern int t[400];\n", "int t[400];\n");
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_NE(r.status, 0) << r.messages.substr(0, 2000);
+    EXPECT_EQ(count_of(r.messages, "-E-NBVALINCO,"), 1) << r.messages.substr(0, 2000);
+    EXPECT_FALSE(has(r.program, "(int)\n)")) << r.program;
+    EXPECT_FALSE(has(r.program, "EDV_")) << r.program;
+    for (const std::string &l : record_lines(r.records))
+        EXPECT_NE(l.rfind("V", 0), 0u) << l.substr(0, 200);
+    EXPECT_LT(r.records.size(), list.size()) << r.records.substr(0, 2000);
+}
+
+// Pascal element lists with one value that cannot be read: the other
+// elements keep their checks and get their V records, the failed element
+// leaves its number unused, and the next statement's checks and records
+// take the numbers after them: no number is given twice.
+TEST(CompileVerdicts, FailedElementLeavesOneNumberUnused)
+{
+    temp_dir dir;
+    ut_case c;
+    c.script = "HEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n"
+               "VAR TAB[0..2], integer, INIT==, EV = [1, 1 +, 3]\n"
+               "VAR TAB[0..2], integer, INIT==, EV = [1, 2, 3]\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    c.options = {"-lang", "1"};
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 5) << r.messages;
+    // The value's syntax error is said once, by its check.
+    EXPECT_EQ(count_of(r.messages, "-E-SYNTAXERO,"), 1) << r.messages;
+    std::vector<std::string> numbers;
+    for (const std::string &l : record_lines(r.records))
+        if (l.rfind("V", 0) == 0)
+            numbers.push_back(l.substr(0, l.find(' ')) + " " + l.substr(l.find(' ') + 1, 6));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"V6 TAB[0]", "V8 TAB[2]", "V9 TAB[0]", "V10 TAB[1]", "V11 TAB[2]"}))
+        << r.records;
+    for (const char *check : {"(TAB[0]),0+6,", "(TAB[2]),0+8,", "(TAB[0]),0+9,", "(TAB[1]),0+10,", "(TAB[2]),0+11,"})
+        EXPECT_EQ(count_of(r.program, check), 1) << check << "\n" << r.program;
+    EXPECT_FALSE(has(r.program, "0+7,")) << r.program;
+}
+
+// A stub's capacity written as a macro of the header is a constant
+// expression of the program like a number: the environment sets up every
+// slot the STUB statement leaves, and the program is the one of the
+// capacity written as a number.
+TEST(CompileVerdicts, StubCapacityOfAMacro)
+{
+    std::string traces[2];
+    for (const bool macro : {true, false}) {
+        temp_dir dir;
+        ut_case c = element_case("STUB S.f (1) 5\n#if (f(1) != 5) return;\n", "#define CAP 3\nint f(int a);\n", "");
+        c.script.insert(c.script.find("SERVICE S"),
+                        std::string("DEFINE STUB S ") + (macro ? "CAP" : "3") + "\n#int f(int _in a);\nEND DEFINE\n");
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << macro << r.messages;
+        EXPECT_FALSE(has(r.messages, "ARRINDENV")) << r.messages;
+        EXPECT_TRUE(has_text_line(r.program, "_S_f_a_in[I1] = 0;")) << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+        EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+        traces[macro] = r.trace;
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+// A stub of a structure parameter and of a structure return value: the
+// environment gives every slot the structure's default ({ others => { x =>
+// 0, y => 0 } } for the array of slots), without a message, and the slots
+// a STUB statement sets are checked and pass.
+TEST(CompileVerdicts, StructureSlotsOfAStub)
+{
+    for (const bool called : {false, true}) {
+        temp_dir dir;
+        ut_case c = element_case(called ? "STUB S.sp ({1, 2}) 5\n#struct P q = {1, 2};\n#if (sp(&q) != 5) return;\n" : "",
+                                 "struct P { int x; int y; };\nint sp(struct P *p);\nstruct P mk(int a);\n", "");
+        c.script.insert(c.script.find("SERVICE S"),
+                        "DEFINE STUB S\n#int sp(struct P _in p);\n#struct P mk(int _in a);\nEND DEFINE\n");
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << called << r.messages;
+        EXPECT_FALSE(has(r.messages, "OMIVALTAB")) << r.messages;
+        EXPECT_FALSE(has(r.messages, "TABEXPINC")) << r.messages;
+        for (const char *line : {"_S_sp_p_in[I1].x = 0;", "_S_sp_p_in[I1].y = 0;", "_S_mk_ret[I1].x = 0;"})
+            EXPECT_TRUE(has_text_line(r.program, line)) << line << "\n" << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+        EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+        if (called)
+            EXPECT_TRUE(has(r.trace, " 5 [5,5] PASS")) << r.trace;
+    }
+}

@@ -416,3 +416,84 @@ TEST(IndexTrees, OrderedChainsAndTheTableTree)
     free_value_tree(tables);
     EXPECT_EQ(tables, nullptr);
 }
+
+// Searches by ranges in a chain of many statements of one array: the node
+// found is the first of the chain's order (the head, then the latest
+// statements first) that meets the searched elements, for single elements,
+// elements stated twice, ranges among them and two dimensions; a miss
+// gives the chain's last node.
+TEST(IndexTrees, SearchesByRangeFindTheFirstMeetingNode)
+{
+    init_messages_bibli();
+    ribbon *store = nullptr;
+    index_tree_node *root = nullptr;
+    int32_t number = 0;
+    const auto state = [&](const std::string &reference) {
+        index_entry *e = scanned(reference, store);
+        e->loop_a = ++number;
+        const std::string name = name_of(e, store);
+        env_array_index_add(root, store, e, name.c_str(), "", store, 0, 0);
+    };
+    const auto found_by = [&](const std::string &reference) {
+        index_entry *e = scanned(reference, store);
+        const std::string name = name_of(e, store);
+        index_entry *found = nullptr;
+        const int32_t hit = env_var_lookup(e, name.c_str(), store, root, store, &found, nullptr, 1);
+        value_list_free(&e);
+        return hit ? (found ? found->loop_a : -1) : -(found ? found->loop_a : 0) - 100;
+    };
+    // 1: T[0], 2..200: T[1] .. T[199], 201: T[0] again, 202: T[5] again.
+    for (int i = 0; i < 200; ++i)
+        state("T[" + std::to_string(i) + "]");
+    EXPECT_EQ(found_by("T[0]"), 1);
+    EXPECT_EQ(found_by("T[7]"), 8);
+    EXPECT_EQ(found_by("T[199]"), 200);
+    EXPECT_EQ(found_by("T[200]"), -102);   // missed: the last node is the second stated
+    state("T[0]");
+    state("T[5]");
+    EXPECT_EQ(found_by("T[0]"), 1);
+    EXPECT_EQ(found_by("T[5]"), 202);
+    EXPECT_EQ(found_by("T[6]"), 7);
+    // A range among them: what it covers is found through it or a later node.
+    state("T[300..310]");
+    EXPECT_EQ(found_by("T[305]"), 203);
+    EXPECT_EQ(found_by("T[311]"), -102);
+    EXPECT_EQ(found_by("T[6]"), 7);
+    EXPECT_EQ(found_by("T[190..400]"), 203);
+    EXPECT_EQ(found_by("T[400..410]"), -102);
+    state("T[305]");
+    EXPECT_EQ(found_by("T[305]"), 204);
+    // Two dimensions.
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            state("G[" + std::to_string(i) + "][" + std::to_string(j) + "]");
+    EXPECT_EQ(found_by("G[0][0]"), 205);
+    EXPECT_EQ(found_by("G[3][4]"), 205 + 3 * 20 + 4);
+    EXPECT_EQ(found_by("G[4][3]"), 205 + 4 * 20 + 3);
+    EXPECT_EQ(found_by("G[20][0]"), -306);   // the last node: G[0][1]
+    EXPECT_EQ(found_by("G[1..2][19]"), 205 + 2 * 20 + 19);
+    free_value_lists(root);
+}
+
+// An index that is no number, written otherwise than the indexes of a long
+// chain of single elements: the search warns ARRINDENV and counts the first
+// node as met.
+TEST(IndexTrees, SearchesAmongOtherWritingsWarn)
+{
+    init_messages_bibli();
+    ribbon *store = nullptr;
+    index_tree_node *root = nullptr;
+    for (int i = 0; i < 50; ++i) {
+        index_entry *e = scanned("T[" + std::to_string(i) + "]", store);
+        const std::string name = name_of(e, store);
+        env_array_index_add(root, store, e, name.c_str(), "", store, 0, 0);
+    }
+    index_entry *other = scanned("T[2*I]", store);
+    const std::string name = name_of(other, store);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(env_var_lookup(other, name.c_str(), store, root, store, nullptr, nullptr, 1), 1);
+    const std::string m = testing::internal::GetCapturedStderr();
+    EXPECT_NE(m.find("ARRINDENV"), std::string::npos) << m;
+    value_list_free(&other);
+    free_value_lists(root);
+}
