@@ -41,46 +41,14 @@ RUN_SECONDS = 30
 C_FAMILIES = ("velkan", "ut_compile_c")
 
 
-def unescape(text):
-    out, i = [], 0
-    while i < len(text):
-        c = text[i]
-        if c == "\\" and i + 1 < len(text):
-            n = text[i + 1]
-            out.append("\n" if n == "n" else "\x01" if n == "1" else n)
-            i += 2
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+sys.path.insert(0, os.path.join(ROOT, "tests", "promise"))
+import case_file  # noqa: E402
 
 
 def read_case(path):
-    data = open(path, "rb").read().decode("latin-1")
-    case = {"args": [], "env": {}, "links": {}, "files": {}, "family": ""}
-    at = 0
-    while at < len(data):
-        end = data.find("\n", at)
-        if end < 0:
-            break
-        line = data[at:end]
-        at = end + 1
-        word, _, rest = line.partition(" ")
-        if word == "program":
-            case["family"] = rest
-        elif word == "arg":
-            case["args"].append(unescape(rest))
-        elif word == "env":
-            name, _, value = rest.partition("=")
-            case["env"][name] = unescape(value)
-        elif word == "link":
-            name, _, target = rest.partition(" ")
-            case["links"][unescape(name)] = unescape(target)
-        elif word == "file":
-            name, _, size = rest.rpartition(" ")
-            size = int(size)
-            case["files"][unescape(name)] = data[at:at + size]
-            at += size + 1
+    # the mutations work on texts: files as latin-1, every byte kept
+    case = case_file.read_case(path)
+    case["files"] = {name: data.decode("latin-1") for name, data in case["files"].items()}
     return case
 
 

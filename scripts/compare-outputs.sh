@@ -52,44 +52,8 @@ for side, build in builds.items():
             print("compare-outputs: %s is not built (%s build %s)" % (path, side, build), file=sys.stderr)
             sys.exit(2)
 
-def unescape(text):
-    out, i = [], 0
-    while i < len(text):
-        c = text[i]
-        if c == "\\" and i + 1 < len(text):
-            i += 1
-            n = text[i]
-            out.append("\n" if n == "n" else "\x01" if n == "1" else n)
-        else:
-            out.append(c)
-        i += 1
-    return "".join(out)
-
-def read_case(path):
-    data = open(path, "rb").read()
-    case = {"args": [], "env": {}, "files": {}, "links": {}, "family": None}
-    at = 0
-    while at < len(data):
-        end = data.index(b"\n", at)
-        line = data[at:end].decode("utf-8", "surrogateescape")
-        at = end + 1
-        word, _, rest = line.partition(" ")
-        if word == "program":
-            case["family"] = rest
-        elif word == "arg":
-            case["args"].append(unescape(rest))
-        elif word == "env":
-            name, _, value = rest.partition("=")
-            case["env"][name] = unescape(value)
-        elif word == "link":
-            name, _, target = rest.partition(" ")
-            case["links"][unescape(name)] = unescape(target)
-        elif word == "file":
-            name, _, size = rest.rpartition(" ")
-            size = int(size)
-            case["files"][unescape(name)] = data[at:at + size]
-            at += size + 1
-    return case
+sys.path.insert(0, os.path.join(root, "tests", "promise"))
+from case_file import read_case
 
 def expand(text, folder):
     return text.replace("@DIR@", folder).replace("@SRC@", root)
