@@ -959,7 +959,7 @@ public:
         bool has_sm = info.hasSourceManager() && fe_st && fe_st->sm;
         if (has_sm) {
             m.pos = fe_position_of(info.getLocation());
-            m.location = fe_location_text(info.getLocation());
+            m.raw_location = info.getLocation().getRawEncoding();
         }
         m.number = fe_message_number(info.getID());
         // a rejected cast the checker takes over, at the cast's "("
