@@ -917,8 +917,8 @@ void fe_deliver_diag(fe_hooks &hooks, fe_recorded_diag &r)
     if (d.severity >= fe_sev_catastrophic) {
         // the front end's own text of a fatal diagnostic
         std::string where = d.main.location;
-        if (where.empty() && d.main.raw_location != 0)
-            where = fe_location_text(clang::SourceLocation::getFromRawEncoding(d.main.raw_location));
+        if (where.empty() && r.raw_location != 0)
+            where = fe_location_text(clang::SourceLocation::getFromRawEncoding(r.raw_location));
         if (where.empty())
             where = "quorlint";
         const char *label = d.severity == fe_sev_internal ? "internal error" : "fatal error";

@@ -73,10 +73,6 @@ struct fe_message {
     std::string text;        // the message text with its arguments filled in
     source_position pos;     // where it was raised
     std::string location;    // "file:line:column" of the message, empty without one
-    // where a message of Clang's was raised (the location's raw encoding,
-    // zero without one): its "file:line:column" text is made only for a
-    // fatal diagnostic, the one place that prints it
-    uint32_t raw_location = 0;
 };
 
 struct fe_diagnostic {
