@@ -957,10 +957,8 @@ public:
         fe_message m;
         m.text = std::string(text);
         bool has_sm = info.hasSourceManager() && fe_st && fe_st->sm;
-        if (has_sm) {
+        if (has_sm)
             m.pos = fe_position_of(info.getLocation());
-            m.location = fe_location_text(info.getLocation());
-        }
         m.number = fe_message_number(info.getID());
         // a rejected cast the checker takes over, at the cast's "("
         if (has_sm)
@@ -981,6 +979,8 @@ public:
         }
         fe_recorded_diag r;
         r.diag.main = std::move(m);
+        if (has_sm)
+            r.raw_location = info.getLocation().getRawEncoding();
         switch (level) {
         case DiagnosticsEngine::Remark: r.diag.severity = fe_sev_remark; break;
         case DiagnosticsEngine::Warning: r.diag.severity = fe_sev_warning; break;

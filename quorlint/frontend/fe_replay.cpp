@@ -916,7 +916,11 @@ void fe_deliver_diag(fe_hooks &hooks, fe_recorded_diag &r)
     bool issued = hooks.diagnostic(d);
     if (d.severity >= fe_sev_catastrophic) {
         // the front end's own text of a fatal diagnostic
-        std::string where = d.main.location.empty() ? std::string("quorlint") : d.main.location;
+        std::string where = d.main.location;
+        if (where.empty() && r.raw_location != 0)
+            where = fe_location_text(clang::SourceLocation::getFromRawEncoding(r.raw_location));
+        if (where.empty())
+            where = "quorlint";
         const char *label = d.severity == fe_sev_internal ? "internal error" : "fatal error";
         std::fprintf(stderr, "%s: %s: %s\n", where.c_str(), label, d.main.text.c_str());
         for (const fe_message &m : d.attached)

@@ -128,6 +128,10 @@ private:
 struct fe_recorded_diag {
     uint64_t key = 0;
     fe_diagnostic diag;
+    // where a diagnostic of Clang's was raised (the location's raw
+    // encoding, zero without one): its "file:line:column" text is made only
+    // for a fatal diagnostic, the one place that prints it
+    uint32_t raw_location = 0;
 };
 
 // What is placed in the replay by its position only: diagnostics and
