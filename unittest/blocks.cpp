@@ -373,7 +373,7 @@ void element_end_release(bool misplaced)
 }
 
 bool stub_statement_text(int32_t language, const char *operand, int32_t dialect, const char *context,
-                         std::string &text)
+                         const char *reference_end, std::string &text, size_t &cut)
 {
     ut_block_state &b = blk();
     if (!b.in_element && !b.in_environment && generation_enabled()) {
@@ -387,7 +387,20 @@ bool stub_statement_text(int32_t language, const char *operand, int32_t dialect,
         if (c == '\t')
             c = ' ';
     text = str_trimmed(text);
+    cut = text.find_first_of(reference_end);
+    if (cut == std::string::npos) {
+        emit_warning_c("STXMETAIN", language_index == 2 ? "STUB" : "MUET");
+        return false;
+    }
     return true;
+}
+
+std::string stub_name_identifier(const std::string &part)
+{
+    std::vector<char> compressed(part.size() + 1), out(2 * part.size() + 2);
+    str_compress_unquoted(part.c_str(), compressed.data(), ut_writers().quoting_language);
+    make_identifier(compressed.data(), out.data());
+    return std::string(out.data());
 }
 
 namespace {
@@ -991,22 +1004,13 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
 void gene_muet(int32_t language, const char *operand, int32_t dialect, const char *context)
 {
     std::string text;
-    if (!stub_statement_text(language, operand, dialect, context, text))
+    size_t paren = 0;
+    if (!stub_statement_text(language, operand, dialect, context, "(", text, paren))
         return;
-    const size_t paren = text.find('(');
-    if (paren == std::string::npos) {
-        emit_warning_c("STXMETAIN", language_index == 2 ? "STUB" : "MUET");
-        return;
-    }
     const std::string head = text.substr(0, paren);
     const size_t dot = head.find('.');
-    const auto identifier = [](const std::string &part) {
-        std::vector<char> compressed(part.size() + 1), out(2 * part.size() + 2);
-        str_compress_unquoted(part.c_str(), compressed.data(), 6);
-        make_identifier(compressed.data(), out.data());
-        return std::string(out.data());
-    };
-    const std::string unit = dot == std::string::npos ? std::string() : identifier(head.substr(0, dot));
-    const std::string name = identifier(dot == std::string::npos ? head : head.substr(dot + 1));
+    // Without a dot the stub has no unit.
+    const std::string unit = dot == std::string::npos ? std::string() : stub_name_identifier(head.substr(0, dot));
+    const std::string name = stub_name_identifier(dot == std::string::npos ? head : head.substr(dot + 1));
     stub_calls_parse(unit.c_str(), name.c_str(), text.substr(paren).c_str());
 }

@@ -75,9 +75,14 @@ void element_records_open(int32_t language);
 bool element_end_open(int32_t language);
 void element_end_release(bool misplaced);
 // STUB: the implicit element, then the operand with tabs as blanks,
-// trimmed; false when nothing is generated.
+// trimmed, and in cut where its stub reference ends (the first of the
+// characters of reference_end); false when nothing is generated or the
+// reference has no end (with its message).
 bool stub_statement_text(int32_t language, const char *operand, int32_t dialect, const char *context,
-                         std::string &text);
+                         const char *reference_end, std::string &text, size_t &cut);
+// A part of a stub reference (unit or name) as an identifier, compressed
+// with the build's quoting.
+std::string stub_name_identifier(const std::string &part);
 // The service name after the rules on its first word, characters, length
 // and duplicates, with the selections applied; recorded in program_services.
 std::string service_name_settle(std::string name, const char *operand, const ut_selection &services_included,

@@ -290,21 +290,18 @@ void gene_ftest_c(int32_t language, int32_t dialect, const char *context)
 
 void gene_muet_c(int32_t language, const char *operand, int32_t dialect, const char *context)
 {
+    // The reference ends at a blank too: the C build's calls may follow it
+    // without parentheses (an index range, others =>).
     std::string text;
-    if (!stub_statement_text(language, operand, dialect, context, text))
+    size_t cut = 0;
+    if (!stub_statement_text(language, operand, dialect, context, " (", text, cut))
         return;
-    const size_t cut = text.find_first_of(" (");
-    if (text.empty() || cut == std::string::npos) {
-        emit_warning_c("STXMETAIN", language_index == 2 ? "STUB" : "MUET");
-        return;
-    }
     const std::string reference = text.substr(0, cut);
     const std::string calls = text.substr(cut);
     const size_t dot = reference.find('.');
-    std::string unit = dot == std::string::npos ? std::string() : reference.substr(0, dot);
-    std::string name = dot == std::string::npos ? reference : reference.substr(dot + 1);
-    stub_name_part(unit);
-    stub_name_part(name);
+    // The unit is made an identifier even when empty, as the name is.
+    const std::string unit = stub_name_identifier(dot == std::string::npos ? std::string() : reference.substr(0, dot));
+    const std::string name = stub_name_identifier(dot == std::string::npos ? reference : reference.substr(dot + 1));
     if (blk().in_environment) {
         env_exception_add(unit.c_str(), name.c_str(), calls.c_str(), env_state().current);
         return;
