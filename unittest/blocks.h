@@ -6,6 +6,7 @@
 #include "statements.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,15 @@ void value_lists_release(int32_t level);
 void gene_programme(int32_t language, int32_t dialect, const char *context, const ut_selections &selections,
                     const char *listing_title);
 void main_header_write();
-void trace_open_call_write(const char *trace_file_name);
-void trace_close_call_write(const char *trace_file_name);
+// The head of the main function (its lines between "#else" and the brace),
+// unless the run time gives its own.
+void main_head_write(std::initializer_list<const char *> head);
+// The main function's return, unless the run time gives its own.
+void main_return_write();
+// The call (OPF or CLF of the build) of the trace file, named as a C literal.
+void trace_call_write(const char *call, const std::string &trace_file_name);
+// The trace file line after the program.
+void trace_file_line_write(const std::string &trace_file_name);
 void class_member_write(const std::string &line);
 void service_call_write(const std::string &service_name);
 void rupt_call_write(int32_t number);
