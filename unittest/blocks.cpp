@@ -26,6 +26,7 @@
 #include "trace_records.h"
 #include "type_analysis.h"
 #include "ut_library.h"
+#include "var_text.h"
 
 #include <cstring>
 #include <vector>
@@ -67,14 +68,6 @@ void close_environment_and_definition(int32_t language)
         blk().in_define_structure = 0;
         blk().in_define_stub = 0;
     }
-}
-
-std::string ascii_upper(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
 }
 
 std::string c_string_literal(const std::string &text) { return "\"" + gen_c_string(text.c_str()) + "\""; }
@@ -210,7 +203,7 @@ bool service_records_open(int32_t &number)
         return false;
     tsf_item_service(s.service_name.c_str(), tdc_record_number(), s.service_line);
     s.service_record_pending = 0;
-    if (ascii_upper(s.service_name) != "INCONNUE")
+    if (text_upper(s.service_name) != "INCONNUE")
         s.executed_services.insert(s.service_name);
     number = tdc_record_number();
     tdc_write_numbered('O', s.service_full_name);
@@ -645,18 +638,18 @@ std::string service_name_settle(std::string name, const char *operand, const ut_
     // included: its function would be defined twice otherwise.
     // The list holds the names upper-cased: the C build keeps the case of
     // the script, and its duplicates are found whatever their case.
-    if (s.program_services.count(ascii_upper(name))) {
-        if (!cut && ascii_upper(name) != "INCONNUE")
+    if (s.program_services.count(text_upper(name))) {
+        if (!cut && text_upper(name) != "INCONNUE")
             emit_warning_c("NOMOPEDBL", name.c_str());
         for (int32_t n = 1;; ++n) {
             const std::string candidate = name + "_" + std::to_string(n);
-            if (!s.program_services.count(ascii_upper(candidate))) {
+            if (!s.program_services.count(text_upper(candidate))) {
                 name = candidate;
                 break;
             }
         }
     }
-    s.program_services.insert(ascii_upper(name));
+    s.program_services.insert(text_upper(name));
     return name;
 }
 
@@ -684,7 +677,7 @@ void gene_operation(const char *operand, int32_t language, int32_t dialect, cons
     ++b.service_count;
     b.test_count = 0;
     b.block_level = 1;
-    const std::string name = service_name_settle(ascii_upper(operand ? operand : ""), operand, services_included,
+    const std::string name = service_name_settle(text_upper(operand ? operand : ""), operand, services_included,
                                                  services_excluded, tests_excluded_count, families_excluded_count);
     s.service_name = name;
     b.in_service = 1;
@@ -803,7 +796,7 @@ std::string test_name_settle(const char *operand)
             squeezed += c;
         }
     }
-    name = ascii_upper(squeezed);
+    name = text_upper(squeezed);
     return name;
 }
 

@@ -28,7 +28,6 @@ void gen_loop_lines(const std::string &variable, const std::string &count);
 // table, so each build's own handler runs.
 void position_record(const char *code);
 void close_environment_and_definition(int32_t language);
-std::string ascii_upper(std::string text);
 // A C string literal, quotes included.
 std::string c_string_literal(const std::string &text);
 // The messages of an end keyword met outside its block: the missing keyword

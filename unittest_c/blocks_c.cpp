@@ -27,6 +27,7 @@
 #include "type_analysis.h"
 #include "ut_library.h"
 #include "usage_c.h"
+#include "var_text.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ void gene_operation_c(const char *operand, int32_t language, int32_t dialect, co
     if (language_analysed(language))
         decl_ops().pop_block_declarations(1);
     if (generation_enabled()) {
-        const std::string function = ascii_upper("SRV" + std::to_string(b.service_count) + "_" + name);
+        const std::string function = text_upper("SRV" + std::to_string(b.service_count) + "_" + name);
         s.called_services.push_back(function);
         out_write_line("void " + function + (ut_c().prototype ? " (void) { " : " () { "));
         s.service_body_pending = 1;
