@@ -388,12 +388,23 @@ bool stub_statement_text(int32_t language, const char *operand, int32_t dialect,
     return true;
 }
 
+namespace {
 std::string stub_name_identifier(const std::string &part)
 {
     std::vector<char> compressed(part.size() + 1), out(2 * part.size() + 2);
     str_compress_unquoted(part.c_str(), compressed.data(), ut_writers().quoting_language);
     make_identifier(compressed.data(), out.data());
     return std::string(out.data());
+}
+} // namespace
+
+void stub_reference_split(const std::string &reference, bool unit_required, std::string &unit, std::string &name)
+{
+    const size_t dot = reference.find('.');
+    unit = dot == std::string::npos ? std::string() : reference.substr(0, dot);
+    if (dot != std::string::npos || unit_required)
+        unit = stub_name_identifier(unit);
+    name = stub_name_identifier(dot == std::string::npos ? reference : reference.substr(dot + 1));
 }
 
 namespace {
@@ -1000,10 +1011,7 @@ void gene_muet(int32_t language, const char *operand, int32_t dialect, const cha
     size_t paren = 0;
     if (!stub_statement_text(language, operand, dialect, context, "(", text, paren))
         return;
-    const std::string head = text.substr(0, paren);
-    const size_t dot = head.find('.');
-    // Without a dot the stub has no unit.
-    const std::string unit = dot == std::string::npos ? std::string() : stub_name_identifier(head.substr(0, dot));
-    const std::string name = stub_name_identifier(dot == std::string::npos ? head : head.substr(dot + 1));
+    std::string unit, name;
+    stub_reference_split(text.substr(0, paren), false, unit, name);
     stub_calls_parse(unit.c_str(), name.c_str(), text.substr(paren).c_str());
 }

@@ -80,9 +80,11 @@ void element_end_release(bool misplaced);
 // reference has no end (with its message).
 bool stub_statement_text(int32_t language, const char *operand, int32_t dialect, const char *context,
                          const char *reference_end, std::string &text, size_t &cut);
-// A part of a stub reference (unit or name) as an identifier, compressed
-// with the build's quoting.
-std::string stub_name_identifier(const std::string &part);
+// The unit and name of a stub reference "unit.name", each compressed with
+// the build's quoting and made an identifier. Without a dot the unit is
+// empty, and goes through the identifier rule too (whose message names the
+// empty part) where unit_required.
+void stub_reference_split(const std::string &reference, bool unit_required, std::string &unit, std::string &name);
 // The service name after the rules on its first word, characters, length
 // and duplicates, with the selections applied; recorded in program_services.
 std::string service_name_settle(std::string name, const char *operand, const ut_selection &services_included,

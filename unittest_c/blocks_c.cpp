@@ -299,10 +299,9 @@ void gene_muet_c(int32_t language, const char *operand, int32_t dialect, const c
         return;
     const std::string reference = text.substr(0, cut);
     const std::string calls = text.substr(cut);
-    const size_t dot = reference.find('.');
-    // The unit is made an identifier even when empty, as the name is.
-    const std::string unit = stub_name_identifier(dot == std::string::npos ? std::string() : reference.substr(0, dot));
-    const std::string name = stub_name_identifier(dot == std::string::npos ? reference : reference.substr(dot + 1));
+    // Every stub of the C build is defined in a unit.
+    std::string unit, name;
+    stub_reference_split(reference, true, unit, name);
     if (blk().in_environment) {
         env_exception_add(unit.c_str(), name.c_str(), calls.c_str(), env_state().current);
         return;
