@@ -217,8 +217,7 @@ void gen_scalar_check_c(std::string &out, int32_t number, int32_t type_kind, int
     case POINTEUR: {
         if (defaults)
             low = "NIL";
-        const std::string word = text_upper(low);
-        const std::string value = word == "NIL" || word == "NONIL" ? word : low;
+        const std::string value = pointer_check_value(low);
         out = "EDV_POINTER_C(" + a + (ev_same ? ",1,(xvu_pointer)(" : ",0,(xvu_pointer)(") + v + ")," + b +
               ",(xvu_pointer)(" + value + "));";
         usage_count(USE_EDV_POINTER);
