@@ -365,29 +365,6 @@ void element_end_release(bool misplaced)
         blk().block_level = 2;
 }
 
-bool stub_statement_text(int32_t language, const char *operand, int32_t dialect, const char *context,
-                         const char *reference_end, std::string &text, size_t &cut)
-{
-    ut_block_state &b = blk();
-    if (!b.in_element && !b.in_environment && generation_enabled()) {
-        gene_element(language, dialect, context);
-        missing(W_ELEMENT);
-    }
-    if (!generation_enabled())
-        return false;
-    text = operand ? operand : "";
-    for (char &c : text)
-        if (c == '\t')
-            c = ' ';
-    text = str_trimmed(text);
-    cut = text.find_first_of(reference_end);
-    if (cut == std::string::npos) {
-        emit_warning_c("STXMETAIN", language_index == 2 ? "STUB" : "MUET");
-        return false;
-    }
-    return true;
-}
-
 namespace {
 std::string stub_name_identifier(const std::string &part)
 {
@@ -398,13 +375,35 @@ std::string stub_name_identifier(const std::string &part)
 }
 } // namespace
 
-void stub_reference_split(const std::string &reference, bool unit_required, std::string &unit, std::string &name)
+bool stub_statement_read(int32_t language, const char *operand, int32_t dialect, const char *context,
+                         const char *reference_end, bool unit_required, std::string &unit, std::string &name,
+                         std::string &calls)
 {
+    ut_block_state &b = blk();
+    if (!b.in_element && !b.in_environment && generation_enabled()) {
+        gene_element(language, dialect, context);
+        missing(W_ELEMENT);
+    }
+    if (!generation_enabled())
+        return false;
+    std::string text = operand ? operand : "";
+    for (char &c : text)
+        if (c == '\t')
+            c = ' ';
+    text = str_trimmed(text);
+    const size_t cut = text.find_first_of(reference_end);
+    if (cut == std::string::npos) {
+        emit_warning_c("STXMETAIN", language_index == 2 ? "STUB" : "MUET");
+        return false;
+    }
+    const std::string reference = text.substr(0, cut);
+    calls = text.substr(cut);
     const size_t dot = reference.find('.');
     unit = dot == std::string::npos ? std::string() : reference.substr(0, dot);
     if (dot != std::string::npos || unit_required)
         unit = stub_name_identifier(unit);
     name = stub_name_identifier(dot == std::string::npos ? reference : reference.substr(dot + 1));
+    return true;
 }
 
 namespace {
@@ -1007,11 +1006,8 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
 
 void gene_muet(int32_t language, const char *operand, int32_t dialect, const char *context)
 {
-    std::string text;
-    size_t paren = 0;
-    if (!stub_statement_text(language, operand, dialect, context, "(", text, paren))
+    std::string unit, name, calls;
+    if (!stub_statement_read(language, operand, dialect, context, "(", false, unit, name, calls))
         return;
-    std::string unit, name;
-    stub_reference_split(text.substr(0, paren), false, unit, name);
-    stub_calls_parse(unit.c_str(), name.c_str(), text.substr(paren).c_str());
+    stub_calls_parse(unit.c_str(), name.c_str(), calls.c_str());
 }

@@ -74,17 +74,16 @@ void element_records_open(int32_t language);
 // no element was open.
 bool element_end_open(int32_t language);
 void element_end_release(bool misplaced);
-// STUB: the implicit element, then the operand with tabs as blanks,
-// trimmed, and in cut where its stub reference ends (the first of the
-// characters of reference_end); false when nothing is generated or the
-// reference has no end (with its message).
-bool stub_statement_text(int32_t language, const char *operand, int32_t dialect, const char *context,
-                         const char *reference_end, std::string &text, size_t &cut);
-// The unit and name of a stub reference "unit.name", each compressed with
-// the build's quoting and made an identifier. Without a dot the unit is
+// STUB: the implicit element, then the operand (tabs as blanks, trimmed)
+// cut where its reference "unit.name" ends (the first of the characters of
+// reference_end) into the unit and name, each compressed with the build's
+// quoting and made an identifier, and the calls. Without a dot the unit is
 // empty, and goes through the identifier rule too (whose message names the
-// empty part) where unit_required.
-void stub_reference_split(const std::string &reference, bool unit_required, std::string &unit, std::string &name);
+// empty part) where unit_required. False when nothing is generated or the
+// reference has no end (with its message).
+bool stub_statement_read(int32_t language, const char *operand, int32_t dialect, const char *context,
+                         const char *reference_end, bool unit_required, std::string &unit, std::string &name,
+                         std::string &calls);
 // The service name after the rules on its first word, characters, length
 // and duplicates, with the selections applied; recorded in program_services.
 std::string service_name_settle(std::string name, const char *operand, const ut_selection &services_included,

@@ -292,16 +292,11 @@ void gene_ftest_c(int32_t language, int32_t dialect, const char *context)
 void gene_muet_c(int32_t language, const char *operand, int32_t dialect, const char *context)
 {
     // The reference ends at a blank too: the C build's calls may follow it
-    // without parentheses (an index range, others =>).
-    std::string text;
-    size_t cut = 0;
-    if (!stub_statement_text(language, operand, dialect, context, " (", text, cut))
+    // without parentheses (an index range, others =>). Every stub of the C
+    // build is defined in a unit.
+    std::string unit, name, calls;
+    if (!stub_statement_read(language, operand, dialect, context, " (", true, unit, name, calls))
         return;
-    const std::string reference = text.substr(0, cut);
-    const std::string calls = text.substr(cut);
-    // Every stub of the C build is defined in a unit.
-    std::string unit, name;
-    stub_reference_split(reference, true, unit, name);
     if (blk().in_environment) {
         env_exception_add(unit.c_str(), name.c_str(), calls.c_str(), env_state().current);
         return;
