@@ -114,6 +114,8 @@ void main_head_write(std::initializer_list<const char *> head);
 void main_return_write();
 // The call (OPF or CLF of the build) of the trace file, named as a C literal.
 void trace_call_write(const char *call, const std::string &trace_file_name);
+// Whether the script has a service, with its error when it has none.
+bool programme_services_present();
 // The trace file line after the program.
 void trace_file_line_write(const std::string &trace_file_name);
 void class_member_write(const std::string &line);

@@ -80,6 +80,14 @@ void trace_call_write(const char *call, const std::string &trace_file_name)
     out_write_line("");
 }
 
+bool programme_services_present()
+{
+    if (!st().program_services.empty())
+        return true;
+    emit_error_c("PROG_VIDE", " ");
+    return false;
+}
+
 void trace_file_line_write(const std::string &trace_file_name)
 {
     out_write_line("");
@@ -181,9 +189,7 @@ void gene_programme(int32_t language, int32_t dialect, const char *context, cons
     out_write_folded("class ORLIM {", 6);
     out_write_folded("public:", 6);
     out_merge_sections(3);
-    if (s.program_services.empty()) {
-        emit_error_c("PROG_VIDE", " ");
-    } else {
+    if (programme_services_present()) {
         for (const std::string &line : s.exception_members)
             class_member_write(line);
         out_write_folded("    ORLIM() {", 6);

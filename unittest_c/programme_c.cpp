@@ -45,12 +45,9 @@ void gene_programme_c(int32_t language, int32_t dialect, const char *context, co
         sgbd_program_save();
     }
     out_merge_sections(3);
-    if (s.program_services.empty()) {
-        emit_error_c("PROG_VIDE", " ");
-    } else {
+    if (programme_services_present())
         for (const std::string &name : s.called_services)
             service_call_write_c(name);
-    }
     out_merge_sections(4);
     if (!suppressed)
         trace_call_write("CLF_C", s.run.trace_file_name);
