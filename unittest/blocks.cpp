@@ -26,6 +26,7 @@
 #include "trace_records.h"
 #include "type_analysis.h"
 #include "ut_library.h"
+#include "var_text.h"
 
 #include <cstring>
 #include <vector>
@@ -40,8 +41,6 @@ int32_t file_number()
     const input_file_frame *frame = ut_lib().input.frame;
     return frame ? frame->file_number : 0;
 }
-
-std::string c_literal(const std::string &text) { return "\"" + gen_c_string(text.c_str()) + "\""; }
 
 int32_t line() { return int32_t(diag_current_line()); }
 
@@ -71,15 +70,343 @@ void close_environment_and_definition(int32_t language)
     }
 }
 
-namespace {
+std::string c_string_literal(const std::string &text) { return "\"" + gen_c_string(text.c_str()) + "\""; }
 
-std::string upper(std::string text)
+void block_end_misplaced(bool enclosing_open, ut_word_group enclosing, ut_word_group end)
 {
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
+    if (enclosing_open) {
+        missing(enclosing);
+        emit_info_c("MAL_PLACE", language_word(end));
+    } else {
+        emit_warning_c("MAL_PLACE", language_word(end));
+    }
 }
+
+void block_level_release(int32_t level)
+{
+    DEPILE_UTILISE(level);
+    env_release_level(level);
+    struct_names_release(level);
+    value_lists_release(level);
+}
+
+void block_notes_write(std::vector<std::string> &comments, std::vector<std::string> &requirements)
+{
+    for (const std::string &c : comments)
+        tdc_write_numbered('C', c);
+    for (const std::string &q : requirements)
+        tdc_write_numbered('Q', q);
+    comments.clear();
+    requirements.clear();
+}
+
+void block_number_lines(const std::string &assignment)
+{
+    out_write_line("#ifdef NEEDS_NUM_TEST_OPE");
+    out_write_line(assignment);
+    out_write_line("#endif /*NEEDS_NUM_TEST_OPE*/");
+}
+
+bool program_begin_open(int32_t language, const char *context, const char *cplusplus_language)
+{
+    ut_block_state &b = blk();
+    if (b.program_begun) {
+        emit_warning_c("MOTDOUBLE", "DEBUT");
+        return false;
+    }
+    b.program_begun = 1;
+    if (st().run.segment_mode) {
+        if (!b.segment_declared) {
+            emit_error_c("MOTCLEABS", language_word(W_SEGMENT));
+        } else if (b.in_segment) {
+            gene_fsegment(language, context);
+            missing(W_END_SEGMENT);
+        }
+    }
+    if (!b.header_seen)
+        emit_warning_c("ENTETEERR", "");
+    close_environment_and_definition(language);
+    out_open_sections(3);
+    out_open_sections(4);
+    const std::string flag = std::string("#define XVL_CPLUSPLUS_LANGUAGE ") + cplusplus_language;
+    for (const char *text : {"#ifndef USE_XVU", "#define USE_XVU 1", "#endif", "#ifndef XVL_CPLUSPLUS_LANGUAGE",
+                             flag.c_str(), "#endif"})
+        out_write_line(text);
+    return true;
+}
+
+void service_open_repairs(int32_t language, int32_t dialect, const char *context,
+                          const ut_selection &services_excluded)
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    position_record("E17");
+    s.service_line = line();
+    s.excluded_services = services_excluded.list;
+    s.service_type_text.clear();
+    s.service_type_given = 0;
+    env_state().instantiation_mark = 0;
+    if (!b.program_begun) {
+        gene_debut(language, context);
+        missing(W_BEGIN);
+    }
+    if (b.in_initialisation) {
+        missing(W_END_INITIALISATION);
+        initialisation_end();
+    }
+    if (b.in_termination) {
+        missing(W_END_TERMINATION);
+        termination_end();
+    }
+    if (b.in_service) {
+        gene_fop(language, dialect, context);
+        missing(W_END_SERVICE);
+    }
+    close_environment_and_definition(language);
+}
+
+void service_end_close(int32_t language, int32_t dialect, const char *context, bool misplaced)
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    if (b.in_test) {
+        gene_ftest(language, dialect, context);
+        missing(W_END_TEST);
+    }
+    close_environment_and_definition(language);
+    if (!misplaced && b.test_count == 0)
+        emit_warning_c("OPER_VIDE", s.service_name.c_str());
+    s.service_tests.clear();
+    b.in_service = 0;
+    s.service_record_pending = 0;
+    s.test_header_pending = 0;
+    b.block_level = 0;
+    if (language_analysed(language))
+        b.native_analysis_enabled = 1;
+    block_level_release(1);
+}
+
+void service_executed_check()
+{
+    ut_statement_state &s = st();
+    const bool excluded = s.excluded_services && selection_contains(s.service_name.c_str(), s.excluded_services);
+    if (s.service_executed_tests.empty() && s.executed_services.empty() && !excluded)
+        emit_info_c("OPERXVIDE", s.service_name.c_str());
+    else
+        s.service_executed_tests.clear();
+}
+
+bool service_records_open(int32_t &number)
+{
+    ut_statement_state &s = st();
+    if (!s.service_record_pending || !generation_enabled())
+        return false;
+    tsf_item_service(s.service_name.c_str(), tdc_record_number(), s.service_line);
+    s.service_record_pending = 0;
+    if (text_upper(s.service_name) != "INCONNUE")
+        s.executed_services.insert(s.service_name);
+    number = tdc_record_number();
+    tdc_write_numbered('O', s.service_full_name);
+    return true;
+}
+
+void service_notes_write()
+{
+    ut_statement_state &s = st();
+    if (!s.service_type_text.empty()) {
+        tdc_write_numbered('S', s.service_type_text);
+        s.service_type_text.clear();
+    }
+    block_notes_write(s.service_comments, s.service_requirements);
+}
+
+void test_open_repairs(int32_t language, int32_t dialect, const char *context, const ut_selection &services_excluded)
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    position_record("E16");
+    s.test_line = line();
+    s.excluded_services = services_excluded.list;
+    env_state().instantiation_mark = 0;
+    if (!b.in_service) {
+        gene_operation("INCONNUE", language, dialect, "", ut_selection{}, ut_selection{}, 0, 0);
+        emit_error_c("MOTCLEABS", language_word(W_SERVICE));
+    }
+    if (b.in_test) {
+        gene_ftest(language, dialect, context);
+        missing(W_END_TEST);
+    }
+    close_environment_and_definition(language);
+    if (language_analysed(language))
+        b.native_analysis_enabled = 0;
+}
+
+void test_counts_open()
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    ++b.test_count;
+    b.block_level = 2;
+    s.loop_depth = 0;
+    s.loop_count = 0;
+    test_var_number_reset();
+}
+
+bool test_header_open(int32_t language)
+{
+    ut_statement_state &s = st();
+    service_records_write(language);
+    if (!s.test_header_pending || !generation_enabled())
+        return false;
+    tsf_item_test(s.test_name.c_str(), tdc_record_number(), s.test_line);
+    out_open_sections(0);
+    s.test_header_pending = 0;
+    if (s.test_name != "INCONNU" && s.service_executed_tests.insert(s.test_name).second)
+        s.executed_tests.insert(s.test_name);
+    s.test_record_number = tdc_record_number();
+    tdc_write_numbered('T', s.test_name);
+    return true;
+}
+
+void test_end_close(int32_t language, int32_t dialect, const char *context, bool was_open)
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    if (b.in_element) {
+        gene_fel(language, dialect, context);
+        missing(W_END_ELEMENT);
+    }
+    if (b.in_family) {
+        gene_ffam();
+        missing(W_END_FAMILY);
+    }
+    close_environment_and_definition(language);
+    if (was_open) {
+        if (!s.element_seen)
+            emit_warning_c("BLOC_ABST", language_word(W_ELEMENT));
+        if (!s.test_has_variables && s.expected_exception.empty())
+            emit_warning_c("TEST_VIDE", s.test_name.c_str());
+    }
+    block_level_release(2);
+    b.in_test = 0;
+    s.family_given = 0;
+    s.element_seen = 0;
+    s.test_has_variables = 0;
+    b.element_count = 0;
+    if (b.in_service)
+        b.block_level = 1;
+    // A test without element repeats nothing: its header, written now, has
+    // no repetition (whose count line belongs in an element's section).
+    s.loop_text.clear();
+    tdc_write_family_record(language);
+    gene_test_loop_header(language);
+    s.test_header_pending = 0;
+}
+
+void element_open_repairs(int32_t language, int32_t dialect, const char *context)
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    if (!b.in_test) {
+        gene_test("INCONNU", language, 5, "", ut_selection{}, ut_selection{}, ut_selection{});
+        emit_error_c("MOTCLEABS", language_word(W_TEST));
+    }
+    if (b.in_element) {
+        gene_fel(language, dialect, context);
+        missing(W_END_ELEMENT);
+    }
+    close_environment_and_definition(language);
+    if (!s.family_given) {
+        emit_warning_c("BLOC_ABST", language_word(W_FAMILY));
+        s.family_given = 1;
+    }
+}
+
+void element_state_open(int32_t language)
+{
+    ut_statement_state &s = st();
+    ut_block_state &b = blk();
+    if (language_analysed(language))
+        decl_ops().pop_block_declarations(3);
+    ++b.element_count;
+    b.in_element = 1;
+    s.element_seen = 1;
+    b.block_level = 3;
+    b.in_family = 0;
+    s.expected_exception.clear();
+    s.exception_type.clear();
+    s.exception_arguments.clear();
+    s.element_not_empty = 0;
+}
+
+void element_records_open(int32_t language)
+{
+    out_open_sections(1);
+    tdc_write_family_record(language);
+    env_state().instantiation_mark = 0;
+    position_record("E14");
+    tdc_write_numbered('B', std::to_string(blk().element_count));
+}
+
+bool element_end_open(int32_t language)
+{
+    close_environment_and_definition(language);
+    const bool misplaced = !blk().in_element;
+    if (misplaced)
+        block_end_misplaced(blk().in_test, W_ELEMENT, W_END_ELEMENT);
+    return misplaced;
+}
+
+void element_end_release(bool misplaced)
+{
+    block_level_release(3);
+    blk().in_element = 0;
+    if (!misplaced)
+        blk().block_level = 2;
+}
+
+namespace {
+std::string stub_name_identifier(const std::string &part)
+{
+    std::vector<char> compressed(part.size() + 1), out(2 * part.size() + 2);
+    str_compress_unquoted(part.c_str(), compressed.data(), ut_writers().quoting_language);
+    make_identifier(compressed.data(), out.data());
+    return std::string(out.data());
+}
+} // namespace
+
+bool stub_statement_read(int32_t language, const char *operand, int32_t dialect, const char *context,
+                         const char *reference_end, bool unit_required, std::string &unit, std::string &name,
+                         std::string &calls)
+{
+    ut_block_state &b = blk();
+    if (!b.in_element && !b.in_environment && generation_enabled()) {
+        gene_element(language, dialect, context);
+        missing(W_ELEMENT);
+    }
+    if (!generation_enabled())
+        return false;
+    std::string text = operand ? operand : "";
+    for (char &c : text)
+        if (c == '\t')
+            c = ' ';
+    text = str_trimmed(text);
+    const size_t cut = text.find_first_of(reference_end);
+    if (cut == std::string::npos) {
+        emit_warning_c("STXMETAIN", language_index == 2 ? "STUB" : "MUET");
+        return false;
+    }
+    const std::string reference = text.substr(0, cut);
+    calls = text.substr(cut);
+    const size_t dot = reference.find('.');
+    unit = dot == std::string::npos ? std::string() : reference.substr(0, dot);
+    if (dot != std::string::npos || unit_required)
+        unit = stub_name_identifier(unit);
+    name = stub_name_identifier(dot == std::string::npos ? reference : reference.substr(dot + 1));
+    return true;
+}
+
+namespace {
 
 // The first word of a service name: up to the first blank outside quoted
 // strings and brackets.
@@ -274,28 +601,8 @@ void gene_debut(int32_t language, const char *context)
 {
     if (ut_handlers().debut != gene_debut)
         return ut_handlers().debut(language, context);
-    ut_block_state &b = blk();
-    if (b.program_begun) {
-        emit_warning_c("MOTDOUBLE", "DEBUT");
+    if (!program_begin_open(language, context, "1"))
         return;
-    }
-    b.program_begun = 1;
-    if (st().run.segment_mode) {
-        if (!b.segment_declared) {
-            emit_error_c("MOTCLEABS", language_word(W_SEGMENT));
-        } else if (b.in_segment) {
-            gene_fsegment(language, context);
-            missing(W_END_SEGMENT);
-        }
-    }
-    if (!b.header_seen)
-        emit_warning_c("ENTETEERR", "");
-    close_environment_and_definition(language);
-    out_open_sections(3);
-    out_open_sections(4);
-    for (const char *text : {"#ifndef USE_XVU", "#define USE_XVU 1", "#endif", "#ifndef XVL_CPLUSPLUS_LANGUAGE",
-                             "#define XVL_CPLUSPLUS_LANGUAGE 1", "#endif"})
-        out_write_line(text);
     out_write_line("// PROGRAM " + gen_line_comment_text(st().run.program_name.c_str()));
     const std::string include = "#include " + ut_lib().generation.runtime_include;
     out_write_line(include);
@@ -341,18 +648,18 @@ std::string service_name_settle(std::string name, const char *operand, const ut_
     // included: its function would be defined twice otherwise.
     // The list holds the names upper-cased: the C build keeps the case of
     // the script, and its duplicates are found whatever their case.
-    if (s.program_services.count(upper(name))) {
-        if (!cut && upper(name) != "INCONNUE")
+    if (s.program_services.count(text_upper(name))) {
+        if (!cut && text_upper(name) != "INCONNUE")
             emit_warning_c("NOMOPEDBL", name.c_str());
         for (int32_t n = 1;; ++n) {
             const std::string candidate = name + "_" + std::to_string(n);
-            if (!s.program_services.count(upper(candidate))) {
+            if (!s.program_services.count(text_upper(candidate))) {
                 name = candidate;
                 break;
             }
         }
     }
-    s.program_services.insert(upper(name));
+    s.program_services.insert(text_upper(name));
     return name;
 }
 
@@ -365,29 +672,7 @@ void gene_operation(const char *operand, int32_t language, int32_t dialect, cons
                                          tests_excluded_count, families_excluded_count);
     ut_statement_state &s = st();
     ut_block_state &b = blk();
-    position_record("E17");
-    s.service_line = line();
-    s.excluded_services = services_excluded.list;
-    s.service_type_text.clear();
-    s.service_type_given = 0;
-    env_state().instantiation_mark = 0;
-    if (!b.program_begun) {
-        gene_debut(language, context);
-        missing(W_BEGIN);
-    }
-    if (b.in_initialisation) {
-        missing(W_END_INITIALISATION);
-        initialisation_end();
-    }
-    if (b.in_termination) {
-        missing(W_END_TERMINATION);
-        termination_end();
-    }
-    if (b.in_service) {
-        gene_fop(language, dialect, context);
-        missing(W_END_SERVICE);
-    }
-    close_environment_and_definition(language);
+    service_open_repairs(language, dialect, context, services_excluded);
     if (!s.unit_include_written && generation_enabled()) {
         s.unit_include_written = 1;
         out_write_line("#include \"" + s.run.unit_include_name + "\"");
@@ -402,7 +687,7 @@ void gene_operation(const char *operand, int32_t language, int32_t dialect, cons
     ++b.service_count;
     b.test_count = 0;
     b.block_level = 1;
-    const std::string name = service_name_settle(upper(operand ? operand : ""), operand, services_included,
+    const std::string name = service_name_settle(text_upper(operand ? operand : ""), operand, services_included,
                                                  services_excluded, tests_excluded_count, families_excluded_count);
     s.service_name = name;
     b.in_service = 1;
@@ -431,30 +716,9 @@ void gene_fop(int32_t language, int32_t dialect, const char *context)
     const bool head_written = !misplaced && s.service_head_written;
     s.service_head_written = 0;
     const conditional_generation_lift lift(head_written);
-    if (b.in_test) {
-        gene_ftest(language, dialect, context);
-        missing(W_END_TEST);
-    }
-    close_environment_and_definition(language);
-    if (!misplaced && b.test_count == 0)
-        emit_warning_c("OPER_VIDE", s.service_name.c_str());
-    s.service_tests.clear();
-    b.in_service = 0;
-    s.service_record_pending = 0;
-    s.test_header_pending = 0;
-    b.block_level = 0;
-    if (language_analysed(language))
-        b.native_analysis_enabled = 1;
-    DEPILE_UTILISE(1);
-    env_release_level(1);
-    struct_names_release(1);
-    value_lists_release(1);
+    service_end_close(language, dialect, context, misplaced);
     if (head_written && generation_enabled()) {
-        const bool excluded = s.excluded_services && selection_contains(s.service_name.c_str(), s.excluded_services);
-        if (s.service_executed_tests.empty() && s.executed_services.empty() && !excluded)
-            emit_info_c("OPERXVIDE", s.service_name.c_str());
-        else
-            s.service_executed_tests.clear();
+        service_executed_check();
         if (s.service_body_pending) {
             s.service_body_pending = 0;
             out_write_line("try {");
@@ -542,7 +806,7 @@ std::string test_name_settle(const char *operand)
             squeezed += c;
         }
     }
-    name = upper(squeezed);
+    name = text_upper(squeezed);
     return name;
 }
 
@@ -555,36 +819,16 @@ void gene_test(const char *operand, int32_t language, int32_t dialect, const cha
                                     services_excluded);
     ut_statement_state &s = st();
     ut_block_state &b = blk();
-    position_record("E16");
-    s.test_line = line();
-    s.excluded_services = services_excluded.list;
-    env_state().instantiation_mark = 0;
-    if (!b.in_service) {
-        gene_operation("INCONNUE", language, dialect, "", ut_selection{}, ut_selection{}, 0, 0);
-        emit_error_c("MOTCLEABS", language_word(W_SERVICE));
-    }
-    if (b.in_test) {
-        gene_ftest(language, dialect, context);
-        missing(W_END_TEST);
-    }
-    close_environment_and_definition(language);
-    if (language_analysed(language))
-        b.native_analysis_enabled = 0;
+    test_open_repairs(language, dialect, context, services_excluded);
     std::string name = test_name_settle(operand);
-    ++b.test_count;
-    b.block_level = 2;
-    s.loop_depth = 0;
-    s.loop_count = 0;
-    test_var_number_reset();
+    test_counts_open();
     // Written where code is generated: the end of the service writes it
     // otherwise.
     if (s.service_body_pending && generation_enabled()) {
         s.service_body_pending = 0;
         out_write_line("try {");
         out_write_line("// BEGIN  PROCEDURE TEST_" + s.service_name);
-        out_write_line("#ifdef NEEDS_NUM_TEST_OPE");
-        out_write_line("orlim_run.NUM_OPERATION = " + std::to_string(b.service_count) + ";");
-        out_write_line("#endif /*NEEDS_NUM_TEST_OPE*/");
+        block_number_lines("orlim_run.NUM_OPERATION = " + std::to_string(b.service_count) + ";");
     }
     test_selection_settle(name, tests_included, tests_excluded, services_excluded);
     s.test_name = name;
@@ -601,28 +845,14 @@ void service_records_write(int32_t language)
     if (ut_handlers().service_records != service_records_write)
         return ut_handlers().service_records(language);
     ut_statement_state &s = st();
-    if (!s.service_record_pending || !generation_enabled())
+    int32_t number = 0;
+    if (!service_records_open(number))
         return;
-    tsf_item_service(s.service_name.c_str(), tdc_record_number(), s.service_line);
-    s.service_record_pending = 0;
-    if (s.service_name != "INCONNUE")
-        s.executed_services.insert(s.service_name);
-    const int32_t number = tdc_record_number();
-    tdc_write_numbered('O', s.service_full_name);
-    out_write_text_folded(("orlim_run.DCL_OP_CPP(" + std::to_string(number) + ", " + c_literal(s.service_name) +
+    out_write_text_folded(("orlim_run.DCL_OP_CPP(" + std::to_string(number) + ", " + c_string_literal(s.service_name) +
                            ");")
                               .c_str(),
                           6);
-    if (!s.service_type_text.empty()) {
-        tdc_write_numbered('S', s.service_type_text);
-        s.service_type_text.clear();
-    }
-    for (const std::string &c : s.service_comments)
-        tdc_write_numbered('C', c);
-    for (const std::string &q : s.service_requirements)
-        tdc_write_numbered('Q', q);
-    s.service_comments.clear();
-    s.service_requirements.clear();
+    service_notes_write();
 }
 
 void gene_test_loop_header(int32_t language)
@@ -630,34 +860,19 @@ void gene_test_loop_header(int32_t language)
     if (ut_handlers().test_loop_header != gene_test_loop_header)
         return ut_handlers().test_loop_header(language);
     ut_statement_state &s = st();
-    service_records_write(language);
-    if (!s.test_header_pending || !generation_enabled())
+    if (!test_header_open(language))
         return;
-    tsf_item_test(s.test_name.c_str(), tdc_record_number(), s.test_line);
-    out_open_sections(0);
-    s.test_header_pending = 0;
     s.test_header_written = 1;
-    if (s.test_name != "INCONNU" && s.service_executed_tests.insert(s.test_name).second)
-        s.executed_tests.insert(s.test_name);
-    s.test_record_number = tdc_record_number();
-    tdc_write_numbered('T', s.test_name);
     out_write_text_folded(("orlim_run.DCL_TST_CPP(" + std::to_string(s.test_record_number) + ", " +
-                           c_literal(s.test_name) + ");")
+                           c_string_literal(s.test_name) + ");")
                               .c_str(),
                           6);
     out_write_folded_current("try {", 6);
     out_write_text_folded("try {", 6);
     // The number after the T record is kept for the test's own use.
     ++ut_lib().trace.record_counter;
-    for (const std::string &c : s.test_comments)
-        tdc_write_numbered('C', c);
-    for (const std::string &q : s.test_requirements)
-        tdc_write_numbered('Q', q);
-    s.test_comments.clear();
-    s.test_requirements.clear();
-    out_write_line("#ifdef NEEDS_NUM_TEST_OPE");
-    out_write_line("orlim_run.NUM_TEST = " + std::to_string(blk().test_count) + ";");
-    out_write_line("#endif /*NEEDS_NUM_TEST_OPE*/");
+    block_notes_write(s.test_comments, s.test_requirements);
+    block_number_lines("orlim_run.NUM_TEST = " + std::to_string(blk().test_count) + ";");
     test_repetition(language);
 }
 
@@ -682,39 +897,12 @@ void gene_element(int32_t language, int32_t dialect, const char *context)
     if (ut_handlers().element != gene_element)
         return ut_handlers().element(language, dialect, context);
     ut_statement_state &s = st();
-    ut_block_state &b = blk();
-    if (!b.in_test) {
-        gene_test("INCONNU", language, 5, "", ut_selection{}, ut_selection{}, ut_selection{});
-        emit_error_c("MOTCLEABS", language_word(W_TEST));
-    }
-    if (b.in_element) {
-        gene_fel(language, dialect, context);
-        missing(W_END_ELEMENT);
-    }
-    close_environment_and_definition(language);
-    if (!s.family_given) {
-        emit_warning_c("BLOC_ABST", language_word(W_FAMILY));
-        s.family_given = 1;
-    }
-    if (language_analysed(language))
-        decl_ops().pop_block_declarations(3);
-    ++b.element_count;
-    b.in_element = 1;
-    s.element_seen = 1;
-    b.block_level = 3;
-    b.in_family = 0;
-    s.expected_exception.clear();
-    s.exception_type.clear();
-    s.exception_arguments.clear();
-    s.element_not_empty = 0;
+    element_open_repairs(language, dialect, context);
+    element_state_open(language);
     s.element_written = generation_enabled() ? 1 : 0;
     if (!s.element_written)
         return;
-    out_open_sections(1);
-    tdc_write_family_record(language);
-    env_state().instantiation_mark = 0;
-    position_record("E14");
-    tdc_write_numbered('B', std::to_string(b.element_count));
+    element_records_open(language);
     out_write_text_folded(("#define exception " + object_name()).c_str(), 6);
     out_write_line("orlim_run.START_CHRONO_CPP();");
     out_write_block_folded("orlim_run.STOP_CHRONO_CPP();", 6);
@@ -728,17 +916,7 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
     if (ut_handlers().fel != gene_fel)
         return ut_handlers().fel(language, dialect, context);
     ut_statement_state &s = st();
-    ut_block_state &b = blk();
-    close_environment_and_definition(language);
-    const bool misplaced = !b.in_element;
-    if (misplaced) {
-        if (b.in_test) {
-            emit_warning_c("MOTCLEABS", language_word(W_ELEMENT));
-            emit_info_c("MAL_PLACE", language_word(W_END_ELEMENT));
-        } else {
-            emit_warning_c("MAL_PLACE", language_word(W_END_ELEMENT));
-        }
-    }
+    const bool misplaced = element_end_open(language);
     stub_params_restore();
     const bool suppressed = !generation_enabled();
     // The sections of an element whose opening was suppressed were never
@@ -756,13 +934,7 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
         if (not_empty)
             s.test_has_variables = 1;
     }
-    DEPILE_UTILISE(3);
-    env_release_level(3);
-    struct_names_release(3);
-    value_lists_release(3);
-    b.in_element = 0;
-    if (!misplaced)
-        b.block_level = 2;
+    element_end_release(misplaced);
     if (!generation_enabled() || !written)
         return;
     const std::string object = object_name();
@@ -780,7 +952,7 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
     }
     out_write_text_folded("} catch (...) {orlim_run.EXCEP_CPP(1);}", 6);
     if (!s.expected_exception.empty()) {
-        const std::string quoted = c_literal(type);
+        const std::string quoted = c_string_literal(type);
         out_write_line("orlim_run.EXCEP_CPP(5," + quoted + ");");
         // Caught by reference: the object is copied from it all the same.
         out_write_line("} catch ( " + type + " & e ) { XVW_EXCEP_REFCPY(exception, e);  orlim_run.EXCEP_CPP(6," +
@@ -808,46 +980,9 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
     // A test opened where nothing was generated has no header to close; one
     // opened where code was generated gets its header and its end here.
     const conditional_generation_lift lift(was_open && (s.test_header_pending || s.test_header_written));
-    if (!was_open) {
-        if (b.in_service) {
-            emit_warning_c("MOTCLEABS", language_word(W_TEST));
-            emit_info_c("MAL_PLACE", language_word(W_END_TEST));
-        } else {
-            emit_warning_c("MAL_PLACE", language_word(W_END_TEST));
-        }
-    }
-    if (b.in_element) {
-        gene_fel(language, dialect, context);
-        missing(W_END_ELEMENT);
-    }
-    if (b.in_family) {
-        gene_ffam();
-        missing(W_END_FAMILY);
-    }
-    close_environment_and_definition(language);
-    if (was_open) {
-        if (!s.element_seen)
-            emit_warning_c("BLOC_ABST", language_word(W_ELEMENT));
-        if (!s.test_has_variables && s.expected_exception.empty())
-            emit_warning_c("TEST_VIDE", s.test_name.c_str());
-    }
-    DEPILE_UTILISE(2);
-    env_release_level(2);
-    struct_names_release(2);
-    value_lists_release(2);
-    b.in_test = 0;
-    s.family_given = 0;
-    s.element_seen = 0;
-    s.test_has_variables = 0;
-    b.element_count = 0;
-    if (b.in_service)
-        b.block_level = 1;
-    // A test without element repeats nothing: its header, written now, has
-    // no repetition (whose count line belongs in an element's section).
-    s.loop_text.clear();
-    tdc_write_family_record(language);
-    gene_test_loop_header(language);
-    s.test_header_pending = 0;
+    if (!was_open)
+        block_end_misplaced(b.in_service, W_TEST, W_END_TEST);
+    test_end_close(language, dialect, context, was_open);
     if (generation_enabled() && was_open && s.test_header_written) {
         out_write_kind0_second("} catch (...) { orlim_run.EXCEP_CPP(1);");
         out_write_kind0_second("} ");
@@ -871,32 +1006,8 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
 
 void gene_muet(int32_t language, const char *operand, int32_t dialect, const char *context)
 {
-    ut_block_state &b = blk();
-    if (!b.in_element && !b.in_environment && generation_enabled()) {
-        gene_element(language, dialect, context);
-        missing(W_ELEMENT);
-    }
-    if (!generation_enabled())
+    std::string unit, name, calls;
+    if (!stub_statement_read(language, operand, dialect, context, "(", false, unit, name, calls))
         return;
-    std::string text = operand ? operand : "";
-    for (char &c : text)
-        if (c == '\t')
-            c = ' ';
-    text = str_trimmed(text);
-    const size_t paren = text.find('(');
-    if (paren == std::string::npos) {
-        emit_warning_c("STXMETAIN", language_index == 2 ? "STUB" : "MUET");
-        return;
-    }
-    const std::string head = text.substr(0, paren);
-    const size_t dot = head.find('.');
-    const auto identifier = [](const std::string &part) {
-        std::vector<char> compressed(part.size() + 1), out(2 * part.size() + 2);
-        str_compress_unquoted(part.c_str(), compressed.data(), 6);
-        make_identifier(compressed.data(), out.data());
-        return std::string(out.data());
-    };
-    const std::string unit = dot == std::string::npos ? std::string() : identifier(head.substr(0, dot));
-    const std::string name = identifier(dot == std::string::npos ? head : head.substr(dot + 1));
-    stub_calls_parse(unit.c_str(), name.c_str(), text.substr(paren).c_str());
+    stub_calls_parse(unit.c_str(), name.c_str(), calls.c_str());
 }

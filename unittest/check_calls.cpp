@@ -117,6 +117,12 @@ void gen_unset_mode_cst(int32_t n, int32_t language) { close_try("UNSET_MODE_CST
 void gen_set_mode_tab(int32_t n, int32_t language) { open_try("SET_MODE_TAB_CPP", n, language); }
 void gen_unset_mode_tab(int32_t n, int32_t language) { close_try("UNSET_MODE_TAB_CPP", n, language); }
 
+std::string pointer_check_value(const std::string &low)
+{
+    const std::string upper = text_upper(low);
+    return upper == "NIL" || upper == "NONIL" ? upper : low;
+}
+
 void gen_dcl_fac_rep(const var_statement &statement, int32_t &r)
 {
     const value_options &o = statement.options;
@@ -215,8 +221,7 @@ void gen_scalar_value_calls(const std::string &variable, const std::string &init
     case POINTEUR: {
         if (same_empty)
             low = "NIL";
-        const std::string upper = text_upper(low);
-        const std::string value = upper == "NIL" || upper == "NONIL" ? upper : low;
+        const std::string value = pointer_check_value(low);
         c = "orlim_run.EDV_POINTER_CPP(" + a + m + "(void*)(" + variable + ")," + b + ",(void*)(" + value + "));";
         break;
     }

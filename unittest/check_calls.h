@@ -26,6 +26,9 @@ void gen_scalar_value_calls(const std::string &variable, const std::string &init
                             int32_t number, const std::string &index_text, int32_t init_print, int32_t runtime);
 // "(" text ")" when the text holds an operator character, else the text.
 std::string parenthesize_if_operator(const std::string &text);
+// The expected value of a pointer check: NIL or NONIL (in any case) as the
+// run time's word, any other value as written.
+std::string pointer_check_value(const std::string &low);
 void gen_index_loop_open(const std::string &from, const std::string &to, int32_t direction, const std::string &index,
                          int32_t flag);
 void gen_index_loop_close(const std::string &from, const std::string &to, int32_t direction,

@@ -20,6 +20,7 @@
 #include "textutil.h"
 #include "trace_records.h"
 #include "ut_library.h"
+#include "var_text.h"
 
 #include <vector>
 
@@ -27,14 +28,6 @@ namespace {
 
 ut_statement_state &st() { return ut_statements(); }
 ut_block_state &blk() { return ut_lib().block; }
-
-std::string upper(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
-}
 
 // The comma-separated names of a family text, trimmed and upper-cased.
 std::vector<std::string> family_names(const std::string &text)
@@ -44,7 +37,7 @@ std::vector<std::string> family_names(const std::string &text)
     for (size_t start = 0; start <= all.size();) {
         const size_t comma = all.find(',', start);
         const size_t end = comma == std::string::npos ? all.size() : comma;
-        names.push_back(upper(str_trimmed(all.substr(start, end - start))));
+        names.push_back(text_upper(str_trimmed(all.substr(start, end - start))));
         start = end + 1;
     }
     return names;
@@ -215,7 +208,7 @@ void gene_const(const char *statement, int32_t language, int32_t dialect, const 
         valid = false;
     }
     if (names_upper_cased(language))
-        name = upper(name);
+        name = text_upper(name);
     if (language_analysed(language)) {
         if (!valid)
             return;

@@ -48,29 +48,50 @@ bool report_unused(const name_node *list, const char *code)
     return any;
 }
 
-std::string c_literal(const std::string &text) { return "\"" + gen_c_string(text.c_str()) + "\""; }
-
 } // namespace
+
+void main_head_write(std::initializer_list<const char *> head)
+{
+    for (const char *text : {"#ifdef ZARN_MAIN_HEADER", " ZARN_MAIN_HEADER", "#else"})
+        out_write_line(text);
+    for (const char *text : head)
+        out_write_line(text);
+    out_write_line("{");
+    out_write_line("#endif");
+}
 
 void main_header_write()
 {
-    for (const char *text :
-         {"#ifdef ZARN_MAIN_HEADER", " ZARN_MAIN_HEADER", "#else", "int main(int argc, char ** argv)", "{", "#endif",
-          "try {"})
+    main_head_write({"int main(int argc, char ** argv)"});
+    out_write_line("try {");
+}
+
+void main_return_write()
+{
+    for (const char *text : {"", "#ifdef ZARN_MAIN_RETURN", " ZARN_MAIN_RETURN", "#else", " return(0);", "#endif", ""})
         out_write_line(text);
 }
 
-// The trace file name is escaped as a whole C literal: a quote or a control
-// character in it would break the program otherwise.
-void trace_open_call_write(const char *name)
+// The trace file name is escaped as a whole C literal: a quote, a control
+// character or a trigraph in it would break the program otherwise.
+void trace_call_write(const char *call, const std::string &trace_file_name)
 {
-    out_write_line("orlim_run.OPF_CPP(" + c_literal(name ? name : "") + ");");
+    out_write_line(call + ("(" + c_string_literal(trace_file_name) + ");"));
     out_write_line("");
 }
 
-void trace_close_call_write(const char *name)
+bool programme_services_present()
 {
-    out_write_line("orlim_run.CLF_CPP(" + c_literal(name ? name : "") + ");");
+    if (!st().program_services.empty())
+        return true;
+    emit_error_c("PROG_VIDE", " ");
+    return false;
+}
+
+void trace_file_line_write(const std::string &trace_file_name)
+{
+    out_write_line("");
+    out_write_line("XVU_TRACES_FILE(" + c_string_literal(trace_file_name) + ")");
     out_write_line("");
 }
 
@@ -164,13 +185,11 @@ void gene_programme(int32_t language, int32_t dialect, const char *context, cons
     out_write_line("   XVU_INIT_DATA");
     out_write_line("try {");
     out_write_line("// BEGIN  PROCEDURE " + gen_line_comment_text(s.run.program_name.c_str()));
-    trace_open_call_write(s.run.trace_file_name.c_str());
+    trace_call_write("orlim_run.OPF_CPP", s.run.trace_file_name);
     out_write_folded("class ORLIM {", 6);
     out_write_folded("public:", 6);
     out_merge_sections(3);
-    if (s.program_services.empty()) {
-        emit_error_c("PROG_VIDE", " ");
-    } else {
+    if (programme_services_present()) {
         for (const std::string &line : s.exception_members)
             class_member_write(line);
         out_write_folded("    ORLIM() {", 6);
@@ -190,25 +209,22 @@ void gene_programme(int32_t language, int32_t dialect, const char *context, cons
     out_merge_sections(4);
     out_write_folded("};", 6);
     out_write_folded("ORLIM orlim;", 6);
-    trace_close_call_write(s.run.trace_file_name.c_str());
+    trace_call_write("orlim_run.CLF_CPP", s.run.trace_file_name);
     out_write_line("} catch (...) { orlim_run.EXCEP_CPP(0);");
-    trace_close_call_write(s.run.trace_file_name.c_str());
+    trace_call_write("orlim_run.CLF_CPP", s.run.trace_file_name);
     out_write_line("}");
     out_write_line("}");
     out_write_line("catch (...) { }");
     if (language_analysed(language))
         decl_ops().pop_block_declarations(0);
-    for (const char *text : {"", "#ifdef ZARN_MAIN_RETURN", " ZARN_MAIN_RETURN", "#else", " return(0);", "#endif", ""})
-        out_write_line(text);
+    main_return_write();
     out_write_line("}// end " + gen_line_comment_text(s.run.program_name.c_str()));
     if (language_analysed(language)) {
         decl_prepro_reset();
         if (!s.analyser.symbol_listing_file.empty())
             symbol_listing_write(listing_title, s.program_services);
     }
-    out_write_line("");
-    out_write_line("XVU_TRACES_FILE(" + c_literal(s.run.trace_file_name) + ")");
-    out_write_line("");
+    trace_file_line_write(s.run.trace_file_name);
 
     programme_selections_check(sel);
 }

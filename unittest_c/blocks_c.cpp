@@ -27,6 +27,7 @@
 #include "type_analysis.h"
 #include "ut_library.h"
 #include "usage_c.h"
+#include "var_text.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ ut_statement_state &st() { return ut_statements(); }
 ut_block_state &blk() { return ut_lib().block; }
 bool suppressed() { return ut_c().check_suppression != 0; }
 bool database() { return st().database_language == 1; }
-
-void missing(ut_word_group group) { emit_warning_c("MOTCLEABS", language_word(group)); }
-
-std::string upper(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
-}
-
-std::string literal(const std::string &text) { return "\"" + gen_c_string(text.c_str()) + "\""; }
 
 // A text run through the preprocessor and kept for the analyser only.
 void pending_preprocessed(const std::string &text)
@@ -65,29 +54,9 @@ void pending_preprocessed(const std::string &text)
 
 void gene_debut_c(int32_t language, const char *context)
 {
-    ut_block_state &b = blk();
     ut_statement_state &s = st();
-    if (b.program_begun) {
-        emit_warning_c("MOTDOUBLE", "DEBUT");
+    if (!program_begin_open(language, context, "0"))
         return;
-    }
-    b.program_begun = 1;
-    if (s.run.segment_mode) {
-        if (!b.segment_declared) {
-            emit_error_c("MOTCLEABS", language_word(W_SEGMENT));
-        } else if (b.in_segment) {
-            gene_fsegment(language, context);
-            missing(W_END_SEGMENT);
-        }
-    }
-    if (!b.header_seen)
-        emit_warning_c("ENTETEERR", "");
-    close_environment_and_definition(language);
-    out_open_sections(3);
-    out_open_sections(4);
-    for (const char *text : {"#ifndef USE_XVU", "#define USE_XVU 1", "#endif", "#ifndef XVL_CPLUSPLUS_LANGUAGE",
-                             "#define XVL_CPLUSPLUS_LANGUAGE 0", "#endif"})
-        out_write_line(text);
     out_write_line("/* PROGRAM " + gen_comment_text(s.run.program_name.c_str()) + "*/");
     const ut_generation_state &g = ut_lib().generation;
     const std::string include = "#include " + g.c_include;
@@ -121,29 +90,7 @@ void gene_operation_c(const char *operand, int32_t language, int32_t dialect, co
 {
     ut_statement_state &s = st();
     ut_block_state &b = blk();
-    position_record("E17");
-    s.service_line = int32_t(diag_current_line());
-    s.excluded_services = services_excluded.list;
-    s.service_type_text.clear();
-    s.service_type_given = 0;
-    env_state().instantiation_mark = 0;
-    if (!b.program_begun) {
-        gene_debut_c(language, context);
-        missing(W_BEGIN);
-    }
-    if (b.in_initialisation) {
-        missing(W_END_INITIALISATION);
-        initialisation_end();
-    }
-    if (b.in_termination) {
-        missing(W_END_TERMINATION);
-        termination_end();
-    }
-    if (b.in_service) {
-        gene_fop_c(language, dialect, context);
-        missing(W_END_SERVICE);
-    }
-    close_environment_and_definition(language);
+    service_open_repairs(language, dialect, context, services_excluded);
     if (!ut_c().stub_hooks_written && generation_enabled()) {
         ut_c().stub_hooks_written = 1;
         stub_hooks_write_c();
@@ -171,7 +118,7 @@ void gene_operation_c(const char *operand, int32_t language, int32_t dialect, co
     if (language_analysed(language))
         decl_ops().pop_block_declarations(1);
     if (generation_enabled()) {
-        const std::string function = upper("SRV" + std::to_string(b.service_count) + "_" + name);
+        const std::string function = text_upper("SRV" + std::to_string(b.service_count) + "_" + name);
         s.called_services.push_back(function);
         out_write_line("void " + function + (ut_c().prototype ? " (void) { " : " () { "));
         s.service_body_pending = 1;
@@ -186,30 +133,9 @@ void gene_fop_c(int32_t language, int32_t dialect, const char *context)
     const bool misplaced = !b.in_service;
     if (misplaced)
         emit_warning_c("MAL_PLACE", language_word(W_END_SERVICE));
-    if (b.in_test) {
-        gene_ftest_c(language, dialect, context);
-        missing(W_END_TEST);
-    }
-    close_environment_and_definition(language);
-    if (!misplaced && b.test_count == 0)
-        emit_warning_c("OPER_VIDE", s.service_name.c_str());
-    s.service_tests.clear();
-    b.in_service = 0;
-    s.service_record_pending = 0;
-    s.test_header_pending = 0;
-    b.block_level = 0;
-    if (language_analysed(language))
-        b.native_analysis_enabled = 1;
-    DEPILE_UTILISE(1);
-    env_release_level(1);
-    struct_names_release(1);
-    value_lists_release(1);
+    service_end_close(language, dialect, context, misplaced);
     if (generation_enabled() && !misplaced) {
-        const bool excluded = s.excluded_services && selection_contains(s.service_name.c_str(), s.excluded_services);
-        if (s.service_executed_tests.empty() && s.executed_services.empty() && !excluded)
-            emit_info_c("OPERXVIDE", s.service_name.c_str());
-        else
-            s.service_executed_tests.clear();
+        service_executed_check();
         const std::string name = gen_comment_text(s.service_name.c_str());
         if (s.service_body_pending) {
             s.service_body_pending = 0;
@@ -227,27 +153,13 @@ void gene_fop_c(int32_t language, int32_t dialect, const char *context)
 void service_records_write_c(int32_t language)
 {
     ut_statement_state &s = st();
-    if (!s.service_record_pending || !generation_enabled())
+    int32_t number = 0;
+    if (!service_records_open(number))
         return;
-    tsf_item_service(s.service_name.c_str(), tdc_record_number(), s.service_line);
-    s.service_record_pending = 0;
-    if (upper(s.service_name) != "INCONNUE")
-        s.executed_services.insert(s.service_name);
-    const int32_t number = tdc_record_number();
-    tdc_write_numbered('O', s.service_full_name);
     if (!suppressed()) {
-        out_write_text_folded(("DCL_OP_C(" + std::to_string(number) + ", " + literal(s.service_name) + ");").c_str(),
-                              language);
-        if (!s.service_type_text.empty()) {
-            tdc_write_numbered('S', s.service_type_text);
-            s.service_type_text.clear();
-        }
-        for (const std::string &c : s.service_comments)
-            tdc_write_numbered('C', c);
-        for (const std::string &q : s.service_requirements)
-            tdc_write_numbered('Q', q);
-        s.service_comments.clear();
-        s.service_requirements.clear();
+        out_write_text_folded(
+            ("DCL_OP_C(" + std::to_string(number) + ", " + c_string_literal(s.service_name) + ");").c_str(), language);
+        service_notes_write();
     }
     if (database())
         sgbd_declare_level_accesses(0);
@@ -259,33 +171,13 @@ void gene_test_c(const char *operand, int32_t language, int32_t dialect, const c
 {
     ut_statement_state &s = st();
     ut_block_state &b = blk();
-    position_record("E16");
-    s.test_line = int32_t(diag_current_line());
-    s.excluded_services = services_excluded.list;
-    env_state().instantiation_mark = 0;
-    if (!b.in_service) {
-        gene_operation_c("INCONNUE", language, dialect, "", ut_selection{}, ut_selection{}, 0, 0);
-        emit_error_c("MOTCLEABS", language_word(W_SERVICE));
-    }
-    if (b.in_test) {
-        gene_ftest_c(language, dialect, context);
-        missing(W_END_TEST);
-    }
-    close_environment_and_definition(language);
-    if (language_analysed(language))
-        b.native_analysis_enabled = 0;
+    test_open_repairs(language, dialect, context, services_excluded);
     const std::string name = test_name_settle(operand);
-    ++b.test_count;
-    b.block_level = 2;
-    s.loop_depth = 0;
-    s.loop_count = 0;
-    test_var_number_reset();
+    test_counts_open();
     if (s.service_body_pending) {
         s.service_body_pending = 0;
         out_write_line("/* BEGIN  SERVICE " + gen_comment_text(s.service_name.c_str()) + " */");
-        out_write_line("#ifdef NEEDS_NUM_TEST_OPE");
-        out_write_line("NUM_OPERATION = " + std::to_string(b.service_count) + ";");
-        out_write_line("#endif /*NEEDS_NUM_TEST_OPE*/");
+        block_number_lines("NUM_OPERATION = " + std::to_string(b.service_count) + ";");
     }
     test_selection_settle(name, tests_included, tests_excluded, services_excluded);
     s.test_name = name;
@@ -304,80 +196,39 @@ void gene_test_c(const char *operand, int32_t language, int32_t dialect, const c
 void gene_test_loop_header_c(int32_t language)
 {
     ut_statement_state &s = st();
-    service_records_write_c(language);
-    if (!s.test_header_pending || !generation_enabled())
+    if (!test_header_open(language))
         return;
-    tsf_item_test(s.test_name.c_str(), tdc_record_number(), s.test_line);
-    out_open_sections(0);
-    s.test_header_pending = 0;
-    if (s.test_name != "INCONNU" && s.service_executed_tests.insert(s.test_name).second)
-        s.executed_tests.insert(s.test_name);
-    s.test_record_number = tdc_record_number();
-    tdc_write_numbered('T', s.test_name);
     if (!suppressed()) {
-        out_write_text_folded(("DCL_TST_C(" + std::to_string(s.test_record_number) + ", " + literal(s.test_name) +
-                               ");")
+        out_write_text_folded(("DCL_TST_C(" + std::to_string(s.test_record_number) + ", " +
+                               c_string_literal(s.test_name) + ");")
                                   .c_str(),
                               language);
         if (database()) {
             sgbd_write_init_base_call();
             sgbd_declare_level_accesses(1);
         }
-        for (const std::string &c : s.test_comments)
-            tdc_write_numbered('C', c);
-        for (const std::string &q : s.test_requirements)
-            tdc_write_numbered('Q', q);
-        s.test_comments.clear();
-        s.test_requirements.clear();
+        block_notes_write(s.test_comments, s.test_requirements);
     }
     // The number after the T record is kept for the test's own use.
     ++ut_lib().trace.record_counter;
-    out_write_line("#ifdef NEEDS_NUM_TEST_OPE");
-    out_write_line("NUM_TEST = " + std::to_string(blk().test_count) + ";");
-    out_write_line("#endif /*NEEDS_NUM_TEST_OPE*/");
+    block_number_lines("NUM_TEST = " + std::to_string(blk().test_count) + ";");
     test_repetition(language);
 }
 
 void gene_element_c(int32_t language, int32_t dialect, const char *context)
 {
-    ut_statement_state &s = st();
-    ut_block_state &b = blk();
-    if (!b.in_test) {
-        gene_test_c("INCONNU", language, 5, "", ut_selection{}, ut_selection{}, ut_selection{});
-        emit_error_c("MOTCLEABS", language_word(W_TEST));
-    }
-    if (b.in_element) {
-        gene_fel_c(language, dialect, context);
-        missing(W_END_ELEMENT);
-    }
-    close_environment_and_definition(language);
-    if (!s.family_given) {
-        emit_warning_c("BLOC_ABST", language_word(W_FAMILY));
-        s.family_given = 1;
-    }
+    element_open_repairs(language, dialect, context);
+    // The database accesses of the element level, released between the
+    // repairs and the element's state.
     if (database()) {
         sgbd_service_accesses_free(3);
         sgbd_accesses_free(3);
         ut_c().element_connected = 0;
     }
-    if (language_analysed(language))
-        decl_ops().pop_block_declarations(3);
-    ++b.element_count;
-    b.in_element = 1;
-    s.element_seen = 1;
-    b.block_level = 3;
-    b.in_family = 0;
-    s.expected_exception.clear();
-    s.exception_type.clear();
-    s.exception_arguments.clear();
-    s.element_not_empty = 0;
+    element_state_open(language);
     if (!generation_enabled())
         return;
-    out_open_sections(1);
-    tdc_write_family_record(language);
-    env_state().instantiation_mark = 0;
-    position_record("E14");
-    tdc_write_numbered('B', std::to_string(b.element_count));
+    element_records_open(language);
     if (!suppressed()) {
         out_write_line("START_CHRONO_C();");
         out_write_block_folded("STOP_CHRONO_C();", language);
@@ -390,18 +241,8 @@ void gene_element_c(int32_t language, int32_t dialect, const char *context)
 void gene_fel_c(int32_t language, int32_t dialect, const char *)
 {
     ut_statement_state &s = st();
-    ut_block_state &b = blk();
     ut_c_state &c = ut_c();
-    close_environment_and_definition(language);
-    const bool misplaced = !b.in_element;
-    if (misplaced) {
-        if (b.in_test) {
-            missing(W_ELEMENT);
-            emit_info_c("MAL_PLACE", language_word(W_END_ELEMENT));
-        } else {
-            emit_warning_c("MAL_PLACE", language_word(W_END_ELEMENT));
-        }
-    }
+    const bool misplaced = element_end_open(language);
     stub_calls_restore_c();
     if (generation_enabled() && !misplaced) {
         env_instantiate(s.expected_exception, ut_lib().trace.record_counter, language, dialect);
@@ -421,13 +262,7 @@ void gene_fel_c(int32_t language, int32_t dialect, const char *)
         }
     }
     c.stub_call_seen = 0;
-    DEPILE_UTILISE(3);
-    env_release_level(3);
-    struct_names_release(3);
-    value_lists_release(3);
-    b.in_element = 0;
-    if (!misplaced)
-        b.block_level = 2;
+    element_end_release(misplaced);
     if (!generation_enabled() || misplaced)
         return;
     if (database()) {
@@ -439,49 +274,11 @@ void gene_fel_c(int32_t language, int32_t dialect, const char *)
 
 void gene_ftest_c(int32_t language, int32_t dialect, const char *context)
 {
-    ut_statement_state &s = st();
     ut_block_state &b = blk();
     const bool was_open = b.in_test;
-    if (!was_open) {
-        if (b.in_service) {
-            missing(W_TEST);
-            emit_info_c("MAL_PLACE", language_word(W_END_TEST));
-        } else {
-            emit_warning_c("MAL_PLACE", language_word(W_END_TEST));
-        }
-    }
-    if (b.in_element) {
-        gene_fel_c(language, dialect, context);
-        missing(W_END_ELEMENT);
-    }
-    if (b.in_family) {
-        gene_ffam();
-        missing(W_END_FAMILY);
-    }
-    close_environment_and_definition(language);
-    if (was_open) {
-        if (!s.element_seen)
-            emit_warning_c("BLOC_ABST", language_word(W_ELEMENT));
-        if (!s.test_has_variables && s.expected_exception.empty())
-            emit_warning_c("TEST_VIDE", s.test_name.c_str());
-    }
-    DEPILE_UTILISE(2);
-    env_release_level(2);
-    struct_names_release(2);
-    value_lists_release(2);
-    b.in_test = 0;
-    s.family_given = 0;
-    s.element_seen = 0;
-    s.test_has_variables = 0;
-    b.element_count = 0;
-    if (b.in_service)
-        b.block_level = 1;
-    // A test without element repeats nothing: its header, written now, has
-    // no repetition (whose count line belongs in an element's section).
-    s.loop_text.clear();
-    tdc_write_family_record(language);
-    gene_test_loop_header_c(language);
-    s.test_header_pending = 0;
+    if (!was_open)
+        block_end_misplaced(b.in_service, W_TEST, W_END_TEST);
+    test_end_close(language, dialect, context, was_open);
     if (generation_enabled() && was_open) {
         if (database())
             sgbd_undeclare_level_accesses(1);
@@ -494,31 +291,13 @@ void gene_ftest_c(int32_t language, int32_t dialect, const char *context)
 
 void gene_muet_c(int32_t language, const char *operand, int32_t dialect, const char *context)
 {
-    ut_block_state &b = blk();
-    if (!b.in_element && !b.in_environment && generation_enabled()) {
-        gene_element_c(language, dialect, context);
-        missing(W_ELEMENT);
-    }
-    if (!generation_enabled())
+    // The reference ends at a blank too: the C build's calls may follow it
+    // without parentheses (an index range, others =>). Every stub of the C
+    // build is defined in a unit.
+    std::string unit, name, calls;
+    if (!stub_statement_read(language, operand, dialect, context, " (", true, unit, name, calls))
         return;
-    std::string text = operand ? operand : "";
-    for (char &c : text)
-        if (c == '\t')
-            c = ' ';
-    text = str_trimmed(text);
-    const size_t cut = text.find_first_of(" (");
-    if (text.empty() || cut == std::string::npos) {
-        emit_warning_c("STXMETAIN", language_index == 2 ? "STUB" : "MUET");
-        return;
-    }
-    const std::string reference = text.substr(0, cut);
-    const std::string calls = text.substr(cut);
-    const size_t dot = reference.find('.');
-    std::string unit = dot == std::string::npos ? std::string() : reference.substr(0, dot);
-    std::string name = dot == std::string::npos ? reference : reference.substr(dot + 1);
-    stub_name_part(unit);
-    stub_name_part(name);
-    if (b.in_environment) {
+    if (blk().in_environment) {
         env_exception_add(unit.c_str(), name.c_str(), calls.c_str(), env_state().current);
         return;
     }

@@ -74,9 +74,7 @@ void rupt_call_write_c(int32_t depth);
 // As expr_reference_kind, with only parentheses and casts passed through.
 int32_t expr_reference_kind_c(const expr_node *node);
 
-// ---- Loops and the trace file ----
+// ---- Loops ----
 void gen_loop_open_new_c(const char *count, std::string &loop_name);
-void trace_open_call_write_c(const char *trace_file_name);
-void trace_close_call_write_c(const char *trace_file_name);
 // A loop variable's declaration text given to the C analyser only.
 void loop_variable_declare_c(const std::string &text);

@@ -1,7 +1,6 @@
-// Loops and trace-file calls of the C program: every loop variable J<n> is
-// declared to the C declaration analyser before an expression can use it
-// (the program declares them in its tables file), and the trace file is
-// opened and closed by two macros.
+// Loops of the C program: every loop variable J<n> is declared to the C
+// declaration analyser before an expression can use it (the program
+// declares them in its tables file).
 #include "c_build.h"
 
 #include "blocks.h"
@@ -38,18 +37,4 @@ void gen_loop_open_new_c(const char *count, std::string &loop_name)
     if (number == 1)
         text += "static ZARN_LOOPVAR_T J;";
     loop_variable_declare_c(text);
-}
-
-// The trace file name as a whole C literal: a quote, a control character
-// or a trigraph in it would break the program otherwise.
-void trace_open_call_write_c(const char *name)
-{
-    out_write_line("OPF_C(\"" + gen_c_string(name ? name : "") + "\");");
-    out_write_line("");
-}
-
-void trace_close_call_write_c(const char *name)
-{
-    out_write_line("CLF_C(\"" + gen_c_string(name ? name : "") + "\");");
-    out_write_line("");
 }

@@ -18,18 +18,10 @@
 
 void main_header_write_c()
 {
-    out_write_line("#ifdef ZARN_MAIN_HEADER");
-    out_write_line(" ZARN_MAIN_HEADER");
-    out_write_line("#else");
-    if (ut_c().prototype) {
-        out_write_line("int main(int argc, char ** argv)");
-    } else {
-        out_write_line("int main(argc, argv)");
-        out_write_line("int argc;");
-        out_write_line("char ** argv;");
-    }
-    out_write_line("{");
-    out_write_line("#endif");
+    if (ut_c().prototype)
+        main_head_write({"int main(int argc, char ** argv)"});
+    else
+        main_head_write({"int main(argc, argv)", "int argc;", "char ** argv;"});
 }
 
 void service_call_write_c(const std::string &function_name) { out_write_line(function_name + "();"); }
@@ -46,22 +38,19 @@ void gene_programme_c(int32_t language, int32_t dialect, const char *context, co
     main_header_write_c();
     out_write_line("   XVU_INIT_DATA");
     if (!suppressed)
-        trace_open_call_write_c(s.run.trace_file_name.c_str());
+        trace_call_write("OPF_C", s.run.trace_file_name);
     out_write_line("#pragma orlim testing_tool_call_place");
     if (database) {
         sgbd_program_start();
         sgbd_program_save();
     }
     out_merge_sections(3);
-    if (s.program_services.empty()) {
-        emit_error_c("PROG_VIDE", " ");
-    } else {
+    if (programme_services_present())
         for (const std::string &name : s.called_services)
             service_call_write_c(name);
-    }
     out_merge_sections(4);
     if (!suppressed)
-        trace_close_call_write_c(s.run.trace_file_name.c_str());
+        trace_call_write("CLF_C", s.run.trace_file_name);
     if (database) {
         sgbd_program_restore();
         sgbd_declared_tables_free();
@@ -71,16 +60,13 @@ void gene_programme_c(int32_t language, int32_t dialect, const char *context, co
     }
     if (language_analysed(language))
         decl_ops().pop_block_declarations(0);
-    for (const char *text : {"", "#ifdef ZARN_MAIN_RETURN", " ZARN_MAIN_RETURN", "#else", " return(0);", "#endif", ""})
-        out_write_line(text);
+    main_return_write();
     out_write_line("}/* end " + gen_comment_text(s.run.program_name.c_str()) + " */");
     // BEGIN preprocesses its texts whatever the language: the preprocessor
     // is reset in every case, which frees what those texts left open.
     decl_prepro_reset();
     if (language_analysed(language) && !s.analyser.symbol_listing_file.empty())
         symbol_listing_write_c(listing_title, nullptr);
-    out_write_line("");
-    out_write_line("XVU_TRACES_FILE(\"" + gen_c_string(s.run.trace_file_name.c_str()) + "\")");
-    out_write_line("");
+    trace_file_line_write(s.run.trace_file_name);
     programme_selections_check(sel);
 }

@@ -15,6 +15,7 @@
 #include "statement_state.h"
 #include "textutil.h"
 #include "ut_library.h"
+#include "var_text.h"
 
 #include <cstdio>
 #include <vector>
@@ -36,14 +37,6 @@ const char *const connection_words[3][7] = {
 };
 
 int32_t script_column() { return language_index >= 0 && language_index <= 2 ? language_index : 2; }
-
-std::string upper(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
-}
 
 std::string lower(std::string text)
 {
@@ -160,7 +153,7 @@ void gene_acces_c(int32_t language, const char *operand)
         const size_t equal = part.find('=');
         if (equal != std::string::npos) {
             const std::string value = compressed(part.substr(equal + 1), language);
-            const std::string keyword = upper(str_trimmed(part.substr(0, equal)));
+            const std::string keyword = text_upper(str_trimmed(part.substr(0, equal)));
             int32_t k = 0;
             while (k < 3 && !begins_with(keyword, keywords[k]))
                 ++k;
@@ -181,7 +174,7 @@ void gene_acces_c(int32_t language, const char *operand)
             continue;
         }
         const std::string value = compressed(part, language);
-        const std::string value_upper = upper(value);
+        const std::string value_upper = text_upper(value);
         for (const char *keyword : keywords)
             if (begins_with(value_upper, keyword)) {
                 emit_warning_c("STXVALEXP", keyword);
@@ -302,8 +295,8 @@ void gene_acces_service_c(int32_t language, const char *operand)
         return;
     }
     const size_t cut = words.find_first_of(" \t");
-    std::string word1 = upper(str_trimmed(cut == std::string::npos ? std::string() : words.substr(0, cut)));
-    std::string word2 = upper(str_trimmed(cut == std::string::npos ? words : words.substr(cut + 1)));
+    std::string word1 = text_upper(str_trimmed(cut == std::string::npos ? std::string() : words.substr(0, cut)));
+    std::string word2 = text_upper(str_trimmed(cut == std::string::npos ? words : words.substr(cut + 1)));
     const auto position = [&](const std::string &word) {
         if (word.empty())
             return 8;

@@ -19,6 +19,7 @@
 #include "textutil.h"
 #include "ut_library.h"
 #include "value_scan.h"
+#include "var_text.h"
 
 #include <cstdio>
 #include <vector>
@@ -33,14 +34,6 @@ const char *const access_words[3] = {"ACCES", "ACCES", "ACCESS"};
 
 int32_t column() { return language_index >= 0 && language_index <= 2 ? language_index : 2; }
 const char *usage_text() { return usage_texts[column()]; }
-
-std::string upper(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
-}
 
 std::string lower(std::string text)
 {
@@ -74,14 +67,14 @@ bool bracketed(const std::string &text) { return text.size() >= 2 && text.front(
 
 // The list word that begins the upper-cased text ("IN" tried first), its
 // length, 0 when none.
-size_t list_word(const std::string &text_upper, bool with_link_words)
+size_t list_word(const std::string &upper_text, bool with_link_words)
 {
     for (const char *word : {"IN", "DANS"})
-        if (begins_with(text_upper, word))
+        if (begins_with(upper_text, word))
             return strlen(word);
     if (with_link_words)
         for (const char *word : {"AVEC", "WITH"})
-            if (begins_with(text_upper, word))
+            if (begins_with(upper_text, word))
                 return strlen(word);
     return 0;
 }
@@ -101,7 +94,7 @@ bool parse_value_part(const std::string &part, const char *word, bool expected, 
         const size_t close = after.find(')');
         const std::string name = str_trimmed(close == std::string::npos ? after : after.substr(0, close));
         const std::string rest = close == std::string::npos ? std::string() : str_trimmed(after.substr(close + 1));
-        const size_t w = name.empty() || rest.empty() ? 0 : list_word(upper(rest), true);
+        const size_t w = name.empty() || rest.empty() ? 0 : list_word(text_upper(rest), true);
         const std::string list = w ? str_trimmed(rest.substr(w)) : std::string();
         if (!w) {
             emit_error_c("LISTEINVA", t.c_str());
@@ -134,7 +127,7 @@ bool parse_value_part(const std::string &part, const char *word, bool expected, 
         return true;
     }
     if (first == 'D' || first == 'd' || first == 'I' || first == 'i') {
-        const std::string u = upper(t);
+        const std::string u = text_upper(t);
         const size_t w = list_word(u, false);
         if (!w) {
             emit_error_c("INVMOTCLE", u.c_str());
@@ -160,7 +153,7 @@ bool parse_init(const std::string &text, sgbd_table_statement &s)
         emit_error_c("SYNTAXERO", usage_text());
         return false;
     }
-    if (!begins_with(upper(part), "INIT")) {
+    if (!begins_with(text_upper(part), "INIT")) {
         emit_error_c("INITABSEN", part.c_str());
         return false;
     }
@@ -183,8 +176,8 @@ bool parse_expected(const std::string &text, sgbd_table_statement &s)
         emit_error_c("SYNTAXERO", usage_text());
         return false;
     }
-    if (!begins_with(upper(part), "VA")) {
-        emit_error_c("INVMOTCLE", upper(part).c_str());
+    if (!begins_with(text_upper(part), "VA")) {
+        emit_error_c("INVMOTCLE", text_upper(part).c_str());
         return false;
     }
     value_form f;
@@ -211,7 +204,7 @@ bool parse_limitation(const std::string &text, sgbd_table_statement &s)
     const size_t equal = part.find('=');
     const std::string keyword = equal == std::string::npos ? std::string() : str_trimmed(part.substr(0, equal));
     const std::string value = equal == std::string::npos ? std::string() : str_trimmed(part.substr(equal + 1));
-    const std::string u = upper(keyword);
+    const std::string u = text_upper(keyword);
     int32_t kind = 0;
     if (equal != std::string::npos) {
         if (begins_with(u, "INCLUS") || begins_with(u, "INCLUDED"))

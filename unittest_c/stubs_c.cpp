@@ -193,14 +193,6 @@ void selector_lines(const std::string &slot, const c_type_node *type, const std:
 
 } // namespace
 
-void stub_name_part(std::string &text)
-{
-    std::vector<char> compressed(text.size() + 1), identifier(text.size() + 1);
-    str_compress_unquoted(text.c_str(), compressed.data(), 3);
-    make_identifier(compressed.data(), identifier.data());
-    text = identifier.data();
-}
-
 namespace {
 
 // The lines that make a stub ready for an element's calls.

@@ -39,6 +39,3 @@ void stub_call_to_var_c(const c_decl_entry *function, const stub_param *record, 
 // The lines choosing the union members of an expected input.
 void stub_selector_lines_c(const std::string &slot, const c_type_node *type, const std::string &value,
                            int32_t first, int32_t pointer_flag);
-// A part of a stub reference: blanks outside quoted strings removed, made
-// an identifier.
-void stub_name_part(std::string &text);

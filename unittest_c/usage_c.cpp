@@ -13,6 +13,7 @@
 #include "textutil.h"
 #include "trace_records.h"
 #include "type_analysis_c.h"
+#include "var_text.h"
 
 #include <cstring>
 #include <vector>
@@ -52,14 +53,6 @@ const char *display_base(value_format format)
 }
 
 bool starts_with(const char *text, char c) { return text && text[0] == c; }
-
-std::string upper(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text;
-}
 
 // The items of a list at its top-level commas (outside C literals and
 // brackets).
@@ -224,8 +217,7 @@ void gen_scalar_check_c(std::string &out, int32_t number, int32_t type_kind, int
     case POINTEUR: {
         if (defaults)
             low = "NIL";
-        const std::string word = upper(low);
-        const std::string value = word == "NIL" || word == "NONIL" ? word : low;
+        const std::string value = pointer_check_value(low);
         out = "EDV_POINTER_C(" + a + (ev_same ? ",1,(xvu_pointer)(" : ",0,(xvu_pointer)(") + v + ")," + b +
               ",(xvu_pointer)(" + value + "));";
         usage_count(USE_EDV_POINTER);
@@ -234,7 +226,7 @@ void gen_scalar_check_c(std::string &out, int32_t number, int32_t type_kind, int
     case FUNCPOINTEUR: {
         if (defaults)
             low = "NIL";
-        const std::string word = upper(low);
+        const std::string word = text_upper(low);
         std::string function = "EDV_FUNCPOINTER_C(", value = low;
         if (word == "NIL") {
             function = "EDV_NILFUNCPOINTER_C(";
@@ -290,7 +282,7 @@ void gen_scalar_value_calls_c(const char *variable, const char *init_value, std:
         case POINTEUR:
         case PTR_CHAINE:
         case FUNCPOINTEUR: {
-            std::string word = upper(str_trimmed(value));
+            std::string word = text_upper(str_trimmed(value));
             if (options.type_kind == FUNCPOINTEUR && word == "NIL")
                 word = "NILFUNC";
             const std::string &type = options.type_text;
