@@ -735,33 +735,26 @@ void gene_fop(int32_t language, int32_t dialect, const char *context)
 }
 
 namespace {
-void block_open_initialisation(int32_t language, int32_t dialect, const char *context, int32_t &flag,
-                               int32_t &had)
+void block_open_initialisation(int32_t &flag, int32_t &had)
 {
+    const ut_current_statement &current = ut_lib().statement;
     if (!blk().program_begun) {
-        gene_debut(language, context);
+        gene_debut(current.language, current.context.c_str());
         missing(W_BEGIN);
     }
     if (blk().in_service) {
         missing(W_END_SERVICE);
-        gene_fop(language, dialect, context);
+        gene_fop(current.language, current.dialect, current.context.c_str());
     }
     flag = 1;
     had = 1;
-    if (language_analysed(language))
+    if (language_analysed(current.language))
         blk().native_analysis_enabled = 0;
 }
 } // namespace
 
-void gene_initialisation(int32_t language, int32_t dialect, const char *context)
-{
-    block_open_initialisation(language, dialect, context, blk().in_initialisation, blk().had_initialisation);
-}
-
-void gene_terminaison(int32_t language, int32_t dialect, const char *context)
-{
-    block_open_initialisation(language, dialect, context, blk().in_termination, blk().had_termination);
-}
+void gene_initialisation() { block_open_initialisation(blk().in_initialisation, blk().had_initialisation); }
+void gene_terminaison() { block_open_initialisation(blk().in_termination, blk().had_termination); }
 
 void test_selection_settle(const std::string &name, const ut_selection &tests_included,
                            const ut_selection &tests_excluded, const ut_selection &services_excluded)

@@ -139,12 +139,13 @@ void native_code_step(int32_t language)
 
 namespace {
 
-void phase_test_step(const std::string &operand, int32_t language, int32_t dialect, const char *context,
-                     const ut_selections &s)
+void phase_test_step(const std::string &operand, const ut_selections &s)
 {
+    const ut_current_statement &current = ut_lib().statement;
+    const char *context = current.context.c_str();
     ut_phase_state &p = st().phase;
     if (p.has_test_name) {
-        gene_ftest(language, dialect, context);
+        gene_ftest(current.language, current.dialect, context);
         ++p.number;
     } else {
         emit_warning_c("MOTCLEABS", "TEST");
@@ -153,20 +154,22 @@ void phase_test_step(const std::string &operand, int32_t language, int32_t diale
         p.number = 1;
     }
     const std::string text = p.test_name + "_PHASE_" + std::to_string(p.number) + " " + operand;
-    gene_test(text.c_str(), language, dialect, context, s.tests_included, s.tests_excluded, s.services_excluded);
+    gene_test(text.c_str(), current.language, current.dialect, context, s.tests_included, s.tests_excluded,
+              s.services_excluded);
     if (p.has_family_text)
         gene_famille(p.family_text.c_str(), s.families_included, s.families_excluded, s.services_excluded);
 }
 
-void variable_statement(const std::string &operand, int32_t language, int32_t dialect, const char *context,
-                        int32_t array, int32_t structure)
+void variable_statement(const std::string &operand, int32_t array, int32_t structure)
 {
+    const ut_current_statement &current = ut_lib().statement;
+    const char *context = current.context.c_str();
     const bool wrap = st().sequence_mode != 0;
     if (wrap)
-        gene_element(language, dialect, context);
-    ut_handlers().var(operand.c_str(), language, dialect, context, array, structure, 0);
+        gene_element(current.language, current.dialect, context);
+    ut_handlers().var(operand.c_str(), current.language, current.dialect, context, array, structure, 0);
     if (wrap)
-        gene_fel(language, dialect, context);
+        gene_fel(current.language, current.dialect, context);
 }
 
 // Database statements that need a begun program and no open element.
@@ -255,7 +258,11 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
                         const ut_selections &sel, int32_t simulation)
 {
     const std::string line = line_text ? line_text : "";
-    const char *ctx = context ? context : "";
+    ut_current_statement &current = ut_lib().statement;
+    current.language = language;
+    current.dialect = dialect;
+    current.context = context ? context : "";
+    const char *ctx = current.context.c_str();
     std::string keyword, rest;
     statement_split(line, keyword, rest);
     const std::string operand = str_trimmed(rest);
@@ -307,9 +314,9 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
     case 8: gene_ffam(); break;
     case 9: gene_element(language, dialect, ctx); break;
     case 10: gene_fel(language, dialect, ctx); break;
-    case 11: if (has) variable_statement(operand, language, dialect, ctx, 0, 0); break;
-    case 12: if (has) variable_statement(operand, language, dialect, ctx, 1, 0); break;
-    case 13: if (has) gene_registre(op, language, dialect, ctx); break;
+    case 11: if (has) variable_statement(operand, 0, 0); break;
+    case 12: if (has) variable_statement(operand, 1, 0); break;
+    case 13: if (has) gene_registre(op); break;
     case 14: gene_simul(simulation); break;
     case 15: gene_fsimul(); break;
     case 16: gene_sinon_simul(simulation); break;
@@ -326,18 +333,18 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
     case 27: gene_fnear(language, ctx); break;
     case 28: gene_debut(language, ctx); break;
     case 29: if (has) gene_type_service(op, language, ctx); break;
-    case 30: if (has) gene_fin(op, language, dialect, ctx, simulation); break;
+    case 30: if (has) gene_fin(op); break;
     case 31: if (has) ut_handlers().exception(op, language); break;
-    case 32: if (has) gene_inclure(op, language); break;
-    case 34: if (has) gene_definir(op, language); break;
+    case 32: if (has) gene_inclure(op); break;
+    case 34: if (has) gene_definir(op); break;
     case 35: if (has) gene_champ(op, language); break;
     case 36: gene_si(op); break;
     case 37: gene_sinon(); break;
     case 38: gene_finsi(); break;
-    case 39: if (has) variable_statement(operand, language, dialect, ctx, 1, 1); break;
+    case 39: if (has) variable_statement(operand, 1, 1); break;
     case 40: if (has) gene_declare(op, language); break;
-    case 41: gene_initialisation(language, dialect, ctx); break;
-    case 42: gene_terminaison(language, dialect, ctx); break;
+    case 41: gene_initialisation(); break;
+    case 42: gene_terminaison(); break;
     case 43: ut_handlers().acces(language, op); break;
     case 44: ut_handlers().acces_service(language, op); break;
     case 45: ut_handlers().table(language, op); break;
@@ -355,7 +362,7 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
             emit_warning_c("MOTCLEANA", line.c_str());
         break;
     case 49: ut_handlers().init_base(language, op); break;
-    case 59: phase_test_step(operand, language, dialect, ctx, sel); break;
+    case 59: phase_test_step(operand, sel); break;
     case 60: st().sequence_mode = 1; break;
     case 62:
         if (!ut_handlers().liste)
@@ -368,7 +375,7 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
     }
 }
 
-void gene_fin(const char *operand, int32_t language, int32_t dialect, const char *context, int32_t simulation)
+void gene_fin(const char *operand)
 {
     std::string word, rest;
     statement_split(operand ? operand : "", word, rest);
@@ -378,12 +385,15 @@ void gene_fin(const char *operand, int32_t language, int32_t dialect, const char
         return;
     }
     ut_block_state &b = ut_lib().block;
+    const int32_t language = ut_lib().statement.language;
+    const int32_t dialect = ut_lib().statement.dialect;
+    const char *context = ut_lib().statement.context.c_str();
     switch (row->code) {
     case 1: gene_fop(language, dialect, context); break;
     case 2: gene_ftest(language, dialect, context); phase_clear(); break;
     case 3: gene_ffam(); break;
     case 4: gene_fel(language, dialect, context); break;
-    case 5: (void)simulation; gene_fsimul(); break;
+    case 5: gene_fsimul(); break;
     case 6: gene_fenvir(); break;
     case 7: gene_fsegment(language, context); break;
     case 8: gene_ffar(language, context); break;
@@ -397,8 +407,9 @@ void gene_fin(const char *operand, int32_t language, int32_t dialect, const char
     }
 }
 
-void gene_definir(const char *operand, int32_t language)
+void gene_definir(const char *operand)
 {
+    const int32_t language = ut_lib().statement.language;
     std::string word, rest;
     statement_split(operand ? operand : "", word, rest);
     const std::string whole = std::string(language_word(W_DEFINE)) + " " + (operand ? operand : "");
@@ -415,7 +426,7 @@ void gene_definir(const char *operand, int32_t language)
         emit_warning_c("MOTCLEANA", whole.c_str());
 }
 
-void gene_inclure(const char *operand, int32_t language)
+void gene_inclure(const char *operand)
 {
     std::string word, rest;
     statement_split(operand ? operand : "", word, rest);
@@ -428,6 +439,7 @@ void gene_inclure(const char *operand, int32_t language)
         return;
     const std::string name = str_trimmed(rest);
     ut_library &lib = ut_lib();
+    const int32_t language = lib.statement.language;
     const std::string including = lib.input.frame ? lib.input.frame->path : lib.input.path;
     if (row->code == 0) {
         include_record_write(name.c_str(), including.c_str());
@@ -473,7 +485,7 @@ void gene_acces_service(int32_t, const char *)
 
 void gene_init_base(int32_t language, const char *) { database_begin_statement(language, "INIT_BASE"); }
 void gene_acces(int32_t language, const char *) { database_begin_statement(language, language_word(W_ACCESS)); }
-void gene_registre(const char *, int32_t, int32_t, const char *) {}
+void gene_registre(const char *) {}
 
 int32_t include_line_code_name(const char *line, std::string &name)
 {

@@ -47,8 +47,9 @@ void gene_test(const char *operand, int32_t language, int32_t dialect, const cha
 void gene_ftest(int32_t language, int32_t dialect, const char *context);
 void gene_element(int32_t language, int32_t dialect, const char *context);
 void gene_fel(int32_t language, int32_t dialect, const char *context);
-void gene_initialisation(int32_t language, int32_t dialect, const char *context);
-void gene_terminaison(int32_t language, int32_t dialect, const char *context);
+// INITIALISATION and TERMINATION, for the statement being compiled.
+void gene_initialisation();
+void gene_terminaison();
 void gene_muet(int32_t language, const char *operand, int32_t dialect, const char *context);
 
 // ---- Families, requirements, comments, constants and header statements ----
@@ -99,11 +100,12 @@ void gene_definir_muet(int32_t language, const char *operand);
 void stub_calls_parse(const char *unit, const char *name, const char *calls);
 
 // ---- Handlers of the dispatcher itself ----
-void gene_fin(const char *operand, int32_t language, int32_t dialect, const char *context, int32_t simulation);
-void gene_definir(const char *operand, int32_t language);
-void gene_inclure(const char *operand, int32_t language);
+// END, DEFINE, INCLUDE and REGISTER, for the statement being compiled.
+void gene_fin(const char *operand);
+void gene_definir(const char *operand);
+void gene_inclure(const char *operand);
 void gene_acces(int32_t language, const char *operand);
 void gene_acces_service(int32_t language, const char *operand);
 void gene_table(int32_t language, const char *operand);
 void gene_init_base(int32_t language, const char *operand);
-void gene_registre(const char *operand, int32_t language, int32_t dialect, const char *context);
+void gene_registre(const char *operand);

@@ -49,6 +49,16 @@ struct ut_block_state {
     int32_t native_analysis_enabled = 1;
 };
 
+// The statement being compiled: its target language, dialect and context
+// word, as the caller handed them to dispatch_statement, which sets them
+// before the statement's handler runs. The handlers of the statement read
+// them here instead of passing them along.
+struct ut_current_statement {
+    int32_t language = 0;
+    int32_t dialect = 0;
+    std::string context;
+};
+
 // Ribbon-based lists of the library.
 struct ut_name_state {
     ribbon *default_ribbon = nullptr;
@@ -210,6 +220,7 @@ struct ut_generation_state {
 struct ut_library {
     ut_settings settings;
     ut_block_state block;
+    ut_current_statement statement;   // set once per dispatch_statement
     ut_name_state names;
     ut_output_state output;
     ut_input_state input;
