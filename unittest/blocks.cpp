@@ -107,7 +107,9 @@ void block_number_lines(const std::string &assignment)
     out_write_line("#endif /*NEEDS_NUM_TEST_OPE*/");
 }
 
-bool program_begin_open(int32_t language, const char *context, const char *cplusplus_language)
+const char *statement_context() { return ut_lib().statement.context.c_str(); }
+
+bool program_begin_open(int32_t language, const char *cplusplus_language)
 {
     ut_block_state &b = blk();
     if (b.program_begun) {
@@ -119,7 +121,7 @@ bool program_begin_open(int32_t language, const char *context, const char *cplus
         if (!b.segment_declared) {
             emit_error_c("MOTCLEABS", language_word(W_SEGMENT));
         } else if (b.in_segment) {
-            gene_fsegment(language, context);
+            gene_fsegment(language, statement_context());
             missing(W_END_SEGMENT);
         }
     }
@@ -135,9 +137,9 @@ bool program_begin_open(int32_t language, const char *context, const char *cplus
     return true;
 }
 
-void service_open_repairs(int32_t language, int32_t dialect, const char *context,
-                          const ut_selection &services_excluded)
+void service_open_repairs(int32_t language, int32_t dialect, const ut_selection &services_excluded)
 {
+    const char *context = statement_context();
     ut_statement_state &s = st();
     ut_block_state &b = blk();
     position_record("E17");
@@ -165,12 +167,12 @@ void service_open_repairs(int32_t language, int32_t dialect, const char *context
     close_environment_and_definition(language);
 }
 
-void service_end_close(int32_t language, int32_t dialect, const char *context, bool misplaced)
+void service_end_close(int32_t language, int32_t dialect, bool misplaced)
 {
     ut_statement_state &s = st();
     ut_block_state &b = blk();
     if (b.in_test) {
-        gene_ftest(language, dialect, context);
+        gene_ftest(language, dialect, statement_context());
         missing(W_END_TEST);
     }
     close_environment_and_definition(language);
@@ -220,7 +222,7 @@ void service_notes_write()
     block_notes_write(s.service_comments, s.service_requirements);
 }
 
-void test_open_repairs(int32_t language, int32_t dialect, const char *context, const ut_selection &services_excluded)
+void test_open_repairs(int32_t language, int32_t dialect, const ut_selection &services_excluded)
 {
     ut_statement_state &s = st();
     ut_block_state &b = blk();
@@ -233,7 +235,7 @@ void test_open_repairs(int32_t language, int32_t dialect, const char *context, c
         emit_error_c("MOTCLEABS", language_word(W_SERVICE));
     }
     if (b.in_test) {
-        gene_ftest(language, dialect, context);
+        gene_ftest(language, dialect, statement_context());
         missing(W_END_TEST);
     }
     close_environment_and_definition(language);
@@ -268,12 +270,12 @@ bool test_header_open(int32_t language)
     return true;
 }
 
-void test_end_close(int32_t language, int32_t dialect, const char *context, bool was_open)
+void test_end_close(int32_t language, int32_t dialect, bool was_open)
 {
     ut_statement_state &s = st();
     ut_block_state &b = blk();
     if (b.in_element) {
-        gene_fel(language, dialect, context);
+        gene_fel(language, dialect, statement_context());
         missing(W_END_ELEMENT);
     }
     if (b.in_family) {
@@ -303,7 +305,7 @@ void test_end_close(int32_t language, int32_t dialect, const char *context, bool
     s.test_header_pending = 0;
 }
 
-void element_open_repairs(int32_t language, int32_t dialect, const char *context)
+void element_open_repairs(int32_t language, int32_t dialect)
 {
     ut_statement_state &s = st();
     ut_block_state &b = blk();
@@ -312,7 +314,7 @@ void element_open_repairs(int32_t language, int32_t dialect, const char *context
         emit_error_c("MOTCLEABS", language_word(W_TEST));
     }
     if (b.in_element) {
-        gene_fel(language, dialect, context);
+        gene_fel(language, dialect, statement_context());
         missing(W_END_ELEMENT);
     }
     close_environment_and_definition(language);
@@ -375,13 +377,12 @@ std::string stub_name_identifier(const std::string &part)
 }
 } // namespace
 
-bool stub_statement_read(int32_t language, const char *operand, int32_t dialect, const char *context,
-                         const char *reference_end, bool unit_required, std::string &unit, std::string &name,
-                         std::string &calls)
+bool stub_statement_read(int32_t language, const char *operand, int32_t dialect, const char *reference_end,
+                         bool unit_required, std::string &unit, std::string &name, std::string &calls)
 {
     ut_block_state &b = blk();
     if (!b.in_element && !b.in_environment && generation_enabled()) {
-        gene_element(language, dialect, context);
+        gene_element(language, dialect, statement_context());
         missing(W_ELEMENT);
     }
     if (!generation_enabled())
@@ -601,7 +602,7 @@ void gene_debut(int32_t language, const char *context)
 {
     if (ut_handlers().debut != gene_debut)
         return ut_handlers().debut(language, context);
-    if (!program_begin_open(language, context, "1"))
+    if (!program_begin_open(language, "1"))
         return;
     out_write_line("// PROGRAM " + gen_line_comment_text(st().run.program_name.c_str()));
     const std::string include = "#include " + ut_lib().generation.runtime_include;
@@ -672,7 +673,7 @@ void gene_operation(const char *operand, int32_t language, int32_t dialect, cons
                                          tests_excluded_count, families_excluded_count);
     ut_statement_state &s = st();
     ut_block_state &b = blk();
-    service_open_repairs(language, dialect, context, services_excluded);
+    service_open_repairs(language, dialect, services_excluded);
     if (!s.unit_include_written && generation_enabled()) {
         s.unit_include_written = 1;
         out_write_line("#include \"" + s.run.unit_include_name + "\"");
@@ -716,7 +717,7 @@ void gene_fop(int32_t language, int32_t dialect, const char *context)
     const bool head_written = !misplaced && s.service_head_written;
     s.service_head_written = 0;
     const conditional_generation_lift lift(head_written);
-    service_end_close(language, dialect, context, misplaced);
+    service_end_close(language, dialect, misplaced);
     if (head_written && generation_enabled()) {
         service_executed_check();
         if (s.service_body_pending) {
@@ -739,12 +740,12 @@ void block_open_initialisation(int32_t &flag, int32_t &had)
 {
     const ut_current_statement &current = ut_lib().statement;
     if (!blk().program_begun) {
-        gene_debut(current.language, current.context.c_str());
+        gene_debut(current.language, statement_context());
         missing(W_BEGIN);
     }
     if (blk().in_service) {
         missing(W_END_SERVICE);
-        gene_fop(current.language, current.dialect, current.context.c_str());
+        gene_fop(current.language, current.dialect, statement_context());
     }
     flag = 1;
     had = 1;
@@ -812,7 +813,7 @@ void gene_test(const char *operand, int32_t language, int32_t dialect, const cha
                                     services_excluded);
     ut_statement_state &s = st();
     ut_block_state &b = blk();
-    test_open_repairs(language, dialect, context, services_excluded);
+    test_open_repairs(language, dialect, services_excluded);
     std::string name = test_name_settle(operand);
     test_counts_open();
     // Written where code is generated: the end of the service writes it
@@ -890,7 +891,7 @@ void gene_element(int32_t language, int32_t dialect, const char *context)
     if (ut_handlers().element != gene_element)
         return ut_handlers().element(language, dialect, context);
     ut_statement_state &s = st();
-    element_open_repairs(language, dialect, context);
+    element_open_repairs(language, dialect);
     element_state_open(language);
     s.element_written = generation_enabled() ? 1 : 0;
     if (!s.element_written)
@@ -975,7 +976,7 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
     const conditional_generation_lift lift(was_open && (s.test_header_pending || s.test_header_written));
     if (!was_open)
         block_end_misplaced(b.in_service, W_TEST, W_END_TEST);
-    test_end_close(language, dialect, context, was_open);
+    test_end_close(language, dialect, was_open);
     if (generation_enabled() && was_open && s.test_header_written) {
         out_write_kind0_second("} catch (...) { orlim_run.EXCEP_CPP(1);");
         out_write_kind0_second("} ");
@@ -997,10 +998,10 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
     generation_resume(2);
 }
 
-void gene_muet(int32_t language, const char *operand, int32_t dialect, const char *context)
+void gene_muet(int32_t language, const char *operand, int32_t dialect, const char *)
 {
     std::string unit, name, calls;
-    if (!stub_statement_read(language, operand, dialect, context, "(", false, unit, name, calls))
+    if (!stub_statement_read(language, operand, dialect, "(", false, unit, name, calls))
         return;
     stub_calls_parse(unit.c_str(), name.c_str(), calls.c_str());
 }

@@ -25,7 +25,11 @@ void gen_loop_lines(const std::string &variable, const std::string &count);
 // Steps shared by the block handlers of both builds. The handlers they call
 // (gene_debut, gene_fop, gene_test, gene_ftest, gene_fel, gene_element,
 // service_records_write, gene_test_loop_header) go through the handler
-// table, so each build's own handler runs.
+// table, so each build's own handler runs; they hand those handlers the
+// context word of the statement being compiled (ut_lib().statement), which
+// the handlers only pass on.
+// The context word of the statement being compiled.
+const char *statement_context();
 void position_record(const char *code);
 void close_environment_and_definition(int32_t language);
 // A C string literal, quotes included.
@@ -42,12 +46,11 @@ void block_notes_write(std::vector<std::string> &comments, std::vector<std::stri
 void block_number_lines(const std::string &assignment);
 // BEGIN up to the program's first lines (cplusplus_language: the value of
 // XVL_CPLUSPLUS_LANGUAGE); false when the program had begun already.
-bool program_begin_open(int32_t language, const char *context, const char *cplusplus_language);
+bool program_begin_open(int32_t language, const char *cplusplus_language);
 // SERVICE: its position, then what it needs opened and what it closes.
-void service_open_repairs(int32_t language, int32_t dialect, const char *context,
-                          const ut_selection &services_excluded);
+void service_open_repairs(int32_t language, int32_t dialect, const ut_selection &services_excluded);
 // END SERVICE: the open test closed, the empty-service message, the level released.
-void service_end_close(int32_t language, int32_t dialect, const char *context, bool misplaced);
+void service_end_close(int32_t language, int32_t dialect, bool misplaced);
 // The message of a service none of whose tests ran.
 void service_executed_check();
 // The service's trace item and O record (number: that record's); false
@@ -56,7 +59,7 @@ bool service_records_open(int32_t &number);
 // The service's S record and its comments and requirements.
 void service_notes_write();
 // TEST: its position, then what it needs opened and what it closes.
-void test_open_repairs(int32_t language, int32_t dialect, const char *context, const ut_selection &services_excluded);
+void test_open_repairs(int32_t language, int32_t dialect, const ut_selection &services_excluded);
 // The counts of a test opened.
 void test_counts_open();
 // The test header's trace item and T record, after the service's records;
@@ -64,9 +67,9 @@ void test_counts_open();
 bool test_header_open(int32_t language);
 // END TEST after its misplaced messages: the open element and family closed,
 // the test's messages, the level released and the header written.
-void test_end_close(int32_t language, int32_t dialect, const char *context, bool was_open);
+void test_end_close(int32_t language, int32_t dialect, bool was_open);
 // ELEMENT: what it needs opened and what it closes, then its state.
-void element_open_repairs(int32_t language, int32_t dialect, const char *context);
+void element_open_repairs(int32_t language, int32_t dialect);
 void element_state_open(int32_t language);
 // The element's section, the family record and the element's records.
 void element_records_open(int32_t language);
@@ -81,9 +84,8 @@ void element_end_release(bool misplaced);
 // empty, and goes through the identifier rule too (whose message names the
 // empty part) where unit_required. False when nothing is generated or the
 // reference has no end (with its message).
-bool stub_statement_read(int32_t language, const char *operand, int32_t dialect, const char *context,
-                         const char *reference_end, bool unit_required, std::string &unit, std::string &name,
-                         std::string &calls);
+bool stub_statement_read(int32_t language, const char *operand, int32_t dialect, const char *reference_end,
+                         bool unit_required, std::string &unit, std::string &name, std::string &calls);
 // The service name after the rules on its first word, characters, length
 // and duplicates, with the selections applied; recorded in program_services.
 std::string service_name_settle(std::string name, const char *operand, const ut_selection &services_included,

@@ -52,10 +52,10 @@ void pending_preprocessed(const std::string &text)
 
 } // namespace
 
-void gene_debut_c(int32_t language, const char *context)
+void gene_debut_c(int32_t language, const char *)
 {
     ut_statement_state &s = st();
-    if (!program_begin_open(language, context, "0"))
+    if (!program_begin_open(language, "0"))
         return;
     out_write_line("/* PROGRAM " + gen_comment_text(s.run.program_name.c_str()) + "*/");
     const ut_generation_state &g = ut_lib().generation;
@@ -84,13 +84,13 @@ void gene_debut_c(int32_t language, const char *context)
                          "unsigned int _xv_call_order[STUB_CALL_IDX_MAX];\nunsigned int _xv_call_order_Idx;");
 }
 
-void gene_operation_c(const char *operand, int32_t language, int32_t dialect, const char *context,
+void gene_operation_c(const char *operand, int32_t language, int32_t dialect, const char *,
                       const ut_selection &services_included, const ut_selection &services_excluded,
                       int32_t tests_excluded_count, int32_t families_excluded_count)
 {
     ut_statement_state &s = st();
     ut_block_state &b = blk();
-    service_open_repairs(language, dialect, context, services_excluded);
+    service_open_repairs(language, dialect, services_excluded);
     if (!ut_c().stub_hooks_written && generation_enabled()) {
         ut_c().stub_hooks_written = 1;
         stub_hooks_write_c();
@@ -126,14 +126,14 @@ void gene_operation_c(const char *operand, int32_t language, int32_t dialect, co
     }
 }
 
-void gene_fop_c(int32_t language, int32_t dialect, const char *context)
+void gene_fop_c(int32_t language, int32_t dialect, const char *)
 {
     ut_statement_state &s = st();
     ut_block_state &b = blk();
     const bool misplaced = !b.in_service;
     if (misplaced)
         emit_warning_c("MAL_PLACE", language_word(W_END_SERVICE));
-    service_end_close(language, dialect, context, misplaced);
+    service_end_close(language, dialect, misplaced);
     if (generation_enabled() && !misplaced) {
         service_executed_check();
         const std::string name = gen_comment_text(s.service_name.c_str());
@@ -165,13 +165,13 @@ void service_records_write_c(int32_t language)
         sgbd_declare_level_accesses(0);
 }
 
-void gene_test_c(const char *operand, int32_t language, int32_t dialect, const char *context,
+void gene_test_c(const char *operand, int32_t language, int32_t dialect, const char *,
                  const ut_selection &tests_included, const ut_selection &tests_excluded,
                  const ut_selection &services_excluded)
 {
     ut_statement_state &s = st();
     ut_block_state &b = blk();
-    test_open_repairs(language, dialect, context, services_excluded);
+    test_open_repairs(language, dialect, services_excluded);
     const std::string name = test_name_settle(operand);
     test_counts_open();
     if (s.service_body_pending) {
@@ -215,9 +215,9 @@ void gene_test_loop_header_c(int32_t language)
     test_repetition(language);
 }
 
-void gene_element_c(int32_t language, int32_t dialect, const char *context)
+void gene_element_c(int32_t language, int32_t dialect, const char *)
 {
-    element_open_repairs(language, dialect, context);
+    element_open_repairs(language, dialect);
     // The database accesses of the element level, released between the
     // repairs and the element's state.
     if (database()) {
@@ -272,13 +272,13 @@ void gene_fel_c(int32_t language, int32_t dialect, const char *)
     out_merge_sections(1);
 }
 
-void gene_ftest_c(int32_t language, int32_t dialect, const char *context)
+void gene_ftest_c(int32_t language, int32_t dialect, const char *)
 {
     ut_block_state &b = blk();
     const bool was_open = b.in_test;
     if (!was_open)
         block_end_misplaced(b.in_service, W_TEST, W_END_TEST);
-    test_end_close(language, dialect, context, was_open);
+    test_end_close(language, dialect, was_open);
     if (generation_enabled() && was_open) {
         if (database())
             sgbd_undeclare_level_accesses(1);
@@ -289,13 +289,13 @@ void gene_ftest_c(int32_t language, int32_t dialect, const char *context)
     generation_resume(2);
 }
 
-void gene_muet_c(int32_t language, const char *operand, int32_t dialect, const char *context)
+void gene_muet_c(int32_t language, const char *operand, int32_t dialect, const char *)
 {
     // The reference ends at a blank too: the C build's calls may follow it
     // without parentheses (an index range, others =>). Every stub of the C
     // build is defined in a unit.
     std::string unit, name, calls;
-    if (!stub_statement_read(language, operand, dialect, context, " (", true, unit, name, calls))
+    if (!stub_statement_read(language, operand, dialect, " (", true, unit, name, calls))
         return;
     if (blk().in_environment) {
         env_exception_add(unit.c_str(), name.c_str(), calls.c_str(), env_state().current);
