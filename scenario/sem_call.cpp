@@ -6,6 +6,11 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -184,6 +189,74 @@ scenario_type_class generated_variable_class(const desc_call_argument &d, const 
     return d.value_class == CLASS_UNCHECKED ? d.expected_class : d.value_class;
 }
 
+// The width in bits and signedness the driver's compiler gives an integral
+// parameter, by its class and type text; 0 for other parameters.
+int parameter_bits(const desc_api_parameter &p, bool &is_unsigned)
+{
+    const std::string type = p.type_text ? std::string(*p.type_text) : std::string();
+    is_unsigned = type.find("unsigned") != std::string::npos;
+    switch (p.type_class) {
+    case CLASS_CHAR: return 8;
+    case CLASS_ENUM: return 32;
+    case CLASS_INT: return type.find("short") != std::string::npos ? 16 : 32;
+    case CLASS_LONG: return 64;
+    default: return 0;
+    }
+}
+
+// True when the value is a numeric constant (signs and parentheses around
+// a number) that the parameter's type cannot hold: the compiler of the
+// driver would change the value in the call.
+bool constant_overflows(const std::string &value, const desc_api_parameter &parameter)
+{
+    bool is_unsigned = false;
+    const int bits = parameter_bits(parameter, is_unsigned);
+    if (bits == 0)
+        return false;
+    std::string text;
+    for (char c : value)
+        if (c != ' ' && c != '\t' && c != '(' && c != ')')
+            text += c;
+    bool negative = false;
+    size_t i = 0;
+    for (; i < text.size() && (text[i] == '-' || text[i] == '+'); ++i)
+        negative ^= text[i] == '-';
+    const std::string number = text.substr(i);
+    if (number.empty() || !std::isdigit(static_cast<unsigned char>(number[0])))
+        return false;
+    for (size_t k = 0; k < number.size(); ++k) {
+        const char c = number[k];
+        const bool exponent_sign = (c == '+' || c == '-') && k > 0 && std::strchr("eEpP", number[k - 1]);
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && !exponent_sign)
+            return false; // an operation, not one constant
+    }
+    const bool hex = number.size() > 1 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X');
+    const bool floating = hex ? number.find_first_of("pP.") != std::string::npos
+                              : number.find_first_of(".eE") != std::string::npos;
+    const long double high = is_unsigned ? std::ldexp(1.0L, bits) - 1 : std::ldexp(1.0L, bits - 1) - 1;
+    const long double low = is_unsigned ? 0 : -std::ldexp(1.0L, bits - 1);
+    if (floating) {
+        char *end = nullptr;
+        const long double v = std::strtold(number.c_str(), &end);
+        const long double t = std::trunc(negative ? -v : v);
+        return !(t >= low && t <= high);
+    }
+    // an integer: the compiler keeps its value within the width when it
+    // fits either signedness
+    const int radix = hex ? 16 : number[0] == '0' ? 8 : 10;
+    long double v = 0;
+    for (size_t k = hex ? 2 : 0; k < number.size(); ++k) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(number[k])));
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
+        if (d >= radix)
+            break;
+        v = std::min(v * radix + d, std::ldexp(1.0L, 80));
+    }
+    const long double whole_high = std::ldexp(1.0L, bits) - 1;
+    const long double whole_low = -std::ldexp(1.0L, bits - 1);
+    return negative ? -v < whole_low : v > whole_high;
+}
+
 void check_api_arguments(const std::vector<argument_parts> &arguments, model_scope *scope, const std::string &name,
                          model_entry *function, const script_node *at)
 {
@@ -229,6 +302,8 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             int32_t size = 0;
             value_class = sem_expr_class(without_long_strings(value), a.node, &size);
             sem_check_value_words(value, a.node);
+            if (parameter && constant_overflows(value, parameter->descriptor->as<desc_api_parameter>()))
+                sem_error(a.node, "ARGOUTRAN", sem_qtext(value));
             d.value = value;
             scenario_type_class compared = value_class;
             if (a.ref) {
