@@ -22,6 +22,7 @@ const message_entry bibli_added_rows[] = {
     {"EXPNESTED", "Errors (bibli)", "%1Expression nested too deeply %2", "Error code is \"EXPNESTED\""},
     {"BADRUNTIM", "Warnings (bibli)", "%1No run-time header found (TP.h or pallit.h) %2", "Error code is \"BADRUNTIM\""},
     {"IMPLECFIC", "Fatal Errors (bibli)", "%1Cannot read the file %2", "Error code is \"IMPLECFIC\""},
+    {"INIOUTRAN", "Errors (bibli)", "%1Init value out of the range of the type of %2", "Error code is \"INIOUTRAN\""},
 };
 
 // The catalogue, in registration order.
@@ -102,7 +103,6 @@ const message_entry bibli_rows[] = {
     {"FORWCONST", "Errors (bibli)", "%1Constant value %2 declared after the SERVICE keyword", "Error code is \"FORWCONST\""},
     {"FOR_CONST", "Errors (bibli)", "%1Incorrect constant form %2", "Error code is \"FOR_CONST\""},
     {"INCREMENT", "Errors (bibli)", "%1invalid increment value: %2", "Error code is \"INCREMENT\""},
-    {"INIOUTRAN", "Errors (bibli)", "%1Init value out of the range of the type of %2", "Error code is \"INIOUTRAN\""},
     {"INISTRLNG", "Errors (bibli)", "%1Init string longer than the character array %2", "Error code is \"INISTRLNG\""},
     {"INITABSEN", "Errors (bibli)", "%1Init value missing for %2", "Error code is \"INITABSEN\""},
     {"INITAGREG", "Errors (bibli)", "%1Initialisation of an AGREGATE fields is mandatory %2", "Error code is \"INITAGREG\""},
