@@ -22,6 +22,7 @@ const message_entry bibli_added_rows[] = {
     {"EXPNESTED", "Errors (bibli)", "%1Expression nested too deeply %2", "Error code is \"EXPNESTED\""},
     {"BADRUNTIM", "Warnings (bibli)", "%1No run-time header found (TP.h or pallit.h) %2", "Error code is \"BADRUNTIM\""},
     {"IMPLECFIC", "Fatal Errors (bibli)", "%1Cannot read the file %2", "Error code is \"IMPLECFIC\""},
+    {"INIOUTRAN", "Errors (bibli)", "%1Init value out of the range of the type of %2", "Error code is \"INIOUTRAN\""},
 };
 
 // The catalogue, in registration order.

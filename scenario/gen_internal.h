@@ -390,6 +390,10 @@ std::vector<gen_traced_event> gen_collect_probe_events(model_scope *root);
 // Whether the probe header defines XVL_TDC_DEFM_<variable>: a definition
 // of the variable with expected values in its message type's scope.
 bool gen_has_definition_number(model_entry *type, const model_entry *variable);
+// True when the trace description holds the records of the message type
+// (a definition or a send put it there): only then does the probe header
+// give it the numbers XVL_TDC_EVT_ and XVL_TDC_EEVT_.
+bool gen_type_has_records(const model_entry *type);
 void gen_probe_stop();
 
 // The cases of xvl_set_selector, one per selector name (each named in the

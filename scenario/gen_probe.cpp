@@ -53,6 +53,12 @@ std::vector<gen_traced_event> gen_collect_probe_events(model_scope *root)
     return out;
 }
 
+bool gen_type_has_records(const model_entry *type)
+{
+    return type && type->descriptor && std::holds_alternative<desc_message_type>(type->descriptor->fields) &&
+           type->descriptor->as<desc_message_type>().used;
+}
+
 bool gen_has_definition_number(model_entry *type, const model_entry *variable)
 {
     model_scope *scope = gen_scope(type);
@@ -117,11 +123,17 @@ void decoder(model_scope *root, bool custom)
         const desc_waittil &w = gen_desc<desc_waittil>(t.entry);
         const desc_reception &r = gen_desc<desc_reception>(w.receptions->first);
         gen_line("case %s:", t.label.c_str());
-        gen_line("eevt=XVL_TDC_EEVT_%s;", gen_name(t.type));
+        // A message type that no definition or send put in the trace
+        // description has no record numbers: the reception is traced by
+        // its code alone and both numbers stay 0.
+        const bool type_records = gen_type_has_records(t.type);
+        if (type_records)
+            gen_line("eevt=XVL_TDC_EEVT_%s;", gen_name(t.type));
         // A variable without DEF_MESSAGE has no definition number: 0 stays.
         if (gen_has_definition_number(t.type, r.message_variable))
             gen_line("defmsg=XVL_TDC_DEFM_%s;", gen_name(r.message_variable));
-        gen_line("%sevt(XVL_TDC_EVT_%s,XVL_TDC_CH_%s,0,\" \");", P, gen_name(t.type), gen_name(r.channel));
+        if (type_records)
+            gen_line("%sevt(XVL_TDC_EVT_%s,XVL_TDC_CH_%s,0,\" \");", P, gen_name(t.type), gen_name(r.channel));
         gen_line("break;");
     }
     gen_close();

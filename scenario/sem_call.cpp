@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include "constant_fit.h"
 #include <vector>
 
 namespace {
@@ -184,6 +185,31 @@ scenario_type_class generated_variable_class(const desc_call_argument &d, const 
     return d.value_class == CLASS_UNCHECKED ? d.expected_class : d.value_class;
 }
 
+// The width in bits and signedness the driver's compiler gives an integral
+// parameter, by its class and type text; 0 for other parameters.
+int parameter_bits(const desc_api_parameter &p, bool &is_unsigned)
+{
+    const std::string type = p.type_text ? std::string(*p.type_text) : std::string();
+    is_unsigned = type.find("unsigned") != std::string::npos;
+    switch (p.type_class) {
+    case CLASS_CHAR: return 8;
+    case CLASS_ENUM: return 32;
+    case CLASS_INT: return type.find("short") != std::string::npos ? 16 : 32;
+    case CLASS_LONG: return 64;
+    default: return 0;
+    }
+}
+
+// True when the value is a numeric constant that the parameter's type
+// cannot hold: the compiler of the driver would change the value in the
+// call.
+bool constant_overflows(const std::string &value, const desc_api_parameter &parameter)
+{
+    bool is_unsigned = false;
+    const int bits = parameter_bits(parameter, is_unsigned);
+    return bits != 0 && constant_beyond_width(value, bits, is_unsigned);
+}
+
 void check_api_arguments(const std::vector<argument_parts> &arguments, model_scope *scope, const std::string &name,
                          model_entry *function, const script_node *at)
 {
@@ -229,6 +255,8 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             int32_t size = 0;
             value_class = sem_expr_class(without_long_strings(value), a.node, &size);
             sem_check_value_words(value, a.node);
+            if (parameter && constant_overflows(value, parameter->descriptor->as<desc_api_parameter>()))
+                sem_error(a.node, "ARGOUTRAN", sem_qtext(value));
             d.value = value;
             scenario_type_class compared = value_class;
             if (a.ref) {

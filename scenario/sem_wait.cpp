@@ -349,19 +349,43 @@ std::string sem_event_expr_text(script_node *expression)
     return checked_text(expression);
 }
 
-std::string sem_wtime_value(const std::string &options)
+namespace {
+
+// Where the operand of "WTIME >", "WTIME >=" or "WTIME =" begins (after
+// the operator and any blanks), npos when the text sets no limit.
+size_t wtime_operand_at(const std::string &options)
 {
     const size_t at = options.find("WTIME");
     if (at == std::string::npos)
-        return "0";
+        return std::string::npos;
     size_t i = at + 5;
     while (i < options.size() && (options[i] == ' ' || options[i] == '\t'))
         ++i;
     if (i >= options.size() || (options[i] != '=' && options[i] != '>'))
-        return "0";
+        return std::string::npos;
     ++i;
     if (i < options.size() && options[i] == '=')
         ++i;
+    while (i < options.size() && (options[i] == ' ' || options[i] == '\t'))
+        ++i;
+    return i;
+}
+
+// A limit written as a string or character constant: the driver would
+// compare the time with it.
+bool wtime_quoted(const std::string &text)
+{
+    const size_t at = wtime_operand_at(text);
+    return at < text.size() && (text[at] == '"' || text[at] == '\'');
+}
+
+} // namespace
+
+std::string sem_wtime_value(const std::string &options)
+{
+    size_t i = wtime_operand_at(options);
+    if (i == std::string::npos)
+        return "0";
     while (i < options.size() && static_cast<unsigned char>(options[i]) < '*')
         ++i;
     const size_t start = i;
@@ -399,11 +423,16 @@ void sem_check_waittil(script_node *node, model_scope *scope, const char *filter
     // The limit is written into the driver's time-out arithmetic as it
     // stands: it must read as one expression (a number, a name, an
     // operation on them).
-    if (wtime != "0") {
+    // It must be a number of time units too: a string, a character or an
+    // unknown name does not count time.
+    if (wtime_quoted(*d.options_code) || (wtime_operand_at(*d.options_code) == std::string::npos &&
+                                          wtime_quoted(*d.condition_code))) {
+        sem_error(node, "WTIMEINCO", sem_qtext(wtime == "0" ? std::string() : wtime));
+    } else if (wtime != "0") {
         scenario_type_class cls = CLASS_UNKNOWN;
         int32_t parse_messages = 0;
         decl_ops().expr_silent_check(wtime.c_str(), sem.scope_name.c_str(), cls, parse_messages);
-        if (parse_messages > 0)
+        if (parse_messages > 0 || cls < CLASS_ENUM || cls > CLASS_DOUBLE)
             sem_error(node, "WTIMEINCO", sem_qtext(wtime));
     }
     d.wtime = wtime;

@@ -75,12 +75,16 @@ void decoder(model_scope *root, bool custom)
         const desc_waittil &w = gen_desc<desc_waittil>(t.entry);
         const desc_reception &r = gen_desc<desc_reception>(w.receptions->first);
         gen_line("case %s:", t.label.c_str());
-        gen_line("eevt=XVL_TDC_EEVT_%s;", gen_name(t.type));
+        // A type without records: the reception is traced by its code alone.
+        const bool type_records = gen_type_has_records(t.type);
+        if (type_records)
+            gen_line("eevt=XVL_TDC_EEVT_%s;", gen_name(t.type));
         // A variable without DEF_MESSAGE has no definition number: 0 stays.
         if (gen_has_definition_number(t.type, r.message_variable))
             gen_line("defmsg=XVL_TDC_DEFM_%s;", gen_name(r.message_variable));
-        gen_line("xvl_evt(" GENC_RUN ",XVL_TDC_EVT_%s,XVL_TDC_CH_%s,0,\" \");", gen_name(t.type),
-                 gen_name(r.channel));
+        if (type_records)
+            gen_line("xvl_evt(" GENC_RUN ",XVL_TDC_EVT_%s,XVL_TDC_CH_%s,0,\" \");", gen_name(t.type),
+                     gen_name(r.channel));
         gen_line("break;");
     }
     gen_close();

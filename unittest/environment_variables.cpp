@@ -160,9 +160,9 @@ void instantiate_one(instantiation &w, env_variable *variable, ribbon *&store, b
         o.init_keep = 1;
     if (variable->range == 1 && first_ranged) {
         const int32_t number = w.counter;
-        gen_set_mode_tab(number, w.language);
+        ut_writers().set_mode_tab(number, w.language);
         gen_var_checks(work, "", "", number, "0", w.element_count, w.language, w.dialect, 1, 1);
-        gen_unset_mode_tab(number, w.language);
+        ut_writers().unset_mode_tab(number, w.language);
         if (!silent)
             gene_var_trace_text(work, w.counter, w.language, w.dialect, name);
     } else {

@@ -3,6 +3,7 @@
 
 #include "build_variant.h"
 #include "check_calls.h"
+#include "constant_fit.h"
 #include "constants.h"
 #include "decl_iface.h"
 #include "environments.h"
@@ -486,6 +487,17 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
                 init_kind = op.kind;
         }
         init_print = !is_constant_kind(init_kind) && !no_init_check ? 1 : 0;
+        // A constant the variable's integral type cannot hold would be
+        // changed by the assignment (and the compiler warns of it).
+        if (analysed && !o.init_keep && (init_kind == INTEGER_CST || init_kind == REAL_CST) &&
+            (o.type_kind == ENTIER || o.type_kind == CARACTERE) && o.size != 0) {
+            const int bits = o.type_text.find("long") != std::string::npos ? 64 : std::abs(o.size);
+            if (constant_beyond_width(init, bits, o.size > 0)) {
+                emit_error_c("INIOUTRAN", variable.c_str());
+                remove_definitions(language, true);
+                return 0;
+            }
+        }
         // A constant string longer than the char array it initialises would
         // overrun the array at run time.
         if (analysed && !o.init_keep && o.type_kind == CHAINE && init_kind == STRING_CST) {

@@ -716,6 +716,33 @@ TEST(DriverProbe, UnionSelectorsAndAWaitWithoutDefinition)
     }
 }
 
+// A reception whose message type no definition or send traces: the type
+// has no records of its own, so the decoder traces the reception by its
+// code and the driver compiles in both probe forms.
+TEST(DriverProbe, AWaitOnATypeWithoutRecords)
+{
+    const std::string header = "struct T { int a; };\nextern int sut_conn;\nint sut_poll(int id, struct T *m);\n";
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\nCOMMTYPE c IS int\nCHANNEL c : ch\n"
+                               "MESSAGE T : T_m\n"
+                               "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+                               "MESSAGE_DATE\nEND CALLBACK\n"
+                               "SCENARIO S\nADD_ID (ch, sut_conn)\n"
+                               "WAITTIL (MATCHING (T_m, ch), WTIME > 5)\nEND SCENARIO\n";
+    for (const char *mode : {"-PROBE=DEFAULT", "-PROBE=CUSTOM"}) {
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = header;
+        c.options = {mode};
+        c.link = false;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << r.listing;
+        EXPECT_EQ(r.gxx_status, 0) << mode << "\n" << r.gxx_errors;
+        EXPECT_NE(r.driver.find("case XVL_TDC_RECV_T_m_ch:"), std::string::npos) << mode << "\n" << r.driver;
+        EXPECT_EQ(r.driver.find("XVL_TDC_EVT_T"), std::string::npos) << mode;
+    }
+}
+
 TEST(DriverOptions, NotSharedStaticsAreMembersStartingWithTheirDeclaredValues)
 {
     // The static variables of the script become members of the driver

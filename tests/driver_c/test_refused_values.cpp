@@ -27,7 +27,9 @@ const std::string header = "typedef int count_t;\n"
                            "enum E { E1, E2 };\n"
                            "extern enum E e;\n"
                            "extern char c;\n"
-                           "extern long l;\n";
+                           "extern long l;\n"
+                           "int g(char c);\n"
+                           "int k(unsigned short u);\n";
 
 struct value_row {
     const char *what;
@@ -212,9 +214,42 @@ TEST(RefusedValues, WtimeLimitsReadAsTheDriverUsesThem)
         {"a range", "WAITTIL (z == 1, WTIME > 3..5)\n", "WTIMEINCO", "WTIMEINCO"},
         {"an octal number with an 8", "WAITTIL (z == 1, WTIME > 08)\n", "WTIMEINCO", "WTIMEINCO"},
         {"a limit in the condition", "WAITTIL (WTIME >= 1..2, z == 1)\n", "WTIMEINCO", "WTIMEINCO"},
+        {"an empty string", "WAITTIL (z == 1, WTIME > \"\")\n", "WTIMEINCO", "WTIMEINCO"},
+        {"a string", "WAITTIL (z == 1, WTIME > \"5\")\n", "WTIMEINCO", "WTIMEINCO"},
+        {"a character", "WAITTIL (z == 1, WTIME >= 'a')\n", "WTIMEINCO", "WTIMEINCO"},
+        {"a string in the condition", "WAITTIL (WTIME > \"\", z == 1)\n", "WTIMEINCO", "WTIMEINCO"},
+        {"an unknown name", "WAITTIL (z == 1, WTIME > nosuchname)\n", "WTIMEINCO", "WTIMEINCO"},
+        {"a structure", "WAITTIL (z == 1, WTIME > rv)\n", "WTIMEINCO", "WTIMEINCO"},
         {"a number", "WAITTIL (z == 1, WTIME > 3)\n", nullptr, nullptr},
         {"an octal number", "WAITTIL (z == 1, WTIME > 010)\n", nullptr, nullptr},
         {"an expression", "WAITTIL (z == 1, WTIME >= z+1)\n", nullptr, nullptr},
+    });
+}
+
+// A constant argument the parameter's type cannot hold would change its
+// value in the driver's call (and draw the compiler's overflow warning):
+// it is refused, in both signednesses' limits of the width for an integer
+// and in the type's own range for a floating constant.
+TEST(RefusedValues, ConstantArgumentsOutOfTheirParametersRange)
+{
+    run_rows({
+        {"an int at its highest unsigned value", "CALL f (4294967295) @ 0\n", nullptr, nullptr},
+        {"an int one past it", "CALL f (4294967296) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"an int at its lowest value", "CALL f (-2147483648) @ 0\n", nullptr, nullptr},
+        {"an int one below it", "CALL f (-2147483649) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a hexadecimal int past 32 bits", "CALL f (0x100000000) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a parenthesised negative past it", "CALL f (-(4294967296)) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a floating int at its limit", "CALL f (2147483647.0) @ 0\n", nullptr, nullptr},
+        {"a floating int past it", "CALL f (2147483648.0) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a huge negative floating int", "CALL f (-1e30) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a char at 255", "CALL g (255) @ 0\n", nullptr, nullptr},
+        {"a char at 256", "CALL g (256) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a char at -128", "CALL g (-128) @ 0\n", nullptr, nullptr},
+        {"a char at -129", "CALL g (-129) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"an unsigned short at 65535", "CALL k (65535) @ 0\n", nullptr, nullptr},
+        {"an unsigned short at 65536", "CALL k (65536) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a floating unsigned short below 0", "CALL k (-1.5) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a double argument", "CALL f (d) @ 0\n", nullptr, nullptr},
     });
 }
 

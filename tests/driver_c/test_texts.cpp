@@ -164,6 +164,33 @@ TEST(CDriverTexts, ThreeAllocationsOfTheContext)
     }
 }
 
+// A reception whose message type no definition or send traces: the type
+// has no records, the decoder traces the reception by its code alone, and
+// both probe variants compile.
+TEST(CDriverTexts, ProbeOfAWaitOnATypeWithoutRecords)
+{
+    const std::string script = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : T_m\n"
+                                      "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\nNO_MESSAGE\n"
+                                      "END IF\nMESSAGE_DATE\nEND CALLBACK\n"
+                                      "SCENARIO S\nADD_ID (ch, sut_conn)\n"
+                                      "WAITTIL (MATCHING (T_m, ch), WTIME > 5)\nEND SCENARIO\n";
+    const std::string header = "typedef struct T { int a; int b; } T;\nextern int sut_conn;\n"
+                               "int sut_poll(int id, T *m);\n";
+    for (const std::string probe : {"DEFAULT", "CUSTOM"}) {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = header;
+        c.options = {"-PROBE=" + probe};
+        c.link = false;
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_TRUE(r.compile_status == 0 || r.compile_status == 3) << probe << r.listing;
+        EXPECT_EQ(r.gcc_status, 0) << probe << "\n" << r.gcc_errors;
+        EXPECT_TRUE(has_line(r.driver, "case XVL_TDC_RECV_T_m_ch:")) << probe << r.driver;
+        EXPECT_EQ(r.driver.find("XVL_TDC_EVT_T"), std::string::npos) << probe;
+    }
+}
+
 TEST(CDriverTexts, BothProbeVariantsCompile)
 {
     const std::string script = head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n"

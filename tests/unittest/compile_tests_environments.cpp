@@ -427,3 +427,35 @@ TEST(CompileEnvironments, LongNamesAndArguments)
     const std::vector<std::string> expected = {name + "(" + argument + ")"};
     EXPECT_EQ(names[0], expected);
 }
+
+// An array of an environment is checked element by element in the
+// language of the build: the C program holds no C++ exception block. With
+// its parameter given a name nobody declared, the check is reported and
+// left out, and the program still compiles.
+TEST(CompileEnvironments, ArraysOfAnEnvironmentInBothBuilds)
+{
+    for (const bool c_build : {false, true}) {
+        for (const char *argument : {"4", "nosuch"}) {
+            const bool known = std::string(argument) == "4";
+            temp_dir dir;
+            ut_case c;
+            c.script = std::string("HEADER h, 1, , f\n##include \"s.h\"\nBEGIN\nENVIRONMENT E (P1)\n"
+                                   "ARRAY arr, INIT = P1, EV = P1\nEND ENVIRONMENT\nSERVICE S\nTEST T1\nFAMILY f\n"
+                                   "USE E (") +
+                       argument + ")\nELEMENT\nVAR x, INIT = 1, EV = 1\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+            const std::string source = c_build ? "s.c" : "s.cpp";
+            c.files = {{"s.h", "extern int arr[3];\nextern int x;\n"},
+                       {source, "#include \"s.h\"\nint arr[3];\nint x;\n"}};
+            c.sources = {source};
+            c.c_build = c_build;
+            const ut_result r = ut_compile_case(dir, c);
+            EXPECT_EQ(r.status, known ? 0 : 3) << argument << c_build << r.messages;
+            EXPECT_EQ(has(r.messages, "-W-IDENTIINC"), !known) << argument << c_build << r.messages;
+            EXPECT_FALSE(c_build && has(r.program, "try {")) << argument << r.program;
+            ASSERT_EQ(r.gxx_status, 0) << argument << c_build << r.gxx_errors;
+            EXPECT_EQ(r.run_status, 0) << argument << c_build << r.trace;
+            if (known)
+                EXPECT_TRUE(has(r.trace, " 4 [4,4] PASS")) << c_build << r.trace;
+        }
+    }
+}

@@ -732,3 +732,64 @@ TEST(CompileVars, FloatingIndexIsRefused)
         }
     }
 }
+
+// A constant INIT value that the variable's integral type cannot hold (an
+// integer beyond both signednesses' limits of its width, a floating value
+// outside the type's range) would be changed by the assignment: it is
+// refused in both builds, for a variable and for a stub's return value
+// alike; the values at the limits are written, built and run.
+TEST(CompileVars, InitConstantsOutOfTheTypesRange)
+{
+    const struct {
+        const char *element;   // the element's statement
+        bool refused;
+    } rows[] = {
+        {"VAR x, INIT = 2147483647, EV = 2147483647", false},
+        {"VAR x, INIT = 4294967296, EV = 0", true},
+        {"VAR x, INIT = -2147483648, EV = -2147483648", false},
+        {"VAR x, INIT = -2147483649, EV = 0", true},
+        {"VAR x, INIT = 2147483648.0, EV = 0", true},
+        {"VAR x, INIT = -1e30, EV = 0", true},
+        {"VAR c, INIT = -128, EV = -128", false},
+        {"VAR c, INIT = -129, EV = 0", true},
+        {"VAR c, INIT = 256, EV = 0", true},
+        {"VAR us, INIT = 65535, EV = 65535", false},
+        {"VAR us, INIT = 65536, EV = 0", true},
+        {"VAR us, INIT = -1.5, EV = 0", true},
+        {"VAR x, INIT = 0, EV = 4294967296", false},
+        {"VAR x, INIT = 2, EV = 2\nSTUB S.f (1) 7\nVAR y, INIT = 0, EV = 7", false},
+        {"VAR x, INIT = 2, EV = 2\nSTUB S.f (1) -1e30\nVAR y, INIT = 0, EV = 7", true},
+        {"VAR x, INIT = 2, EV = 2\nSTUB S.f (1) 4294967296\nVAR y, INIT = 0, EV = 7", true},
+    };
+    for (const bool c_build : {false, true}) {
+        for (const auto &row : rows) {
+            const std::string element = row.element;
+            const bool stubbed = element.find("STUB") != std::string::npos;
+            temp_dir dir;
+            ut_case c;
+            c.script = std::string("##include \"s.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\n") +
+                       (stubbed ? "DEFINE STUB S\n#int f(int a);\nEND DEFINE\n" : "") +
+                       "SERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n" + element +
+                       (stubbed ? "\n#y = f(1);" : "") + "\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+            const std::string source = c_build ? "s.c" : "s.cpp";
+            const std::string declarations = "extern int x;\nextern int y;\nextern char c;\nextern unsigned short us;\n"
+                                             "int f(int a);\n";
+            c.files = {{"s.h", declarations},
+                       {source, "#include \"s.h\"\nint x;\nint y;\nchar c;\nunsigned short us;\n"}};
+            c.sources = {source};
+            c.c_build = c_build;
+            c.build = !row.refused;
+            const ut_result r = ut_compile_case(dir, c);
+            if (row.refused) {
+                EXPECT_EQ(r.status, 5) << element << c_build << r.messages;
+                EXPECT_TRUE(has(r.messages, "-E-INIOUTRAN,  [t.ptu:")) << element << c_build << r.messages;
+            } else {
+                EXPECT_TRUE(r.status == 0 || r.status == 3) << element << c_build << r.messages;
+                ASSERT_EQ(r.gxx_status, 0) << element << c_build << r.gxx_errors;
+                EXPECT_EQ(r.run_status, 0) << element << c_build << r.trace;
+                EXPECT_TRUE(has(r.trace, "PASS")) << element << c_build << r.trace;
+                EXPECT_EQ(r.trace.find("FAIL"), std::string::npos) << element << c_build << r.trace;
+            }
+        }
+    }
+}

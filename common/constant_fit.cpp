@@ -1,0 +1,56 @@
+// Whether a numeric constant fits the integral type it is converted to.
+#include "constant_fit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+bool constant_beyond_width(const std::string &value, int bits, bool is_unsigned)
+{
+    if (bits <= 0 || bits > 64)
+        return false;
+    std::string text;
+    for (char c : value)
+        if (c != ' ' && c != '\t' && c != '(' && c != ')')
+            text += c;
+    bool negative = false;
+    size_t i = 0;
+    for (; i < text.size() && (text[i] == '-' || text[i] == '+'); ++i)
+        negative ^= text[i] == '-';
+    const std::string number = text.substr(i);
+    if (number.empty() || !std::isdigit(static_cast<unsigned char>(number[0])))
+        return false;
+    for (size_t k = 0; k < number.size(); ++k) {
+        const char c = number[k];
+        const bool exponent_sign = (c == '+' || c == '-') && k > 0 && std::strchr("eEpP", number[k - 1]);
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && !exponent_sign)
+            return false; // an operation, not one constant
+    }
+    const bool hex = number.size() > 1 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X');
+    const bool floating = hex ? number.find_first_of("pP.") != std::string::npos
+                              : number.find_first_of(".eE") != std::string::npos;
+    const long double high = is_unsigned ? std::ldexp(1.0L, bits) - 1 : std::ldexp(1.0L, bits - 1) - 1;
+    const long double low = is_unsigned ? 0 : -std::ldexp(1.0L, bits - 1);
+    if (floating) {
+        char *end = nullptr;
+        const long double v = std::strtold(number.c_str(), &end);
+        const long double t = std::trunc(negative ? -v : v);
+        return !(t >= low && t <= high);
+    }
+    // an integer: the compiler keeps its value within the width when it
+    // fits either signedness
+    const int radix = hex ? 16 : number[0] == '0' ? 8 : 10;
+    long double v = 0;
+    for (size_t k = hex ? 2 : 0; k < number.size(); ++k) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(number[k])));
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
+        if (d >= radix)
+            break;
+        v = std::min(v * radix + d, std::ldexp(1.0L, 80));
+    }
+    const long double whole_high = std::ldexp(1.0L, bits) - 1;
+    const long double whole_low = -std::ldexp(1.0L, bits - 1);
+    return negative ? -v < whole_low : v > whole_high;
+}
