@@ -451,7 +451,7 @@ int32_t check_variable_type(const char *name, std::string &variable, int32_t &fi
             done = 1;
             break;
         }
-        if (expr_reference_kind(tree.node) == -1)
+        if (expr_reference_kind(tree.node, true) == -1)
             o.not_assignable = 1;
         const type_node *type = decl_expr_type(tree.node);
         const int32_t count = type ? CPP_count_fields(type, 1, 1) : 0;
@@ -747,12 +747,16 @@ operand_kind type_operand_kind(const expr_node *node)
     return ERROR;
 }
 
-int32_t expr_reference_kind(const expr_node *node)
+int32_t expr_reference_kind(const expr_node *node, bool through_address)
 {
     for (int32_t depth = 0; node && depth < TYPE_WALK_LIMIT; ++depth) {
         switch (node->kind) {
-        case EXPR_PAREN:
         case EXPR_ADDRESS:
+            if (!through_address)
+                return -1;
+            node = node->a;
+            continue;
+        case EXPR_PAREN:
             node = node->a;
             continue;
         case EXPR_CAST:

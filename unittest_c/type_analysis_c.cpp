@@ -484,7 +484,7 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
     if (!tree.node) {
         done = 1;
     } else {
-        if (expr_reference_kind_c(tree.node) == -1)
+        if (expr_reference_kind(tree.node, false) == -1)
             o.not_assignable = 1;
         const c_type_node *type = type_of(tree.node);
         field_walk_c walker{field_counter};
