@@ -166,8 +166,19 @@ struct field_walk : field_walk_base<field_walk, type_node> {
         return value_type_matches(variable, value, type, index) != 0;
     }
 
+    static bool union_enter(const type_node *type) { return CPP_union_of(type) != nullptr; }
+    static int32_t field_index(const type_node *type, const char *name) { return CPP_field_index(type, name, 1); }
+    static int32_t selected_member(const type_node *type) { return int32_t(CPP_union_of(type)->selected_member); }
+    static void select_member(const type_node *type, int32_t member)
+    {
+        CPP_union_of(type)->selected_member = uint32_t(member);
+    }
+    static member_cell *member_path(const type_node *type, int32_t member, int32_t &counter, std::string &path)
+    {
+        return CPP_field_path(type, member, &counter, path, 0);
+    }
+
     void walk_struct(const type_node *type, walk_state &state, std::string *options, int32_t value_index);
-    void walk_union(const type_node *type, walk_state &state, std::string *options, int32_t value_index);
 };
 
 void field_walk::walk_struct(const type_node *type, walk_state &state, std::string *options, int32_t value_index)
@@ -222,46 +233,6 @@ void field_walk::walk_struct(const type_node *type, walk_state &state, std::stri
             walk(cell->symbol->type, state, 0, options, value_index);
             return;
         }
-}
-
-void field_walk::walk_union(const type_node *type, walk_state &state, std::string *options, int32_t value_index)
-{
-    union_payload *payload = CPP_union_of(type);
-    if (!payload)
-        return;
-    bool designated_any = false;
-    int32_t member = 0;
-    if (options)
-        member = union_designated_member(
-            options, state.variable.c_str(), analyse,
-            [&](const char *name) { return CPP_field_index(type, name, 1); }, designated_any);
-    else
-        // A walk of the variable alone follows the member its values chose.
-        member = int32_t(payload->selected_member);
-    const bool all_empty = options_all_empty(options);
-    std::string path;
-    int32_t counter = 0;
-    member_cell *cell = member > 0 ? CPP_field_path(type, member, &counter, path, 0) : nullptr;
-    if (!cell) {
-        if (!all_empty)
-            emit_warning_c("CHAMUNION", state.variable.c_str());
-        member = 1;
-        path.clear();
-        counter = 0;
-        cell = CPP_field_path(type, 1, &counter, path, 0);
-    }
-    payload->selected_member = uint32_t(member);
-    state.variable += path;
-    if (options && cell && cell->symbol)
-        union_options_follow(options, cell->symbol->name, designated_any, analyse,
-                             [&](const expr_node *value, int32_t index) {
-                                 return value_type_matches(state.variable.c_str(), value, type, index) != 0;
-                             });
-    tree_holder extended(analyse(state.variable));
-    const type_node *next = extended.node ? decl_expr_type(extended.node) : nullptr;
-    if (!next && cell && cell->symbol)
-        next = cell->symbol->type;
-    walk(next, state, 0, options, value_index);
 }
 
 void record_step(value_options &options, int32_t field_counter, int32_t done)

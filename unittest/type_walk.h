@@ -128,8 +128,9 @@ enum class walk_shape { other, alias, array, structure, union_type };
 
 // The field walk over a build's type model: Derived gives the model's
 // answers (shape, aliased, char_string, array_range, element, analyse,
-// type_of, matches) and its own structure and union walks, which come back
-// to walk for their members.
+// type_of, matches; for unions union_enter, field_index, selected_member,
+// select_member and member_path, members numbered from 1) and its own
+// structure walk, which comes back to walk for its member.
 template <class Derived, class Type> struct field_walk_base {
     int32_t target = 0;
     int32_t depth = 0;
@@ -197,11 +198,51 @@ template <class Derived, class Type> struct field_walk_base {
             static_cast<Derived *>(this)->walk_struct(type, state, options, value_index);
             return;
         case walk_shape::union_type:
-            static_cast<Derived *>(this)->walk_union(type, state, options, value_index);
+            walk_union(type, state, options, value_index);
             return;
         default:
             return;
         }
+    }
+
+    void walk_union(const Type *type, walk_state &state, std::string *options, int32_t value_index)
+    {
+        if (!Derived::union_enter(type))
+            return;
+        bool designated_any = false;
+        int32_t member = 0;
+        if (options)
+            member = union_designated_member(
+                options, state.variable.c_str(), Derived::analyse,
+                [&](const char *name) { return Derived::field_index(type, name); }, designated_any);
+        else
+            // A walk of the variable alone follows the member its values
+            // chose.
+            member = Derived::selected_member(type);
+        const bool all_empty = options_all_empty(options);
+        std::string path;
+        int32_t counter = 0;
+        auto cell = member > 0 ? Derived::member_path(type, member, counter, path) : nullptr;
+        if (!cell) {
+            if (!all_empty)
+                emit_warning_c("CHAMUNION", state.variable.c_str());
+            member = 1;
+            path.clear();
+            counter = 0;
+            cell = Derived::member_path(type, 1, counter, path);
+        }
+        Derived::select_member(type, member);
+        state.variable += path;
+        if (options && cell && cell->symbol)
+            union_options_follow(options, cell->symbol->name, designated_any, Derived::analyse,
+                                 [&](const expr_node *value, int32_t index) {
+                                     return Derived::matches(state.variable.c_str(), value, type, index);
+                                 });
+        tree_holder extended(Derived::analyse(state.variable));
+        const Type *next = Derived::type_of(extended.node);
+        if (!next && cell && cell->symbol)
+            next = cell->symbol->type;
+        walk(next, state, 0, options, value_index);
     }
 };
 

@@ -208,8 +208,24 @@ struct field_walk_c : field_walk_base<field_walk_c, c_type_node> {
         return value_type_matches_c(variable, value, type, index) != 0;
     }
 
+    // A union's choice of member may read what an expansion kept.
+    static bool union_enter(const c_type_node *type)
+    {
+        if (!C_union_of(type))
+            return false;
+        expansions().clear();
+        return true;
+    }
+    static int32_t field_index(const c_type_node *type, const char *name) { return C_field_index(type, name); }
+    static int32_t selected_member(const c_type_node *type) { return C_union_of(type)->selected; }
+    static void select_member(const c_type_node *type, int32_t member) { C_union_of(type)->selected = member; }
+    // Members are numbered from 1 here, from 0 by the path operation.
+    static c_field_entry *member_path(const c_type_node *type, int32_t member, int32_t &counter, std::string &path)
+    {
+        return C_field_path(type, member - 1, &counter, path, 0);
+    }
+
     void walk_struct(const c_type_node *type, walk_state &state, std::string *options, int32_t value_index);
-    void walk_union(const c_type_node *type, walk_state &state, std::string *options, int32_t value_index);
 };
 
 void field_walk_c::walk_struct(const c_type_node *type, walk_state &state, std::string *options, int32_t value_index)
@@ -275,48 +291,6 @@ void field_walk_c::walk_struct(const c_type_node *type, walk_state &state, std::
         walk(cell->symbol->type, state, 0, options, value_index);
         return;
     }
-}
-
-void field_walk_c::walk_union(const c_type_node *type, walk_state &state, std::string *options,
-                              int32_t value_index)
-{
-    c_union_payload *payload = C_union_of(type);
-    if (!payload)
-        return;
-    expansions().clear();
-    bool designated_any = false;
-    int32_t member = 0;
-    if (options)
-        member = union_designated_member(
-            options, state.variable.c_str(), analyse,
-            [&](const char *name) { return C_field_index(type, name); }, designated_any);
-    else
-        member = payload->selected;
-    const bool all_empty = options_all_empty(options);
-    std::string path;
-    int32_t counter = 0;
-    // Members are numbered from 1 here, from 0 by the path operation.
-    c_field_entry *cell = member > 0 ? C_field_path(type, member - 1, &counter, path, 0) : nullptr;
-    if (!cell) {
-        if (!all_empty)
-            emit_warning_c("CHAMUNION", state.variable.c_str());
-        member = 1;
-        path.clear();
-        counter = 0;
-        cell = C_field_path(type, 0, &counter, path, 0);
-    }
-    payload->selected = member;
-    state.variable += path;
-    if (options && cell && cell->symbol)
-        union_options_follow(options, cell->symbol->name, designated_any, analyse,
-                             [&](const expr_node *value, int32_t index) {
-                                 return value_type_matches_c(state.variable.c_str(), value, type, index) != 0;
-                             });
-    tree_holder extended(analyse(state.variable));
-    const c_type_node *next = type_of(extended.node);
-    if (!next && cell && cell->symbol)
-        next = cell->symbol->type;
-    walk(next, state, 0, options, value_index);
 }
 
 } // namespace
