@@ -273,17 +273,7 @@ int32_t check_variable_type(const char *name, std::string &variable, int32_t &fi
         }
         field_walk walker;
         walker.target = field_counter;
-        walk_state state;
-        state.variable = variable;
-        std::string options[OPTION_COUNT];
-        options_take(o, options);
-        walker.walk(type, state, type_pointer_count(tree.node), options, 1);
-        options_give(o, options);
-        o.bracket_counts[0] = state.brackets[0];
-        o.bracket_counts[1] = state.brackets[1];
-        if (state.structure)
-            structure = 1;
-        variable = state.variable;
+        walker.statement_step(type, tree.node, o, variable, structure);
         done = field_counter >= count ? 1 : 0;
         tree_holder extended(analyse(variable));
         const type_node *field_type = extended.node ? decl_expr_type(extended.node) : nullptr;
@@ -744,14 +734,20 @@ int32_t enum_index_rewrite(std::string &reference, const expr_node *node)
 
 void enum_index_reference(const char *reference, qualified_name_part *&head, int32_t &replaced)
 {
-    replaced = 0;
     std::string text = reference ? reference : "";
-    tree_holder tree(analyse(text));
+    reference_enum_indexes(text, head, replaced, analyse, enum_index_rewrite);
+}
+
+void reference_enum_indexes(std::string &reference, qualified_name_part *&head, int32_t &replaced,
+                            text_analysis analyse, int32_t (*rewrite)(std::string &reference, const expr_node *node))
+{
+    replaced = 0;
+    tree_holder tree(analyse(reference));
     if (!tree.node)
         return;
-    if (enum_index_rewrite(text, tree.node)) {
+    if (rewrite(reference, tree.node)) {
         replaced = 1;
-        parse_variable_reference(text.c_str(), head);
+        parse_variable_reference(reference.c_str(), head);
     }
 }
 

@@ -120,6 +120,11 @@ template <class Enumeration, class Enumerator> struct model_enumerators : enumer
         return false;
     }
 };
+// The reference with its enumeration indexes replaced (rewrite, a build's
+// enum_index_rewrite) and its chain parsed again when something was; the
+// flag out.
+void reference_enum_indexes(std::string &reference, qualified_name_part *&head, int32_t &replaced,
+                            text_analysis analyse, int32_t (*rewrite)(std::string &reference, const expr_node *node));
 // enum_index_rewrite through a build's enumerators.
 int32_t enum_index_rewrite_through(std::string &reference, const expr_node *node, enumerator_lookup &lookup);
 
@@ -203,6 +208,25 @@ template <class Derived, class Type> struct field_walk_base {
         default:
             return;
         }
+    }
+
+    // One step of a VAR statement: the walk from the type of the reference
+    // tree to the field the target counts, the statement's value texts
+    // spread over it; variable becomes the field's reference.
+    void statement_step(const Type *type, const expr_node *reference, value_options &o, std::string &variable,
+                        int32_t &structure)
+    {
+        walk_state state;
+        state.variable = variable;
+        std::string options[OPTION_COUNT];
+        options_take(o, options);
+        walk(type, state, type_pointer_count(reference), options, 1);
+        options_give(o, options);
+        o.bracket_counts[0] = state.brackets[0];
+        o.bracket_counts[1] = state.brackets[1];
+        if (state.structure)
+            structure = 1;
+        variable = state.variable;
     }
 
     void walk_union(const Type *type, walk_state &state, std::string *options, int32_t value_index)

@@ -314,17 +314,7 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
         const c_type_node *type = type_of(tree.node);
         field_walk_c walker;
         walker.target = field_counter;
-        walk_state state;
-        state.variable = variable;
-        std::string options[OPTION_COUNT];
-        options_take(o, options);
-        walker.walk(type, state, type_pointer_count(tree.node), options, 1);
-        options_give(o, options);
-        o.bracket_counts[0] = state.brackets[0];
-        o.bracket_counts[1] = state.brackets[1];
-        if (state.structure)
-            structure = 1;
-        variable = state.variable;
+        walker.statement_step(type, tree.node, o, variable, structure);
         const int32_t count = type ? C_count_fields(type) : 0;
         tree_holder extended(analyse(variable));
         const c_type_node *field_type = type_of(extended.node);
@@ -525,14 +515,7 @@ int32_t enum_index_rewrite_c(std::string &reference, const expr_node *node)
 
 void reference_index_eval_c(std::string &reference, qualified_name_part *&head, int32_t &replaced)
 {
-    replaced = 0;
-    tree_holder tree(analyse(reference));
-    if (!tree.node)
-        return;
-    if (enum_index_rewrite_c(reference, tree.node)) {
-        replaced = 1;
-        parse_variable_reference(reference.c_str(), head);
-    }
+    reference_enum_indexes(reference, head, replaced, analyse, enum_index_rewrite_c);
 }
 
 int32_t enum_records_write_c(c_type_node *enumeration)
