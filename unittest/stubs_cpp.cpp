@@ -744,9 +744,17 @@ void stub_walk_declarations(const stub_context &c)
             stub_function_generate(s, c, nullptr);
 }
 
-// The stub's capacity text: the tail, "10" when it is empty or an integer
-// constant below 1 (arrays of no element, a slot before the first).
 std::string capacity_text(const char *tail)
+{
+    const capacity_analysis analysis{
+        false, [](const char *text) { return decl_analyse_expr(text, ""); },
+        [](const expr_node *tree) { return type_operand_kind(tree) == INTEGER_CST; }, decl_eval_const_expr};
+    return capacity_text_with(tail, analysis);
+}
+
+} // namespace
+
+std::string capacity_text_with(const char *tail, const capacity_analysis &analysis)
 {
     const std::string text = str_trimmed(tail ? tail : "");
     if (text.empty())
@@ -758,11 +766,13 @@ std::string capacity_text(const char *tail)
         strip_line_directives(preprocessed, expanded);
         mem_free(preprocessed);
     }
-    expr_node *tree = expanded.empty() ? nullptr : decl_analyse_expr(expanded.c_str(), "");
+    if (analysis.trim)
+        expanded = str_trimmed(expanded);
+    expr_node *tree = expanded.empty() ? nullptr : analysis.analyse(expanded.c_str());
     bool refused = false;
-    if (tree && type_operand_kind(tree) == INTEGER_CST) {
+    if (tree && analysis.constant(tree)) {
         int32_t value = 0;
-        decl_eval_const_expr(tree, &value);
+        analysis.eval(tree, &value);
         refused = value < 1;
     }
     decl_free_expr(&tree);
@@ -772,8 +782,6 @@ std::string capacity_text(const char *tail)
     }
     return text;
 }
-
-} // namespace
 
 std::string stub_prefix(const char *stub_name, const char *identifier_name, int32_t overload)
 {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+struct expr_node;
 struct symbol_rec;
 struct type_node;
 
@@ -17,6 +18,20 @@ enum : int32_t { STUB_MODE_IN = 0, STUB_MODE_OUT = 2, STUB_MODE_INOUT = 4, STUB_
 
 // The capacity of a stub whose tail is empty or refused.
 constexpr const char *STUB_DEFAULT_TAIL = "10";
+
+// What the capacity check of a stub's tail asks of a build's analyser.
+struct capacity_analysis {
+    // The expanded tail is trimmed before its analysis.
+    bool trim;
+    expr_node *(*analyse)(const char *text);
+    // Whether a tree is an integer constant the analyser evaluates.
+    bool (*constant)(const expr_node *tree);
+    void (*eval)(const expr_node *tree, int32_t *value);
+};
+// The stub's capacity text: the tail, STUB_DEFAULT_TAIL when it is empty or
+// an integer constant below 1 (arrays of no element, a slot before the
+// first), refused with NBAPPNULL.
+std::string capacity_text_with(const char *tail, const capacity_analysis &analysis);
 
 // The whole stub of a block, written at its END DEFINE.
 void write_definition_comment(const char *stub_name, const char *stub_tail, const char *pending_code,

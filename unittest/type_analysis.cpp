@@ -2,6 +2,7 @@
 // with the expansion of the value texts over arrays, structures and unions,
 // the structure value check and the type kind of an analysed type.
 #include "type_analysis.h"
+#include "type_walk.h"
 
 #include "decl_iface.h"
 #include "decl_ops.h"
@@ -33,15 +34,6 @@ std::string image(const expr_node *node)
     decl_expr_image(node, out);
     return out;
 }
-
-// An analysed tree released at the end of its scope.
-struct tree_holder {
-    expr_node *node;
-    explicit tree_holder(expr_node *n) : node(n) {}
-    ~tree_holder() { decl_free_expr(&node); }
-    tree_holder(const tree_holder &) = delete;
-    tree_holder &operator=(const tree_holder &) = delete;
-};
 
 const type_node *strip(const type_node *type)
 {
@@ -81,41 +73,13 @@ bool is_word_char(char c)
 
 const char *file_or_empty() { return decl_current_file() ? decl_current_file() : ""; }
 
-// The dimension of an array type: its text, else what its initial value
-// gives (the element count of a brace list, "1" for another value).
 bool array_dimension(const type_node *array, std::string &dimension)
 {
     const array_payload *payload = CPP_array_of(array);
-    if (!payload)
-        return false;
-    if (payload->dimension && payload->dimension[0]) {
-        dimension = payload->dimension;
-        return true;
-    }
-    if (!payload->dimension_value)
-        return false;
-    std::string text;
-    init_value_text(payload->dimension_value, text);
-    tree_holder value(analyse(text));
-    if (!value.node || value.node->kind == EXPR_OMITTED)
-        return false;
-    dimension = value.node->kind == EXPR_LIST ? std::to_string(value.node->count) : "1";
-    return true;
+    return payload && array_dimension_of(payload->dimension, payload->dimension_value, dimension, analyse);
 }
 
-// The last index of a dimension, folded when it folds.
-std::string last_index_text(const std::string &dimension)
-{
-    tree_holder last(analyse("(" + dimension + ")-1"));
-    std::string text;
-    if (last.node) {
-        expr_node *folded =
-            CPP_fold_expr(last.node, decl_current_scope(), file_or_empty(), int32_t(decl_current_line()));
-        text = image(folded ? folded : last.node);
-        C_CPP_expr_free(&folded);
-    }
-    return text;
-}
+std::string last_index_text(const std::string &dimension) { return last_index_of(dimension, analyse, CPP_fold_expr); }
 
 bool is_decimal_number(const std::string &text)
 {
@@ -153,137 +117,69 @@ bool is_visible(const member_cell *cell, const type_node *type)
     return CPP_member_is_visible(cell, 1, payload ? int(payload->befriends_unit) : 0) != 0;
 }
 
-// The walk's state, carried by value into option walks and by reference
-// along the variable's own walk.
-struct walk_state {
-    std::string variable;
-    int32_t passed = 0;
-    int32_t structure = 0;
-    int32_t brackets[2] = {0, 0};
-};
-
-struct field_walk {
-    int32_t target;
-    int32_t depth = 0;
-
-    void walk(const type_node *type, walk_state &state, int32_t ranges, std::string *options, int32_t value_index);
-    void expand(const type_node *variable_type, const type_node *element_type, walk_state &state, int32_t ranges,
-                std::string &option, int32_t index, int32_t value_index);
-    void walk_struct(const type_node *type, walk_state &state, std::string *options, int32_t value_index);
-    void walk_union(const type_node *type, walk_state &state, std::string *options, int32_t value_index);
-};
-
-void field_walk::expand(const type_node *variable_type, const type_node *element_type, walk_state &state,
-                        int32_t ranges, std::string &option, int32_t index, int32_t value_index)
-{
-    if (index != OPTION_INIT && contains_init_word(option.c_str()))
-        return;
-    tree_holder value(analyse(option));
-    if (!value.node && ranges == 0)
-        return;
-    if (value.node && value.node->kind == EXPR_LIST) {
-        // Each element is the value of one element of the array.
-        expr_node *rebuilt = C_CPP_expr_new(EXPR_LIST);
-        bool any = false;
-        for (int32_t k = 0; k < value.node->count; ++k) {
-            const expr_node *element = value.node->elements ? value.node->elements[k] : nullptr;
-            if (!element) {
-                C_CPP_expr_list_append(rebuilt, nullptr);
-                continue;
-            }
-            const bool designated = element->kind == EXPR_DESIGNATED;
-            std::string single[OPTION_COUNT];
-            single[index] = image(designated ? element->c : element);
-            walk_state copy = state;
-            walk(element_type, copy, ranges - 1, single, value_index);
-            if (!single[index].empty())
-                any = true;
-            expr_node *text = C_CPP_expr_name(single[index].c_str());
-            if (designated) {
-                expr_node *a = nullptr, *b = nullptr;
-                C_CPP_expr_copy(&a, element->a);
-                C_CPP_expr_copy(&b, element->b);
-                text = C_CPP_expr_make(EXPR_DESIGNATED, a, b, text ? text : C_CPP_expr_new(EXPR_OMITTED));
-            }
-            C_CPP_expr_list_append(rebuilt, text);
+// The field walk of the C++ model: the visible members of a class, its
+// own and then the inherited ones; references are followed.
+struct field_walk : field_walk_base<field_walk, type_node> {
+    static walk_shape shape(const type_node *type)
+    {
+        switch (type->kind) {
+        case TYPE_TYPEDEF:
+        case TYPE_QUALIFIED:
+        case TYPE_REFERENCE:
+            return walk_shape::alias;
+        case TYPE_ARRAY:
+            return walk_shape::array;
+        case TYPE_CLASS:
+            return walk_shape::structure;
+        case TYPE_UNION:
+            return walk_shape::union_type;
+        default:
+            return walk_shape::other;
         }
-        option = any ? image(rebuilt) : std::string();
-        C_CPP_expr_free(&rebuilt);
-        return;
     }
-    if (ranges == 0 && value.node && value_type_matches(state.variable.c_str(), value.node, variable_type, index)) {
-        // A whole array given as the value: its element under the loop index.
-        option += "[I" + std::to_string(value_index) + "]";
+    static const type_node *aliased(const type_node *type)
+    {
+        if (type->kind == TYPE_TYPEDEF)
+            return CPP_typedef_of(type) ? CPP_typedef_of(type)->aliased : nullptr;
+        if (type->kind == TYPE_QUALIFIED)
+            return CPP_qual_of(type) ? CPP_qual_of(type)->type : nullptr;
+        return CPP_ref_of(type) ? CPP_ref_of(type)->referenced : nullptr;
     }
-    std::string single[OPTION_COUNT];
-    single[index] = option;
-    walk_state copy = state;
-    walk(element_type, copy, ranges - 1, single, value_index + 1);
-    option = single[index];
-}
-
-void field_walk::walk(const type_node *type, walk_state &state, int32_t ranges, std::string *options,
-                      int32_t value_index)
-{
-    struct depth_count {
-        int32_t &depth;
-        explicit depth_count(int32_t &d) : depth(++d) {}
-        ~depth_count() { --depth; }
-    } count(depth);
-    if (depth > TYPE_WALK_LIMIT) {
-        emit_error_c("EXPNESTED", state.variable.c_str());
-        return;
-    }
-    if (!type)
-        return;
-    if (ranges > 0) {
-        // The reference's own ranges: the values are spread over them, then
-        // the walk goes on into the elements.
-        if (options)
-            for (int32_t i = 0; i < OPTION_COUNT; ++i)
-                expand(type, type, state, ranges, options[i], i, value_index);
-        walk(type, state, 0, nullptr, value_index);
-        return;
-    }
-    switch (type->kind) {
-    case TYPE_TYPEDEF:
-        walk(CPP_typedef_of(type) ? CPP_typedef_of(type)->aliased : nullptr, state, ranges, options, value_index);
-        return;
-    case TYPE_QUALIFIED:
-        walk(CPP_qual_of(type) ? CPP_qual_of(type)->type : nullptr, state, ranges, options, value_index);
-        return;
-    case TYPE_REFERENCE:
-        walk(CPP_ref_of(type) ? CPP_ref_of(type)->referenced : nullptr, state, ranges, options, value_index);
-        return;
-    case TYPE_ARRAY: {
-        if (CPP_is_char_string(type))
-            return;
+    static bool is_typedef(const type_node *type) { return type->kind == TYPE_TYPEDEF; }
+    static const type_node *silent_type(expr_node *node) { return decl_expr_type_silent(node); }
+    static const type_node *strip(const type_node *type) { return ::strip(type); }
+    static std::string printed(const type_node *type) { return ::printed(type); }
+    static bool char_string(const type_node *type) { return CPP_is_char_string(type) != 0; }
+    static bool array_range(const type_node *type, std::string &range)
+    {
         std::string dimension;
-        if (array_dimension(type, dimension)) {
-            state.variable += index_range_text(dimension);
-        } else {
-            emit_warning_c("ERTAILTAB", state.variable.c_str());
-            state.variable += "[0..0]";
-        }
-        const type_node *element = CPP_array_of(type)->element;
-        if (options)
-            for (int32_t i = 0; i < OPTION_COUNT; ++i)
-                expand(type, element, state, 0, options[i], i, value_index);
-        tree_holder extended(analyse(state.variable));
-        const type_node *next = extended.node ? decl_expr_type(extended.node) : nullptr;
-        walk(next ? next : element, state, 0, nullptr, value_index + 1);
-        return;
+        if (!array_dimension(type, dimension))
+            return false;
+        range = index_range_text(dimension);
+        return true;
     }
-    case TYPE_CLASS:
-        walk_struct(type, state, options, value_index);
-        return;
-    case TYPE_UNION:
-        walk_union(type, state, options, value_index);
-        return;
-    default:
-        return;
+    static const type_node *element(const type_node *type) { return CPP_array_of(type)->element; }
+    static expr_node *analyse(const std::string &text) { return ::analyse(text); }
+    static const type_node *type_of(expr_node *node) { return node ? decl_expr_type(node) : nullptr; }
+    static bool matches(const char *variable, const expr_node *value, const type_node *type, int32_t index)
+    {
+        return value_type_matches(variable, value, type, index) != 0;
     }
-}
+
+    static bool union_enter(const type_node *type) { return CPP_union_of(type) != nullptr; }
+    static int32_t field_index(const type_node *type, const char *name) { return CPP_field_index(type, name, 1); }
+    static int32_t selected_member(const type_node *type) { return int32_t(CPP_union_of(type)->selected_member); }
+    static void select_member(const type_node *type, int32_t member)
+    {
+        CPP_union_of(type)->selected_member = uint32_t(member);
+    }
+    static member_cell *member_path(const type_node *type, int32_t member, int32_t &counter, std::string &path)
+    {
+        return CPP_field_path(type, member, &counter, path, 0);
+    }
+
+    void walk_struct(const type_node *type, walk_state &state, std::string *options, int32_t value_index);
+};
 
 void field_walk::walk_struct(const type_node *type, walk_state &state, std::string *options, int32_t value_index)
 {
@@ -339,93 +235,6 @@ void field_walk::walk_struct(const type_node *type, walk_state &state, std::stri
         }
 }
 
-void field_walk::walk_union(const type_node *type, walk_state &state, std::string *options, int32_t value_index)
-{
-    union_payload *payload = CPP_union_of(type);
-    if (!payload)
-        return;
-    int32_t chosen[3] = {0, 0, 0};
-    bool designated_any = false;
-    if (options)
-        for (int32_t i = OPTION_INIT; i <= OPTION_MIN; ++i) {
-            tree_holder value(analyse(options[i]));
-            if (!value.node || value.node->kind != EXPR_LIST || value.node->count < 1 || !value.node->elements
-                || !value.node->elements[0] || value.node->elements[0]->kind != EXPR_DESIGNATED)
-                continue;
-            const expr_node *element = value.node->elements[0];
-            const expr_node *designator = element->a;
-            if (designator && designator->kind == EXPR_INT) {
-                if (element->b)
-                    emit_warning_c("LISTEINVA", image(designator).c_str());
-                int32_t x = 0;
-                pint_to_int_clamped(x, designator->value);
-                chosen[i] = x;
-            } else if (designator && designator->kind == EXPR_NAME && designator->name) {
-                chosen[i] = CPP_field_index(type, designator->name, 1);
-            }
-            designated_any = true;
-            options[i] = image(element->c);
-        }
-    int32_t member = 0;
-    if (options) {
-        int32_t k = chosen[0];
-        int32_t e = chosen[1] ? chosen[1] : k;
-        if (k == 0)
-            k = e;
-        int32_t m = chosen[2] ? chosen[2] : k;
-        if (k == 0)
-            k = m;
-        if (e == 0)
-            e = m;
-        if (designated_any && (k == 0 || e + m != 2 * k))
-            emit_warning_c("VALINITVA", state.variable.c_str());
-        member = k;
-    } else {
-        // A walk of the variable alone follows the member its values chose.
-        member = int32_t(payload->selected_member);
-    }
-    const bool all_empty = !options
-                           || (options[OPTION_INIT].empty() && options[OPTION_EV].empty()
-                               && options[OPTION_MIN].empty() && options[OPTION_MAX].empty());
-    std::string path;
-    int32_t counter = 0;
-    member_cell *cell = member > 0 ? CPP_field_path(type, member, &counter, path, 0) : nullptr;
-    if (!cell) {
-        if (!all_empty)
-            emit_warning_c("CHAMUNION", state.variable.c_str());
-        member = 1;
-        path.clear();
-        counter = 0;
-        cell = CPP_field_path(type, 1, &counter, path, 0);
-    }
-    payload->selected_member = uint32_t(member);
-    state.variable += path;
-    if (options && cell && cell->symbol)
-        for (int32_t i = 0; i < OPTION_COUNT; ++i) {
-            std::string &option = options[i];
-            if (option.empty())
-                continue;
-            tree_holder value(analyse(option));
-            if (value.node && value_type_matches(state.variable.c_str(), value.node, type, i)) {
-                if (cell->symbol->name)
-                    option += std::string(".") + cell->symbol->name;
-            } else if (!designated_any && value.node && value.node->kind == EXPR_LIST) {
-                // No member designated: a plain list loses its braces.
-                const size_t open = option.find('{');
-                const size_t close = option.rfind('}');
-                if (open != std::string::npos && close != std::string::npos && close > open) {
-                    option.erase(close, 1);
-                    option[open] = ' ';
-                }
-            }
-        }
-    tree_holder extended(analyse(state.variable));
-    const type_node *next = extended.node ? decl_expr_type(extended.node) : nullptr;
-    if (!next && cell && cell->symbol)
-        next = cell->symbol->type;
-    walk(next, state, 0, options, value_index);
-}
-
 void record_step(value_options &options, int32_t field_counter, int32_t done)
 {
     options.field_first = field_counter == 1 ? 1 : 0;
@@ -451,7 +260,7 @@ int32_t check_variable_type(const char *name, std::string &variable, int32_t &fi
             done = 1;
             break;
         }
-        if (expr_reference_kind(tree.node) == -1)
+        if (expr_reference_kind(tree.node, true) == -1)
             o.not_assignable = 1;
         const type_node *type = decl_expr_type(tree.node);
         const int32_t count = type ? CPP_count_fields(type, 1, 1) : 0;
@@ -462,21 +271,9 @@ int32_t check_variable_type(const char *name, std::string &variable, int32_t &fi
             done = 1;
             break;
         }
-        field_walk walker{field_counter};
-        walk_state state;
-        state.variable = variable;
-        std::string options[OPTION_COUNT] = {o.init_text, o.ev_text, o.min_text, o.max_text, o.delta_text};
-        walker.walk(type, state, type_pointer_count(tree.node), options, 1);
-        o.init_text = options[OPTION_INIT];
-        o.ev_text = options[OPTION_EV];
-        o.min_text = options[OPTION_MIN];
-        o.max_text = options[OPTION_MAX];
-        o.delta_text = options[OPTION_DELTA];
-        o.bracket_counts[0] = state.brackets[0];
-        o.bracket_counts[1] = state.brackets[1];
-        if (state.structure)
-            structure = 1;
-        variable = state.variable;
+        field_walk walker;
+        walker.target = field_counter;
+        walker.statement_step(type, tree.node, o, variable, structure);
         done = field_counter >= count ? 1 : 0;
         tree_holder extended(analyse(variable));
         const type_node *field_type = extended.node ? decl_expr_type(extended.node) : nullptr;
@@ -673,25 +470,7 @@ void type_text_split(const type_node *type, type_kind &kind, std::string &french
 
 void array_size_text(const char *reference, std::string &out)
 {
-    const std::string text = reference ? reference : "";
-    std::vector<char> compressed(text.size() + 2);
-    str_compress_unquoted(text.c_str(), compressed.data(), 6);
-    out = compressed.data();
-    for (int32_t level = 0; level < TYPE_WALK_LIMIT; ++level) {
-        tree_holder tree(analyse(out));
-        const type_node *type = tree.node ? decl_expr_type(tree.node) : nullptr;
-        for (int32_t depth = 0; type && type->kind == TYPE_TYPEDEF && depth < TYPE_WALK_LIMIT; ++depth)
-            type = CPP_typedef_of(type) ? CPP_typedef_of(type)->aliased : nullptr;
-        if (!type || type->kind != TYPE_ARRAY || CPP_is_char_string(type))
-            return;
-        std::string dimension;
-        if (array_dimension(type, dimension)) {
-            out += index_range_text(dimension);
-        } else {
-            emit_warning_c("ERTAILTAB", text.c_str());
-            out += "[0..0]";
-        }
-    }
+    array_levels_text<field_walk>(reference, out, 6);
 }
 
 operand_kind type_operand_kind(const expr_node *node)
@@ -747,12 +526,16 @@ operand_kind type_operand_kind(const expr_node *node)
     return ERROR;
 }
 
-int32_t expr_reference_kind(const expr_node *node)
+int32_t expr_reference_kind(const expr_node *node, bool through_address)
 {
     for (int32_t depth = 0; node && depth < TYPE_WALK_LIMIT; ++depth) {
         switch (node->kind) {
-        case EXPR_PAREN:
         case EXPR_ADDRESS:
+            if (!through_address)
+                return -1;
+            node = node->a;
+            continue;
+        case EXPR_PAREN:
             node = node->a;
             continue;
         case EXPR_CAST:
@@ -808,29 +591,7 @@ int32_t type_pointer_count(const expr_node *node)
 
 int32_t value_type_matches(const char *variable, const expr_node *value, const type_node *type, int32_t)
 {
-    if (!value || value->kind == EXPR_LIST || value->kind == EXPR_OMITTED || !type)
-        return 0;
-    // The value's type is asked of a copy: the analyser links names into the
-    // tree it types.
-    expr_node *copy = nullptr;
-    C_CPP_expr_copy(&copy, value);
-    const type_node *value_type = decl_expr_type_silent(copy);
-    decl_free_expr(&copy);
-    const type_node *a = strip(value_type);
-    const type_node *b = strip(type);
-    if (!a || !b)
-        return 0;
-    if (a->kind == TYPE_ARRAY && b->kind == TYPE_ARRAY) {
-        if (printed(a) == printed(b))
-            return 1;
-        emit_warning_c("TYPEINCOM", variable);
-        return 0;
-    }
-    if (a == b)
-        return 1;
-    if ((a->kind == TYPE_CLASS || a->kind == TYPE_UNION) && a->kind == b->kind)
-        return a->payload && a->payload == b->payload ? 1 : 0;
-    return 0;
+    return value_of_type<field_walk>(variable, value, type);
 }
 
 member_cell *first_visible_member(const type_node *type, uint32_t befriends, int32_t fields_only)
@@ -960,90 +721,33 @@ enumerator_rec *find_enumerator(const expr_node *node, type_node **enumeration)
     return found;
 }
 
-std::string enumerator_value(const enumerator_rec *e)
-{
-    char text[PINT_IMAGE_SIZE];
-    pint_image(e->value, 1, 0, text);
-    return text;
-}
-
-bool rewrite(std::string &out, const expr_node *node, int32_t depth)
-{
-    if (!node)
-        return false;
-    if (depth > TYPE_WALK_LIMIT) {
-        out += image(node);
-        return false;
-    }
-    type_node *enumeration = nullptr;
-    if (node->kind == EXPR_SUBSCRIPT) {
-        bool replaced = rewrite(out, node->a, depth + 1);
-        if (const enumerator_rec *e = find_enumerator(node->b, &enumeration)) {
-            out += "[" + enumerator_value(e) + "]";
-            replaced = true;
-        } else {
-            out += "[" + image(node->b) + "]";
-        }
-        return replaced;
-    }
-    if (node->kind == EXPR_SLICE) {
-        bool replaced = rewrite(out, node->a, depth + 1);
-        const enumerator_rec *low = find_enumerator(node->b, &enumeration);
-        out += "[" + (low ? enumerator_value(low) : image(node->b));
-        if (low) {
-            replaced = true;
-            // The high bound among the literals of the same enumeration.
-            const enum_payload *payload = CPP_enum_of(enumeration);
-            const enumerator_rec *high = nullptr;
-            if (payload && node->c && node->c->kind == EXPR_NAME && node->c->name)
-                for (const enumerator_rec *e = payload->first; e; e = e->next)
-                    if (e->name && std::strcmp(e->name, node->c->name) == 0) {
-                        high = e;
-                        break;
-                    }
-            if (high)
-                out += ".." + enumerator_value(high);
-            else
-                emit_error_c("BORSUPINC", image(node->c).c_str());
-        } else {
-            out += ".." + image(node->c);
-        }
-        out += "]";
-        return replaced;
-    }
-    if (node->kind == EXPR_MEMBER) {
-        bool replaced = rewrite(out, node->a, depth + 1);
-        std::string member = image(node);
-        // The member part as the analyser writes it after the object.
-        const std::string object = image(node->a);
-        out += member.substr(member.compare(0, object.size(), object) == 0 ? object.size() : 0);
-        return replaced;
-    }
-    out += image(node);
-    return false;
-}
-
 } // namespace
 
 int32_t enum_index_rewrite(std::string &reference, const expr_node *node)
 {
-    std::string out;
-    const bool replaced = rewrite(out, node, 0);
-    if (replaced)
-        reference = out;
-    return replaced ? 1 : 0;
+    model_enumerators<type_node, enumerator_rec> lookup(find_enumerator, [](const type_node *enumeration) {
+        const enum_payload *payload = CPP_enum_of(enumeration);
+        return payload ? static_cast<const enumerator_rec *>(payload->first) : nullptr;
+    });
+    return enum_index_rewrite_through(reference, node, lookup);
 }
 
 void enum_index_reference(const char *reference, qualified_name_part *&head, int32_t &replaced)
 {
-    replaced = 0;
     std::string text = reference ? reference : "";
-    tree_holder tree(analyse(text));
+    reference_enum_indexes(text, head, replaced, analyse, enum_index_rewrite);
+}
+
+void reference_enum_indexes(std::string &reference, qualified_name_part *&head, int32_t &replaced,
+                            text_analysis analyse, int32_t (*rewrite)(std::string &reference, const expr_node *node))
+{
+    replaced = 0;
+    tree_holder tree(analyse(reference));
     if (!tree.node)
         return;
-    if (enum_index_rewrite(text, tree.node)) {
+    if (rewrite(reference, tree.node)) {
         replaced = 1;
-        parse_variable_reference(text.c_str(), head);
+        parse_variable_reference(reference.c_str(), head);
     }
 }
 
@@ -1090,3 +794,238 @@ void index_select_list(expr_node **list, const dimension_range *ranges, int32_t 
 void analyser_release_level() { CPP_level_free_all(1, decl_symbol_table(), 1); }
 
 int32_t init_table_size_ok(int32_t count) { return count <= 100 ? 1 : 0; }
+
+// ---- The pieces both builds' walks share ----
+
+void options_take(const value_options &o, std::string *options)
+{
+    options[OPTION_INIT] = o.init_text;
+    options[OPTION_EV] = o.ev_text;
+    options[OPTION_MIN] = o.min_text;
+    options[OPTION_MAX] = o.max_text;
+    options[OPTION_DELTA] = o.delta_text;
+}
+
+void options_give(value_options &o, const std::string *options)
+{
+    o.init_text = options[OPTION_INIT];
+    o.ev_text = options[OPTION_EV];
+    o.min_text = options[OPTION_MIN];
+    o.max_text = options[OPTION_MAX];
+    o.delta_text = options[OPTION_DELTA];
+}
+
+void option_expand(std::string &option, int32_t index, int32_t ranges, int32_t value_index, text_analysis analyse,
+                   const std::function<bool(const expr_node *value)> &whole_value,
+                   const std::function<void(std::string *single, int32_t value_index)> &walk_element)
+{
+    if (index != OPTION_INIT && contains_init_word(option.c_str()))
+        return;
+    tree_holder value(analyse(option));
+    if (!value.node && ranges == 0)
+        return;
+    if (value.node && value.node->kind == EXPR_LIST) {
+        // Each element is the value of one element of the array.
+        expr_node *rebuilt = C_CPP_expr_new(EXPR_LIST);
+        bool any = false;
+        for (int32_t k = 0; k < value.node->count; ++k) {
+            const expr_node *element = value.node->elements ? value.node->elements[k] : nullptr;
+            if (!element) {
+                C_CPP_expr_list_append(rebuilt, nullptr);
+                continue;
+            }
+            const bool designated = element->kind == EXPR_DESIGNATED;
+            std::string single[OPTION_COUNT];
+            single[index] = image(designated ? element->c : element);
+            walk_element(single, value_index);
+            if (!single[index].empty())
+                any = true;
+            expr_node *text = C_CPP_expr_name(single[index].c_str());
+            if (designated) {
+                expr_node *a = nullptr, *b = nullptr;
+                C_CPP_expr_copy(&a, element->a);
+                C_CPP_expr_copy(&b, element->b);
+                text = C_CPP_expr_make(EXPR_DESIGNATED, a, b, text ? text : C_CPP_expr_new(EXPR_OMITTED));
+            }
+            C_CPP_expr_list_append(rebuilt, text);
+        }
+        option = any ? image(rebuilt) : std::string();
+        C_CPP_expr_free(&rebuilt);
+        return;
+    }
+    if (ranges == 0 && value.node && whole_value(value.node)) {
+        // A whole array given as the value: its element under the loop index.
+        option += "[I" + std::to_string(value_index) + "]";
+    }
+    std::string single[OPTION_COUNT];
+    single[index] = option;
+    walk_element(single, value_index + 1);
+    option = single[index];
+}
+
+int32_t union_designated_member(std::string *options, const char *variable, text_analysis analyse,
+                                const std::function<int32_t(const char *name)> &field_index, bool &designated_any)
+{
+    int32_t chosen[3] = {0, 0, 0};
+    designated_any = false;
+    for (int32_t i = OPTION_INIT; i <= OPTION_MIN; ++i) {
+        tree_holder value(analyse(options[i]));
+        if (!value.node || value.node->kind != EXPR_LIST || value.node->count < 1 || !value.node->elements
+            || !value.node->elements[0] || value.node->elements[0]->kind != EXPR_DESIGNATED)
+            continue;
+        const expr_node *element = value.node->elements[0];
+        const expr_node *designator = element->a;
+        if (designator && designator->kind == EXPR_INT) {
+            if (element->b)
+                emit_warning_c("LISTEINVA", image(designator).c_str());
+            int32_t x = 0;
+            pint_to_int_clamped(x, designator->value);
+            chosen[i] = x;
+        } else if (designator && designator->kind == EXPR_NAME && designator->name) {
+            chosen[i] = field_index(designator->name);
+        }
+        designated_any = true;
+        options[i] = image(element->c);
+    }
+    int32_t k = chosen[0];
+    int32_t e = chosen[1] ? chosen[1] : k;
+    if (k == 0)
+        k = e;
+    int32_t m = chosen[2] ? chosen[2] : k;
+    if (k == 0)
+        k = m;
+    if (e == 0)
+        e = m;
+    if (designated_any && (k == 0 || e + m != 2 * k))
+        emit_warning_c("VALINITVA", variable);
+    return k;
+}
+
+bool options_all_empty(const std::string *options)
+{
+    return !options
+           || (options[OPTION_INIT].empty() && options[OPTION_EV].empty() && options[OPTION_MIN].empty()
+               && options[OPTION_MAX].empty());
+}
+
+void union_options_follow(std::string *options, const char *member_name, bool designated_any, text_analysis analyse,
+                          const std::function<bool(const expr_node *value, int32_t index)> &matches)
+{
+    for (int32_t i = 0; i < OPTION_COUNT; ++i) {
+        std::string &option = options[i];
+        if (option.empty())
+            continue;
+        tree_holder value(analyse(option));
+        if (value.node && matches(value.node, i)) {
+            if (member_name)
+                option += std::string(".") + member_name;
+        } else if (!designated_any && value.node && value.node->kind == EXPR_LIST) {
+            // No member designated: a plain list loses its braces.
+            const size_t open = option.find('{');
+            const size_t close = option.rfind('}');
+            if (open != std::string::npos && close != std::string::npos && close > open) {
+                option.erase(close, 1);
+                option[open] = ' ';
+            }
+        }
+    }
+}
+
+namespace {
+
+bool rewrite(std::string &out, const expr_node *node, int32_t depth, enumerator_lookup &lookup)
+{
+    if (!node)
+        return false;
+    if (depth > TYPE_WALK_LIMIT) {
+        out += image(node);
+        return false;
+    }
+    std::string value;
+    if (node->kind == EXPR_SUBSCRIPT) {
+        bool replaced = rewrite(out, node->a, depth + 1, lookup);
+        if (lookup.value_of(node->b, value)) {
+            out += "[" + value + "]";
+            replaced = true;
+        } else {
+            out += "[" + image(node->b) + "]";
+        }
+        return replaced;
+    }
+    if (node->kind == EXPR_SLICE) {
+        bool replaced = rewrite(out, node->a, depth + 1, lookup);
+        const bool low = lookup.value_of(node->b, value);
+        out += "[" + (low ? value : image(node->b));
+        if (low) {
+            replaced = true;
+            // The high bound among the literals of the same enumeration.
+            std::string high;
+            if (node->c && node->c->kind == EXPR_NAME && node->c->name && lookup.sibling_value(node->c->name, high))
+                out += ".." + high;
+            else
+                emit_error_c("BORSUPINC", image(node->c).c_str());
+        } else {
+            out += ".." + image(node->c);
+        }
+        out += "]";
+        return replaced;
+    }
+    if (node->kind == EXPR_MEMBER) {
+        bool replaced = rewrite(out, node->a, depth + 1, lookup);
+        const std::string member = image(node);
+        // The member part as the analyser writes it after the object.
+        const std::string object = image(node->a);
+        out += member.substr(member.compare(0, object.size(), object) == 0 ? object.size() : 0);
+        return replaced;
+    }
+    out += image(node);
+    return false;
+}
+
+} // namespace
+
+int32_t enum_index_rewrite_through(std::string &reference, const expr_node *node, enumerator_lookup &lookup)
+{
+    std::string out;
+    const bool replaced = rewrite(out, node, 0, lookup);
+    if (replaced)
+        reference = out;
+    return replaced ? 1 : 0;
+}
+
+std::string enumerator_text(const pint &value)
+{
+    char text[PINT_IMAGE_SIZE];
+    pint_image(value, 1, 0, text);
+    return text;
+}
+
+bool array_dimension_of(const char *text, const init_value_tree *value, std::string &dimension,
+                        text_analysis analyse)
+{
+    if (text && text[0]) {
+        dimension = text;
+        return true;
+    }
+    if (!value)
+        return false;
+    std::string value_text;
+    init_value_text(value, value_text);
+    tree_holder tree(analyse(value_text));
+    if (!tree.node || tree.node->kind == EXPR_OMITTED)
+        return false;
+    dimension = tree.node->kind == EXPR_LIST ? std::to_string(tree.node->count) : "1";
+    return true;
+}
+
+std::string last_index_of(const std::string &dimension, text_analysis analyse, expr_folding fold)
+{
+    tree_holder last(analyse("(" + dimension + ")-1"));
+    std::string text;
+    if (last.node) {
+        expr_node *folded = fold(last.node, decl_current_scope(), file_or_empty(), int32_t(decl_current_line()));
+        text = image(folded ? folded : last.node);
+        C_CPP_expr_free(&folded);
+    }
+    return text;
+}

@@ -43,7 +43,9 @@ void type_text_split(const type_node *type, type_kind &kind, std::string &french
 void array_size_text(const char *reference, std::string &out);
 operand_kind type_operand_kind(const expr_node *node);
 // The node kind of the designating part of a reference; -1 for no object.
-int32_t expr_reference_kind(const expr_node *node);
+// Parentheses and casts are passed through, and an address-of when
+// through_address is set (the C build's references take no address).
+int32_t expr_reference_kind(const expr_node *node, bool through_address);
 // Number of range subscripts a[i..j] along a reference.
 int32_t type_pointer_count(const expr_node *node);
 int32_t value_type_matches(const char *variable, const expr_node *value, const type_node *type,

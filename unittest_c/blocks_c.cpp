@@ -316,30 +316,3 @@ void rupt_call_write_c(int32_t depth)
     out_write_block_folded(("RUPT(" + std::to_string(depth) + ");").c_str(), 3);
     usage_count(USE_RUPT);
 }
-
-int32_t expr_reference_kind_c(const expr_node *node)
-{
-    for (int32_t depth = 0; node && depth < TYPE_WALK_LIMIT; ++depth) {
-        switch (node->kind) {
-        case EXPR_PAREN:
-            node = node->a;
-            continue;
-        case EXPR_CAST:
-            node = node->b;
-            continue;
-        case EXPR_NAME:
-        case EXPR_SUBSCRIPT:
-        case EXPR_SLICE:
-        case EXPR_MEMBER:
-        case EXPR_INDIRECT:
-        case EXPR_QUALIFIED:
-        case EXPR_GLOBAL:
-        case EXPR_MEMBER_PTR:
-        case EXPR_TEMPLATE:
-            return int32_t(node->kind);
-        default:
-            return -1;
-        }
-    }
-    return -1;
-}

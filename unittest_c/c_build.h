@@ -71,8 +71,6 @@ void gene_programme_c(int32_t language, int32_t dialect, const char *context, co
 void main_header_write_c();
 void service_call_write_c(const std::string &function_name);
 void rupt_call_write_c(int32_t depth);
-// As expr_reference_kind, with only parentheses and casts passed through.
-int32_t expr_reference_kind_c(const expr_node *node);
 
 // ---- Loops ----
 void gen_loop_open_new_c(const char *count, std::string &loop_name);

@@ -18,6 +18,7 @@
 #include "output.h"
 #include "statements.h"
 #include "stub_params.h"
+#include "stubs_cpp.h"
 #include "sysio.h"
 #include "textutil.h"
 #include "ut_library.h"
@@ -232,33 +233,12 @@ bool constant_tree(const expr_node *node)
     return true;
 }
 
-// The stub tail: "10" when empty; a constant below 1 is refused for 10.
+// The stub tail through the C analyser; its constants are the numbers and
+// operators of constant expressions (constant_tree).
 std::string capacity_text_c(const char *tail)
 {
-    const std::string text = str_trimmed(tail ? tail : "");
-    if (text.empty())
-        return "10";
-    char *preprocessed = nullptr;
-    decl_prepro_text(text.c_str(), 1, nullptr, 0, &preprocessed);
-    std::string expanded;
-    if (preprocessed) {
-        strip_line_directives(preprocessed, expanded);
-        mem_free(preprocessed);
-    }
-    expanded = str_trimmed(expanded);
-    expr_node *tree = expanded.empty() ? nullptr : decl_analyse_expr_c(expanded.c_str());
-    bool refused = false;
-    if (tree && constant_tree(tree)) {
-        int32_t value = 0;
-        decl_eval_const_expr_c(tree, &value);
-        refused = value < 1;
-    }
-    decl_free_expr(&tree);
-    if (refused) {
-        emit_error_c("NBAPPNULL", text.c_str());
-        return "10";
-    }
-    return text;
+    const capacity_analysis analysis{true, decl_analyse_expr_c, constant_tree, decl_eval_const_expr_c};
+    return capacity_text_with(tail, analysis);
 }
 
 // ---- Mode words ----

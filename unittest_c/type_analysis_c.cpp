@@ -24,6 +24,7 @@
 #include "quoting.h"
 #include "trace_records.h"
 #include "type_analysis.h"
+#include "type_walk.h"
 #include "ut_library.h"
 
 #include <cstring>
@@ -97,14 +98,6 @@ std::string image(const expr_node *node)
     return out;
 }
 
-struct tree_holder {
-    expr_node *node;
-    explicit tree_holder(expr_node *n) : node(n) {}
-    ~tree_holder() { decl_free_expr(&node); }
-    tree_holder(const tree_holder &) = delete;
-    tree_holder &operator=(const tree_holder &) = delete;
-};
-
 const c_type_node *type_of(expr_node *node) { return node ? decl_c_expr_type(node, decl_diag_callback) : nullptr; }
 
 const char *file_or_empty() { return decl_current_file() ? decl_current_file() : ""; }
@@ -120,38 +113,16 @@ std::string printed(const c_type_node *type)
     return text;
 }
 
-// The dimension of an array type: its text, else what its initial value
-// gives (the element count of a brace list, "1" for another value).
 bool array_dimension(const c_type_node *array, std::string &dimension)
 {
     const c_array_payload *payload = C_array_of(array);
-    if (!payload)
-        return false;
-    if (payload->dimension && payload->dimension[0]) {
-        dimension = payload->dimension;
-        return true;
-    }
-    if (!payload->value)
-        return false;
-    std::string text;
-    init_value_text(payload->value, text);
-    tree_holder value(analyse(text));
-    if (!value.node || value.node->kind == EXPR_OMITTED)
-        return false;
-    dimension = value.node->kind == EXPR_LIST ? std::to_string(value.node->count) : "1";
-    return true;
+    return payload && array_dimension_of(payload->dimension, payload->value, dimension, analyse);
 }
 
+// The C build reads no macro of the program in a dimension.
 std::string index_range_text(const std::string &dimension)
 {
-    tree_holder last(analyse("(" + dimension + ")-1"));
-    std::string text;
-    if (last.node) {
-        expr_node *folded = C_fold_expr(last.node, decl_current_scope(), file_or_empty(), line_now());
-        text = image(folded ? folded : last.node);
-        C_CPP_expr_free(&folded);
-    }
-    return "[0.." + text + "]";
+    return "[0.." + last_index_of(dimension, analyse, C_fold_expr) + "]";
 }
 
 // The brace lists given for a structure, as expanded for its members, kept
@@ -192,129 +163,70 @@ expansion_memo &expansions()
     return memo;
 }
 
-struct walk_state {
-    std::string variable;
-    int32_t passed = 0;
-    int32_t structure = 0;
-    int32_t brackets[2] = {0, 0};
-};
-
 // The field walk of the C model: every member of a structure counts.
-struct field_walk_c {
-    int32_t target;
-    int32_t depth = 0;
-
-    void walk(const c_type_node *type, walk_state &state, int32_t ranges, std::string *options, int32_t value_index);
-    void option_expansion(const c_type_node *variable_type, const c_type_node *element_type, walk_state &state,
-                          int32_t ranges, std::string &option, int32_t index, int32_t value_index);
-    void walk_struct(const c_type_node *type, walk_state &state, std::string *options, int32_t value_index);
-    void union_member_choice(const c_type_node *type, walk_state &state, std::string *options, int32_t value_index);
-};
-
-void field_walk_c::option_expansion(const c_type_node *variable_type, const c_type_node *element_type,
-                                    walk_state &state, int32_t ranges, std::string &option, int32_t index,
-                                    int32_t value_index)
-{
-    if (index != OPTION_INIT && contains_init_word(option.c_str()))
-        return;
-    tree_holder value(analyse(option));
-    if (!value.node && ranges == 0)
-        return;
-    if (value.node && value.node->kind == EXPR_LIST) {
-        expr_node *rebuilt = C_CPP_expr_new(EXPR_LIST);
-        bool any = false;
-        for (int32_t k = 0; k < value.node->count; ++k) {
-            const expr_node *element = value.node->elements ? value.node->elements[k] : nullptr;
-            if (!element) {
-                C_CPP_expr_list_append(rebuilt, nullptr);
-                continue;
-            }
-            const bool designated = element->kind == EXPR_DESIGNATED;
-            std::string single[OPTION_COUNT];
-            single[index] = image(designated ? element->c : element);
-            walk_state copy = state;
-            walk(element_type, copy, ranges - 1, single, value_index);
-            if (!single[index].empty())
-                any = true;
-            expr_node *text = C_CPP_expr_name(single[index].c_str());
-            if (designated) {
-                expr_node *a = nullptr, *b = nullptr;
-                C_CPP_expr_copy(&a, element->a);
-                C_CPP_expr_copy(&b, element->b);
-                text = C_CPP_expr_make(EXPR_DESIGNATED, a, b, text ? text : C_CPP_expr_new(EXPR_OMITTED));
-            }
-            C_CPP_expr_list_append(rebuilt, text);
+struct field_walk_c : field_walk_base<field_walk_c, c_type_node> {
+    static walk_shape shape(const c_type_node *type)
+    {
+        switch (type->kind) {
+        case C_TYPEDEF:
+        case C_QUALIFIER:
+            return walk_shape::alias;
+        case C_ARRAY:
+            return walk_shape::array;
+        case C_STRUCT:
+            return walk_shape::structure;
+        case C_UNION:
+            return walk_shape::union_type;
+        default:
+            return walk_shape::other;
         }
-        option = any ? image(rebuilt) : std::string();
-        C_CPP_expr_free(&rebuilt);
-        return;
     }
-    if (ranges == 0 && value.node && value_type_matches_c(state.variable.c_str(), value.node, variable_type, index))
-        option += "[I" + std::to_string(value_index) + "]";
-    std::string single[OPTION_COUNT];
-    single[index] = option;
-    walk_state copy = state;
-    walk(element_type, copy, ranges - 1, single, value_index + 1);
-    option = single[index];
-}
-
-void field_walk_c::walk(const c_type_node *type, walk_state &state, int32_t ranges, std::string *options,
-                        int32_t value_index)
-{
-    struct depth_count {
-        int32_t &depth;
-        explicit depth_count(int32_t &d) : depth(++d) {}
-        ~depth_count() { --depth; }
-    } count(depth);
-    if (depth > TYPE_WALK_LIMIT) {
-        emit_error_c("EXPNESTED", state.variable.c_str());
-        return;
+    static const c_type_node *aliased(const c_type_node *type)
+    {
+        if (type->kind == C_TYPEDEF)
+            return C_typedef_of(type) ? C_typedef_of(type)->aliased : nullptr;
+        return C_qualifier_of(type) ? C_qualifier_of(type)->type : nullptr;
     }
-    if (!type)
-        return;
-    if (ranges > 0) {
-        if (options)
-            for (int32_t i = 0; i < OPTION_COUNT; ++i)
-                option_expansion(type, type, state, ranges, options[i], i, value_index);
-        walk(type, state, 0, nullptr, value_index);
-        return;
-    }
-    switch (type->kind) {
-    case C_TYPEDEF:
-        walk(C_typedef_of(type) ? C_typedef_of(type)->aliased : nullptr, state, ranges, options, value_index);
-        return;
-    case C_QUALIFIER:
-        walk(C_qualifier_of(type) ? C_qualifier_of(type)->type : nullptr, state, ranges, options, value_index);
-        return;
-    case C_ARRAY: {
-        if (C_is_char_string(type))
-            return;
+    static bool is_typedef(const c_type_node *type) { return type->kind == C_TYPEDEF; }
+    static const c_type_node *silent_type(expr_node *node) { return decl_c_expr_type(node, C_CPP_silent_callback); }
+    static const c_type_node *strip(const c_type_node *type) { return C_strip(type); }
+    static std::string printed(const c_type_node *type) { return ::printed(type); }
+    static bool char_string(const c_type_node *type) { return C_is_char_string(type) != 0; }
+    static bool array_range(const c_type_node *type, std::string &range)
+    {
         std::string dimension;
-        if (array_dimension(type, dimension)) {
-            state.variable += index_range_text(dimension);
-        } else {
-            emit_warning_c("ERTAILTAB", state.variable.c_str());
-            state.variable += "[0..0]";
-        }
-        const c_type_node *element = C_array_of(type)->element;
-        if (options)
-            for (int32_t i = 0; i < OPTION_COUNT; ++i)
-                option_expansion(type, element, state, 0, options[i], i, value_index);
-        tree_holder extended(analyse(state.variable));
-        const c_type_node *next = type_of(extended.node);
-        walk(next ? next : element, state, 0, nullptr, value_index + 1);
-        return;
+        if (!array_dimension(type, dimension))
+            return false;
+        range = index_range_text(dimension);
+        return true;
     }
-    case C_STRUCT:
-        walk_struct(type, state, options, value_index);
-        return;
-    case C_UNION:
-        union_member_choice(type, state, options, value_index);
-        return;
-    default:
-        return;
+    static const c_type_node *element(const c_type_node *type) { return C_array_of(type)->element; }
+    static expr_node *analyse(const std::string &text) { return ::analyse(text); }
+    static const c_type_node *type_of(expr_node *node) { return ::type_of(node); }
+    static bool matches(const char *variable, const expr_node *value, const c_type_node *type, int32_t index)
+    {
+        return value_type_matches_c(variable, value, type, index) != 0;
     }
-}
+
+    // A union's choice of member may read what an expansion kept.
+    static bool union_enter(const c_type_node *type)
+    {
+        if (!C_union_of(type))
+            return false;
+        expansions().clear();
+        return true;
+    }
+    static int32_t field_index(const c_type_node *type, const char *name) { return C_field_index(type, name); }
+    static int32_t selected_member(const c_type_node *type) { return C_union_of(type)->selected; }
+    static void select_member(const c_type_node *type, int32_t member) { C_union_of(type)->selected = member; }
+    // Members are numbered from 1 here, from 0 by the path operation.
+    static c_field_entry *member_path(const c_type_node *type, int32_t member, int32_t &counter, std::string &path)
+    {
+        return C_field_path(type, member - 1, &counter, path, 0);
+    }
+
+    void walk_struct(const c_type_node *type, walk_state &state, std::string *options, int32_t value_index);
+};
 
 void field_walk_c::walk_struct(const c_type_node *type, walk_state &state, std::string *options, int32_t value_index)
 {
@@ -381,93 +293,6 @@ void field_walk_c::walk_struct(const c_type_node *type, walk_state &state, std::
     }
 }
 
-void field_walk_c::union_member_choice(const c_type_node *type, walk_state &state, std::string *options,
-                                       int32_t value_index)
-{
-    c_union_payload *payload = C_union_of(type);
-    if (!payload)
-        return;
-    expansions().clear();
-    int32_t chosen[3] = {0, 0, 0};
-    bool designated_any = false;
-    if (options)
-        for (int32_t i = OPTION_INIT; i <= OPTION_MIN; ++i) {
-            tree_holder value(analyse(options[i]));
-            if (!value.node || value.node->kind != EXPR_LIST || value.node->count < 1 || !value.node->elements ||
-                !value.node->elements[0] || value.node->elements[0]->kind != EXPR_DESIGNATED)
-                continue;
-            const expr_node *element = value.node->elements[0];
-            const expr_node *designator = element->a;
-            if (designator && designator->kind == EXPR_INT) {
-                if (element->b)
-                    emit_warning_c("LISTEINVA", image(designator).c_str());
-                int32_t x = 0;
-                pint_to_int_clamped(x, designator->value);
-                chosen[i] = x;
-            } else if (designator && designator->kind == EXPR_NAME && designator->name) {
-                chosen[i] = C_field_index(type, designator->name);
-            }
-            designated_any = true;
-            options[i] = image(element->c);
-        }
-    int32_t member = 0;
-    if (options) {
-        int32_t k = chosen[0];
-        int32_t e = chosen[1] ? chosen[1] : k;
-        if (k == 0)
-            k = e;
-        int32_t m = chosen[2] ? chosen[2] : k;
-        if (k == 0)
-            k = m;
-        if (e == 0)
-            e = m;
-        if (designated_any && (k == 0 || e + m != 2 * k))
-            emit_warning_c("VALINITVA", state.variable.c_str());
-        member = k;
-    } else {
-        member = payload->selected;
-    }
-    const bool all_empty = !options || (options[OPTION_INIT].empty() && options[OPTION_EV].empty() &&
-                                        options[OPTION_MIN].empty() && options[OPTION_MAX].empty());
-    std::string path;
-    int32_t counter = 0;
-    // Members are numbered from 1 here, from 0 by the path operation.
-    c_field_entry *cell = member > 0 ? C_field_path(type, member - 1, &counter, path, 0) : nullptr;
-    if (!cell) {
-        if (!all_empty)
-            emit_warning_c("CHAMUNION", state.variable.c_str());
-        member = 1;
-        path.clear();
-        counter = 0;
-        cell = C_field_path(type, 0, &counter, path, 0);
-    }
-    payload->selected = member;
-    state.variable += path;
-    if (options && cell && cell->symbol)
-        for (int32_t i = 0; i < OPTION_COUNT; ++i) {
-            std::string &option = options[i];
-            if (option.empty())
-                continue;
-            tree_holder value(analyse(option));
-            if (value.node && value_type_matches_c(state.variable.c_str(), value.node, type, i)) {
-                if (cell->symbol->name)
-                    option += std::string(".") + cell->symbol->name;
-            } else if (!designated_any && value.node && value.node->kind == EXPR_LIST) {
-                const size_t open = option.find('{');
-                const size_t close = option.rfind('}');
-                if (open != std::string::npos && close != std::string::npos && close > open) {
-                    option.erase(close, 1);
-                    option[open] = ' ';
-                }
-            }
-        }
-    tree_holder extended(analyse(state.variable));
-    const c_type_node *next = type_of(extended.node);
-    if (!next && cell && cell->symbol)
-        next = cell->symbol->type;
-    walk(next, state, 0, options, value_index);
-}
-
 } // namespace
 
 int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &field_counter,
@@ -484,24 +309,12 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
     if (!tree.node) {
         done = 1;
     } else {
-        if (expr_reference_kind_c(tree.node) == -1)
+        if (expr_reference_kind(tree.node, false) == -1)
             o.not_assignable = 1;
         const c_type_node *type = type_of(tree.node);
-        field_walk_c walker{field_counter};
-        walk_state state;
-        state.variable = variable;
-        std::string options[OPTION_COUNT] = {o.init_text, o.ev_text, o.min_text, o.max_text, o.delta_text};
-        walker.walk(type, state, type_pointer_count(tree.node), options, 1);
-        o.init_text = options[OPTION_INIT];
-        o.ev_text = options[OPTION_EV];
-        o.min_text = options[OPTION_MIN];
-        o.max_text = options[OPTION_MAX];
-        o.delta_text = options[OPTION_DELTA];
-        o.bracket_counts[0] = state.brackets[0];
-        o.bracket_counts[1] = state.brackets[1];
-        if (state.structure)
-            structure = 1;
-        variable = state.variable;
+        field_walk_c walker;
+        walker.target = field_counter;
+        walker.statement_step(type, tree.node, o, variable, structure);
         const int32_t count = type ? C_count_fields(type) : 0;
         tree_holder extended(analyse(variable));
         const c_type_node *field_type = type_of(extended.node);
@@ -664,50 +477,12 @@ type_kind type_kind_c(const c_type_node *type)
 
 int32_t value_type_matches_c(const char *variable, const expr_node *value, const c_type_node *type, int32_t)
 {
-    if (!value || value->kind == EXPR_LIST || value->kind == EXPR_OMITTED || !type)
-        return 0;
-    expr_node *copy = nullptr;
-    C_CPP_expr_copy(&copy, value);
-    const c_type_node *value_type = decl_c_expr_type(copy, C_CPP_silent_callback);
-    decl_free_expr(&copy);
-    const c_type_node *a = C_strip(value_type);
-    const c_type_node *b = C_strip(type);
-    if (!a || !b)
-        return 0;
-    if (a->kind == C_ARRAY && b->kind == C_ARRAY) {
-        if (printed(a) == printed(b))
-            return 1;
-        emit_warning_c("TYPEINCOM", variable);
-        return 0;
-    }
-    if (a == b)
-        return 1;
-    if ((a->kind == C_STRUCT || a->kind == C_UNION) && a->kind == b->kind)
-        return a->payload && a->payload == b->payload ? 1 : 0;
-    return 0;
+    return value_of_type<field_walk_c>(variable, value, type);
 }
 
 void array_size_text_c(const char *reference, std::string &out)
 {
-    const std::string text = reference ? reference : "";
-    std::vector<char> compressed(text.size() + 2);
-    str_compress_unquoted(text.c_str(), compressed.data(), 3);
-    out = compressed.data();
-    for (int32_t level = 0; level < TYPE_WALK_LIMIT; ++level) {
-        tree_holder tree(analyse(out));
-        const c_type_node *type = type_of(tree.node);
-        for (int32_t depth = 0; type && type->kind == C_TYPEDEF && depth < TYPE_WALK_LIMIT; ++depth)
-            type = C_typedef_of(type) ? C_typedef_of(type)->aliased : nullptr;
-        if (!type || type->kind != C_ARRAY || C_is_char_string(type))
-            return;
-        std::string dimension;
-        if (array_dimension(type, dimension)) {
-            out += index_range_text(dimension);
-        } else {
-            emit_warning_c("ERTAILTAB", text.c_str());
-            out += "[0..0]";
-        }
-    }
+    array_levels_text<field_walk_c>(reference, out, 3);
 }
 
 namespace {
@@ -727,88 +502,20 @@ c_enumerator *find_enumerator(const expr_node *node, c_type_node **enumeration)
     return found;
 }
 
-std::string enumerator_value(const c_enumerator *e)
-{
-    char text[PINT_IMAGE_SIZE];
-    pint_image(e->value, 1, 0, text);
-    return text;
-}
-
-bool rewrite(std::string &out, const expr_node *node, int32_t depth)
-{
-    if (!node)
-        return false;
-    if (depth > TYPE_WALK_LIMIT) {
-        out += image(node);
-        return false;
-    }
-    c_type_node *enumeration = nullptr;
-    if (node->kind == EXPR_SUBSCRIPT) {
-        bool replaced = rewrite(out, node->a, depth + 1);
-        if (const c_enumerator *e = find_enumerator(node->b, &enumeration)) {
-            out += "[" + enumerator_value(e) + "]";
-            replaced = true;
-        } else {
-            out += "[" + image(node->b) + "]";
-        }
-        return replaced;
-    }
-    if (node->kind == EXPR_SLICE) {
-        bool replaced = rewrite(out, node->a, depth + 1);
-        const c_enumerator *low = find_enumerator(node->b, &enumeration);
-        out += "[" + (low ? enumerator_value(low) : image(node->b));
-        if (low) {
-            replaced = true;
-            const c_enum_payload *payload = C_enum_of(enumeration);
-            const c_enumerator *high = nullptr;
-            if (payload && node->c && node->c->kind == EXPR_NAME && node->c->name)
-                for (const c_enumerator *e = payload->first; e; e = e->next)
-                    if (e->name && std::strcmp(e->name, node->c->name) == 0) {
-                        high = e;
-                        break;
-                    }
-            if (high)
-                out += ".." + enumerator_value(high);
-            else
-                emit_error_c("BORSUPINC", image(node->c).c_str());
-        } else {
-            out += ".." + image(node->c);
-        }
-        out += "]";
-        return replaced;
-    }
-    if (node->kind == EXPR_MEMBER) {
-        bool replaced = rewrite(out, node->a, depth + 1);
-        const std::string member = image(node);
-        const std::string object = image(node->a);
-        out += member.substr(member.compare(0, object.size(), object) == 0 ? object.size() : 0);
-        return replaced;
-    }
-    out += image(node);
-    return false;
-}
-
 } // namespace
 
 int32_t enum_index_rewrite_c(std::string &reference, const expr_node *node)
 {
-    std::string out;
-    const bool replaced = rewrite(out, node, 0);
-    if (replaced)
-        reference = out;
-    return replaced ? 1 : 0;
+    model_enumerators<c_type_node, c_enumerator> lookup(find_enumerator, [](const c_type_node *enumeration) {
+        const c_enum_payload *payload = C_enum_of(enumeration);
+        return payload ? static_cast<const c_enumerator *>(payload->first) : nullptr;
+    });
+    return enum_index_rewrite_through(reference, node, lookup);
 }
 
 void reference_index_eval_c(std::string &reference, qualified_name_part *&head, int32_t &replaced)
 {
-    replaced = 0;
-    tree_holder tree(analyse(reference));
-    if (!tree.node)
-        return;
-    if (enum_index_rewrite_c(reference, tree.node)) {
-        replaced = 1;
-        parse_variable_reference(reference.c_str(), head);
-    }
+    reference_enum_indexes(reference, head, replaced, analyse, enum_index_rewrite_c);
 }
 
 int32_t enum_records_write_c(c_type_node *enumeration)
@@ -823,7 +530,7 @@ int32_t enum_records_write_c(c_type_node *enumeration)
     payload->word = number;
     tdc_write_record("Y" + std::to_string(number) + " " + (payload->tag ? payload->tag : ""));
     for (const c_enumerator *e = payload->first; e; e = e->next)
-        tdc_write_record("Y" + enumerator_value(e) + " " + (e->name ? e->name : ""));
+        tdc_write_record("Y" + enumerator_text(e->value) + " " + (e->name ? e->name : ""));
     tdc_write_record("Y0 0");
     return number;
 }

@@ -363,7 +363,7 @@ void answer(const std::string &line, uint32_t number)
     } else if (query == "kinds") {
         expr_node *node = decl_analyse_expr(rest_after(line, 1).c_str(), "");
         printf("operand %s reference %d ranges %d\n", operand_kind_name(type_operand_kind(node), 2),
-               expr_reference_kind(node), type_pointer_count(node));
+               expr_reference_kind(node, true), type_pointer_count(node));
         decl_free_expr(&node);
     } else if (query == "compatible") {
         printf("%d\n", check_kind_compatible(number_at(line, 1), number_at(line, 2), "v"));
