@@ -34,6 +34,7 @@ const message_entry compiler_added_rows[] = {
     {"TYPEVALUE", "Semantic analysis", "%1Type name %2 stands where a value belongs", "Error code is \"TYPEVALUE\""},
     {"WTIMEINCO", "Semantic analysis", "%1WTIME limit %2 is not a valid time value", "Error code is \"WTIMEINCO\""},
     {"NESTDEPTH", "Semantic analysis", "%1Statements nested deeper than %2 levels", "Error code is \"NESTDEPTH\""},
+    {"ARGBADDIG", "Semantic analysis", "%1Constant %2 has a digit beyond its radix", "Error code is \"ARGBADDIG\""},
     {"ARGOUTRAN", "Semantic analysis", "%1Constant argument %2 is out of the range of its parameter's type", "Error code is \"ARGOUTRAN\""},
     {"VALNESTED", "Semantic analysis", "%1Value of %2 nests structures, unions and arrays more than 200 levels deep", "Error code is \"VALNESTED\""},
 };

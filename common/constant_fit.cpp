@@ -54,3 +54,76 @@ bool constant_beyond_width(const std::string &value, int bits, bool is_unsigned)
     const long double whole_low = -std::ldexp(1.0L, bits - 1);
     return negative ? -v < whole_low : v > whole_high;
 }
+
+namespace {
+
+bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The fault of one number token (a floating constant has none here).
+integer_constant_fault number_fault(const std::string &token)
+{
+    const bool hex = token.size() > 1 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
+    if (token.find('.') != std::string::npos || token.find_first_of(hex ? "pP" : "eE") != std::string::npos)
+        return INTEGER_SOUND;
+    const unsigned radix = hex ? 16 : token[0] == '0' ? 8 : 10;
+    unsigned long long v = 0;
+    for (size_t k = hex ? 2 : 0; k < token.size(); ++k) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(token[k])));
+        unsigned d = 0;
+        if (c >= '0' && c <= '9')
+            d = unsigned(c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            d = unsigned(c - 'a' + 10);
+        else
+            break; // the suffixes
+        if (d >= radix)
+            return INTEGER_BAD_DIGIT;
+        if (v > (~0ULL - d) / radix)
+            return INTEGER_TOO_LARGE;
+        v = v * radix + d;
+    }
+    return INTEGER_SOUND;
+}
+
+} // namespace
+
+integer_constant_fault integer_constants_fault(const std::string &text, std::string *constant)
+{
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            for (++i; i < text.size() && text[i] != c; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            ++i;
+            continue;
+        }
+        if (word_char(c) && !std::isdigit(static_cast<unsigned char>(c))) {
+            while (i < text.size() && word_char(text[i]))
+                ++i;
+            continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(c)) && !(c == '.' && i + 1 < text.size() &&
+                                                              std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        const bool hex = c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X');
+        for (; i < text.size(); ++i) {
+            const char t = text[i];
+            const bool exponent_sign =
+                (t == '+' || t == '-') && i > start && std::strchr(hex ? "pP" : "eE", text[i - 1]);
+            if (!word_char(t) && t != '.' && !exponent_sign)
+                break;
+        }
+        const std::string token = text.substr(start, i - start);
+        const integer_constant_fault fault = number_fault(token);
+        if (fault != INTEGER_SOUND) {
+            if (constant)
+                *constant = token;
+            return fault;
+        }
+    }
+    return INTEGER_SOUND;
+}

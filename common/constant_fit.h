@@ -10,3 +10,12 @@
 // lies outside the type's own range. Any other text (an operation, a name)
 // gives false.
 bool constant_beyond_width(const std::string &value, int bits, bool is_unsigned);
+
+// What is wrong with the integer constants written in an expression's text
+// (strings and character constants skipped): the first fault found.
+enum integer_constant_fault { INTEGER_SOUND, INTEGER_BAD_DIGIT, INTEGER_TOO_LARGE };
+
+// INTEGER_BAD_DIGIT for an octal constant with an 8 or a 9 (which the
+// compilers refuse), INTEGER_TOO_LARGE for one beyond 64 unsigned bits
+// (no integer type holds it); `*constant` gets the constant's text.
+integer_constant_fault integer_constants_fault(const std::string &text, std::string *constant);

@@ -210,6 +210,19 @@ bool constant_overflows(const std::string &value, const desc_api_parameter &para
     return bits != 0 && constant_beyond_width(value, bits, is_unsigned);
 }
 
+// Refuses an integer constant no compiler of the driver accepts: an octal
+// one with a digit beyond 7 (ARGBADDIG) or one no integer type holds
+// (ARGOUTRAN); true when one was refused.
+bool refuse_faulty_constants(const std::string &text, const script_node *at)
+{
+    std::string constant;
+    switch (integer_constants_fault(text, &constant)) {
+    case INTEGER_BAD_DIGIT: sem_error(at, "ARGBADDIG", sem_qtext(constant)); return true;
+    case INTEGER_TOO_LARGE: sem_error(at, "ARGOUTRAN", sem_qtext(constant)); return true;
+    default: return false;
+    }
+}
+
 void check_api_arguments(const std::vector<argument_parts> &arguments, model_scope *scope, const std::string &name,
                          model_entry *function, const script_node *at)
 {
@@ -255,7 +268,8 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             int32_t size = 0;
             value_class = sem_expr_class(without_long_strings(value), a.node, &size);
             sem_check_value_words(value, a.node);
-            if (parameter && constant_overflows(value, parameter->descriptor->as<desc_api_parameter>()))
+            if (!refuse_faulty_constants(value, a.node) && parameter &&
+                constant_overflows(value, parameter->descriptor->as<desc_api_parameter>()))
                 sem_error(a.node, "ARGOUTRAN", sem_qtext(value));
             d.value = value;
             scenario_type_class compared = value_class;
@@ -276,6 +290,7 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             int32_t size = 0;
             const scenario_type_class cls = sem_expr_class(without_long_strings(expected), a.node, &size);
             sem_check_value_words(expected, a.node);
+            refuse_faulty_constants(expected, a.node);
             d.expected = expected;
             if (size > d.size)
                 d.size = size;
@@ -457,6 +472,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         if (!expected.empty()) {
             c1 = sem_expr_class(expected, list);
             sem_check_value_words(expected, list);
+            refuse_faulty_constants(expected, list);
             if (is_aggregate(c1))
                 sem_error(list, "NOTSTRUCT", sem_qtext(expected));
             if (!compatible(c1, fclass))

@@ -253,6 +253,34 @@ TEST(RefusedValues, ConstantArgumentsOutOfTheirParametersRange)
     });
 }
 
+// An integer constant no compiler of the driver accepts, in an argument or
+// the expected return value: an octal one with an 8 or a 9 is refused with
+// ARGBADDIG, one past 64 unsigned bits with ARGOUTRAN, for any parameter
+// (velkan_cpp's analyser already fails the whole call text with an 8 in an
+// argument, and the function is unknown).
+TEST(RefusedValues, IntegerConstantsNoCompilerAccepts)
+{
+    run_rows({
+        {"an octal argument with an 8", "CALL f (08) @ 0\n", "UKNFCTCLL", "ARGBADDIG"},
+        {"an octal argument to a known function", "CALL f (1) @ 0\nCALL f (08) @ 0\n", "UKNFCTCLL", "ARGBADDIG"},
+        {"an octal argument with a 9 in an operation", "CALL f (1) @ 0\nCALL f (1 + 019) @ 0\n", "UKNFCTCLL",
+         "ARGBADDIG"},
+        {"an octal expected value with an 8", "CALL f (1) @ 0128\n", "ARGBADDIG", "ARGBADDIG"},
+        {"an octal argument to a string parameter", "CALL h (\"a\") @ 0\nCALL h (08) @ 0\n", "UKNFCTCLL", "ARGBADDIG"},
+        {"octal constants with 7s", "CALL f (07) @ 0177\n", nullptr, nullptr},
+        {"08 in a string", "CALL h (\"08\") @ 0\n", nullptr, nullptr},
+        {"a floating constant starting 08", "CALL f (1) @ 08.0\n", nullptr, nullptr},
+        {"an expected value one past 64 bits", "CALL f (1) @ 0x10000000000000000\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a decimal expected value one past 64 bits", "CALL f (1) @ 18446744073709551616\n", "ARGOUTRAN",
+         "ARGOUTRAN"},
+        {"a 20-digit expected value", "CALL f (1) @ 99999999999999999999\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a negated expected value past 64 bits", "CALL f (1) @ -(99999999999999999999)\n", "ARGOUTRAN",
+         "ARGOUTRAN"},
+        {"an argument past 64 bits in an operation", "CALL f (99999999999999999999 - 1) @ 0\n", "ARGOUTRAN",
+         "ARGOUTRAN"},
+    });
+}
+
 // velkan_cpp's expression scanner holds tokens of 199 characters: a longer
 // string is reported once, at its argument, and the call is still resolved;
 // velkan has no such limit.
