@@ -379,6 +379,20 @@ bool wtime_quoted(const std::string &text)
     return at < text.size() && (text[at] == '"' || text[at] == '\'');
 }
 
+// The condition's text with each matching test read as 1.
+std::string native_condition_text(script_node *expression)
+{
+    std::string out;
+    for (script_node *item = expression; item; item = item->child2) {
+        script_node *part = item->child1;
+        if (part && part->kind == NODE_NATIVE_EXPR)
+            out += sem_node_text(part);
+        else if (is_matching(part))
+            out += " 1 ";
+    }
+    return out;
+}
+
 } // namespace
 
 std::string sem_wtime_value(const std::string &options)
@@ -417,6 +431,12 @@ void sem_check_waittil(script_node *node, model_scope *scope, const char *filter
     auto &d = desc->as<desc_waittil>();
     d.condition_code = checked_text(condition);
     d.options_code = checked_text(options);
+    // The condition's own text is written into the driver as it stands: its
+    // names and operands are analysed as an IF condition's are, each
+    // matching test standing as the truth value it gives.
+    const std::string native = native_condition_text(condition);
+    sem_expr_class(native, condition);
+    sem_check_value_words(native, condition);
     std::string wtime = sem_wtime_value(*d.options_code);
     if (wtime == "0")
         wtime = sem_wtime_value(*d.condition_code);

@@ -3,10 +3,10 @@
 // are sound give drivers that g++ and gcc compile: type names and type words
 // where a value belongs, VAR values with unknown names or operands of the
 // wrong type, INIT ranges, CASE selectors of every class and selectors that
-// do not resolve, tests of operands that are no scalars, WTIME limits, and
-// string arguments at the C/C++ analyser's token limit; and declarations
-// too deep for the declaration parsers are skipped with a warning that names
-// the limit while the declarations after them are read.
+// do not resolve, tests of operands that are no scalars, WAITTIL conditions,
+// WTIME limits, and string arguments at the C/C++ analyser's token limit; and
+// declarations too deep for the declaration parsers are skipped with a
+// warning that names the limit while the declarations after them are read.
 #include "c_driver_support.h"
 
 #include <gtest/gtest.h>
@@ -377,4 +377,55 @@ TEST(RefusedValues, DeclarationsPastTheParserStackAreSkipped)
             EXPECT_EQ(r.gcc_status, 0) << row.what << "\n" << r.gcc_errors;
         }
     }
+}
+
+// A WAITTIL condition is analysed as an IF or WHILE condition is: velkan_cpp
+// refuses the scenario's own name (its class) as a value, and both report an
+// unknown name; the sound conditions beside them give drivers that compile.
+TEST(RefusedValues, WaittilConditionsAnalysedAsIfConditions)
+{
+    const struct {
+        const char *what;
+        std::string body;
+        int cpp_status;
+        const char *cpp_message; // "-E-CODE," or "-W-CODE,"
+        int c_status;
+        const char *c_message;
+    } rows[] = {
+        {"a WAITTIL on the scenario", "WAITTIL (S == 1, WTIME > 5)\n", 5, "-E-TYPEVALUE,", 3, "-W-IDENTIINC,"},
+        {"a WAITTIL on an operation with it", "WAITTIL (z + S, WTIME > 5)\n", 5, "-E-TYPEVALUE,", 3, "-W-IDENTIINC,"},
+        {"an IF on the scenario", "IF (S == 1) THEN\nCALL f(1) @ 0\nEND IF\n", 5, "-E-TYPEVALUE,", 3, "-W-IDENTIINC,"},
+        {"a WHILE on the scenario", "WHILE (S)\nCALL f(1) @ 0\nEND WHILE\n", 5, "-E-TYPEVALUE,", 3, "-W-IDENTIINC,"},
+        {"a WAITTIL on an unknown name", "WAITTIL (nosuchname == 1, WTIME > 5)\n", 3, "-W-IDENTIINC,", 3,
+         "-W-IDENTIINC,"},
+        {"a WAITTIL on a type name", "WAITTIL (count_t == 1, WTIME > 5)\n", 5, "-E-TYPEVALUE,", 5, "-E-TYPEVALUE,"},
+        {"a WTIME of the scenario", "WAITTIL (z == 1, WTIME > S)\n", 5, "-E-WTIMEINCO,", 5, "-E-WTIMEINCO,"},
+    };
+    for (const auto &row : rows) {
+        const std::string script = head + "SCENARIO S\n" + row.body + "END SCENARIO\n";
+        {
+            temp_dir dir;
+            driver_case c;
+            c.script = script;
+            c.header = header;
+            c.link = false;
+            const driver_result r = build_and_run(dir, c);
+            EXPECT_EQ(r.compile_status, row.cpp_status) << row.what << "\n" << r.listing;
+            EXPECT_NE(r.listing.find(row.cpp_message), std::string::npos) << row.what << "\n" << r.listing;
+        }
+        {
+            temp_dir dir;
+            c_driver_case c;
+            c.script = script;
+            c.header = header;
+            c.link = false;
+            const c_driver_result r = build_and_run_c(dir, c);
+            EXPECT_EQ(r.compile_status, row.c_status) << row.what << "\n" << r.listing;
+            EXPECT_NE(r.listing.find(row.c_message), std::string::npos) << row.what << "\n" << r.listing;
+        }
+    }
+    run_rows({
+        {"a WAITTIL on a variable and the time", "WAITTIL (z == 1 && WTIME > 2, WTIME > 5)\n", nullptr, nullptr},
+        {"a WAITTIL on a field and a call", "WAITTIL (rv.id == f(i), WTIME > 5)\n", nullptr, nullptr},
+    });
 }
