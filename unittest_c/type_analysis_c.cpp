@@ -91,13 +91,6 @@ expr_node *analyse(const std::string &text)
     return text.empty() ? nullptr : decl_analyse_expr_c(text.c_str());
 }
 
-std::string image(const expr_node *node)
-{
-    std::string out;
-    decl_expr_image(node, out);
-    return out;
-}
-
 const c_type_node *type_of(expr_node *node) { return node ? decl_c_expr_type(node, decl_diag_callback) : nullptr; }
 
 const char *file_or_empty() { return decl_current_file() ? decl_current_file() : ""; }

@@ -135,6 +135,16 @@ bool has_text_line(const std::string &text, const std::string &line)
     return false;
 }
 
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+size_t count_of(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 std::vector<std::string> record_lines(const std::string &records)
 {
     std::vector<std::string> out;

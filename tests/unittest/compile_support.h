@@ -42,5 +42,9 @@ int ut_compile_again(const temp_dir &dir, const ut_case &c, const std::vector<st
                      std::string &errors);
 std::vector<std::string> text_lines(const std::string &text);
 bool has_text_line(const std::string &text, const std::string &line);
+// Whether part stands in text.
+bool has(const std::string &text, const std::string &part);
+// How many times part stands in text, overlapping places counted.
+size_t count_of(const std::string &text, const std::string &part);
 // The records of the correspondence file (its header box left out).
 std::vector<std::string> record_lines(const std::string &records);

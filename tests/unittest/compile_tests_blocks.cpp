@@ -21,8 +21,6 @@ ut_case with_sut(const std::string &script)
     return c;
 }
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
 // The native call declares what it calls itself, so that the lines of the
 // statements are those of the script without native code before them.
 const char *const first_script = "HEADER demo, 1.0, , nominal\n"

@@ -24,8 +24,6 @@ ut_case c_case(const std::string &script)
     return c;
 }
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
 const char *const alpha_script = "HEADER demo, 1.0, , nominal\n"
                                  "BEGIN\n"
                                  "SERVICE Alpha\n"

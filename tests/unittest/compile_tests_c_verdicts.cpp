@@ -10,8 +10,6 @@
 
 namespace {
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
 const char *const sut_header = "struct pt { int x; int y; };\nstruct box { struct pt in; int v[2]; };\n";
 
 ut_case c_case(const std::string &script)

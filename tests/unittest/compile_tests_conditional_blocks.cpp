@@ -7,9 +7,7 @@
 
 namespace {
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-size_t count_of(const std::string &text, const std::string &part)
+size_t count_apart(const std::string &text, const std::string &part)
 {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
@@ -85,7 +83,7 @@ TEST(CompileConditionalBlocks, BlocksAcrossFalseParts)
         const ut_result r = ut_compile_case(dir, with_sut(c.body, c.options));
         EXPECT_TRUE(r.status == 0 || r.status == 3) << r.status << "\n" << r.messages;
         EXPECT_FALSE(has(r.messages, "ERRINTFCT")) << r.messages;
-        EXPECT_EQ(count_of(r.program, "orlim_run.START_CHRONO_CPP();"), c.elements) << r.program;
+        EXPECT_EQ(count_apart(r.program, "orlim_run.START_CHRONO_CPP();"), c.elements) << r.program;
         EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
         EXPECT_EQ(r.run_status, 0) << r.run_errors;
         EXPECT_EQ(has(r.trace, "EDV_INTEGER_CPP"), c.checked) << r.trace;

@@ -11,16 +11,6 @@
 
 namespace {
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-size_t count_of(const std::string &text, const std::string &part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 const char *const head = "HEADER demo, 1.0, , nominal\nBEGIN\n";
 const char *const open_element = "SERVICE Alpha\nTEST T1\nFAMILY nominal\nELEMENT\n";
 const char *const close_element = "END ELEMENT\nEND TEST\nEND SERVICE\n";

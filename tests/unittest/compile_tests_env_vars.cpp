@@ -44,22 +44,12 @@ ut_case with_sut(const std::string &environments, const std::vector<std::string>
     return c;
 }
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
 std::string unfolded(const std::string &program)
 {
     std::string out;
     for (const std::string &line : text_lines(program))
         out += line;
     return out;
-}
-
-int count_of(const std::string &text, const std::string &part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 // The records of each element (from its E14 record), their numbers taken

@@ -13,8 +13,6 @@ const char *const sut_header = "struct SutError { int code; SutError(int c = 0) 
 const char *const sut_source = "#include \"sut.h\"\nvoid throws_sut() { throw SutError(1); }\n"
                                "void throws_other() { throw OtherError{}; }\nvoid quiet() {}\n";
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
 // A script of its own, not built.
 ut_case script_only(const std::string &script)
 {
@@ -67,14 +65,6 @@ std::vector<std::vector<std::string>> element_use_names(const std::string &recor
                 out.back().push_back(r.substr(r.find("  ") + 2));
     }
     return out;
-}
-
-int count_of(const std::string &text, const std::string &part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 } // namespace
@@ -454,8 +444,9 @@ TEST(CompileEnvironments, ArraysOfAnEnvironmentInBothBuilds)
             EXPECT_FALSE(c_build && has(r.program, "try {")) << argument << r.program;
             ASSERT_EQ(r.gxx_status, 0) << argument << c_build << r.gxx_errors;
             EXPECT_EQ(r.run_status, 0) << argument << c_build << r.trace;
-            if (known)
+            if (known) {
                 EXPECT_TRUE(has(r.trace, " 4 [4,4] PASS")) << c_build << r.trace;
+            }
         }
     }
 }

@@ -22,8 +22,6 @@ ut_case with_sut(const std::string &body, const std::vector<std::string> &option
     return c;
 }
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
 } // namespace
 
 // The run-time verdict of an expected exception: thrown (6, a pass), not

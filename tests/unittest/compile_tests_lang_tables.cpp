@@ -8,9 +8,7 @@
 
 namespace {
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-size_t count_of(const std::string &text, const std::string &part)
+size_t count_apart(const std::string &text, const std::string &part)
 {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
@@ -76,7 +74,7 @@ TEST(CompileLangTables, TablesUsedAsDefined)
         EXPECT_FALSE(has(r.program, "TAB_")) << r.program;
         ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
         EXPECT_EQ(r.run_status, 0) << r.run_errors;
-        EXPECT_EQ(count_of(r.trace, c.verdict), c.runs) << r.trace;
+        EXPECT_EQ(count_apart(r.trace, c.verdict), c.runs) << r.trace;
         EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
     }
 }

@@ -49,16 +49,6 @@ ut_case with_sut(const std::string &element, bool build = true)
     return c;
 }
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-int count_of(const std::string &text, const std::string &part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // The index of the first program line equal to the text, or -1.
 long line_index(const std::string &program, const std::string &line, long from = 0)
 {

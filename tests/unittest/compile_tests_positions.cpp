@@ -7,8 +7,6 @@
 
 namespace {
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
 std::vector<std::string> records_starting(const ut_result &r, const std::string &start)
 {
     std::vector<std::string> out;

@@ -8,16 +8,6 @@
 
 namespace {
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-size_t count_of(const std::string &text, const std::string &part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // The number of the V record of the variable expected to hold the value:
 // the number its check carries in the trace.
 std::string check_number(const ut_result &r, const std::string &variable, const std::string &expected)

@@ -46,8 +46,6 @@ ut_case with_sut(const std::string &statements, const std::string &call = "#run(
     return c;
 }
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
 // The program's text joined without its folding, so that a call reads whole.
 std::string unfolded(const std::string &program)
 {
@@ -55,14 +53,6 @@ std::string unfolded(const std::string &program)
     for (const std::string &line : text_lines(program))
         out += line;
     return out;
-}
-
-int count_of(const std::string &text, const std::string &part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 std::vector<std::string> records_starting(const std::string &records, char letter)

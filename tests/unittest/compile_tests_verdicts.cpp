@@ -9,16 +9,6 @@
 
 namespace {
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-int count_of(const std::string &text, const std::string &part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // One element of one test holding the statements, over a header and its
 // source.
 ut_case element_case(const std::string &statements, const std::string &header, const std::string &source)
@@ -427,7 +417,8 @@ TEST(CompileVerdicts, StructureSlotsOfAStub)
         ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
         EXPECT_EQ(r.run_status, 0) << r.trace;
         EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
-        if (called)
+        if (called) {
             EXPECT_TRUE(has(r.trace, " 5 [5,5] PASS")) << r.trace;
+        }
     }
 }

@@ -184,8 +184,9 @@ TEST_F(VarOptions, RangeForms)
             int32_t result = -1;
             const std::string m = parse(text + ", EV=1", o, result);
             EXPECT_EQ(result, r.result) << text << m;
-            if (r.message)
+            if (r.message) {
                 EXPECT_TRUE(has(m, r.message)) << text << m;
+            }
             if (r.init) {
                 EXPECT_EQ(o.init_from, 1) << text;
                 EXPECT_EQ(o.from_kind, r.from_kind) << text;

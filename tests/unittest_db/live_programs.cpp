@@ -12,7 +12,6 @@
 
 namespace {
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 std::string server_dir()
 {
