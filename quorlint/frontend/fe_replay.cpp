@@ -447,17 +447,19 @@ struct replay {
         // deliver: those are placed now, and the two lists merged
         if (streaming)
             stream_to_pending();
-        if (pending_next >= pending.size())
-            stream_unit(u, first);
-        else
-            place_unit_events(u, first);
-        // the lists of a very large unit are given back, as they would be
-        // if they were the unit's own; up to 64 k events (2 MB) they are
-        // kept, so that the next large unit does not touch fresh memory
+        // the lists a very large unit before this one left are given back
+        // before this unit fills them (never after: they then hold its
+        // events); up to 64 k events (2 MB) they are kept, so that the next
+        // large unit does not touch fresh memory. Every event of the unit
+        // before is delivered or in the pending list by now.
         constexpr size_t kept = size_t(1) << 16;
         fe_trim_kept(walk, kept);
         fe_trim_kept(own, kept);
         fe_trim_kept(entities, kept);
+        if (pending_next >= pending.size())
+            stream_unit(u, first);
+        else
+            place_unit_events(u, first);
     }
 
     // The events of a unit when nothing is left to deliver before it: the

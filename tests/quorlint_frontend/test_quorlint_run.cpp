@@ -556,6 +556,31 @@ TEST(QuorlintRun, ElseIfChainOfTenThousandBranches)
     EXPECT_EQ(0u, trap_count(xob, "QVR_140_91"));
 }
 
+TEST(QuorlintRun, EveryEntityEventOfAVeryLargeUnitIsDelivered)
+{
+    // labels on one line, each followed by a goto back to it: two entity
+    // events a label. The replay keeps its lists of up to 64 k events from
+    // one unit to the next and gives larger ones back; a unit just below
+    // and just past that size has each backward goto reported all the same
+    checker_run c;
+    c.dir.write("rules.xml", "<?xml version=\"1.0\"?>\n<group LABEL=\"tests\">"
+                             "<rule NAME=\"QVR_140_10\" SEVERITY=\"0\"/><rule NAME=\"QVR_140_30\" SEVERITY=\"0\"/>"
+                             "<rule NAME=\"QVR_140_40\" SEVERITY=\"0\"/><rule NAME=\"QVR_140_41\" SEVERITY=\"0\"/>"
+                             "</group>\n");
+    for (size_t labels : {size_t(32767), size_t(32768)}) {
+        std::string body;
+        for (size_t i = 0; i < labels; ++i)
+            body += " l" + std::to_string(i) + ": ; goto l" + std::to_string(i) + ";";
+        program_result r = c.run("a.c", "void f(void);\nvoid f(void) {" + body + " }\n",
+                                 {"-RULE=" + c.dir.file("rules.xml")});
+        EXPECT_EQ(0, r.status) << labels << r.err;
+        const std::string xob = read_file(c.result_file());
+        EXPECT_EQ(labels, trap_count(xob, "QVR_140_41")) << labels;
+        EXPECT_EQ(labels, trap_count(xob, "QVR_140_40")) << labels;
+        EXPECT_EQ(labels - 1, trap_count(xob, "QVR_140_10")) << labels;
+    }
+}
+
 TEST(QuorlintRun, HundredThousandChainedOperatorsMeetTheSequenceCheckEach)
 {
     // each '^' after the first repeats the operator before it: one report
