@@ -297,10 +297,15 @@ if have clang-19; then
     # for), and Clang's search clears a mark for every block of the
     # function at each such start, a cost that grows with the square of the
     # labels (the clearing alone: 15 % of quorlint's instructions at 40,000
-    # labels, 8 % at 20,000). Medians of 9 interleaved rounds, labels with a
-    # goto: 1.98, 2.63 and 3.08 times clang's processor time at 10,000,
-    # 20,000 and 40,000; each pair gives four reports (clang's run writes
-    # none), and their delivery is most of quorlint's own share
+    # labels, 8 % at 20,000, yet a cheap kind of instruction). Medians of 9
+    # interleaved rounds, labels with a goto: 1.96, 2.47 and 3.13 times
+    # clang's processor time at 10,000, 20,000 and 40,000; each pair gives
+    # four reports (clang's run writes none). A build that does not ask
+    # Clang for the search at all (an experiment, its reports lost) takes
+    # 1.81, 2.20 and 2.73 times: the search is about a tenth of quorlint's
+    # time at 40,000. An empty file costs both programs the same; past it
+    # quorlint spends about 5 us a label against clang's 0.9, most of it
+    # in the replay and the checks of the label, its goto and its reports
     for kind in labels gotos; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
     for n in 5000 10000 20000; do checker_versus typedefs $n; checker_versus typedefs $n -CPP; done
     # a body whose every line names another undeclared name, without error
