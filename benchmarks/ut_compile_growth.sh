@@ -59,17 +59,16 @@ make_script() {
         { echo "$frame_head"; echo "$frame_element"
           awk -v n="$n" 'BEGIN { for (i = 0; i < n; ++i) print "VAR tab[" i "], INIT = 1, EV = 1" }'
           echo "$frame_tail"; } >"$work/t.ptu" ;;
-    stubgroups)
-        printf 'int f(int a);\n' >"$work/sut.h"
-        { echo "$frame_head"; echo "DEFINE STUB S $n"; echo "#int f(int _in a);"; echo "END DEFINE"
+    stubgroups | stubstrings)
+        # The parameter's type, written before its name.
+        local type='int ' quote=
+        [ "$2" = stubstrings ] && { type='const char *'; quote='"'; }
+        printf 'int f(%sa);\n' "$type" >"$work/sut.h"
+        { echo "$frame_head"; echo "DEFINE STUB S $n"; echo "#int f(${type}_in a);"; echo "END DEFINE"
           echo "$frame_element"
-          awk -v n="$n" 'BEGIN { printf "STUB S.f "; for (i = 0; i < n; ++i) printf "%s(%d) %d", i ? ", " : "", i, i; print "" }'
-          echo "$frame_tail"; } >"$work/t.ptu" ;;
-    stubstrings)
-        printf 'int f(const char *a);\n' >"$work/sut.h"
-        { echo "$frame_head"; echo "DEFINE STUB S $n"; echo "#int f(const char *_in a);"; echo "END DEFINE"
-          echo "$frame_element"
-          awk -v n="$n" 'BEGIN { printf "STUB S.f "; for (i = 0; i < n; ++i) printf "%s(\"s%d\") %d", i ? ", " : "", i, i; print "" }'
+          awk -v n="$n" -v q="$quote" 'BEGIN { printf "STUB S.f "
+              for (i = 0; i < n; ++i) printf "%s(%s%s%d%s) %d", i ? ", " : "", q, q == "" ? "" : "s", i, q, i
+              print "" }'
           echo "$frame_tail"; } >"$work/t.ptu" ;;
     wholelist)
         printf 'extern int grid[%d][%d];\n' "$n" "$n" >"$work/sut.h"
