@@ -302,11 +302,13 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
     tree_holder tree(analyse(variable));
     if (!tree.node) {
         done = 1;
-    } else if (!env_block_with_parameters() && !indexes_typed(tree.node, 1)) {
-        // An index the analyser cannot type leaves nothing to check (the
-        // check would not compile); the typing of the reference says why.
-        // The indexes of a statement an environment with parameters stores
-        // are checked in its copies.
+    } else if (!env_block_with_parameters() && (!indexes_typed(tree.node, 1) ||
+                                                  !decl_c_expr_type(tree.node, C_CPP_silent_callback))) {
+        // A name the analyser does not know, in the reference or in one of
+        // its indexes, leaves nothing to check (the check would not
+        // compile); the typing of the reference says which. The names of a
+        // statement an environment with parameters stores are checked in its
+        // copies.
         type_of(tree.node);
         done = 1;
     } else {

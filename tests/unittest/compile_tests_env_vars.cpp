@@ -135,32 +135,36 @@ TEST(CompileEnvVars, ArgumentsInPlaceOfTheParameters)
 }
 
 // A reference naming what the analyser does not know, through the USE's
-// argument in place of a parameter or written in an index of the element's
-// own statement, is reported (IDENTIINC) and left out, in both builds: the
+// argument in place of a parameter, stored by an environment, or written in
+// the element's own statement (in an index too), is reported (IDENTIINC)
+// and left out, in both builds: the
 // program compiles and runs. A known argument is checked as written (an
 // index of no known value covers the environment's array: ARRINDENV).
 TEST(CompileEnvVars, UnknownNamesInReferencesAreLeftOut)
 {
+    const std::string p1 = "ENVIRONMENT E (P1)\n";
     const struct {
-        std::string environment;   // stated with parameter P1
+        std::string environment;   // the ENVIRONMENT block up to its end
         std::string element;
         const char *message;       // a warning after "-W-"; "": none
         const char *check;         // a text of the program, "": none
     } rows[] = {
-        {"VAR tab[P1], INIT=0, EV=0\n", "USE E (nosuch)\n", "IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
-        {"VAR tab[P1 + 1], INIT=0, EV=0\n", "USE E (nosuch)\n", "IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
-        {"VAR P1, INIT=0, EV=0\n", "USE E (nosuch)\n", "IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
-        {"VAR x, INIT=0, EV=3\n", "VAR tab[nosuch], INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
-        {"VAR x, INIT=0, EV=3\n", "VAR tab[idx[nosuch]], INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
-        {"VAR x, INIT=0, EV=3\n", "ARRAY tab[0..nosuch], INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
-        {"VAR tab[P1], INIT=0, EV=6\n", "USE E (3)\n", "", "tab[3]"},
-        {"VAR tab[P1], INIT=0, EV=0\n", "USE E (sel)\n",
+        {p1 + "VAR tab[P1], INIT=0, EV=0\n", "USE E (nosuch)\n", "IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
+        {p1 + "VAR tab[P1 + 1], INIT=0, EV=0\n", "USE E (nosuch)\n", "IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
+        {p1 + "VAR P1, INIT=0, EV=0\n", "USE E (nosuch)\n", "IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
+        {"ENVIRONMENT E\nVAR nosuch, INIT=0, EV=0\n", "USE E\n", "IDENTIINC,  [t.ptu:5] Unknown ident nosuch", ""},
+        {p1 + "VAR x, INIT=0, EV=3\n", "VAR nosuch, INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
+        {p1 + "VAR x, INIT=0, EV=3\n", "VAR tab[nosuch], INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
+        {p1 + "VAR x, INIT=0, EV=3\n", "VAR tab[idx[nosuch]], INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
+        {p1 + "VAR x, INIT=0, EV=3\n", "ARRAY tab[0..nosuch], INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
+        {p1 + "VAR tab[P1], INIT=0, EV=6\n", "USE E (3)\n", "", "tab[3]"},
+        {p1 + "VAR tab[P1], INIT=0, EV=0\n", "USE E (sel)\n",
          "ARRINDENV,  [t.ptu:13] Invalid array index with environment overloaded tab[] sel", "tab[sel]"},
     };
     for (const auto &row : rows)
         for (const bool c_build : {false, true}) {
             temp_dir dir;
-            ut_case c = with_sut("ENVIRONMENT E (P1)\n" + row.environment + "END ENVIRONMENT\n", {row.element});
+            ut_case c = with_sut(row.environment + "END ENVIRONMENT\n", {row.element});
             if (c_build) {
                 c.c_build = true;
                 c.files["sut.c"] = c.files["sut.cpp"];
