@@ -14,6 +14,8 @@
 #               over int tab[N] (N = 1000, 4000, 16000);
 #   stubgroups  one STUB statement of N call groups of a stub of capacity N
 #               (N = 400, 1600, 6400);
+#   stubstrings the same with a string argument in every call group,
+#               ("s0") 0, ("s1") 1, ... of int f(const char *a);
 #   wholelist   VAR grid[0..S-1][0..S-1], INIT==, EV = {{...}, ...}, a brace
 #               list of the whole two-dimensional array (S = 10, 20, 40: 100,
 #               400 and 1600 elements);
@@ -27,7 +29,7 @@ build=$(cd "${1:-$here/build}" && pwd) || exit 2
 rounds=${2:-5}
 shift 2 2>/dev/null || shift $#
 scripts=("$@")
-[ ${#scripts[@]} -eq 0 ] && scripts=(elements stubgroups wholelist initin)
+[ ${#scripts[@]} -eq 0 ] && scripts=(elements stubgroups stubstrings wholelist initin)
 run=$build/tests-bin/ut_compile
 [ -x "$run" ] || { echo "no $run" >&2; exit 2; }
 export RAREZIZED=$build/stage
@@ -57,11 +59,16 @@ make_script() {
         { echo "$frame_head"; echo "$frame_element"
           awk -v n="$n" 'BEGIN { for (i = 0; i < n; ++i) print "VAR tab[" i "], INIT = 1, EV = 1" }'
           echo "$frame_tail"; } >"$work/t.ptu" ;;
-    stubgroups)
-        printf 'int f(int a);\n' >"$work/sut.h"
-        { echo "$frame_head"; echo "DEFINE STUB S $n"; echo "#int f(int _in a);"; echo "END DEFINE"
+    stubgroups | stubstrings)
+        # The parameter's type, written before its name.
+        local type='int ' quote=
+        [ "$2" = stubstrings ] && { type='const char *'; quote='"'; }
+        printf 'int f(%sa);\n' "$type" >"$work/sut.h"
+        { echo "$frame_head"; echo "DEFINE STUB S $n"; echo "#int f(${type}_in a);"; echo "END DEFINE"
           echo "$frame_element"
-          awk -v n="$n" 'BEGIN { printf "STUB S.f "; for (i = 0; i < n; ++i) printf "%s(%d) %d", i ? ", " : "", i, i; print "" }'
+          awk -v n="$n" -v q="$quote" 'BEGIN { printf "STUB S.f "
+              for (i = 0; i < n; ++i) printf "%s(%s%s%d%s) %d", i ? ", " : "", q, q == "" ? "" : "s", i, q, i
+              print "" }'
           echo "$frame_tail"; } >"$work/t.ptu" ;;
     wholelist)
         printf 'extern int grid[%d][%d];\n' "$n" "$n" >"$work/sut.h"
@@ -83,7 +90,7 @@ make_script() {
 sizes_of() {
     case $1 in
     elements) echo 1000 4000 16000 ;;
-    stubgroups) echo 400 1600 6400 ;;
+    stubgroups | stubstrings) echo 400 1600 6400 ;;
     wholelist) echo 10 20 40 ;;
     initin) echo 500 2000 8000 ;;
     esac

@@ -366,9 +366,9 @@ namespace {
 // brackets and parentheses goes to w. The result is the position after
 // that separator, or npos when there is none. A closer without its opener,
 // or an opener left open, is ERRPARENT with the text scanned (from its first
-// non-blank) and clears ok.
+// non-blank) and clears ok; quiet clears ok without the message.
 size_t next_word_scan(const std::string &t, size_t from, const char *separators, std::string &w,
-                      quoting_language language, int32_t &ok)
+                      quoting_language language, int32_t &ok, bool quiet = false)
 {
     while (from < t.size() && is_blank(t[from]))
         ++from;
@@ -376,7 +376,8 @@ size_t next_word_scan(const std::string &t, size_t from, const char *separators,
     std::string stack(1, '\0');
     auto is_quote = [](char c) { return c == '"' || c == '\'' || c == '%'; };
     auto report = [&] {
-        report_parent(t.substr(from));
+        if (!quiet)
+            report_parent(t.substr(from));
         ok = 0;
     };
     const size_t n = t.size();
@@ -482,6 +483,27 @@ int32_t str_split_words(const char *text, const char *separators, std::vector<st
             ++from;
     }
     return result;
+}
+
+void str_split_words_sound(const std::string &text, const char *separators, std::vector<std::string> &words,
+                           std::string &rest, quoting_language language)
+{
+    const std::string t = trimmed_copy(text.c_str());
+    rest.clear();
+    size_t from = 0;
+    while (from < t.size()) {
+        std::string w;
+        int32_t ok = 1;
+        const size_t after = next_word_scan(t, from, separators, w, language, ok, true);
+        if (!ok) {
+            rest.assign(t, from, std::string::npos);
+            return;
+        }
+        words.push_back(std::move(w));
+        from = after;
+        while (from != std::string::npos && from < t.size() && is_blank(t[from]))
+            ++from;
+    }
 }
 
 int32_t list_element(const char *text, int32_t n, char *out, quoting_language language)

@@ -34,6 +34,11 @@ int32_t str_next_word(const std::string &text, const char *separators, std::stri
 // str_next_word calls that stops at the first failure).
 int32_t str_split_words(const char *text, const char *separators, std::vector<std::string> &words,
                         quoting_language language, bool stop_at_fault = false);
+// The same cut in one pass without a message, up to the first word whose
+// cut would give ERRPARENT: that word and all that follows it are left in
+// rest (empty when every word was cut), for str_next_word to cut and report.
+void str_split_words_sound(const std::string &text, const char *separators, std::vector<std::string> &words,
+                           std::string &rest, quoting_language language);
 int32_t list_element(const char *text, int32_t n, char *out, quoting_language language);
 int32_t split_comment(const char *text, const char *marker, char *code, char *comment, int32_t c_flag);
 

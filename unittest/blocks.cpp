@@ -368,12 +368,24 @@ void element_end_release(bool misplaced)
 }
 
 namespace {
-std::string stub_name_identifier(const std::string &part)
+// The part as an identifier. An empty part (no stub name before the '.',
+// or no function name) is an error naming the reference as written, and
+// false: make_identifier's own message would name the empty text.
+bool stub_name_identifier(const std::string &part, const std::string &reference, bool unit_part,
+                          std::string &identifier)
 {
     std::vector<char> compressed(part.size() + 1), out(2 * part.size() + 2);
     str_compress_unquoted(part.c_str(), compressed.data(), ut_writers().quoting_language);
+    if (compressed[0] == '\0') {
+        std::string text = unit_part ? "no stub name" : "no function name";
+        if (!reference.empty())
+            text += " in " + reference;
+        emit_error_c("ASYNTAXER", text.c_str());
+        return false;
+    }
     make_identifier(compressed.data(), out.data());
-    return std::string(out.data());
+    identifier = out.data();
+    return true;
 }
 } // namespace
 
@@ -400,11 +412,12 @@ bool stub_statement_read(int32_t language, const char *operand, int32_t dialect,
     const std::string reference = text.substr(0, cut);
     calls = text.substr(cut);
     const size_t dot = reference.find('.');
+    const std::string written = str_trimmed(reference);
     unit = dot == std::string::npos ? std::string() : reference.substr(0, dot);
-    if (dot != std::string::npos || unit_required)
-        unit = stub_name_identifier(unit);
-    name = stub_name_identifier(dot == std::string::npos ? reference : reference.substr(dot + 1));
-    return true;
+    if ((dot != std::string::npos || unit_required) && !stub_name_identifier(unit, written, true, unit))
+        return false;
+    return stub_name_identifier(dot == std::string::npos ? reference : reference.substr(dot + 1), written, false,
+                                name);
 }
 
 namespace {

@@ -97,6 +97,7 @@ ut_generators &ut_writers()
         w.array_size_text = array_size_text;
         w.reference_index_eval = reference_index_eval_cpp;
         w.release_level = analyser_release_level;
+        w.reference_known = reference_known_cpp;
         return w;
     }();
     return writers;

@@ -115,6 +115,10 @@ struct ut_generators {
     void (*reference_index_eval)(std::string &item, qualified_name_part *&head, int32_t &replaced);
     // The analyser's declarations of the statement released.
     void (*release_level)();
+    // 1 when the analyser knows every name of a reference text: the
+    // reference and each index of its subscripts and slices have a type. An
+    // unknown name is reported as the analyser reports it (IDENTIINC).
+    int32_t (*reference_known)(const std::string &reference) = nullptr;
     // The stub code of a DEFINE STUB block at its END DEFINE; none: the C++
     // form.
     void (*stub_definition)(const char *stub_name, const char *stub_tail, const char *pending_code,

@@ -363,7 +363,24 @@ void env_free_variables(environment *env)
 
 // ---- Instantiation ----
 
-void env_instantiate_variables(environment *env, const use_entry &, int32_t &record_counter, int32_t language,
+namespace {
+
+// A copy's reference holds the USE's arguments, which nothing analysed when
+// they were put in: 1 when the analyser knows its names (it reports an
+// unknown one).
+bool copied_reference_known(env_variable *variable, const ribbon *store)
+{
+    qualified_name_part *chain = nullptr;
+    ref_cells_to_chain(variable->reference_cells, store, chain, 0);
+    std::string joined;
+    qualified_name_join(chain, joined);
+    qualified_name_free(&chain);
+    return ut_writers().reference_known(joined) != 0;
+}
+
+} // namespace
+
+void env_instantiate_variables(environment *env, const use_entry &entry, int32_t &record_counter, int32_t language,
                                int32_t dialect)
 {
     environment_state &es = env_state();
@@ -371,6 +388,7 @@ void env_instantiate_variables(environment *env, const use_entry &, int32_t &rec
     const std::string env_name = env_text(env->name, env);
     const bool stub_environment = env_name.rfind("_CPPMUET_", 0) == 0;
     const bool analysed = language_analysed(language) != 0;
+    const bool copied = entry.env && entry.env->parameter_count > 0 && entry.arguments;
     instantiation w{record_counter, language, dialect};
     int32_t previous_line = 0;
     for (env_variable *variable = env->variables_first; variable; variable = variable->next) {
@@ -388,15 +406,21 @@ void env_instantiate_variables(environment *env, const use_entry &, int32_t &rec
             w.structure_state = stub_environment ? 0 : variable->structure ? 1 : 0;
             previous_line = variable->line;
         }
-        // The variable joins the element's registry: the element is not empty.
-        ut_statements().element_not_empty = 1;
-        env_variable *pieces = nullptr;
-        if (env_var_split_by_tests(variable, *env->store, v.test_tree, v.test_ribbon, pieces, v.test_ribbon)) {
-            for (env_variable *piece = pieces; piece; piece = piece->next)
-                instantiate_one(w, piece, v.test_ribbon, false, variable->silent != 0);
-            env_vars_free(pieces);
-        } else {
-            instantiate_one(w, variable, *env->store, true, variable->silent != 0);
+        // A reference the arguments made unknown to the analyser is left
+        // out, as a statement of the element's own naming it.
+        if (!(analysed && copied && ut_writers().reference_known) ||
+            copied_reference_known(variable, *env->store)) {
+            // The variable joins the element's registry: the element is not
+            // empty.
+            ut_statements().element_not_empty = 1;
+            env_variable *pieces = nullptr;
+            if (env_var_split_by_tests(variable, *env->store, v.test_tree, v.test_ribbon, pieces, v.test_ribbon)) {
+                for (env_variable *piece = pieces; piece; piece = piece->next)
+                    instantiate_one(w, piece, v.test_ribbon, false, variable->silent != 0);
+                env_vars_free(pieces);
+            } else {
+                instantiate_one(w, variable, *env->store, true, variable->silent != 0);
+            }
         }
         if (variable->silent)
             w.counter = counter_before;

@@ -162,6 +162,11 @@ bool env_name_less::operator()(std::string_view a, std::string_view b) const
     return a.size() < b.size();
 }
 
+bool env_block_with_parameters()
+{
+    return blk().in_environment && es().current && es().current->parameter_count > 0;
+}
+
 environment *env_declare(const char *name, int32_t level)
 {
     const char *text = name ? name : "";

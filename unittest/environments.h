@@ -82,6 +82,10 @@ struct environment_state {
 };
 
 environment_state &env_state();
+// Whether the statements are stored in an environment with parameters: its
+// statements may name the parameters, which the analyser does not know
+// until the arguments of a USE stand in their place.
+bool env_block_with_parameters();
 
 // ---- Operations for the other statements ----
 // EXCEPTION inside an environment block: the first text is kept (stored in

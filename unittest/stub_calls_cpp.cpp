@@ -468,26 +468,6 @@ stub_param *stub_call_resolve(const char *stub_name, const char *function_text, 
     return remembered ? remembered : candidate;
 }
 
-// Brackets that close in order and no quote character: the text's cut at
-// its commas gives no message.
-static bool plain_balanced(const std::string &text)
-{
-    std::string open;
-    for (const char c : text) {
-        if (c == '"' || c == '\'' || c == '%')
-            return false;
-        if (c == '(' || c == '[' || c == '{') {
-            open += c;
-        } else if (c == ')' || c == ']' || c == '}') {
-            const char expected = c == ')' ? '(' : c == ']' ? '[' : '{';
-            if (open.empty() || open.back() != expected)
-                return false;
-            open.pop_back();
-        }
-    }
-    return open.empty();
-}
-
 int32_t stub_call_values(const char *value_text, const stub_param *record, stub_value **head, stub_value **tail,
                          ribbon *&store)
 {
@@ -498,14 +478,15 @@ int32_t stub_call_values(const char *value_text, const stub_param *record, stub_
     if (rest.empty())
         return 0;
     const signature_rec *signature = signature_of(record->function_type);
-    // The call groups: a text of balanced brackets without quotes is cut in
-    // one pass, as one cut after the other gives it; any other text is cut
-    // group by group, so that what the cut says comes where it did.
+    // The call groups are cut in one pass, as one cut after the other gives
+    // them, up to a group whose cut is faulty: that one is cut (and reported)
+    // only when the groups before it are done, so that what the cut says
+    // comes where it did, and it takes all the text left.
     std::vector<std::string> groups;
-    const bool one_pass = plain_balanced(rest) && str_split_words(rest.c_str(), ",", groups, 6);
+    str_split_words_sound(rest, ",", groups, rest, 6);
     size_t g = 0;
     int32_t call = 0;
-    while (one_pass ? g < groups.size() : !str_trimmed(rest).empty()) {
+    while (g < groups.size() || !str_trimmed(rest).empty()) {
         ++call;
         // A call beyond an integer capacity has no slot of its own (the
         // stub hands it the last one): its values are read but not written.
@@ -526,7 +507,7 @@ int32_t stub_call_values(const char *value_text, const stub_param *record, stub_
         const bool written = !beyond || record->capacity <= 0;
         stub_value **group_head = written ? head : &dropped.head, **group_tail = written ? tail : &dropped.tail;
         std::string group, values, after;
-        if (one_pass)
+        if (g < groups.size())
             group = std::move(groups[g++]);
         else
             next_item(rest, group, rest);

@@ -4,9 +4,11 @@
 #include "type_analysis.h"
 #include "type_walk.h"
 
+#include "build_variant.h"
 #include "decl_iface.h"
 #include "decl_ops.h"
 #include "decl_services.h"
+#include "environments.h"
 #include "expr_analyse.h"
 #include "expr_arrays.h"
 #include "expr_parse.h"
@@ -245,6 +247,32 @@ void record_step(value_options &options, int32_t field_counter, int32_t done)
 
 } // namespace
 
+int32_t indexes_typed(expr_node *tree, int32_t silent)
+{
+    // Iterative: the tree is as deep as the script wrote it.
+    std::vector<expr_node *> pending{tree};
+    while (!pending.empty()) {
+        expr_node *node = pending.back();
+        pending.pop_back();
+        if (!node)
+            continue;
+        if (node->kind == EXPR_SUBSCRIPT || node->kind == EXPR_SLICE)
+            for (expr_node *index : {node->b, node->c})
+                if (index && !ut_writers().expr_type(index, silent))
+                    return 0;
+        pending.insert(pending.end(), {node->a, node->b, node->c});
+        for (expr_node *argument = node->first_arg; argument; argument = argument->next)
+            pending.push_back(argument);
+    }
+    return 1;
+}
+
+int32_t reference_known_cpp(const std::string &reference)
+{
+    tree_holder tree(analyse(reference));
+    return tree.node && decl_expr_type(tree.node) && indexes_typed(tree.node, 0) ? 1 : 0;
+}
+
 int32_t check_variable_type(const char *name, std::string &variable, int32_t &field_counter, var_statement &statement,
                             int32_t &structure, symbol_table *, int32_t &generate, int32_t &is_const)
 {
@@ -263,6 +291,12 @@ int32_t check_variable_type(const char *name, std::string &variable, int32_t &fi
         if (expr_reference_kind(tree.node, true) == -1)
             o.not_assignable = 1;
         const type_node *type = decl_expr_type(tree.node);
+        // The C++ typing of a subscript does not look at its index: an
+        // unknown name there is reported here, and nothing is checked. The
+        // indexes of a statement an environment with parameters stores are
+        // checked in its copies.
+        if (type && !env_block_with_parameters() && !indexes_typed(tree.node, 0))
+            type = nullptr;
         const int32_t count = type ? CPP_count_fields(type, 1, 1) : 0;
         if (count == 0) {
             if (type)

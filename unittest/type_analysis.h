@@ -53,6 +53,14 @@ int32_t value_type_matches(const char *variable, const expr_node *value, const t
 member_cell *first_visible_member(const type_node *type, uint32_t befriends, int32_t fields_only);
 member_cell *last_visible_member(const type_node *type, uint32_t befriends, int32_t fields_only);
 int32_t check_kind_compatible(type_kind value, type_kind variable, const char *text);
+// 1 when every index of the subscripts and slices in the tree has a type
+// (ut_writers' expr_type; silent: nothing reported). An index that names
+// what the analyser does not know has none, and a check of the reference
+// written with it would not compile.
+int32_t indexes_typed(expr_node *tree, int32_t silent);
+// The C++ build's reference_known: the reference and its indexes typed,
+// unknown names reported.
+int32_t reference_known_cpp(const std::string &reference);
 // Whether INIT (or init) stands in the text as a word of its own.
 int32_t contains_init_word(const char *text);
 

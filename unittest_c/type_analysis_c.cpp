@@ -10,6 +10,7 @@
 #include "c_model.h"
 #include "checked_files.h"
 #include "decl_iface.h"
+#include "environments.h"
 #include "expr_tree.h"
 #include "messages.h"
 #include "options.h"
@@ -301,6 +302,15 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
     tree_holder tree(analyse(variable));
     if (!tree.node) {
         done = 1;
+    } else if (!env_block_with_parameters() && (!indexes_typed(tree.node, 1) ||
+                                                  !decl_c_expr_type(tree.node, C_CPP_silent_callback))) {
+        // A name the analyser does not know, in the reference or in one of
+        // its indexes, leaves nothing to check (the check would not
+        // compile); the typing of the reference says which. The names of a
+        // statement an environment with parameters stores are checked in its
+        // copies.
+        type_of(tree.node);
+        done = 1;
     } else {
         if (expr_reference_kind(tree.node, false) == -1)
             o.not_assignable = 1;
@@ -323,6 +333,13 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
     o.fields_done = done;
     o.first_call = field_counter == 1 ? 1 : 0;
     return done;
+}
+
+int32_t reference_known_c(const std::string &reference)
+{
+    // The C typing of a subscript types its indexes too, with messages.
+    tree_holder tree(analyse(reference));
+    return tree.node && type_of(tree.node) && indexes_typed(tree.node, 1) ? 1 : 0;
 }
 
 namespace {

@@ -26,6 +26,9 @@ void symbol_listing_write_c(const char *title_word, const char *service_names);
 // flag. The caller calls it until it returns 1. A reference whose type has
 // no leaf field gives one call, whose kind decides. generate: 1 when the
 // field has a kind to check.
+// The C build's reference_known: the reference typed with its indexes,
+// unknown names reported.
+int32_t reference_known_c(const std::string &reference);
 int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &field_counter,
                               var_statement &statement, int32_t &structure, int32_t &generate, int32_t &is_const);
 // Kind, French name, C text and size in bits of a C type (both texts

@@ -181,4 +181,5 @@ void vars_c_install()
     w.array_size_text = array_size_text_c;
     w.reference_index_eval = reference_index_eval_row_c;
     w.release_level = release_level_c;
+    w.reference_known = reference_known_c;
 }

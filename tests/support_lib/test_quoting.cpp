@@ -266,6 +266,41 @@ TEST(Quoting, SplitWordsAsNextWord)
     EXPECT_EQ(words[49999], "f(49999, \"a,b\")");
 }
 
+// The quiet split gives no message and stops before the first word whose
+// cut is faulty: its words, then str_next_word called on what it left and
+// on each rest in turn, give the words and messages of str_next_word over
+// the whole text.
+TEST(Quoting, QuietSplitLeavesTheFaultyWordToNextWord)
+{
+    struct row { const char *text; int language; size_t quiet_words; };
+    const row rows[] = {
+        {"(a, b), c", 6, 2}, {"a,,b", 6, 3},        {"a)", 6, 0},           {"(a", 6, 0},
+        {"x, a), b, c(", 6, 1}, {"\"a,b\", (c", 6, 1}, {"'x' , 'y,z'", 6, 2}, {"x'first, c", 0, 2},
+        {"a %b, c% , d", 0, 2}, {"", 6, 0},          {"   ", 6, 0},          {"(\"s\") 1, (\"t\" 2, (3) 3", 6, 1},
+    };
+    // str_next_word on the text, then on each rest while it is not blank.
+    const auto cut_each = [](std::string text, int language, std::vector<std::string> &out) {
+        while (text.find_first_not_of(" \t") != std::string::npos) {
+            std::vector<char> word(text.size() + 1), rest(text.size() + 1);
+            str_next_word(text.c_str(), ",", word.data(), rest.data(), language);
+            out.push_back(word.data());
+            text = rest.data();
+        }
+    };
+    for (const row &r : rows) {
+        std::vector<std::string> expected;
+        const int expected_errors = count_messages("ERRPARENT", [&] { cut_each(r.text, r.language, expected); });
+        std::vector<std::string> words;
+        std::string rest = "not cleared";
+        EXPECT_EQ(count_messages("ERRPARENT", [&] { str_split_words_sound(r.text, ",", words, rest, r.language); }), 0)
+            << show(r.text);
+        EXPECT_EQ(words.size(), r.quiet_words) << show(r.text);
+        const int errors = count_messages("ERRPARENT", [&] { cut_each(rest, r.language, words); });
+        EXPECT_EQ(words, expected) << show(r.text);
+        EXPECT_EQ(errors, expected_errors) << show(r.text);
+    }
+}
+
 // Over the parenthesised lists of real headers (parameter lists, macro
 // arguments, casts): the one-pass split agrees with str_next_word.
 TEST(Quoting, SplitWordsOverSystemHeaders)

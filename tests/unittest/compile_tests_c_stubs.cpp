@@ -277,6 +277,43 @@ TEST(CompileCStubs, CapacityBelowOneIsRefused)
     }
 }
 
+// A STUB statement without its stub name or its function name is refused
+// with a message naming the reference as written (both builds), not with
+// the empty name.
+TEST(CompileCStubs, MissingStubOrFunctionNameIsNamed)
+{
+    struct row {
+        const char *statement;
+        bool c_build;
+        const char *message;
+    };
+    const row rows[] = {
+        {"STUB f (1) 2", true, "no stub name in f"},
+        {"STUB S. f", true, "no function name in S."},
+        {"STUB S.(1) 2", true, "no function name in S."},
+        {"STUB .f (1) 2", true, "no stub name in .f"},
+        {"STUB (1) 2", true, "no stub name"},
+        {"STUB .f (1) 2", false, "no stub name in .f"},
+        {"STUB S.(1) 2", false, "no function name in S."},
+        {"STUB (1) 2", false, "no function name"},
+    };
+    for (const row &x : rows) {
+        temp_dir dir;
+        ut_case c = c_case(std::string("HEADER demo, 1.0, , nominal\nBEGIN\nDEFINE STUB S\n#int f(int _in a);\n"
+                                       "END DEFINE\nSERVICE A\nTEST T\nFAMILY nominal\nELEMENT\n") +
+                           x.statement + "\n#f(1);\nEND ELEMENT\nEND TEST\nEND SERVICE\n");
+        c.c_build = x.c_build;
+        c.build = false;
+        const ut_result r = ut_compile_case(dir, c);
+        const std::string label = std::string(x.statement) + (x.c_build ? " (C)" : " (C++)");
+        EXPECT_EQ(r.status, 5) << label << r.messages;
+        EXPECT_TRUE(has(r.messages, std::string("-E-ASYNTAXER,  [t.ptu:10] Syntax error: ") + x.message + "\n"))
+            << label << "\n" << r.messages;
+        EXPECT_FALSE(has(r.messages, "name can't be")) << label << r.messages;
+        EXPECT_FALSE(has(r.messages, "Undefined stub .")) << label << r.messages;
+    }
+}
+
 TEST(CompileCStubs, FrenchWordsAndNumbersInBucketOrder)
 {
     temp_dir dir;

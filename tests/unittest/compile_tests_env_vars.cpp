@@ -134,6 +134,59 @@ TEST(CompileEnvVars, ArgumentsInPlaceOfTheParameters)
     EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
 }
 
+// A reference naming what the analyser does not know, through the USE's
+// argument in place of a parameter, stored by an environment, or written in
+// the element's own statement (in an index too), is reported (IDENTIINC)
+// and left out, in both builds: the
+// program compiles and runs. A known argument is checked as written (an
+// index of no known value covers the environment's array: ARRINDENV).
+TEST(CompileEnvVars, UnknownNamesInReferencesAreLeftOut)
+{
+    const std::string p1 = "ENVIRONMENT E (P1)\n";
+    const struct {
+        std::string environment;   // the ENVIRONMENT block up to its end
+        std::string element;
+        const char *message;       // a warning after "-W-"; "": none
+        const char *check;         // a text of the program, "": none
+    } rows[] = {
+        {p1 + "VAR tab[P1], INIT=0, EV=0\n", "USE E (nosuch)\n", "IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
+        {p1 + "VAR tab[P1 + 1], INIT=0, EV=0\n", "USE E (nosuch)\n", "IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
+        {p1 + "VAR P1, INIT=0, EV=0\n", "USE E (nosuch)\n", "IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
+        {"ENVIRONMENT E\nVAR nosuch, INIT=0, EV=0\n", "USE E\n", "IDENTIINC,  [t.ptu:5] Unknown ident nosuch", ""},
+        {p1 + "VAR x, INIT=0, EV=3\n", "VAR nosuch, INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
+        {p1 + "VAR x, INIT=0, EV=3\n", "VAR tab[nosuch], INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
+        {p1 + "VAR x, INIT=0, EV=3\n", "VAR tab[idx[nosuch]], INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
+        {p1 + "VAR x, INIT=0, EV=3\n", "ARRAY tab[0..nosuch], INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
+        {p1 + "VAR tab[P1], INIT=0, EV=6\n", "USE E (3)\n", "", "tab[3]"},
+        {p1 + "VAR tab[P1], INIT=0, EV=0\n", "USE E (sel)\n",
+         "ARRINDENV,  [t.ptu:13] Invalid array index with environment overloaded tab[] sel", "tab[sel]"},
+    };
+    for (const auto &row : rows)
+        for (const bool c_build : {false, true}) {
+            temp_dir dir;
+            ut_case c = with_sut(row.environment + "END ENVIRONMENT\n", {row.element});
+            if (c_build) {
+                c.c_build = true;
+                c.files["sut.c"] = c.files["sut.cpp"];
+                c.sources = {"sut.c"};
+            }
+            const ut_result r = ut_compile_case(dir, c);
+            const std::string label = row.environment + row.element + (c_build ? " (C)" : " (C++)");
+            EXPECT_EQ(r.status, *row.message ? 3 : 0) << label << r.messages;
+            if (*row.message) {
+                EXPECT_TRUE(has(r.messages, std::string("-W-") + row.message)) << label << r.messages;
+            }
+            EXPECT_FALSE(has(r.program, "nosuch")) << label << r.program;
+            if (*row.check) {
+                EXPECT_TRUE(has(r.program, row.check)) << label << r.program;
+            }
+            EXPECT_EQ(r.gxx_status, 0) << label << r.gxx_errors << r.program;
+            if (r.gxx_status == 0) {
+                EXPECT_EQ(r.run_status, 0) << label << r.trace;
+            }
+        }
+}
+
 // An array of the environment against the test's own statements of it:
 // the pieces left with their values, the whole array, or nothing.
 TEST(CompileEnvVars, ArraySplitAroundTheTestsElements)
