@@ -11,6 +11,7 @@
 #include "sysio.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -197,6 +198,48 @@ size_t past_plain_constant(const std::string &text, size_t i)
     return i;
 }
 
+// True when the whole text is one plain numeric constant.
+bool is_plain_constant(const char *text)
+{
+    if (!text || !*text)
+        return false;
+    const std::string whole(text);
+    return past_plain_constant(whole, 0) == whole.size();
+}
+
+// The class and size of each plain constant analysed without a report,
+// with the type sizes they were typed under: such a text names nothing,
+// so its class depends on those sizes alone, and a long call of constants
+// types each distinct one once.
+struct constant_class {
+    scenario_type_class cls;
+    int32_t size;
+    int32_t char_bits, int_bits, long_bits;
+};
+std::unordered_map<std::string, constant_class> &constant_classes()
+{
+    static auto *classes = new std::unordered_map<std::string, constant_class>;
+    return *classes;
+}
+
+const constant_class *known_constant_class(const char *text)
+{
+    const auto found = constant_classes().find(text);
+    if (found == constant_classes().end())
+        return nullptr;
+    const constant_class &known = found->second;
+    return known.char_bits == CPP_type_sizes.char_bits && known.int_bits == CPP_type_sizes.int_bits &&
+                   known.long_bits == CPP_type_sizes.long_bits
+               ? &known
+               : nullptr;
+}
+
+void remember_constant_class(const char *text, scenario_type_class cls, int32_t size)
+{
+    constant_classes()[text] =
+        constant_class{cls, size, CPP_type_sizes.char_bits, CPP_type_sizes.int_bits, CPP_type_sizes.long_bits};
+}
+
 // The name of a call text of the form NAME ( C, C, ... ) whose arguments
 // are all plain numeric constants (blanks around any token); empty for any
 // other text. Such a call always parses as a call of NAME, whatever NAME
@@ -281,6 +324,8 @@ const type_node *sole_function_called(const std::string &name, const char *scope
 
 } // namespace
 
+void decl_forget_constant_classes() { constant_classes().clear(); }
+
 // The function type a call text calls in the scope; none when the text is
 // no call of a declared function.
 static const type_node *called_function(const char *function_name, const char *scope)
@@ -331,8 +376,19 @@ void decl_expr_type_class(const char *text, const char *scope, const char *file,
     decl_set_context(file, scope, line);
     cls = CLASS_UNKNOWN;
     std::string stripped;
-    if (!expanded_text(text, stripped))
+    const bool plain = is_plain_constant(text);
+    if (plain) {
+        if (const constant_class *known = known_constant_class(text)) {
+            cls = known->cls;
+            size = known->size;
+            return;
+        }
+        // Names no macro: the preprocessor would give it back unchanged.
+        stripped = text;
+    } else if (!expanded_text(text, stripped)) {
         return;
+    }
+    const uint64_t reports_before = decl_reports_made();
     expr_node *node = decl_analyse_expr(stripped.c_str(), scope);
     if (!node)
         return;
@@ -344,6 +400,8 @@ void decl_expr_type_class(const char *text, const char *scope, const char *file,
         size = size_of_suffix(suffix);
     }
     decl_free_expr(&node);
+    if (plain && decl_reports_made() == reports_before)
+        remember_constant_class(text, cls, size);
 }
 
 void decl_expr_silent_check(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages)
