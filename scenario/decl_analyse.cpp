@@ -452,4 +452,3 @@ int32_t decl_expr_is_not_variable(const char *text, const char *scope)
     decl_free_expr(&node);
     return result_value;
 }
-
