@@ -413,6 +413,9 @@ type_node *searcher::call_type(expr_node *node, type_node *context, const class_
         last_called_function = nullptr;
         return int_type(q);
     }
+    // No declared function takes these arguments: this call calls none
+    // known, whatever a call among its arguments called.
+    last_called_function = nullptr;
     if (!callee)
         return int_type(q); // an undeclared function returns int
     type_node *type = stripped(callee);

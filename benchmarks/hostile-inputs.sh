@@ -201,7 +201,19 @@ compilers_versus() {   # KIND N PEER_FLAG [medians]
 for n in 1000 2000 4000; do compilers_versus scenarios $n -fsyntax-only; done
 for n in 200 400 800; do compilers_versus arguments $n -fsyntax-only; done
 # long argument lists and long enumerations: linear, as gcc is (the long
-# argument lists with the medians: their rows are held to twice gcc's time)
+# argument lists with the medians: their rows are held to twice gcc's time).
+# velkan_cpp on a call of N constants, medians of 9 interleaved rounds
+# (four sets, on a machine loaded by other builds): 1.41-1.76, 1.45-1.91
+# and 1.52-2.07 times gcc's processor time at 12,500, 25,000 and 50,000
+# arguments (peak 36, 58 and 105 MB; gcc 28, 37 and 55), against
+# 2.02-2.59, 2.34-2.87 and 2.55-2.99 (46, 81 and 146 MB) in the same rounds
+# when each argument was typed twice, once in the whole call and once at
+# its check. The function of a call of constants is now taken from its
+# name when the name declares one function only, and each distinct
+# constant is typed once. What is left grows with the memory the model
+# keeps per argument (an entry and a descriptor for the argument and for
+# the parameter): about a third of the time at 50,000 is the system's
+# paging in of fresh memory
 for n in 12500 25000 50000; do compilers_versus arguments $n -fsyntax-only medians; done
 for n in 256000 512000 1024000; do compilers_versus enumerators $n -fsyntax-only; done
 for n in 16000 32000 64000; do compilers_versus externs $n -fsyntax-only; done

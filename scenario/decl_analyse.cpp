@@ -11,6 +11,7 @@
 #include "sysio.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -162,6 +163,169 @@ void decl_print_type(const type_node *type, std::string &out)
 
 // ---- Questions on expression texts ----
 
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool starts_name(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool in_name(char c) { return starts_name(c) || is_digit(c); }
+
+// Past a numeric constant the expression parser reads as one literal
+// token: an optional minus, then 0 or a decimal integer of at most 18
+// digits without a leading zero, optionally followed by a dot and digits
+// (so no octal, suffix or exponent forms); the position it started at when
+// there is none.
+size_t past_plain_constant(const std::string &text, size_t i)
+{
+    const size_t start = i;
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    const size_t digits = i;
+    while (i < text.size() && is_digit(text[i]))
+        ++i;
+    const size_t count = i - digits;
+    if (count == 0 || count > 18 || (count > 1 && text[digits] == '0'))
+        return start;
+    if (i < text.size() && text[i] == '.') {
+        const size_t fraction = ++i;
+        while (i < text.size() && is_digit(text[i]))
+            ++i;
+        if (i == fraction || i - fraction > 18)
+            return start;
+    }
+    if (i < text.size() && (in_name(text[i]) || text[i] == '.'))
+        return start;
+    return i;
+}
+
+// True when the whole text is one plain numeric constant.
+bool is_plain_constant(const char *text)
+{
+    if (!text || !*text)
+        return false;
+    const std::string whole(text);
+    return past_plain_constant(whole, 0) == whole.size();
+}
+
+// The class and size of each plain constant analysed without a report,
+// with the type sizes they were typed under: such a text names nothing,
+// so its class depends on those sizes alone, and a long call of constants
+// types each distinct one once.
+struct constant_class {
+    scenario_type_class cls;
+    int32_t size;
+    int32_t char_bits, int_bits, long_bits;
+};
+std::unordered_map<std::string, constant_class> &constant_classes()
+{
+    static auto *classes = new std::unordered_map<std::string, constant_class>;
+    return *classes;
+}
+
+const constant_class *known_constant_class(const char *text)
+{
+    const auto found = constant_classes().find(text);
+    if (found == constant_classes().end())
+        return nullptr;
+    const constant_class &known = found->second;
+    return known.char_bits == CPP_type_sizes.char_bits && known.int_bits == CPP_type_sizes.int_bits &&
+                   known.long_bits == CPP_type_sizes.long_bits
+               ? &known
+               : nullptr;
+}
+
+void remember_constant_class(const char *text, scenario_type_class cls, int32_t size)
+{
+    constant_classes()[text] =
+        constant_class{cls, size, CPP_type_sizes.char_bits, CPP_type_sizes.int_bits, CPP_type_sizes.long_bits};
+}
+
+// The name of a call text of the form NAME ( C, C, ... ) whose arguments
+// are all plain numeric constants (blanks around any token); empty for any
+// other text. Such a call always parses as a call of NAME, whatever NAME
+// declares, and its arguments name nothing.
+std::string name_of_constant_call(const std::string &text)
+{
+    size_t i = 0;
+    while (i < text.size() && is_blank(text[i]))
+        ++i;
+    const size_t name_start = i;
+    if (i >= text.size() || !starts_name(text[i]))
+        return std::string();
+    while (i < text.size() && in_name(text[i]))
+        ++i;
+    const std::string name = text.substr(name_start, i - name_start);
+    while (i < text.size() && is_blank(text[i]))
+        ++i;
+    if (i >= text.size() || text[i] != '(')
+        return std::string();
+    ++i;
+    while (i < text.size() && is_blank(text[i]))
+        ++i;
+    if (i < text.size() && text[i] == ')') {
+        ++i;
+    } else {
+        for (;;) {
+            const size_t end = past_plain_constant(text, i);
+            if (end == i)
+                return std::string();
+            i = end;
+            while (i < text.size() && is_blank(text[i]))
+                ++i;
+            if (i >= text.size())
+                return std::string();
+            const char c = text[i++];
+            if (c == ')')
+                break;
+            if (c != ',')
+                return std::string();
+            while (i < text.size() && is_blank(text[i]))
+                ++i;
+        }
+    }
+    while (i < text.size() && is_blank(text[i]))
+        ++i;
+    return i == text.size() ? name : std::string();
+}
+
+// The function type of a call of constants when the name has a single
+// ordinary declaration, a function outside any class or namespace, and the
+// name alone is typed in the scope as that very function: the call's
+// resolution then has that one candidate, and both its outcomes (the
+// candidate matches the arguments, or the call falls back on the declared
+// callee) give that type, so the arguments need not be typed. None when
+// that is not known, and the whole call must be analysed.
+const type_node *sole_function_called(const std::string &name, const char *scope)
+{
+    if (name.empty())
+        return nullptr;
+    symbol_table *table = decl_symbol_table();
+    const symbol_rec *sole = nullptr;
+    for (decl_entry *entry = CPP_first_named(table, REGION_ORDINARY, name.c_str()); entry;
+         entry = entry->name_next) {
+        const symbol_rec *symbol = entry->symbol;
+        if (!symbol || !symbol->name || name != symbol->name)
+            continue;
+        if (sole)
+            return nullptr;
+        sole = symbol;
+    }
+    const type_node *type = sole ? sole->type : nullptr;
+    if (!type || type->kind != TYPE_FUNCTION || !CPP_func_of(type) || sole->owner.in_class != 0 ||
+        sole->owner.scope_type || type->owner.in_class != 0 || type->owner.scope_type)
+        return nullptr;
+    expr_node *node = decl_analyse_expr(name.c_str(), scope);
+    if (!node)
+        return nullptr;
+    const type_node *named = decl_skip_typedefs_qualifiers(decl_expr_type_silent(node));
+    decl_free_expr(&node);
+    return named == type ? type : nullptr;
+}
+
+} // namespace
+
+void decl_forget_constant_classes() { constant_classes().clear(); }
+
 // The function type a call text calls in the scope; none when the text is
 // no call of a declared function.
 static const type_node *called_function(const char *function_name, const char *scope)
@@ -170,6 +334,8 @@ static const type_node *called_function(const char *function_name, const char *s
     std::string stripped;
     if (!expanded_text(function_name, stripped))
         return nullptr;
+    if (const type_node *sole = sole_function_called(name_of_constant_call(stripped), scope))
+        return sole;
     expr_node *node = decl_analyse_expr(stripped.c_str(), scope);
     if (!node)
         return nullptr;
@@ -210,8 +376,19 @@ void decl_expr_type_class(const char *text, const char *scope, const char *file,
     decl_set_context(file, scope, line);
     cls = CLASS_UNKNOWN;
     std::string stripped;
-    if (!expanded_text(text, stripped))
+    const bool plain = is_plain_constant(text);
+    if (plain) {
+        if (const constant_class *known = known_constant_class(text)) {
+            cls = known->cls;
+            size = known->size;
+            return;
+        }
+        // Names no macro: the preprocessor would give it back unchanged.
+        stripped = text;
+    } else if (!expanded_text(text, stripped)) {
         return;
+    }
+    const uint64_t reports_before = decl_reports_made();
     expr_node *node = decl_analyse_expr(stripped.c_str(), scope);
     if (!node)
         return;
@@ -223,6 +400,8 @@ void decl_expr_type_class(const char *text, const char *scope, const char *file,
         size = size_of_suffix(suffix);
     }
     decl_free_expr(&node);
+    if (plain && decl_reports_made() == reports_before)
+        remember_constant_class(text, cls, size);
 }
 
 void decl_expr_silent_check(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages)

@@ -99,12 +99,14 @@ class_qualifier decl_scope_qualifier(const char *scope)
 void decl_analyser_restart(const char *unit_name)
 {
     decl_clear_block_levels();
+    decl_forget_constant_classes();
     CPP_table_init(&global_table, unit_name);
 }
 
 void decl_analyser_free()
 {
     decl_clear_block_levels();
+    decl_forget_constant_classes();
     CPP_table_free(&global_table);
     int_tree_free(&integer_tree);
 }
@@ -311,8 +313,15 @@ int32_t decl_symbol_class(const symbol_rec *symbol)
 
 // ---- Diagnostics ----
 
+namespace {
+uint64_t reports_through_callback = 0;
+}
+
+uint64_t decl_reports_made() { return reports_through_callback; }
+
 void decl_diag_callback(int32_t level, const char *code, const QString &argument, const char *file, int32_t line)
 {
+    ++reports_through_callback;
     // A report without a position (the scanner's warnings) stands at the
     // current position and leaves it as it is; one with a position moves it.
     char current[CURRENT_FILE_SIZE];

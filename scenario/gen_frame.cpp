@@ -147,6 +147,17 @@ void gen_append_text(const std::string &text)
     line_buffer += text;
 }
 
+void gen_append_text(const char *text)
+{
+    line_buffer += text;
+}
+
+void gen_append_number(uint32_t value)
+{
+    char digits[16];
+    line_buffer.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+}
+
 void gen_flush_line()
 {
     src_line(line_buffer.c_str());
@@ -190,7 +201,7 @@ void gen_append_cast(int32_t type_class)
                                         "(XVL_PT_CAR) ",   "(XVL_PT_CAR) ", "(XVL_PT_VOID) ",
                                         "(XVL_PT_VOID) "};
     if (type_class >= 0 && type_class <= 9)
-        gen_append("%s", casts[type_class]);
+        line_buffer += casts[type_class];
 }
 
 // A prefix (a cast, an address-of) binds tighter than a binary, conditional

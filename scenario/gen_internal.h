@@ -45,6 +45,9 @@ model_scope *gen_begin(const driver_request &request);
 // Appends printf-formatted text; the buffer grows as needed.
 void gen_append(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void gen_append_text(const std::string &text);
+void gen_append_text(const char *text);
+// Appends a number as %u writes it.
+void gen_append_number(uint32_t value);
 // Writes the buffer as one line through the source writer and empties it.
 void gen_flush_line();
 // Appends and flushes: one whole line.

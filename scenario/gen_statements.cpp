@@ -889,31 +889,37 @@ void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_
 {
     const bool address_first = c == 10 || c == 11 || c == 12;
     const bool address_third = c == 8 || c == 10 || c == 11 || c == 12;
-    gen_append("%s", arg.expected ? "1, " : "0, ");
-    auto first_slot = [&]() {
+    // Written piece by piece (no format): a call of many arguments writes
+    // one such line for each.
+    auto operand_slot = [&](const std::string &text, bool address) {
         gen_append_cast(c);
-        if (arg.value)
-            gen_append("%s%s, ", address_first ? "&" : "", gen_operand(*arg.value).c_str());
-        else
-            gen_append("%s", gen_class_default(c));
+        if (address)
+            gen_append_text("&");
+        gen_append_text(gen_operand(text));
+        gen_append_text(", ");
+    };
+    gen_append_text(arg.expected ? "1, " : "0, ");
+    auto first_slot = [&]() {
+        if (arg.value) {
+            operand_slot(*arg.value, address_first);
+        } else {
+            gen_append_cast(c);
+            gen_append_text(gen_class_default(c));
+        }
     };
     first_slot();
-    if (arg.expected) {
-        gen_append_cast(c);
-        gen_append("%s, ", gen_operand(*arg.expected).c_str());
-    } else {
+    if (arg.expected)
+        operand_slot(*arg.expected, false);
+    else
         first_slot();
-    }
-    if (arg.variable) {
-        gen_append_cast(c);
-        gen_append("%s%s, ", address_third ? "&" : "", gen_operand(*arg.variable).c_str());
-    } else if (arg.expected) {
-        gen_append_cast(c);
-        gen_append("%s, ", gen_operand(*arg.expected).c_str());
-    } else {
+    if (arg.variable)
+        operand_slot(*arg.variable, address_third);
+    else if (arg.expected)
+        operand_slot(*arg.expected, false);
+    else
         first_slot();
-    }
-    gen_append("%u );", record);
+    gen_append_number(record);
+    gen_append_text(" );");
     gen_flush_line();
 }
 

@@ -145,13 +145,21 @@ TEST_F(typing, CallsSetTheLastCalledFunction)
     EXPECT_EQ(last_called_function, f->symbol->type);
     EXPECT_EQ(call->symbol_entry, call->a->symbol_entry);
 
-    type_node *sentinel = int_type();
-    last_called_function = sentinel;
+    last_called_function = int_type();
     tree_owner undeclared(analyse("g(1)"));
     reported().clear();
     EXPECT_EQ(describe(type_of(undeclared.node)), "base -32");
-    EXPECT_EQ(last_called_function, sentinel);
+    EXPECT_EQ(last_called_function, nullptr);
     EXPECT_EQ(codes(), ""); // the callee's search is silent
+
+    // A call no declaration takes is no call of a function its arguments
+    // call.
+    tree_owner nested(analyse("g(f(1))"));
+    type_of(nested.node);
+    EXPECT_EQ(last_called_function, nullptr);
+    tree_owner inner(analyse("f(g(1))"));
+    type_of(inner.node);
+    EXPECT_EQ(last_called_function, f->symbol->type);
 }
 
 TEST_F(typing, OverloadsChooseTheExactMatch)

@@ -661,7 +661,7 @@ TEST(SemanticChecker, CallbackRequirementsThroughCalledProcedures)
 TEST(SemanticChecker, CallsOfProceduresFunctionsAndMacros)
 {
     const std::string header = "int f(void);\nint k();\nint g(int);\nvoid takes(struct S { int i; } v);\n"
-                               "struct S sv;\n#define M(a) ext_call(a)\n";
+                               "struct S sv;\n#define M(a) ext_call(a)\nint two(int a, int b);\nint other(long l);\n";
     const problem_row rows[] = {
         {"a void parameter list called without arguments", head + scenario("CALL f()\n"), {}, {}, 0},
         {"a void parameter list called with one", head + scenario("CALL f(1)\n"), {},
@@ -671,6 +671,13 @@ TEST(SemanticChecker, CallsOfProceduresFunctionsAndMacros)
          {"-RESTRICTION=ANSI"}, {error("NOMOREARG", 5, "Illegal Argument #1 (k)")}, 5},
         {"too many arguments", head + scenario("CALL g(1, 2)\n"), {}, {error("NOMOREARG", 4, "Illegal Argument #2 (g)")},
          5},
+        // the parameters are those of the function called, not of a
+        // function called in an argument
+        {"too few arguments, one a call", head + scenario("CALL two(other(1))\n"), {},
+         {error("TOOFEWARG", 4, "Too few arguments for this service two")}, 5},
+        {"too many arguments, one a call", head + scenario("CALL two(other(1), 2, 3)\n"), {},
+         {error("NOMOREARG", 4, "Illegal Argument #3 (two)")}, 5},
+        {"as many arguments, one a call", head + scenario("CALL two(other(1), 2)\n"), {}, {}, 0},
         {"REF in a procedure call", head + "PROC p(int x)\nEXIT\nEND PROC\n" + scenario("CALL p(REF (z))\n"), {},
          {error("NOREFPROC", 7, "Keyword REF can not be used in procedure CALL (1 (p))")}, 5},
         {"a macro expanding to a call", head + scenario("CALL M(1)\n"), {}, {}, 0},

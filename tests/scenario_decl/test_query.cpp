@@ -163,6 +163,82 @@ TEST(Query, SlotsOfACallFromOneAnalysis)
     std::remove(wide_header.c_str());
 }
 
+// A call whose arguments are all plain numeric constants gives the slots
+// the same call gives with each argument in parentheses (a call that is
+// typed whole): for a function declared once, overloaded, reached through
+// a macro, a using-declaration or a typedef, a pointer, a template, a name
+// that is also a variable, and no function at all; constants with a
+// suffix or an exponent beside them. An empty list is asked with and
+// without a blank.
+TEST(Query, SlotsOfACallOfConstantsAsOfTheCallTypedWhole)
+{
+    struct row {
+        std::string constants;
+        std::string parenthesised;
+        size_t slots;
+    };
+    const row rows[] = {
+        {"one(1, 2)", "one((1), (2))", 3},
+        {"one(1)", "one((1))", 3},
+        {"one(1, 2, 3)", "one((1), (2), (3))", 3},
+        {"one(-1, 0.5)", "one((-1), (0.5))", 3},
+        {"one( 7 ,8 )", "one( (7) ,(8) )", 3},
+        {"one()", "one( )", 3},
+        {"over(1)", "over((1))", 2},
+        {"over(1.5, 2)", "over((1.5), (2))", 3},
+        {"fp(1)", "fp((1))", 0},
+        {"many(1, 2, 3)", "many((1), (2), (3))", 3},
+        {"noargs()", "noargs( )", 2},
+        {"noargs(1)", "noargs((1))", 2},
+        {"MAC(1, 2)", "MAC((1), (2))", 3},
+        {"ALIAS(1, 2)", "ALIAS((1), (2))", 3},
+        {"one(ONE, 2)", "one((ONE), (2))", 3},
+        {"inner(1)", "inner((1))", 2},
+        {"tpl(1)", "tpl((1))", 0},
+        {"through_typedef(1)", "through_typedef((1))", 2},
+        {"shadowed(1)", "shadowed((1))", 0},
+        {"nosuch(1)", "nosuch((1))", 0},
+        {"one(1e3, 1)", "one((1e3), (1))", 3},
+        {"one(1u, 1)", "one((1u), (1))", 3},
+    };
+    std::vector<std::string> queries;
+    for (const row &r : rows) {
+        queries.push_back("slots " + r.constants);
+        queries.push_back("slots " + r.parenthesised);
+    }
+    const query_answers answers = run_queries({fixture("constant_calls.h")}, queries);
+    EXPECT_EQ(answers.status, 0) << answers.err;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].constants);
+        EXPECT_EQ(answers.lines(2 * i).size(), rows[i].slots);
+        EXPECT_EQ(answers.lines(2 * i), answers.lines(2 * i + 1));
+    }
+    EXPECT_EQ(answers.lines(0), (lines{"name \"\" class 2 text \"int\" size 0", "name \"a\" class 2 text \"int\" size 0",
+                                       "name \"s\" class 6 text \"char *\" size 0"}));
+    EXPECT_EQ(answers.lines(14), (lines{"name \"\" class 2 text \"int\" size 0", "name \"d\" class 5 text \"double\" size 0",
+                                        "name \"b\" class 2 text \"int\" size 0"}));
+}
+
+// A plain constant asked again has the class it had the first time, as
+// the same constant in parentheses has; one that is reported is reported
+// each time it is asked.
+TEST(Query, ClassesOfPlainConstantsAskedAgain)
+{
+    const lines queries = {
+        "class 1", "class 1", "class (1)", "class 1.5", "class 1.5", "class (1.5)", "class -7", "class -7",
+        "class (-7)", "class 123456789012345678", "class 123456789012345678", "class (123456789012345678)",
+    };
+    const query_answers answers = run_queries({fixture("constant_calls.h")}, queries);
+    EXPECT_EQ(answers.status, 3) << answers.err; // the three warnings
+    const lines expected = {"class 2 size 0", "class 5 size 0", "class 2 size 0", "class 2 size 0"};
+    for (size_t i = 0; i < queries.size(); ++i)
+        EXPECT_EQ(answers.line(i), expected[i / 3]) << queries[i];
+    EXPECT_EQ(problem_messages(answers.err),
+              (lines{"Veldra-W-ENTOUTRAN,  [10] Integer constant  out of range",
+                     "Veldra-W-ENTOUTRAN,  [11] Integer constant  out of range",
+                     "Veldra-W-ENTOUTRAN,  [12] Integer constant  out of range"}));
+}
+
 TEST(Query, TypeTextsAsTheCheckerAsksThem)
 {
     // A type text has the class of its type, without a message; an
