@@ -101,3 +101,46 @@ TEST(CDriverTrigger, CppCompilerRefusesTrigger)
         << r.listing;
     EXPECT_FALSE(file_exists(dir.file("out.cc")));
 }
+
+// TRIGGER scripts whose driver never polls the implicit channels: the
+// communication type of those channels is kept only when something uses
+// it, and its channel table is reset only then. Each driver compiles with
+// -Wall -Werror and runs to its end; an FD_ADD alone keeps the table.
+TEST(CDriverTrigger, ChannelsNothingPollsCompileAndRun)
+{
+    struct row {
+        const char *what;
+        std::string body;       // the script after the head
+        int run_status;
+        const char *report_line; // a line head the report has
+    };
+    const std::vector<row> rows = {
+        {"two types declared, nothing used", "TRIGGER MSG e1, e2\nTRIGGER EVT v1\nSCENARIO S\nEXIT\nEND SCENARIO\n", 1,
+         "end"},
+        {"a definition without a wait", "TRIGGER MSG e1\nSCENARIO S\nDEF_TRIGGER (e1, 1, 2)\nEND SCENARIO\n", 0, "end"},
+        {"a descriptor added, never polled", "TRIGGER MSG e1\nSCENARIO S\nFD_ADD (fd, MSG)\nVAR fd, EV=4\nEND SCENARIO\n",
+         0, "var_int_c "},
+        {"a communication type without channels", "COMMTYPE c IS int\nSCENARIO S\nVAR fd, EV=4\nEND SCENARIO\n", 0,
+         "var_int_c "},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        temp_dir dir;
+        c_driver_case c;
+        c.script = head + r.body;
+        c.header = sut_header + "typedef struct { int q; } EVT;\n";
+        c.source = sut_source;
+        if (r.body.rfind("TRIGGER", 0) == 0) {
+            dir.write("fctri_c.c", initialiser);
+            c.extra_sources = {"fctri_c.c"};
+        }
+        const c_driver_result got = build_and_run_c(dir, c);
+        EXPECT_EQ(got.compile_status, 0) << got.listing;
+        EXPECT_EQ(got.gcc_status, 0) << got.gcc_errors << got.driver;
+        if (got.gcc_status != 0)
+            continue;
+        EXPECT_EQ(got.run_status, r.run_status) << got.report << got.run_errors;
+        EXPECT_FALSE(report_lines(got.report, r.report_line).empty()) << got.report;
+        EXPECT_EQ(got.report.find(" FAIL "), std::string::npos) << got.report;
+    }
+}
