@@ -144,3 +144,58 @@ TEST(CDriverTrigger, ChannelsNothingPollsCompileAndRun)
         EXPECT_EQ(got.report.find(" FAIL "), std::string::npos) << got.report;
     }
 }
+
+// FD_ADD's descriptor is checked as an ADD_ID's identifier: a name the
+// analyser does not know, or a value that is not an int, refuses the
+// statement (status 5, no driver); a value that is no variable is stored by
+// assignment, and the wait polls it.
+TEST(CDriverTrigger, DescriptorOfFdAddIsChecked)
+{
+    struct row {
+        const char *descriptor;
+        const char *messages; // the listing's messages, in order
+    };
+    const std::vector<row> refused = {
+        {"nosuch", "-W-IDENTIINC,  [s.pts:5] Unknown ident nosuch\n"
+                   "-E-TYPIDCOKO,  [s.pts:5] The connexion identifier nosuch does not match with expected type\n"},
+        {"e1", "-E-TYPIDCOKO,  [s.pts:5] The connexion identifier e1 does not match with expected type\n"},
+        {"sut_emit", "-E-TYPIDCOKO,  [s.pts:5] The connexion identifier sut_emit does not match with expected type\n"},
+    };
+    for (const row &r : refused) {
+        SCOPED_TRACE(r.descriptor);
+        temp_dir dir;
+        dir.write("fctri_c.c", initialiser);
+        c_driver_case c;
+        c.script = head + "TRIGGER MSG e1\nSCENARIO S\nFD_ADD (" + r.descriptor + ", MSG)\nEND SCENARIO\n";
+        c.header = sut_header;
+        c.source = sut_source;
+        const c_driver_result got = build_and_run_c(dir, c);
+        EXPECT_EQ(got.compile_status, 5) << got.listing;
+        std::string messages;
+        for (const std::string &l : lines_of(got.listing))
+            if (l.find("-W-") != std::string::npos || l.find("-E-") != std::string::npos)
+                messages += l.substr(l.find('-')) + "\n";
+        EXPECT_EQ(messages, r.messages);
+        EXPECT_FALSE(file_exists(dir.file("out.c")));
+    }
+    for (const char *constant : {"4", "fd * 1"}) {
+        SCOPED_TRACE(constant);
+        temp_dir dir;
+        dir.write("fctri_c.c", initialiser);
+        c_driver_case c;
+        c.script = head + "TRIGGER MSG e1\nSCENARIO S\nFD_ADD (" + constant +
+                   ", MSG)\nDEF_TRIGGER (e1, 1, 2)\nWAITTIL (MATCHING (e1), WTIME > 5)\nEND SCENARIO\n";
+        c.header = sut_header;
+        c.source = sut_source;
+        c.extra_sources = {"fctri_c.c"};
+        const c_driver_result got = build_and_run_c(dir, c);
+        EXPECT_EQ(got.compile_status, 0) << got.listing;
+        EXPECT_EQ(got.gcc_status, 0) << got.gcc_errors << got.driver;
+        if (got.gcc_status != 0)
+            continue;
+        EXPECT_EQ(got.run_status, 0) << got.report << got.run_errors;
+        const std::vector<std::string> ends = report_lines(got.report, "endwaittil ");
+        ASSERT_EQ(ends.size(), 1u) << got.report;
+        EXPECT_EQ(ends[0].rfind("endwaittil 0 ", 0), 0u) << ends[0];
+    }
+}
