@@ -199,3 +199,63 @@ TEST(CDriverTrigger, DescriptorOfFdAddIsChecked)
         EXPECT_EQ(ends[0].rfind("endwaittil 0 ", 0), 0u) << ends[0];
     }
 }
+
+// The message variable, the identifier variable and the bracketed name of a
+// callback or procsend head are locals of one driver function: a name given
+// twice is refused by both compilers (status 5, no driver), on the implicit
+// communication type of a TRIGGER script as on a declared one.
+TEST(CDriverTrigger, HandlerHeadNamingOneLocalTwiceIsRefused)
+{
+    const std::string comm = "COMMTYPE c IS int WITH MULTIPLEXING\nCHANNEL c : ch\nMESSAGE MSG : m\n";
+    const std::string callback_body = "MESSAGE_DATE\nNO_MESSAGE\nEND CALLBACK\n";
+    const std::string procsend_body = "@sut_emit(1, &pv);\nEND PROCSEND\n";
+    struct row {
+        std::string script;
+        const char *name;  // the name given twice
+        bool both;         // velkan_cpp checks it too
+    };
+    const std::vector<row> rows = {
+        {comm + "CALLBACK MSG : pv ON c : pv [n]\n" + callback_body + "SCENARIO S\n"
+                "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n",
+         "pv", true},
+        {comm + "CALLBACK MSG : pv ON c : id [id]\n" + callback_body + "SCENARIO S\n"
+                "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n",
+         "id", true},
+        {comm + "CALLBACK MSG : pv ON c : id [pv]\n" + callback_body + "SCENARIO S\n"
+                "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n",
+         "pv", true},
+        {comm + "PROCSEND MSG : pv ON c : pv\n" + procsend_body + "SCENARIO S\nSEND (m, ch)\nEND SCENARIO\n", "pv",
+         true},
+        {"TRIGGER MSG e1\n\n\nPROCSEND MSG : pv ON xvl_socket : pv\n" + procsend_body +
+             "SCENARIO S\nSEND (e1, xvl_v1_3_ch_0)\nEND SCENARIO\n",
+         "pv", false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.script);
+        const std::string message =
+            std::string("-E-HEADNMDUP,  [s.pts:6] Name ") + r.name + " is given twice in the head of a callback or procsend";
+        {
+            temp_dir dir;
+            dir.write("fctri_c.c", initialiser);
+            c_driver_case c;
+            c.script = head + r.script;
+            c.header = sut_header;
+            c.source = sut_source;
+            const c_driver_result got = build_and_run_c(dir, c);
+            EXPECT_EQ(got.compile_status, 5) << got.listing;
+            EXPECT_NE(got.listing.find(message), std::string::npos) << got.listing;
+            EXPECT_EQ(got.listing.find("-W-"), std::string::npos) << got.listing;
+            EXPECT_FALSE(file_exists(dir.file("out.c")));
+        }
+        if (!r.both)
+            continue;
+        temp_dir dir;
+        driver_case c;
+        c.script = head + r.script;
+        c.header = sut_header;
+        const driver_result got = build_and_run(dir, c);
+        EXPECT_EQ(got.compile_status, 5) << got.listing;
+        EXPECT_NE(got.listing.find(message), std::string::npos) << got.listing;
+        EXPECT_FALSE(file_exists(dir.file("out.cc")));
+    }
+}
