@@ -219,9 +219,11 @@ void declare_trigger(script_node *node)
     // (FD_ADD, DEF_TRIGGER): a C++ driver of such a script cannot be built.
     // The first declaration is refused, and every one is still made, so that
     // the rest of the script is checked against them.
+    // The message names the statement's own line: the line of its type name
+    // (the statement node carries the line its end was seen on, the next one).
     if (!sem_c_build() && !sem.trigger_refused) {
         sem.trigger_refused = true;
-        sem_error(node, "STMNOTSUP", sem_qtext("TRIGGER"));
+        sem_error(node->child1 ? node->child1 : node, "STMNOTSUP", sem_qtext("TRIGGER"));
     }
     sem_flush_native_decls(node->file_name);
     script_node *type = sem_expect_node(node->child1, NODE_IDENT);

@@ -87,7 +87,7 @@ TEST(CDriverTrigger, ImplicitCallbackAloneCompilesAndRuns)
 
 // velkan_cpp refuses TRIGGER: the implicit callback polls through the C run
 // time, and this compiler refuses the statements that add and define the
-// connections; no driver is written.
+// connections; no driver is written. The message names the TRIGGER line.
 TEST(CDriverTrigger, CppCompilerRefusesTrigger)
 {
     temp_dir dir;
@@ -96,7 +96,7 @@ TEST(CDriverTrigger, CppCompilerRefusesTrigger)
     c.header = sut_header;
     const driver_result r = build_and_run(dir, c);
     EXPECT_EQ(r.compile_status, 5) << r.listing;
-    EXPECT_NE(r.listing.find("-E-STMNOTSUP,  [s.pts:4] Statement TRIGGER is not supported by this compiler"),
+    EXPECT_NE(r.listing.find("-E-STMNOTSUP,  [s.pts:3] Statement TRIGGER is not supported by this compiler"),
               std::string::npos)
         << r.listing;
     EXPECT_FALSE(file_exists(dir.file("out.cc")));
