@@ -259,3 +259,56 @@ TEST(CDriverTrigger, HandlerHeadNamingOneLocalTwiceIsRefused)
         EXPECT_FALSE(file_exists(dir.file("out.cc")));
     }
 }
+
+// VAR on a field of a message variable (a TRIGGER event or a MESSAGE
+// variable) uses the message variable as VAR on the whole one does: the
+// driver names it, compiles and runs; the field's check passes.
+TEST(CDriverTrigger, VarOnAFieldOfAMessageVariable)
+{
+    const std::string body = "SCENARIO S\nVAR %.a, INIT=1\nVAR %.a, EV=1\nVAR %.b, EV=0\nEND SCENARIO\n";
+    const auto script = [&](const std::string &declaration, const std::string &variable) {
+        std::string text = declaration + body;
+        for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at))
+            text.replace(at, 1, variable);
+        return head + text;
+    };
+    struct row {
+        std::string script;
+        bool both; // velkan_cpp compiles it too
+    };
+    const std::vector<row> rows = {
+        {script("TRIGGER MSG e1\n", "e1"), false},
+        {script("MESSAGE MSG : m1\n", "m1"), true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.script);
+        {
+            temp_dir dir;
+            dir.write("fctri_c.c", initialiser);
+            c_driver_case c;
+            c.script = r.script;
+            c.header = sut_header;
+            c.source = sut_source;
+            if (r.script.find("TRIGGER") != std::string::npos)
+                c.extra_sources = {"fctri_c.c"};
+            const c_driver_result got = build_and_run_c(dir, c);
+            EXPECT_EQ(got.compile_status, 0) << got.listing;
+            EXPECT_EQ(got.gcc_status, 0) << got.gcc_errors << got.driver;
+            EXPECT_EQ(got.run_status, 0) << got.report << got.run_errors;
+            EXPECT_EQ(report_lines(got.report, "var_int_c ").size(), 2u) << got.report;
+            EXPECT_EQ(got.report.find(" FAIL "), std::string::npos) << got.report;
+        }
+        if (!r.both)
+            continue;
+        temp_dir dir;
+        driver_case c;
+        c.script = r.script;
+        c.header = sut_header;
+        c.source = sut_source;
+        const driver_result got = build_and_run(dir, c);
+        EXPECT_EQ(got.compile_status, 0) << got.listing;
+        EXPECT_EQ(got.gxx_status, 0) << got.gxx_errors << got.driver;
+        EXPECT_EQ(got.run_status, 0) << got.report << got.run_errors;
+        EXPECT_EQ(got.report.find(" FAIL "), std::string::npos) << got.report;
+    }
+}
