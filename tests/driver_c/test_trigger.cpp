@@ -262,10 +262,12 @@ TEST(CDriverTrigger, HandlerHeadNamingOneLocalTwiceIsRefused)
 
 // VAR on a field of a message variable (a TRIGGER event or a MESSAGE
 // variable) uses the message variable as VAR on the whole one does: the
-// driver names it, compiles and runs; the field's check passes.
+// driver names it and the field's bounds (an INIT range), compiles and
+// runs; the field's checks pass.
 TEST(CDriverTrigger, VarOnAFieldOfAMessageVariable)
 {
-    const std::string body = "SCENARIO S\nVAR %.a, INIT=1\nVAR %.a, EV=1\nVAR %.b, EV=0\nEND SCENARIO\n";
+    const std::string body =
+        "SCENARIO S\nVAR %.a, INIT=1\nVAR %.b, INIT=[0..3]\nVAR %.a, EV=1\nVAR %.b, EV=0\nEND SCENARIO\n";
     const auto script = [&](const std::string &declaration, const std::string &variable) {
         std::string text = declaration + body;
         for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at))
