@@ -28,6 +28,7 @@ const message_entry compiler_added_rows[] = {
     {"RANGENUM", "Semantic analysis", "%1A range needs a numeric value (%2)", "Error code is \"RANGENUM\""},
     {"RANGEINIT", "Semantic analysis", "%1A range is no initial value (%2)", "Error code is \"RANGEINIT\""},
     {"SCNTOODEP", "Semantic analysis", "%1Scenario %2 is nested more than 20 levels deep", "Error code is \"SCNTOODEP\""},
+    {"HEADNMDUP", "Semantic analysis", "%1Name %2 is given twice in the head of a callback or procsend", "Error code is \"HEADNMDUP\""},
     {"VALTOODEP", "Semantic analysis", "%1Value of %2 has more than 20 array levels", "Error code is \"VALTOODEP\""},
     {"CASSELCLS", "Semantic analysis", "%1CASE selector %2 is not of an integral or enumeration type", "Error code is \"CASSELCLS\""},
     {"STRTOOLNG", "Semantic analysis", "%1String %2 is longer than the 199 characters an expression's token may hold", "Error code is \"STRTOOLNG\""},

@@ -357,6 +357,10 @@ struct gen_value_lines {
 void gen_value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, uint32_t context);
 // The replacement followed by the path after "xvl_msgrcv" when it holds it.
 std::string gen_after_message_name(const std::string &path, const char *replacement);
+// The path of a message variable's bound ("xvl_Min_" or "xvl_Max_" and the
+// path): a path the analyser wrapped whole in parentheses ("(m1.a)") is
+// written without them, so that the bound's name and the path stay one name.
+std::string gen_message_bound(const char *prefix, const std::string &path);
 // The display-base argument of a plain check and of a range check.
 const char *gen_plain_base(int32_t type_class, int32_t format);
 const char *gen_range_base(int32_t type_class, int32_t format);

@@ -41,6 +41,23 @@ std::string gen_after_message_name(const std::string &path, const char *replacem
     return replacement;
 }
 
+std::string gen_message_bound(const char *prefix, const std::string &path)
+{
+    if (path.size() >= 2 && path.front() == '(' && path.back() == ')') {
+        // Strip only when the opening parenthesis closes at the very end.
+        int depth = 0;
+        size_t k = 0;
+        for (; k < path.size(); ++k) {
+            depth += path[k] == '(' ? 1 : path[k] == ')' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        if (k + 1 == path.size())
+            return prefix + path.substr(1, path.size() - 2);
+    }
+    return prefix + path;
+}
+
 const char *gen_plain_base(int32_t c, int32_t f)
 {
     if (c == 0 || c == 2 || c == 3)
@@ -155,13 +172,13 @@ void typed_checks(const model_entry *e, const gen_walk &w, int element, uint32_t
     const char *x = n.range_high ? n.range_high->c_str() : nullptr;
     if (context == 112) {
         if (m) {
-            gen_append("xvl_Min_%s = ", w.variable.c_str());
+            gen_append("%s = ", gen_message_bound("xvl_Min_", w.variable).c_str());
             gen_append_cast(c);
             gen_append("%s;", m);
             gen_flush_line();
         }
         if (x) {
-            gen_append("xvl_Max_%s = ", w.variable.c_str());
+            gen_append("%s = ", gen_message_bound("xvl_Max_", w.variable).c_str());
             gen_append_cast(c);
             gen_append("%s;", x);
             gen_flush_line();

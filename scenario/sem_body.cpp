@@ -328,6 +328,27 @@ void sem_check_def_message(script_node *node, model_scope *scope, const char *fi
     sem_declare_text(";", scope_name, node);
 }
 
+bool sem_check_connection_id(const script_node *node, const std::string &id, const model_entry *channel,
+                             int32_t &constant_id)
+{
+    const model_entry *comm = channel->descriptor->as<desc_channel>().comm_type;
+    const model_text &id_type = comm->descriptor->as<desc_comm_type>().id_type;
+    if (!decl_ops().compare_decl_types(id.c_str(), model_c_str(id_type) ? id_type->c_str() : "", sem.scope_name.c_str(),
+                                 node->line)) {
+        sem_error(node, "TYPIDCOKO", sem_qtext(id));
+        return false;
+    }
+    // The C driver assigns an identifier that is no variable and copies one
+    // that is: the test's answer chooses the form there.
+    const int32_t not_variable = decl_ops().expr_is_not_variable(id.c_str(), sem.scope_name.c_str());
+    if (not_variable && !sem_c_build()) {
+        sem_error(node, "NOIDCONST", sem_qtext(id));
+        return false;
+    }
+    constant_id = sem_c_build() && not_variable ? 1 : 0;
+    return true;
+}
+
 namespace {
 
 void check_add_id(script_node *node, model_scope *scope, const char *filter)
@@ -341,25 +362,13 @@ void check_add_id(script_node *node, model_scope *scope, const char *filter)
         return;
     }
     const std::string id = sem_event_expr_text(node->child2);
-    const model_entry *comm = channel->descriptor->as<desc_channel>().comm_type;
-    const model_text &id_type = comm->descriptor->as<desc_comm_type>().id_type;
-    if (!decl_ops().compare_decl_types(id.c_str(), model_c_str(id_type) ? id_type->c_str() : "", sem.scope_name.c_str(),
-                                 node->line)) {
-        sem_error(node, "TYPIDCOKO", sem_qtext(id));
+    int32_t constant_id = 0;
+    if (!sem_check_connection_id(node, id, channel, constant_id))
         return;
-    }
-    // The C driver assigns an identifier that is no variable and copies one
-    // that is: the test's answer chooses the form there.
-    const int32_t not_variable = decl_ops().expr_is_not_variable(id.c_str(), sem.scope_name.c_str());
-    if (not_variable && !sem_c_build()) {
-        sem_error(node, "NOIDCONST", sem_qtext(id));
-        return;
-    }
     model_entry *entry = sem_add_at(scope, ENTRY_ADD_ID, id.c_str(), node, filter);
     auto &reference = sem_attach_descriptor(entry, DESC_ADD_ID)->as<desc_channel_ref>();
     reference.channel = channel;
-    if (sem_c_build())
-        reference.constant_id = not_variable ? 1 : 0;
+    reference.constant_id = constant_id;
 }
 
 void check_clear_id(script_node *node, model_scope *scope, const char *filter)

@@ -533,7 +533,12 @@ void sem_check_var_statement(script_node *node, model_scope *scope, const char *
     if (!variable_node || !value)
         sem_missing_node(node);
     const std::string variable = sem_event_expr_text(variable_node);
+    // The message variable the statement is about: the variable itself, or
+    // the one whose field or element it names ("e1.a", "e1.arr[1]"). Either
+    // is marked used, so that the driver names the message variable.
     model_entry *message = sem_find_event_variable(sem.root, variable.c_str());
+    if (!message)
+        message = sem_find_event_variable(sem.root, variable.substr(0, variable.find_first_of(".[-( ")).c_str());
     if (message)
         message->descriptor->as<desc_message_variable>().used = 1;
     uint32_t code = DESC_VALUE_CHECK;
@@ -563,8 +568,7 @@ void sem_check_var_statement(script_node *node, model_scope *scope, const char *
     }
     // Only a message variable holds the bounds of a range as its value; any
     // other variable is given one value.
-    if (code == DESC_VALUE_INIT && !message &&
-        !sem_find_event_variable(sem.root, variable.substr(0, variable.find_first_of(".[-( ")).c_str()))
+    if (code == DESC_VALUE_INIT && !message)
         for (const value_item *item = items; item; item = item->next)
             if (item->kind == VALUE_RANGE_LEAF) {
                 sem_error(node, "RANGEINIT", sem_qtext("VAR " + variable));

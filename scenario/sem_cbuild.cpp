@@ -59,10 +59,20 @@ void check_fd_add(script_node *node, model_scope *scope, const char *filter)
         sem_error(node, "UNKAPINAM", sem_qtext(api_name));
         return;
     }
+    // The descriptor is checked as an ADD_ID's identifier is: an "int" the
+    // driver can store (a name the analyser does not know, or a value of
+    // another type, refuses the statement).
+    int32_t constant_id = 0;
+    if (!sem_check_connection_id(node, id, channel, constant_id))
+        return;
+    // The added descriptor is stored in the channel table of the channel's
+    // communication type, which the driver then keeps.
+    if (model_entry *comm = channel->descriptor->as<desc_channel>().comm_type)
+        comm->descriptor->as<desc_comm_type>().used = 1;
     model_entry *entry = sem_add_at(scope, ENTRY_ADD_ID, id.c_str(), node, filter);
     auto &reference = sem_attach_descriptor(entry, DESC_ADD_ID)->as<desc_channel_ref>();
     reference.channel = channel;
-    reference.constant_id = 0;
+    reference.constant_id = constant_id;
 }
 
 // DEF_TRIGGER (v, a, b) is DEF_MESSAGE v, EV={ a,b}.

@@ -219,9 +219,11 @@ void declare_trigger(script_node *node)
     // (FD_ADD, DEF_TRIGGER): a C++ driver of such a script cannot be built.
     // The first declaration is refused, and every one is still made, so that
     // the rest of the script is checked against them.
+    // The message names the statement's own line: the line of its type name
+    // (the statement node carries the line its end was seen on, the next one).
     if (!sem_c_build() && !sem.trigger_refused) {
         sem.trigger_refused = true;
-        sem_error(node, "STMNOTSUP", sem_qtext("TRIGGER"));
+        sem_error(node->child1 ? node->child1 : node, "STMNOTSUP", sem_qtext("TRIGGER"));
     }
     sem_flush_native_decls(node->file_name);
     script_node *type = sem_expect_node(node->child1, NODE_IDENT);
@@ -315,6 +317,20 @@ void check_handler_head(bool callback, bool is_virtual, script_node *message, sc
         }
         d.is_virtual = 1;
     }
+    // The message variable, the identifier variable and the bracketed name
+    // are locals of one driver function: a name given twice would declare
+    // it twice there.
+    const char *bracket_name = bracket && bracket->kind == NODE_IDENT ? bracket->text : nullptr;
+    const script_node *twice = strcmp(idvar->text, msgvar->text) == 0 ? idvar
+                               : bracket_name && (strcmp(bracket_name, idvar->text) == 0 ||
+                                                  strcmp(bracket_name, msgvar->text) == 0)
+                                   ? bracket
+                                   : nullptr;
+    const auto given_twice = [twice] {
+        if (twice)
+            sem_error(twice, "HEADNMDUP", sem_qtext(twice->text));
+        return twice != nullptr;
+    };
     const std::string id_type = model_c_str(comm->descriptor->as<desc_comm_type>().id_type)
                                     ? *comm->descriptor->as<desc_comm_type>().id_type
                                     : std::string();
@@ -326,6 +342,8 @@ void check_handler_head(bool callback, bool is_virtual, script_node *message, sc
                 sem_error(bracket, "CBNOMATCH", QStringLiteral("MULTIPLEXING"));
                 return;
             }
+            if (given_twice())
+                return;
             sem_declare_text(id_type + " " + idvar->text + ";", name.c_str(), idvar);
         } else {
             if (!bracket) {
@@ -333,10 +351,14 @@ void check_handler_head(bool callback, bool is_virtual, script_node *message, sc
                 return;
             }
             sem_expect_node(bracket, NODE_IDENT);
+            if (given_twice())
+                return;
             sem_declare_text("int " + std::string(bracket->text) + ";", name.c_str(), bracket);
             sem_declare_text(id_type + " " + idvar->text + "[];", name.c_str(), idvar);
         }
     } else {
+        if (given_twice())
+            return;
         sem_declare_text(id_type + " " + idvar->text + ";", name.c_str(), idvar);
     }
     sem_declare_text(joined(msgtype->text, " ", msgvar->text) + ";", name.c_str(), msgvar);

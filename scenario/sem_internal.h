@@ -253,6 +253,14 @@ void sem_check_format_statement(script_node *node);
 // The text of an analyser name, "" for none.
 inline const char *sem_atom_text(atom a) { return a ? a : ""; }
 
+// The connection identifier of an ADD_ID or FD_ADD on a channel: its type
+// must be the id type of the channel's communication type (else TYPIDCOKO);
+// one that is no variable is refused by the C++ build (NOIDCONST) and
+// assigned, not copied, by the C driver (constant_id set). False when the
+// statement is refused.
+bool sem_check_connection_id(const script_node *node, const std::string &id, const model_entry *channel,
+                             int32_t &constant_id);
+
 // ---- The C build's rules ----
 // Whether the table in force is the C analyser's: the checker then applies
 // the C driver's rules.

@@ -232,10 +232,17 @@ void initctx(model_scope *root)
     gen_append("static void xvl_initctx ");
     genc_prototype();
     gen_open();
-    if (has_kind(root, ENTRY_COMM_TYPE) || has_kind(root, ENTRY_MESSAGE_TYPE))
+    // Only a communication type marked used has its channels named in the
+    // context map (the xvl_channel_<c> define): the channels of another one
+    // are never touched, so they are not reset either. The index is only
+    // declared when a loop uses it.
+    bool loops = has_kind(root, ENTRY_MESSAGE_TYPE);
+    for (model_entry *e = root->first; e && !loops; e = e->next)
+        loops = e->kind == ENTRY_COMM_TYPE && gen_entry_used(e);
+    if (loops)
         gen_line("XVL_T_INT xvl_i;");
     for (model_entry *e = root->first; e; e = e->next) {
-        if (e->kind == ENTRY_COMM_TYPE) {
+        if (e->kind == ENTRY_COMM_TYPE && gen_entry_used(e)) {
             gen_comm_type_reset(e);
         } else if (e->kind == ENTRY_TIMER) {
             gen_line("xvl_get_date(&(xvl_ctx->timer[%u].timer));", gen_desc<desc_timer>(e).number);

@@ -62,13 +62,13 @@ void range_check(const model_entry *e, const gen_walk &w, int count, uint32_t mo
     const char *high = n.range_high ? n.range_high->c_str() : nullptr;
     if (mode == 112) {
         if (low) {
-            gen_append("xvl_Min_%s = ", w.variable.c_str());
+            gen_append("%s = ", gen_message_bound("xvl_Min_", w.variable).c_str());
             gen_append_cast(c);
             gen_append("%s;", low);
             gen_flush_line();
         }
         if (high) {
-            gen_append("xvl_Max_%s = ", w.variable.c_str());
+            gen_append("%s = ", gen_message_bound("xvl_Max_", w.variable).c_str());
             gen_append_cast(c);
             gen_append("%s;", high);
             gen_flush_line();

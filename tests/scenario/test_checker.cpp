@@ -569,7 +569,7 @@ TEST(SemanticChecker, TriggerDeclarations)
     EXPECT_EQ(c.status, 5) << c.listing;
     // This compiler refuses TRIGGER (once) and still makes the declarations.
     EXPECT_EQ(c.problems,
-              (std::vector<std::string>{error("STMNOTSUP", 4, "Statement TRIGGER is not supported by this compiler"),
+              (std::vector<std::string>{error("STMNOTSUP", 3, "Statement TRIGGER is not supported by this compiler"),
                                         error("UKNEVTSTC", 6, "The event structure associated to \"nosuch\" is unknown")}));
     EXPECT_EQ(split_lines(c.model).at(0), "mode=0 fixed=1 timers=0 comm=0 channels=2 types=2");
     // One message type, one implicit channel and one callback per structure;
