@@ -269,6 +269,9 @@ type_node *searcher::name_type(expr_node *node, type_node *context, const class_
         return nullptr;
     if (std::strcmp(name, "true") == 0 || std::strcmp(name, "false") == 0)
         return made_base(-exp_char_bits(), 0, q, atom_intern("bool"));
+    // C++'s null pointer literal: a pointer any pointer compares with
+    if (std::strcmp(name, "nullptr") == 0)
+        return made_pointer(made(CPP_make_type(TYPE_VOID, nullptr, q.in_class, q.scope_type)), q);
     if (context)
         return member_type(name, context, q, depth);
     symbol_table *table = current_symbol_table;

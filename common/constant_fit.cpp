@@ -67,7 +67,8 @@ integer_constant_fault number_fault(const std::string &token)
         return INTEGER_SOUND;
     const unsigned radix = hex ? 16 : token[0] == '0' ? 8 : 10;
     unsigned long long v = 0;
-    for (size_t k = hex ? 2 : 0; k < token.size(); ++k) {
+    size_t k = hex ? 2 : 0;
+    for (; k < token.size(); ++k) {
         const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(token[k])));
         unsigned d = 0;
         if (c >= '0' && c <= '9')
@@ -82,6 +83,11 @@ integer_constant_fault number_fault(const std::string &token)
             return INTEGER_TOO_LARGE;
         v = v * radix + d;
     }
+    // A decimal constant without an unsigned suffix has a signed type: past
+    // the largest signed 64-bit value none holds it (the compilers warn that
+    // it is taken as unsigned).
+    if (radix == 10 && v > 0x7FFFFFFFFFFFFFFFULL && token.find_first_of("uU", k) == std::string::npos)
+        return INTEGER_TOO_LARGE;
     return INTEGER_SOUND;
 }
 

@@ -17,5 +17,7 @@ enum integer_constant_fault { INTEGER_SOUND, INTEGER_BAD_DIGIT, INTEGER_TOO_LARG
 
 // INTEGER_BAD_DIGIT for an octal constant with an 8 or a 9 (which the
 // compilers refuse), INTEGER_TOO_LARGE for one beyond 64 unsigned bits
-// (no integer type holds it); `*constant` gets the constant's text.
+// (no integer type holds it) and for a decimal one without an unsigned
+// suffix beyond 63 bits (no signed type holds it, and the compilers warn);
+// `*constant` gets the constant's text.
 integer_constant_fault integer_constants_fault(const std::string &text, std::string *constant);

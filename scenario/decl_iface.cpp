@@ -315,7 +315,16 @@ int32_t decl_symbol_class(const symbol_rec *symbol)
 
 namespace {
 uint64_t reports_through_callback = 0;
+int32_t unknown_names_refused = 0;
+
+bool names_unknown_symbol(const char *code)
+{
+    return code && (std::strcmp(code, "IDENTIINC") == 0 || std::strcmp(code, "CHAMPINCO") == 0);
 }
+} // namespace
+
+decl_unknown_names_refused::decl_unknown_names_refused() { ++unknown_names_refused; }
+decl_unknown_names_refused::~decl_unknown_names_refused() { --unknown_names_refused; }
 
 uint64_t decl_reports_made() { return reports_through_callback; }
 
@@ -332,6 +341,8 @@ void decl_diag_callback(int32_t level, const char *code, const QString &argument
         set_current_file(file);
         set_current_line(line);
     }
+    if (level == MSG_WARNING && unknown_names_refused > 0 && names_unknown_symbol(code))
+        level = MSG_ERROR;
     switch (level) {
     case MSG_INTERNAL:
     case MSG_FATAL:

@@ -139,6 +139,17 @@ void decl_diag_callback(int32_t level, const char *code, const QString &argument
                         int32_t line);
 void decl_silent_callback(int32_t level, const char *code, const QString &argument, const char *file,
                           int32_t line);
+// While one of these lives, the analyser's warnings that a name or a field
+// is unknown (IDENTIINC, CHAMPINCO) reach the listing as errors: the text
+// analysed is written into the driver as it stands, which no compiler
+// accepts with a name nobody declared.
+class decl_unknown_names_refused {
+public:
+    decl_unknown_names_refused();
+    ~decl_unknown_names_refused();
+    decl_unknown_names_refused(const decl_unknown_names_refused &) = delete;
+    decl_unknown_names_refused &operator=(const decl_unknown_names_refused &) = delete;
+};
 // A silent callback that counts the internal errors, errors and warnings
 // it is handed (informations are not counted), and the count since the last
 // reset.

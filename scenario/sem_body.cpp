@@ -3,6 +3,8 @@
 // CALL, VAR, WAITTIL and SEND (which have parts of their own).
 #include "sem_internal.h"
 
+#include "decl_iface.h"
+
 #include "messages.h"
 #include "sysio.h"
 
@@ -159,7 +161,7 @@ void check_if(script_node *node, model_scope *scope, const char *filter)
     if (!condition)
         sem_missing_node(node);
     const std::string text = sem_event_expr_text(condition);
-    sem_expr_class(text, condition);
+    sem_condition_class(text, condition);
     sem_check_value_words(text, condition);
     model_entry *entry = sem_add_at(scope, ENTRY_IF, text.c_str(), condition, filter);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_IF);
@@ -187,7 +189,7 @@ void check_while(script_node *node, model_scope *scope, const char *filter)
     if (!condition)
         sem_missing_node(node);
     const std::string text = sem_event_expr_text(condition);
-    sem_expr_class(text, condition);
+    sem_condition_class(text, condition);
     sem_check_value_words(text, condition);
     model_entry *entry = sem_add_at(scope, ENTRY_WHILE, text.c_str(), condition, filter);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_WHILE);
@@ -214,9 +216,13 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
     bool resolved = true;
     if (selector_class == CLASS_UNKNOWN) {
         const int32_t before = msg_error_count() + msg_warning_count();
-        selector_class = sem_expr_class(text, selector);
+        {
+            const decl_unknown_names_refused refused;
+            selector_class = sem_expr_class(text, selector);
+        }
         resolved = msg_error_count() + msg_warning_count() == before;
     }
+    sem_refuse_faulty_constants(text, selector);
     const bool integral = selector_class == CLASS_UNKNOWN || selector_class == CLASS_ENUM ||
                           selector_class == CLASS_CHAR || selector_class == CLASS_INT || selector_class == CLASS_LONG;
     if (sem_check_value_words(text, selector) && (!integral || !resolved))
@@ -289,7 +295,8 @@ void sem_check_def_message(script_node *node, model_scope *scope, const char *fi
 
     const char *scope_name = sem.scope_name.c_str();
     value_item *items = nullptr;
-    if (!decl_ops().check_var_argument(variable.c_str(), ev->text, scope_name, node->file_name, node->line, &items)) {
+    if (!decl_ops().check_var_argument(variable.c_str(), ev->text, scope_name, node->file_name, node->line, &items) ||
+        sem_refuse_faulty_constants(ev->text ? ev->text : "", node)) {
         decl_free_value_items(items);
         return;
     }
@@ -386,6 +393,17 @@ void check_clear_id(script_node *node, model_scope *scope, const char *filter)
 bool is_integer_class(scenario_type_class cls) { return cls == CLASS_INT || cls == CLASS_LONG; }
 bool is_string_class(scenario_type_class cls) { return cls == CLASS_STRING_PTR || cls == CLASS_CHAR_ARRAY; }
 
+// INCOMPTYP for a PAUSE or PRINT value that is no int or long: the driver
+// casts the value to an integer type, which takes a number or a pointer (a
+// warning) but no structure, union or void value (an error).
+void report_pause_class(scenario_type_class cls, const std::string &text, const script_node *at)
+{
+    if (cls == CLASS_STRUCT || cls == CLASS_UNION || cls == CLASS_VOID)
+        sem_error(at, "INCOMPTYP", sem_qtext(text));
+    else
+        sem_warning(at, "INCOMPTYP", sem_qtext(text));
+}
+
 void check_pause(script_node *node, model_scope *scope, const char *filter)
 {
     const std::string text = node->child1 ? sem_event_expr_text(node->child1) : std::string();
@@ -393,8 +411,9 @@ void check_pause(script_node *node, model_scope *scope, const char *filter)
         sem_error(node, "TOOFEWARG", QStringLiteral("PAUSE"));
         return;
     }
-    if (!is_integer_class(sem_expr_class(text, node)))
-        sem_warning(node, "INCOMPTYP", sem_qtext(text));
+    const scenario_type_class cls = sem_condition_class(text, node);
+    if (!is_integer_class(cls))
+        report_pause_class(cls, text, node);
     sem_add_at(scope, ENTRY_PAUSE, text.c_str(), node, filter);
 }
 
@@ -408,8 +427,9 @@ void check_print(script_node *node, model_scope *scope, const char *filter)
     }
     model_entry *entry = sem_add_at(scope, ENTRY_PRINT, name->text, node, filter);
     sem_attach_descriptor(entry, DESC_PRINT)->as<desc_print>().expression = text;
-    if (!is_integer_class(sem_expr_class(text, node)))
-        sem_warning(node, "INCOMPTYP", sem_qtext(text));
+    const scenario_type_class cls = sem_condition_class(text, node);
+    if (!is_integer_class(cls))
+        report_pause_class(cls, text, node);
 }
 
 void check_trace(script_node *node, model_scope *scope, const char *filter)
@@ -674,6 +694,14 @@ bool sem_check_value_words(const std::string &text, const script_node *at)
         previous = word;
     }
     return true;
+}
+
+scenario_type_class sem_condition_class(const std::string &text, const script_node *at)
+{
+    const decl_unknown_names_refused refused;
+    const scenario_type_class cls = sem_expr_class(text, at);
+    sem_refuse_faulty_constants(text, at);
+    return cls;
 }
 
 scenario_type_class sem_expr_class(const std::string &text, const script_node *at, int32_t *size)

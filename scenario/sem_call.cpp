@@ -3,6 +3,8 @@
 // trees that VAR, DEF_MESSAGE and the reception checks build.
 #include "sem_internal.h"
 
+#include "decl_iface.h"
+
 #include "messages.h"
 #include "sysio.h"
 
@@ -88,6 +90,55 @@ std::vector<argument_parts> arguments_of(script_node *list)
 
 bool compatible(scenario_type_class a, scenario_type_class b) { return decl_type_classes_compatible(a, b) != 0; }
 bool is_aggregate(scenario_type_class c) { return c == CLASS_STRUCT || c == CLASS_ARRAY || c == CLASS_UNION; }
+
+bool pointer_like(scenario_type_class c)
+{
+    return c == CLASS_STRING_PTR || c == CLASS_CHAR_ARRAY || c == CLASS_POINTER || c == CLASS_ARRAY ||
+           c == CLASS_FUNCTION;
+}
+bool number_like(scenario_type_class c) { return c >= CLASS_ENUM && c <= CLASS_DOUBLE; }
+bool record_like(scenario_type_class c) { return c == CLASS_STRUCT || c == CLASS_UNION; }
+
+// The integer constant 0 (in parentheses or not) or the name NULL, which C
+// and C++ convert to every pointer type.
+bool null_pointer_constant(const std::string &text)
+{
+    std::string t;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '(' && c != ')')
+            t += c;
+    return t == "0" || t == "NULL" || t == "0L" || t == "0l" || t == "0U" || t == "0u" || t == "0UL" || t == "0ul";
+}
+
+// True when a value of class `from` (its text `text`) meets a parameter,
+// a value or a variable of class `to` that neither C nor C++ converts it to:
+// a pointer, an array or a function and a number, or a structure or union
+// and a value of another class. The driver writes the value as it stands
+// into the call and casts it to the run-time type of the check: the
+// compilers refuse both (g++), or warn that a pointer is made from an
+// integer or the reverse (gcc). Classes left unknown are not judged.
+bool conversion_refused(scenario_type_class from, scenario_type_class to, const std::string &text)
+{
+    if (pointer_like(from) && number_like(to))
+        return true;
+    if (number_like(from) && pointer_like(to))
+        return !null_pointer_constant(text);
+    const bool known_from = number_like(from) || pointer_like(from) || record_like(from);
+    const bool known_to = number_like(to) || pointer_like(to) || record_like(to);
+    return known_from && known_to && (record_like(from) || record_like(to)) && from != to;
+}
+
+// INCOMPTYP for two classes the checker finds incompatible: an error (the
+// statement is refused) when the compilers of the driver would refuse the
+// conversion too, else a warning.
+void report_incompatible(scenario_type_class from, scenario_type_class to, const std::string &text,
+                         const std::string &shown, const script_node *at)
+{
+    if (conversion_refused(from, to, text))
+        sem_error(at, "INCOMPTYP", sem_qtext(shown));
+    else
+        sem_warning(at, "INCOMPTYP", sem_qtext(shown));
+}
 
 QString argument_number(size_t i, const char *name)
 {
@@ -210,19 +261,6 @@ bool constant_overflows(const std::string &value, const desc_api_parameter &para
     return bits != 0 && constant_beyond_width(value, bits, is_unsigned);
 }
 
-// Refuses an integer constant no compiler of the driver accepts: an octal
-// one with a digit beyond 7 (ARGBADDIG) or one no integer type holds
-// (ARGOUTRAN); true when one was refused.
-bool refuse_faulty_constants(const std::string &text, const script_node *at)
-{
-    std::string constant;
-    switch (integer_constants_fault(text, &constant)) {
-    case INTEGER_BAD_DIGIT: sem_error(at, "ARGBADDIG", sem_qtext(constant)); return true;
-    case INTEGER_TOO_LARGE: sem_error(at, "ARGOUTRAN", sem_qtext(constant)); return true;
-    default: return false;
-    }
-}
-
 void check_api_arguments(const std::vector<argument_parts> &arguments, model_scope *scope, const std::string &name,
                          model_entry *function, const script_node *at)
 {
@@ -268,7 +306,7 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             int32_t size = 0;
             value_class = sem_expr_class(without_long_strings(value), a.node, &size);
             sem_check_value_words(value, a.node);
-            if (!refuse_faulty_constants(value, a.node) && parameter &&
+            if (!sem_refuse_faulty_constants(value, a.node) && parameter &&
                 constant_overflows(value, parameter->descriptor->as<desc_api_parameter>()))
                 sem_error(a.node, "ARGOUTRAN", sem_qtext(value));
             d.value = value;
@@ -278,8 +316,8 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
                     sem_error(a.node, "NOTSTRUCT", sem_qtext(value));
                 compared = CLASS_POINTER;
             }
-            if (!compatible(compared, pclass))
-                sem_warning(a.node, "INCOMPTYP", sem_qtext(value));
+            if (!compatible(compared, pclass) || conversion_refused(compared, pclass, value))
+                report_incompatible(compared, pclass, value, value, a.node);
             else
                 d.value_class = value_class;
             if (size > d.size)
@@ -290,17 +328,17 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             int32_t size = 0;
             const scenario_type_class cls = sem_expr_class(without_long_strings(expected), a.node, &size);
             sem_check_value_words(expected, a.node);
-            refuse_faulty_constants(expected, a.node);
+            sem_refuse_faulty_constants(expected, a.node);
             d.expected = expected;
             if (size > d.size)
                 d.size = size;
-            if (!compatible(cls, value_class))
-                sem_warning(a.node, "INCOMPTYP", sem_qtext(expected));
+            if (!compatible(cls, value_class) || conversion_refused(cls, value_class, expected))
+                report_incompatible(cls, value_class, expected, expected, a.node);
             if (is_aggregate(cls))
                 sem_error(a.node, "NOTSTRUCT", sem_qtext(expected));
             const scenario_type_class compared = a.ref ? CLASS_POINTER : cls;
-            if (!compatible(compared, pclass))
-                sem_warning(a.node, "INCOMPTYP", sem_qtext(expected));
+            if (!compatible(compared, pclass) || conversion_refused(compared, pclass, expected))
+                report_incompatible(compared, pclass, expected, expected, a.node);
             else
                 d.expected_class = cls;
         }
@@ -309,13 +347,14 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             const scenario_type_class cls = sem_expr_class(without_long_strings(variable), a.node);
             sem_check_value_words(variable, a.node);
             d.variable = variable;
-            if (!expected.empty() && !compatible(cls, d.expected_class))
-                sem_warning(a.node, "INCOMPTYP", sem_qtext(expected));
-            else if (!compatible(cls, value_class))
-                sem_warning(a.node, "INCOMPTYP", sem_qtext(variable));
+            if (!expected.empty() && (!compatible(cls, d.expected_class) ||
+                                      conversion_refused(d.expected_class, cls, expected)))
+                report_incompatible(d.expected_class, cls, expected, expected, a.node);
+            else if (!compatible(cls, value_class) || conversion_refused(value_class, cls, value))
+                report_incompatible(value_class, cls, value, variable, a.node);
             const scenario_type_class compared = a.ref ? CLASS_POINTER : cls;
-            if (!compatible(compared, pclass))
-                sem_warning(a.node, "INCOMPTYP", sem_qtext(variable));
+            if (!compatible(compared, pclass) || conversion_refused(pclass, compared, variable))
+                report_incompatible(pclass, compared, variable, variable, a.node);
             else
                 d.variable_class = cls;
         } else if (!expected.empty() || a.ref) {
@@ -347,8 +386,23 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
 
 } // namespace
 
+// Refuses an integer constant no compiler of the driver accepts: an octal
+// one with a digit beyond 7 (ARGBADDIG) or one no integer type holds
+// (ARGOUTRAN); true when one was refused.
+bool sem_refuse_faulty_constants(const std::string &text, const script_node *at)
+{
+    std::string constant;
+    switch (integer_constants_fault(text, &constant)) {
+    case INTEGER_BAD_DIGIT: sem_error(at, "ARGBADDIG", sem_qtext(constant)); return true;
+    case INTEGER_TOO_LARGE: sem_error(at, "ARGOUTRAN", sem_qtext(constant)); return true;
+    default: return false;
+    }
+}
+
 void sem_check_call_arguments(script_node *list, model_scope *scope, const char *name, model_entry *procedure)
 {
+    // the arguments are written into the driver as they stand
+    const decl_unknown_names_refused refused;
     const std::vector<argument_parts> arguments = arguments_of(list);
     const script_node *at = list ? list : nullptr;
     const model_scope *parameters = procedure->descriptor->as<desc_procedure>().parameters;
@@ -387,8 +441,8 @@ void sem_check_call_arguments(script_node *list, model_scope *scope, const char 
             d.value = value;
             const scenario_type_class cls = sem_expr_class(without_long_strings(value), a.node);
             sem_check_value_words(value, a.node);
-            if (!compatible(cls, class_of(parameter)))
-                sem_warning(a.node, "INCOMPTYP", sem_qtext(value));
+            if (!compatible(cls, class_of(parameter)) || conversion_refused(cls, class_of(parameter), value))
+                report_incompatible(cls, class_of(parameter), value, value, a.node);
             else
                 d.value_class = cls;
         }
@@ -400,6 +454,10 @@ void sem_check_call_arguments(script_node *list, model_scope *scope, const char 
 
 void sem_check_call(script_node *node, model_scope *scope, const char *filter)
 {
+    // The called name, the arguments and the return options are written into
+    // the driver as they stand: a name or field the analyser does not know
+    // refuses the statement.
+    const decl_unknown_names_refused refused;
     script_node *name_node = sem_expect_node(node->child1, NODE_IDENT);
     script_node *list = node->child2;
     if (!list)
@@ -472,11 +530,11 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         if (!expected.empty()) {
             c1 = sem_expr_class(expected, list);
             sem_check_value_words(expected, list);
-            refuse_faulty_constants(expected, list);
+            sem_refuse_faulty_constants(expected, list);
             if (is_aggregate(c1))
                 sem_error(list, "NOTSTRUCT", sem_qtext(expected));
-            if (!compatible(c1, fclass))
-                sem_warning(list, "INCOMPTYP", sem_qtext(expected));
+            if (!compatible(c1, fclass) || conversion_refused(c1, fclass, expected))
+                report_incompatible(c1, fclass, expected, expected, list);
             if (c1 == CLASS_CHAR_ARRAY)
                 c1 = CLASS_STRING_PTR;
         }
@@ -484,10 +542,10 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         if (!variable.empty()) {
             c2 = sem_expr_class(variable, list);
             sem_check_value_words(variable, list);
-            if (!compatible(c2, c1))
-                sem_warning(list, "INCOMPTYP", sem_qtext(variable));
-            if (!compatible(c2, fclass))
-                sem_warning(list, "INCOMPTYP", sem_qtext(variable));
+            if (!compatible(c2, c1) || conversion_refused(c1, c2, expected))
+                report_incompatible(c1, c2, expected, variable, list);
+            if (!compatible(c2, fclass) || conversion_refused(fclass, c2, std::string()))
+                report_incompatible(fclass, c2, std::string(), variable, list);
             if (decl_ops().expr_is_not_variable(variable.c_str(), sem.scope_name.c_str()))
                 sem_warning(list, "EXPRCONST", sem_qtext(variable));
             if (c2 == CLASS_ARRAY)
@@ -562,7 +620,9 @@ void sem_check_var_statement(script_node *node, model_scope *scope, const char *
                                                      node->file_name, node->line, &items);
     mem_free(value->text);
     value->text = nullptr;
-    if (accepted != 1) {
+    // a value the analyser accepts may still hold a constant no compiler of
+    // the driver takes
+    if (accepted != 1 || sem_refuse_faulty_constants(text, node)) {
         decl_free_value_items(items);
         return;
     }

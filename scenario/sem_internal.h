@@ -216,11 +216,19 @@ bool sem_scope_contains_kind(model_scope *scope, uint32_t kind);
 void sem_mark_called_procedures(model_scope *scope);
 // The type class of an expression text in the current analyser scope.
 scenario_type_class sem_expr_class(const std::string &text, const script_node *at, int32_t *size = nullptr);
+// The same for a text the driver writes as it stands (a condition, a
+// selector, a PAUSE or PRINT value): an unknown name or field in it is an
+// error, not a warning, and so is an integer constant no compiler accepts.
+scenario_type_class sem_condition_class(const std::string &text, const script_node *at);
 // The error TYPEVALUE, and false, when a type name or a type word of the
 // language stands in the expression text where a value belongs: alone, or
 // before a member selection or an operator no type can precede (a cast, a
 // functional cast, a template, a declarator and sizeof are left alone).
 bool sem_check_value_words(const std::string &text, const script_node *at);
+// Refuses an integer constant of the text that no compiler of the driver
+// accepts: an octal one with a digit beyond 7 (ARGBADDIG) or one no integer
+// type holds (ARGOUTRAN); true when one was refused.
+bool sem_refuse_faulty_constants(const std::string &text, const script_node *at);
 
 // ---- Entry, scenarios, instances ----
 // Result: mode 1, whether the fixed instance is listed; otherwise 0.

@@ -435,7 +435,7 @@ void sem_check_waittil(script_node *node, model_scope *scope, const char *filter
     // names and operands are analysed as an IF condition's are, each
     // matching test standing as the truth value it gives.
     const std::string native = native_condition_text(condition);
-    sem_expr_class(native, condition);
+    sem_condition_class(native, condition);
     sem_check_value_words(native, condition);
     std::string wtime = sem_wtime_value(*d.options_code);
     if (wtime == "0")

@@ -80,7 +80,9 @@ TEST(DriverBlockNames, CallbackProcsendAndProcedureNamesInsideCalls)
     EXPECT_NE(checks[2].find("PASS expected=2 got=2"), std::string::npos) << r.report;
 }
 
-// A name that is unknown indeed: one message, at the line of its statement.
+// A name that is unknown indeed: one message, at the line of its statement,
+// an error wherever the driver would write the name (a call's argument, a
+// condition, a macro's argument), so that no driver is written.
 TEST(DriverBlockNames, AnUnknownNameIsReportedOnceAtItsLine)
 {
     temp_dir dir;
@@ -100,12 +102,13 @@ TEST(DriverBlockNames, AnUnknownNameIsReportedOnceAtItsLine)
     c.run = false;
     c.link = false;
     const driver_result r = build_and_run(dir, c);
-    EXPECT_EQ(r.compile_status, 3) << r.listing;
+    EXPECT_EQ(r.compile_status, 5) << r.listing;
     EXPECT_EQ(messages_of(r.listing, "IDENTIINC"),
-              (std::vector<std::string>{"Veldra-W-IDENTIINC,  [s.pts:6] Unknown ident zz",
-                                        "Veldra-W-IDENTIINC,  [s.pts:7] Unknown ident yy",
-                                        "Veldra-W-IDENTIINC,  [s.pts:10] Unknown ident ww"}))
+              (std::vector<std::string>{"Veldra-E-IDENTIINC,  [s.pts:6] Unknown ident zz",
+                                        "Veldra-E-IDENTIINC,  [s.pts:7] Unknown ident yy",
+                                        "Veldra-E-IDENTIINC,  [s.pts:10] Unknown ident ww"}))
         << r.listing;
+    EXPECT_FALSE(file_exists(dir.file("out.cc")));
 }
 
 // A cast written before an expression applies to the whole of it: pointer

@@ -29,13 +29,16 @@ const std::string header = "typedef int count_t;\n"
                            "extern char c;\n"
                            "extern long l;\n"
                            "int g(char c);\n"
-                           "int k(unsigned short u);\n";
+                           "int k(unsigned short u);\n"
+                           "#define LIMIT 3\n";
 
 struct value_row {
     const char *what;
     std::string body;     // the scenario's statements
     const char *cpp_code; // velkan_cpp's error, none when the driver is written
     const char *c_code;   // velkan's
+    int sound_status = 0;    // the status of a run whose driver is written (3: warned)
+    int c_sound_status = -1; // velkan's, when it differs
 };
 
 std::string when_one(const std::string &selector)
@@ -62,7 +65,7 @@ void run_rows(const std::vector<value_row> &rows)
                     << row.what << "\n" << r.listing;
                 EXPECT_FALSE(file_exists(dir.file("out.cc"))) << row.what;
             } else {
-                EXPECT_EQ(r.compile_status, 0) << row.what << "\n" << r.listing;
+                EXPECT_EQ(r.compile_status, row.sound_status) << row.what << "\n" << r.listing;
                 EXPECT_EQ(r.gxx_status, 0) << row.what << "\n" << r.gxx_errors;
             }
         }
@@ -79,7 +82,8 @@ void run_rows(const std::vector<value_row> &rows)
                     << row.what << "\n" << r.listing;
                 EXPECT_FALSE(file_exists(dir.file("out.c"))) << row.what;
             } else {
-                EXPECT_EQ(r.compile_status, 0) << row.what << "\n" << r.listing;
+                EXPECT_EQ(r.compile_status, row.c_sound_status < 0 ? row.sound_status : row.c_sound_status)
+                    << row.what << "\n" << r.listing;
                 EXPECT_EQ(r.gcc_status, 0) << row.what << "\n" << r.gcc_errors;
             }
         }
@@ -392,12 +396,12 @@ TEST(RefusedValues, WaittilConditionsAnalysedAsIfConditions)
         int c_status;
         const char *c_message;
     } rows[] = {
-        {"a WAITTIL on the scenario", "WAITTIL (S == 1, WTIME > 5)\n", 5, "-E-TYPEVALUE,", 3, "-W-IDENTIINC,"},
-        {"a WAITTIL on an operation with it", "WAITTIL (z + S, WTIME > 5)\n", 5, "-E-TYPEVALUE,", 3, "-W-IDENTIINC,"},
-        {"an IF on the scenario", "IF (S == 1) THEN\nCALL f(1) @ 0\nEND IF\n", 5, "-E-TYPEVALUE,", 3, "-W-IDENTIINC,"},
-        {"a WHILE on the scenario", "WHILE (S)\nCALL f(1) @ 0\nEND WHILE\n", 5, "-E-TYPEVALUE,", 3, "-W-IDENTIINC,"},
-        {"a WAITTIL on an unknown name", "WAITTIL (nosuchname == 1, WTIME > 5)\n", 3, "-W-IDENTIINC,", 3,
-         "-W-IDENTIINC,"},
+        {"a WAITTIL on the scenario", "WAITTIL (S == 1, WTIME > 5)\n", 5, "-E-TYPEVALUE,", 5, "-E-IDENTIINC,"},
+        {"a WAITTIL on an operation with it", "WAITTIL (z + S, WTIME > 5)\n", 5, "-E-TYPEVALUE,", 5, "-E-IDENTIINC,"},
+        {"an IF on the scenario", "IF (S == 1) THEN\nCALL f(1) @ 0\nEND IF\n", 5, "-E-TYPEVALUE,", 5, "-E-IDENTIINC,"},
+        {"a WHILE on the scenario", "WHILE (S)\nCALL f(1) @ 0\nEND WHILE\n", 5, "-E-TYPEVALUE,", 5, "-E-IDENTIINC,"},
+        {"a WAITTIL on an unknown name", "WAITTIL (nosuchname == 1, WTIME > 5)\n", 5, "-E-IDENTIINC,", 5,
+         "-E-IDENTIINC,"},
         {"a WAITTIL on a type name", "WAITTIL (count_t == 1, WTIME > 5)\n", 5, "-E-TYPEVALUE,", 5, "-E-TYPEVALUE,"},
         {"a WTIME of the scenario", "WAITTIL (z == 1, WTIME > S)\n", 5, "-E-WTIMEINCO,", 5, "-E-WTIMEINCO,"},
     };
@@ -427,5 +431,97 @@ TEST(RefusedValues, WaittilConditionsAnalysedAsIfConditions)
     run_rows({
         {"a WAITTIL on a variable and the time", "WAITTIL (z == 1 && WTIME > 2, WTIME > 5)\n", nullptr, nullptr},
         {"a WAITTIL on a field and a call", "WAITTIL (rv.id == f(i), WTIME > 5)\n", nullptr, nullptr},
+    });
+}
+
+// A condition, a selector or a PAUSE value is written into the driver as it
+// stands: a name or a field the analyser does not know is an error there
+// (the statement is refused), while every name the driver knows (the
+// interface's declarations and macros, the script's native lines, the
+// enumerators) still gives a driver that compiles.
+TEST(RefusedValues, UnknownNamesInConditions)
+{
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    run_rows({
+        {"an IF on an unknown name", std::string("IF (nosuchname == 1") + then, "IDENTIINC", "IDENTIINC"},
+        {"an unknown name in an operation", std::string("IF (i + nosuchname") + then, "IDENTIINC", "IDENTIINC"},
+        {"an IF on an unknown field", std::string("IF (rv.zz == 1") + then, "CHAMPINCO", "CHAMPINCO"},
+        {"a WHILE on an unknown name", "WHILE (nosuchname)\nCALL f(1) @ 0\nEND WHILE\n", "IDENTIINC", "IDENTIINC"},
+        {"a WAITTIL on an unknown field", "WAITTIL (rv.zz == 1, WTIME > 5)\n", "CHAMPINCO", "CHAMPINCO"},
+        {"a CASE on an unknown name", when_one("nosuchname"), "IDENTIINC", "IDENTIINC"},
+        {"a PAUSE of an unknown name", "PAUSE nosuchname\n", "IDENTIINC", "IDENTIINC"},
+        {"a PRINT of an unknown field", "PRINT p, rv.zz\n", "CHAMPINCO", "CHAMPINCO"},
+        {"a PAUSE of a structure", "PAUSE rv\n", "INCOMPTYP", "INCOMPTYP"},
+        {"an unknown argument", "CALL f (nosuchname) @ 0\n", "IDENTIINC", "IDENTIINC"},
+        {"an unknown expected return", "CALL f (1) @ nosuchname\n", "IDENTIINC", "IDENTIINC"},
+        {"an unknown field as an expected argument", "CALL f (i @ rv.zz) @ 0\n", "CHAMPINCO", "CHAMPINCO"},
+        {"an unknown name in a nested IF", std::string("IF (i == 1) THEN\nIF (nosuchname") + then + "END IF\n",
+         "IDENTIINC", "IDENTIINC"},
+        // C has no null pointer literal
+        {"a pointer and nullptr", std::string("IF (ip != nullptr") + then, nullptr, "IDENTIINC"},
+        // the names the driver knows
+        {"a variable of a native line", "# int k = 0;\n" + std::string("IF (k == z") + then, nullptr, nullptr},
+        {"a macro of the interface", std::string("IF (i == LIMIT") + then, nullptr, nullptr},
+        {"an enumerator", "WHILE (e == E2)\nCALL f(1) @ 0\nEND WHILE\n", nullptr, nullptr},
+        {"a call and a field", "WAITTIL (rv.id == f(i), WTIME > 5)\n", nullptr, nullptr},
+        {"a CASE on a native variable", "# int k = 0;\n" + when_one("k"), nullptr, nullptr},
+        {"a PAUSE of an expression", "PAUSE i + LIMIT\n", nullptr, nullptr},
+        {"a PAUSE of a pointer", "PAUSE ip\n", nullptr, nullptr, 3},
+        {"a call of a macro's value", "CALL f (LIMIT) @ LIMIT\n", nullptr, nullptr},
+    });
+}
+
+// A pointer, an array, a string or a function given where a number belongs
+// (or the reverse), or a structure where anything else belongs, has no
+// conversion the compilers of the driver make: the CALL is refused with
+// INCOMPTYP as an error. An incompatibility they do convert (the null
+// constant 0 to a string pointer) stays a warning, and its driver compiles.
+TEST(RefusedValues, PointersAndNumbersMeetingInCalls)
+{
+    run_rows({
+        {"a string to an int", "CALL f (\"x\") @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+        {"an address to an int", "CALL f (&i) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+        {"an array to an int", "CALL f (arr) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+        {"a function to an int", "CALL f (f) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+        {"a structure to an int", "CALL f (rv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+        {"an int to a string", "CALL h (1) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+        {"a variable to a string", "CALL h (i) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+        {"a double to a string", "CALL h (d) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+        {"a string as the expected return", "CALL f (1) @ \"x\"\n", "INCOMPTYP", "INCOMPTYP"},
+        {"a pointer as the return variable", "CALL f (1) @ 0 @ ip\n", "INCOMPTYP", "INCOMPTYP"},
+        {"a string as an expected argument", "CALL f (i @ \"x\") @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+        // the conversions the compilers make
+        {"the null constant to a string", "CALL h (0) @ 0\n", nullptr, nullptr, 3},
+        {"a double to an int", "CALL f (d) @ 0\n", nullptr, nullptr},
+        {"an enumerator to an int", "CALL f (E2) @ 0\n", nullptr, nullptr},
+        {"a character to an int", "CALL f (c) @ 0\n", nullptr, nullptr},
+        {"a string to a string", "CALL h (\"x\") @ 0\n", nullptr, nullptr},
+    });
+}
+
+// An integer constant past 64 bits (or a decimal one past 63 bits without
+// an unsigned suffix) is refused wherever the driver writes it: a PAUSE, a
+// PRINT, a condition; a VAR value that holds one (an expected or initial
+// value, an element of a value list, a range bound) fails as VARNOGOOD.
+TEST(RefusedValues, IntegerConstantsPastSixtyFourBitsOutsideCalls)
+{
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    run_rows({
+        {"a PAUSE past 64 bits", "PAUSE 18446744073709551616\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a PRINT past 64 bits", "PRINT p, 0x10000000000000000\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"an IF past 64 bits", std::string("IF (l == 99999999999999999999") + then, "ARGOUTRAN", "ARGOUTRAN"},
+        {"a WHILE past 64 bits", "WHILE (l < 18446744073709551616)\nCALL f(1) @ 0\nEND WHILE\n", "ARGOUTRAN",
+         "ARGOUTRAN"},
+        {"a WAITTIL past 64 bits", "WAITTIL (l == 99999999999999999999, WTIME > 5)\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a CASE past 64 bits", when_one("l + 99999999999999999999"), "ARGOUTRAN", "ARGOUTRAN"},
+        {"a signed decimal one past 63 bits", "PAUSE 9223372036854775808\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"an EV past 64 bits", "VAR l, EV= 99999999999999999999\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an INIT past 64 bits", "VAR l, INIT= 0x10000000000000000\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a list element past 64 bits", "VAR arr, EV= {1, 99999999999999999999, 2}\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a range bound past 64 bits", "VAR l, EV= [1 .. 99999999999999999999]\n", "VARNOGOOD", "VARNOGOOD"},
+        // at the limits (velkan_cpp's analyser warns of constants this large)
+        {"a signed decimal at 63 bits", "PAUSE 9223372036854775807\n", nullptr, nullptr, 3, 0},
+        {"an unsigned decimal at 64 bits", "PAUSE 18446744073709551615U\n", nullptr, nullptr, 3, 0},
+        {"a hexadecimal constant at 64 bits", "PAUSE 0xFFFFFFFFFFFFFFFF\n", nullptr, nullptr, 3, 0},
     });
 }
