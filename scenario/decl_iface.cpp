@@ -1,6 +1,7 @@
 // The declaration interface's set-up, analyser context, preprocessing,
 // lookups, diagnostics and the texts it gives the driver generator.
 #include "decl_internal.h"
+#include "decl_ops.h"
 
 #include "chain_check.h"
 
@@ -317,9 +318,13 @@ namespace {
 uint64_t reports_through_callback = 0;
 int32_t unknown_names_refused = 0;
 
+// The C analyser reads every expression of C: a text it cannot parse
+// (EXPERRONE) no C compiler takes either. The C++ analyser leaves forms of
+// C++ unparsed (named casts, qualified names) that g++ compiles.
 bool names_unknown_symbol(const char *code)
 {
-    return code && (std::strcmp(code, "IDENTIINC") == 0 || std::strcmp(code, "CHAMPINCO") == 0);
+    return code && (std::strcmp(code, "IDENTIINC") == 0 || std::strcmp(code, "CHAMPINCO") == 0 ||
+                    (decl_ops().c_build == 1 && std::strcmp(code, "EXPERRONE") == 0));
 }
 } // namespace
 

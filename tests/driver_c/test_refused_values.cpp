@@ -525,3 +525,38 @@ TEST(RefusedValues, IntegerConstantsPastSixtyFourBitsOutsideCalls)
         {"a hexadecimal constant at 64 bits", "PAUSE 0xFFFFFFFFFFFFFFFF\n", nullptr, nullptr, 3, 0},
     });
 }
+
+// The C analyser parses all of C: a condition it cannot parse is refused by
+// velkan (the C++ analyser leaves forms of C++ it does not read, named casts
+// and qualified names, to g++, and velkan_cpp only warns).
+TEST(RefusedValues, ConditionsTheCAnalyserCannotParse)
+{
+    const struct {
+        const char *what;
+        const char *body;
+        int status;
+    } rows[] = {
+        {"an IF that does not parse", "IF (i === 0) THEN\nCALL f(1) @ 0\nEND IF\n", 5},
+        {"a WHILE that does not parse", "WHILE (i +)\nCALL f(1) @ 0\nEND WHILE\n", 5},
+        {"a WAITTIL that does not parse", "WAITTIL (i <> 1, WTIME > 5)\n", 5},
+        {"an argument that does not parse", "CALL f (i ==) @ 0\n", 5},
+        {"a cast, a remainder and a subscript", "IF ((unsigned char) i == 1 && l % 2 == 0 && \"ab\"[0] == c) THEN\n"
+                                                "CALL f(1) @ 0\nEND IF\n",
+         0},
+    };
+    for (const auto &row : rows) {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = head + "SCENARIO S\n" + row.body + "END SCENARIO\n";
+        c.header = header;
+        c.link = false;
+        const c_driver_result r = build_and_run_c(dir, c);
+        EXPECT_EQ(r.compile_status, row.status) << row.what << "\n" << r.listing;
+        if (row.status == 5) {
+            EXPECT_NE(r.listing.find("-E-EXPERRONE,"), std::string::npos) << row.what << "\n" << r.listing;
+            EXPECT_FALSE(file_exists(dir.file("out.c"))) << row.what;
+        } else {
+            EXPECT_EQ(r.gcc_status, 0) << row.what << "\n" << r.gcc_errors;
+        }
+    }
+}
