@@ -687,8 +687,24 @@ int32_t check_kind_compatible(type_kind v, type_kind k, const char *text)
     }
     if (accepted)
         return 1;
-    emit_warning_c("TYPEINCOM", text ? text : "");
+    if (kind_pair_unwritable(v, k))
+        emit_error_c("TYPEINCOM", text ? text : "");
+    else
+        emit_warning_c("TYPEINCOM", text ? text : "");
     return 0;
+}
+
+bool kind_pair_unwritable(type_kind v, type_kind k)
+{
+    // An address (a text, a pointer) and a number do not convert into each
+    // other in an assignment or in the checks' integral and real casts; the
+    // pairs the compatibility check accepts (an integer for a pointer, a
+    // pointer for an integer) are not asked about.
+    const auto address = [](type_kind t) { return t == CHAINE || t == PTR_CHAINE || t == POINTEUR || t == FUNCPOINTEUR; };
+    const auto number = [](type_kind t) {
+        return t == ENTIER || t == BOOLEEN || t == CARACTERE || t == REEL || t == ENUM;
+    };
+    return (address(v) && number(k)) || (number(v) && address(k));
 }
 
 int32_t contains_init_word(const char *text)

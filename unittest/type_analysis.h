@@ -52,7 +52,13 @@ int32_t value_type_matches(const char *variable, const expr_node *value, const t
                            int32_t option_index);
 member_cell *first_visible_member(const type_node *type, uint32_t befriends, int32_t fields_only);
 member_cell *last_visible_member(const type_node *type, uint32_t befriends, int32_t fields_only);
+// 1 when a value of the kind fits a variable of the other; otherwise 0 and
+// TYPEINCOM: an error where no assignment or check of the two compiles
+// (kind_pair_unwritable), a warning otherwise.
 int32_t check_kind_compatible(type_kind value, type_kind variable, const char *text);
+// Whether a value of kind v given to a variable of kind k, a pair the
+// compatibility check refuses, leaves code no compiler accepts.
+bool kind_pair_unwritable(type_kind v, type_kind k);
 // 1 when every index of the subscripts and slices in the tree has a type
 // (ut_writers' expr_type; silent: nothing reported). An index that names
 // what the analyser does not know has none, and a check of the reference

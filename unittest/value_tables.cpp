@@ -111,8 +111,14 @@ int32_t analysed_value(std::string &value, int32_t kind)
         return 0;
     }
     value = image;
-    if (!list)
-        check_kind_compatible(type ? ut_writers().type_kind_of(type) : INCONNU, kind, value.c_str());
+    const type_kind value_kind = type ? ut_writers().type_kind_of(type) : INCONNU;
+    // A value no assignment or check of the variable can be written with
+    // (a text for a number) is refused with the statement.
+    if (!list && !check_kind_compatible(value_kind, type_kind(kind), value.c_str()) &&
+        kind_pair_unwritable(value_kind, type_kind(kind))) {
+        decl_free_expr(&node);
+        return 0;
+    }
     decl_free_expr(&node);
     return 1;
 }

@@ -672,8 +672,10 @@ void stub_default_value_c(const c_type_node *type, std::string &out, const char 
 void stub_function_generate_c(c_decl_entry *entry, const std::string &stub_name, const std::string &tail,
                               int32_t line)
 {
-    whole("");
     const std::string name = entry->symbol->name;
+    if (name != "__orlim_var" && stub_earlier_list_refused_c(entry))
+        return;
+    whole("");
     if (name == "__orlim_var")
         return;
     const int32_t n = tdc_record_number();

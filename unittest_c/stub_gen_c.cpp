@@ -463,6 +463,51 @@ void stub_prepro_analyse_c(const char *text, c_symbol_table *table, const char *
     C_select_table(decl_c_table());
 }
 
+namespace {
+
+// The parameters of a list, a lone unnamed void counting as none.
+int32_t parameters_counted(const c_param_entry *first)
+{
+    if (first && !first->next && first->symbol && !first->symbol->name && first->symbol->type &&
+        first->symbol->type->kind == C_VOID)
+        return 0;
+    int32_t n = 0;
+    for (const c_param_entry *e = first; e; e = e->next)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+int32_t stub_earlier_list_refused_c(const c_decl_entry *function)
+{
+    const c_symbol_rec *symbol = function ? function->symbol : nullptr;
+    const c_function_payload *f = symbol && symbol->type ? C_function_of(symbol->type) : nullptr;
+    if (!f || !symbol->name)
+        return 0;
+    const c_decl_entry *earlier_entry = C_find_symbol(symbol->name, decl_c_table(), "");
+    const c_function_payload *earlier = earlier_entry && earlier_entry->symbol && earlier_entry->symbol->type &&
+                                                earlier_entry->symbol->type->kind == C_FUNCTION
+                                            ? C_function_of(earlier_entry->symbol->type)
+                                            : nullptr;
+    // An earlier declaration without a parameter list takes the new one.
+    if (!earlier || !earlier->first)
+        return 0;
+    const int32_t before = parameters_counted(earlier->first), now = parameters_counted(f->first);
+    if (now > before) {
+        const c_param_entry *beyond = f->first;
+        for (int32_t k = 0; k < before && beyond; ++k)
+            beyond = beyond->next;
+        emit_error_c("PARINCDEC", stub_param_name_c(beyond, before + 1).c_str());
+        return 1;
+    }
+    if (now < before) {
+        emit_error_c("LISPARINC", symbol->name);
+        return 1;
+    }
+    return 0;
+}
+
 int32_t stub_declare_parameters_c(c_decl_entry *function)
 {
     c_symbol_rec *symbol = function->symbol;

@@ -13,6 +13,13 @@ struct c_type_node;
 // input and output counts into the function's payload (word1, word2). 1
 // when the function has an input.
 int32_t stub_declare_parameters_c(c_decl_entry *function);
+// 0 when the function's parameter list can be paired with that of an
+// earlier declaration of the function in the program (or there is none);
+// otherwise 1, with the error PARINCDEC (a parameter beyond the earlier
+// list) or LISPARINC (earlier parameters left over): a stub whose head
+// has another number of parameters than the earlier prototype does not
+// compile, so the function is not stubbed. Changes nothing.
+int32_t stub_earlier_list_refused_c(const c_decl_entry *function);
 // One stubbed function of the block.
 void stub_function_generate_c(c_decl_entry *function, const std::string &stub_name, const std::string &tail,
                               int32_t line);

@@ -557,39 +557,54 @@ TEST(CompileCStubs, EnvironmentCallsRun)
 }
 
 // A function the program declares already: the stub keeps its signature,
-// named as the block names the parameters, and the lists are compared.
+// named as the block names the parameters, and the lists are compared. A
+// list of another length than the earlier one would give a head that
+// contradicts the earlier prototype: that function is refused and the rest
+// of the block stubbed. Every program that is written compiles and runs.
 TEST(CompileCStubs, EarlierDeclarationsOfTheFunction)
 {
     struct row {
         const char *program;
         const char *block;
-        const char *head;
-        const char *warning;   // nullptr: none
+        const char *head;      // nullptr: the function is refused
+        const char *message;   // nullptr: none
     };
     const row rows[] = {
         {"int k(int, long *);", "int k(int _in a, long _out b);", "int k(a, b)", nullptr},
-        {"int k(int a);", "int k(int _in a, int _in extra);", "int k(a, extra)",
-         "-W-PARINCDEC,  [t.ptu:6] Unknown parameter extra in previous fonction declaration"},
-        {"int k(double a);", "int k(char * _in a);", "int k(a)", "-W-LISPARINC,  [t.ptu:6] Incorrect parameter list: k"},
-        {"int k(int a, int b);", "int k(int _in a);", "int k(a)",
-         "-W-LISPARINC,  [t.ptu:6] Incorrect parameter list: k"},
+        {"int k(double a);", "int k(char * _in a);", "int k(a)", "-W-LISPARINC,  [t.ptu:7] Incorrect parameter list: k"},
         {"int k(void);", "int k();", "int k()", nullptr},
         {"int k();", "int k(int _in a);", "int k(a)", nullptr},
+        {"int k(int a);", "int k(int _in a, int _in extra);", nullptr,
+         "-E-PARINCDEC,  [t.ptu:7] Unknown parameter extra in previous fonction declaration"},
+        {"int k(void);", "int k(int _in a);", nullptr,
+         "-E-PARINCDEC,  [t.ptu:7] Unknown parameter a in previous fonction declaration"},
+        {"int k(int a, int b);", "int k(int _in a);", nullptr, "-E-LISPARINC,  [t.ptu:7] Incorrect parameter list: k"},
+        {"int k(int a, ...);", "int k(int _in a);", nullptr, "-E-LISPARINC,  [t.ptu:7] Incorrect parameter list: k"},
+        {"int k(int a);", "int k(void);", nullptr, "-E-LISPARINC,  [t.ptu:7] Incorrect parameter list: k"},
     };
     for (const row &x : rows) {
         temp_dir dir;
         ut_case c = c_case(std::string("HEADER demo, 1.0, , nominal\nBEGIN\n#") + x.program + "\nDEFINE STUB S\n#" +
-                           x.block + "\nEND DEFINE\nSERVICE A\nTEST T\nFAMILY nominal\nELEMENT\n#(void)k;\nEND ELEMENT\n"
-                                     "END TEST\nEND SERVICE\n");
+                           x.block + "\n#int other(int _in v);\nEND DEFINE\nSERVICE A\nTEST T\nFAMILY nominal\n"
+                                     "ELEMENT\nSTUB S.other (1) 2\n#{ (void)k; if (other(1) != 2) RUPT(8); }\n"
+                                     "END ELEMENT\nEND TEST\nEND SERVICE\n");
+        c.build = x.head != nullptr;
         const ut_result r = ut_compile_case(dir, c);
-        EXPECT_TRUE(has_text_line(r.program, x.head)) << x.block << "\n" << stub_text(r.program, "S");
-        if (x.warning)
-            EXPECT_TRUE(has(r.messages, x.warning)) << x.block << "\n" << r.messages;
+        const std::string stub = stub_text(r.program, "S");
+        EXPECT_TRUE(has_text_line(r.program, "int other(v)")) << x.block << "\n" << stub;
+        if (x.message)
+            EXPECT_TRUE(has(r.messages, x.message)) << x.block << "\n" << r.messages;
         else
             EXPECT_FALSE(has(r.messages, "PARINC")) << x.block << "\n" << r.messages;
-        if (!x.warning) {
-            EXPECT_EQ(r.gxx_status, 0) << x.block << r.gxx_errors;
+        if (!x.head) {
+            EXPECT_EQ(r.status, 5) << x.block << "\n" << r.messages;
+            EXPECT_FALSE(has(stub, "int k(")) << x.block << "\n" << stub;
+            EXPECT_FALSE(has(stub, "simulation: k ")) << x.block << "\n" << stub;
+            continue;
         }
+        EXPECT_TRUE(has_text_line(r.program, x.head)) << x.block << "\n" << stub;
+        ASSERT_EQ(r.gxx_status, 0) << x.block << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << x.block << r.trace;
     }
 }
 

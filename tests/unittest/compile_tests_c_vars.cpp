@@ -402,8 +402,7 @@ TEST(CompileCVars, ValueNamesOfTheScriptAndMessagesByField)
     // are left out (the analyser said why), the numbers run on.
     const std::vector<std::string> expected = {
         "V7 q.quot RA=FORM=CD32,INIT=? , VA=5,", "V10 q.quot RA=FORM=ND32,INIT=? , VA=? 3,",
-        "V11 q.rem RA=FORM=ND32,INIT=? , VA=? 3,", "V13 x RA=FORM=CD32, INIT=\"a\", VA=1,",
-        "V14 x RA=FORM=CD32, INIT=1, VA=\"b\","};
+        "V11 q.rem RA=FORM=ND32,INIT=? , VA=? 3,"};
     for (const bool c_build : {true, false}) {
         SCOPED_TRACE(c_build ? "C build" : "C++ build");
         temp_dir dir;
@@ -430,9 +429,11 @@ TEST(CompileCVars, ValueNamesOfTheScriptAndMessagesByField)
         EXPECT_EQ(count_of(r.messages, "-W-IDENTIINC,  [t.ptu:11] Unknown ident va"), 1) << r.messages;
         EXPECT_EQ(count_of(r.messages, "-W-IDENREDEF,  [t.ptu:10] Warning: va redefined"), 1) << r.messages;
         EXPECT_EQ(count_of(r.messages, "-I-IGNEXPRES,  [t.ptu:12]"), 2) << r.messages;
-        EXPECT_EQ(count_of(r.messages, "-W-TYPEINCOM,  [t.ptu:13]"), 2) << r.messages;
-        // The value's check, its record and each of the check's two bounds.
-        EXPECT_EQ(count_of(r.messages, "-W-TYPEINCOM,  [t.ptu:14]"), 4) << r.messages;
+        // A text for the int x: the statement is refused, once.
+        EXPECT_EQ(count_of(r.messages, "TYPEINCOM,  [t.ptu:13]"), 1) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "-E-TYPEINCOM,  [t.ptu:14]"), 1) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "TYPEINCOM,  [t.ptu:14]"), 1) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "-E-TYPEINCOM,  [t.ptu:13]"), 1) << r.messages;
     }
 }
 
@@ -510,6 +511,53 @@ TEST(CompileCVars, CastOfTheTypeTakesTheWholeExpectedValue)
             EXPECT_TRUE(has(r.trace, " " + v + " [" + v + "," + v + "] PASS")) << w.value << "\n" << r.trace;
         }
         EXPECT_EQ(count_of(r.trace, "] PASS"), int(std::size(rows))) << r.trace;
+        EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+    }
+}
+
+// A value of the address class (a text, a pointer) for a number, or a
+// number for a pointer, makes neither an assignment nor a check that
+// compiles: the statement is refused (TYPEINCOM as an error), nothing of it
+// is written, and the rest of the element compiles and runs.
+TEST(CompileCVars, AddressValuesForNumbersAndNumbersForPointersAreRefused)
+{
+    const struct {
+        const char *statement;
+        bool refused;
+    } rows[] = {
+        {"VAR x, INIT=\"a\", EV=3", true},   {"VAR x, INIT=0, EV=\"b\"", true},
+        {"VAR d, INIT=0, EV=text", true},    {"VAR text, INIT=1.5, EV=text", true},
+        {"VAR handler, INIT=0, EV=2.5", true}, {"VAR x, INIT=0, EV=3", false},
+        {"VAR d, INIT=0, EV=2.5", false},
+    };
+    std::string statements;
+    for (const auto &row : rows)
+        statements += std::string(row.statement) + "\n";
+    for (const bool c_build : {true, false}) {
+        SCOPED_TRACE(c_build ? "C build" : "C++ build");
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, with_sut(statements, c_build));
+        EXPECT_EQ(r.status, 5) << r.messages;
+        int line = 8;
+        for (const auto &row : rows) {
+            const std::string at = "TYPEINCOM,  [t.ptu:" + std::to_string(line++) + "]";
+            EXPECT_EQ(has(r.messages, "-E-" + at), row.refused) << row.statement << "\n" << r.messages;
+            EXPECT_FALSE(has(r.messages, "-W-" + at)) << row.statement << "\n" << r.messages;
+        }
+        EXPECT_FALSE(has(r.program, "\"a\"")) << r.program;
+        EXPECT_FALSE(has(r.program, "\"b\"")) << r.program;
+        EXPECT_FALSE(has(r.program, "1.5")) << r.program;
+        std::vector<std::string> v;
+        for (const std::string &l : record_lines(r.records))
+            if (l[0] == 'V')
+                v.push_back(l.substr(l.find(' ') + 1));
+        ASSERT_EQ(v.size(), 2u) << r.records;
+        EXPECT_EQ(v[0], "x RA=FORM=CD32, INIT=0, VA=3,");
+        EXPECT_EQ(v[1].substr(0, 2), "d ");
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 6 3 [3,3] PASS")) << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_DOUBLE_CPP 7 2.5 [2.5,2.5] PASS")) << r.trace;
         EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
     }
 }
