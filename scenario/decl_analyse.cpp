@@ -363,11 +363,10 @@ void decl_type_of_name(const char *function_name, const char *scope, int32_t ind
     decl_function_slot(function, index, param_name, cls, text, size);
 }
 
-void decl_call_slots(const char *function_name, const char *scope, std::vector<decl_slot> &answers)
+void decl_call_slots(const char *function_name, const char *scope, decl_slot_sink sink, void *context)
 {
-    answers.clear();
     if (const type_node *function = called_function(function_name, scope))
-        decl_function_slots(function, answers);
+        decl_function_slots(function, sink, context);
 }
 
 void decl_expr_type_class(const char *text, const char *scope, const char *file, uint32_t line,

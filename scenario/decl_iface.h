@@ -203,19 +203,25 @@ struct decl_slot {
 bool decl_slot_outside_list(bool void_list, int64_t count, int32_t index, bool last_is_ellipsis,
                             scenario_type_class &cls, std::string &text);
 
-// The slots of a function: the return (`indexed_slot` of 0), then the
-// parameters, a list of `count` walked along by `listed_slot` (false: no
-// parameter there) and the others by `indexed_slot`; up to the first of
-// unknown class, or after the first unchecked, ellipsis or void one.
+// Takes the slots of a function one at a time, the return first, as they
+// are found (the caller may move their texts away); false stops the walk
+// there. A long parameter list is then never held twice, once as slots and
+// once as what the caller makes of them.
+using decl_slot_sink = bool (*)(void *context, decl_slot &slot);
+
+// The slots of a function, each given to the sink: the return
+// (`indexed_slot` of 0), then the parameters, a list of `count` walked along
+// by `listed_slot` (false: no parameter there) and the others by
+// `indexed_slot`; up to the first of unknown class, or after the first
+// unchecked, ellipsis or void one.
 template <class Listed, class Indexed>
-void decl_collect_slots(bool listed, int64_t count, Listed listed_slot, Indexed indexed_slot,
-                        std::vector<decl_slot> &answers)
+void decl_collect_slots(bool listed, int64_t count, Listed listed_slot, Indexed indexed_slot, decl_slot_sink sink,
+                        void *context)
 {
     decl_slot result;
     indexed_slot(0, result);
-    if (result.cls == CLASS_UNKNOWN)
+    if (result.cls == CLASS_UNKNOWN || !sink(context, result))
         return;
-    answers.push_back(result);
     for (int64_t k = 1;; ++k) {
         decl_slot slot;
         if (listed && k <= count) {
@@ -224,10 +230,9 @@ void decl_collect_slots(bool listed, int64_t count, Listed listed_slot, Indexed 
         } else {
             indexed_slot(int32_t(k), slot);
         }
-        if (slot.cls == CLASS_UNKNOWN)
+        const scenario_type_class last = slot.cls;
+        if (last == CLASS_UNKNOWN || !sink(context, slot))
             break;
-        answers.push_back(std::move(slot));
-        const scenario_type_class last = answers.back().cls;
         if (last == CLASS_UNCHECKED || last == CLASS_ELLIPSIS || last == CLASS_VOID)
             break;
     }
@@ -258,7 +263,7 @@ void decl_function_slot(const type_node *function, int32_t index, std::string &p
 // function type, the parameter list walked once: none when the return has
 // no class; the parameters up to the first without a class, or up to and
 // with the first of the classes 14 (void), 15 (ellipsis) or 17 (unchecked).
-void decl_function_slots(const type_node *function, std::vector<decl_slot> &answers);
+void decl_function_slots(const type_node *function, decl_slot_sink sink, void *context);
 
 // ---- Questions on names ----
 int32_t decl_is_type_name(const char *name);
@@ -276,7 +281,7 @@ void decl_type_of_name(const char *function_name, const char *scope, int32_t ind
                        scenario_type_class &cls, std::string &text, int32_t &size);
 // What decl_type_of_name gives for the indexes 0, 1, 2, ... of one call
 // text, the text analysed once (decl_function_slots of the function called).
-void decl_call_slots(const char *function_name, const char *scope, std::vector<decl_slot> &answers);
+void decl_call_slots(const char *function_name, const char *scope, decl_slot_sink sink, void *context);
 void decl_expr_type_class(const char *text, const char *scope, const char *file, uint32_t line,
                           scenario_type_class &cls, int32_t &size);
 void decl_type_class_of_text(const char *text, const char *scope, const char *file, uint32_t line,

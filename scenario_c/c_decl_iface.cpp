@@ -294,9 +294,8 @@ void type_of_name_c(const char *function_name, const char *scope, int32_t index,
 
 // The slots of function_slot for the indexes 0, 1, 2, ..., the parameter
 // list walked once, with the stops of decl_function_slots.
-void call_slots_c(const char *function_name, const char *scope, std::vector<decl_slot> &answers)
+void call_slots_c(const char *function_name, const char *scope, decl_slot_sink sink, void *context)
 {
-    answers.clear();
     const c_type_node *function = called_function_c(function_name, scope);
     const c_function_payload *payload = C_function_of(function);
     if (!payload)
@@ -326,7 +325,7 @@ void call_slots_c(const char *function_name, const char *scope, std::vector<decl
             return true;
         },
         [&](int32_t k, decl_slot &slot) { function_slot(function, k, slot.name, slot.cls, slot.text, slot.size); },
-        answers);
+        sink, context);
 }
 
 expr_node *analyse_expr_c(const char *text) { return decl_analyse_expr_c(text); }
