@@ -146,6 +146,27 @@ void decl_counting_callback(int32_t level, const char *code, const QString &argu
                             int32_t line);
 void decl_reset_message_count();
 int32_t decl_message_count();
+// How many reports decl_diag_callback has been given so far.
+uint64_t decl_reports_made();
+
+// ---- Plain constants of call arguments ----
+// True when the whole text is one plain numeric constant (an optional
+// minus, then 0 or a decimal integer of at most 18 digits without a leading
+// zero, optionally a dot and digits): it names no macro and nothing else,
+// so the analyser's class for it depends on the type sizes alone.
+bool decl_is_plain_constant(const char *text);
+// Which analyser typed a plain constant: each keeps its own classes.
+enum decl_constant_analyser { CONSTANTS_CPP = 0, CONSTANTS_C = 1 };
+// The class and size the analyser gave the plain constant under the type
+// sizes in force; false when it has not typed it under them without a
+// report.
+bool decl_known_constant_class(decl_constant_analyser analyser, const char *text, scenario_type_class &cls,
+                               int32_t &size);
+void decl_remember_constant_class(decl_constant_analyser analyser, const char *text, scenario_type_class cls,
+                                  int32_t size);
+// Forgets the classes of the plain constants the analyser has typed (a new
+// analyser state may type them otherwise).
+void decl_forget_constant_classes(decl_constant_analyser analyser);
 // A script text preprocessed like decl_prepro, silently, and stripped of its
 // line directives; false when the preprocessor gave nothing. The messages it
 // would have raised are added to the count.

@@ -154,6 +154,7 @@ void init_analyser_c(int32_t restriction, opt_name_list *include_dirs, opt_name_
     c_table_ready = true;
     C_select_table(&c_table);
     decl_c_clear_block_levels();
+    decl_forget_constant_classes(CONSTANTS_C);
     prepro_set_c_build(1);
     decl_init_preprocessor(restriction, include_dirs, defines);
     if (definition_file)
@@ -415,8 +416,18 @@ void expr_type_class_c(const char *text, const char *scope, const char *file, ui
     decl_set_context(file, scope, line);
     cls = CLASS_UNKNOWN;
     std::string stripped;
-    if (!expanded_text(text, stripped))
+    // A plain constant is typed once a run: a long call of constants
+    // repeats the same few. It names no macro, so the preprocessor would
+    // give it back unchanged.
+    const bool plain = decl_is_plain_constant(text);
+    if (plain) {
+        if (decl_known_constant_class(CONSTANTS_C, text, cls, size))
+            return;
+        stripped = text;
+    } else if (!expanded_text(text, stripped)) {
         return;
+    }
+    const uint64_t reports_before = decl_reports_made();
     expr_node *node = analyse_expr_c(stripped.c_str());
     if (!node)
         return;
@@ -428,6 +439,8 @@ void expr_type_class_c(const char *text, const char *scope, const char *file, ui
         size = suffix_size(suffix);
     }
     C_CPP_expr_free(&node);
+    if (plain && decl_reports_made() == reports_before)
+        decl_remember_constant_class(CONSTANTS_C, text, cls, size);
 }
 
 scenario_type_class text_type_class(const char *text)
