@@ -414,6 +414,7 @@ struct model_scope {
     model_entry *last = nullptr;
     model_entry *chain_head = nullptr;  // root: most recent entry of the block chain
     model_name_index *index = nullptr;  // built by the first lookup in this scope
+    bool releasing = false;             // taken by the release under way
 };
 
 // The fields are ordered by size, so that the record has no padding between
@@ -433,6 +434,7 @@ struct model_entry {
     uint32_t file_number = 0;
     bool shares_descriptor = false;     // WAITTIL item: the descriptor is the WAITTIL's
     bool in_chain = false;
+    bool releasing = false;             // taken by the release under way
 };
 
 [[noreturn]] void sem_descriptor_mismatch(const model_descriptor *descriptor);
@@ -441,6 +443,7 @@ struct model_descriptor {
     model_scope *scope = nullptr;       // the scope it owns (the one created last)
     model_entry *entry = nullptr;       // the entry that owns it
     uint32_t code = 0;
+    bool releasing = false;             // taken by the release under way
     desc_fields fields;
 
     // The fields of this code; another record is the internal error DSCCODUNK.
