@@ -203,17 +203,22 @@ for n in 200 400 800; do compilers_versus arguments $n -fsyntax-only; done
 # long argument lists and long enumerations: linear, as gcc is (the long
 # argument lists with the medians: their rows are held to twice gcc's time).
 # velkan_cpp on a call of N constants, medians of 9 interleaved rounds
-# (four sets, on a machine loaded by other builds): 1.41-1.76, 1.45-1.91
-# and 1.52-2.07 times gcc's processor time at 12,500, 25,000 and 50,000
-# arguments (peak 36, 58 and 105 MB; gcc 28, 37 and 55), against
-# 2.02-2.59, 2.34-2.87 and 2.55-2.99 (46, 81 and 146 MB) in the same rounds
-# when each argument was typed twice, once in the whole call and once at
-# its check. The function of a call of constants is now taken from its
-# name when the name declares one function only, and each distinct
-# constant is typed once. What is left grows with the memory the model
-# keeps per argument (an entry and a descriptor for the argument and for
-# the parameter): about a third of the time at 50,000 is the system's
-# paging in of fresh memory
+# (two sets, on a machine loaded three to four times over by other
+# builds): 0.94-1.04, 1.25-1.35 and 1.29-1.52 times gcc's processor time at
+# 12,500, 25,000 and 50,000 arguments (peak 34, 54 and 97 MB; gcc 28, 36
+# and 54), against 1.16-1.23, 1.49-1.58 and 1.50-1.71 (36, 58 and 104 MB)
+# in the same rounds before the parameters were made into records as the
+# analyser gives them (no list of all the slots between), the argument
+# parts gathered in one allocation, the entries made 16 bytes smaller and
+# the model's release made to mark its records in place of a table of
+# their addresses (page faults at 50,000: 13,600 against 17,900). velkan,
+# which now types each distinct constant once as velkan_cpp does: 1.18,
+# 1.33 and 1.33 times gcc (30, 49 and 86 MB) against 1.25, 1.32 and 1.77
+# (32, 54 and 95 MB). Most of what is left is the system's paging in of
+# the fresh memory of the records the model keeps per argument (an entry
+# and a descriptor, 152 and 256 bytes, for the argument and for the
+# parameter; the descriptor has the size of the largest kind of
+# descriptor)
 for n in 12500 25000 50000; do compilers_versus arguments $n -fsyntax-only medians; done
 for n in 256000 512000 1024000; do compilers_versus enumerators $n -fsyntax-only; done
 for n in 16000 32000 64000; do compilers_versus externs $n -fsyntax-only; done

@@ -198,46 +198,19 @@ size_t past_plain_constant(const std::string &text, size_t i)
     return i;
 }
 
-// True when the whole text is one plain numeric constant.
-bool is_plain_constant(const char *text)
-{
-    if (!text || !*text)
-        return false;
-    const std::string whole(text);
-    return past_plain_constant(whole, 0) == whole.size();
-}
-
 // The class and size of each plain constant analysed without a report,
-// with the type sizes they were typed under: such a text names nothing,
-// so its class depends on those sizes alone, and a long call of constants
-// types each distinct one once.
+// with the type sizes they were typed under, one table an analyser: such a
+// text names nothing, so its class depends on those sizes alone, and a long
+// call of constants types each distinct one once.
 struct constant_class {
     scenario_type_class cls;
     int32_t size;
     int32_t char_bits, int_bits, long_bits;
 };
-std::unordered_map<std::string, constant_class> &constant_classes()
+std::unordered_map<std::string, constant_class> &constant_classes(decl_constant_analyser analyser)
 {
-    static auto *classes = new std::unordered_map<std::string, constant_class>;
-    return *classes;
-}
-
-const constant_class *known_constant_class(const char *text)
-{
-    const auto found = constant_classes().find(text);
-    if (found == constant_classes().end())
-        return nullptr;
-    const constant_class &known = found->second;
-    return known.char_bits == CPP_type_sizes.char_bits && known.int_bits == CPP_type_sizes.int_bits &&
-                   known.long_bits == CPP_type_sizes.long_bits
-               ? &known
-               : nullptr;
-}
-
-void remember_constant_class(const char *text, scenario_type_class cls, int32_t size)
-{
-    constant_classes()[text] =
-        constant_class{cls, size, CPP_type_sizes.char_bits, CPP_type_sizes.int_bits, CPP_type_sizes.long_bits};
+    static auto *classes = new std::unordered_map<std::string, constant_class>[2];
+    return classes[analyser == CONSTANTS_C ? 1 : 0];
 }
 
 // The name of a call text of the form NAME ( C, C, ... ) whose arguments
@@ -324,7 +297,38 @@ const type_node *sole_function_called(const std::string &name, const char *scope
 
 } // namespace
 
-void decl_forget_constant_classes() { constant_classes().clear(); }
+bool decl_is_plain_constant(const char *text)
+{
+    if (!text || !*text)
+        return false;
+    const std::string whole(text);
+    return past_plain_constant(whole, 0) == whole.size();
+}
+
+bool decl_known_constant_class(decl_constant_analyser analyser, const char *text, scenario_type_class &cls,
+                               int32_t &size)
+{
+    const auto &classes = constant_classes(analyser);
+    const auto found = classes.find(text);
+    if (found == classes.end())
+        return false;
+    const constant_class &known = found->second;
+    if (known.char_bits != CPP_type_sizes.char_bits || known.int_bits != CPP_type_sizes.int_bits ||
+        known.long_bits != CPP_type_sizes.long_bits)
+        return false;
+    cls = known.cls;
+    size = known.size;
+    return true;
+}
+
+void decl_remember_constant_class(decl_constant_analyser analyser, const char *text, scenario_type_class cls,
+                                  int32_t size)
+{
+    constant_classes(analyser)[text] =
+        constant_class{cls, size, CPP_type_sizes.char_bits, CPP_type_sizes.int_bits, CPP_type_sizes.long_bits};
+}
+
+void decl_forget_constant_classes(decl_constant_analyser analyser) { constant_classes(analyser).clear(); }
 
 // The function type a call text calls in the scope; none when the text is
 // no call of a declared function.
@@ -363,11 +367,10 @@ void decl_type_of_name(const char *function_name, const char *scope, int32_t ind
     decl_function_slot(function, index, param_name, cls, text, size);
 }
 
-void decl_call_slots(const char *function_name, const char *scope, std::vector<decl_slot> &answers)
+void decl_call_slots(const char *function_name, const char *scope, decl_slot_sink sink, void *context)
 {
-    answers.clear();
     if (const type_node *function = called_function(function_name, scope))
-        decl_function_slots(function, answers);
+        decl_function_slots(function, sink, context);
 }
 
 void decl_expr_type_class(const char *text, const char *scope, const char *file, uint32_t line,
@@ -376,13 +379,10 @@ void decl_expr_type_class(const char *text, const char *scope, const char *file,
     decl_set_context(file, scope, line);
     cls = CLASS_UNKNOWN;
     std::string stripped;
-    const bool plain = is_plain_constant(text);
+    const bool plain = decl_is_plain_constant(text);
     if (plain) {
-        if (const constant_class *known = known_constant_class(text)) {
-            cls = known->cls;
-            size = known->size;
+        if (decl_known_constant_class(CONSTANTS_CPP, text, cls, size))
             return;
-        }
         // Names no macro: the preprocessor would give it back unchanged.
         stripped = text;
     } else if (!expanded_text(text, stripped)) {
@@ -401,7 +401,7 @@ void decl_expr_type_class(const char *text, const char *scope, const char *file,
     }
     decl_free_expr(&node);
     if (plain && decl_reports_made() == reports_before)
-        remember_constant_class(text, cls, size);
+        decl_remember_constant_class(CONSTANTS_CPP, text, cls, size);
 }
 
 void decl_expr_silent_check(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages)

@@ -100,14 +100,14 @@ class_qualifier decl_scope_qualifier(const char *scope)
 void decl_analyser_restart(const char *unit_name)
 {
     decl_clear_block_levels();
-    decl_forget_constant_classes();
+    decl_forget_constant_classes(CONSTANTS_CPP);
     CPP_table_init(&global_table, unit_name);
 }
 
 void decl_analyser_free()
 {
     decl_clear_block_levels();
-    decl_forget_constant_classes();
+    decl_forget_constant_classes(CONSTANTS_CPP);
     CPP_table_free(&global_table);
     int_tree_free(&integer_tree);
 }

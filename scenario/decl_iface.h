@@ -157,6 +157,27 @@ void decl_counting_callback(int32_t level, const char *code, const QString &argu
                             int32_t line);
 void decl_reset_message_count();
 int32_t decl_message_count();
+// How many reports decl_diag_callback has been given so far.
+uint64_t decl_reports_made();
+
+// ---- Plain constants of call arguments ----
+// True when the whole text is one plain numeric constant (an optional
+// minus, then 0 or a decimal integer of at most 18 digits without a leading
+// zero, optionally a dot and digits): it names no macro and nothing else,
+// so the analyser's class for it depends on the type sizes alone.
+bool decl_is_plain_constant(const char *text);
+// Which analyser typed a plain constant: each keeps its own classes.
+enum decl_constant_analyser { CONSTANTS_CPP = 0, CONSTANTS_C = 1 };
+// The class and size the analyser gave the plain constant under the type
+// sizes in force; false when it has not typed it under them without a
+// report.
+bool decl_known_constant_class(decl_constant_analyser analyser, const char *text, scenario_type_class &cls,
+                               int32_t &size);
+void decl_remember_constant_class(decl_constant_analyser analyser, const char *text, scenario_type_class cls,
+                                  int32_t size);
+// Forgets the classes of the plain constants the analyser has typed (a new
+// analyser state may type them otherwise).
+void decl_forget_constant_classes(decl_constant_analyser analyser);
 // A script text preprocessed like decl_prepro, silently, and stripped of its
 // line directives; false when the preprocessor gave nothing. The messages it
 // would have raised are added to the count.
@@ -214,19 +235,25 @@ struct decl_slot {
 bool decl_slot_outside_list(bool void_list, int64_t count, int32_t index, bool last_is_ellipsis,
                             scenario_type_class &cls, std::string &text);
 
-// The slots of a function: the return (`indexed_slot` of 0), then the
-// parameters, a list of `count` walked along by `listed_slot` (false: no
-// parameter there) and the others by `indexed_slot`; up to the first of
-// unknown class, or after the first unchecked, ellipsis or void one.
+// Takes the slots of a function one at a time, the return first, as they
+// are found (the caller may move their texts away); false stops the walk
+// there. A long parameter list is then never held twice, once as slots and
+// once as what the caller makes of them.
+using decl_slot_sink = bool (*)(void *context, decl_slot &slot);
+
+// The slots of a function, each given to the sink: the return
+// (`indexed_slot` of 0), then the parameters, a list of `count` walked along
+// by `listed_slot` (false: no parameter there) and the others by
+// `indexed_slot`; up to the first of unknown class, or after the first
+// unchecked, ellipsis or void one.
 template <class Listed, class Indexed>
-void decl_collect_slots(bool listed, int64_t count, Listed listed_slot, Indexed indexed_slot,
-                        std::vector<decl_slot> &answers)
+void decl_collect_slots(bool listed, int64_t count, Listed listed_slot, Indexed indexed_slot, decl_slot_sink sink,
+                        void *context)
 {
     decl_slot result;
     indexed_slot(0, result);
-    if (result.cls == CLASS_UNKNOWN)
+    if (result.cls == CLASS_UNKNOWN || !sink(context, result))
         return;
-    answers.push_back(result);
     for (int64_t k = 1;; ++k) {
         decl_slot slot;
         if (listed && k <= count) {
@@ -235,10 +262,9 @@ void decl_collect_slots(bool listed, int64_t count, Listed listed_slot, Indexed 
         } else {
             indexed_slot(int32_t(k), slot);
         }
-        if (slot.cls == CLASS_UNKNOWN)
+        const scenario_type_class last = slot.cls;
+        if (last == CLASS_UNKNOWN || !sink(context, slot))
             break;
-        answers.push_back(std::move(slot));
-        const scenario_type_class last = answers.back().cls;
         if (last == CLASS_UNCHECKED || last == CLASS_ELLIPSIS || last == CLASS_VOID)
             break;
     }
@@ -269,7 +295,7 @@ void decl_function_slot(const type_node *function, int32_t index, std::string &p
 // function type, the parameter list walked once: none when the return has
 // no class; the parameters up to the first without a class, or up to and
 // with the first of the classes 14 (void), 15 (ellipsis) or 17 (unchecked).
-void decl_function_slots(const type_node *function, std::vector<decl_slot> &answers);
+void decl_function_slots(const type_node *function, decl_slot_sink sink, void *context);
 
 // ---- Questions on names ----
 int32_t decl_is_type_name(const char *name);
@@ -287,7 +313,7 @@ void decl_type_of_name(const char *function_name, const char *scope, int32_t ind
                        scenario_type_class &cls, std::string &text, int32_t &size);
 // What decl_type_of_name gives for the indexes 0, 1, 2, ... of one call
 // text, the text analysed once (decl_function_slots of the function called).
-void decl_call_slots(const char *function_name, const char *scope, std::vector<decl_slot> &answers);
+void decl_call_slots(const char *function_name, const char *scope, decl_slot_sink sink, void *context);
 void decl_expr_type_class(const char *text, const char *scope, const char *file, uint32_t line,
                           scenario_type_class &cls, int32_t &size);
 void decl_type_class_of_text(const char *text, const char *scope, const char *file, uint32_t line,

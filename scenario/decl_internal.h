@@ -19,11 +19,6 @@ void decl_print_type(const type_node *type, std::string &out);
 // A new type for a type-name text at the current file and line.
 type_node *decl_type_of_text_here(const char *text);
 
-// How many reports the interface's callback has been given so far.
-uint64_t decl_reports_made();
-// Forgets the classes of the plain constants analysed so far (a new
-// analyser state may type them otherwise).
-void decl_forget_constant_classes();
 
 // Forgets the re-typings of every block level (the model they point into
 // is gone).

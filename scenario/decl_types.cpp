@@ -391,9 +391,8 @@ void decl_function_slot(const type_node *function, int32_t index, std::string &p
     size = decl_suffix_size(suffix);
 }
 
-void decl_function_slots(const type_node *function, std::vector<decl_slot> &answers)
+void decl_function_slots(const type_node *function, decl_slot_sink sink, void *context)
 {
-    answers.clear();
     const func_payload *payload = CPP_func_of(function);
     if (!payload)
         return;
@@ -416,7 +415,7 @@ void decl_function_slots(const type_node *function, std::vector<decl_slot> &answ
             return true;
         },
         [&](int32_t k, decl_slot &slot) { decl_function_slot(function, k, slot.name, slot.cls, slot.text, slot.size); },
-        answers);
+        sink, context);
 }
 
 // ---- Questions on names ----

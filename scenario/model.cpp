@@ -2,7 +2,6 @@
 // scopes, entries and descriptors.
 #include "model.h"
 
-#include "address_set.h"
 #include "messages.h"
 #include "script.h"
 
@@ -305,21 +304,33 @@ scope_slots owned_scope_slots(model_descriptor *d)
 
 // Every record below the starting scopes and entries, each once: the walk
 // keeps its own list of scopes still to visit, so a deep model costs no
-// stack, and a scope that two fields name is still visited once.
+// stack, and a scope that two fields name is still visited once. A record
+// is marked as it joins the set (no table of addresses: a long call makes
+// two entries and two descriptors an argument, and the release of the
+// model comes when every other record is still held); every marked record
+// is released with the set.
 struct release_set {
     std::vector<model_scope *> scopes;
     std::vector<model_entry *> entries;
     std::vector<model_descriptor *> descriptors;
-    address_set seen;
     std::vector<model_scope *> pending;
+
+    // False for none, or a record in the set already.
+    template <class Record> static bool take(Record *record)
+    {
+        if (!record || record->releasing)
+            return false;
+        record->releasing = true;
+        return true;
+    }
 
     void add_entry(model_entry *e)
     {
-        if (!seen.insert(e))
+        if (!take(e))
             return;
         entries.push_back(e);
         model_descriptor *d = e->descriptor;
-        if (!d || e->shares_descriptor || !seen.insert(d))
+        if (!d || e->shares_descriptor || !take(d))
             return;
         descriptors.push_back(d);
         for (model_scope **slot : owned_scope_slots(d))
@@ -334,7 +345,7 @@ struct release_set {
         while (!pending.empty()) {
             model_scope *s = pending.back();
             pending.pop_back();
-            if (!seen.insert(s))
+            if (!take(s))
                 continue;
             scopes.push_back(s);
             for (model_entry *e = s->first; e; e = e->next)
@@ -342,7 +353,7 @@ struct release_set {
         }
     }
 
-    bool holds(const void *record) const { return seen.contains(record); }
+    template <class Record> static bool holds(const Record *record) { return record && record->releasing; }
 
     void destroy()
     {

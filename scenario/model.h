@@ -414,23 +414,27 @@ struct model_scope {
     model_entry *last = nullptr;
     model_entry *chain_head = nullptr;  // root: most recent entry of the block chain
     model_name_index *index = nullptr;  // built by the first lookup in this scope
+    bool releasing = false;             // taken by the release under way
 };
 
+// The fields are ordered by size, so that the record has no padding between
+// them: a long call makes two entries an argument.
 struct model_entry {
     model_scope *scope = nullptr;
-    uint32_t kind = 0;
     model_text name;                    // fixed once made (lookups index it)
     model_descriptor *descriptor = nullptr;
-    bool shares_descriptor = false;     // WAITTIL item: the descriptor is the WAITTIL's
     model_entry *next = nullptr;
     model_entry *previous = nullptr;
     model_text extra;                   // execution filter letters, or a kind-specific text
+    const char *file_name = nullptr;    // the file table's text, not owned
+    model_entry *chain_link = nullptr;  // previous entry of the block chain
+    uint32_t kind = 0;
     uint32_t record_number = 0;         // set by the correspondence-file writer
     uint32_t line = 0;
-    const char *file_name = nullptr;    // the file table's text, not owned
     uint32_t file_number = 0;
-    model_entry *chain_link = nullptr;  // previous entry of the block chain
+    bool shares_descriptor = false;     // WAITTIL item: the descriptor is the WAITTIL's
     bool in_chain = false;
+    bool releasing = false;             // taken by the release under way
 };
 
 [[noreturn]] void sem_descriptor_mismatch(const model_descriptor *descriptor);
@@ -439,6 +443,7 @@ struct model_descriptor {
     model_scope *scope = nullptr;       // the scope it owns (the one created last)
     model_entry *entry = nullptr;       // the entry that owns it
     uint32_t code = 0;
+    bool releasing = false;             // taken by the release under way
     desc_fields fields;
 
     // The fields of this code; another record is the internal error DSCCODUNK.

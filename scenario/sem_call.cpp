@@ -68,6 +68,10 @@ std::string without_long_strings(const std::string &text, std::string *first_lon
 std::vector<argument_parts> arguments_of(script_node *list)
 {
     std::vector<argument_parts> out;
+    size_t count = 0;
+    for (script_node *item = list; item; item = item->child2)
+        ++count;
+    out.reserve(count);
     for (script_node *item = list; item; item = item->child2) {
         sem_expect_node(item, NODE_ARGUMENTS);
         script_node *argument = item->child1;
@@ -145,8 +149,9 @@ QString argument_number(size_t i, const char *name)
     return QString::number(qulonglong(i)) + QStringLiteral(" (") + sem_qtext(name) + QLatin1Char(')');
 }
 
+// The type text is moved into the record.
 model_entry *add_api_parameter(model_scope *scope, const std::string &name, scenario_type_class cls,
-                               const std::string &type, int32_t size, const script_node *at)
+                               std::string &&type, int32_t size, const script_node *at)
 {
     model_entry *entry = sem_add_at(scope, ENTRY_API_PARAMETER, name.empty() ? nullptr : name.c_str(), at, nullptr);
     auto &d = sem_attach_descriptor(entry, DESC_API_PARAMETER)->as<desc_api_parameter>();
@@ -154,7 +159,7 @@ model_entry *add_api_parameter(model_scope *scope, const std::string &name, scen
     d.size = size;
     if (!name.empty())
         d.name = name;
-    d.type_text = type;
+    d.type_text = std::move(type);
     return entry;
 }
 
@@ -182,30 +187,44 @@ void check_long_strings(const std::vector<argument_parts> &arguments)
     }
 }
 
+// What api_function_of makes of the slots of a call as the analyser gives
+// them: the function's record at the return slot (the one of that name when
+// there is one already, and then no further slot is asked), then a record
+// for each parameter.
+struct api_slots {
+    const std::string &name;
+    const script_node *at;
+    model_entry *function = nullptr;
+};
+
+bool take_api_slot(void *context, decl_slot &slot)
+{
+    api_slots &made = *static_cast<api_slots *>(context);
+    if (!made.function) {
+        if (model_entry *known = sem_find_entry(sem.root, ENTRY_API_FUNCTION, made.name.c_str())) {
+            made.function = known;
+            return false;
+        }
+        made.function = add_api_function(made.name, slot.cls, made.at);
+        add_api_parameter(made.function->descriptor->scope, std::string(), slot.cls, std::move(slot.text),
+                          slot.size, made.at);
+        return true;
+    }
+    add_api_parameter(made.function->descriptor->scope, slot.name, slot.cls, std::move(slot.text), slot.size,
+                      made.at);
+    return true;
+}
+
 // The interface function of a call text, with its return and parameters;
 // none when the analyser gives the call no type. One record per name.
 // The call text is analysed once for the return and all the parameters
-// (asked index by index, each answer would analyse the whole call again).
+// (asked index by index, each answer would analyse the whole call again),
+// and each parameter's record is made as the analyser gives its slot.
 model_entry *api_function_of(const std::string &name, const std::string &call_text, const script_node *at)
 {
-    std::vector<decl_slot> answers;
-    decl_ops().call_slots(call_text.c_str(), sem.scope_name.c_str(), answers);
-    if (answers.empty() || answers[0].cls == CLASS_UNKNOWN)
-        return nullptr;
-    if (model_entry *known = sem_find_entry(sem.root, ENTRY_API_FUNCTION, name.c_str()))
-        return known;
-    model_entry *function = add_api_function(name, answers[0].cls, at);
-    model_scope *parameter_slots = function->descriptor->scope;
-    add_api_parameter(parameter_slots, std::string(), answers[0].cls, answers[0].text, answers[0].size, at);
-    for (size_t k = 1; k < answers.size(); ++k) {
-        const decl_slot &slot = answers[k];
-        if (slot.cls == CLASS_UNKNOWN)
-            break;
-        add_api_parameter(parameter_slots, slot.name, slot.cls, slot.text, slot.size, at);
-        if (slot.cls == CLASS_UNCHECKED || slot.cls == CLASS_ELLIPSIS || slot.cls == CLASS_VOID)
-            break;
-    }
-    return function;
+    api_slots made{name, at};
+    decl_ops().call_slots(call_text.c_str(), sem.scope_name.c_str(), take_api_slot, &made);
+    return made.function;
 }
 
 model_entry *macro_function(const std::string &name, const script_node *at)

@@ -154,6 +154,7 @@ void init_analyser_c(int32_t restriction, opt_name_list *include_dirs, opt_name_
     c_table_ready = true;
     C_select_table(&c_table);
     decl_c_clear_block_levels();
+    decl_forget_constant_classes(CONSTANTS_C);
     prepro_set_c_build(1);
     decl_init_preprocessor(restriction, include_dirs, defines);
     if (definition_file)
@@ -294,9 +295,8 @@ void type_of_name_c(const char *function_name, const char *scope, int32_t index,
 
 // The slots of function_slot for the indexes 0, 1, 2, ..., the parameter
 // list walked once, with the stops of decl_function_slots.
-void call_slots_c(const char *function_name, const char *scope, std::vector<decl_slot> &answers)
+void call_slots_c(const char *function_name, const char *scope, decl_slot_sink sink, void *context)
 {
-    answers.clear();
     const c_type_node *function = called_function_c(function_name, scope);
     const c_function_payload *payload = C_function_of(function);
     if (!payload)
@@ -326,7 +326,7 @@ void call_slots_c(const char *function_name, const char *scope, std::vector<decl
             return true;
         },
         [&](int32_t k, decl_slot &slot) { function_slot(function, k, slot.name, slot.cls, slot.text, slot.size); },
-        answers);
+        sink, context);
 }
 
 expr_node *analyse_expr_c(const char *text) { return decl_analyse_expr_c(text); }
@@ -416,8 +416,18 @@ void expr_type_class_c(const char *text, const char *scope, const char *file, ui
     decl_set_context(file, scope, line);
     cls = CLASS_UNKNOWN;
     std::string stripped;
-    if (!expanded_text(text, stripped))
+    // A plain constant is typed once a run: a long call of constants
+    // repeats the same few. It names no macro, so the preprocessor would
+    // give it back unchanged.
+    const bool plain = decl_is_plain_constant(text);
+    if (plain) {
+        if (decl_known_constant_class(CONSTANTS_C, text, cls, size))
+            return;
+        stripped = text;
+    } else if (!expanded_text(text, stripped)) {
         return;
+    }
+    const uint64_t reports_before = decl_reports_made();
     expr_node *node = analyse_expr_c(stripped.c_str());
     if (!node)
         return;
@@ -429,6 +439,8 @@ void expr_type_class_c(const char *text, const char *scope, const char *file, ui
         size = suffix_size(suffix);
     }
     C_CPP_expr_free(&node);
+    if (plain && decl_reports_made() == reports_before)
+        decl_remember_constant_class(CONSTANTS_C, text, cls, size);
 }
 
 scenario_type_class text_type_class(const char *text)

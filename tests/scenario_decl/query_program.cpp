@@ -116,7 +116,13 @@ bool answer_common(const std::string &query, const std::string &line, uint32_t n
         printf("name %s class %d text %s size %d\n", quoted(name).c_str(), cls, quoted(text).c_str(), size);
     } else if (query == "slots") {
         std::vector<decl_slot> answers;
-        ops.call_slots(rest_after(line, 1).c_str(), "", answers);
+        ops.call_slots(
+            rest_after(line, 1).c_str(), "",
+            [](void *context, decl_slot &slot) {
+                static_cast<std::vector<decl_slot> *>(context)->push_back(slot);
+                return true;
+            },
+            &answers);
         for (const decl_slot &slot : answers)
             printf("name %s class %d text %s size %d\n", quoted(slot.name).c_str(), slot.cls, quoted(slot.text).c_str(),
                    slot.size);

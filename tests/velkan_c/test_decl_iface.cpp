@@ -309,3 +309,30 @@ TEST(VelkanDeclInterface, ScriptFileVariablesForTheContext)
         {"context s_d", {"\"pair_t xvl_ctxs_d[3];\""}},
     });
 }
+
+// A plain constant asked again (the second time from the classes kept of
+// the first) has the class it had the first time, as the same constant in
+// parentheses (typed whole each time) has; a constant with a suffix or an
+// exponent, an octal or hexadecimal one, is no plain constant and is typed
+// whole each time.
+TEST(VelkanDeclInterface, ClassesOfPlainConstantsAskedAgain)
+{
+    const std::vector<std::string> constants = {"1",  "0",    "-7",   "1.5",  "123456789012345678",
+                                                "1u", "1e3", "0x10", "2147483648"};
+    std::vector<std::string> queries;
+    for (const std::string &c : constants)
+        for (const std::string &text : {c, c, "(" + c + ")"})
+            queries.push_back("class " + text);
+    temp_dir dir;
+    const std::vector<std::vector<std::string>> answers = ask(dir, queries);
+    ASSERT_EQ(answers.size(), queries.size());
+    for (size_t i = 0; i < constants.size(); ++i) {
+        SCOPED_TRACE(constants[i]);
+        ASSERT_EQ(answers[3 * i].size(), 1u);
+        EXPECT_NE(answers[3 * i][0], "class -1 size 0");
+        EXPECT_EQ(answers[3 * i + 1], answers[3 * i]);
+        EXPECT_EQ(answers[3 * i + 2], answers[3 * i]);
+    }
+    EXPECT_EQ(answers[0], (std::vector<std::string>{"class 2 size 0"}));
+    EXPECT_EQ(answers[9], (std::vector<std::string>{"class 5 size 0"}));
+}
