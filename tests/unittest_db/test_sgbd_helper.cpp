@@ -473,8 +473,9 @@ bool process_ended(pid_t pid)
 TEST_F(HelperTest, TimeOutEndsWhatTheHelperStarted)
 {
     // The helper runs a child of its own and waits for it; the time-out
-    // ends both.
-    sgbd_helper().timeout_ms = 300;
+    // ends both. The time-out leaves the shell room to start its child and
+    // write its number even on a loaded machine.
+    sgbd_helper().timeout_ms = 3000;
     helper("sleep 100 &\necho $! > \"$D/child\"\nwait");
     const outcome o = run();
     EXPECT_EQ(o.result, 0);
