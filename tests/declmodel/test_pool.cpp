@@ -4,7 +4,11 @@
 #include "model_builders.h"
 #include "model_internal.h"
 
+#include "address_set.h"
+
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -170,8 +174,11 @@ TEST_F(pool_fixture, ARecordGoesBackToItsOwnArenaOnly)
 
 TEST_F(pool_fixture, ATableFreeEmptiesItsPool)
 {
+    std::vector<void *> records;
     for (int i = 0; i < 100; ++i)
-        model_mark_released(CPP_model_alloc(32));
+        records.push_back(CPP_model_alloc(32));
+    for (void *record : records)
+        model_mark_released(record);
     EXPECT_EQ(model_pool_free_count(&table), 100u);
     CPP_table_free(&table);
     EXPECT_EQ(model_pool_free_count(&table), 0u);
@@ -196,8 +203,7 @@ TEST_F(pool_fixture, RecordsMadeOutsideTheArenaAreMarkedButNeverPooled)
 
 TEST_F(pool_fixture, AReleasedSymbolGivesBackItsValueWhenHandedOutAgain)
 {
-    decl_entry *entry = declare(&table, REGION_ORDINARY, "v", int_type());
-    symbol_rec *symbol = entry->symbol;
+    symbol_rec *symbol = CPP_make_symbol(A("v"), int_type(), 0, nullptr, nullptr);
     symbol->init = init_value_make(1, "3");
     // released by hand, as the merging of declarators does, with its value
     model_mark_released(symbol);
@@ -234,6 +240,37 @@ TEST_F(pool_fixture, APayloadGoesOnlyWithATemporaryType)
     EXPECT_EQ(model_pool_free_count(&table), 2u);
     ptr(int_type());
     EXPECT_EQ(CPP_table_record_count(&table), records + 2);
+}
+
+// The set of released records forgets a record handed out again: every
+// other address of its run of slots must still be found.
+TEST(ReleasedRecordSet, ErasedAddressesGoAndTheOthersStay)
+{
+    address_set set;
+    std::vector<char> room(16 * 3000);
+    std::vector<const void *> addresses;
+    for (size_t i = 0; i < 3000; ++i)
+        addresses.push_back(room.data() + 16 * i);
+    for (const void *a : addresses)
+        EXPECT_TRUE(set.insert(a));
+    EXPECT_FALSE(set.insert(addresses[7]));
+    EXPECT_FALSE(set.erase(nullptr));
+    EXPECT_FALSE(set.erase(room.data() + 8)); // never inserted
+    std::vector<const void *> order = addresses;
+    std::shuffle(order.begin(), order.end(), std::mt19937(12345));
+    const std::set<const void *> erased(order.begin(), order.begin() + 2000);
+    for (const void *a : erased)
+        EXPECT_TRUE(set.erase(a));
+    EXPECT_EQ(set.size(), 1000u);
+    for (const void *a : addresses)
+        ASSERT_EQ(set.contains(a), erased.count(a) == 0);
+    for (const void *a : erased)
+        EXPECT_FALSE(set.erase(a));
+    for (const void *a : erased)
+        EXPECT_TRUE(set.insert(a));
+    for (const void *a : addresses)
+        ASSERT_TRUE(set.contains(a));
+    EXPECT_EQ(set.size(), 3000u);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
