@@ -1,28 +1,47 @@
-// Type and symbol records: the arena of each symbol table, the constructors,
-// the table's initialisation and release, and the release of types.
+// Type and symbol records: the arena of each symbol table with its pool of
+// released records, the constructors, the table's initialisation and
+// release, and the release of types.
 #include "decl_model.h"
 #include "model_internal.h"
 
 #include "address_set.h"
 #include "sysio.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <iterator>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define MODEL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define MODEL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define MODEL_POISON(address, size) ((void)(address), (void)(size))
+#define MODEL_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
 
 namespace {
 
 // Every record starts with this header; the arena walks records through it
-// when it is released.
+// when it is released, and the pool reads the size of a released record in
+// it.
 struct record_header {
     uint32_t tag;
-    uint32_t spare;
+    uint32_t mark; // RECORD_MARK: the header of a record of an arena
     uint64_t size; // bytes of the record after the header
 };
 static_assert(sizeof(record_header) == 16);
+
+constexpr uint32_t RECORD_MARK = 0x4D52'4543u;
 
 struct arena_chunk {
     arena_chunk *next;
@@ -41,11 +60,57 @@ constexpr uint64_t CHUNK_BYTES = 64 * 1024;
 constexpr uint64_t LARGE_AFTER = 128 * 1024;
 constexpr uint64_t LARGE_CHUNK = 2 * 1024 * 1024;
 
+// Released records of up to this many bytes (after the header) are handed
+// out again, one free list per size in steps of 16 bytes; larger ones (none
+// of the model's records is) stay where they are until the arena goes.
+constexpr uint64_t POOLED_BYTES = 1024;
+constexpr size_t POOL_CLASSES = POOLED_BYTES / 16 + 1;
+
 struct model_arena {
     arena_chunk *chunks = nullptr; // newest first
-    uint64_t records = 0;
-    uint64_t bytes = 0; // chunk bytes held
+    uint64_t records = 0;          // records carved out of the chunks
+    uint64_t bytes = 0;            // chunk bytes held
+    // Released records ready to be handed out again, by size / 16.
+    std::vector<record_header *> free_records[POOL_CLASSES];
+    uint64_t free_count = 0;
 };
+
+// A released record of an arena that is not yet in its free list.
+struct held_record {
+    record_header *header;
+    model_arena *arena;
+};
+
+// The pool. A record marked released is still read by the walk that
+// releases it and by the walks that meet it again through another owner
+// (which then see the mark and stop): it joins the free lists only at the
+// next allocation of a record, never during a release. In the sanitizer
+// build its room is poisoned from then until it is handed out, and it waits
+// first in a queue of `quarantine` records, so that a use after the release
+// is reported rather than reading the record that took its place.
+struct record_pool {
+    std::vector<held_record> pending;
+    std::deque<held_record> waiting;
+#if defined(__SANITIZE_ADDRESS__)
+    size_t quarantine = 8192;
+#else
+    size_t quarantine = 0;
+#endif
+    // The chunks of every arena by the address of their records' room: the
+    // end of that room and the arena.
+    std::map<uintptr_t, std::pair<uintptr_t, model_arena *>> chunks;
+};
+
+// Set while released records wait for the next allocation (a plain flag,
+// constant-initialised: the allocation tests it first).
+bool released_waiting = false;
+
+record_pool &pool()
+{
+    // Never destroyed, as the released-record set below.
+    static auto *the_pool = new record_pool;
+    return *the_pool;
+}
 
 arena_chunk *new_chunk(model_arena *arena, uint64_t need)
 {
@@ -66,6 +131,8 @@ arena_chunk *new_chunk(model_arena *arena, uint64_t need)
     chunk->next = arena->chunks;
     arena->chunks = chunk;
     arena->bytes += capacity;
+    const auto start = reinterpret_cast<uintptr_t>(chunk->data());
+    pool().chunks[start] = {start + capacity, arena};
     return chunk;
 }
 
@@ -109,34 +176,120 @@ address_set &released_records()
     return *records;
 }
 
-// Releases what records of the arena hold outside it (value trees and name
-// lists come from the general heap), then the chunks.
+// Gives back what a record holds outside the arena (value trees and name
+// lists come from the general heap).
+void release_held(record_header *header)
+{
+    void *record = header + 1;
+    switch (header->tag) {
+    case REC_ARRAY_PAYLOAD:
+        init_value_free(&static_cast<array_payload *>(record)->dimension_value);
+        break;
+    case REC_ENUMERATOR:
+        init_value_free(&static_cast<enumerator_rec *>(record)->value_text);
+        break;
+    case REC_SYMBOL:
+        init_value_free(&static_cast<symbol_rec *>(record)->init);
+        break;
+    case REC_TEMPLATE_PAYLOAD: {
+        auto *payload = static_cast<template_payload *>(record);
+        named_list_free(&payload->text_list1, nullptr);
+        named_list_free(&payload->text_list2, nullptr);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The header of a record of an arena whose address this is, and the arena;
+// none for a record made outside the constructors.
+held_record record_of(const void *record)
+{
+    const auto address = reinterpret_cast<uintptr_t>(record);
+    auto &chunks = pool().chunks;
+    auto after = chunks.upper_bound(address);
+    if (after == chunks.begin())
+        return {nullptr, nullptr};
+    const auto &[start, room] = *std::prev(after);
+    if (address < start + sizeof(record_header) || address >= room.first || (address - start) % 16 != 0)
+        return {nullptr, nullptr};
+    auto *header = reinterpret_cast<record_header *>(address) - 1;
+    if (header->mark != RECORD_MARK || header->size > room.first - address)
+        return {nullptr, nullptr};
+    return {header, room.second};
+}
+
+void to_free_list(const held_record &held)
+{
+    held.arena->free_records[held.header->size / 16].push_back(held.header);
+    ++held.arena->free_count;
+}
+
+// The records released since the last allocation join the free lists
+// (through the quarantine when there is one).
+__attribute__((noinline)) void settle_released()
+{
+    record_pool &p = pool();
+    for (const held_record &held : p.pending) {
+        MODEL_POISON(held.header + 1, held.header->size);
+        if (p.quarantine)
+            p.waiting.push_back(held);
+        else
+            to_free_list(held);
+    }
+    p.pending.clear();
+    released_waiting = false;
+    while (p.waiting.size() > p.quarantine) {
+        to_free_list(p.waiting.front());
+        p.waiting.pop_front();
+    }
+}
+
+// A record of the arena's free list of that size, as a new one: zeroed,
+// tagged and no longer marked released.
+__attribute__((noinline)) void *reuse_record(model_arena *arena, size_t size_class, uint32_t tag)
+{
+    record_header *header = arena->free_records[size_class].back();
+    arena->free_records[size_class].pop_back();
+    --arena->free_count;
+    void *record = header + 1;
+    MODEL_UNPOISON(record, header->size);
+    release_held(header);
+    std::memset(record, 0, header->size);
+    header->tag = tag;
+    released_records().erase(record);
+    return record;
+}
+
+// Forgets the released records of an arena that is going, wherever they
+// wait, and the arena's chunks.
+void forget_pool_of(model_arena *arena)
+{
+    record_pool &p = pool();
+    auto of_arena = [arena](const held_record &held) { return held.arena == arena; };
+    p.pending.erase(std::remove_if(p.pending.begin(), p.pending.end(), of_arena), p.pending.end());
+    released_waiting = !p.pending.empty();
+    p.waiting.erase(std::remove_if(p.waiting.begin(), p.waiting.end(), of_arena), p.waiting.end());
+    for (auto &list : arena->free_records) {
+        list.clear();
+        list.shrink_to_fit();
+    }
+    arena->free_count = 0;
+    for (arena_chunk *chunk = arena->chunks; chunk; chunk = chunk->next)
+        p.chunks.erase(reinterpret_cast<uintptr_t>(chunk->data()));
+}
+
+// Releases what records of the arena hold outside it, then the chunks.
 void release_arena(model_arena *arena)
 {
+    forget_pool_of(arena);
     for (arena_chunk *chunk = arena->chunks; chunk;) {
+        MODEL_UNPOISON(chunk->data(), chunk->used);
         uint64_t offset = 0;
         while (offset < chunk->used) {
             auto *header = reinterpret_cast<record_header *>(chunk->data() + offset);
-            void *record = header + 1;
-            switch (header->tag) {
-            case REC_ARRAY_PAYLOAD:
-                init_value_free(&static_cast<array_payload *>(record)->dimension_value);
-                break;
-            case REC_ENUMERATOR:
-                init_value_free(&static_cast<enumerator_rec *>(record)->value_text);
-                break;
-            case REC_SYMBOL:
-                init_value_free(&static_cast<symbol_rec *>(record)->init);
-                break;
-            case REC_TEMPLATE_PAYLOAD: {
-                auto *payload = static_cast<template_payload *>(record);
-                named_list_free(&payload->text_list1, nullptr);
-                named_list_free(&payload->text_list2, nullptr);
-                break;
-            }
-            default:
-                break;
-            }
+            release_held(header);
             offset += sizeof(record_header) + header->size;
         }
         arena_chunk *next = chunk->next;
@@ -146,9 +299,26 @@ void release_arena(model_arena *arena)
     arena->chunks = nullptr;
     arena->records = 0;
     arena->bytes = 0;
-    // Addresses of released records may be handed out again. Marks of
-    // records in other arenas go too: releasing them again is harmless.
-    released_records().clear();
+    // Addresses of released records may be handed out again by the heap.
+    // Marks of records made outside the constructors go too (releasing them
+    // again is harmless); those of the released records that other arenas
+    // keep for their free lists stay, so that none enters a list twice.
+    address_set &marks = released_records();
+    marks.clear();
+    record_pool &p = pool();
+    for (const held_record &held : p.pending)
+        marks.insert(held.header + 1);
+    for (const held_record &held : p.waiting)
+        marks.insert(held.header + 1);
+    for (const auto &[table, other] : arena_registry())
+        if (other.free_count)
+            for (const auto &list : other.free_records)
+                for (record_header *header : list)
+                    marks.insert(header + 1);
+    if (process_arena.free_count)
+        for (const auto &list : process_arena.free_records)
+            for (record_header *header : list)
+                marks.insert(header + 1);
 }
 
 } // namespace
@@ -179,19 +349,27 @@ __attribute__((noinline)) arena_chunk *make_room(model_arena *arena, arena_chunk
 namespace {
 
 // The allocation itself, inlined in the constructors below (their sizes are
-// constants there): only a new chunk is a call.
+// constants there): only a new chunk, a record handed out again and the
+// settling of released records are calls.
 __attribute__((always_inline)) inline void *alloc_in_arena(uint64_t size, uint32_t tag)
 {
+    if (__builtin_expect(released_waiting, 0))
+        settle_released();
     model_arena *arena = current_arena;
-    uint64_t need = sizeof(record_header) + round16(size);
+    const uint64_t body = round16(size);
+    if (__builtin_expect(arena->free_count != 0, 0) && body <= POOLED_BYTES &&
+        !arena->free_records[body / 16].empty())
+        return reuse_record(arena, body / 16, tag);
+    uint64_t need = sizeof(record_header) + body;
     arena_chunk *chunk = arena->chunks;
-    // Records are never reused; their room is zeroed ahead of them (a
-    // chunk's used bytes never pass its cleared ones).
+    // Fresh room is zeroed ahead of the records (a chunk's used bytes never
+    // pass its cleared ones).
     if (__builtin_expect(!chunk || chunk->cleared - chunk->used < need, 0))
         chunk = make_room(arena, chunk, need);
     auto *header = reinterpret_cast<record_header *>(chunk->data() + chunk->used);
     header->tag = tag;
-    header->size = need - sizeof(record_header);
+    header->mark = RECORD_MARK;
+    header->size = body;
     chunk->used += need;
     ++arena->records;
     return header + 1;
@@ -211,8 +389,30 @@ bool model_released(const void *record)
 
 void model_mark_released(const void *record)
 {
-    if (record)
-        released_records().insert(record);
+    if (!record || !released_records().insert(record))
+        return;
+    const held_record held = record_of(record);
+    if (held.header && held.header->size <= POOLED_BYTES) {
+        pool().pending.push_back(held);
+        released_waiting = true;
+    }
+}
+
+size_t model_pool_quarantine(size_t records)
+{
+    record_pool &p = pool();
+    settle_released();
+    const size_t before = p.quarantine;
+    p.quarantine = records;
+    settle_released();
+    return before;
+}
+
+uint64_t model_pool_free_count(const symbol_table *table)
+{
+    settle_released();
+    const model_arena *arena = table ? arena_for(table, false) : &process_arena;
+    return arena ? arena->free_count : 0;
 }
 
 void *CPP_model_alloc(size_t size)
@@ -708,10 +908,38 @@ static void release_params(param_cell *first)
     }
 }
 
+// Set while a temporary type of an expression's type search is released:
+// those types and every type written inside them were made for it, each
+// with a payload of its own, which goes with the node.
+static bool releasing_temporary = false;
+
 static void release_node(type_node **slot)
 {
-    model_mark_released(*slot);
+    type_node *type = *slot;
+    if (releasing_temporary && type->payload) {
+        switch (type->kind) {
+        case TYPE_BASE:
+        case TYPE_FLOAT:
+        case TYPE_POINTER:
+        case TYPE_ARRAY:
+        case TYPE_QUALIFIED:
+        case TYPE_REFERENCE:
+        case TYPE_ELLIPSIS:
+            model_mark_released(type->payload);
+            break;
+        default:
+            break;
+        }
+    }
+    model_mark_released(type);
     *slot = nullptr;
+}
+
+void model_free_temporary_type(type_node **slot, symbol_table *table)
+{
+    releasing_temporary = true;
+    CPP_free_type(slot, table, 0, 0, 0);
+    releasing_temporary = false;
 }
 
 void CPP_free_type(type_node **slot, symbol_table *table, int members, int forwarded, int record)

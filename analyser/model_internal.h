@@ -3,6 +3,7 @@
 
 #include "decl_model.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -19,7 +20,24 @@ enum : uint32_t {
 
 void *model_alloc_tagged(uint64_t size, uint32_t tag);
 bool model_released(const void *record);
+// Marks a record released. A record of an arena marked so is handed out
+// again by a later constructor of a record of its size in the same arena
+// (after the next allocation at the earliest, and after `quarantine`
+// records released later).
 void model_mark_released(const void *record);
+
+// Releases a temporary type of the expression type search (level list 1)
+// as CPP_free_type with all flags clear, and with each released node the
+// payload of its own that a base, floating, pointer, array, qualified,
+// reference or ellipsis node holds.
+void model_free_temporary_type(type_node **slot, symbol_table *table);
+
+// The number of released records kept from reuse, poisoned (sanitizer
+// build: 8192; otherwise 0); gives the previous number.
+size_t model_pool_quarantine(size_t records);
+// Released records of the table's arena ready to be handed out again (the
+// process arena's for none).
+uint64_t model_pool_free_count(const symbol_table *table);
 
 // Forgets the scope stack, the global using-directive and alias lists, the
 // temporary-type lists and the template bindings (their records die with a

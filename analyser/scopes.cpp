@@ -470,7 +470,9 @@ void CPP_level_pop(uint32_t list, int release, symbol_table *table)
         levels[list].counts.remove(cell->type);
     if (!levels[list].head)
         levels[list].counts.clear();
-    if (release && list != 3)
+    if (release && list == 1)
+        model_free_temporary_type(&cell->type, table);
+    else if (release && list != 3)
         CPP_free_type(&cell->type, table, 0, 0, 0);
     give_back(cell);
 }

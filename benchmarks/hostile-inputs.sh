@@ -262,6 +262,9 @@ ut_versus() {   # KIND N
         (cd "$d" && XVLTGT=$d versus "ut_compile, $1 $2 elements" "g++ -fsyntax-only, the program it wrote" -- \
             "$ut" t.ptu out -- g++ -std=c++17 -fsyntax-only -I "$d/lib" out.cc)
         printf '%-52s %7d bytes of records\n' "  out.tdc" "$(wc -c <"$d/out.tdc")"
+        # the peak of ut_compile alone, without its peer
+        cd "$d" && XVLTGT=$d measure "  ut_compile again, for its peak" "$ut" t.ptu out
+        cd "$here" && stub_peaks+=("$last_rss")
     else
         (cd "$d" && XVLTGT=$d versus "ut_compile, $1 $2 values" "gcc -fsyntax-only, same size" -- \
             "$ut" t.ptu out -- gcc -fsyntax-only -x c peer.c -o /dev/null)
@@ -269,7 +272,16 @@ ut_versus() {   # KIND N
     rm -rf "$d"
 }
 if [ -x "$ut" ]; then
-    for n in 25 100 400; do ut_versus stubslots $n; done
+    # Empty elements state and call nothing: the peak memory stays where it
+    # is whatever their number. The model's records of the values each
+    # element checks (the temporary types of their analysis) are handed out
+    # again once released; they took 0.22 MB an element before (Release
+    # build, peak 25, 51 and 158 MB at 40, 160 and 640 elements), 16 MB at
+    # each of the three sizes since.
+    stub_peaks=()
+    for n in 40 160 640; do ut_versus stubslots $n; done
+    [ ${#stub_peaks[@]} -eq 3 ] && printf '%-52s %7.2f x 4x/1x  %7.2f x 16x/4x\n' "  peak growth, stubslots" \
+        "$(echo "scale=2; ${stub_peaks[1]} / ${stub_peaks[0]}" | bc)" "$(echo "scale=2; ${stub_peaks[2]} / ${stub_peaks[1]}" | bc)"
     for n in 10000 40000 160000; do ut_versus initin $n; done
     for n in 2500 10000 40000; do ut_versus rangelist $n; done
 fi

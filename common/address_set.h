@@ -39,6 +39,35 @@ public:
         return false;
     }
 
+    // False when the address was not in the set. The entries after it in
+    // its run move back, so that every lookup still finds them.
+    bool erase(const void *a)
+    {
+        if (!a || table_.empty())
+            return false;
+        const size_t mask = table_.size() - 1;
+        size_t i = slot_of(a);
+        while (table_[i] != a) {
+            if (!table_[i])
+                return false;
+            i = (i + 1) & mask;
+        }
+        for (size_t j = (i + 1) & mask; table_[j]; j = (j + 1) & mask) {
+            // An entry whose home slot lies cyclically in (i, j] stays.
+            const size_t home = slot_of(table_[j]);
+            const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+            if (!stays) {
+                table_[i] = table_[j];
+                i = j;
+            }
+        }
+        table_[i] = nullptr;
+        --count_;
+        return true;
+    }
+
+    size_t size() const { return count_; }
+
     void clear()
     {
         table_.clear();
