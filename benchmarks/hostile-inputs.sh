@@ -334,7 +334,17 @@ if have clang-19; then
     # 1.81, 2.20 and 2.73 times: the search is about a tenth of quorlint's
     # time at 40,000. An empty file costs both programs the same; past it
     # quorlint spends about 5 us a label against clang's 0.9, most of it
-    # in the replay and the checks of the label, its goto and its reports
+    # in the replay and the checks of the label, its goto and its reports.
+    # On this machine a page of fresh memory costs far more than the
+    # instructions that fill it: the diagnostics Clang raises (one for each
+    # unreachable label) were kept as whole records (about 180 bytes with
+    # their text, moved at each doubling of their list) until the replay;
+    # they are now kept in 40 bytes each, in blocks that never move, every
+    # text once. Medians of 9 interleaved rounds, the build before and the
+    # one after beside clang in the same rounds (a machine loaded by other
+    # builds, load about 36): 1.64 -> 1.48, 1.73 -> 1.66 and 2.27 -> 1.84
+    # times clang at 10,000, 20,000 and 40,000 (peak 124 -> 119 MB and 14 %
+    # fewer page faults at 40,000)
     for kind in labels gotos; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
     for n in 5000 10000 20000; do checker_versus typedefs $n; checker_versus typedefs $n -CPP; done
     # a body whose every line names another undeclared name, without error

@@ -970,11 +970,7 @@ public:
         }
         if (level == DiagnosticsEngine::Note) {
             // a note belongs to the diagnostic before it
-            if (!fe_st->diags.empty()) {
-                fe_message &main = fe_st->diags.back().diag.main;
-                m.pos = main.pos;
-                fe_st->diags.back().diag.attached.push_back(std::move(m));
-            }
+            fe_attach_note(std::move(m));
             return;
         }
         fe_recorded_diag r;
@@ -989,7 +985,7 @@ public:
         default: r.diag.severity = fe_sev_note; break;
         }
         r.key = fe_key_of(r.diag.main.pos);
-        fe_st->diags.push_back(std::move(r));
+        fe_store_diag(std::move(r));
     }
 };
 
@@ -1441,7 +1437,7 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
         DiagnosticsEngine tmp(ids, opts, diag_client, false);
         if (!CompilerInvocation::CreateFromArgs(*inv, argv, tmp, "quorlint")) {
             std::string text = fe_st->diags.empty() ? std::string("invalid front-end settings")
-                                                 : fe_st->diags.front().diag.main.text;
+                                                 : *fe_st->diag_texts[fe_st->diags.front().text];
             fe_command_line_error(hooks, text);
         }
         fe_st->diags.clear();
@@ -1462,7 +1458,9 @@ int fe_compile_translation_unit(const fe_settings &settings, fe_hooks &hooks)
     const FrontendInputFile &input = fe_st->ci->getFrontendOpts().Inputs[0];
     if (!fe_st->action->BeginSourceFile(*fe_st->ci, input)) {
         // the primary source cannot be read: a fatal diagnostic was recorded
-        for (fe_recorded_diag &r : fe_st->diags) {
+        for (size_t i = 0; i < fe_st->diags.size(); ++i) {
+            fe_recorded_diag r;
+            fe_stored_diag_expand(i, r);
             r.diag.severity = fe_sev_catastrophic;
             fe_deliver_diag(hooks, r);
         }

@@ -278,7 +278,7 @@ public:
             r.diag.main.pos = pos;
             r.diag.main.location = fe_location_text(first.getLocation());
             r.key = fe_key_of(pos);
-            fe_st->diags.push_back(std::move(r));
+            fe_store_diag(std::move(r));
         }
         finish_pragma(pp, first, s);
     }

@@ -289,7 +289,9 @@ struct replay {
     void deliver_late(const fe_late_item &l)
     {
         if (l.is_diag) {
-            fe_deliver_diag(hooks, fe_st->diags[l.index]);
+            fe_recorded_diag r;
+            fe_stored_diag_expand(l.index, r);
+            fe_deliver_diag(hooks, r);
             return;
         }
         fe_decl d = reinterpret_cast<fe_decl>(fe_st->decls[l.index]);
@@ -909,6 +911,62 @@ fe_token fe_next_token()
 }
 
 fe_token fe_token_view(uint32_t index) { return token_view(index, fe_position_of(fe_st->tokens[index].loc)); }
+
+void fe_store_diag(fe_recorded_diag &&r)
+{
+    fe_stored_diag k;
+    k.key = r.key;
+    k.pos = r.diag.main.pos;
+    k.raw_location = r.raw_location;
+    k.number = r.diag.main.number;
+    k.severity = r.diag.severity;
+    k.clang_number = r.diag.main.clang_number;
+    auto found = fe_st->diag_text_ids.find(r.diag.main.text);
+    if (found == fe_st->diag_text_ids.end()) {
+        found = fe_st->diag_text_ids.emplace(std::move(r.diag.main.text), uint32_t(fe_st->diag_texts.size())).first;
+        fe_st->diag_texts.push_back(&found->first);
+    }
+    k.text = found->second;
+    if (!r.diag.main.location.empty() || !r.diag.attached.empty()) {
+        fe_st->diag_extras.push_back({std::move(r.diag.main.location), std::move(r.diag.attached)});
+        k.extra = uint32_t(fe_st->diag_extras.size());
+    }
+    fe_st->diags.push_back(k);
+}
+
+void fe_attach_note(fe_message &&note)
+{
+    if (fe_st->diags.empty())
+        return;
+    fe_stored_diag &main = fe_st->diags.back();
+    note.pos = main.pos;
+    if (main.extra == 0) {
+        fe_st->diag_extras.emplace_back();
+        main.extra = uint32_t(fe_st->diag_extras.size());
+    }
+    fe_st->diag_extras[main.extra - 1].attached.push_back(std::move(note));
+}
+
+void fe_stored_diag_expand(size_t i, fe_recorded_diag &r)
+{
+    const fe_stored_diag &k = fe_st->diags[i];
+    r.key = k.key;
+    r.raw_location = k.raw_location;
+    r.diag.severity = k.severity;
+    fe_message &m = r.diag.main;
+    m.number = k.number;
+    m.clang_number = k.clang_number;
+    m.text = *fe_st->diag_texts[k.text];
+    m.pos = k.pos;
+    if (k.extra) {
+        const fe_diag_extra &x = fe_st->diag_extras[k.extra - 1];
+        m.location = x.location;
+        r.diag.attached = x.attached;
+    } else {
+        m.location.clear();
+        r.diag.attached.clear();
+    }
+}
 
 void fe_deliver_diag(fe_hooks &hooks, fe_recorded_diag &r)
 {

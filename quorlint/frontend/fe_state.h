@@ -134,6 +134,26 @@ struct fe_recorded_diag {
     uint32_t raw_location = 0;
 };
 
+// A recorded diagnostic as kept until the replay delivers it: its text
+// stands once in the table of texts however often it is raised (a run of
+// many alike, one for each unreachable statement of a long body, keeps
+// one text), and its rarer parts (a location text, notes) stand apart.
+struct fe_stored_diag {
+    uint64_t key = 0;
+    source_position pos;
+    uint32_t raw_location = 0;
+    int32_t number = 0;
+    int32_t severity = 0;
+    uint32_t text = 0;     // in fe_front_end_state::diag_texts
+    uint32_t extra = 0;    // one past its entry in diag_extras, 0 for none
+    bool clang_number = false;
+};
+
+struct fe_diag_extra {
+    std::string location;
+    std::vector<fe_message> attached;
+};
+
 // What is placed in the replay by its position only: diagnostics and
 // completed declarations.
 struct fe_late_item {
@@ -186,7 +206,12 @@ struct fe_front_end_state {
     std::vector<fe_unit> instantiations;                 // in Clang's order
     std::vector<fe_late_item> decl_items;                // completed declarations
     std::vector<const clang::Decl *> decls;              // of decl_items
-    std::vector<fe_recorded_diag> diags;
+    // Clang's diagnostics and the front end's own, in the order raised (in
+    // blocks: a run that raises one for every statement never moves them)
+    fe_blocks<fe_stored_diag, 10> diags;
+    std::vector<const std::string *> diag_texts;              // by number
+    std::unordered_map<std::string, uint32_t> diag_text_ids;  // the texts, each once
+    std::vector<fe_diag_extra> diag_extras;
     std::unordered_map<const clang::TagDecl *, int> type_ids;
     std::unordered_map<const void *, int> typedef_ids;   // typedef names' result-file ids
     // the ends of the statements and expressions of a long chain (an
@@ -239,5 +264,11 @@ inline bool fe_in_last_macro_entry(clang::SourceLocation loc)
 void fe_replay(fe_hooks &hooks);
 // Delivers a recorded diagnostic (the fatal ones end the process).
 void fe_deliver_diag(fe_hooks &hooks, fe_recorded_diag &r);
+// Keeps a diagnostic for the replay (after the ones kept before it).
+void fe_store_diag(fe_recorded_diag &&r);
+// A note raised after a kept diagnostic, attached to the last one kept.
+void fe_attach_note(fe_message &&note);
+// The kept diagnostic i whole, written over r.
+void fe_stored_diag_expand(size_t i, fe_recorded_diag &r);
 // The view of a recorded token.
 fe_token fe_token_view(uint32_t index);
