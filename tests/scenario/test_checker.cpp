@@ -686,8 +686,9 @@ TEST(SemanticChecker, CallsOfProceduresFunctionsAndMacros)
          {error("SAMEFCTNM", 7, "A local procedure and an API function have the same name (g)"),
           error("SAMEFCTNM", 8, "A local procedure and an API function have the same name (g)")},
          5},
-        {"an argument variable the driver could not declare", head + scenario("CALL takes(sv @ 1)\n"), {},
-         {warning("INCOMPTYP", 4, "Incompatible types (1)"), warning("INCOMPTYP", 4, "Incompatible types (1)"),
+        {"an argument variable the driver could not declare (a structure and a number meet: refused)",
+         head + scenario("CALL takes(sv @ 1)\n"), {},
+         {error("INCOMPTYP", 4, "Incompatible types (1)"), error("INCOMPTYP", 4, "Incompatible types (1)"),
           error("ARGNOTYPE", 4, "No variable type can be given to argument #1 (takes)")},
          5},
     };
