@@ -218,7 +218,9 @@ for n in 200 400 800; do compilers_versus arguments $n -fsyntax-only; done
 # the fresh memory of the records the model keeps per argument (an entry
 # and a descriptor, 152 and 256 bytes, for the argument and for the
 # parameter; the descriptor has the size of the largest kind of
-# descriptor)
+# descriptor). On a quiet machine (load under 4), medians of 9 interleaved
+# rounds of the Release build: velkan_cpp 1.32, 1.52 and 1.63 times gcc,
+# velkan 1.43, 1.72 and 1.35
 for n in 12500 25000 50000; do compilers_versus arguments $n -fsyntax-only medians; done
 for n in 256000 512000 1024000; do compilers_versus enumerators $n -fsyntax-only; done
 for n in 16000 32000 64000; do compilers_versus externs $n -fsyntax-only; done
@@ -344,7 +346,9 @@ if have clang-19; then
     # one after beside clang in the same rounds (a machine loaded by other
     # builds, load about 36): 1.64 -> 1.48, 1.73 -> 1.66 and 2.27 -> 1.84
     # times clang at 10,000, 20,000 and 40,000 (peak 124 -> 119 MB and 14 %
-    # fewer page faults at 40,000)
+    # fewer page faults at 40,000). On a quiet machine (load under 4),
+    # medians of 9 interleaved rounds of the Release build: 1.31, 1.52 and
+    # 1.64 times clang (208, 284 and 381 ms against 158, 187 and 232)
     for kind in labels gotos; do for n in 10000 20000 40000; do checker_versus $kind $n; done; done
     for n in 5000 10000 20000; do checker_versus typedefs $n; checker_versus typedefs $n -CPP; done
     # a body whose every line names another undeclared name, without error
