@@ -265,6 +265,15 @@ void priv_close_tagtlk(int *socket);
 // The fake clock.
 XVL_T_DATE xvl_clock_now();
 
+// NONIL: a pointer that is not null, as a script's value. It converts to
+// every pointer type, as a C driver's void pointer would, and the checks
+// take any pointer that is not null for it.
+extern char xvl_nonil_mark;
+struct xvl_nonil_word {
+    template <class T> operator T *() const { return (T *)(void *)&xvl_nonil_mark; }
+};
+static const xvl_nonil_word NONIL = {};
+
 // ---- Rendering of arguments in report lines ----
 inline std::string xvl_show(const char *s)
 {
@@ -321,6 +330,12 @@ template <class A, class B> bool xvl_same(const A &a, const B &b)
         return false;
     }
 }
+
+// NONIL is the same as every pointer that is not null.
+inline std::string xvl_show(const xvl_nonil_word &) { return "NONIL"; }
+template <class B> bool xvl_same(const xvl_nonil_word &, const B &b) { return !xvl_same(b, 0); }
+template <class A> bool xvl_same(const A &a, const xvl_nonil_word &) { return !xvl_same(a, 0); }
+inline bool xvl_same(const xvl_nonil_word &, const xvl_nonil_word &) { return true; }
 
 template <class A, class B> bool xvl_not_below(const A &a, const B &b)
 {

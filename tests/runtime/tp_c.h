@@ -173,6 +173,12 @@ typedef float XVL_T_REAL;
 typedef double XVL_T_DOUBLE;
 typedef int XVL_T_ENUM;
 typedef long long XVL_T_UTIME;
+
+/* NONIL: a pointer that is not null, as a script's value (an argument, an
+ * assignment, an expected value). The checks take any pointer that is not
+ * null for it. */
+extern char xvl_nonil_mark;
+#define NONIL ((void *)&xvl_nonil_mark)
 typedef long long XVL_T_DATE;
 
 typedef struct {

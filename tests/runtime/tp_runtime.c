@@ -141,6 +141,9 @@ XVL_T_UTIME xvl_time(XVL_T_DATE *date)
     return (fake_now - *date) / XVL_WTIME_TO_TIME;
 }
 
+// What NONIL points at: its address is the one NONIL stands for.
+char xvl_nonil_mark;
+
 XVL_T_DATE xvl_clock_now(void)
 {
     return fake_now;
@@ -815,6 +818,8 @@ void xvl_interrecv_tsf(XVL_PT_RUNCTX run, int event, int file, const char *info,
 /* ---- The unit-test programs' run time (USE_XVU) ----
  * Every call appends one line to the trace file that OPF_C opened, in the
  * records of the C++ run time; a failed check makes the exit status 1. */
+/* The unit-test programs have a NONIL of their own. */
+#undef NONIL
 #define USE_XVU 1
 #include "TP.h"
 

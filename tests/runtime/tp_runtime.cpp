@@ -57,6 +57,9 @@ void xvl_get_date(XVL_T_DATE *date)
     *date = fake_now;
 }
 
+// What NONIL points at: its address is the one NONIL stands for.
+char xvl_nonil_mark;
+
 XVL_T_DATE xvl_clock_now()
 {
     return fake_now;
