@@ -31,6 +31,7 @@ const message_entry compiler_added_rows[] = {
     {"HEADNMDUP", "Semantic analysis", "%1Name %2 is given twice in the head of a callback or procsend", "Error code is \"HEADNMDUP\""},
     {"VALTOODEP", "Semantic analysis", "%1Value of %2 has more than 20 array levels", "Error code is \"VALTOODEP\""},
     {"CASSELCLS", "Semantic analysis", "%1CASE selector %2 is not of an integral or enumeration type", "Error code is \"CASSELCLS\""},
+    {"WHENRANGE", "Semantic analysis", "%1WHEN value %2 is outside the range of the CASE selector's type", "Error code is \"WHENRANGE\""},
     {"STRTOOLNG", "Semantic analysis", "%1String %2 is longer than the 199 characters an expression's token may hold", "Error code is \"STRTOOLNG\""},
     {"TYPEVALUE", "Semantic analysis", "%1Type name %2 stands where a value belongs", "Error code is \"TYPEVALUE\""},
     {"WTIMEINCO", "Semantic analysis", "%1WTIME limit %2 is not a valid time value", "Error code is \"WTIMEINCO\""},

@@ -404,7 +404,9 @@ void decl_expr_type_class(const char *text, const char *scope, const char *file,
         decl_remember_constant_class(CONSTANTS_CPP, text, cls, size);
 }
 
-void decl_expr_silent_check(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages)
+namespace {
+void silent_check(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages,
+                  std::string *type_text_out)
 {
     decl_set_scope(scope);
     cls = CLASS_UNKNOWN;
@@ -428,8 +430,30 @@ void decl_expr_silent_check(const char *text, const char *scope, scenario_type_c
     } else if (const type_node *type = expr_type_with(node, decl_silent_callback)) {
         std::string type_text, suffix;
         decl_type_text(type, cls, type_text, suffix);
+        if (type_text_out) {
+            // the type itself, through its typedef names
+            scenario_type_class same = cls;
+            std::string own_suffix;
+            decl_type_text(decl_skip_typedefs_qualifiers(type), same, *type_text_out, own_suffix);
+        }
     }
     decl_free_expr(&node);
+}
+} // namespace
+
+void decl_expr_silent_check(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages)
+{
+    silent_check(text, scope, cls, parse_messages, nullptr);
+}
+
+void decl_expr_silent_type_text(const char *text, const char *scope, std::string &type_text)
+{
+    scenario_type_class cls = CLASS_UNKNOWN;
+    int32_t parse_messages = 0;
+    type_text.clear();
+    silent_check(text, scope, cls, parse_messages, &type_text);
+    if (parse_messages > 0)
+        type_text.clear();
 }
 
 int32_t decl_expr_is_not_variable(const char *text, const char *scope)

@@ -321,6 +321,7 @@ void decl_type_class_of_text(const char *text, const char *scope, const char *fi
 int32_t decl_compare_decl_types(const char *expression, const char *type_text, const char *scope, uint32_t line);
 int32_t decl_expr_is_not_variable(const char *text, const char *scope);
 void decl_expr_silent_check(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages);
+void decl_expr_silent_type_text(const char *text, const char *scope, std::string &type_text);
 
 // ======================= VAR value lists ==================================
 

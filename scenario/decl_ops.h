@@ -86,6 +86,9 @@ struct decl_operations {
     // words itself.
     void (*expr_silent_check)(const char *text, const char *scope, scenario_type_class &cls,
                               int32_t &parse_messages);
+    // The C text of an expression's type (empty when it has none or its
+    // reading raised a message), with nothing reported.
+    void (*expr_silent_type_text)(const char *text, const char *scope, std::string &type_text);
 };
 
 // The C/C++ analyser's operations.

@@ -9,6 +9,8 @@
 #include "sysio.h"
 
 #include <cctype>
+#include <cstring>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -199,6 +201,154 @@ void check_while(script_node *node, model_scope *scope, const char *filter)
     sem_check_statement_list(sem_expect_node(node->child2, NODE_STATEMENT_LIST), body);
 }
 
+// The value of a WHEN label written as one constant: an integer (decimal,
+// octal, hexadecimal or binary, with its suffixes) or a character constant,
+// after any signs. False for any other text, and for a value past 64 bits
+// (refused elsewhere).
+bool when_label_value(const std::string &text, __int128 &value)
+{
+    size_t i = 0;
+    bool negative = false;
+    const auto blank = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+    };
+    blank();
+    while (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative ^= text[i] == '-';
+        ++i;
+        blank();
+    }
+    const std::string rest = text.substr(i, text.find_last_not_of(" \t") + 1 - i);
+    if (rest.empty())
+        return false;
+    __int128 v = 0;
+    const __int128 limit = (__int128(1) << 64);
+    if (rest[0] == '\'') {
+        // one character, plain or as a simple, octal or hexadecimal escape
+        if (rest.size() < 3 || rest.back() != '\'')
+            return false;
+        const std::string body = rest.substr(1, rest.size() - 2);
+        if (body.size() == 1 && body[0] != '\\') {
+            v = static_cast<signed char>(body[0]);
+        } else if (body.size() >= 2 && body[0] == '\\') {
+            static const std::string simple = "ntvbrfa\\'\"?";
+            static const char values[] = {'\n', '\t', '\v', '\b', '\r', '\f', '\a', '\\', '\'', '"', '?'};
+            if (body.size() == 2 && simple.find(body[1]) != std::string::npos) {
+                v = values[simple.find(body[1])];
+            } else if (body[1] == 'x' && body.size() > 2 && body.size() <= 4) {
+                for (size_t k = 2; k < body.size(); ++k) {
+                    const int d = std::isdigit(static_cast<unsigned char>(body[k])) ? body[k] - '0'
+                                  : std::isxdigit(static_cast<unsigned char>(body[k]))
+                                      ? std::tolower(static_cast<unsigned char>(body[k])) - 'a' + 10
+                                      : -1;
+                    if (d < 0)
+                        return false;
+                    v = v * 16 + d;
+                }
+                v = static_cast<signed char>(static_cast<unsigned char>(v));
+            } else if (body.size() <= 4) {
+                for (size_t k = 1; k < body.size(); ++k) {
+                    if (body[k] < '0' || body[k] > '7')
+                        return false;
+                    v = v * 8 + (body[k] - '0');
+                }
+                if (v > 255)
+                    return false;
+                v = static_cast<signed char>(static_cast<unsigned char>(v));
+            } else {
+                return false;
+            }
+        } else {
+            return false;
+        }
+    } else {
+        if (!std::isdigit(static_cast<unsigned char>(rest[0])))
+            return false;
+        int radix = 10;
+        size_t k = 0;
+        if (rest.size() > 1 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+            radix = 16;
+            k = 2;
+        } else if (rest.size() > 1 && rest[0] == '0' && (rest[1] == 'b' || rest[1] == 'B')) {
+            radix = 2;
+            k = 2;
+        } else if (rest[0] == '0') {
+            radix = 8;
+        }
+        const size_t first = k;
+        for (; k < rest.size(); ++k) {
+            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[k])));
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
+            if (d >= radix)
+                break;
+            v = v * radix + d;
+            if (v >= limit)
+                return false;
+        }
+        if (k == first && radix != 8)
+            return false;
+        // only the integer suffixes may follow
+        for (; k < rest.size(); ++k)
+            if (!std::strchr("uUlL", rest[k]))
+                return false;
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+// The range of values of an integral type given by its C text (qualifiers
+// and the words of the type in any order). False for any other type (an
+// enumeration, a name the text keeps for its type). A plain char is
+// signed, as the compilers of the drivers take it.
+bool integral_type_range(const std::string &type_text, __int128 &low, __int128 &high)
+{
+    int chars = 0, shorts = 0, longs = 0, unsigneds = 0, bools = 0;
+    size_t i = 0;
+    while (i < type_text.size()) {
+        while (i < type_text.size() && type_text[i] == ' ')
+            ++i;
+        const size_t start = i;
+        while (i < type_text.size() && type_text[i] != ' ')
+            ++i;
+        const std::string word = type_text.substr(start, i - start);
+        if (word.empty() || word == "const" || word == "volatile")
+            continue;
+        if (word == "char")
+            ++chars;
+        else if (word == "short")
+            ++shorts;
+        else if (word == "int" || word == "signed")
+            continue;
+        else if (word == "long")
+            ++longs;
+        else if (word == "unsigned")
+            ++unsigneds;
+        else if (word == "bool" || word == "_Bool")
+            ++bools;
+        else
+            return false;
+    }
+    if (bools)
+        return false;
+    int bits = 32;
+    if (chars)
+        bits = 8;
+    else if (shorts)
+        bits = 16;
+    else if (longs)
+        bits = 64;
+    const __int128 whole = __int128(1) << bits;
+    if (unsigneds) {
+        low = 0;
+        high = whole - 1;
+    } else {
+        low = -(whole / 2);
+        high = whole / 2 - 1;
+    }
+    return true;
+}
+
 void check_case(script_node *node, model_scope *scope, const char *filter)
 {
     script_node *selector = node->child1;
@@ -227,10 +377,21 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
                           selector_class == CLASS_CHAR || selector_class == CLASS_INT || selector_class == CLASS_LONG;
     if (sem_check_value_words(text, selector) && (!integral || !resolved))
         sem_error(selector, "CASSELCLS", sem_qtext(text));
+    // The driver's switch converts each label to the selector's type: a
+    // value that type cannot hold changes (C++ refuses it), and two labels of
+    // one value, however written, are refused by both compilers.
+    std::string selector_type;
+    __int128 low = 0, high = -1;
+    if (integral && resolved) {
+        decl_ops().expr_silent_type_text(text.c_str(), sem.scope_name.c_str(), selector_type);
+        if (!integral_type_range(selector_type, low, high))
+            high = low - 1;
+    }
     model_entry *entry = sem_add_at(scope, ENTRY_CASE, text.c_str(), selector, filter);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_CASE);
     model_scope *branches = sem_new_scope(desc, scope);
     std::unordered_set<std::string> labels_seen;
+    std::set<__int128> values_seen;
     for (script_node *item = node->child2; item; item = item->child2) {
         sem_expect_node(item, NODE_WHEN_LIST);
         script_node *branch = sem_expect_node(item->child1, NODE_WHEN_BRANCH);
@@ -256,9 +417,21 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
             case NODE_OTHERS:
                 value = "OTHERS";
                 break;
-            case NODE_CONSTANT:
+            case NODE_CONSTANT: {
                 value = sem_node_text(label);
+                __int128 v = 0;
+                if (!when_label_value(value, v))
+                    break;
+                if (low <= high && (v < low || v > high)) {
+                    sem_error(label, "WHENRANGE", sem_qtext(value));
+                } else if (values_seen.count(v) != 0 &&
+                           labels_seen.count(value) == 0) {
+                    // the same value written otherwise (1 and 0x1, 'A' and 65)
+                    sem_error(label, "ALRCASDEF", sem_qtext(value));
+                }
+                values_seen.insert(v);
                 break;
+            }
             default:
                 sem_unexpected_node(label);
             }

@@ -470,7 +470,8 @@ void type_class_of_text_c(const char *text, const char *scope, const char *file,
     C_CPP_expr_free(&node);
 }
 
-void expr_silent_check_c(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages)
+void silent_check_c(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages,
+                    std::string *type_text)
 {
     decl_set_scope(scope);
     cls = CLASS_UNKNOWN;
@@ -493,8 +494,29 @@ void expr_silent_check_c(const char *text, const char *scope, scenario_type_clas
     else if (const c_type_node *type = expr_type_c(node, C_CPP_silent_callback)) {
         std::string type_text_out, suffix;
         decl_type_text_c(type, cls, type_text_out, suffix);
+        if (type_text) {
+            // the type itself, through its typedef names
+            scenario_type_class same = cls;
+            std::string own_suffix;
+            decl_type_text_c(C_strip(type), same, *type_text, own_suffix);
+        }
     }
     C_CPP_expr_free(&node);
+}
+
+void expr_silent_check_c(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages)
+{
+    silent_check_c(text, scope, cls, parse_messages, nullptr);
+}
+
+void expr_silent_type_text_c(const char *text, const char *scope, std::string &type_text)
+{
+    scenario_type_class cls = CLASS_UNKNOWN;
+    int32_t parse_messages = 0;
+    type_text.clear();
+    silent_check_c(text, scope, cls, parse_messages, &type_text);
+    if (parse_messages > 0)
+        type_text.clear();
 }
 
 std::string printed_type(const c_type_node *type)
@@ -674,4 +696,5 @@ const decl_operations c_decl_operations = {
     // asked where those types are read.
     nullptr,
     expr_silent_check_c,
+    expr_silent_type_text_c,
 };

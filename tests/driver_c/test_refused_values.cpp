@@ -30,7 +30,12 @@ const std::string header = "typedef int count_t;\n"
                            "extern long l;\n"
                            "int g(char c);\n"
                            "int k(unsigned short u);\n"
-                           "#define LIMIT 3\n";
+                           "#define LIMIT 3\n"
+                           "extern unsigned char uc;\n"
+                           "extern unsigned int ui;\n"
+                           "extern short sh;\n"
+                           "typedef unsigned char byte_t;\n"
+                           "extern byte_t bt;\n";
 
 struct value_row {
     const char *what;
@@ -44,6 +49,15 @@ struct value_row {
 std::string when_one(const std::string &selector)
 {
     return "CASE (" + selector + ") IS\nWHEN 1 =>\nCALL f(1) @ 0\nWHEN OTHERS =>\nCALL f(2) @ 0\nEND CASE\n";
+}
+
+// A CASE on `selector` with one branch for each label, then OTHERS.
+std::string when_each(const std::string &selector, const std::vector<std::string> &labels)
+{
+    std::string body = "CASE (" + selector + ") IS\n";
+    for (const std::string &label : labels)
+        body += "WHEN " + label + " =>\nCALL f(1) @ 0\n";
+    return body + "WHEN OTHERS =>\nCALL f(2) @ 0\nEND CASE\n";
 }
 
 std::string string_of(size_t characters) { return "\"" + std::string(characters, 'x') + "\""; }
@@ -132,6 +146,34 @@ TEST(RefusedValues, CaseSelectorsOfEveryClass)
         {"a char selector", when_one("c"), nullptr, nullptr},
         {"a long selector", when_one("l"), nullptr, nullptr},
         {"an element selector", when_one("arr[1] + 1"), nullptr, nullptr},
+    });
+}
+
+// Each WHEN constant is converted to the selector's type by the driver's
+// switch: a value past the top of that type is refused (C++ refuses it, C
+// changes it; a WHEN label has no sign), and so are two labels of one
+// value written in two ways. A plain char is taken as signed, as the compilers
+// here take it.
+TEST(RefusedValues, WhenValuesWithinTheSelectorsType)
+{
+    run_rows({
+        {"char at its limits", when_each("c", {"127", "0", "'A'", "'\\n'", "'\\x7e'"}), nullptr, nullptr},
+        {"char one past the top", when_each("c", {"128"}), "WHENRANGE", "WHENRANGE"},
+        {"unsigned char at its limits", when_each("uc", {"0", "255"}), nullptr, nullptr},
+        {"unsigned char one past the top", when_each("uc", {"256"}), "WHENRANGE", "WHENRANGE"},
+        {"a typedef of unsigned char", when_each("bt", {"255"}), nullptr, nullptr},
+        {"a typedef of unsigned char one past", when_each("bt", {"0x100"}), "WHENRANGE", "WHENRANGE"},
+        {"short at its limits", when_each("sh", {"32767"}), nullptr, nullptr},
+        {"short one past the top", when_each("sh", {"32768"}), "WHENRANGE", "WHENRANGE"},
+        {"int at its limits", when_each("i", {"2147483647"}), nullptr, nullptr},
+        {"int one past the top", when_each("i", {"2147483648"}), "WHENRANGE", "WHENRANGE"},
+        {"unsigned int at its top", when_each("ui", {"4294967295U"}), nullptr, nullptr},
+        {"long past 32 bits", when_each("l", {"4294967296"}), nullptr, nullptr},
+        {"an int expression selector", when_each("i + 1", {"2147483648"}), "WHENRANGE", "WHENRANGE"},
+        {"one value in two spellings", when_each("i", {"1", "0x1"}), "ALRCASDEF", "ALRCASDEF"},
+        {"a character and its code", when_each("c", {"'A'", "65"}), "ALRCASDEF", "ALRCASDEF"},
+        {"an escape and its code", when_each("c", {"'\\n'", "012"}), "ALRCASDEF", "ALRCASDEF"},
+        {"distinct values", when_each("i", {"1", "0x2", "03", "4", "5L"}), nullptr, nullptr},
     });
 }
 
