@@ -223,7 +223,14 @@ void gene_definir_muet(int32_t language, const char *text)
     std::string work = folded(text, language);
     close_open_blocks();
     begin_and_close(language);
-    if (blk().in_service)
+    // The C++ program writes a stub where its block stands: inside a
+    // service that is inside the service's function, where no function can
+    // be defined. The stub is refused there and its lines are left out; the
+    // C build writes its stubs apart and takes them.
+    const bool refused = blk().in_service && !ut_writers().stub_definition;
+    if (refused)
+        emit_error_c("MUETSERVI", work.c_str());
+    else if (blk().in_service)
         emit_warning_c("MUETSERVI", work.c_str());
     work = str_trimmed(work);
     if (work.empty()) {
@@ -241,6 +248,7 @@ void gene_definir_muet(int32_t language, const char *text)
     // pending when it opens (the run-time text of an implicit BEGIN, lines
     // before the statement) is analysed as declarations first.
     native_code_step(language);
+    d.stub_refused = refused;
     blk().in_define_stub = 1;
     tsf_item_stub(d.stub_name.c_str(), tdc_record_number(), get_current_line());
 }
@@ -258,6 +266,11 @@ void gene_fdefinir(int32_t language)
     }
     if (b.in_define_stub) {
         b.in_define_stub = 0;
+        if (d.stub_refused) {
+            d.stub_refused = false;
+            pending_code_free();
+            return;
+        }
         if (!language_analysed(language) || !generation_enabled())
             return;
         if (!pending_code_text())

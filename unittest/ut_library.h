@@ -195,6 +195,7 @@ struct ut_definition_state {
     std::string definition_name;    // the structure last opened
     std::string stub_name;
     std::string stub_tail;          // what follows the stub name
+    bool stub_refused = false;      // the open stub is not written (defined where it cannot stand)
 };
 
 // Generation flags, conditional levels, target run time, structure names

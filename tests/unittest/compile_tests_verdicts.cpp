@@ -219,6 +219,30 @@ TEST(CompileVerdicts, NoCheckWordsLeaveTheStubSignature)
     }
 }
 
+// A stub defined inside a service is refused by the C++ build, whose
+// program would define its functions inside the service's own function;
+// the same block before the service builds, and its call is checked.
+TEST(CompileVerdicts, StubDefinedInsideAServiceIsRefused)
+{
+    const std::string block = "DEFINE STUB S\n#int g(int _in c);\nEND DEFINE\n";
+    for (const bool inside : {false, true}) {
+        temp_dir dir;
+        ut_case c = element_case("STUB S.g (1) 5\n#if (g(1) != 5) return;\n", "int g(int c);\n", "");
+        const size_t service = c.script.find("SERVICE S");
+        c.script.insert(inside ? c.script.find('\n', service) + 1 : service, block);
+        const ut_result r = ut_compile_case(dir, c);
+        if (inside) {
+            EXPECT_EQ(r.status, 5) << r.messages;
+            EXPECT_TRUE(has(r.messages, "-E-MUETSERVI,")) << r.messages;
+            EXPECT_FALSE(has(r.program, "int g(int c)")) << r.program;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.messages;
+            ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+            EXPECT_EQ(r.run_status, 0) << r.trace;
+        }
+    }
+}
+
 // STUB groups beyond the stub's capacity of 2: the third call is counted
 // (NBAPPMUET), its values are not written beyond the arrays of two slots;
 // the capacity's own groups are.

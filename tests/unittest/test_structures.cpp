@@ -242,8 +242,10 @@ TEST_F(Structures, StubNamesAndTails)
     EXPECT_TRUE(has(m, "-W-STXMETAIN") && has(m, "Unknown keyword: DEFINE STUB")) << m;
     EXPECT_EQ(ut_lib().block.in_define_stub, 0);
     ut_lib().block.in_service = 1;
+    // the C++ build writes a stub where it stands: not inside a service
     m = run({"DEFINE STUB S 3"});
-    EXPECT_TRUE(has(m, "-W-MUETSERVI")) << m;
+    EXPECT_TRUE(has(m, "-E-MUETSERVI")) << m;
+    EXPECT_TRUE(ut_lib().definitions.stub_refused);
     // Languages whose declarations are not analysed have no stubs.
     ut_lib().block.in_service = 0;
     m = run({"END DEFINE", "DEFINE STUB P"}, 1);
