@@ -954,6 +954,14 @@ void CPP_free_type(type_node **slot, symbol_table *table, int members, int forwa
         *slot = nullptr;
         return;
     }
+    // A scope name's type (a function type without a signature) belongs to
+    // its scope-name cell for the table's whole life: a type text that names
+    // the scope (a probe declaration of the scenario's own name) refers to it
+    // and must not take it along when it goes.
+    if (type->kind == TYPE_FUNCTION && !type->payload) {
+        *slot = nullptr;
+        return;
+    }
     switch (type->kind) {
     case TYPE_ENUM:
     case TYPE_UNION:

@@ -499,6 +499,10 @@ TEST(RefusedValues, UnknownNamesInConditions)
         {"an unknown field as an expected argument", "CALL f (i @ rv.zz) @ 0\n", "CHAMPINCO", "CHAMPINCO"},
         {"an unknown name in a nested IF", std::string("IF (i == 1) THEN\nIF (nosuchname") + then + "END IF\n",
          "IDENTIINC", "IDENTIINC"},
+        // the scenario's name is a scope of the analyser, no value; the
+        // condition after it is read as any other
+        {"the scenario's own name, then another condition",
+         std::string("IF (S == 1") + then + "IF (i == 1" + then, "IDENTIINC", "IDENTIINC"},
         // C has no null pointer literal
         {"a pointer and nullptr", std::string("IF (ip != nullptr") + then, nullptr, "IDENTIINC"},
         // the names the driver knows
