@@ -232,9 +232,13 @@ expr_node *CPP_exp_char_literal(const char *text)
 int CPP_exp_classify_identifier(exp_analysis *analysis, const char *text)
 {
     class_qualifier qualifier = analysis->qualifier;
-    const bool member_of_known_scope = analysis->last_token == COLONCOLON && analysis->last_type;
-    if (member_of_known_scope)
+    if (analysis->last_token == COLONCOLON && analysis->last_type)
         qualifier = class_qualifier{1, analysis->last_type};
+    // A name after "::" that follows a type name is sought in a scope the
+    // analyser has read.
+    const bool member_of_known_scope =
+        analysis->token_code == COLONCOLON &&
+        (analysis->token_code_before == TYPE_NAME || analysis->token_code_before == TMPL_GT);
     symbol_table *table = current_symbol_table;
     analysis->identifier_unknown = false;
     if (table) {
