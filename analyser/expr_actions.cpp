@@ -2,6 +2,7 @@
 // argument and brace lists, calls, casts, new expressions, ranges and the
 // warnings of constructs a test expression must not contain.
 #include "expr_actions.h"
+#include "expr_gram.tab.hpp"
 
 #include "messages.h"
 
@@ -489,12 +490,24 @@ expr_node *exp_designated_range(expr_node *first, expr_node *last, expr_node *va
 
 // ---- Syntax errors ----
 
+namespace {
+bool error_at_unknown_qualifier = false;
+}
+
+bool CPP_exp_error_at_unknown_qualifier() { return error_at_unknown_qualifier; }
+
 void CPP_exp_error(exp_analysis *analysis, const char *)
 {
     if (!analysis)
         return;
-    if (analysis->input_ended)
+    if (analysis->input_ended) {
         C_CPP_report(2, "UNEXP_EOF", analysis->text, analysis->file, analysis->line);
-    else
-        C_CPP_report(3, "EXPERRONE", analysis->text, analysis->file, analysis->line);
+        return;
+    }
+    // The parser stops at the token it cannot take: a "::" right after an
+    // unknown name is a qualifier no declaration gives.
+    error_at_unknown_qualifier = analysis->token_code == COLONCOLON && analysis->token_code_before == IDENTIFIER &&
+                                 analysis->token_unknown_before;
+    C_CPP_report(3, "EXPERRONE", analysis->text, analysis->file, analysis->line);
+    error_at_unknown_qualifier = false;
 }

@@ -35,6 +35,13 @@ type_node *CPP_exp_type_of_text(const char *text, const char *file, int32_t line
 expr_node *CPP_exp_analyse(const char *text, const char *scope, const char *file, int32_t line,
                            analyser_callback callback);
 
+// While a syntax error of an analysis is reported (EXPERRONE): whether the
+// parse stopped at a "::" that follows a name no declaration gives, as in
+// std::strlen (s) when no interface declares std. Such a text may be sound
+// C++ that fails only for want of the name; any other syntax error is a
+// text no compiler takes. False outside the report.
+bool CPP_exp_error_at_unknown_qualifier();
+
 // A new node holding the folded value of the tree, or none when it cannot be
 // folded. The caller owns the result.
 expr_node *CPP_fold_expr(const expr_node *node, const char *scope, const char *file, int32_t line);

@@ -216,6 +216,15 @@ postfix_expr
     | type_name '(' ')'                        { $$ = exp_functional(analysis, $1, nullptr); }
     | type_name '(' argument_list ')'          { $$ = exp_functional(analysis, $1, $3); }
     | basic_type '(' assignment_expr ')'       { $$ = C_CPP_expr_make(EXPR_CAST, $1, $3); }
+    | named_cast LT type_id GT '(' expression ')' { $$ = exp_cast(analysis, $3, exp_paren($6)); }
+    ;
+
+/* static_cast<T>(e) and its kin convert as (T)e does: the type must resolve. */
+named_cast
+    : STATIC_CAST         { }
+    | CONST_CAST          { }
+    | REINTERPRET_CAST    { }
+    | DYNAMIC_CAST        { }
     ;
 
 member_name

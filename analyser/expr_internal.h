@@ -23,6 +23,14 @@ struct exp_analysis {
     int32_t last_token = 0;
     type_node *last_type = nullptr;
     std::string token_text; // the text of the token read last
+    // The codes of the last two tokens the parser received, and whether
+    // each was an identifier the symbol table does not know; the syntax
+    // error report tells an unknown qualifier from other faults by them.
+    bool identifier_unknown = false; // set by the classification
+    int32_t token_code = 0;
+    int32_t token_code_before = 0;
+    bool token_unknown = false;
+    bool token_unknown_before = false;
     // Parser: the raw-capture slot and the result slot.
     expr_node *capture = nullptr;
     expr_node *result = nullptr;

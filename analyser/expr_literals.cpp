@@ -234,7 +234,13 @@ int CPP_exp_classify_identifier(exp_analysis *analysis, const char *text)
     class_qualifier qualifier = analysis->qualifier;
     if (analysis->last_token == COLONCOLON && analysis->last_type)
         qualifier = class_qualifier{1, analysis->last_type};
+    // A name after "::" that follows a type name is sought in a scope the
+    // analyser has read.
+    const bool member_of_known_scope =
+        analysis->token_code == COLONCOLON &&
+        (analysis->token_code_before == TYPE_NAME || analysis->token_code_before == TMPL_GT);
     symbol_table *table = current_symbol_table;
+    analysis->identifier_unknown = false;
     if (table) {
         if (decl_entry *entry = CPP_find_symbol(text, table, &qualifier)) {
             analysis->last_type = nullptr;
@@ -259,6 +265,9 @@ int CPP_exp_classify_identifier(exp_analysis *analysis, const char *text)
         return MODIFIER_TYPE;
     if (CPP_find_template_param(text, nullptr))
         return TYPE_NAME;
+    // A name sought in a scope the analyser has read is known not to be
+    // there; any other may come from declarations it was not given.
+    analysis->identifier_unknown = !member_of_known_scope;
     return IDENTIFIER;
 }
 

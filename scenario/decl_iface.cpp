@@ -4,6 +4,7 @@
 #include "decl_ops.h"
 
 #include "chain_check.h"
+#include "expr_analyse.h"
 
 #include "messages.h"
 #include "prepro.h"
@@ -318,13 +319,19 @@ namespace {
 uint64_t reports_through_callback = 0;
 int32_t unknown_names_refused = 0;
 
-// The C analyser reads every expression of C: a text it cannot parse
-// (EXPERRONE) no C compiler takes either. The C++ analyser leaves forms of
-// C++ unparsed (named casts, qualified names) that g++ compiles.
+// A text the analyser cannot parse (EXPERRONE) is one no compiler of the
+// driver takes either: the C analyser reads every expression of C, the C++
+// analyser the expressions of C++ but for a name qualified by a namespace or
+// class that no interface declares (std::strlen with no declaration of std),
+// which g++ may know from the driver's own headers. That one stays a
+// warning in velkan_cpp.
 bool names_unknown_symbol(const char *code)
 {
-    return code && (std::strcmp(code, "IDENTIINC") == 0 || std::strcmp(code, "CHAMPINCO") == 0 ||
-                    (decl_ops().c_build == 1 && std::strcmp(code, "EXPERRONE") == 0));
+    if (!code)
+        return false;
+    if (std::strcmp(code, "EXPERRONE") == 0)
+        return decl_ops().c_build == 1 || !CPP_exp_error_at_unknown_qualifier();
+    return std::strcmp(code, "IDENTIINC") == 0 || std::strcmp(code, "CHAMPINCO") == 0;
 }
 } // namespace
 

@@ -62,27 +62,31 @@ std::string when_each(const std::string &selector, const std::vector<std::string
 
 std::string string_of(size_t characters) { return "\"" + std::string(characters, 'x') + "\""; }
 
+// velkan_cpp's verdict on one row, with the interface file given.
+void expect_cpp_row(const value_row &row, const std::string &script, const std::string &interface)
+{
+    temp_dir dir;
+    driver_case c;
+    c.script = script;
+    c.header = interface;
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    if (row.cpp_code) {
+        EXPECT_EQ(r.compile_status, 5) << row.what << "\n" << r.listing;
+        EXPECT_NE(r.listing.find(std::string("-E-") + row.cpp_code + ","), std::string::npos)
+            << row.what << "\n" << r.listing;
+        EXPECT_FALSE(file_exists(dir.file("out.cc"))) << row.what;
+    } else {
+        EXPECT_EQ(r.compile_status, row.sound_status) << row.what << "\n" << r.listing;
+        EXPECT_EQ(r.gxx_status, 0) << row.what << "\n" << r.gxx_errors;
+    }
+}
+
 void run_rows(const std::vector<value_row> &rows)
 {
     for (const value_row &row : rows) {
         const std::string script = head + "SCENARIO S\n" + row.body + "END SCENARIO\n";
-        {
-            temp_dir dir;
-            driver_case c;
-            c.script = script;
-            c.header = header;
-            c.link = false;
-            const driver_result r = build_and_run(dir, c);
-            if (row.cpp_code) {
-                EXPECT_EQ(r.compile_status, 5) << row.what << "\n" << r.listing;
-                EXPECT_NE(r.listing.find(std::string("-E-") + row.cpp_code + ","), std::string::npos)
-                    << row.what << "\n" << r.listing;
-                EXPECT_FALSE(file_exists(dir.file("out.cc"))) << row.what;
-            } else {
-                EXPECT_EQ(r.compile_status, row.sound_status) << row.what << "\n" << r.listing;
-                EXPECT_EQ(r.gxx_status, 0) << row.what << "\n" << r.gxx_errors;
-            }
-        }
+        expect_cpp_row(row, script, header);
         {
             temp_dir dir;
             c_driver_case c;
@@ -573,8 +577,7 @@ TEST(RefusedValues, IntegerConstantsPastSixtyFourBitsOutsideCalls)
 }
 
 // The C analyser parses all of C: a condition it cannot parse is refused by
-// velkan (the C++ analyser leaves forms of C++ it does not read, named casts
-// and qualified names, to g++, and velkan_cpp only warns).
+// velkan (velkan_cpp's rows are in TextsTheAnalysersCannotParse).
 TEST(RefusedValues, ConditionsTheCAnalyserCannotParse)
 {
     const struct {
@@ -605,4 +608,83 @@ TEST(RefusedValues, ConditionsTheCAnalyserCannotParse)
             EXPECT_EQ(r.gcc_status, 0) << row.what << "\n" << r.gcc_errors;
         }
     }
+}
+
+// A condition, a CASE selector, a PAUSE or PRINT value or a CALL text that
+// the analyser cannot parse is refused by both compilers: a range or a
+// missing operand is no expression any compiler of the driver takes. The
+// named casts are C++ (velkan refuses them as C), and a name qualified by a
+// namespace that no interface declares (std) stays a warning in velkan_cpp,
+// whose driver's own headers declare it.
+TEST(RefusedValues, TextsTheAnalysersCannotParse)
+{
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    run_rows({
+        {"a WAITTIL on an unknown name and a range", "WAITTIL (b >= 1..2, z == 1)\n", "EXPERRONE", "EXPERRONE"},
+        {"a WAITTIL on a range", "WAITTIL (z >= 1..2, z == 1)\n", "EXPERRONE", "EXPERRONE"},
+        {"a WAITTIL on a range of a known name", "WAITTIL (i >= 1..2, WTIME > 5)\n", "EXPERRONE", "EXPERRONE"},
+        {"an IF on a range", std::string("IF (z >= 1..2") + then, "EXPERRONE", "EXPERRONE"},
+        {"a WHILE on a range of an unknown name", "WHILE (b >= 1..2)\nCALL f(1) @ 0\nEND WHILE\n", "EXPERRONE",
+         "EXPERRONE"},
+        {"an IF with an operator for an operand", std::string("IF (z +* ") + then, "EXPERRONE", "EXPERRONE"},
+        {"an IF without a right operand", std::string("IF (z ==") + then, "EXPERRONE", "EXPERRONE"},
+        {"an IF on a tripled equal sign", std::string("IF (i === 0") + then, "EXPERRONE", "EXPERRONE"},
+        {"an IF on a name qualified by a variable", std::string("IF (i::x == 1") + then, "EXPERRONE", "EXPERRONE"},
+        {"a CASE that does not parse", when_one("i +"), "EXPERRONE", "EXPERRONE"},
+        {"a PAUSE that does not parse", "PAUSE i +\n", "EXPERRONE", "EXPERRONE"},
+        {"a PRINT that does not parse", "PRINT p, i ==\n", "EXPERRONE", "EXPERRONE"},
+        {"an expected return that does not parse", "CALL f (1) @ i +\n", "EXPERRONE", "EXPERRONE"},
+        {"an argument that does not parse", "CALL f (i ==) @ 0\n", "EXPERRONE", "EXPERRONE"},
+        // C reads the cast as comparisons of unknown names
+        {"a named cast to an unknown type", std::string("IF (static_cast<nosuchtype>(i) == 1") + then, "EXPERRONE",
+         "IDENTIINC"},
+        {"a named cast without its operand", std::string("IF (static_cast<int>() == 1") + then, "EXPERRONE",
+         "EXPERRONE"},
+        // the sound forms beside them
+        {"a static_cast", std::string("IF (static_cast<int>(d) == 1") + then, nullptr, "EXPERRONE"},
+        {"a static_cast to a type name", std::string("IF (static_cast<count_t>(d) + 1 == 2") + then, nullptr,
+         "EXPERRONE"},
+        {"a reinterpret_cast", std::string("IF (reinterpret_cast<long>(ip) != 0") + then, nullptr, "EXPERRONE"},
+        {"a const_cast", std::string("IF (*const_cast<int *>(ip) == 1") + then, nullptr, "EXPERRONE"},
+        {"a WAITTIL on a named cast", "WAITTIL (static_cast<long>(d) == l, WTIME > 5)\n", nullptr, "EXPERRONE"},
+        {"a CASE on a named cast", when_one("static_cast<int>(d)"), nullptr, "EXPERRONE"},
+        {"a named cast as an argument", "CALL f (static_cast<int>(d)) @ 0\n", nullptr, "EXPERRONE"},
+        {"a named cast as the expected return", "CALL f (1) @ static_cast<int>(d)\n", nullptr, "EXPERRONE"},
+        {"a PAUSE of a named cast", "PAUSE static_cast<int>(d)\n", nullptr, "EXPERRONE"},
+        {"a function of a namespace no interface declares", std::string("IF (std::strlen(\"ab\") == 2") + then,
+         nullptr, "EXPERRONE", 3},
+        {"a cast to a type of such a namespace", "PAUSE (std::size_t) i\n", nullptr, "EXPERRONE", 3},
+        {"a range in an EV", "VAR i, EV= [1 .. 2]\n", nullptr, nullptr},
+    });
+}
+
+// The names of the namespaces and classes an interface declares, and the
+// named casts between its classes, give drivers that compile; a name that
+// the declared scope does not hold is refused.
+TEST(RefusedValues, QualifiedNamesAndNamedCastsOfTheInterface)
+{
+    const std::string classes = "namespace N { extern int v; int g(int a); enum K { K1, K2 }; }\n"
+                                "struct C { static int m; int x; virtual ~C(); };\n"
+                                "struct D : C { int y; };\n"
+                                "extern C *pc;\n"
+                                "extern int i;\n"
+                                "int f(int a);\n";
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    const std::vector<value_row> rows = {
+        {"a name the namespace does not hold, qualified", std::string("IF (N::nosuch::x == 1") + then, "EXPERRONE",
+         nullptr},
+        {"a name the class does not hold, qualified", std::string("IF (C::nosuch::x == 1") + then, "EXPERRONE",
+         nullptr},
+        {"a named cast without its type", std::string("IF (static_cast(i) == 1") + then, "EXPERRONE", nullptr},
+        {"a dynamic_cast without its operand", std::string("IF (dynamic_cast<D *>() != 0") + then, "EXPERRONE",
+         nullptr},
+        {"a variable of a namespace", std::string("IF (N::v == 1") + then, nullptr, nullptr},
+        {"a function of a namespace", std::string("IF (N::g(i) == N::K2") + then, nullptr, nullptr},
+        {"a static member", std::string("IF (C::m == 1") + then, nullptr, nullptr},
+        {"a dynamic_cast", std::string("IF (dynamic_cast<D *>(pc) != 0") + then, nullptr, nullptr},
+        {"a static_cast and a member", std::string("IF (static_cast<D *>(pc)->y == 1") + then, nullptr, nullptr},
+        {"a static_cast of a qualified name", "PAUSE static_cast<long>(N::v)\n", nullptr, nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
 }

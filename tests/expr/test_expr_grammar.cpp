@@ -224,6 +224,14 @@ TEST_F(grammar, ExpressionsKeepTheirShape)
         {"(const char *)p", EXPR_CAST, "(const char *)p", ""},
         {"(T)x", EXPR_CAST, "(T)x", ""},
         {"int(x)", EXPR_CAST, "(int)x", ""},
+        {"static_cast<unsigned char>(c)", EXPR_CAST, "(unsigned char)(c)", ""},
+        {"const_cast<const char *>(p)", EXPR_CAST, "(const char *)(p)", ""},
+        {"reinterpret_cast<T>(x)", EXPR_CAST, "(T)(x)", ""},
+        {"dynamic_cast<T *>(p)", EXPR_CAST, "(T *)(p)", ""},
+        {"static_cast<int>(a + b) * 2", EXPR_BINARY, "(int)(a+b)*2", ""},
+        {"static_cast<int>()", EXPR_OMITTED, "", "EXPERRONE"},
+        {"static_cast<int> x", EXPR_OMITTED, "", "EXPERRONE"},
+        {"static_cast(x)", EXPR_OMITTED, "", "EXPERRONE"},
         {"T(1)", EXPR_CALL, "T(1)", ""},
         {"new int[n][m]", EXPR_NEW, "new  (int [n][m])", ""},
         {"new T(1, 2)", EXPR_NEW, "new  (T) (1,2)", ""},
@@ -534,3 +542,39 @@ TEST_F(grammar, ATypeTextThatDoesNotResolveIsASyntaxError)
 }
 
 } // namespace
+
+// A syntax error is told apart when the parse stopped at a "::" after a name
+// the symbol table does not hold (a namespace no declaration gives), and
+// only while its EXPERRONE is reported.
+TEST_F(grammar, SyntaxErrorsAtAnUnknownQualifier)
+{
+    static std::vector<bool> *flags = nullptr;
+    std::vector<bool> seen;
+    flags = &seen;
+    auto callback = [](int32_t, const char *code, const QString &, const char *, int32_t) {
+        if (std::string(code) == "EXPERRONE")
+            flags->push_back(CPP_exp_error_at_unknown_qualifier());
+    };
+    const struct {
+        const char *text;
+        bool unknown_qualifier;
+    } cases[] = {
+        {"std::strlen(s)", true},
+        {"::std::x", true},
+        {"(std::size_t) 1", true},
+        {"a + nosuch :: b", true},
+        {"1 +", false},
+        {"b >= 1..2", false},
+        {"1::x", false},
+        {"static_cast<std::size_t>(1)", false},
+    };
+    for (const auto &c : cases) {
+        seen.clear();
+        expr_node *tree = CPP_exp_analyse(c.text, nullptr, "t.pts", 7, callback);
+        C_CPP_expr_free(&tree);
+        ASSERT_EQ(seen.size(), 1u) << c.text;
+        EXPECT_EQ(seen[0], c.unknown_qualifier) << c.text;
+        EXPECT_FALSE(CPP_exp_error_at_unknown_qualifier()) << c.text;
+    }
+    flags = nullptr;
+}
