@@ -82,24 +82,37 @@ TEST(CompileHostile, StubTakesOnlyItsOwnBlock)
 
 // A test without element and with a repetition that is no constant (or a
 // constant one): the header written at the end of the test has nothing to
-// repeat. The run ends with the test's warnings and the program runs.
+// repeat. The run ends with the test's warnings and the program runs. In
+// the C build the test's loop variable is declared all the same, for the
+// native lines of the test that name it (J1, or J): the program builds and
+// runs with them, and without them it builds without a diagnostic.
 TEST(CompileHostile, RepeatedTestWithoutElement)
 {
-    for (const char *count : {"N", "3", "N + 1"})
-        for (const bool c_build : {false, true}) {
-            SCOPED_TRACE(build_name(c_build) + " LOOP " + count);
-            temp_dir dir;
-            ut_case c;
-            c.c_build = c_build;
-            c.script = std::string("HEADER h, 1, , f\nBEGIN\n#int N = 2;\nSERVICE svc\nTEST T1 LOOP ") + count +
-                       "\nFAMILY f\nEND TEST\nEND SERVICE\n";
-            const ut_result r = ut_compile_case(dir, c);
-            EXPECT_EQ(r.status, 3) << r.messages;
-            EXPECT_TRUE(has(r.messages, "TEST_VIDE")) << r.messages;
-            EXPECT_FALSE(has(r.messages, "ERRINTFCT")) << r.messages;
-            EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
-            EXPECT_EQ(r.run_status, 0) << r.run_errors;
-        }
+    struct row {
+        const char *native;   // native lines of the test, outside any element
+        bool cpp;             // also in the C++ build (whose programs have no J)
+    };
+    for (const row &w : {row{"", true}, row{"#N = J1;\n", true}, row{"#N = J;\n", false},
+                         row{"#N = J + J1;\n#if (N != 0) RUPT(8);\n", false}})
+        for (const char *count : {"N", "3", "N + 1"})
+            for (const bool c_build : {false, true}) {
+                if (!c_build && !w.cpp)
+                    continue;
+                SCOPED_TRACE(build_name(c_build) + " LOOP " + count + " " + w.native);
+                temp_dir dir;
+                ut_case c;
+                c.c_build = c_build;
+                c.script = std::string("HEADER h, 1, , f\nBEGIN\n#int N = 2;\nSERVICE svc\nTEST T1 LOOP ") + count +
+                           "\nFAMILY f\n" + w.native + "END TEST\nEND SERVICE\n";
+                const ut_result r = ut_compile_case(dir, c);
+                EXPECT_EQ(r.status, 3) << r.messages;
+                EXPECT_TRUE(has(r.messages, "TEST_VIDE")) << r.messages;
+                EXPECT_FALSE(has(r.messages, "ERRINTFCT")) << r.messages;
+                EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+                EXPECT_EQ(r.run_status, 0) << r.run_errors;
+                EXPECT_FALSE(has(r.program, "for (J1")) << r.program;
+                EXPECT_FALSE(has(r.trace, "RUPT")) << r.trace;
+            }
 }
 
 // The count of a repetition that is no constant stands in the loop's test:
