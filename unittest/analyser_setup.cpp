@@ -149,6 +149,88 @@ int32_t exception_declare(const char *type_text)
     return 0;
 }
 
+namespace {
+
+// The arguments of an exception text cut at its top-level commas: the text
+// from its first '(' must be one bracket group that ends the text, its
+// brackets paired ((), [], {}) outside string and character literals. 0 for
+// any other text; an empty group gives no argument.
+int32_t exception_argument_texts(const std::string &text, std::vector<std::string> &arguments)
+{
+    arguments.clear();
+    const size_t open = text.find('(');
+    if (open == std::string::npos)
+        return 1;
+    std::string closers;
+    std::string current;
+    bool any = false;
+    for (size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (closers.empty()) {
+            if (i != open)
+                return 0;   // text after the closing bracket
+        } else if (c != ' ' && c != '\t' && !(closers.size() == 1 && (c == ',' || c == ')'))) {
+            any = true;
+        }
+        if (c == '"' || c == '\'') {
+            const size_t start = i;
+            for (++i; i < text.size() && text[i] != c; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            if (i >= text.size())
+                return 0;
+            current.append(text, start, i - start + 1);
+            continue;
+        }
+        if (c == '(' || c == '[' || c == '{') {
+            if (!closers.empty())
+                current += c;
+            closers += c == '(' ? ')' : c == '[' ? ']' : '}';
+            continue;
+        }
+        if (c == ')' || c == ']' || c == '}') {
+            if (closers.empty() || closers.back() != c)
+                return 0;
+            closers.pop_back();
+            if (closers.empty()) {
+                if (any || !arguments.empty())
+                    arguments.push_back(current);
+            } else {
+                current += c;
+            }
+            continue;
+        }
+        if (c == ',' && closers.size() == 1) {
+            arguments.push_back(current);
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    return closers.empty() ? 1 : 0;
+}
+
+} // namespace
+
+int32_t exception_arguments_accepted(const char *type_text)
+{
+    std::vector<std::string> arguments;
+    if (!exception_argument_texts(type_text ? type_text : "", arguments))
+        return 0;
+    const message_position_kept position;
+    for (const std::string &argument : arguments) {
+        const int32_t errors = msg_error_count(), warnings = msg_warning_count();
+        expr_node *tree = nullptr;
+        if (argument.find_first_not_of(" \t") != std::string::npos)
+            tree = decl_analyse_expr(argument.c_str(), current_service_scope());
+        const bool typed = tree && decl_expr_type(tree);
+        decl_free_expr(&tree);
+        if (!typed || msg_error_count() != errors || msg_warning_count() != warnings)
+            return 0;
+    }
+    return 1;
+}
+
 void exception_undeclare()
 {
     const class_qualifier qualifier = decl_scope_qualifier(current_service_scope());

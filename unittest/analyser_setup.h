@@ -30,6 +30,11 @@ void macro_define_default(const char *name, const char *value);
 // stays declared then.
 int32_t exception_declare(const char *type_text);
 void exception_undeclare();
+// 1 when the text after the exception type is nothing, or one bracket group
+// that ends the text and holds arguments the analyser reads as expressions
+// of known types; 0 otherwise (unpaired brackets, text after the group, an
+// empty or unknown argument), the analyser's messages given.
+int32_t exception_arguments_accepted(const char *type_text);
 // The text replaced by the analyser's image of it as an expression.
 void expression_normalise(std::string &text);
 // Writes the symbol-listing file named by the settings: the service names

@@ -931,8 +931,22 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
     const bool written = !misplaced && s.element_written;
     s.element_written = 0;
     const conditional_generation_lift lift(written);
-    if (generation_enabled() && written)
+    if (generation_enabled() && written) {
+        const bool own_exception = !s.expected_exception.empty();
         env_instantiate(s.expected_exception, ut_lib().trace.record_counter, language, dialect);
+        // An exception taken from an environment is checked here, in the
+        // element's scope, as the element's own one was at its statement:
+        // one the analyser refuses is left out of the program.
+        if (!own_exception && !s.expected_exception.empty() && language_analysed(language)) {
+            const bool accepted =
+                exception_declare(s.expected_exception.c_str()) && exception_arguments_accepted(s.expected_exception.c_str());
+            exception_undeclare();
+            if (!accepted) {
+                emit_error_c("TYPEINCON", s.expected_exception.c_str());
+                s.expected_exception.clear();
+            }
+        }
+    }
     const bool not_empty =
         s.element_not_empty || !s.expected_exception.empty() || (suppressed && s.run.skip_suppressed);
     if (!misplaced) {

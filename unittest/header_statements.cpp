@@ -363,9 +363,18 @@ void gene_exception(const char *operand, int32_t language)
         }
         // A type the analyser refuses would stand in the program's class and
         // its catch lines: the element is written without the exception.
-        if (language_analysed(language) && !exception_declare(text.c_str())) {
-            emit_error_c("TYPEINCON", text.c_str());
-            return;
+        // So would a constructor call whose brackets do not pair or whose
+        // arguments are no expressions.
+        if (language_analysed(language)) {
+            if (!exception_declare(text.c_str())) {
+                emit_error_c("TYPEINCON", text.c_str());
+                return;
+            }
+            if (!exception_arguments_accepted(text.c_str())) {
+                exception_undeclare();
+                emit_error_c("TYPEINCON", text.c_str());
+                return;
+            }
         }
         s.expected_exception = text;
     } else if (blk().in_environment) {

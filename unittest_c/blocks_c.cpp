@@ -278,6 +278,10 @@ void gene_ftest_c(int32_t language, int32_t dialect, const char *)
     const bool was_open = b.in_test;
     if (!was_open)
         block_end_misplaced(b.in_service, W_TEST, W_END_TEST);
+    // A repetition still waiting at the end of the test had no element to
+    // repeat: the header written now drops it.
+    if (was_open && generation_enabled() && !st().loop_text.empty())
+        ut_c().dropped_test_loop = 1;
     test_end_close(language, dialect, was_open);
     if (generation_enabled() && was_open) {
         if (database())

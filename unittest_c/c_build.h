@@ -39,6 +39,9 @@ struct ut_c_state {
     std::vector<const stub_param *> nested_stubs;
     size_t nested_stubs_of_service = 0;
     int32_t highest_j = 0;            // the highest loop variable J<n> taken
+    // A repeated test ended without element: its repetition was dropped,
+    // but its native lines may name its loop variable J1 (or J).
+    int32_t dropped_test_loop = 0;
     int32_t highest_i = 0;            // the deepest index loop I<d> of an array check
     int32_t enum_record_counter = 0;
 };

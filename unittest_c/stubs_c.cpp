@@ -343,6 +343,14 @@ void stub_tables_write_c()
         if (j == 1)
             tables_line("#define J  J1");
     }
+    // The loop variable of a repeated test without element is declared all
+    // the same, for the test's native lines; nothing else may use it.
+    if (c.highest_j == 0 && c.dropped_test_loop) {
+        for (const char *text : stub_unused_guard)
+            tables_line(text);
+        tables_line("static _xvcc_unused ZARN_LOOPVAR_T J1;");
+        tables_line("#define J  J1");
+    }
     tables_line("#define NB_MAX_I_PSEUDO " + std::to_string(c.highest_i));
     for (int32_t i = 1; i <= c.highest_i; ++i) {
         tables_line("static ZARN_LOOPVAR_T I" + std::to_string(i) + ";");

@@ -82,24 +82,37 @@ TEST(CompileHostile, StubTakesOnlyItsOwnBlock)
 
 // A test without element and with a repetition that is no constant (or a
 // constant one): the header written at the end of the test has nothing to
-// repeat. The run ends with the test's warnings and the program runs.
+// repeat. The run ends with the test's warnings and the program runs. In
+// the C build the test's loop variable is declared all the same, for the
+// native lines of the test that name it (J1, or J): the program builds and
+// runs with them, and without them it builds without a diagnostic.
 TEST(CompileHostile, RepeatedTestWithoutElement)
 {
-    for (const char *count : {"N", "3", "N + 1"})
-        for (const bool c_build : {false, true}) {
-            SCOPED_TRACE(build_name(c_build) + " LOOP " + count);
-            temp_dir dir;
-            ut_case c;
-            c.c_build = c_build;
-            c.script = std::string("HEADER h, 1, , f\nBEGIN\n#int N = 2;\nSERVICE svc\nTEST T1 LOOP ") + count +
-                       "\nFAMILY f\nEND TEST\nEND SERVICE\n";
-            const ut_result r = ut_compile_case(dir, c);
-            EXPECT_EQ(r.status, 3) << r.messages;
-            EXPECT_TRUE(has(r.messages, "TEST_VIDE")) << r.messages;
-            EXPECT_FALSE(has(r.messages, "ERRINTFCT")) << r.messages;
-            EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
-            EXPECT_EQ(r.run_status, 0) << r.run_errors;
-        }
+    struct row {
+        const char *native;   // native lines of the test, outside any element
+        bool cpp;             // also in the C++ build (whose programs have no J)
+    };
+    for (const row &w : {row{"", true}, row{"#N = J1;\n", true}, row{"#N = J;\n", false},
+                         row{"#N = J + J1;\n#if (N != 0) RUPT(8);\n", false}})
+        for (const char *count : {"N", "3", "N + 1"})
+            for (const bool c_build : {false, true}) {
+                if (!c_build && !w.cpp)
+                    continue;
+                SCOPED_TRACE(build_name(c_build) + " LOOP " + count + " " + w.native);
+                temp_dir dir;
+                ut_case c;
+                c.c_build = c_build;
+                c.script = std::string("HEADER h, 1, , f\nBEGIN\n#int N = 2;\nSERVICE svc\nTEST T1 LOOP ") + count +
+                           "\nFAMILY f\n" + w.native + "END TEST\nEND SERVICE\n";
+                const ut_result r = ut_compile_case(dir, c);
+                EXPECT_EQ(r.status, 3) << r.messages;
+                EXPECT_TRUE(has(r.messages, "TEST_VIDE")) << r.messages;
+                EXPECT_FALSE(has(r.messages, "ERRINTFCT")) << r.messages;
+                EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+                EXPECT_EQ(r.run_status, 0) << r.run_errors;
+                EXPECT_FALSE(has(r.program, "for (J1")) << r.program;
+                EXPECT_FALSE(has(r.trace, "RUPT")) << r.trace;
+            }
 }
 
 // The count of a repetition that is no constant stands in the loop's test:
@@ -144,35 +157,60 @@ TEST(CompileHostile, RepetitionCountNames)
     EXPECT_TRUE(has(r.messages, "IDENTIINC,  [t.ptu:12] Unknown ident nosuch")) << r.messages;
 }
 
-// An exception type the analyser refuses is an error, and the element is
-// written without it; a declared type is still expected and caught.
+// An exception text the analyser refuses is an error, and the element is
+// written without it: an unknown type, and a constructor call whose
+// brackets do not pair, that has text after its arguments, or whose
+// arguments are no expressions of known names. The same texts taken from an
+// environment are refused at the end of the element that uses it. Declared
+// types, with or without well-formed arguments, are still expected and
+// caught.
 TEST(CompileHostile, ExceptionTypeRefused)
 {
-    const std::string declarations = "#int v;\n#struct Err { Err(int a) : code(a) {} int code; };\n";
-    for (const char *type : {"NoSuchError", "NoSuchError(1)", "Err Err"}) {
-        SCOPED_TRACE(type);
-        temp_dir dir;
-        ut_case c;
-        c.script = element_script(declarations, "TEST T", "VAR v, INIT = 1, EV = 1\nEXCEPTION " + std::string(type) +
-                                                              "\n");
-        const ut_result r = ut_compile_case(dir, c);
-        EXPECT_EQ(r.status, 5) << r.messages;
-        EXPECT_TRUE(has(r.messages, "Veldra-E-TYPEINCON")) << r.messages;
-        EXPECT_FALSE(has(r.program, "NoSuchError")) << r.program;
-        EXPECT_FALSE(has(r.tables, "NoSuchError")) << r.tables;
-        EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
-        EXPECT_EQ(r.run_status, 0) << r.run_errors;
-    }
-    temp_dir dir;
-    ut_case c;
-    c.script = element_script(declarations, "TEST T", "VAR v, INIT = 1, EV = 1\nEXCEPTION Err(1)\n#throw Err(1);\n");
-    const ut_result r = ut_compile_case(dir, c);
-    EXPECT_EQ(r.status, 0) << r.messages;
-    EXPECT_TRUE(has(r.program, "catch ( Err & e )")) << r.program;
-    EXPECT_TRUE(has(r.trace, "EXCEP_CPP 6 Err PASS")) << r.trace;
-    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
-    EXPECT_EQ(r.run_status, 0) << r.run_errors;
-    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+    const std::string declarations = "#int v;\n#struct Err { Err(int a = 0) : code(a) {} int code; };\n";
+    // The element's own EXCEPTION, or the one of an environment it uses.
+    const auto script = [&](const std::string &exception, bool from_environment) {
+        if (!from_environment)
+            return element_script(declarations, "TEST T", "VAR v, INIT = 1, EV = 1\nEXCEPTION " + exception + "\n");
+        return "HEADER h, 1, , f\nBEGIN\n" + declarations + "ENVIRONMENT E\nEXCEPTION " + exception +
+               "\nEND ENVIRONMENT\nSERVICE svc\nTEST T\nFAMILY f\nUSE E\nELEMENT\nVAR v, INIT = 1, EV = 1\n"
+               "END ELEMENT\nEND TEST\nEND SERVICE\n";
+    };
+    for (const char *type : {"NoSuchError", "NoSuchError(1)", "Err Err", "Err((1)", "Err(", "Err)", "Err(1, ",
+                             "Err(1,", "Err(1) x", "Err(1))", "Err(1)(2)", "Err(nosuch)", "Err(1, )", "Err(, 1)",
+                             "Err(1,,2)", "Err(1]", "Err([1)]", "Err(( ))", "Err(\"a)", "Err(')", "\"Err\"", "42"})
+        for (const bool from_environment : {false, true}) {
+            SCOPED_TRACE(std::string(type) + (from_environment ? " (environment)" : ""));
+            temp_dir dir;
+            ut_case c;
+            c.script = script(type, from_environment);
+            const ut_result r = ut_compile_case(dir, c);
+            EXPECT_EQ(r.status, 5) << r.messages;
+            EXPECT_TRUE(has(r.messages, "Veldra-E-TYPEINCON")) << r.messages;
+            EXPECT_FALSE(has(r.program, "NoSuchError")) << r.program;
+            EXPECT_FALSE(has(r.tables, "NoSuchError")) << r.tables;
+            EXPECT_FALSE(has(r.tables, "exception_1_1_1")) << r.tables;
+            EXPECT_FALSE(has(r.program, "EXCEP_CPP(5,")) << r.program;
+            EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+            EXPECT_EQ(r.run_status, 0) << r.run_errors;
+        }
+    for (const char *type : {"Err", "Err(1)", "Err((1))", "Err (1 + 2)", "Err(')')", "Err(v)"})
+        for (const bool from_environment : {false, true}) {
+            SCOPED_TRACE(std::string(type) + (from_environment ? " (environment)" : ""));
+            temp_dir dir;
+            ut_case c;
+            c.script = script(type, from_environment);
+            c.script.insert(c.script.find("END ELEMENT"), "#throw Err(1);\n");
+            const ut_result r = ut_compile_case(dir, c);
+            // An environment with no variable is BLENVVIDE.
+            EXPECT_EQ(r.status, from_environment ? 3 : 0) << r.messages;
+            EXPECT_EQ(has(r.messages, "BLENVVIDE"), from_environment) << r.messages;
+            EXPECT_TRUE(has(r.program, "catch ( Err & e )")) << r.program;
+            EXPECT_TRUE(has(r.tables, "exception_1_1_1 = new " + std::string(type) + ";")) << r.tables;
+            EXPECT_TRUE(has(r.trace, "EXCEP_CPP 6 Err PASS")) << r.trace;
+            EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+            EXPECT_EQ(r.run_status, 0) << r.run_errors;
+            EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+        }
 }
 
 // Floating index bounds beyond 32 bits are out of range (an error: the index

@@ -270,3 +270,40 @@ TEST(LivePrograms, TextsWithQuotesBackslashesAndTrigraphs)
     EXPECT_EQ(read_file(in_dir(dir, tables[0].output)), read_file(dir.file("d\"q\"\\?\?/f.dat")));
     EXPECT_EQ(sql("sales", "SELECT count(*) FROM \"q\"\"b\\c?\?/d\""), "0\n");
 }
+
+// A database element of a repeated test loads and checks its table in each
+// round, and the test's native lines read the loop variable as J and J1. A
+// test whose element line is no ELEMENT statement has no element: its TABLE
+// is out of place, its repetition is dropped, and its native lines still
+// name the loop variable, which the program declares all the same.
+TEST(LivePrograms, RepeatedTestNamesItsLoopVariable)
+{
+    struct row {
+        const char *element;   // the line that should open the element
+        bool opened;
+    };
+    for (const row &w : {row{"ELEMENT", true}, row{"ELE VA = orders.dat", false}}) {
+        SCOPED_TRACE(w.element);
+        sql("sales", "DELETE FROM orders; INSERT INTO orders VALUES (7, 70)");
+        temp_dir dir;
+        ut_case c = db_case(dir, std::string(head) + "ACCESS sales, USER=tester, PASS=tester-pw\nSERVICE Alpha\n"
+                                                     "#int x;\nTEST T1 LOOP 2\nFAMILY nominal\n" +
+                                     w.element +
+                                     "\nTABLE orders, INIT = orders.dat, VA = orders.dat\n#x = J + J1;\n"
+                                     "#if (x != 2 * J1) RUPT(8);\nEND ELEMENT\nEND TEST\nEND SERVICE\n");
+        c.files["orders.dat"] = "1\t10\n";
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, w.opened ? 0 : 3) << r.messages;
+        EXPECT_EQ(has(r.messages, "-W-MAL_PLACE,  [t.ptu:9] Wrong place for the TABLE keyword"), !w.opened)
+            << r.messages;
+        EXPECT_EQ(has_text_line(r.program, "for (J1 = 1 ; J1<=2;J1++ ){"), w.opened) << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << r.run_errors;
+        EXPECT_FALSE(has(r.trace, "RUPT")) << r.trace;
+        const std::vector<table_record> tables = table_records(r.records);
+        ASSERT_EQ(tables.size(), w.opened ? 1u : 0u) << r.records;
+        for (const table_record &t : tables)
+            EXPECT_EQ(read_file(in_dir(dir, t.output)), "1\t10\n") << t.table;
+        EXPECT_EQ(sql("sales", "SELECT id, total FROM orders ORDER BY id"), "7|70\n");
+    }
+}
