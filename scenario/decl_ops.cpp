@@ -44,6 +44,7 @@ const decl_operations decl_cpp_operations = {
     decl_eval_const_expr,
     decl_base_type_info,
     decl_expr_silent_check,
+    decl_conversion_refused,
 };
 
 const decl_operations &decl_ops() { return *current_operations; }

@@ -86,6 +86,14 @@ struct decl_operations {
     // words itself.
     void (*expr_silent_check)(const char *text, const char *scope, scenario_type_class &cls,
                               int32_t &parse_messages);
+
+    // ---- Conversions ----
+    // 1 when the compiler of the driver refuses, or warns of, a value given
+    // to a target of another type as the driver writes it (a pointer to
+    // another target type, a dropped const, and per language a string for
+    // a pointer to no characters, a `void *` for another pointer, a number
+    // for an enumeration); 0 when it converts or a type is not known.
+    int32_t (*conversion_refused)(const decl_typed_text &value, const decl_typed_text &target, const char *scope);
 };
 
 // The C/C++ analyser's operations.
