@@ -519,6 +519,10 @@ int32_t check_var_argument(const char *variable, const char *value_text, const c
     const char *equal = value_text ? std::strchr(value_text, '=') : nullptr;
     const char *value_part = equal ? equal + 1 : "";
     where.receive = std::strcmp(value_part, "xvl_msgrcv") == 0;
+    // the flag holds for this check only, whichever way it ends
+    struct assigned_reset {
+        ~assigned_reset() { place().assigned = false; }
+    } reset_assigned;
     where.assigned = false;
     if (equal) {
         // "INIT = value" assigns the value; "EV = value" compares with it
