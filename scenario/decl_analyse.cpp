@@ -503,6 +503,7 @@ struct cpp_conversion_view {
                 v.kind = conversion_view::INTEGRAL;
                 v.bits = base->bits;
                 v.char_flag = base->char_flag ? 1 : 0;
+                v.name = base->name;
             }
             break;
         case TYPE_FLOAT:

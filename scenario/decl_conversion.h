@@ -27,7 +27,7 @@ struct conversion_view {
     bool is_const = false;    // a const qualifier on the type looked through
     int32_t bits = 0;         // integral: the width, negative when signed; 0 unknown
     int32_t char_flag = 0;    // integral: a character type
-    const char *name = nullptr; // floating, enumeration, record: the type's name or tag
+    const char *name = nullptr; // the type's name or tag (integral, floating, enumeration, record)
     bool is_union = false;      // record
     bool has_base = false;      // record: a class derived from another
     const void *node = nullptr; // the record or enumeration itself
@@ -53,17 +53,33 @@ inline bool holds_const(const char *word)
 }
 
 // The verdict on two types that must be the same type (the targets of two
-// pointers), qualifiers aside. Pointers to pointers and arrays are followed
+// pointers). Pointers to pointers and arrays are followed
 // link by link (a header may nest them as deep as it likes); the dimensions
 // of arrays are not compared, so past an array only a different element
 // type is told for sure.
+//
+// The qualifiers of the first targets are the caller's; below them a const
+// must stand on both or on neither, but that C++ lets the target add one
+// where every target level above it is const too ("char **" converts to
+// "const char *const *" there, never to "const char **").
 template <class A> verdict same_type(const void *p_type, const void *q_type, bool cpp)
 {
     conversion_view p = A::look(p_type);
     conversion_view q = A::look(q_type);
     bool through_array = false;
-    auto same = [&]() { return through_array ? UNSURE : SAME; };
+    bool first_level = true;
+    bool targets_const = p.is_const; // every target level passed is const
+    bool added_const = false;        // the target added a const C++ allows
+    auto same = [&]() { return through_array || added_const ? UNSURE : SAME; };
     for (;;) {
+        if (!first_level && p.is_const != q.is_const) {
+            if (q.is_const || !cpp || !targets_const)
+                return DIFFERENT;
+            added_const = true;
+        }
+        if (!first_level)
+            targets_const = targets_const && p.is_const;
+        first_level = false;
         if (p.kind == conversion_view::OTHER || q.kind == conversion_view::OTHER)
             return UNSURE;
         if (p.kind == conversion_view::FUNCTION || q.kind == conversion_view::FUNCTION)
@@ -83,7 +99,14 @@ template <class A> verdict same_type(const void *p_type, const void *q_type, boo
         case conversion_view::INTEGRAL:
             if (p.bits == 0 || q.bits == 0)
                 return UNSURE;
-            return p.bits == q.bits && p.char_flag == q.char_flag ? same() : DIFFERENT;
+            if (p.bits != q.bits || p.char_flag != q.char_flag)
+                return DIFFERENT;
+            // char, signed char and unsigned char are three types; the other
+            // integer types have one under each spelling
+            if (p.char_flag && named(p.name) && named(q.name) &&
+                (std::strstr(p.name, "signed") == nullptr) != (std::strstr(q.name, "signed") == nullptr))
+                return DIFFERENT;
+            return same();
         case conversion_view::FLOATING:
             if (!named(p.name) || !named(q.name))
                 return UNSURE;

@@ -634,6 +634,7 @@ struct c_conversion_view {
                 v.kind = conversion_view::INTEGRAL;
                 v.bits = base->bits;
                 v.char_flag = base->char_flag ? 1 : 0;
+                v.name = base->name;
             }
             break;
         case C_FLOATING:

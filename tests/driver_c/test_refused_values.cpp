@@ -518,6 +518,7 @@ const std::string pointer_header = "typedef int *intp_t;\n"
                                    "int fs(struct S *s);\n"
                                    "int fr(rec_t *r);\n"
                                    "int fpp(int **pp);\n"
+                                   "int fpp2(const char **pp);\n"
                                    "int ft(intp_t p);\n"
                                    "int ffn(int (*cb)(int));\n"
                                    "int *rp(void);\n"
@@ -542,7 +543,17 @@ const std::string pointer_header = "typedef int *intp_t;\n"
                                    "extern rec_t rv2;\n"
                                    "extern struct S *sp;\n"
                                    "extern enum E ev;\n"
-                                   "extern enum F fv2;\n";
+                                   "extern enum F fv2;\n"
+                                   "typedef unsigned char uint8;\n"
+                                   "int fsc(signed char *p);\n"
+                                   "int fuc(unsigned char *p);\n"
+                                   "int fpcc(const char *const *pp);\n"
+                                   "int fp2(char **pp);\n"
+                                   "int fl(long long *p);\n"
+                                   "extern long lv;\n"
+                                   "extern uint8 u8;\n"
+                                   "extern char **cpp;\n"
+                                   "extern const char **ccpp;\n";
 
 const char *const pointer_procedure = "PROC P(intp_t x)\nCOMMENT p\nEND PROC\n";
 
@@ -570,6 +581,13 @@ TEST(RefusedValues, PointersToOtherTargetsMeetingInCalls)
             {"a const pointer for a void pointer", "CALL fv (cip) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
             {"a char pointer for a typedef of an int pointer", "CALL ft (cp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
             {"a function for an int pointer", "CALL fp (f) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a char pointer for a signed char pointer", "CALL fsc (&c) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a string for a signed char pointer", "CALL fsc (\"x\") @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a long pointer for a long long pointer", "CALL fl (&lv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a char ** for a const char **", "CALL fpp2 (cpp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const char ** for a char **", "CALL fp2 (ccpp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            // C++ converts this one, C does not
+            {"a char ** for a const char *const *", "CALL fpcc (cpp) @ 0\n", nullptr, "INCOMPTYP"},
             // C converts these, C++ does not (a string literal is const there)
             {"a void pointer for an int pointer", "CALL fp (vp) @ 0\n", "INCOMPTYP", nullptr},
             {"a string for a char pointer", "CALL fc (\"x\") @ 0\n", "INCOMPTYP", nullptr},
@@ -592,6 +610,8 @@ TEST(RefusedValues, PointersToOtherTargetsMeetingInCalls)
             {"a pointer's address for a pointer to a pointer", "CALL fpp (&ip) @ 0\n", nullptr, nullptr},
             {"a function for a pointer to its type", "CALL ffn (f) @ 0\n", nullptr, nullptr, 3},
             {"a function's address", "CALL ffn (&f) @ 0\n", nullptr, nullptr},
+            {"an unsigned char through its typedef", "CALL fuc (&u8) @ 0\n", nullptr, nullptr},
+            {"a char ** for a char **", "CALL fp2 (cpp) @ 0\n", nullptr, nullptr},
         },
         pointer_header);
 }
