@@ -53,10 +53,10 @@ inline bool holds_const(const char *word)
 }
 
 // The verdict on two types that must be the same type (the targets of two
-// pointers). Pointers to pointers and arrays are followed
-// link by link (a header may nest them as deep as it likes); the dimensions
-// of arrays are not compared, so past an array only a different element
-// type is told for sure.
+// pointers). Pointers to pointers and arrays are followed link by link (a
+// header may nest them as deep as it likes); the dimensions of arrays are
+// not compared, so past an array only a different element type is told for
+// sure.
 //
 // The qualifiers of the first targets are the caller's; below them a const
 // must stand on both or on neither, but that C++ lets the target add one
