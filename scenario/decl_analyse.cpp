@@ -2,6 +2,8 @@
 // expression texts and their types, type-name texts, printing, and the
 // questions on expression texts that the checker asks.
 #include "decl_internal.h"
+#include "chain_check.h"
+#include "decl_conversion.h"
 
 #include "decl_analysis.h"
 #include "decl_services.h"
@@ -12,6 +14,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -332,15 +335,24 @@ void decl_forget_constant_classes(decl_constant_analyser analyser) { constant_cl
 
 // The function type a call text calls in the scope; none when the text is
 // no call of a declared function.
-static const type_node *called_function(const char *function_name, const char *scope)
+// With `silent`, the preprocessing and the parse report nothing either.
+static const type_node *called_function(const char *function_name, const char *scope, bool silent = false)
 {
     decl_set_scope(scope);
     std::string stripped;
-    if (!expanded_text(function_name, stripped))
+    if (!(silent ? decl_expanded_text_counted(function_name, stripped) : expanded_text(function_name, stripped)))
         return nullptr;
     if (const type_node *sole = sole_function_called(name_of_constant_call(stripped), scope))
         return sole;
-    expr_node *node = decl_analyse_expr(stripped.c_str(), scope);
+    expr_node *node = nullptr;
+    if (silent) {
+        callback_restorer restore;
+        select_table();
+        node = CPP_exp_analyse(stripped.c_str(), scope ? scope : "", file_or_empty(), int32_t(decl_current_line()),
+                               decl_silent_callback);
+    } else {
+        node = decl_analyse_expr(stripped.c_str(), scope);
+    }
     if (!node)
         return nullptr;
     // Silent: the caller checks each argument at its own place.
@@ -475,4 +487,236 @@ int32_t decl_expr_is_not_variable(const char *text, const char *scope)
     const int32_t result_value = inner && (inner->kind == EXPR_NAME || inner->kind == EXPR_SUBSCRIPT) ? 0 : 1;
     decl_free_expr(&node);
     return result_value;
+}
+
+// ---- Conversions of values to the types they are given to ----
+
+namespace {
+
+// The C/C++ analyser's view for the conversion judgement.
+struct cpp_conversion_view {
+    static conversion::conversion_view look(const void *opaque)
+    {
+        using conversion::conversion_view;
+        conversion_view v;
+        const type_node *type = static_cast<const type_node *>(opaque);
+        chain_check chain;
+        while (type) {
+            if (chain.loops(type))
+                return conversion_view{};
+            if (type->kind == TYPE_TYPEDEF) {
+                const typedef_payload *alias = CPP_typedef_of(type);
+                type = alias ? alias->aliased : nullptr;
+            } else if (type->kind == TYPE_QUALIFIED) {
+                const qual_payload *qualifier = CPP_qual_of(type);
+                if (qualifier && conversion::holds_const(qualifier->name))
+                    v.is_const = true;
+                type = qualifier ? qualifier->type : nullptr;
+            } else if (type->kind == TYPE_REFERENCE) {
+                const ref_payload *reference = CPP_ref_of(type);
+                type = reference ? reference->referenced : nullptr;
+            } else {
+                break;
+            }
+        }
+        if (!type)
+            return v;
+        switch (type->kind) {
+        case TYPE_BASE:
+            if (const base_payload *base = CPP_base_of(type)) {
+                v.kind = conversion_view::INTEGRAL;
+                v.bits = base->bits;
+                v.char_flag = base->char_flag ? 1 : 0;
+                v.name = base->name;
+            }
+            break;
+        case TYPE_FLOAT:
+            if (const float_payload *real = CPP_float_of(type)) {
+                v.kind = conversion_view::FLOATING;
+                v.name = real->name;
+            }
+            break;
+        case TYPE_ENUM:
+            if (const enum_payload *e = CPP_enum_of(type)) {
+                v.kind = conversion_view::ENUMERATION;
+                v.name = e->name;
+                v.node = type;
+            }
+            break;
+        case TYPE_CLASS:
+            // a namespace, or a template's type parameter, is no record
+            if (const class_payload *c = CPP_class_of(type); c && c->key != 3 && c->instance_state != 3) {
+                v.kind = conversion_view::RECORD;
+                v.name = c->name;
+                v.has_base = c->first_base != nullptr;
+                v.node = type;
+            }
+            break;
+        case TYPE_UNION:
+            if (const union_payload *u = CPP_union_of(type)) {
+                v.kind = conversion_view::RECORD;
+                v.is_union = true;
+                v.name = u->name;
+                v.node = type;
+            }
+            break;
+        case TYPE_POINTER:
+            // a pointer to a member is left to the class test
+            if (const ptr_payload *p = CPP_ptr_of(type); p && !p->member_class && p->pointee) {
+                v.kind = conversion_view::POINTER;
+                v.inner = p->pointee;
+            }
+            break;
+        case TYPE_ARRAY:
+            if (const array_payload *a = CPP_array_of(type); a && a->element) {
+                v.kind = conversion_view::ARRAY;
+                v.inner = a->element;
+            }
+            break;
+        case TYPE_FUNCTION: v.kind = conversion_view::FUNCTION; break;
+        case TYPE_VOID: v.kind = conversion_view::VOID; break;
+        default: break;
+        }
+        return v;
+    }
+};
+
+// The type of slot `index` of a function type: 0 its return, k its k-th
+// parameter; none past the list or at an ellipsis.
+const type_node *function_slot_type(const type_node *function, int32_t index)
+{
+    const func_payload *payload = CPP_func_of(decl_skip_typedefs_qualifiers(function));
+    if (!payload || index < 0)
+        return nullptr;
+    if (index == 0)
+        return payload->result;
+    const param_cell *cell = payload->signature ? payload->signature->first_param : nullptr;
+    for (int32_t k = 1; cell && k < index; ++k)
+        cell = cell->next;
+    if (!cell || !cell->symbol || !cell->symbol->type || cell->symbol->type->kind == TYPE_ELLIPSIS)
+        return nullptr;
+    return cell->symbol->type;
+}
+
+// True when the value is an enumerator (the analyser types one as int),
+// in parentheses or as a branch of a conditional: its type may be its
+// enumeration's. Any other expression holding one (E1 + 1) is an int in C++
+// too. A qualified name is counted, as it may name one.
+bool names_enumerator(const expr_node *root, const char *scope)
+{
+    const class_qualifier qualifier = decl_scope_qualifier(scope);
+    std::vector<const expr_node *> pending{root};
+    while (!pending.empty()) {
+        const expr_node *node = pending.back();
+        pending.pop_back();
+        if (!node)
+            continue;
+        if (node->kind == EXPR_QUALIFIED)
+            return true;
+        if (node->kind == EXPR_NAME && node->name) {
+            type_node *enum_type = nullptr;
+            decl_entry *entry = nullptr;
+            if (CPP_find_enumerator(node->name, decl_symbol_table(), &enum_type, &entry, &qualifier, 1))
+                return true;
+        } else if (node->kind == EXPR_PAREN) {
+            pending.push_back(node->a);
+        } else if (node->kind == EXPR_CONDITIONAL) {
+            pending.push_back(node->b);
+            pending.push_back(node->c);
+        }
+    }
+    return false;
+}
+
+const expr_node *without_parentheses(const expr_node *node)
+{
+    while (node && node->kind == EXPR_PAREN)
+        node = node->a;
+    return node;
+}
+
+// One side of a conversion question, analysed silently: the expression
+// (kept while its type is used) or the type a call slot or a type name has.
+struct typed_side {
+    expr_node *expression = nullptr;
+    type_node *owned_type = nullptr;
+    const type_node *type = nullptr;
+    typed_side() = default;
+    typed_side(const typed_side &) = delete;
+    typed_side &operator=(const typed_side &) = delete;
+    ~typed_side()
+    {
+        if (expression)
+            C_CPP_expr_free(&expression);
+        if (owned_type)
+            decl_free_type(&owned_type);
+    }
+};
+
+void type_side(const decl_typed_text &side, const char *scope, typed_side &out)
+{
+    if (!side.text)
+        return;
+    switch (side.form) {
+    case decl_typed_text::CALL_SLOT:
+        out.type = function_slot_type(called_function(side.text, scope, true), side.slot);
+        return;
+    case decl_typed_text::TYPE_NAME:
+        decl_set_scope(scope);
+        out.owned_type = decl_type_of_type_text(side.text);
+        out.type = out.owned_type;
+        return;
+    case decl_typed_text::EXPRESSION: {
+        decl_set_scope(scope);
+        std::string stripped;
+        if (!decl_expanded_text_counted(side.text, stripped) ||
+            stripped.find_first_not_of(" \t") == std::string::npos)
+            return;
+        callback_restorer restore;
+        select_table();
+        out.expression = CPP_exp_analyse(stripped.c_str(), scope ? scope : "", file_or_empty(),
+                                         int32_t(decl_current_line()), decl_silent_callback);
+        if (out.expression)
+            out.type = expr_type_with(out.expression, decl_silent_callback);
+        return;
+    }
+    }
+}
+
+// What the judgement needs to know of a value's expression besides its type.
+conversion::value_facts facts_of(const expr_node *value, const char *scope)
+{
+    conversion::value_facts facts;
+    const expr_node *node = without_parentheses(value);
+    if (!node)
+        return facts;
+    facts.string_literal = node->kind == EXPR_STRING;
+    facts.null_constant = (node->kind == EXPR_INT && pint_compare(node->value, pint_zero) == 0 && !node->is_char) ||
+                          (node->kind == EXPR_NAME && node->name && std::strcmp(node->name, "NONIL") == 0);
+    facts.names_enumerator = names_enumerator(node, scope);
+    return facts;
+}
+
+} // namespace
+
+int32_t decl_conversion_refused(const decl_typed_text &value, const decl_typed_text &target, const char *scope)
+{
+    typed_side from;
+    type_side(value, scope, from);
+    if (!from.type)
+        return 0;
+    typed_side to;
+    type_side(target, scope, to);
+    if (!to.type)
+        return 0;
+    return conversion::refused<cpp_conversion_view>(from.type, to.type, facts_of(from.expression, scope), true) ? 1
+                                                                                                              : 0;
+}
+
+int32_t decl_type_conversion_refused(const type_node *value_type, const expr_node *value, const type_node *target,
+                                     const char *scope)
+{
+    if (!value)
+        return 0;
+    return conversion::refused<cpp_conversion_view>(value_type, target, facts_of(value, scope), true) ? 1 : 0;
 }

@@ -324,6 +324,24 @@ int32_t decl_expr_is_not_variable(const char *text, const char *scope);
 void decl_expr_silent_check(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages);
 void decl_expr_silent_type_text(const char *text, const char *scope, std::string &type_text);
 
+// One side of a conversion question: the type of an expression text, of
+// slot `slot` (0 the return, k the k-th parameter) of the function a call
+// text calls, or the type a type-name text names.
+struct decl_typed_text {
+    enum form_t : int32_t { EXPRESSION, CALL_SLOT, TYPE_NAME } form = EXPRESSION;
+    const char *text = nullptr;
+    int32_t slot = 0;
+};
+// 1 when g++ refuses, or warns of, the value given to (passed for, assigned
+// to) the target as the driver writes it: a pointer to another target type,
+// a dropped const, a string for a pointer to no characters, a number or
+// another enumeration for an enumeration; 0 when it converts, or when
+// either type is not known. Analysed silently.
+int32_t decl_conversion_refused(const decl_typed_text &value, const decl_typed_text &target, const char *scope);
+// The same on the types themselves, the value's expression at hand.
+int32_t decl_type_conversion_refused(const type_node *value_type, const expr_node *value, const type_node *target,
+                                     const char *scope);
+
 // ======================= VAR value lists ==================================
 
 enum : uint32_t {

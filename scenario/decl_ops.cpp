@@ -45,6 +45,7 @@ const decl_operations decl_cpp_operations = {
     decl_base_type_info,
     decl_expr_silent_check,
     decl_expr_silent_type_text,
+    decl_conversion_refused,
 };
 
 const decl_operations &decl_ops() { return *current_operations; }

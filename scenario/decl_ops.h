@@ -89,6 +89,14 @@ struct decl_operations {
     // The C text of an expression's type (empty when it has none or its
     // reading raised a message), with nothing reported.
     void (*expr_silent_type_text)(const char *text, const char *scope, std::string &type_text);
+
+    // ---- Conversions ----
+    // 1 when the compiler of the driver refuses, or warns of, a value given
+    // to a target of another type as the driver writes it (a pointer to
+    // another target type, a dropped const, and per language a string for
+    // a pointer to no characters, a `void *` for another pointer, a number
+    // for an enumeration); 0 when it converts or a type is not known.
+    int32_t (*conversion_refused)(const decl_typed_text &value, const decl_typed_text &target, const char *scope);
 };
 
 // The C/C++ analyser's operations.

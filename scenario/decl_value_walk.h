@@ -19,6 +19,9 @@
 //   same_type(value, type)           a value of the variable's own type
 //   analyse(text, scope), free_expr(node), target_type(target)
 //   true_false                       the words true and false are 1 and 0
+//   conversion_refused(value type, value, type)
+//                                    the driver's compiler refuses the
+//                                    value assigned to a variable of the type
 #pragma once
 
 #include "decl_internal.h"
@@ -42,6 +45,8 @@ struct check_place {
     bool file_set = false;
     uint32_t line = 0;
     bool receive = false;
+    // the value is assigned to the variable (an INIT), not compared with it
+    bool assigned = false;
 };
 check_place &place();
 
@@ -124,12 +129,19 @@ template <class A> struct walker {
 
     // The class of a checked leaf value: NONIL stands for the null pointer,
     // every other value takes the declared type's class; an incompatible
-    // value is reported.
-    static scenario_type_class checked_class(const type *t, expr_node *value, const std::string &text)
+    // value is reported. A value the driver assigns (`assigned_leaf` in an
+    // INIT) whose type the driver's compiler does not convert to the
+    // variable's (a pointer to another target type, a number for an
+    // enumeration in C++) is an error: the assignment would not compile.
+    static scenario_type_class checked_class(const type *t, expr_node *value, const std::string &text,
+                                             bool assigned_leaf = true)
     {
         const scenario_type_class declared = A::class_of(t);
-        if (decl_type_classes_compatible(value_class(value), declared) == 0)
+        const type *value_type = A::value_type(value);
+        if (decl_type_classes_compatible(A::class_of(value_type), declared) == 0)
             report(MSG_WARNING, "INCOMPTYP", text);
+        else if (assigned_leaf && place().assigned && text != "NONIL" && A::conversion_refused(value_type, value, t))
+            report(MSG_ERROR, "INCOMPTYP", text);
         return text == "NONIL" ? CLASS_NONIL : declared;
     }
 
@@ -144,7 +156,7 @@ template <class A> struct walker {
                 continue;
             const std::string text = image(value);
             (bound == 0 ? item->range_low_text : item->range_high_text) = owned(text);
-            item->cls = checked_class(t, value, text);
+            item->cls = checked_class(t, value, text, false);
         }
         place_leaf(item, index, name);
     }
@@ -507,6 +519,19 @@ int32_t check_var_argument(const char *variable, const char *value_text, const c
     const char *equal = value_text ? std::strchr(value_text, '=') : nullptr;
     const char *value_part = equal ? equal + 1 : "";
     where.receive = std::strcmp(value_part, "xvl_msgrcv") == 0;
+    // the flag holds for this check only, whichever way it ends
+    struct assigned_reset {
+        ~assigned_reset() { place().assigned = false; }
+    } reset_assigned;
+    where.assigned = false;
+    if (equal) {
+        // "INIT = value" assigns the value; "EV = value" compares with it
+        std::string keyword;
+        for (const char *c = value_text; c < equal; ++c)
+            if (*c != ' ' && *c != '\t')
+                keyword += char(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
+        where.assigned = keyword == "INIT";
+    }
     const std::string variable_text = variable ? variable : "";
 
     int32_t before = problem_count();

@@ -126,6 +126,10 @@ struct cpp_view {
     static expr_node *analyse(const char *text, const char *scope) { return decl_analyse_expr(text, scope); }
     static void free_expr(expr_node **node) { decl_free_expr(node); }
     static const type_node *target_type(expr_node *target) { return decl_expr_type(target); }
+    static bool conversion_refused(const type_node *value_type, const expr_node *value, const type_node *target)
+    {
+        return decl_type_conversion_refused(value_type, value, target, decl_current_scope()) != 0;
+    }
 };
 
 using walk = value_walk::walker<cpp_view>;

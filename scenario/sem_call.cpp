@@ -144,6 +144,59 @@ void report_incompatible(scenario_type_class from, scenario_type_class to, const
         sem_warning(at, "INCOMPTYP", sem_qtext(shown));
 }
 
+// The classes whose values the analyser's types tell apart further: a
+// pointer meeting a pointer (to another target type, or dropping a const),
+// and in velkan_cpp a number meeting an enumeration, which C converts and
+// C++ does not.
+bool types_to_compare(scenario_type_class from, scenario_type_class to)
+{
+    const bool pointer_from = from == CLASS_STRING_PTR || from == CLASS_CHAR_ARRAY || from == CLASS_POINTER ||
+                              from == CLASS_ARRAY || from == CLASS_FUNCTION;
+    if ((to == CLASS_STRING_PTR || to == CLASS_POINTER) && pointer_from)
+        return true;
+    return !sem_c_build() && to == CLASS_ENUM && number_like(from);
+}
+
+// True when the value of class `from` given to the target of class `to`
+// is one the compiler of the driver does not convert, by the analyser's
+// types of the two; a type it cannot give leaves the value to the class
+// test.
+bool refused_by_types(scenario_type_class from, scenario_type_class to, const decl_typed_text *value,
+                      const decl_typed_text *target)
+{
+    if (!value || !target || !types_to_compare(from, to))
+        return false;
+    if (value->form == decl_typed_text::EXPRESSION && value->text &&
+        (null_pointer_constant(value->text) || std::string(value->text) == "NONIL"))
+        return false;
+    return decl_ops().conversion_refused && decl_ops().conversion_refused(*value, *target, sem.scope_name.c_str());
+}
+
+// The check of one value the driver passes or assigns: INCOMPTYP for
+// classes the checker finds incompatible (an error where the compilers
+// refuse the conversion, else a warning), and as an error where the
+// analyser's types of the value and the target (when given) show a
+// conversion the compilers refuse. True when the value is accepted.
+bool conversion_accepted(scenario_type_class from, scenario_type_class to, const std::string &text,
+                         const std::string &shown, const script_node *at, const decl_typed_text *value = nullptr,
+                         const decl_typed_text *target = nullptr)
+{
+    const bool classes_meet = compatible(from, to) && !conversion_refused(from, to, text);
+    if (classes_meet && !refused_by_types(from, to, value, target))
+        return true;
+    if (classes_meet || conversion_refused(from, to, text) || refused_by_types(from, to, value, target))
+        sem_error(at, "INCOMPTYP", sem_qtext(shown));
+    else
+        sem_warning(at, "INCOMPTYP", sem_qtext(shown));
+    return false;
+}
+
+decl_typed_text expression_side(const std::string &text) { return {decl_typed_text::EXPRESSION, text.c_str(), 0}; }
+decl_typed_text call_slot_side(const std::string &call_text, size_t slot)
+{
+    return {decl_typed_text::CALL_SLOT, call_text.c_str(), int32_t(slot)};
+}
+
 QString argument_number(size_t i, const char *name)
 {
     return QString::number(qulonglong(i)) + QStringLiteral(" (") + sem_qtext(name) + QLatin1Char(')');
@@ -281,7 +334,7 @@ bool constant_overflows(const std::string &value, const desc_api_parameter &para
 }
 
 void check_api_arguments(const std::vector<argument_parts> &arguments, model_scope *scope, const std::string &name,
-                         model_entry *function, const script_node *at)
+                         model_entry *function, const std::string &call_text, const script_node *at)
 {
     model_entry *return_slot = function->descriptor->scope ? function->descriptor->scope->first : nullptr;
     model_entry *parameter = return_slot ? return_slot->next : nullptr;
@@ -319,8 +372,12 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
         d.parameter = parameter;
         d.value_class = d.expected_class = d.variable_class = CLASS_UNCHECKED;
 
+        // the slot of the parameter, where its type is known
+        const bool typed_parameter = parameter && pclass != CLASS_ELLIPSIS && pclass != CLASS_UNCHECKED;
+        const decl_typed_text parameter_side = call_slot_side(call_text, i + 1);
         scenario_type_class value_class = CLASS_UNCHECKED;
         const std::string value = text_of(a.value);
+        const std::string analysed_value = without_long_strings(value);
         if (!value.empty()) {
             int32_t size = 0;
             value_class = sem_expr_class(without_long_strings(value), a.node, &size);
@@ -335,9 +392,13 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
                     sem_error(a.node, "NOTSTRUCT", sem_qtext(value));
                 compared = CLASS_POINTER;
             }
-            if (!compatible(compared, pclass) || conversion_refused(compared, pclass, value))
-                report_incompatible(compared, pclass, value, value, a.node);
-            else
+            // The value is passed for the parameter, or assigned to the
+            // argument variable the driver passes (checked below); by
+            // address, a variable of its own type is passed.
+            const bool typed = typed_parameter && !a.ref && text_of(a.variable).empty();
+            const decl_typed_text value_side = expression_side(analysed_value);
+            if (conversion_accepted(compared, pclass, value, value, a.node, typed ? &value_side : nullptr,
+                                    &parameter_side))
                 d.value_class = value_class;
             if (size > d.size)
                 d.size = size;
@@ -369,12 +430,23 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             if (!expected.empty() && (!compatible(cls, d.expected_class) ||
                                       conversion_refused(d.expected_class, cls, expected)))
                 report_incompatible(d.expected_class, cls, expected, expected, a.node);
-            else if (!compatible(cls, value_class) || conversion_refused(value_class, cls, value))
-                report_incompatible(value_class, cls, value, variable, a.node);
+            else {
+                // the driver assigns the value to the variable
+                const decl_typed_text value_side = expression_side(analysed_value);
+                const std::string assigned = without_long_strings(variable);
+                const decl_typed_text variable_side = expression_side(assigned);
+                conversion_accepted(value_class, cls, value, variable, a.node, value.empty() ? nullptr : &value_side,
+                                    &variable_side);
+            }
             const scenario_type_class compared = a.ref ? CLASS_POINTER : cls;
+            // and passes the variable, or its address, for the parameter
+            const std::string passed =
+                a.ref ? "&(" + without_long_strings(variable) + ")" : without_long_strings(variable);
+            const decl_typed_text passed_side = expression_side(passed);
             if (!compatible(compared, pclass) || conversion_refused(pclass, compared, variable))
                 report_incompatible(pclass, compared, variable, variable, a.node);
-            else
+            else if (conversion_accepted(compared, pclass, variable, variable, a.node,
+                                         typed_parameter ? &passed_side : nullptr, &parameter_side))
                 d.variable_class = cls;
         } else if (!expected.empty() || a.ref) {
             const scenario_type_class generated = generated_variable_class(d, parameter);
@@ -460,9 +532,13 @@ void sem_check_call_arguments(script_node *list, model_scope *scope, const char 
             d.value = value;
             const scenario_type_class cls = sem_expr_class(without_long_strings(value), a.node);
             sem_check_value_words(value, a.node);
-            if (!compatible(cls, class_of(parameter)) || conversion_refused(cls, class_of(parameter), value))
-                report_incompatible(cls, class_of(parameter), value, value, a.node);
-            else
+            const desc_proc_parameter &formal = parameter->descriptor->as<desc_proc_parameter>();
+            const std::string formal_type = formal.type_text ? std::string(*formal.type_text) : std::string();
+            const std::string analysed_value = without_long_strings(value);
+            const decl_typed_text value_side = expression_side(analysed_value);
+            const decl_typed_text formal_side{decl_typed_text::TYPE_NAME, formal_type.c_str(), 0};
+            if (conversion_accepted(cls, class_of(parameter), value, value, a.node, &value_side,
+                                    formal_type.empty() ? nullptr : &formal_side))
                 d.value_class = cls;
         }
         parameter = parameter->next;
@@ -563,8 +639,13 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
             sem_check_value_words(variable, list);
             if (!compatible(c2, c1) || conversion_refused(c1, c2, expected))
                 report_incompatible(c1, c2, expected, variable, list);
+            // the driver assigns the return to the variable
+            const decl_typed_text return_side = call_slot_side(call_text, 0);
+            const decl_typed_text variable_side = expression_side(variable);
             if (!compatible(c2, fclass) || conversion_refused(fclass, c2, std::string()))
                 report_incompatible(fclass, c2, std::string(), variable, list);
+            else
+                conversion_accepted(fclass, c2, std::string(), variable, list, &return_side, &variable_side);
             if (decl_ops().expr_is_not_variable(variable.c_str(), sem.scope_name.c_str()))
                 sem_warning(list, "EXPRCONST", sem_qtext(variable));
             if (c2 == CLASS_ARRAY)
@@ -597,7 +678,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         }
         sem_check_call_arguments(list, call_scope, name.c_str(), procedure);
     } else {
-        check_api_arguments(arguments, call_scope, name, function, list);
+        check_api_arguments(arguments, call_scope, name, function, call_text, list);
     }
 }
 

@@ -9,7 +9,10 @@
 #include "c_print.h"
 #include "c_typeops.h"
 
+#include "decl_conversion.h"
 #include "decl_type_walk.h"
+
+#include "chain_check.h"
 
 #include "analyser_text.h"
 #include "expr_tree.h"
@@ -620,6 +623,178 @@ int32_t no_distance(const char *, const char *) { return -1; }
 // C has one scope for expressions.
 expr_node *analyse_expr_in_scope_c(const char *text, const char *) { return decl_analyse_expr_c(text); }
 
+// ---- Conversions of values to the types they are given to ----
+
+// The C analyser's view for the conversion judgement. A record or an
+// enumeration is told by its payload (a type read from a type-name text is
+// a copy of the node).
+struct c_conversion_view {
+    static conversion::conversion_view look(const void *opaque)
+    {
+        using conversion::conversion_view;
+        conversion_view v;
+        const c_type_node *type = static_cast<const c_type_node *>(opaque);
+        chain_check chain;
+        while (type) {
+            if (chain.loops(type))
+                return conversion_view{};
+            if (const c_typedef_payload *alias = C_typedef_of(type)) {
+                type = alias->aliased;
+            } else if (const c_qualifier_payload *qualifier = C_qualifier_of(type)) {
+                if (conversion::holds_const(qualifier->word))
+                    v.is_const = true;
+                type = qualifier->type;
+            } else {
+                break;
+            }
+        }
+        if (!type)
+            return v;
+        switch (type->kind) {
+        case C_INTEGRAL:
+            if (const base_payload *base = C_base_of(type)) {
+                v.kind = conversion_view::INTEGRAL;
+                v.bits = base->bits;
+                v.char_flag = base->char_flag ? 1 : 0;
+                v.name = base->name;
+            }
+            break;
+        case C_FLOATING:
+            if (const float_payload *real = C_float_of(type)) {
+                v.kind = conversion_view::FLOATING;
+                v.name = real->name;
+            }
+            break;
+        case C_ENUM:
+            if (const c_enum_payload *e = C_enum_of(type)) {
+                v.kind = conversion_view::ENUMERATION;
+                v.name = e->tag;
+                v.node = e;
+            }
+            break;
+        case C_STRUCT:
+            if (const c_struct_payload *record = C_struct_of(type)) {
+                v.kind = conversion_view::RECORD;
+                v.name = record->tag;
+                v.node = record;
+            }
+            break;
+        case C_UNION:
+            if (const c_union_payload *u = C_union_of(type)) {
+                v.kind = conversion_view::RECORD;
+                v.is_union = true;
+                v.name = u->tag;
+                v.node = u;
+            }
+            break;
+        case C_POINTER:
+            if (const c_pointer_payload *p = C_pointer_of(type); p && p->pointee) {
+                v.kind = conversion_view::POINTER;
+                v.inner = p->pointee;
+            }
+            break;
+        case C_ARRAY:
+            if (const c_array_payload *a = C_array_of(type); a && a->element) {
+                v.kind = conversion_view::ARRAY;
+                v.inner = a->element;
+            }
+            break;
+        case C_FUNCTION: v.kind = conversion_view::FUNCTION; break;
+        case C_VOID: v.kind = conversion_view::VOID; break;
+        default: break;
+        }
+        return v;
+    }
+};
+
+// The type of slot `index` of a function type: 0 its return, k its k-th
+// parameter; none past the list or at an ellipsis.
+const c_type_node *function_slot_type_c(const c_type_node *function, int32_t index)
+{
+    const c_function_payload *payload = C_function_of(function);
+    if (!payload || index < 0)
+        return nullptr;
+    if (index == 0)
+        return payload->result;
+    const c_param_entry *cell = payload->first;
+    for (int32_t k = 1; cell && k < index; ++k)
+        cell = cell->next;
+    if (!cell || !cell->symbol || !cell->symbol->type || cell->symbol->type->kind == C_ELLIPSIS)
+        return nullptr;
+    return cell->symbol->type;
+}
+
+// One side of a conversion question, analysed silently; the expression is
+// kept while its type is used.
+struct typed_side_c {
+    expr_node *expression = nullptr;
+    const c_type_node *type = nullptr;
+    typed_side_c() = default;
+    typed_side_c(const typed_side_c &) = delete;
+    typed_side_c &operator=(const typed_side_c &) = delete;
+    ~typed_side_c()
+    {
+        if (expression)
+            C_CPP_expr_free(&expression);
+    }
+};
+
+void type_side_c(const decl_typed_text &side, const char *scope, typed_side_c &out)
+{
+    if (!side.text)
+        return;
+    switch (side.form) {
+    case decl_typed_text::CALL_SLOT:
+        out.type = function_slot_type_c(called_function_c(side.text, scope), side.slot);
+        return;
+    case decl_typed_text::TYPE_NAME:
+        decl_set_scope(scope);
+        C_select_table(&c_table);
+        out.type = C_type_of_text(side.text, &c_table, "", "", 0);
+        C_CPP_current_callback = decl_diag_callback;
+        return;
+    case decl_typed_text::EXPRESSION: {
+        decl_set_scope(scope);
+        std::string stripped;
+        if (!decl_expanded_text_counted(side.text, stripped) ||
+            stripped.find_first_not_of(" \t") == std::string::npos)
+            return;
+        C_select_table(&c_table);
+        out.expression = C_exp_analyse(stripped.c_str(), "", 0, C_CPP_silent_callback);
+        C_CPP_current_callback = decl_diag_callback;
+        if (out.expression)
+            out.type = expr_type_c(out.expression, C_CPP_silent_callback);
+        return;
+    }
+    }
+}
+
+conversion::value_facts facts_of_c(const expr_node *node)
+{
+    conversion::value_facts facts;
+    while (node && node->kind == EXPR_PAREN)
+        node = node->a;
+    if (!node)
+        return facts;
+    facts.string_literal = node->kind == EXPR_STRING;
+    facts.null_constant = (node->kind == EXPR_INT && pint_compare(node->value, pint_zero) == 0) ||
+                          (node->kind == EXPR_NAME && node->name && std::strcmp(node->name, "NONIL") == 0);
+    return facts;
+}
+
+int32_t conversion_refused_c(const decl_typed_text &value, const decl_typed_text &target, const char *scope)
+{
+    typed_side_c from;
+    type_side_c(value, scope, from);
+    if (!from.type)
+        return 0;
+    typed_side_c to;
+    type_side_c(target, scope, to);
+    if (!to.type)
+        return 0;
+    return conversion::refused<c_conversion_view>(from.type, to.type, facts_of_c(from.expression), false) ? 1 : 0;
+}
+
 } // namespace
 
 c_symbol_table *decl_c_table() { return &c_table; }
@@ -697,4 +872,13 @@ const decl_operations c_decl_operations = {
     nullptr,
     expr_silent_check_c,
     expr_silent_type_text_c,
+    conversion_refused_c,
 };
+
+int32_t decl_type_conversion_refused_c(const c_type_node *value_type, const expr_node *value,
+                                       const c_type_node *target)
+{
+    if (!value)
+        return 0;
+    return conversion::refused<c_conversion_view>(value_type, target, facts_of_c(value), false) ? 1 : 0;
+}

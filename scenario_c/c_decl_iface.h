@@ -24,6 +24,11 @@ void decl_type_text_c(const c_type_node *type, scenario_type_class &cls, std::st
 // Arrays by their printed declarations, structures and unions by identity,
 // other types by class.
 int32_t decl_compare_types_c(const c_type_node *a, const c_type_node *b);
+// 1 when gcc warns of the value of that type, its expression at hand,
+// assigned to a target of the other type (a pointer to another target
+// type, a dropped const); 0 when it converts or a type is not known.
+int32_t decl_type_conversion_refused_c(const c_type_node *value_type, const expr_node *value,
+                                       const c_type_node *target);
 // 0 typedef entry or function, 2 static and not const, else 1.
 int32_t decl_symbol_class_c(const c_symbol_rec *symbol);
 // The structure of "select" fields for the unions a C type holds; 1 and the

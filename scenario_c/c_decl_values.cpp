@@ -1,6 +1,7 @@
 // The check of a VAR value against the C type of its variable and its
 // flattening into value items, and the evaluator of constant index
 // expressions, over the C symbol table.
+#include "c_decl_iface.h"
 #include "c_decl_internal.h"
 #include "decl_value_walk.h"
 
@@ -120,6 +121,10 @@ struct c_view {
     }
     static void free_expr(expr_node **node) { C_CPP_expr_free(node); }
     static const c_type_node *target_type(expr_node *target) { return decl_c_expr_type(target, decl_diag_callback); }
+    static bool conversion_refused(const c_type_node *value_type, const expr_node *value, const c_type_node *target)
+    {
+        return decl_type_conversion_refused_c(value_type, value, target) != 0;
+    }
 };
 
 } // namespace

@@ -4,9 +4,11 @@
 // where a value belongs, VAR values with unknown names or operands of the
 // wrong type, INIT ranges, CASE selectors of every class and selectors that
 // do not resolve, tests of operands that are no scalars, WAITTIL conditions,
-// WTIME limits, and string arguments at the C/C++ analyser's token limit; and
-// declarations too deep for the declaration parsers are skipped with a
-// warning that names the limit while the declarations after them are read.
+// WTIME limits, string arguments at the C/C++ analyser's token limit,
+// pointers given for pointers to other targets and numbers for
+// enumerations; and declarations too deep for the declaration parsers are
+// skipped with a warning that names the limit while the declarations after
+// them are read.
 #include "c_driver_support.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,7 @@ struct value_row {
     const char *c_code;   // velkan's
     int sound_status = 0;    // the status of a run whose driver is written (3: warned)
     int c_sound_status = -1; // velkan's, when it differs
+    const char *before = ""; // the script's statements before the scenario (procedures)
 };
 
 std::string when_one(const std::string &selector)
@@ -82,16 +85,16 @@ void expect_cpp_row(const value_row &row, const std::string &script, const std::
     }
 }
 
-void run_rows(const std::vector<value_row> &rows)
+void run_rows(const std::vector<value_row> &rows, const std::string &interface = header)
 {
     for (const value_row &row : rows) {
-        const std::string script = head + "SCENARIO S\n" + row.body + "END SCENARIO\n";
-        expect_cpp_row(row, script, header);
+        const std::string script = head + row.before + "SCENARIO S\n" + row.body + "END SCENARIO\n";
+        expect_cpp_row(row, script, interface);
         {
             temp_dir dir;
             c_driver_case c;
             c.script = script;
-            c.header = header;
+            c.header = interface;
             c.link = false;
             const c_driver_result r = build_and_run_c(dir, c);
             if (row.c_code) {
@@ -547,6 +550,237 @@ TEST(RefusedValues, PointersAndNumbersMeetingInCalls)
         {"a character to an int", "CALL f (c) @ 0\n", nullptr, nullptr},
         {"a string to a string", "CALL h (\"x\") @ 0\n", nullptr, nullptr},
     });
+}
+
+// Pointers of every target type, and enumerations, as C and C++ both read
+// them.
+const std::string pointer_header = "typedef int *intp_t;\n"
+                                   "struct S { int a; };\n"
+                                   "struct T { int b; };\n"
+                                   "typedef struct { int id; } rec_t;\n"
+                                   "int f(int a);\n"
+                                   "int fp(int *p);\n"
+                                   "int fc(char *c);\n"
+                                   "int fcc(const char *c);\n"
+                                   "int fv(void *p);\n"
+                                   "int fcv(const void *p);\n"
+                                   "int fu(unsigned int *p);\n"
+                                   "int fs(struct S *s);\n"
+                                   "int fr(rec_t *r);\n"
+                                   "int fpp(int **pp);\n"
+                                   "int fpp2(const char **pp);\n"
+                                   "int ft(intp_t p);\n"
+                                   "int ffn(int (*cb)(int));\n"
+                                   "int *rp(void);\n"
+                                   "void *rv(void);\n"
+                                   "const int *rcp(void);\n"
+                                   "enum E { E1, E2 };\n"
+                                   "enum F { F1, F2 };\n"
+                                   "int fe(enum E e);\n"
+                                   "extern int v;\n"
+                                   "extern char c;\n"
+                                   "extern unsigned int u;\n"
+                                   "extern int arr[3];\n"
+                                   "extern char carr[8];\n"
+                                   "extern int *ip;\n"
+                                   "extern char *cp;\n"
+                                   "extern const char *ccp;\n"
+                                   "extern const int *cip;\n"
+                                   "extern void *vp;\n"
+                                   "extern int **ipp;\n"
+                                   "extern struct S sv;\n"
+                                   "extern struct T tv;\n"
+                                   "extern rec_t rv2;\n"
+                                   "extern struct S *sp;\n"
+                                   "extern enum E ev;\n"
+                                   "extern enum F fv2;\n"
+                                   "typedef unsigned char uint8;\n"
+                                   "int fsc(signed char *p);\n"
+                                   "int fuc(unsigned char *p);\n"
+                                   "int fpcc(const char *const *pp);\n"
+                                   "int fp2(char **pp);\n"
+                                   "int fl(long long *p);\n"
+                                   "extern long lv;\n"
+                                   "extern uint8 u8;\n"
+                                   "extern char **cpp;\n"
+                                   "extern const char **ccpp;\n";
+
+const char *const pointer_procedure = "PROC P(intp_t x)\nCOMMENT p\nEND PROC\n";
+
+// A pointer given where a pointer to another target type belongs, or one
+// that drops the const of its target, is passed by the driver as it stands,
+// which neither compiler converts: the CALL is refused with INCOMPTYP as an
+// error. The forms the compilers convert (the same target, to a void
+// pointer, an array or a function for a pointer to it, a record through its
+// typedef, the null constant) give drivers that compile.
+TEST(RefusedValues, PointersToOtherTargetsMeetingInCalls)
+{
+    run_rows(
+        {
+            {"a string for an int pointer", "CALL fp (\"x\") @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an int pointer for a char pointer", "CALL fc (&v) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an unsigned pointer for an int pointer", "CALL fp (&u) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an int pointer for an unsigned pointer", "CALL fu (ip) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a char array for an int pointer", "CALL fp (carr) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an int array for a char pointer", "CALL fc (arr) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a structure for another one", "CALL fs (&tv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a pointer to a pointer for a pointer", "CALL fp (ipp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a pointer for a pointer to a pointer", "CALL fpp (ip) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const int pointer for an int pointer", "CALL fp (cip) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const char pointer for a char pointer", "CALL fc (ccp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const pointer for a void pointer", "CALL fv (cip) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a char pointer for a typedef of an int pointer", "CALL ft (cp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a function for an int pointer", "CALL fp (f) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a char pointer for a signed char pointer", "CALL fsc (&c) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a string for a signed char pointer", "CALL fsc (\"x\") @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a long pointer for a long long pointer", "CALL fl (&lv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a char ** for a const char **", "CALL fpp2 (cpp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const char ** for a char **", "CALL fp2 (ccpp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            // C++ converts this one, C does not
+            {"a char ** for a const char *const *", "CALL fpcc (cpp) @ 0\n", nullptr, "INCOMPTYP"},
+            // C converts these, C++ does not (a string literal is const there)
+            {"a void pointer for an int pointer", "CALL fp (vp) @ 0\n", "INCOMPTYP", nullptr},
+            {"a string for a char pointer", "CALL fc (\"x\") @ 0\n", "INCOMPTYP", nullptr},
+            // the conversions the compilers make
+            {"the same pointer", "CALL fp (ip) @ 0\n", nullptr, nullptr},
+            {"an address of the target type", "CALL fp (&v) @ 0\n", nullptr, nullptr},
+            {"an array for a pointer to its element", "CALL fp (arr) @ 0\n", nullptr, nullptr, 3},
+            {"a char array for a char pointer", "CALL fc (carr) @ 0\n", nullptr, nullptr},
+            {"a string for a const char pointer", "CALL fcc (\"x\") @ 0\n", nullptr, nullptr},
+            {"a char pointer for a const char pointer", "CALL fcc (cp) @ 0\n", nullptr, nullptr},
+            {"a pointer for a void pointer", "CALL fv (ip) @ 0\n", nullptr, nullptr},
+            {"a char pointer for a void pointer", "CALL fv (cp) @ 0\n", nullptr, nullptr},
+            {"a const pointer for a const void pointer", "CALL fcv (cip) @ 0\n", nullptr, nullptr},
+            {"a string for a const void pointer", "CALL fcv (\"x\") @ 0\n", nullptr, nullptr},
+            {"the null constant", "CALL fp (0) @ 0\n", nullptr, nullptr},
+            {"an int pointer for its typedef", "CALL ft (ip) @ 0\n", nullptr, nullptr},
+            {"a structure through its typedef", "CALL fr (&rv2) @ 0\n", nullptr, nullptr},
+            {"a structure's address", "CALL fs (&sv) @ 0\n", nullptr, nullptr},
+            {"a structure pointer", "CALL fs (sp) @ 0\n", nullptr, nullptr},
+            {"a pointer's address for a pointer to a pointer", "CALL fpp (&ip) @ 0\n", nullptr, nullptr},
+            {"a function for a pointer to its type", "CALL ffn (f) @ 0\n", nullptr, nullptr, 3},
+            {"a function's address", "CALL ffn (&f) @ 0\n", nullptr, nullptr},
+            {"an unsigned char through its typedef", "CALL fuc (&u8) @ 0\n", nullptr, nullptr},
+            {"a char ** for a char **", "CALL fp2 (cpp) @ 0\n", nullptr, nullptr},
+        },
+        pointer_header);
+}
+
+// The same where the driver assigns the value: to a CALL's argument
+// variable (and passes that, or its address, for the parameter), to its
+// return variable, to a procedure's parameter and in a VAR INIT. An EV
+// compares addresses, which the driver does without a conversion.
+TEST(RefusedValues, PointersToOtherTargetsAssigned)
+{
+    run_rows(
+        {
+            {"an argument variable of another pointer", "CALL fp (ip @ @ cp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a value for an argument variable of another pointer", "CALL fp (cp @ @ ip) @ 0\n", "INCOMPTYP",
+             "INCOMPTYP"},
+            {"an argument variable of another type by address", "CALL fp (REF(v @ @ c)) @ 0\n", "INCOMPTYP",
+             "INCOMPTYP"},
+            {"a return for a variable of another pointer", "CALL rp () @ ip @ cp\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const return for a variable without const", "CALL rcp () @ ip @ ip\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a procedure argument of another pointer", "CALL P (cp)\n", "INCOMPTYP", "INCOMPTYP", 0, -1,
+             pointer_procedure},
+            {"an INIT of another pointer", "VAR ip, INIT = cp\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of a string for an int pointer", "VAR ip, INIT = \"x\"\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of a const pointer", "VAR ip, INIT = cip\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of another structure's address", "VAR sp, INIT = &tv\n", "INCOMPTYP", "INCOMPTYP"},
+            // C converts a void pointer to any other, C++ does not
+            {"a void return for an int pointer variable", "CALL rv () @ ip @ ip\n", "INCOMPTYP", nullptr},
+            // the conversions the compilers make
+            {"an argument variable of the same pointer", "CALL fp (ip @ @ ip) @ 0\n", nullptr, nullptr},
+            {"a variable of another type by address", "CALL fp (REF(c)) @ 0\n", nullptr, nullptr},
+            {"a return for a variable of its pointer", "CALL rp () @ ip @ ip\n", nullptr, nullptr},
+            {"a return for a void pointer variable", "CALL rp () @ ip @ vp\n", nullptr, nullptr},
+            {"a procedure argument of its pointer", "CALL P (ip)\n", nullptr, nullptr, 0, -1, pointer_procedure},
+            {"an INIT of the same pointer", "VAR ip, INIT = ip\n", nullptr, nullptr},
+            {"an INIT of an address", "VAR ip, INIT = &v\n", nullptr, nullptr},
+            {"an INIT of a structure's address", "VAR sp, INIT = &sv\n", nullptr, nullptr},
+            {"an EV of another pointer", "VAR ip, EV = cp\n", nullptr, nullptr},
+        },
+        pointer_header);
+}
+
+// C converts a number, or another enumeration, to an enumeration; C++ does
+// not, and velkan_cpp refuses the value passed or assigned (an INIT, an
+// argument or return variable) with INCOMPTYP as an error. An enumerator of
+// the enumeration (alone, in parentheses or as a branch of a conditional),
+// a variable of it and a cast to it convert; an EV only compares.
+TEST(RefusedValues, NumbersForEnumerations)
+{
+    run_rows(
+        {
+            {"a number for an enumeration", "CALL fe (1) @ 0\n", "INCOMPTYP", nullptr},
+            {"an int variable for an enumeration", "CALL fe (v) @ 0\n", "INCOMPTYP", nullptr},
+            {"another enumeration", "CALL fe (fv2) @ 0\n", "INCOMPTYP", nullptr},
+            {"an enumerator with a number added", "CALL fe (E1 + 0) @ 0\n", "INCOMPTYP", nullptr},
+            {"an INIT of a number", "VAR ev, INIT = 1\n", "INCOMPTYP", nullptr},
+            {"an INIT of an enumerator with a number added", "VAR ev, INIT = E1 + 1\n", "INCOMPTYP", nullptr},
+            {"an int return for an enumeration variable", "CALL f (1) @ 0 @ ev\n", "INCOMPTYP", nullptr},
+            {"a number for an argument variable of an enumeration", "CALL fe (1 @ @ ev) @ 0\n", "INCOMPTYP",
+             nullptr},
+            // the conversions the compilers make
+            {"an enumerator", "CALL fe (E2) @ 0\n", nullptr, nullptr},
+            {"an enumerator in parentheses", "CALL fe ((E2)) @ 0\n", nullptr, nullptr},
+            {"a conditional of enumerators", "CALL fe (v ? E1 : E2) @ 0\n", nullptr, nullptr},
+            {"a cast to the enumeration", "CALL fe ((enum E) 1) @ 0\n", nullptr, nullptr},
+            {"a variable of the enumeration", "CALL fe (ev) @ 0\n", nullptr, nullptr},
+            {"an enumeration for an int", "CALL f (ev) @ 0\n", nullptr, nullptr},
+            {"an EV of a number", "VAR ev, EV = 1\n", nullptr, nullptr},
+            {"an INIT of an enumerator", "VAR ev, INIT = E2\n", nullptr, nullptr},
+            {"an INIT of the enumeration", "VAR ev, INIT = ev\n", nullptr, nullptr},
+            {"an INIT of a number for an int", "VAR v, INIT = 1\n", nullptr, nullptr},
+        },
+        pointer_header);
+}
+
+// C++ only: a class pointer converts to a pointer to its base, not to an
+// unrelated class; an enumeration in a namespace or behind a typedef takes
+// its enumerators and no number.
+TEST(RefusedValues, ClassPointersAndEnumerationsOfCpp)
+{
+    const std::string classes = "class B { public: int x; };\n"
+                                "class D : public B { public: int y; };\n"
+                                "class O { public: int z; };\n"
+                                "int fb(B *b);\n"
+                                "extern D d;\n"
+                                "extern O o;\n"
+                                "extern B b;\n"
+                                "namespace N { enum K { K1, K2 }; }\n"
+                                "int fk(N::K k);\n"
+                                "typedef enum { T1, T2 } te_t;\n"
+                                "int fte(te_t t);\n";
+    const struct {
+        const char *what;
+        const char *body;
+        bool refused;
+    } rows[] = {
+        {"an unrelated class", "CALL fb (&o) @ 0\n", true},
+        {"a number for an enumeration in a namespace", "CALL fk (1) @ 0\n", true},
+        {"a number for an enumeration behind a typedef", "CALL fte (1) @ 0\n", true},
+        {"a derived class for its base", "CALL fb (&d) @ 0\n", false},
+        {"the base class", "CALL fb (&b) @ 0\n", false},
+        {"a qualified enumerator", "CALL fk (N::K2) @ 0\n", false},
+        {"an enumerator of the typedef's enumeration", "CALL fte (T2) @ 0\n", false},
+    };
+    for (const auto &row : rows) {
+        temp_dir dir;
+        driver_case c;
+        c.script = head + "SCENARIO S\n" + row.body + "END SCENARIO\n";
+        c.header = classes;
+        c.link = false;
+        const driver_result r = build_and_run(dir, c);
+        if (row.refused) {
+            EXPECT_EQ(r.compile_status, 5) << row.what << "\n" << r.listing;
+            EXPECT_NE(r.listing.find("-E-INCOMPTYP,"), std::string::npos) << row.what << "\n" << r.listing;
+            EXPECT_FALSE(file_exists(dir.file("out.cc"))) << row.what;
+        } else {
+            EXPECT_EQ(r.compile_status, 0) << row.what << "\n" << r.listing;
+            EXPECT_EQ(r.gxx_status, 0) << row.what << "\n" << r.gxx_errors;
+        }
+    }
 }
 
 // An integer constant past 64 bits (or a decimal one past 63 bits without

@@ -629,7 +629,9 @@ TEST(SemanticChecker, MultiplexingTwiceDeclaresNoTabidType)
 
 TEST(SemanticChecker, TypeWordsOfParametersAndConnectionIds)
 {
-    const checked c = check_with("typedef char *str;\n",
+    // (a string literal is const in C++: the driver's compiler passes it
+    // for a pointer to const characters only)
+    const checked c = check_with("typedef const char *str;\n",
                                  head + "COMMTYPE c IS int\nCOMMTYPE d IS unsigned\nPROC P(int x, str s, double d)\n"
                                         "EXIT\nEND PROC\nINITIALIZATION P (1, \"a\", 2.5)\n" + scenario("EXIT\n"));
     EXPECT_EQ(c.status, 0) << c.listing;

@@ -1,0 +1,204 @@
+// Whether the compilers of the driver convert a value to the type of the
+// parameter or variable it is given to, judged on the declaration
+// analyser's own types, written once for both analysers. The checker's type
+// classes say a pointer is a pointer and an enumeration a number; the driver
+// writes the value as it stands into a call or an assignment, where g++
+// refuses, and gcc warns of, a pointer to another target type, a dropped
+// const, and (g++ only) a number for an enumeration.
+//
+// The walk is a template over an analyser view `A` that gives:
+//   type                      the analyser's type record
+//   look(type)                the conversion_view of a type: typedef names,
+//                             qualifiers and references looked through, a
+//                             const among the qualifiers noted
+// Only what the view can tell for sure is refused; a type it does not know
+// (a template, an unnamed aggregate met through two records) leaves the
+// conversion to the class test.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace conversion {
+
+// What the judgement sees of one type.
+struct conversion_view {
+    enum kind_t { OTHER, VOID, INTEGRAL, FLOATING, ENUMERATION, RECORD, POINTER, ARRAY, FUNCTION } kind = OTHER;
+    bool is_const = false;    // a const qualifier on the type looked through
+    int32_t bits = 0;         // integral: the width, negative when signed; 0 unknown
+    int32_t char_flag = 0;    // integral: a character type
+    const char *name = nullptr; // the type's name or tag (integral, floating, enumeration, record)
+    bool is_union = false;      // record
+    bool has_base = false;      // record: a class derived from another
+    const void *node = nullptr; // the record or enumeration itself
+    const void *inner = nullptr; // pointer: the pointed-to type; array: the element type
+};
+
+enum verdict { SAME, DIFFERENT, UNSURE };
+
+inline bool same_name(const char *a, const char *b) { return a && b && *a && *b && std::strcmp(a, b) == 0; }
+inline bool named(const char *a) { return a && *a; }
+
+// A qualifier word that holds "const" as a word of its own.
+inline bool holds_const(const char *word)
+{
+    if (!word)
+        return false;
+    auto part_of_name = [](char c) { return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                                            (c >= 'A' && c <= 'Z'); };
+    for (const char *at = std::strstr(word, "const"); at; at = std::strstr(at + 1, "const"))
+        if ((at == word || !part_of_name(at[-1])) && !part_of_name(at[5]))
+            return true;
+    return false;
+}
+
+// The verdict on two types that must be the same type (the targets of two
+// pointers). Pointers to pointers and arrays are followed link by link (a
+// header may nest them as deep as it likes); the dimensions of arrays are
+// not compared, so past an array only a different element type is told for
+// sure.
+//
+// The qualifiers of the first targets are the caller's; below them a const
+// must stand on both or on neither, but that C++ lets the target add one
+// where every target level above it is const too ("char **" converts to
+// "const char *const *" there, never to "const char **").
+template <class A> verdict same_type(const void *p_type, const void *q_type, bool cpp)
+{
+    conversion_view p = A::look(p_type);
+    conversion_view q = A::look(q_type);
+    bool through_array = false;
+    bool first_level = true;
+    bool targets_const = p.is_const; // every target level passed is const
+    bool added_const = false;        // the target added a const C++ allows
+    auto same = [&]() { return through_array || added_const ? UNSURE : SAME; };
+    for (;;) {
+        if (!first_level && p.is_const != q.is_const) {
+            if (q.is_const || !cpp || !targets_const)
+                return DIFFERENT;
+            added_const = true;
+        }
+        if (!first_level)
+            targets_const = targets_const && p.is_const;
+        first_level = false;
+        if (p.kind == conversion_view::OTHER || q.kind == conversion_view::OTHER)
+            return UNSURE;
+        if (p.kind == conversion_view::FUNCTION || q.kind == conversion_view::FUNCTION)
+            return p.kind == q.kind ? UNSURE : DIFFERENT;
+        if (p.kind != q.kind) {
+            const bool enum_and_integer =
+                (p.kind == conversion_view::ENUMERATION && q.kind == conversion_view::INTEGRAL) ||
+                (q.kind == conversion_view::ENUMERATION && p.kind == conversion_view::INTEGRAL);
+            // C makes an enumeration compatible with an integer type
+            if (enum_and_integer && !cpp)
+                return UNSURE;
+            return DIFFERENT;
+        }
+        switch (p.kind) {
+        case conversion_view::VOID:
+            return same();
+        case conversion_view::INTEGRAL:
+            if (p.bits == 0 || q.bits == 0)
+                return UNSURE;
+            if (p.bits != q.bits || p.char_flag != q.char_flag)
+                return DIFFERENT;
+            // char, signed char and unsigned char are three types; the other
+            // integer types have one under each spelling
+            if (p.char_flag && named(p.name) && named(q.name) &&
+                (std::strstr(p.name, "signed") == nullptr) != (std::strstr(q.name, "signed") == nullptr))
+                return DIFFERENT;
+            return same();
+        case conversion_view::FLOATING:
+            if (!named(p.name) || !named(q.name))
+                return UNSURE;
+            return std::strcmp(p.name, q.name) == 0 ? same() : DIFFERENT;
+        case conversion_view::ENUMERATION:
+            if (p.node == q.node || same_name(p.name, q.name))
+                return same();
+            return cpp && named(p.name) && named(q.name) ? DIFFERENT : UNSURE;
+        case conversion_view::RECORD:
+            if (p.node == q.node || same_name(p.name, q.name))
+                return same();
+            if (p.is_union != q.is_union)
+                return DIFFERENT;
+            // a class converts to its bases; unnamed records are not told
+            // apart by name
+            if (p.has_base || q.has_base || !named(p.name) || !named(q.name))
+                return UNSURE;
+            return DIFFERENT;
+        case conversion_view::POINTER:
+        case conversion_view::ARRAY:
+            if (!p.inner || !q.inner)
+                return UNSURE;
+            if (p.kind == conversion_view::ARRAY)
+                through_array = true;
+            p = A::look(p.inner);
+            q = A::look(q.inner);
+            continue;
+        default:
+            return UNSURE;
+        }
+    }
+}
+
+// What is known of the value besides its type.
+struct value_facts {
+    bool string_literal = false;   // a string literal: const characters in C++
+    bool names_enumerator = false; // it names an enumerator (typed int by the analysers)
+    bool null_constant = false;    // 0, NULL or NONIL: a null pointer of any type
+};
+
+// True when a value of type `value_type` given to (assigned to, passed for)
+// a parameter or variable of type `target_type` is one the compiler of the
+// driver (g++ when `cpp`, else gcc) refuses or warns of: a pointer to
+// another target type (but to and, in C, from `void`), a const of the
+// target dropped, a string for a pointer to anything but characters, and in
+// C++ a number or another enumeration for an enumeration. Arrays and
+// functions stand for pointers to their first element and to themselves.
+template <class A> bool refused(const void *value_type, const void *target_type, const value_facts &facts, bool cpp)
+{
+    if (!value_type || !target_type)
+        return false;
+    const conversion_view target = A::look(target_type);
+    const conversion_view value = A::look(value_type);
+    if (target.kind == conversion_view::ENUMERATION) {
+        if (!cpp)
+            return false;
+        if (value.kind == conversion_view::ENUMERATION)
+            return !(value.node == target.node || same_name(value.name, target.name)) && named(value.name) &&
+                   named(target.name);
+        if (value.kind == conversion_view::INTEGRAL || value.kind == conversion_view::FLOATING)
+            return !facts.names_enumerator;
+        return false;
+    }
+    if (target.kind != conversion_view::POINTER || !target.inner || facts.null_constant)
+        return false;
+    const void *value_target = nullptr;
+    bool function_value = false;
+    if (value.kind == conversion_view::POINTER || value.kind == conversion_view::ARRAY)
+        value_target = value.inner;
+    else if (value.kind == conversion_view::FUNCTION)
+        function_value = true;
+    else
+        return false;
+    const conversion_view to = A::look(target.inner);
+    conversion_view from;
+    if (function_value)
+        from.kind = conversion_view::FUNCTION;
+    else if (value_target)
+        from = A::look(value_target);
+    else
+        return false;
+    if (facts.string_literal && cpp)
+        from.is_const = true;
+    if (from.is_const && !to.is_const && to.kind != conversion_view::OTHER)
+        return true;
+    if (to.kind == conversion_view::VOID)
+        return cpp && from.kind == conversion_view::FUNCTION;
+    if (from.kind == conversion_view::VOID)
+        return cpp && to.kind != conversion_view::OTHER;
+    if (function_value)
+        return to.kind != conversion_view::FUNCTION && to.kind != conversion_view::OTHER;
+    return same_type<A>(target.inner, value_target, cpp) == DIFFERENT;
+}
+
+} // namespace conversion
