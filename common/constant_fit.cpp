@@ -55,6 +55,37 @@ bool constant_beyond_width(const std::string &value, int bits, bool is_unsigned)
     return negative ? -v < whole_low : v > whole_high;
 }
 
+bool integral_type_width(const std::string &type_text, int &bits, bool &is_unsigned)
+{
+    int chars = 0, shorts = 0, longs = 0, unsigneds = 0;
+    size_t i = 0;
+    while (i < type_text.size()) {
+        while (i < type_text.size() && type_text[i] == ' ')
+            ++i;
+        const size_t start = i;
+        while (i < type_text.size() && type_text[i] != ' ')
+            ++i;
+        const std::string word = type_text.substr(start, i - start);
+        if (word.empty() || word == "const" || word == "volatile" || word == "int" || word == "signed")
+            continue;
+        if (word == "char")
+            ++chars;
+        else if (word == "short")
+            ++shorts;
+        else if (word == "long")
+            ++longs;
+        else if (word == "unsigned")
+            ++unsigneds;
+        else
+            return false;
+    }
+    if (type_text.find_first_not_of(' ') == std::string::npos)
+        return false;
+    bits = chars ? 8 : shorts ? 16 : longs ? 64 : 32;
+    is_unsigned = unsigneds > 0;
+    return true;
+}
+
 namespace {
 
 bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }

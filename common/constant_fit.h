@@ -11,6 +11,13 @@
 // gives false.
 bool constant_beyond_width(const std::string &value, int bits, bool is_unsigned);
 
+// The width in bits and the signedness of an integral type given by its C
+// text (qualifiers and the words of the type in any order: "unsigned
+// char", "long int", "const short"). False for any other type (bool, an
+// enumeration, a name the text keeps for its type). A plain char is
+// signed, as the compilers of the drivers take it; long is 64 bits.
+bool integral_type_width(const std::string &type_text, int &bits, bool &is_unsigned);
+
 // What is wrong with the integer constants written in an expression's text
 // (strings and character constants skipped): the first fault found.
 enum integer_constant_fault { INTEGER_SOUND, INTEGER_BAD_DIGIT, INTEGER_TOO_LARGE };

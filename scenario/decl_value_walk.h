@@ -19,11 +19,14 @@
 //   same_type(value, type)           a value of the variable's own type
 //   analyse(text, scope), free_expr(node), target_type(target)
 //   true_false                       the words true and false are 1 and 0
+//   integral_text(type)              the C text of the type through its
+//                                    typedef names
 //   conversion_refused(value type, value, type)
 //                                    the driver's compiler refuses the
 //                                    value assigned to a variable of the type
 #pragma once
 
+#include "constant_fit.h"
 #include "decl_internal.h"
 
 #include "expr_tree.h"
@@ -142,7 +145,19 @@ template <class A> struct walker {
             report(MSG_WARNING, "INCOMPTYP", text);
         else if (assigned_leaf && place().assigned && text != "NONIL" && A::conversion_refused(value_type, value, t))
             report(MSG_ERROR, "INCOMPTYP", text);
+        else if (assigned_leaf && place().assigned && constant_too_wide(t, text))
+            report(MSG_ERROR, "ENTOUTRAN", text);
         return text == "NONIL" ? CLASS_NONIL : declared;
+    }
+
+    // A numeric constant the variable's integral type cannot hold: the
+    // driver's assignment would change its value.
+    static bool constant_too_wide(const type *t, const std::string &text)
+    {
+        int bits = 0;
+        bool is_unsigned = false;
+        return integral_type_width(A::integral_text(t), bits, is_unsigned) &&
+               constant_beyond_width(text, bits, is_unsigned);
     }
 
     static void check_range(int32_t index, const char *name, const type *t, expr_node *range, uint32_t unchecked)

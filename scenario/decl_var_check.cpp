@@ -27,6 +27,14 @@ struct cpp_view {
         return cls;
     }
 
+    static std::string integral_text(const type_node *type)
+    {
+        scenario_type_class cls = CLASS_UNKNOWN;
+        std::string text, suffix;
+        decl_type_text(decl_skip_typedefs_qualifiers(type), cls, text, suffix);
+        return text;
+    }
+
     static value_format format_of(const type_node *type)
     {
         value_format format = 6;

@@ -3,6 +3,7 @@
 // CALL, VAR, WAITTIL and SEND (which have parts of their own).
 #include "sem_internal.h"
 
+#include "constant_fit.h"
 #include "decl_iface.h"
 
 #include "messages.h"
@@ -297,55 +298,17 @@ bool when_label_value(const std::string &text, __int128 &value)
     return true;
 }
 
-// The range of values of an integral type given by its C text (qualifiers
-// and the words of the type in any order). False for any other type (an
-// enumeration, a name the text keeps for its type). A plain char is
-// signed, as the compilers of the drivers take it.
+// The range of values of an integral type given by its C text; false for
+// any other type.
 bool integral_type_range(const std::string &type_text, __int128 &low, __int128 &high)
 {
-    int chars = 0, shorts = 0, longs = 0, unsigneds = 0, bools = 0;
-    size_t i = 0;
-    while (i < type_text.size()) {
-        while (i < type_text.size() && type_text[i] == ' ')
-            ++i;
-        const size_t start = i;
-        while (i < type_text.size() && type_text[i] != ' ')
-            ++i;
-        const std::string word = type_text.substr(start, i - start);
-        if (word.empty() || word == "const" || word == "volatile")
-            continue;
-        if (word == "char")
-            ++chars;
-        else if (word == "short")
-            ++shorts;
-        else if (word == "int" || word == "signed")
-            continue;
-        else if (word == "long")
-            ++longs;
-        else if (word == "unsigned")
-            ++unsigneds;
-        else if (word == "bool" || word == "_Bool")
-            ++bools;
-        else
-            return false;
-    }
-    if (bools)
+    int bits = 0;
+    bool is_unsigned = false;
+    if (!integral_type_width(type_text, bits, is_unsigned))
         return false;
-    int bits = 32;
-    if (chars)
-        bits = 8;
-    else if (shorts)
-        bits = 16;
-    else if (longs)
-        bits = 64;
     const __int128 whole = __int128(1) << bits;
-    if (unsigneds) {
-        low = 0;
-        high = whole - 1;
-    } else {
-        low = -(whole / 2);
-        high = whole / 2 - 1;
-    }
+    low = is_unsigned ? 0 : -(whole / 2);
+    high = is_unsigned ? whole - 1 : whole / 2 - 1;
     return true;
 }
 

@@ -34,6 +34,14 @@ struct c_view {
         return cls;
     }
 
+    static std::string integral_text(const c_type_node *type)
+    {
+        scenario_type_class cls = CLASS_UNKNOWN;
+        std::string text, suffix;
+        decl_type_text_c(C_strip(type), cls, text, suffix);
+        return text;
+    }
+
     static value_format format_of(const c_type_node *type)
     {
         value_format format = 6;

@@ -184,6 +184,29 @@ TEST(RefusedValues, WhenValuesWithinTheSelectorsType)
     });
 }
 
+// A VAR INIT that is one numeric constant is assigned by the driver as it
+// stands: a value the variable's integral type cannot hold would change,
+// and is refused at the type's limit (an integer fits when either
+// signedness of the width holds it); an EV is compared and stays.
+TEST(RefusedValues, InitConstantsWithinTheVariablesType)
+{
+    run_rows({
+        {"a char at its limit", "VAR c, INIT = 255\n", nullptr, nullptr},
+        {"a char one past", "VAR c, INIT = 256\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a typedef of unsigned char at its limit", "VAR bt, INIT = 0xff\n", nullptr, nullptr},
+        {"a typedef of unsigned char one past", "VAR bt, INIT = 0x100\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a short at its limit", "VAR sh, INIT = 65535\n", nullptr, nullptr},
+        {"a short one past", "VAR sh, INIT = 65536\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an int at its limit, floating", "VAR i, INIT = 2147483647.0\n", nullptr, nullptr},
+        {"an int one past, floating", "VAR i, INIT = 2147483648.0\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an int far past, floating", "VAR i, INIT = 1e30\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a structure's member", "VAR rv, INIT = {1e30}\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an array's element", "VAR arr, INIT = {1, 0x100000000, 2}\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an expected value past the type", "VAR i, EV = 1e30\n", nullptr, nullptr},
+        {"a double past every integer", "VAR d, INIT = 1e30\n", nullptr, nullptr},
+    });
+}
+
 // A VAR value is analysed as an expression anywhere else in a script is:
 // an unknown name or an operand of the wrong type anywhere in it (a list
 // element, a designated value, a range bound) fails the value with
