@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -379,6 +380,32 @@ bool wtime_quoted(const std::string &text)
     return at < text.size() && (text[at] == '"' || text[at] == '\'');
 }
 
+// The text with each "WTIME =" that is no comparison written "WTIME ==".
+std::string limit_as_comparison(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t at = text.find("WTIME", i);
+        if (at == std::string::npos) {
+            out.append(text, i, std::string::npos);
+            break;
+        }
+        size_t k = at + 5;
+        while (k < text.size() && (text[k] == ' ' || text[k] == '\t'))
+            ++k;
+        out.append(text, i, k - i);
+        const bool word_before = at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_');
+        if (!word_before && k < text.size() && text[k] == '=' && (k + 1 >= text.size() || text[k + 1] != '=')) {
+            out += "==";
+            ++k;
+        }
+        i = k;
+    }
+    return out;
+}
+
 // The condition's text with each matching test read as 1.
 std::string native_condition_text(script_node *expression)
 {
@@ -437,6 +464,13 @@ void sem_check_waittil(script_node *node, model_scope *scope, const char *filter
     const std::string native = native_condition_text(condition);
     sem_condition_class(native, condition);
     sem_check_value_words(native, condition);
+    // So are the options, the condition that ends the wait early; "WTIME ="
+    // there sets the limit, and is read as the comparison it stands for.
+    const std::string native_options = limit_as_comparison(native_condition_text(options));
+    if (native_options.find_first_not_of(" \t") != std::string::npos) {
+        sem_condition_class(native_options, options);
+        sem_check_value_words(native_options, options);
+    }
     std::string wtime = sem_wtime_value(*d.options_code);
     if (wtime == "0")
         wtime = sem_wtime_value(*d.condition_code);

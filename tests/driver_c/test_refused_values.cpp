@@ -503,6 +503,15 @@ TEST(RefusedValues, WaittilConditionsAnalysedAsIfConditions)
     run_rows({
         {"a WAITTIL on a variable and the time", "WAITTIL (z == 1 && WTIME > 2, WTIME > 5)\n", nullptr, nullptr},
         {"a WAITTIL on a field and a call", "WAITTIL (rv.id == f(i), WTIME > 5)\n", nullptr, nullptr},
+        // the options end the wait early: they are written into the driver
+        // as a condition too
+        {"an unknown name in the options", "WAITTIL (z == 1, WTIME > 5 || nosuchname)\n", "IDENTIINC",
+         "IDENTIINC"},
+        {"a keyword word in the options", "WAITTIL (z == 1, CALLBACK > 5)\n", "IDENTIINC", "IDENTIINC"},
+        {"a range in the options", "WAITTIL (z == 1, i >= 1..2)\n", "EXPERRONE", "EXPERRONE"},
+        {"a limit set by =", "WAITTIL (z == 1, WTIME = 100)\n", nullptr, nullptr},
+        {"a limit set by = without blanks", "WAITTIL (z == 1, WTIME=10)\n", nullptr, nullptr},
+        {"a limit beside a variable", "WAITTIL (z == 1, WTIME >= 3 || i == 2)\n", nullptr, nullptr},
     });
 }
 
