@@ -344,11 +344,11 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
     // value that type cannot hold changes (C++ refuses it), and two labels of
     // one value, however written, are refused by both compilers.
     std::string selector_type;
-    __int128 low = 0, high = -1;
+    __int128 low = 0, high = 0;
+    bool range_known = false;
     if (integral && resolved) {
         decl_ops().expr_silent_type_text(text.c_str(), sem.scope_name.c_str(), selector_type);
-        if (!integral_type_range(selector_type, low, high))
-            high = low - 1;
+        range_known = integral_type_range(selector_type, low, high);
     }
     model_entry *entry = sem_add_at(scope, ENTRY_CASE, text.c_str(), selector, filter);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_CASE);
@@ -385,10 +385,9 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
                 __int128 v = 0;
                 if (!when_label_value(value, v))
                     break;
-                if (low <= high && (v < low || v > high)) {
+                if (range_known && (v < low || v > high)) {
                     sem_error(label, "WHENRANGE", sem_qtext(value));
-                } else if (values_seen.count(v) != 0 &&
-                           labels_seen.count(value) == 0) {
+                } else if (values_seen.count(v) != 0 && labels_seen.count(value) == 0) {
                     // the same value written otherwise (1 and 0x1, 'A' and 65)
                     sem_error(label, "ALRCASDEF", sem_qtext(value));
                 }

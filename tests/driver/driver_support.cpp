@@ -229,6 +229,15 @@ std::vector<std::string> report_lines(const std::string &report, const std::stri
     return out;
 }
 
+std::vector<std::string> failing(const std::string &report)
+{
+    std::vector<std::string> out;
+    for (const std::string &l : lines_of(report))
+        if (l.find(" FAIL ") != std::string::npos)
+            out.push_back(l);
+    return out;
+}
+
 std::string mask_report(const std::string &report)
 {
     std::string out;

@@ -87,5 +87,7 @@ std::vector<std::string> lines_of(const std::string &text);
 bool has_line(const std::string &text, const std::string &line);
 // The lines of the report that begin with `head`.
 std::vector<std::string> report_lines(const std::string &report, const std::string &head);
+// The lines of the report of checks that failed.
+std::vector<std::string> failing(const std::string &report);
 // The report with the date and process id of its opening line masked.
 std::string mask_report(const std::string &report);

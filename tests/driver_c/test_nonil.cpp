@@ -25,9 +25,16 @@ struct nonil_row {
 };
 
 struct both_runs {
-    driver_run_result cpp, c;
-    int cpp_build = -1, c_build = -1;
-    std::string cpp_errors, c_errors;
+    driver_result cpp;
+    c_driver_result c;
+};
+
+// One program's run and the compilation of the driver it wrote.
+struct driver_verdict {
+    const char *name;
+    const driver_run_result *run;
+    int build;
+    const std::string *errors;
 };
 
 both_runs run_both(const std::string &body)
@@ -40,10 +47,7 @@ both_runs run_both(const std::string &body)
         c.script = script;
         c.header = header;
         c.source = source;
-        const driver_result r = build_and_run(dir, c);
-        out.cpp = r;
-        out.cpp_build = r.gxx_status;
-        out.cpp_errors = r.gxx_errors;
+        out.cpp = build_and_run(dir, c);
     }
     {
         temp_dir dir;
@@ -51,20 +55,8 @@ both_runs run_both(const std::string &body)
         c.script = script;
         c.header = header;
         c.source = source;
-        const c_driver_result r = build_and_run_c(dir, c);
-        out.c = r;
-        out.c_build = r.gcc_status;
-        out.c_errors = r.gcc_errors;
+        out.c = build_and_run_c(dir, c);
     }
-    return out;
-}
-
-std::vector<std::string> failing(const std::string &report)
-{
-    std::vector<std::string> out;
-    for (const std::string &l : lines_of(report))
-        if (l.find(" FAIL ") != std::string::npos)
-            out.push_back(l);
     return out;
 }
 
@@ -86,8 +78,8 @@ TEST(NonilValues, ArgumentsAssignmentsAndExpectedValuesInBothDrivers)
     for (const nonil_row &row : rows) {
         const both_runs r = run_both(row.body);
         for (const auto &[name, run, build, errors] :
-             {std::tuple{"velkan_cpp", &r.cpp, r.cpp_build, &r.cpp_errors},
-              std::tuple{"velkan", &r.c, r.c_build, &r.c_errors}}) {
+             {driver_verdict{"velkan_cpp", &r.cpp, r.cpp.gxx_status, &r.cpp.gxx_errors},
+              driver_verdict{"velkan", &r.c, r.c.gcc_status, &r.c.gcc_errors}}) {
             ASSERT_EQ(run->compile_status, 0) << name << ": " << row.what << "\n" << run->listing;
             ASSERT_EQ(build, 0) << name << ": " << row.what << "\n" << *errors;
             EXPECT_EQ(run->run_status, row.run_status) << name << ": " << row.what << "\n" << run->report;

@@ -34,15 +34,6 @@ c_driver_result run_script(const temp_dir &dir, const std::string &script,
     return build_and_run_c(dir, c);
 }
 
-std::vector<std::string> failing(const std::string &report)
-{
-    std::vector<std::string> out;
-    for (const std::string &l : lines_of(report))
-        if (l.find(" FAIL ") != std::string::npos)
-            out.push_back(l);
-    return out;
-}
-
 // Every statement form that runs without a message, all passing.
 const std::string passing_body =
     "CALL sut_add(2, 3) @ 5\n"
