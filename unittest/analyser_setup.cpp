@@ -210,6 +210,175 @@ int32_t exception_argument_texts(const std::string &text, std::vector<std::strin
     return closers.empty() ? 1 : 0;
 }
 
+// What a constructor's parameter or an argument is, as far as the
+// matching below tells them apart: ANY stands for whatever may convert (a
+// class, which converting constructors and conversion operators reach, a
+// reference to one, a type the analyser does not know).
+enum class value_kind { ANY, ARITHMETIC, BOOLEAN, ENUMERATION, POINTER };
+
+constexpr int32_t TYPE_STRIP_LIMIT = 1000;
+
+// The type without its typedefs, qualifiers and reference.
+const type_node *bare_type(const type_node *type)
+{
+    for (int32_t depth = 0; type && depth < TYPE_STRIP_LIMIT; ++depth) {
+        if (type->kind == TYPE_TYPEDEF)
+            type = CPP_typedef_of(type) ? CPP_typedef_of(type)->aliased : nullptr;
+        else if (type->kind == TYPE_QUALIFIED)
+            type = CPP_qual_of(type) ? CPP_qual_of(type)->type : nullptr;
+        else if (type->kind == TYPE_REFERENCE)
+            type = CPP_ref_of(type) ? CPP_ref_of(type)->referenced : nullptr;
+        else
+            return type;
+    }
+    return nullptr;
+}
+
+value_kind kind_of(const type_node *type)
+{
+    type = bare_type(type);
+    if (!type)
+        return value_kind::ANY;
+    switch (type->kind) {
+    case TYPE_BASE: {
+        const base_payload *base = CPP_base_of(type);
+        return base && base->name && std::strcmp(base->name, "bool") == 0 ? value_kind::BOOLEAN
+                                                                            : value_kind::ARITHMETIC;
+    }
+    case TYPE_FLOAT:
+        return value_kind::ARITHMETIC;
+    case TYPE_ENUM:
+        return value_kind::ENUMERATION;
+    case TYPE_POINTER:
+    case TYPE_ARRAY:
+    case TYPE_FUNCTION:
+        return value_kind::POINTER;
+    default:
+        return value_kind::ANY;
+    }
+}
+
+// An argument as the matching sees it: its kind, and whether it is a
+// numeric literal (the literal 0 alone being a null pointer constant).
+struct argument_kind {
+    value_kind kind = value_kind::ANY;
+    bool literal = false;        // an integer, character or floating literal
+    bool null_literal = false;   // the integer literal 0
+    bool of_class = false;       // a class or union object (a copy)
+};
+
+// Whether such an argument may initialise a parameter of that kind: only
+// the conversions no C++ compiler makes are refused (a pointer to a number
+// or an enumeration, a number other than the literal 0 to a pointer, a
+// literal to an enumeration). The analyser types an enumerator as an int,
+// so other integer expressions are taken for an enumeration.
+bool kind_accepted(value_kind parameter, const argument_kind &argument)
+{
+    if (parameter == value_kind::ANY || argument.kind == value_kind::ANY || parameter == value_kind::BOOLEAN)
+        return true;
+    switch (parameter) {
+    case value_kind::ARITHMETIC:
+        return argument.kind != value_kind::POINTER;
+    case value_kind::ENUMERATION:
+        return argument.kind != value_kind::POINTER && !argument.literal;
+    case value_kind::POINTER:
+        return argument.kind == value_kind::POINTER || argument.null_literal;
+    default:
+        return true;
+    }
+}
+
+bool parameter_is_ellipsis(const param_cell *p)
+{
+    return p && p->symbol && p->symbol->type && p->symbol->type->kind == TYPE_ELLIPSIS;
+}
+
+// Whether the constructor's parameters take the arguments: as many
+// arguments as parameters without default, at most as many as parameters
+// (unless an ellipsis ends them), and each argument of a kind its parameter
+// accepts.
+bool constructor_takes(const type_node *constructor, const std::vector<argument_kind> &arguments)
+{
+    const func_payload *function = CPP_func_of(constructor);
+    const signature_rec *signature = function ? function->signature : nullptr;
+    const param_cell *p = signature ? signature->first_param : nullptr;
+    // "(void)": one unnamed void parameter.
+    if (p && !p->next && p->symbol && p->symbol->type && p->symbol->type->kind == TYPE_VOID)
+        p = nullptr;
+    size_t i = 0;
+    for (int32_t walked = 0; p && walked < TYPE_STRIP_LIMIT; p = p->next, ++walked) {
+        if (parameter_is_ellipsis(p))
+            return true;
+        if (i == arguments.size())
+            return p->symbol && p->symbol->init;   // the rest needs defaults
+        const argument_kind &a = arguments[i++];
+        if (!kind_accepted(kind_of(p->symbol ? p->symbol->type : nullptr), a))
+            return false;
+    }
+    return i == arguments.size();
+}
+
+// The constructor name of a class: its name without template arguments.
+std::string constructor_name(const char *class_name)
+{
+    std::string name = class_name ? class_name : "";
+    const size_t angle = name.find('<');
+    if (angle != std::string::npos)
+        name.erase(angle);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name;
+}
+
+// Whether the class of the declared exception object has a constructor
+// that takes the arguments. A class without declared constructor takes
+// none, or one object to copy; so does every class (its copy and move
+// constructors). What the analyser cannot see through is taken: a union,
+// a template instance, constructors taken over from a base (a
+// using-declaration of the class), a constructor template. A type that is
+// no class takes at most one value.
+bool constructor_accepts(const type_node *type, const std::vector<argument_kind> &arguments)
+{
+    type = bare_type(type);
+    if (!type)
+        return true;
+    if (type->kind != TYPE_CLASS)
+        return type->kind == TYPE_UNION || arguments.size() <= 1;
+    const class_payload *cls = CPP_class_of(type);
+    if (!cls || type->using_list || type->alias_list || cls->arguments || type->template_of || cls->key == 3)
+        return true;
+    if (arguments.size() == 1 && arguments[0].of_class)
+        return true;
+    const std::string name = constructor_name(cls->name);
+    if (name.empty())
+        return arguments.empty();
+    // A constructor template is no member: it stands among the tags as a
+    // function template of the class's name owned by a class.
+    int32_t walked = 0;
+    for (const decl_entry *entry = decl_named_entry(name.c_str(), REGION_TAGS); entry && walked < 1000000;
+         entry = entry->name_next, ++walked) {
+        const symbol_rec *symbol = entry->symbol;
+        const template_payload *payload = symbol ? CPP_template_of(symbol->type) : nullptr;
+        if (payload && payload->name && name == payload->name && symbol->type->owner.in_class == 1)
+            return true;
+    }
+    bool declared = false;
+    walked = 0;
+    for (const member_cell *cell = cls->first_member; cell && walked < 1000000;
+         cell = cell == cls->last_member ? nullptr : cell->next, ++walked) {
+        const symbol_rec *symbol = cell->symbol;
+        if (!symbol || !symbol->name || name != symbol->name)
+            continue;
+        // A constructor template: what it takes is not known here.
+        if (!symbol->type || symbol->type->kind != TYPE_FUNCTION)
+            return true;
+        declared = true;
+        if (constructor_takes(symbol->type, arguments))
+            return true;
+    }
+    return !declared && arguments.empty();
+}
+
 } // namespace
 
 int32_t exception_arguments_accepted(const char *type_text)
@@ -218,17 +387,40 @@ int32_t exception_arguments_accepted(const char *type_text)
     if (!exception_argument_texts(type_text ? type_text : "", arguments))
         return 0;
     const message_position_kept position;
+    std::vector<argument_kind> kinds;
     for (const std::string &argument : arguments) {
         const int32_t errors = msg_error_count(), warnings = msg_warning_count();
         expr_node *tree = nullptr;
         if (argument.find_first_not_of(" \t") != std::string::npos)
             tree = decl_analyse_expr(argument.c_str(), current_service_scope());
-        const bool typed = tree && decl_expr_type(tree);
+        const type_node *type = tree ? decl_expr_type(tree) : nullptr;
+        argument_kind kind;
+        kind.kind = kind_of(type);
+        const type_node *bare = bare_type(type);
+        kind.of_class = bare && (bare->kind == TYPE_CLASS || bare->kind == TYPE_UNION);
+        const expr_node *literal = tree;
+        for (int32_t depth = 0; literal && literal->kind == EXPR_PAREN && depth < TYPE_STRIP_LIMIT; ++depth)
+            literal = literal->a;
+        if (literal && (literal->kind == EXPR_INT || literal->kind == EXPR_FLOAT)) {
+            kind.literal = true;
+            int32_t value = 1;
+            kind.null_literal = literal->kind == EXPR_INT && !literal->is_char && pint_to_int_clamped(value, literal->value) &&
+                                value == 0;
+        }
         decl_free_expr(&tree);
-        if (!typed || msg_error_count() != errors || msg_warning_count() != warnings)
+        if (!type || msg_error_count() != errors || msg_warning_count() != warnings)
             return 0;
+        kinds.push_back(kind);
     }
-    return 1;
+    // The object the exception text makes: "exception" points to it.
+    const int32_t errors = msg_error_count(), warnings = msg_warning_count();
+    expr_node *object = decl_analyse_expr("*exception", current_service_scope());
+    const type_node *type = object ? decl_expr_type_silent(object) : nullptr;
+    const bool accepted = constructor_accepts(type, kinds);
+    decl_free_expr(&object);
+    if (msg_error_count() != errors || msg_warning_count() != warnings)
+        return 0;
+    return accepted ? 1 : 0;
 }
 
 void exception_undeclare()

@@ -78,10 +78,13 @@ void gene_debut_c(int32_t language, const char *)
         out_write_line(database_include);
         analysed += "\n" + database_include;
     }
-    // Both texts reach only the analyser.
+    // Both texts reach only the analyser. The loop variables J<n> and I<d>
+    // are not among them: the tables file declares only those a loop or an
+    // array check takes, and each is declared to the analyser when it is
+    // taken, so a value naming one the program never declares is an unknown
+    // name.
     pending_preprocessed(analysed);
-    pending_preprocessed("extern ZARN_LOOPVAR_T I1,I2,I3,I4,I5,I6,I7, J1,J2,J3,J4,J5,J6,J7; "
-                         "unsigned int _xv_call_order[STUB_CALL_IDX_MAX];\nunsigned int _xv_call_order_Idx;");
+    pending_preprocessed("unsigned int _xv_call_order[STUB_CALL_IDX_MAX];\nunsigned int _xv_call_order_Idx;");
 }
 
 void gene_operation_c(const char *operand, int32_t language, int32_t dialect, const char *,

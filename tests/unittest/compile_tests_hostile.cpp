@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string stub_text(const std::string &program, const std::string &name)
@@ -211,6 +213,121 @@ TEST(CompileHostile, ExceptionTypeRefused)
             EXPECT_EQ(r.run_status, 0) << r.run_errors;
             EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
         }
+}
+
+// A value may name the loop variables the program declares: the C program
+// declares J<n> and I<d> for the loops and array checks taken (here the
+// test's repetition J1, the INIT IN list's J2, the array check's I1 or I1
+// and I2), the C++ run time J1 to J64 and I1 to I16. A name past them is
+// an unknown name: the value is left out with IDENTIINC, and the program
+// builds and runs.
+TEST(CompileHostile, LoopVariablesPastTheDeclaredOnes)
+{
+    const std::string declarations = "#int v;\n#int w;\n#int tab[10];\n#int m[3][4];\n";
+    const std::string scalar = "VAR w, INIT IN [1, 2], EV = w\nVAR v, INIT = 1, EV = 1 + 0 * @\n";
+    const std::string array = "ARRAY tab[0..9], INIT = 0, EV = 0 * @\n";
+    const std::string grid = "ARRAY m[0..2][0..3], INIT = 0, EV = 0 * @\n";
+    const std::string lone = "VAR v, INIT = 1, EV = 1 + 0 * @\n";
+    struct row {
+        const std::string *element;
+        const char *name;
+        bool c_accepted, cpp_accepted;
+    };
+    for (const row &w : {row{&scalar, "J1", true, true}, row{&scalar, "J2", true, true},
+                         row{&scalar, "J3", false, true}, row{&scalar, "J64", false, true},
+                         row{&scalar, "J65", false, false}, row{&array, "I1", true, true},
+                         row{&array, "I2", false, true}, row{&array, "I16", false, true},
+                         row{&array, "I17", false, false}, row{&grid, "I2", true, true},
+                         row{&grid, "I3", false, true}, row{&lone, "I1", false, true},
+                         row{&lone, "J2", false, true}})
+        for (const bool c_build : {false, true}) {
+            std::string element = *w.element;
+            element.replace(element.find('@'), 1, w.name);
+            SCOPED_TRACE(build_name(c_build) + " " + element);
+            const bool accepted = c_build ? w.c_accepted : w.cpp_accepted;
+            temp_dir dir;
+            ut_case c;
+            c.c_build = c_build;
+            c.script = element_script(declarations, "TEST T LOOP 2", element);
+            const ut_result r = ut_compile_case(dir, c);
+            // The script's line of the value: the element's lines follow
+            // ELEMENT, line 10.
+            const size_t line = 11 + size_t(std::count(element.begin(), element.begin() + element.find(w.name), '\n'));
+            EXPECT_EQ(r.status, accepted ? 0 : 3) << r.messages;
+            EXPECT_EQ(has(r.messages, "IDENTIINC,  [t.ptu:" + std::to_string(line) + "] Unknown ident " + w.name + "\n"),
+                      !accepted)
+                << r.messages;
+            EXPECT_EQ(has(r.program, std::string("0 * ") + w.name) || has(r.program, std::string("0*") + w.name),
+                      accepted)
+                << r.program;
+            EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program << r.tables;
+            EXPECT_EQ(r.run_status, 0) << r.run_errors << r.trace;
+        }
+}
+
+// The arguments of an exception's constructor call are matched against the
+// class's constructors: their count (defaults and an ellipsis counted) and
+// the kinds no conversion joins (a pointer for a number, a number other
+// than 0 for a pointer, a literal for an enumeration). A class without
+// declared constructor takes none or an object to copy; every class takes
+// an object to copy. The refused texts are errors and leave the exception
+// out; the accepted ones build and run.
+TEST(CompileHostile, ExceptionConstructorArguments)
+{
+    const std::string declarations =
+        "#enum E { E0, E1 };\n#E ev = E1;\n#const char *cp = \"a\";\n#int v;\n"
+        "#struct Err { Err(int a) : code(a) {} int code; };\n"
+        "#struct Plain { int code; };\n"
+        "#struct Two { Two(int a, const char *b = \"x\") : code(a) { (void)b; } "
+        "Two(double d, int e, ...) : code(e) { (void)d; } int code; };\n"
+        "#struct En { En(E e) : code(e) {} int code; };\n"
+        "#struct Ptr { Ptr(const char *p) : code(p ? 1 : 0) {} int code; };\n"
+        "#struct Conv { Conv(const char *) {} };\n"
+        "#struct Str { Str(Conv) {} };\n"
+        "#struct Flag { Flag(bool b) : code(b) {} bool code; };\n"
+        "#struct Ref { Ref(const int &r) : code(r) {} int code; };\n"
+        "#struct Tpl { template <class T> Tpl(T) {} };\n"
+        "#namespace ns { struct N { N(int) {} }; }\n"
+        "#typedef Err ErrT;\n";
+    // The EXCEPTION line follows the declarations and six lines.
+    const std::string line = std::to_string(2 + std::count(declarations.begin(), declarations.end(), '\n') + 6);
+    const auto script = [&](const std::string &exception) {
+        return element_script(declarations, "TEST T", "VAR v, INIT = 1, EV = 1\nEXCEPTION " + exception + "\n");
+    };
+    for (const char *type : {"Err(\"a\")", "Err(\"a)\")", "Err", "Err()", "Err(1, 2)", "Err(cp)", "Plain(1)",
+                             "Plain(1, 2)", "Two", "Two(\"a\")", "En(1)", "En(cp)", "Ptr(1)",
+                             "Ptr(v)", "Ptr(1.5)", "Ptr('a')", "Ref(cp)", "ns::N", "ns::N(\"a\")", "ErrT(\"a\")",
+                             "int(1, 2)"}) {
+        SCOPED_TRACE(type);
+        temp_dir dir;
+        ut_case c;
+        c.script = script(type);
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 5) << r.messages;
+        EXPECT_TRUE(has(r.messages, "Veldra-E-TYPEINCON,  [t.ptu:" + line + "] Unknown type " + type + "\n"))
+            << r.messages;
+        EXPECT_FALSE(has(r.tables, " = new ")) << r.tables;
+        EXPECT_FALSE(has(r.program, "EXCEP_CPP(5,")) << r.program;
+        EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.run_errors;
+    }
+    for (const char *type : {"Err(1)", "Err(1.5)", "Err('c')", "Err(v)", "Err(E1)", "Err(Err(1))", "Plain",
+                             "Plain()", "Plain(Plain())", "Two(1)", "Two(1, \"y\")", "Two(1, cp)", "Two(1.0, 2)",
+                             "Two(1, 2, 3)", "Two(1.0, 2, 3, 4)", "Two(Two(1))", "En(E1)", "En(ev)", "Ptr(0)", "Ptr(\"a\")",
+                             "Ptr(cp)", "Str(\"a\")", "Flag(true)", "Flag(cp)", "Flag(2)", "Ref(1)", "Ref(v)",
+                             "Tpl(1)", "ns::N(1)", "ErrT(1)", "int", "int(1)"}) {
+        SCOPED_TRACE(type);
+        temp_dir dir;
+        ut_case c;
+        c.script = script(type);
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << r.messages;
+        EXPECT_TRUE(has(r.tables, std::string(" = new ") + type + ";")) << r.tables;
+        EXPECT_TRUE(has(r.program, "EXCEP_CPP(5,")) << r.program;
+        EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        // No exception is thrown: the expected one is reported missing.
+        EXPECT_TRUE(has(r.trace, "EXCEP_CPP 5")) << r.trace;
+    }
 }
 
 // Floating index bounds beyond 32 bits are out of range (an error: the index
