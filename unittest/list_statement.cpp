@@ -4,7 +4,10 @@
 // records of the statement.
 #include "list_statement.h"
 
+#include "analyser_setup.h"
 #include "check_calls.h"
+#include "decl_iface.h"
+#include "expr_tree.h"
 #include "generation.h"
 #include "messages.h"
 #include "options.h"
@@ -198,24 +201,22 @@ std::string description_of(const std::string &item)
 
 void check_line(const std::string &line, int32_t language) { out_write_block_folded(line.c_str(), language); }
 
-} // namespace
+// How a value's quotes and brackets end: the quote left open (0 for none),
+// brackets left open, closing brackets too many.
+struct value_ends {
+    char open_quote = 0;
+    bool bracket_open = false;
+    bool closed_too_often = false;
+    bool balanced() const { return !open_quote && !bracket_open && !closed_too_often; }
+};
 
-char liste_first_char(const std::string &text)
-{
-    for (char c : text)
-        if (!list_blank(c))
-            return c;
-    syntax_error("expression");
-    return 0;
-}
-
-std::vector<std::string> liste_items(const std::string &value)
+std::vector<std::string> value_items(const std::string &value, value_ends &ends)
 {
     std::vector<std::string> items;
+    ends = value_ends{};
     if (trimmed(value).empty())
         return items;
     int32_t depth = 0;
-    bool closed_too_often = false;
     char quote = 0;
     size_t start = 0;
     for (size_t i = 0; i < value.size(); ++i) {
@@ -232,7 +233,7 @@ std::vector<std::string> liste_items(const std::string &value)
         case '(': case '[': case '{': ++depth; break;
         case ')': case ']': case '}':
             if (depth == 0)
-                closed_too_often = true;
+                ends.closed_too_often = true;
             else
                 --depth;
             break;
@@ -246,11 +247,95 @@ std::vector<std::string> liste_items(const std::string &value)
         }
     }
     items.push_back(trimmed(value.substr(start)));
-    if (quote)
-        syntax_error(quote == '"' ? "\"" : "'");
-    if (depth > 0)
+    ends.open_quote = quote;
+    ends.bracket_open = depth > 0;
+    return items;
+}
+
+// What a text is to the analyser as one expression: refused (it read no
+// expression, or said why), or the kind of its tree. With `typed` the
+// expression must have a type the analyser knows (every name in it
+// declared); a brace list is only read, its type being the list's item
+// type, which the analyser need not know.
+constexpr int32_t TEXT_REFUSED = -100;
+
+int32_t expression_kind(const std::string &text, bool typed)
+{
+    const message_position_kept position;
+    const int32_t errors = msg_error_count(), warnings = msg_warning_count();
+    expr_node *tree = decl_analyse_expr(text.c_str(), current_service_scope());
+    int32_t kind = tree ? tree->kind : TEXT_REFUSED;
+    if (tree && typed && tree->kind != EXPR_LIST && !decl_expr_type(tree))
+        kind = TEXT_REFUSED;
+    decl_free_expr(&tree);
+    if (msg_error_count() != errors || msg_warning_count() != warnings)
+        return TEXT_REFUSED;
+    if (kind == TEXT_REFUSED)
+        syntax_error("expression");
+    return kind;
+}
+
+// The forms that may designate a list object.
+bool designates_object(int32_t kind)
+{
+    switch (kind) {
+    case EXPR_NAME: case EXPR_PAREN: case EXPR_SUBSCRIPT: case EXPR_CALL: case EXPR_MEMBER: case EXPR_INDIRECT:
+    case EXPR_QUALIFIED: case EXPR_GLOBAL: case EXPR_MEMBER_PTR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The list's name and items are written into the program as they stand:
+// the name must read as an expression that may designate an object, each
+// item as an expression of declared names. The analyser's messages (or
+// SYNTAXERO) say what was refused; the statement is then left out.
+bool operand_accepted(const list_operand &o)
+{
+    const int32_t name_kind = expression_kind(o.name, false);
+    if (name_kind == TEXT_REFUSED)
+        return false;
+    if (!designates_object(name_kind)) {
+        syntax_error("identifier");
+        return false;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (k == 0 ? o.init_untouched : o.ev_unchecked)
+            continue;
+        // A value whose quotes or brackets do not pair is reported (an
+        // error) when it is written.
+        value_ends ends;
+        const std::vector<std::string> items = value_items(k == 0 ? o.init : o.ev, ends);
+        if (!ends.balanced())
+            continue;
+        for (const std::string &item : items)
+            if (item.find_first_not_of(" \t\r\n") != std::string::npos && expression_kind(item, true) == TEXT_REFUSED)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+char liste_first_char(const std::string &text)
+{
+    for (char c : text)
+        if (!list_blank(c))
+            return c;
+    syntax_error("expression");
+    return 0;
+}
+
+std::vector<std::string> liste_items(const std::string &value)
+{
+    value_ends ends;
+    std::vector<std::string> items = value_items(value, ends);
+    if (ends.open_quote)
+        syntax_error(ends.open_quote == '"' ? "\"" : "'");
+    if (ends.bracket_open)
         syntax_error("},],)");
-    if (closed_too_often)
+    if (ends.closed_too_often)
         syntax_error("{,[,(");
     return items;
 }
@@ -303,6 +388,8 @@ void gene_liste(const char *operand_text, int32_t language, int32_t, const char 
         return;
     list_operand o;
     if (!parse_operand(operand_text ? operand_text : "", o))
+        return;
+    if (language_analysed(language) && !operand_accepted(o))
         return;
     const int32_t n = tdc_record_number();
     const std::string number = std::to_string(n);

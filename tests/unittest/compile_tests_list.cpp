@@ -212,7 +212,7 @@ TEST(CompileList, UncheckedListAndKeywordForms)
         // values stay; a value need not be braced.
         {"L, INIT = {{1, 2}, {3, 4}}, EV = {{1, 2}, {3, 4}}",
          "N6 L[1..2] RA=FORM=CD32, INIT={{1, 2}, {3, 4}}, VA={{1, 2}, {3, 4}}"},
-        {"L, INIT = init , 2, EV = 1", "N6 L[1..1] RA=FORM=CD32, INIT={init , 2}, VA={1}"},
+        {"L, INIT = (1) , 2, EV = 1", "N6 L[1..1] RA=FORM=CD32, INIT={(1) , 2}, VA={1}"},
         {"L, EV = {1, 2}, INIT = {3}", "N6 L[1..2] RA=FORM=CD32, INIT={3}, VA={1, 2}"},
         {"obj.items, INIT = {1}, EV = {1}", "N6 obj.items[1..1] RA=FORM=CD32, INIT={1}, VA={1}"},
     };
@@ -229,6 +229,57 @@ TEST(CompileList, UncheckedListAndKeywordForms)
     ASSERT_GE(set, 0) << r.program;
     EXPECT_EQ(line_index(r.program, "orlim_run.UNSET_MODE_TAB_CPP(6);"), set + 1) << r.program;
     EXPECT_TRUE(has_text_line(r.program, "   XVW_LST_INSERT_BEGIN(L, 1);")) << r.program;
+}
+
+// The list's name and items are written as they stand: a name that is no
+// expression designating an object, an item that is no expression or names
+// what is declared nowhere, leaves the statement out (the analyser's
+// warning, or SYNTAXERO for a name that designates nothing). The program
+// builds and runs. The analyser need not know the list itself, nor the
+// type of a brace-list item.
+TEST(CompileList, NamesAndItemsTheAnalyserRefuses)
+{
+    struct row {
+        const char *operand;
+        const char *message;
+        int status;
+    } rows[] = {
+        {"L, INIT = init , 2, EV = 1", "-W-IDENTIINC,  [t.ptu:8] Unknown ident init\n", 3},
+        {"L, INIT = {1}, EV = {1, nosuch + 1}", "-W-IDENTIINC,  [t.ptu:8] Unknown ident nosuch\n", 3},
+        {"L, INIT = {if (1) return;}, EV ==", "-W-EXPERRONE,  [t.ptu:8] Bad expression: if (1) return;\n", 3},
+        {"L, INIT = {1 +}, EV = {1}", "-W-EXPERRONE,  [t.ptu:8] Bad expression: 1 +\n", 3},
+        {"L;L, INIT = {1}, EV = {1}", "-W-EXPERRONE,  [t.ptu:8] Bad expression: L;L\n", 3},
+        {"L L, INIT = {1}, EV = {1}", "-W-EXPERRONE,  [t.ptu:8] Bad expression: L L\n", 3},
+        {"1, INIT = {1}, EV = {1}", "-E-SYNTAXERO,  [t.ptu:8] identifier expected\n", 5},
+        {"L + 1, INIT = {1}, EV = {1}", "-E-SYNTAXERO,  [t.ptu:8] identifier expected\n", 5},
+        {"\"L\", INIT = {1}, EV = {1}", "-E-SYNTAXERO,  [t.ptu:8] identifier expected\n", 5},
+    };
+    for (const row &c : rows) {
+        SCOPED_TRACE(c.operand);
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, with_sut(std::string("LIST ") + c.operand + "\n#run(0);\n"));
+        EXPECT_EQ(r.status, c.status) << r.messages;
+        EXPECT_TRUE(has(r.messages, c.message)) << r.messages;
+        EXPECT_FALSE(has(r.program, "XVW_LST")) << r.program;
+        EXPECT_FALSE(has(r.program, "SET_MODE_TAB")) << r.program;
+        EXPECT_TRUE(records_starting(r.records, 'N').empty()) << r.records;
+        EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.run_errors;
+    }
+    // Names and items of the forms an object and a value take.
+    for (const char *operand : {"(L), INIT = {1}, EV = {1}", "::L, INIT = {1}, EV = {1}",
+                                "L, INIT = {-1, (int)2, sizeof(char), 0x3, 'a' - 'a'}, "
+                                "EV = {-1, 2, 1, 3, 0}",
+                                "S, INIT = {\"a,b\", {'c'}}, EV = {\"a,b\", \"c\"}"}) {
+        SCOPED_TRACE(operand);
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, with_sut(std::string("LIST ") + operand + "\n#run(0);\n"));
+        EXPECT_EQ(r.status, 0) << r.messages;
+        EXPECT_EQ(records_starting(r.records, 'N').size(), 1u) << r.records;
+        EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.run_errors << r.trace;
+        EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+    }
 }
 
 TEST(CompileList, RefusedOperandsWriteNothing)
@@ -397,10 +448,20 @@ TEST(CompileList, SystemHeaderInitialisersAreReadWithoutError)
         statements += "LIST L, INIT = " + v + ", EV = " + v + "\n";
     temp_dir dir;
     const ut_result r = ut_compile_case(dir, with_sut(statements, false));
-    EXPECT_EQ(r.status, 0) << r.messages;
     EXPECT_FALSE(has(r.messages, "-E-")) << r.messages;
+    // An initialiser that is no expression of declared names (a statement,
+    // NULL, which no header read here declares) leaves its statement out,
+    // with the analyser's warnings on its line; every other is written.
+    std::set<std::string> refused;
+    for (const std::string &line : text_lines(r.messages))
+        if (has(line, "-W-") && !has(line, "ELMT_VIDE") && !has(line, "TEST_VIDE")) {
+            const size_t at = line.find("[t.ptu:");
+            ASSERT_NE(at, std::string::npos) << line;
+            refused.insert(line.substr(at, line.find(']', at) - at));
+        }
+    EXPECT_EQ(r.status, refused.empty() ? 0 : 3) << r.messages;
     const std::vector<std::string> n = records_starting(r.records, 'N');
-    ASSERT_EQ(n.size(), values.size()) << r.records;
+    ASSERT_EQ(n.size() + refused.size(), values.size()) << r.records << r.messages;
     for (const std::string &record : n) {
         const size_t init = record.find(", INIT=");
         const size_t va = record.find(", VA=");
