@@ -404,8 +404,8 @@ int32_t exception_arguments_accepted(const char *type_text)
         if (literal && (literal->kind == EXPR_INT || literal->kind == EXPR_FLOAT)) {
             kind.literal = true;
             int32_t value = 1;
-            kind.null_literal = literal->kind == EXPR_INT && !literal->is_char && pint_to_int_clamped(value, literal->value) &&
-                                value == 0;
+            kind.null_literal = literal->kind == EXPR_INT && !literal->is_char &&
+                                pint_to_int_clamped(value, literal->value) && value == 0;
         }
         decl_free_expr(&tree);
         if (!type || msg_error_count() != errors || msg_warning_count() != warnings)

@@ -252,10 +252,10 @@ TEST(CompileHostile, LoopVariablesPastTheDeclaredOnes)
             const ut_result r = ut_compile_case(dir, c);
             // The script's line of the value: the element's lines follow
             // ELEMENT, line 10.
-            const size_t line = 11 + size_t(std::count(element.begin(), element.begin() + element.find(w.name), '\n'));
+            const auto before = element.begin() + long(element.find(w.name));
+            const std::string line = std::to_string(11 + std::count(element.begin(), before, '\n'));
             EXPECT_EQ(r.status, accepted ? 0 : 3) << r.messages;
-            EXPECT_EQ(has(r.messages, "IDENTIINC,  [t.ptu:" + std::to_string(line) + "] Unknown ident " + w.name + "\n"),
-                      !accepted)
+            EXPECT_EQ(has(r.messages, "IDENTIINC,  [t.ptu:" + line + "] Unknown ident " + w.name + "\n"), !accepted)
                 << r.messages;
             EXPECT_EQ(has(r.program, std::string("0 * ") + w.name) || has(r.program, std::string("0*") + w.name),
                       accepted)
@@ -313,9 +313,9 @@ TEST(CompileHostile, ExceptionConstructorArguments)
     }
     for (const char *type : {"Err(1)", "Err(1.5)", "Err('c')", "Err(v)", "Err(E1)", "Err(Err(1))", "Plain",
                              "Plain()", "Plain(Plain())", "Two(1)", "Two(1, \"y\")", "Two(1, cp)", "Two(1.0, 2)",
-                             "Two(1, 2, 3)", "Two(1.0, 2, 3, 4)", "Two(Two(1))", "En(E1)", "En(ev)", "Ptr(0)", "Ptr(\"a\")",
-                             "Ptr(cp)", "Str(\"a\")", "Flag(true)", "Flag(cp)", "Flag(2)", "Ref(1)", "Ref(v)",
-                             "Tpl(1)", "ns::N(1)", "ErrT(1)", "int", "int(1)"}) {
+                             "Two(1, 2, 3)", "Two(1.0, 2, 3, 4)", "Two(Two(1))", "En(E1)", "En(ev)", "Ptr(0)",
+                             "Ptr(\"a\")", "Ptr(cp)", "Str(\"a\")", "Flag(true)", "Flag(cp)", "Flag(2)", "Ref(1)",
+                             "Ref(v)", "Tpl(1)", "ns::N(1)", "ErrT(1)", "int", "int(1)"}) {
         SCOPED_TRACE(type);
         temp_dir dir;
         ut_case c;
@@ -327,6 +327,24 @@ TEST(CompileHostile, ExceptionConstructorArguments)
         EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
         // No exception is thrown: the expected one is reported missing.
         EXPECT_TRUE(has(r.trace, "EXCEP_CPP 5")) << r.trace;
+    }
+    // The exception of an environment is matched at the end of the element
+    // that uses it.
+    for (const char *type : {"Err(\"a\")", "Plain(1)", "Err(1)"}) {
+        SCOPED_TRACE(std::string(type) + " (environment)");
+        const bool accepted = std::string(type) == "Err(1)";
+        temp_dir dir;
+        ut_case c;
+        c.script = "HEADER h, 1, , f\nBEGIN\n" + declarations + "ENVIRONMENT E\nEXCEPTION " + type +
+                   "\nEND ENVIRONMENT\nSERVICE svc\nTEST T\nFAMILY f\nUSE E\nELEMENT\nVAR v, INIT = 1, EV = 1\n" +
+                   (accepted ? "#throw Err(1);\n" : "") + "END ELEMENT\nEND TEST\nEND SERVICE\n";
+        const ut_result r = ut_compile_case(dir, c);
+        // An environment with no variable is BLENVVIDE.
+        EXPECT_EQ(r.status, accepted ? 3 : 5) << r.messages;
+        EXPECT_EQ(has(r.messages, "Veldra-E-TYPEINCON"), !accepted) << r.messages;
+        EXPECT_EQ(has(r.tables, std::string(" = new ") + type + ";"), accepted) << r.tables;
+        EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.run_errors;
     }
 }
 
