@@ -167,6 +167,8 @@ const char *section_name()
 out_target line_target()
 {
     const ut_output_state &o = out_state();
+    if (o.file_scope)
+        return stream_target(o.section_stream[o.current_section]);
     if (o.kind0)
         return temp_target(o.kind1 ? TMP_C : TMP_A);
     if (o.alternate)
@@ -213,8 +215,9 @@ void write_to(FILE *stream, const char *name, const std::string &text)
 
 // Copies every line of a temporary file, from its start, as out_write_line
 // writes it, then deletes it. While generation is suppressed the lines go
-// nowhere, and so do those of a file that is its own target.
-void copy_back(int32_t file)
+// nowhere (unless always is set), and so do those of a file that is its own
+// target.
+void copy_back(int32_t file, bool always = false)
 {
     section_file_slot &s = slot(file);
     if (!s.open)
@@ -223,7 +226,7 @@ void copy_back(int32_t file)
         file_rewind(s.name, s.stream);
     const out_target target = line_target();
     const bool itself = target.temp == file || (target.temp < 0 && s.stream && target.stream == s.stream);
-    if (generation_enabled() && !itself) {
+    if ((always || generation_enabled()) && !itself) {
         const line_sink sink = [&](const char *data, size_t size) {
             put_bytes(target, section_name(), data, size);
         };
@@ -338,6 +341,36 @@ void out_alternate_on() { out_state().alternate = 1; }
 void out_alternate_off() { out_state().alternate = 0; }
 int32_t out_alternate_active() { return out_state().alternate; }
 
+void out_hold_begin()
+{
+    ut_output_state &o = out_state();
+    out_hold_release();
+    temp_create(TMP_H);
+    o.alternate = 1;
+    o.holding = 1;
+}
+
+void out_hold_release()
+{
+    ut_output_state &o = out_state();
+    if (!o.holding)
+        return;
+    o.holding = 0;
+    o.alternate = 0;
+    o.file_scope = 0;
+    copy_back(TMP_H, true);
+}
+
+int32_t out_holding() { return out_state().holding; }
+
+void out_file_scope_on()
+{
+    if (out_state().holding)
+        out_state().file_scope = 1;
+}
+
+void out_file_scope_off() { out_state().file_scope = 0; }
+
 void annex_file_write(const char *text)
 {
     ut_side_file &annex = out_state().annex;
@@ -400,7 +433,10 @@ void out_write_text_folded(const char *text, int32_t language)
         return;
     out_target target;
     const char *name;
-    if (o.kind0) {
+    if (o.file_scope) {
+        target = stream_target(o.section_stream[o.current_section]);
+        name = section_name();
+    } else if (o.kind0) {
         target = temp_target(TMP_A);
         name = slot(TMP_A).name;
     } else if (o.alternate) {

@@ -41,6 +41,18 @@ void out_select_section(int32_t index);
 void out_alternate_on();
 void out_alternate_off();
 int32_t out_alternate_active();
+// A block's text held apart: from out_hold_begin on, the lines that would
+// reach the section stream go to h.tmp (through the alternate redirection),
+// and out_hold_release copies them to the section stream, all of them
+// whatever the generation state then (they were written while it was on).
+// While a text is held, out_file_scope_on sends the lines to the section
+// stream itself, ahead of the held text and of the open temporary files,
+// until out_file_scope_off.
+void out_hold_begin();
+void out_hold_release();
+int32_t out_holding();
+void out_file_scope_on();
+void out_file_scope_off();
 // Side files, whatever the generation state.
 void annex_file_write(const char *text);
 void constants_file_write(const char *text);

@@ -225,12 +225,16 @@ void gene_definir_muet(int32_t language, const char *text)
     begin_and_close(language);
     // The C++ program writes a stub where its block stands: inside a
     // service that is inside the service's function, where no function can
-    // be defined. The stub is refused there and its lines are left out; the
-    // C build writes its stubs apart and takes them.
-    const bool refused = blk().in_service && !ut_writers().stub_definition;
+    // be defined. The stub is refused there and its lines are left out. The
+    // C build writes the stub of a block inside a service at file scope,
+    // ahead of the service's function, and takes it; inside a test it
+    // refuses it too, since the test's native lines are its code and the
+    // block would collect no declaration.
+    const ut_block_state &b = blk();
+    const bool refused = b.in_service && (!ut_writers().stub_definition || b.in_test || b.in_element);
     if (refused)
         emit_error_c("MUETSERVI", work.c_str());
-    else if (blk().in_service)
+    else if (b.in_service)
         emit_warning_c("MUETSERVI", work.c_str());
     work = str_trimmed(work);
     if (work.empty()) {

@@ -203,6 +203,10 @@ struct stub_function {
     int32_t overload = 0;
     std::vector<stub_parameter> parameters;
     bool ret = false;
+    // The modes that the parameters of an earlier declaration held before
+    // this one recorded its own, so that a function left unstubbed gives
+    // them back.
+    std::vector<std::pair<param_cell *, uint8_t>> earlier_modes;
 };
 
 struct stub_context {
@@ -319,6 +323,7 @@ void match_earlier_parameters(stub_function &f, signature_rec *earlier, signatur
             cell->symbol->type = copy;
             p.signature = copy;
         }
+        f.earlier_modes.emplace_back(old, old->flag);
         old->flag = uint8_t(p.mode);
         old = old->next;
     }
@@ -634,25 +639,140 @@ void stub_function_body(stub_function &f, const stub_context &c)
     write("}");
 }
 
+// The analyser's comparisons grade conversions as they go; nothing here
+// reads the grade.
+int32_t compared_types(const type_node *a, const type_node *b)
+{
+    const int32_t grade = conversion_grade;
+    const int32_t result = CPP_compare_types(a, b);
+    conversion_grade = grade;
+    return result;
+}
+
+// A parameter type with the qualifiers that only held mode or no-check
+// words (emptied when the words were taken out) and the typedef names
+// looked through.
+const type_node *without_word_qualifiers(const type_node *type)
+{
+    for (int32_t guard = 0; type && guard < 100000; ++guard) {
+        if (type->kind == TYPE_TYPEDEF && type->payload && CPP_typedef_of(type)->aliased)
+            type = CPP_typedef_of(type)->aliased;
+        else if (type->kind == TYPE_QUALIFIED && type->payload && !CPP_qual_of(type)->name)
+            type = CPP_qual_of(type)->type;
+        else
+            break;
+    }
+    return type;
+}
+
+// Two parameter types that make the same parameter once the emptied
+// qualifiers are left out, on pointers and references too.
+bool same_parameter_type(const type_node *a, const type_node *b)
+{
+    for (int32_t depth = 0; depth < STUB_NESTING_LIMIT; ++depth) {
+        a = without_word_qualifiers(a);
+        b = without_word_qualifiers(b);
+        if (!a || !b)
+            return a == b;
+        if (a->kind != b->kind || !a->payload || !b->payload)
+            break;
+        if (a->kind == TYPE_POINTER) {
+            a = CPP_ptr_of(a)->pointee;
+            b = CPP_ptr_of(b)->pointee;
+        } else if (a->kind == TYPE_REFERENCE) {
+            a = CPP_ref_of(a)->referenced;
+            b = CPP_ref_of(b)->referenced;
+        } else {
+            break;
+        }
+    }
+    return compared_types(a, b) == 0;
+}
+
+// The parameters of a signature, a lone void standing for none.
+std::vector<const param_cell *> parameter_cells(const signature_rec *signature)
+{
+    std::vector<const param_cell *> cells;
+    if (void_only_list(signature->first_param))
+        return cells;
+    for (const param_cell *cell = signature->first_param; cell; cell = cell->next)
+        cells.push_back(cell);
+    return cells;
+}
+
+// Two function types that one definition would stand for: the same
+// parameter types in order and the same cv-qualification.
+bool same_signature(const type_node *a, const type_node *b)
+{
+    const func_payload *fa = CPP_func_of(a), *fb = CPP_func_of(b);
+    const signature_rec *sa = fa ? fa->signature : nullptr, *sb = fb ? fb->signature : nullptr;
+    if (!sa || !sb)
+        return false;
+    if (!sa->trailing != !sb->trailing || (sa->trailing && compared_types(sa->trailing, sb->trailing) != 0))
+        return false;
+    const std::vector<const param_cell *> pa = parameter_cells(sa), pb = parameter_cells(sb);
+    if (pa.size() != pb.size())
+        return false;
+    for (size_t i = 0; i < pa.size(); ++i) {
+        const type_node *ta = pa[i]->symbol ? pa[i]->symbol->type : nullptr;
+        const type_node *tb = pb[i]->symbol ? pb[i]->symbol->type : nullptr;
+        if (!ta || !tb || !same_parameter_type(ta, tb))
+            return false;
+    }
+    return true;
+}
+
+// The stub already written for this function, by this block or an earlier
+// one: a registered function of the same qualified name whose parameters
+// have the same types once the stub's are settled (the return type does
+// not tell two functions apart). A second definition of it would not
+// compile; an overload (other parameter types) is another function.
+const stub_param *stubbed_already(const stub_function &f)
+{
+    const auto &by_function = ut_lib().stubs.by_function;
+    const auto named = by_function.find(f.qualified);
+    if (named == by_function.end())
+        return nullptr;
+    for (const stub_param *r : named->second) {
+        if (!r->function_type)
+            continue;
+        if (r->function_type == f.symbol->type || same_signature(r->function_type, f.symbol->type))
+            return r;
+    }
+    return nullptr;
+}
+
 void stub_function_generate(symbol_rec *symbol, const stub_context &c, const type_node *owner_class)
 {
     if (!symbol || !symbol->type || symbol->type->kind != TYPE_FUNCTION)
         return;
-    write("");
     stub_function f;
     f.symbol = symbol;
     f.owner_class = owner_class;
     CPP_qualified_name(f.qualified, symbol->name, &symbol->owner, "::", 1);
-    if (f.qualified == "__orlim_var")
+    if (f.qualified == "__orlim_var") {
+        write("");
         return;
-    write("/* simulation: " + f.qualified + " */");
-    write("");
+    }
     while (stub_param_find(c.stub_name.c_str(), f.qualified.c_str(), f.overload))
         ++f.overload;
     CPP_qualified_name(f.identifier, symbol->name, &symbol->owner, "_", 0);
     f.prefix = stub_prefix(c.stub_name.c_str(), f.identifier.c_str(), f.overload);
     f.ret = stub_returns_value(symbol) != 0;
     stub_declare_parameters(f);
+    // A function stubbed twice (by two blocks, or declared twice in one
+    // block with parameters that differ only by their mode words) keeps
+    // its first stub; the second is refused and writes nothing.
+    if (stubbed_already(f)) {
+        for (auto it = f.earlier_modes.rbegin(); it != f.earlier_modes.rend(); ++it)
+            it->first->flag = it->second;
+        emit_error_c("REDEFSYMB", f.qualified.c_str());
+        symbol->file = atom_intern(STUBBED_MARK);
+        return;
+    }
+    write("");
+    write("/* simulation: " + f.qualified + " */");
+    write("");
     stub_environment(f, c);
     write("");
     stub_function_body(f, c);

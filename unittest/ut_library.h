@@ -92,6 +92,8 @@ struct ut_output_state {
     int32_t section1_open = 0;
     int32_t kind0 = 0, kind1 = 0;      // temporary kinds opened and not merged
     int32_t alternate = 0;             // lines go to h.tmp
+    int32_t holding = 0;               // h.tmp holds a block's text until its end (out_hold_begin)
+    int32_t file_scope = 0;            // lines go to the section stream, past every temporary file
     int32_t separate_mode = 0;
     FILE *with_saved = nullptr;        // section-1 stream saved by the with mode
     std::string with_saved_path;

@@ -104,7 +104,6 @@ void gene_operation_c(const char *operand, int32_t language, int32_t dialect, co
             gen_constant_defines_c();
     }
     ++b.service_count;
-    ut_c().nested_stubs_of_service = ut_c().nested_stubs.size();
     b.test_count = 0;
     b.block_level = 1;
     // The name keeps the case of the script.
@@ -120,6 +119,10 @@ void gene_operation_c(const char *operand, int32_t language, int32_t dialect, co
     }
     if (language_analysed(language))
         decl_ops().pop_block_declarations(1);
+    // The service's function is held until its end, so that a stub block
+    // inside the service is written at file scope ahead of it, where its
+    // definitions are C and the later services reach them.
+    out_hold_begin();
     if (generation_enabled()) {
         const std::string function = text_upper("SRV" + std::to_string(b.service_count) + "_" + name);
         s.called_services.push_back(function);
@@ -149,6 +152,7 @@ void gene_fop_c(int32_t language, int32_t dialect, const char *)
             sgbd_undeclare_level_accesses(0);
         out_write_line("}/* END SERVICE " + name + "*/");
     }
+    out_hold_release();
     s.service_name.clear();
     generation_resume(1);
 }

@@ -33,11 +33,6 @@ struct ut_c_state {
     int32_t stub_statement = 0;       // set around the VAR statements a stub composes
     int32_t nonil_permission = 0;     // NONIL let through for an expected stub input
     int32_t stub_hooks_written = 0;
-    // The stubs of DEFINE STUB blocks inside a service: the service's
-    // function holds them, so that only its own elements reach them; those
-    // of the service being compiled come from nested_stubs_of_service on.
-    std::vector<const stub_param *> nested_stubs;
-    size_t nested_stubs_of_service = 0;
     int32_t highest_j = 0;            // the highest loop variable J<n> taken
     // A repeated test ended without element: its repetition was dropped,
     // but its native lines may name its loop variable J1 (or J).

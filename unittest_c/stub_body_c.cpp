@@ -13,6 +13,7 @@
 #include "c_typeops.h"
 #include "atoms.h"
 #include "decl_iface.h"
+#include "messages.h"
 #include "output.h"
 #include "stub_params.h"
 #include "stubs_c.h"
@@ -673,6 +674,12 @@ void stub_function_generate_c(c_decl_entry *entry, const std::string &stub_name,
                               int32_t line)
 {
     const std::string name = entry->symbol->name;
+    // A C function has one definition: one that an earlier block stubbed
+    // already is refused here and writes nothing (its first stub stays).
+    if (name != "__orlim_var" && stub_param_find("", name.c_str(), 0)) {
+        emit_error_c("REDEFSYMB", name.c_str());
+        return;
+    }
     if (name != "__orlim_var" && stub_earlier_list_refused_c(entry))
         return;
     whole("");
@@ -694,8 +701,6 @@ void stub_function_generate_c(c_decl_entry *entry, const std::string &stub_name,
     // The call capacity is the block's tail, kept in the slots' records; the
     // registry's count value is not used by the C stubs.
     stub_param_add(stub_name.c_str(), name.c_str(), "", has_inputs, nullptr, p.c_str(), 0);
-    if (ut_lib().block.in_service)
-        stub_nested_add_c(stub_name.c_str(), name.c_str());
     stub_selector_counts_c(entry);
     function f = describe(entry, stub_name, tail);
     f.p = p;

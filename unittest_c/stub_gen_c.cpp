@@ -603,6 +603,13 @@ void write_definition_comment_c(const char *stub_name, const char *stub_tail, co
 {
     const std::string s = stub_name ? stub_name : "";
     const int32_t line = get_current_line();
+    // Inside a service, whose function is held until its end, the stub is
+    // written at file scope ahead of that function: C has no nested
+    // functions, and the stub serves every later service too.
+    struct file_scope {
+        file_scope() { out_file_scope_on(); }
+        ~file_scope() { out_file_scope_off(); }
+    } at_file_scope;
     C_table_init(&stub_table);
     stub_table_live = true;
     const char *stub_word = english() ? "stub" : "muet";

@@ -20,7 +20,6 @@
 #include "stub_helpers_c.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -229,14 +228,10 @@ void stub_hooks_define_c()
 {
     const bool prototype = ut_c().prototype != 0;
     const stub_param *const head = ut_lib().stubs.head;
-    // A service's own stubs are out of reach here.
-    const std::unordered_set<const stub_param *> nested_set(ut_c().nested_stubs.begin(), ut_c().nested_stubs.end());
-    const auto nested = [&nested_set](const stub_param *r) { return nested_set.count(r) != 0; };
     out_write_line_folded(prototype ? "void _xv_check_muets(void)" : "void _xv_check_muets()");
     out_write_line_folded("{");
     for (const stub_param *r = head; r; r = r->next)
-        if (!nested(r))
-            out_write_line_folded(("checkin" + prefix_of(r) + "();").c_str());
+        out_write_line_folded(("checkin" + prefix_of(r) + "();").c_str());
     out_write_line_folded("EDV_MUET_CHECK(0,0);");
     usage_count(USE_MUET_CHECK);
     out_write_line_folded("}");
@@ -249,40 +244,20 @@ void stub_hooks_define_c()
           "      _xv_call_order[_xv_call_order_Idx]=0;", "#endif"})
         out_write_line(text);
     for (const stub_param *r = head; r; r = r->next)
-        if (!nested(r))
-            for (const std::string &text : init_lines(r)) {
-                if (text[0] == '#')
-                    out_write_line(text);
-                else
-                    out_write_line_folded(text.c_str());
-            }
+        for (const std::string &text : init_lines(r)) {
+            if (text[0] == '#')
+                out_write_line(text);
+            else
+                out_write_line_folded(text.c_str());
+        }
     out_write_line_folded("}");
 }
 
-// The stubs of the service's own DEFINE STUB blocks are initialised and
-// checked by its elements themselves: the two functions cannot reach them.
-void stub_write_init_call_c()
-{
-    out_write_text_folded("_xv_init_muets();", 3);
-    const ut_c_state &c = ut_c();
-    for (size_t i = c.nested_stubs_of_service; i < c.nested_stubs.size(); ++i)
-        for (const std::string &text : init_lines(c.nested_stubs[i]))
-            out_write_text_folded(text.c_str(), 3);
-}
+// Every stub stands at file scope (those of a block inside a service ahead
+// of the service's function), so that the two functions reach them all.
+void stub_write_init_call_c() { out_write_text_folded("_xv_init_muets();", 3); }
 
-void stub_write_check_call_c()
-{
-    const ut_c_state &c = ut_c();
-    for (size_t i = c.nested_stubs_of_service; i < c.nested_stubs.size(); ++i)
-        out_write_block_folded(("checkin" + prefix_of(c.nested_stubs[i]) + "();").c_str(), 3);
-    out_write_block_folded("_xv_check_muets();", 3);
-}
-
-void stub_nested_add_c(const char *stub_name, const char *function_name)
-{
-    if (const stub_param *r = stub_param_find(stub_name, function_name, 0))
-        ut_c().nested_stubs.push_back(r);
-}
+void stub_write_check_call_c() { out_write_block_folded("_xv_check_muets();", 3); }
 
 void stub_calls_restore_c()
 {

@@ -17,8 +17,6 @@ void stub_hooks_write_c();
 void stub_hooks_define_c();
 void stub_write_init_call_c();
 void stub_write_check_call_c();
-// A stubbed function of a DEFINE STUB block inside a service.
-void stub_nested_add_c(const char *stub_name, const char *function_name);
 // The end markers after the last slot an element gave, and the slot counts.
 void stub_element_end_c();
 // What stub_params_restore does, for the records whose call words a STUB
