@@ -226,6 +226,9 @@ struct decl_slot {
     scenario_type_class cls = CLASS_UNKNOWN;
     std::string text;
     int32_t size = 0;
+    // the type as a declaration of the driver spells it, where that is not
+    // the text (the C build's "struct P" for the text "P"); empty otherwise
+    std::string declared;
 };
 
 // The answer for parameter `index` (from 1) of a function with `count`
