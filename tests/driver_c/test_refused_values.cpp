@@ -270,6 +270,33 @@ TEST(RefusedValues, MessageDefinitionConstantsWithinTheirFieldsTypes)
     run_rows(rows, message_header);
 }
 
+// velkan_cpp's analyser reads an integer constant at the width its
+// suffixes select (32 bits, a long's too); a VAR value's constant takes the
+// type the driver's compiler gives it, and is then measured against the
+// variable's type as velkan measures it: a long holds 64 bits.
+TEST(RefusedValues, InitConstantsOfLongsPastThirtyTwoBits)
+{
+    run_rows({
+        {"a long past 32 bits", "VAR l, INIT = 4294967296\n", nullptr, nullptr},
+        {"a long past 32 bits, hexadecimal", "VAR l, INIT = 0x100000000\n", nullptr, nullptr},
+        {"a long past 32 bits with its suffix", "VAR l, INIT = 4294967296L\n", nullptr, nullptr},
+        {"a long past 32 bits, negative", "VAR l, INIT = -4294967296\n", nullptr, nullptr},
+        {"a long at its signed limit", "VAR l, INIT = 9223372036854775807\n", nullptr, nullptr},
+        {"a long at its lowest value but one", "VAR l, INIT = -9223372036854775807\n", nullptr, nullptr},
+        {"a long at its unsigned limit", "VAR l, INIT = 0xFFFFFFFFFFFFFFFF\n", nullptr, nullptr},
+        {"a long one past 64 bits", "VAR l, INIT = 0x10000000000000000\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a long one past its signed decimal limit", "VAR l, INIT = 9223372036854775808\n", "VARNOGOOD",
+         "VARNOGOOD"},
+        {"an expected long past 32 bits", "VAR l, EV = 4294967296\n", nullptr, nullptr},
+        {"an expected range of a long past 32 bits", "VAR l, EV = [1 .. 4294967296]\n", nullptr, nullptr},
+        {"an int at its unsigned limit", "VAR i, INIT = 4294967295\n", nullptr, nullptr},
+        {"an int one past it", "VAR i, INIT = 4294967296\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an int one past it, hexadecimal", "VAR i, INIT = 0x100000000\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unsigned int at its limit", "VAR ui, INIT = 4294967295U\n", nullptr, nullptr},
+        {"an unsigned int one past it", "VAR ui, INIT = 4294967296U\n", "VARNOGOOD", "VARNOGOOD"},
+    });
+}
+
 // A VAR value is analysed as an expression anywhere else in a script is:
 // an unknown name or an operand of the wrong type anywhere in it (a list
 // element, a designated value, a range bound) fails the value with
