@@ -73,11 +73,14 @@ atom integer_name(int32_t bits, int32_t char_flag, uint16_t long_count)
 // width it took.
 atom literal_name(const expr_node *node)
 {
-    if (atom name = integer_name(node->width, int32_t(node->is_char), node->long_count))
-        return name;
     const int32_t magnitude = node->width < 0 ? -node->width : node->width;
-    const uint16_t rank = magnitude == exp_long_bits() ? 1 : magnitude == CPP_type_sizes.long_long_bits ? 2 : 0;
-    return rank && !node->is_char ? integer_name(node->width, 0, rank) : nullptr;
+    const int32_t selected = node->long_count >= 2   ? CPP_type_sizes.long_long_bits
+                             : node->long_count == 1 ? exp_long_bits()
+                                                     : exp_int_bits();
+    uint16_t rank = node->long_count;
+    if (!node->is_char && magnitude != selected)
+        rank = magnitude == exp_long_bits() ? 1 : magnitude == CPP_type_sizes.long_long_bits ? 2 : rank;
+    return integer_name(node->width, int32_t(node->is_char), rank);
 }
 
 type_node *made_base(int32_t bits, int32_t char_flag, const class_qualifier &owner, atom name = nullptr)

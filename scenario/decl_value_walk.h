@@ -175,8 +175,8 @@ template <class A> struct walker {
             const std::string text = image(value);
             (bound == 0 ? item->range_low_text : item->range_high_text) = owned(text);
             item->cls = checked_class(t, value, text, false);
-            // an assigned range (a message's) sets the bounds of the
-            // compared one in variables of the variable's own type
+            // the bounds of an assigned range (a message's) are set in
+            // fields of the variable's own type, which must hold them
             if (place().assigned && constant_too_wide(t, text))
                 report(MSG_ERROR, "ENTOUTRAN", text);
         }

@@ -387,3 +387,36 @@ TEST(CDriverRun, GeneratedVariablesOfTaggedTypes)
         }
     }
 }
+
+// A VAR INIT constant past 32 bits keeps its value in both drivers: the
+// expected values after it pass.
+TEST(CDriverRun, LongConstantsPastThirtyTwoBitsKeepTheirValue)
+{
+    const std::string header = "extern long l;\nextern unsigned long ul;\n";
+    const std::string source = "#include \"sut.h\"\nlong l = 0;\nunsigned long ul = 0;\n";
+    const std::string script = head + "SCENARIO S\n"
+                                      "VAR l, INIT = 0x100000000\nVAR l, EV = 4294967296\n"
+                                      "VAR l, INIT = -4294967297\nVAR l, EV = -4294967297\n"
+                                      "VAR ul, INIT = 0xFFFFFFFFFFFFFFFF\nVAR ul, EV = 18446744073709551615U\n"
+                                      "END SCENARIO\n";
+    temp_dir c_dir, cpp_dir;
+    c_driver_case c;
+    c.script = script;
+    c.header = header;
+    c.source = source;
+    const c_driver_result r = build_and_run_c(c_dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report << r.run_errors;
+    EXPECT_TRUE(failing(r.report).empty()) << r.report;
+    driver_case cpp;
+    cpp.script = script;
+    cpp.header = header;
+    cpp.source = source;
+    const driver_result rc = build_and_run(cpp_dir, cpp);
+    ASSERT_EQ(rc.compile_status, 0) << rc.listing;
+    ASSERT_EQ(rc.gxx_status, 0) << rc.gxx_errors;
+    EXPECT_EQ(rc.run_status, 0) << rc.report << rc.run_errors;
+    EXPECT_TRUE(failing(rc.report).empty()) << rc.report;
+    EXPECT_EQ(report_lines(rc.report, "var_long_c ").size(), 3u) << rc.report;
+}
