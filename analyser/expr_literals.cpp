@@ -64,6 +64,27 @@ static void check_range(const pint &value, int32_t bits)
         scanner_warning("ENTOUTRAN");
 }
 
+// The first type of a literal's list that holds its value (exp_literal_lists):
+// its width, negative when signed; false when none does.
+static bool listed_width(const pint &value, int32_t radix, bool is_unsigned, int longs, int32_t &width)
+{
+    const int32_t sizes[3] = {exp_int_bits(), exp_long_bits(), CPP_type_sizes.long_long_bits};
+    for (int rank = longs >= 2 ? 2 : longs; rank < 3; ++rank) {
+        const int32_t bits = sizes[rank];
+        if (!is_unsigned && pint_fits_bits(value, bits - 1, 0)) {
+            width = -bits;
+            return true;
+        }
+        // an octal or hexadecimal literal, or an unsigned one, may take the
+        // unsigned type of the rank
+        if ((is_unsigned || radix != 10) && pint_fits_bits(value, bits, 0)) {
+            width = bits;
+            return true;
+        }
+    }
+    return false;
+}
+
 expr_node *CPP_exp_int_literal(const char *text, int32_t radix)
 {
     const char *p = text;
@@ -80,6 +101,9 @@ expr_node *CPP_exp_int_literal(const char *text, int32_t radix)
             ++longs;
     }
     const int32_t bits = longs >= 2 ? CPP_type_sizes.long_long_bits : longs == 1 ? exp_long_bits() : exp_int_bits();
+    int32_t listed = 0;
+    if (exp_literal_lists && listed_width(value, radix, is_unsigned, longs, listed))
+        return C_CPP_expr_int(value, listed, 0, uint16_t(longs >= 2 ? 2 : longs));
     check_range(value, bits);
     int32_t width;
     if (is_unsigned) {

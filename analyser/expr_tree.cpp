@@ -17,6 +17,10 @@ int32_t exp_range_mode = 0;
 
 void CPP_exp_set_mode(int32_t flag) { exp_range_mode = flag; }
 
+int32_t exp_literal_lists = 0;
+
+void CPP_exp_set_literal_lists(int32_t flag) { exp_literal_lists = flag; }
+
 // Trees come from the parser, whose stack is bounded, so their depth is
 // small; the walks that recurse still stop at this depth rather than run out
 // of stack on a tree built some other way.

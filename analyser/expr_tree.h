@@ -138,6 +138,14 @@ extern int32_t expr_comma_mode;
 extern int32_t exp_range_mode;
 // Sets exp_range_mode.
 void CPP_exp_set_mode(int32_t flag);
+// Whether an integer literal takes the first type of its list that holds
+// its value (decimal: int, long, long long; octal and hexadecimal: each of
+// them followed by its unsigned twin; the suffixes start the list further
+// on), as C99 and C++11 type it, instead of the one type its suffixes
+// select (0 at start).
+extern int32_t exp_literal_lists;
+// Sets exp_literal_lists.
+void CPP_exp_set_literal_lists(int32_t flag);
 
 // ---- Construction ----
 // A new zeroed node of the kind.

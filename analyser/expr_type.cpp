@@ -68,6 +68,21 @@ atom integer_name(int32_t bits, int32_t char_flag, uint16_t long_count)
     return name ? atom_intern(name) : nullptr;
 }
 
+// The type name of an integer constant: a literal that took a wider type of
+// its list than its suffixes select (exp_literal_lists) is named by the
+// width it took.
+atom literal_name(const expr_node *node)
+{
+    const int32_t magnitude = node->width < 0 ? -node->width : node->width;
+    const int32_t selected = node->long_count >= 2   ? CPP_type_sizes.long_long_bits
+                             : node->long_count == 1 ? exp_long_bits()
+                                                     : exp_int_bits();
+    uint16_t rank = node->long_count;
+    if (!node->is_char && magnitude != selected)
+        rank = magnitude == exp_long_bits() ? 1 : magnitude == CPP_type_sizes.long_long_bits ? 2 : rank;
+    return integer_name(node->width, int32_t(node->is_char), rank);
+}
+
 type_node *made_base(int32_t bits, int32_t char_flag, const class_qualifier &owner, atom name = nullptr)
 {
     if (!name)
@@ -736,7 +751,7 @@ type_node *searcher::search(expr_node *node, type_node *context, const class_qua
         return made_base(node->width, int32_t(node->is_char), q,
                          node->is_char && (node->width == exp_char_bits() || node->width == -exp_char_bits())
                              ? atom_intern("char")
-                             : integer_name(node->width, int32_t(node->is_char), node->long_count));
+                             : literal_name(node));
     case EXPR_FLOAT:
         return made_float(q, node->suffix == 'f' || node->suffix == 'F'   ? "float"
                              : node->suffix == 'L' || node->suffix == 'l' ? "long double"

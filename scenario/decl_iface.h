@@ -151,6 +151,18 @@ public:
     decl_unknown_names_refused(const decl_unknown_names_refused &) = delete;
     decl_unknown_names_refused &operator=(const decl_unknown_names_refused &) = delete;
 };
+// While one of these lives, decl_check_var_argument takes the values it
+// checks as assigned to the variable, as an INIT's are, whatever their
+// keyword: a message definition's values (and the bounds of its ranges) are
+// assigned to the fields of the message that the received one is compared
+// with.
+class decl_values_assigned {
+public:
+    decl_values_assigned();
+    ~decl_values_assigned();
+    decl_values_assigned(const decl_values_assigned &) = delete;
+    decl_values_assigned &operator=(const decl_values_assigned &) = delete;
+};
 // A silent callback that counts the internal errors, errors and warnings
 // it is handed (informations are not counted), and the count since the last
 // reset.
@@ -226,6 +238,9 @@ struct decl_slot {
     scenario_type_class cls = CLASS_UNKNOWN;
     std::string text;
     int32_t size = 0;
+    // the type as a declaration of the driver spells it, where that is not
+    // the text (the C build's "struct P" for the text "P"); empty otherwise
+    std::string declared;
 };
 
 // The answer for parameter `index` (from 1) of a function with `count`

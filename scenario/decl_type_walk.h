@@ -11,6 +11,8 @@
 //   skip_aliases(node)            the node under its typedef names and qualifiers
 //   dimension(node)               an array's dimension text (none: "0")
 //   tag_name, typedef_name        the names of tagged types and typedef names
+//   keyword_tags                  a tagged type reads with its keyword
+//                                 ("struct P"), as a C declaration names it
 //   qualified_text(...)           the text and class of a qualified type
 //   internal_error(where)         the fatal internal error
 #pragma once
@@ -31,6 +33,17 @@ namespace type_walk {
 constexpr int32_t MAX_TYPE_DEPTH = 1000;
 
 inline const char *text_of(const char *a) { return a ? a : ""; }
+
+// The text of a structure, union or enumeration: its tag, after the keyword
+// where the view's language needs one (a tag without a keyword names no type
+// in C); an unnamed one has no text.
+template <class V> std::string tag_text(const typename V::node *type, const char *keyword)
+{
+    const char *tag = V::tag_name(type);
+    if (!tag || !*tag)
+        return std::string();
+    return V::keyword_tags ? std::string(keyword) + " " + tag : std::string(tag);
+}
 
 // The class of a type, found by a loop down its typedef names, qualifiers
 // and references (a chain of typedef names has no bound of its own): the
@@ -141,15 +154,15 @@ void type_text(const typename V::node *type, scenario_type_class &cls, std::stri
         return;
     }
     case type_shape::enumeration:
-        text = text_of(V::tag_name(type));
+        text = tag_text<V>(type, "enum");
         cls = CLASS_ENUM;
         return;
     case type_shape::union_type:
-        text = text_of(V::tag_name(type));
+        text = tag_text<V>(type, "union");
         cls = CLASS_UNION;
         return;
     case type_shape::structure:
-        text = text_of(V::tag_name(type));
+        text = tag_text<V>(type, "struct");
         cls = CLASS_STRUCT;
         return;
     case type_shape::typedef_name:

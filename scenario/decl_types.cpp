@@ -77,6 +77,8 @@ struct type_view {
     }
     static const type_node *skip_aliases(const type_node *type) { return decl_skip_typedefs_qualifiers(type); }
     static const char *tag_name(const type_node *type) { return CPP_payload_name(type); }
+    // C++ names a class, union or enumeration by its tag alone.
+    static constexpr bool keyword_tags = false;
     static const char *typedef_name(const type_node *type) { return CPP_payload_name(type); }
     // A qualified type reads "type word" ("char const"); its dimensions stand
     // in its text.

@@ -16,6 +16,19 @@ check_place &place()
     return current;
 }
 
+namespace {
+int32_t values_assigned_depth = 0;
+}
+
+bool values_assigned() { return values_assigned_depth > 0; }
+
+} // namespace value_walk
+
+decl_values_assigned::decl_values_assigned() { ++value_walk::values_assigned_depth; }
+decl_values_assigned::~decl_values_assigned() { --value_walk::values_assigned_depth; }
+
+namespace value_walk {
+
 void report(int32_t level, const char *code, const std::string &argument)
 {
     const check_place &where = place();

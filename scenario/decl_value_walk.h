@@ -48,10 +48,13 @@ struct check_place {
     bool file_set = false;
     uint32_t line = 0;
     bool receive = false;
-    // the value is assigned to the variable (an INIT), not compared with it
+    // the value is assigned to the variable (an INIT, a message
+    // definition), not compared with it
     bool assigned = false;
 };
 check_place &place();
+// Whether a decl_values_assigned lives.
+bool values_assigned();
 
 // Nesting bound of the walks over a value; the expression analyser builds
 // no deeper tree, so only a damaged one reaches it.
@@ -172,6 +175,10 @@ template <class A> struct walker {
             const std::string text = image(value);
             (bound == 0 ? item->range_low_text : item->range_high_text) = owned(text);
             item->cls = checked_class(t, value, text, false);
+            // the bounds of an assigned range (a message's) are set in
+            // fields of the variable's own type, which must hold them
+            if (place().assigned && constant_too_wide(t, text))
+                report(MSG_ERROR, "ENTOUTRAN", text);
         }
         place_leaf(item, index, name);
     }
@@ -545,7 +552,7 @@ int32_t check_var_argument(const char *variable, const char *value_text, const c
         for (const char *c = value_text; c < equal; ++c)
             if (*c != ' ' && *c != '\t')
                 keyword += char(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
-        where.assigned = keyword == "INIT";
+        where.assigned = keyword == "INIT" || values_assigned();
     }
     const std::string variable_text = variable ? variable : "";
 

@@ -147,6 +147,16 @@ using walk = value_walk::walker<cpp_view>;
 int32_t decl_check_var_argument(const char *variable, const char *value_text, const char *scope, const char *file,
                                 uint32_t line, value_item **out)
 {
+    // The driver is given the value as the analyser reads it back (its
+    // image): each integer constant takes the type the driver's compiler
+    // gives it (4294967296 a 64-bit one), not the one its suffixes alone
+    // select, which would cut its value; the check then measures it against
+    // the variable's type.
+    struct literal_lists {
+        const int32_t before = exp_literal_lists;
+        literal_lists() { CPP_exp_set_literal_lists(1); }
+        ~literal_lists() { CPP_exp_set_literal_lists(before); }
+    } lists;
     return value_walk::check_var_argument<cpp_view>(variable, value_text, scope, file, line, out);
 }
 

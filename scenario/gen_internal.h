@@ -195,6 +195,7 @@ void gen_scope_entries(model_scope *scope, std::string (*operand)(const std::str
 // ---- CALL classes shared by both drivers ----
 // The class of a formal parameter (API 34 or procedure 37), 17 without one.
 int32_t gen_formal_class(const model_entry *parameter);
+// The type text a variable of the parameter is declared with.
 std::string gen_formal_type_text(const model_entry *parameter);
 int32_t gen_formal_size(const model_entry *parameter);
 // The class of the assignment of an argument's input value to its variable.

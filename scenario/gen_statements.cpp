@@ -23,6 +23,8 @@ std::string gen_formal_type_text(const model_entry *parameter)
     if (parameter && parameter->descriptor) {
         if (parameter->descriptor->code == DESC_API_PARAMETER) {
             const auto &p = parameter->descriptor->as<desc_api_parameter>();
+            if (p.declared_text)
+                return *p.declared_text;
             return p.type_text ? *p.type_text : std::string();
         }
         if (parameter->descriptor->code == DESC_PROC_PARAMETER) {

@@ -263,6 +263,9 @@ struct desc_api_parameter {       // 126
     int32_t size = 0;
     model_text name;
     model_text type_text;
+    // the type as the driver declares a variable of it, where that differs
+    // from type_text (velkan's "struct P" for "P"); absent otherwise
+    model_text declared_text;
 };
 
 struct desc_argument_variable {   // 127

@@ -430,8 +430,15 @@ void sem_check_def_message(script_node *node, model_scope *scope, const char *fi
 
     const char *scope_name = sem.scope_name.c_str();
     value_item *items = nullptr;
-    if (!decl_ops().check_var_argument(variable.c_str(), ev->text, scope_name, node->file_name, node->line, &items) ||
-        sem_refuse_faulty_constants(ev->text ? ev->text : "", node)) {
+    // The driver assigns these values (the bounds of a range too) to the
+    // fields of the message the received one is compared with.
+    int32_t accepted = 0;
+    {
+        const decl_values_assigned assigned;
+        accepted = decl_ops().check_var_argument(variable.c_str(), ev->text, scope_name, node->file_name, node->line,
+                                                 &items);
+    }
+    if (!accepted || sem_refuse_faulty_constants(ev->text ? ev->text : "", node)) {
         decl_free_value_items(items);
         return;
     }

@@ -202,9 +202,10 @@ QString argument_number(size_t i, const char *name)
     return QString::number(qulonglong(i)) + QStringLiteral(" (") + sem_qtext(name) + QLatin1Char(')');
 }
 
-// The type text is moved into the record.
+// The type texts are moved into the record.
 model_entry *add_api_parameter(model_scope *scope, const std::string &name, scenario_type_class cls,
-                               std::string &&type, int32_t size, const script_node *at)
+                               std::string &&type, int32_t size, const script_node *at,
+                               std::string &&declared = std::string())
 {
     model_entry *entry = sem_add_at(scope, ENTRY_API_PARAMETER, name.empty() ? nullptr : name.c_str(), at, nullptr);
     auto &d = sem_attach_descriptor(entry, DESC_API_PARAMETER)->as<desc_api_parameter>();
@@ -213,6 +214,8 @@ model_entry *add_api_parameter(model_scope *scope, const std::string &name, scen
     if (!name.empty())
         d.name = name;
     d.type_text = std::move(type);
+    if (!declared.empty())
+        d.declared_text = std::move(declared);
     return entry;
 }
 
@@ -260,11 +263,11 @@ bool take_api_slot(void *context, decl_slot &slot)
         }
         made.function = add_api_function(made.name, slot.cls, made.at);
         add_api_parameter(made.function->descriptor->scope, std::string(), slot.cls, std::move(slot.text),
-                          slot.size, made.at);
+                          slot.size, made.at, std::move(slot.declared));
         return true;
     }
     add_api_parameter(made.function->descriptor->scope, slot.name, slot.cls, std::move(slot.text), slot.size,
-                      made.at);
+                      made.at, std::move(slot.declared));
     return true;
 }
 

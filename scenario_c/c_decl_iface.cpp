@@ -37,8 +37,11 @@ bool same_text(const char *a, const char *b) { return std::strcmp(a ? a : "", b 
 
 void internal_error(const char *where) { decl_c_internal_error(where); }
 
-// The C model seen by the type texts.
-struct type_view {
+// The C model seen by the type texts. The texts the checks and the
+// descriptions take name a tagged type by its tag alone, as the C++ build
+// does; with `Keywords` the text is the one a declaration of the driver
+// needs ("struct P", "const enum E *").
+template <bool Keywords> struct type_view {
     using node = c_type_node;
     static type_shape shape(const c_type_node *type)
     {
@@ -90,6 +93,7 @@ struct type_view {
     static const c_type_node *referenced(const c_type_node *) { return nullptr; }
     static const c_type_node *skip_aliases(const c_type_node *type) { return C_strip(type); }
     static const char *tag_name(const c_type_node *type) { return C_tag_of(type); }
+    static constexpr bool keyword_tags = Keywords;
     static const char *typedef_name(const c_type_node *type)
     {
         const c_typedef_payload *alias = C_typedef_of(type);
@@ -112,7 +116,18 @@ struct type_view {
 void type_text(const c_type_node *type, scenario_type_class &cls, std::string &text, std::string &suffix,
                int32_t depth)
 {
-    type_walk::type_text<type_view>(type, cls, text, suffix, depth);
+    type_walk::type_text<type_view<false>>(type, cls, text, suffix, depth);
+}
+
+// The type as a declaration of the driver spells it, when that differs from
+// its text (a structure, union or enumeration named by its tag); empty
+// otherwise.
+std::string declared_text(const c_type_node *type, const std::string &text)
+{
+    scenario_type_class cls = CLASS_UNKNOWN;
+    std::string declared, suffix;
+    type_walk::type_text<type_view<true>>(type, cls, declared, suffix, 0);
+    return declared == text ? std::string() : declared;
 }
 
 scenario_type_class class_of(const c_type_node *type)
@@ -231,16 +246,22 @@ bool expanded_text(const char *text, std::string &out)
     return true;
 }
 
-void function_slot(const c_type_node *function, int32_t index, std::string &param_name, scenario_type_class &cls,
-                   std::string &text, int32_t &size)
+// The texts of one slot's type.
+void slot_type(const c_type_node *type, decl_slot &slot)
+{
+    std::string suffix;
+    decl_type_text_c(type, slot.cls, slot.text, suffix);
+    slot.size = suffix_size(suffix);
+    slot.declared = declared_text(type, slot.text);
+}
+
+void function_slot(const c_type_node *function, int32_t index, decl_slot &slot)
 {
     const c_function_payload *payload = C_function_of(function);
     if (!payload || index < 0)
         return;
-    std::string suffix;
     if (index == 0) {
-        decl_type_text_c(payload->result, cls, text, suffix);
-        size = suffix_size(suffix);
+        slot_type(payload->result, slot);
         return;
     }
     const int32_t count = payload->count;
@@ -249,7 +270,7 @@ void function_slot(const c_type_node *function, int32_t index, std::string &para
     const c_param_entry *last = payload->last;
     const c_type_node *last_type = last && last->symbol ? last->symbol->type : nullptr;
     if (decl_slot_outside_list(count == 1 && first_type && first_type->kind == C_VOID && !first->symbol->name, count,
-                               index, last_type && last_type->kind == C_ELLIPSIS, cls, text))
+                               index, last_type && last_type->kind == C_ELLIPSIS, slot.cls, slot.text))
         return;
     const c_param_entry *cell = first;
     for (int32_t k = 1; cell && k < index; ++k)
@@ -257,12 +278,11 @@ void function_slot(const c_type_node *function, int32_t index, std::string &para
     if (!cell || !cell->symbol)
         return;
     if (cell->symbol->type && cell->symbol->type->kind == C_ELLIPSIS) {
-        cls = CLASS_ELLIPSIS;
+        slot.cls = CLASS_ELLIPSIS;
         return;
     }
-    param_name = text_of(cell->symbol->name);
-    decl_type_text_c(cell->symbol->type, cls, text, suffix);
-    size = suffix_size(suffix);
+    slot.name = text_of(cell->symbol->name);
+    slot_type(cell->symbol->type, slot);
 }
 
 // The function type a call text calls; none when it is no declared
@@ -288,12 +308,13 @@ const c_type_node *called_function_c(const char *function_name, const char *scop
 void type_of_name_c(const char *function_name, const char *scope, int32_t index, std::string &param_name,
                     scenario_type_class &cls, std::string &text, int32_t &size)
 {
-    param_name.clear();
-    text.clear();
-    cls = CLASS_UNKNOWN;
-    size = 0;
+    decl_slot slot;
     if (const c_type_node *function = called_function_c(function_name, scope))
-        function_slot(function, index, param_name, cls, text, size);
+        function_slot(function, index, slot);
+    param_name = std::move(slot.name);
+    cls = slot.cls;
+    text = std::move(slot.text);
+    size = slot.size;
 }
 
 // The slots of function_slot for the indexes 0, 1, 2, ..., the parameter
@@ -320,15 +341,13 @@ void call_slots_c(const char *function_name, const char *scope, decl_slot_sink s
             if (cell->symbol->type && cell->symbol->type->kind == C_ELLIPSIS) {
                 slot.cls = CLASS_ELLIPSIS;
             } else {
-                std::string suffix;
                 slot.name = text_of(cell->symbol->name);
-                decl_type_text_c(cell->symbol->type, slot.cls, slot.text, suffix);
-                slot.size = suffix_size(suffix);
+                slot_type(cell->symbol->type, slot);
             }
             cell = cell->next;
             return true;
         },
-        [&](int32_t k, decl_slot &slot) { function_slot(function, k, slot.name, slot.cls, slot.text, slot.size); },
+        [&](int32_t k, decl_slot &slot) { function_slot(function, k, slot); },
         sink, context);
 }
 

@@ -207,6 +207,96 @@ TEST(RefusedValues, InitConstantsWithinTheVariablesType)
     });
 }
 
+namespace {
+
+const std::string message_header = "enum E { E1, E2 };\n"
+                                   "typedef struct T { char c; int i; unsigned short us; long l; enum E e; int *p; } T;\n"
+                                   "extern int sut_conn;\n"
+                                   "extern char cv;\n"
+                                   "extern int iv;\n"
+                                   "int sut_poll(int id, T *m);\n";
+const char *const message_declarations = "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\n"
+                                         "CALLBACK T : mv ON c : id\nIF (sut_poll(id, &mv) == 0) THEN\n"
+                                         "NO_MESSAGE\nEND IF\nMESSAGE_DATE\nEND CALLBACK\n";
+
+// A scenario that defines the message m by `value` and waits for it.
+std::string defined_as(const std::string &value)
+{
+    return "ADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV=" + value + "\nWAITTIL (MATCHING (m, ch), WTIME > 5)\n";
+}
+
+} // namespace
+
+// The driver assigns a message definition's values, and the bounds of its
+// ranges, to the fields of the message that the received one is compared
+// with: a numeric constant the field's integral type cannot hold would
+// change, and is refused at the type's limit as a VAR INIT's is (an integer
+// fits when either signedness of the width holds it). What the compilers
+// do not convert in an assignment is refused too (C++ takes no number for
+// an enumeration).
+TEST(RefusedValues, MessageDefinitionConstantsWithinTheirFieldsTypes)
+{
+    const char *m = message_declarations;
+    const std::vector<value_row> rows = {
+        {"a char at its limits", defined_as("{255}"), nullptr, nullptr, 0, -1, m},
+        {"a char at its lowest value", defined_as("{-128}"), nullptr, nullptr, 0, -1, m},
+        {"a char one past the top", defined_as("{256}"), "VARNOGOOD", "VARNOGOOD", 0, -1, m},
+        {"a char one below the bottom", defined_as("{-129}"), "VARNOGOOD", "VARNOGOOD", 0, -1, m},
+        {"a char far past, floating", defined_as("{1e30, 2}"), "VARNOGOOD", "VARNOGOOD", 0, -1, m},
+        {"an int at its unsigned limit", defined_as("{1, 4294967295}"), nullptr, nullptr, 0, -1, m},
+        {"an int one past it", defined_as("{1, 4294967296}"), "VARNOGOOD", "VARNOGOOD", 0, -1, m},
+        {"an int at its limit, floating", defined_as("{i => 2147483647.0}"), nullptr, nullptr, 0, -1, m},
+        {"an int one past it, floating", defined_as("{i => 2147483648.0}"), "VARNOGOOD", "VARNOGOOD", 0, -1, m},
+        {"an unsigned short at its limit", defined_as("{us => 65535}"), nullptr, nullptr, 0, -1, m},
+        {"an unsigned short one past it", defined_as("{us => 65536}"), "VARNOGOOD", "VARNOGOOD", 0, -1, m},
+        {"a long past 32 bits", defined_as("{l => 4294967296}"), nullptr, nullptr, 0, -1, m},
+        {"a long at its unsigned limit", defined_as("{l => 0xFFFFFFFFFFFFFFFF}"), nullptr, nullptr, 0, -1, m},
+        // the bounds of a range
+        {"a range of an unsigned short at its limits", defined_as("{us => [0..65535]}"), nullptr, nullptr, 0, -1, m},
+        {"a range of an unsigned short one past the top", defined_as("{us => [0..65536]}"), "VARNOGOOD", "VARNOGOOD",
+         0, -1, m},
+        // (the C analyser reads a negative low bound in parentheses only)
+        {"a range of a char at its limits", defined_as("{c => [(-128)..255]}"), nullptr, nullptr, 0, -1, m},
+        {"a range of a char one below the bottom", defined_as("{c => [(-129)..0]}"), "VARNOGOOD", "VARNOGOOD", 0,
+         -1, m},
+        {"a range of an int one past the top", defined_as("{i => [1..4294967296]}"), "VARNOGOOD", "VARNOGOOD", 0, -1,
+         m},
+        // what the compilers convert, and what they do not
+        {"an enumerator", defined_as("{e => E2}"), nullptr, nullptr, 0, -1, m},
+        {"a number for an enumeration", defined_as("{e => 1}"), "VARNOGOOD", nullptr, 0, -1, m},
+        {"a pointer to another target", defined_as("{p => &cv}"), "VARNOGOOD", "VARNOGOOD", 0, -1, m},
+        {"a pointer to its target", defined_as("{p => &iv}"), nullptr, nullptr, 0, -1, m},
+    };
+    run_rows(rows, message_header);
+}
+
+// velkan_cpp's analyser reads an integer constant at the width its
+// suffixes select (32 bits, a long's too); a VAR value's constant takes the
+// type the driver's compiler gives it, and is then measured against the
+// variable's type as velkan measures it: a long holds 64 bits.
+TEST(RefusedValues, InitConstantsOfLongsPastThirtyTwoBits)
+{
+    run_rows({
+        {"a long past 32 bits", "VAR l, INIT = 4294967296\n", nullptr, nullptr},
+        {"a long past 32 bits, hexadecimal", "VAR l, INIT = 0x100000000\n", nullptr, nullptr},
+        {"a long past 32 bits with its suffix", "VAR l, INIT = 4294967296L\n", nullptr, nullptr},
+        {"a long past 32 bits, negative", "VAR l, INIT = -4294967296\n", nullptr, nullptr},
+        {"a long at its signed limit", "VAR l, INIT = 9223372036854775807\n", nullptr, nullptr},
+        {"a long at its lowest value but one", "VAR l, INIT = -9223372036854775807\n", nullptr, nullptr},
+        {"a long at its unsigned limit", "VAR l, INIT = 0xFFFFFFFFFFFFFFFF\n", nullptr, nullptr},
+        {"a long one past 64 bits", "VAR l, INIT = 0x10000000000000000\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a long one past its signed decimal limit", "VAR l, INIT = 9223372036854775808\n", "VARNOGOOD",
+         "VARNOGOOD"},
+        {"an expected long past 32 bits", "VAR l, EV = 4294967296\n", nullptr, nullptr},
+        {"an expected range of a long past 32 bits", "VAR l, EV = [1 .. 4294967296]\n", nullptr, nullptr},
+        {"an int at its unsigned limit", "VAR i, INIT = 4294967295\n", nullptr, nullptr},
+        {"an int one past it", "VAR i, INIT = 4294967296\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an int one past it, hexadecimal", "VAR i, INIT = 0x100000000\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unsigned int at its limit", "VAR ui, INIT = 4294967295U\n", nullptr, nullptr},
+        {"an unsigned int one past it", "VAR ui, INIT = 4294967296U\n", "VARNOGOOD", "VARNOGOOD"},
+    });
+}
+
 // A VAR value is analysed as an expression anywhere else in a script is:
 // an unknown name or an operand of the wrong type anywhere in it (a list
 // element, a designated value, a range bound) fails the value with

@@ -273,3 +273,150 @@ TEST(CDriverRun, CleanupOfAProcedureNothingCalls)
         EXPECT_TRUE(report_lines(r.report, "bproc ").empty()) << r.report;
     }
 }
+
+namespace {
+
+// Functions of structures, unions and enumerations named by their tags alone,
+// and of a typedef name of each.
+const std::string tagged_header = "enum E { E1, E2 };\n"
+                                  "struct P { int a; };\n"
+                                  "union U { int i; char c; };\n"
+                                  "typedef enum E e_t;\n"
+                                  "typedef struct P p_t;\n"
+                                  "extern struct P pv;\n"
+                                  "extern union U uv;\n"
+                                  "void fe(enum E e);\n"
+                                  "void fep(enum E *e);\n"
+                                  "enum E re(void);\n"
+                                  "struct P rp(void);\n"
+                                  "struct P *rpp(void);\n"
+                                  "const struct P *rcp(void);\n"
+                                  "void fsp(struct P *p);\n"
+                                  "union U ru(void);\n"
+                                  "void fup(union U *u);\n"
+                                  "e_t rte(void);\n"
+                                  "void fte(e_t e);\n"
+                                  "p_t rpt(void);\n";
+const std::string tagged_source = "#include \"sut.h\"\n"
+                                  "struct P pv = {1};\n"
+                                  "union U uv = {2};\n"
+                                  "void fe(enum E e) { (void)e; }\n"
+                                  "void fep(enum E *e) { *e = E2; }\n"
+                                  "enum E re(void) { return E2; }\n"
+                                  "struct P rp(void) { return pv; }\n"
+                                  "struct P *rpp(void) { return &pv; }\n"
+                                  "const struct P *rcp(void) { return &pv; }\n"
+                                  "void fsp(struct P *p) { p->a = 1; }\n"
+                                  "union U ru(void) { return uv; }\n"
+                                  "void fup(union U *u) { u->i = 2; }\n"
+                                  "e_t rte(void) { return E2; }\n"
+                                  "void fte(e_t e) { (void)e; }\n"
+                                  "p_t rpt(void) { return pv; }\n";
+
+// The R records of a correspondence file, in order.
+std::vector<std::string> r_records(const std::string &tdc)
+{
+    std::vector<std::string> records;
+    for (const std::string &line : lines_of(tdc))
+        if (!line.empty() && line[0] == 'R')
+            records.push_back(line);
+    return records;
+}
+
+} // namespace
+
+// A variable the driver generates for an argument (passed by value or by
+// address, with its expected value) or for the return has the parameter's
+// type: the C driver names a structure, union or enumeration by its keyword
+// and tag, as C needs, and a typedef name as it stands. Both drivers compile
+// and run passing; velkan's correspondence file still describes the return
+// by the type's text with the tag alone, as velkan_cpp's does.
+TEST(CDriverRun, GeneratedVariablesOfTaggedTypes)
+{
+    const struct {
+        const char *what;
+        const char *body;
+        const char *c_declaration; // the start of the C driver's declaration
+        const char *described;     // the return's type in velkan's correspondence file
+    } rows[] = {
+        {"an enumeration argument with its expected value", "CALL fe (E2 @ E2)\n", "enum E xvl_p_0;", nullptr},
+        {"an enumeration by address", "CALL fep (REF(E1 @ E2))\n", "enum E xvl_p_0;", nullptr},
+        {"an expected enumeration return", "CALL re () @ E2\n", "enum E xvl_return_0 = ", "E"},
+        {"a structure return", "CALL rp ()\n", "struct P xvl_return_0 = ", "P"},
+        {"a structure pointer return", "CALL rpp () @ &pv\n", "struct P * xvl_return_0 = ", "P *"},
+        {"a const structure pointer return", "CALL rcp () @ &pv\n", "const struct P * xvl_return_0 = ", "const P *"},
+        {"a structure pointer argument with its expected value", "CALL fsp (&pv @ &pv)\n", "struct P * xvl_p_0;",
+         nullptr},
+        {"a union return", "CALL ru ()\n", "union U xvl_return_0 = ", "U"},
+        {"a union pointer argument with its expected value", "CALL fup (&uv @ &uv)\n", "union U * xvl_p_0;", nullptr},
+        // typedef names stay as they are
+        {"an expected return of an enumeration's typedef", "CALL rte () @ E2\n", "e_t xvl_return_0 = ", "e_t"},
+        {"an argument of an enumeration's typedef", "CALL fte (E1 @ E1)\n", "e_t xvl_p_0;", nullptr},
+        {"a return of a structure's typedef", "CALL rpt ()\n", "p_t xvl_return_0 = ", "p_t"},
+    };
+    for (const auto &row : rows) {
+        const std::string script = head + "SCENARIO S\n" + row.body + "END SCENARIO\n";
+        temp_dir c_dir, cpp_dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = tagged_header;
+        c.source = tagged_source;
+        const c_driver_result r = build_and_run_c(c_dir, c);
+        ASSERT_EQ(r.compile_status, 0) << row.what << "\n" << r.listing;
+        EXPECT_NE(r.driver.find(std::string("\n  ") + row.c_declaration), std::string::npos)
+            << row.what << "\n" << r.driver;
+        ASSERT_EQ(r.gcc_status, 0) << row.what << "\n" << r.gcc_errors;
+        EXPECT_EQ(r.run_status, 0) << row.what << "\n" << r.report << r.run_errors;
+        EXPECT_TRUE(failing(r.report).empty()) << row.what << "\n" << r.report;
+
+        driver_case cpp;
+        cpp.script = script;
+        cpp.header = tagged_header;
+        cpp.source = tagged_source;
+        const driver_result rc = build_and_run(cpp_dir, cpp);
+        ASSERT_EQ(rc.compile_status, 0) << row.what << "\n" << rc.listing;
+        ASSERT_EQ(rc.gxx_status, 0) << row.what << "\n" << rc.gxx_errors;
+        EXPECT_EQ(rc.run_status, 0) << row.what << "\n" << rc.report << rc.run_errors;
+        EXPECT_TRUE(failing(rc.report).empty()) << row.what << "\n" << rc.report;
+
+        if (row.described) {
+            const std::vector<std::string> records = r_records(read_file(c_dir.file("out.tdc")));
+            ASSERT_EQ(records.size(), 1u) << row.what;
+            EXPECT_NE(records[0].find(std::string(" ?, \"") + row.described + "\", \"0\""), std::string::npos)
+                << row.what << "\n" << records[0];
+        }
+    }
+}
+
+// A VAR INIT constant past 32 bits keeps its value in both drivers: the
+// expected values after it pass.
+TEST(CDriverRun, LongConstantsPastThirtyTwoBitsKeepTheirValue)
+{
+    const std::string header = "extern long l;\nextern unsigned long ul;\n";
+    const std::string source = "#include \"sut.h\"\nlong l = 0;\nunsigned long ul = 0;\n";
+    const std::string script = head + "SCENARIO S\n"
+                                      "VAR l, INIT = 0x100000000\nVAR l, EV = 4294967296\n"
+                                      "VAR l, INIT = -4294967297\nVAR l, EV = -4294967297\n"
+                                      "VAR ul, INIT = 0xFFFFFFFFFFFFFFFF\nVAR ul, EV = 18446744073709551615U\n"
+                                      "END SCENARIO\n";
+    temp_dir c_dir, cpp_dir;
+    c_driver_case c;
+    c.script = script;
+    c.header = header;
+    c.source = source;
+    const c_driver_result r = build_and_run_c(c_dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+    EXPECT_EQ(r.run_status, 0) << r.report << r.run_errors;
+    EXPECT_TRUE(failing(r.report).empty()) << r.report;
+    driver_case cpp;
+    cpp.script = script;
+    cpp.header = header;
+    cpp.source = source;
+    const driver_result rc = build_and_run(cpp_dir, cpp);
+    ASSERT_EQ(rc.compile_status, 0) << rc.listing;
+    ASSERT_EQ(rc.gxx_status, 0) << rc.gxx_errors;
+    EXPECT_EQ(rc.run_status, 0) << rc.report << rc.run_errors;
+    EXPECT_TRUE(failing(rc.report).empty()) << rc.report;
+    EXPECT_EQ(report_lines(rc.report, "var_long_c ").size(), 3u) << rc.report;
+}

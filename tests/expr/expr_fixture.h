@@ -16,6 +16,7 @@ struct expr_fixture : model_fixture {
         current_symbol_table = &table;
         saved_sizes = CPP_type_sizes;
         exp_range_mode = 0;
+        exp_literal_lists = 0;
         expr_comma_mode = 0;
         last_called_function = nullptr;
     }
@@ -24,6 +25,7 @@ struct expr_fixture : model_fixture {
     {
         CPP_type_sizes = saved_sizes;
         exp_range_mode = 0;
+        exp_literal_lists = 0;
         current_symbol_table = nullptr;
         CPP_level_free_all(1, &table, 0);
         model_fixture::TearDown();

@@ -136,6 +136,70 @@ TEST_F(grammar, TheIntSizeOfThePragmaSetsLiteralWidths)
     EXPECT_EQ(codes(), "");
 }
 
+// With the literal lists an integer literal takes the first type of its
+// list that holds its value (int 32 and long 32 bits, long long 64): the
+// value is kept whole, and ENTOUTRAN stays for a literal that no type holds.
+// Without them, the type its suffixes select (the rows above).
+TEST_F(grammar, LiteralListsTypeEachLiteralByItsValue)
+{
+    struct listed_case {
+        const char *text;
+        const char *value;
+        int32_t width;
+        uint16_t long_count;
+        const char *type_name; // the name of the literal's type
+        const char *messages;
+    };
+    const listed_case cases[] = {
+        {"2147483647", "2147483647", -32, 0, "int", ""},
+        {"2147483648", "2147483648", -64, 0, "long long", ""},
+        {"4294967296", "4294967296", -64, 0, "long long", ""},
+        {"9223372036854775807", "9223372036854775807", -64, 0, "long long", ""},
+        // no type of the list holds it: the type its suffixes select
+        {"9223372036854775808", "9223372036854775808", -32, 0, "int", "ENTOUTRAN"},
+        {"0x7FFFFFFF", "2147483647", -32, 0, "int", ""},
+        {"0xFFFFFFFF", "4294967295", 32, 0, "unsigned int", ""},
+        {"0x100000000", "4294967296", -64, 0, "long long", ""},
+        {"0xFFFFFFFFFFFFFFFF", "18446744073709551615", 64, 0, "unsigned long long", ""},
+        {"0x10000000000000000", "0", -32, 0, "int", "ENTOUTRAN"},
+        {"037777777777", "4294967295", 32, 0, "unsigned int", ""},
+        {"4294967295U", "4294967295", 32, 0, "unsigned int", ""},
+        {"4294967296U", "4294967296", 64, 0, "unsigned long long", ""},
+        {"4294967296L", "4294967296", -64, 1, "long long", ""},
+        {"2147483648L", "2147483648", -64, 1, "long long", ""},
+        {"2147483647L", "2147483647", -32, 1, "long", ""},
+        {"1L", "1", -32, 1, "long", ""},
+        {"1LL", "1", -64, 2, "long long", ""},
+        {"18446744073709551615ULL", "18446744073709551615", 64, 2, "unsigned long long", ""},
+    };
+    exp_literal_lists = 1;
+    for (const listed_case &c : cases) {
+        reported().clear();
+        tree_owner tree(analyse(c.text));
+        ASSERT_NE(tree.node, nullptr) << c.text;
+        ASSERT_EQ(tree->kind, EXPR_INT) << c.text;
+        EXPECT_EQ(codes(), c.messages) << c.text;
+        EXPECT_EQ(value_of(tree.node), c.value) << c.text;
+        EXPECT_EQ(tree->width, c.width) << c.text;
+        EXPECT_EQ(tree->long_count, c.long_count) << c.text;
+        reported().clear();
+        const type_node *type = CPP_exp_type(tree.node, "t.pts", 7, nullptr, record_message);
+        const base_payload *base = type ? CPP_base_of(type) : nullptr;
+        ASSERT_NE(base, nullptr) << c.text;
+        EXPECT_STREQ(base->name ? base->name : "", c.type_name) << c.text;
+    }
+    // the image the driver writes holds the value and the written suffixes
+    tree_owner hex(analyse("0x100000000"));
+    EXPECT_EQ(image_of(hex.node), "4294967296");
+    tree_owner suffixed(analyse("4294967296L"));
+    EXPECT_EQ(image_of(suffixed.node), "4294967296L");
+    exp_literal_lists = 0;
+    reported().clear();
+    tree_owner cut(analyse("0x100000000"));
+    EXPECT_EQ(codes(), "ENTOUTRAN");
+    EXPECT_EQ(value_of(cut.node), "0");
+}
+
 TEST_F(grammar, FloatingConstantsAndTheirSuffixes)
 {
     struct float_case {
