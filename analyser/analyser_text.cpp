@@ -175,6 +175,7 @@ char *C_CPP_extract_text(const char **cursor, const char *stop_set, int32_t incl
 }
 
 uint32_t C_CPP_message_raised = 0;
+int32_t C_CPP_strict_search = 0;
 
 void C_CPP_silent_callback(int32_t, const char *, const QString &, const char *, int32_t)
 {

@@ -36,5 +36,14 @@ char *C_CPP_extract_text(const char **cursor, const char *stop_set, int32_t incl
 // A callback that only records that a message was raised (probes of
 // CPP_type_of_text clear the flag, run with it and read it afterwards).
 extern uint32_t C_CPP_message_raised;
+
+// While above 0, the type searches of both analysers report what they pass
+// over otherwise, for callers that write the text analysed into a program
+// as it stands (the scenario compilers): the operand of a sizeof of an
+// expression is searched as any other expression is, and the C++ search
+// searches again, with the messages, the callee of a call it cannot type
+// (an undeclared function is int to it otherwise), so that an unknown name
+// there is reported.
+extern int32_t C_CPP_strict_search;
 #include <QString>
 void C_CPP_silent_callback(int32_t level, const char *code, const QString &argument, const char *file, int32_t line);

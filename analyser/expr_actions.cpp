@@ -381,6 +381,7 @@ expr_node *exp_sizeof_type(exp_analysis *analysis, expr_node *type_text)
     }
     expr_node *node = C_CPP_expr_make(EXPR_UNARY, type_text);
     node->op = UOP_SIZEOF;
+    node->word = 1; // the operand is a type text, not an expression
     return node;
 }
 

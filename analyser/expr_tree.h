@@ -88,7 +88,7 @@ enum : uint32_t {
 //   5   a array, b first index, c last index
 //   6, 19  a callee or type name, first_arg .. last_arg, arg_count
 //   7, 23  a object, b member, arrow
-//   8   op, a operand
+//   8   op, a operand; word 1 for a sizeof whose operand is a type text
 //   9   op, a left, b right
 //   10  a first index, b last index or none, c value
 //   11  count, elements (count references; an element may be none)

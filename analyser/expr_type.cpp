@@ -3,6 +3,7 @@
 // node is linked to the entry of the symbol it denotes.
 #include "expr_internal.h"
 
+#include "analyser_text.h"
 #include "decl_services.h"
 
 #include "messages.h"
@@ -409,6 +410,24 @@ type_node *searcher::declared_in(expr_node *node, type_node *scope, int32_t dept
     return nullptr;
 }
 
+// A type name called is a conversion to that type: a typedef or an
+// enumeration (a class called is a construction, parsed as such). The
+// type, or none when the callee names no type.
+type_node *functional_cast_type(const expr_node *callee_node, type_node *callee, const class_qualifier &q)
+{
+    const expr_node *spelled = callee_node && callee_node->kind == EXPR_TEMPLATE ? callee_node->a : callee_node;
+    if (!spelled || spelled->kind != EXPR_NAME || !spelled->name || !current_symbol_table)
+        return nullptr;
+    if (callee) {
+        // a name found as an object or a function is one, unless it is
+        // the typedef of its own name
+        const typedef_payload *alias = callee->kind == TYPE_TYPEDEF ? CPP_typedef_of(callee) : nullptr;
+        return alias && alias->name && std::strcmp(alias->name, spelled->name) == 0 ? callee : nullptr;
+    }
+    const decl_entry *entry = CPP_find_type_name(spelled->name, current_symbol_table, &q);
+    return entry && entry->symbol ? entry->symbol->type : nullptr;
+}
+
 type_node *searcher::call_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
 {
     const analyser_callback callback = C_CPP_current_callback;
@@ -434,9 +453,21 @@ type_node *searcher::call_type(expr_node *node, type_node *context, const class_
     // No declared function takes these arguments: this call calls none
     // known, whatever a call among its arguments called.
     last_called_function = nullptr;
-    if (!callee)
-        return int_type(q); // an undeclared function returns int
+    if (type_node *converted_to = functional_cast_type(node->a, callee, q))
+        return converted_to;
+    if (!callee) {
+        // An undeclared function returns int. Where that is asked for, the
+        // callee is searched again with the messages: a name or a member
+        // that no declaration gives is reported as it is anywhere else in a
+        // text.
+        if (C_CPP_strict_search > 0)
+            search(node->a, context, q, depth + 1);
+        return int_type(q);
+    }
     type_node *type = stripped(callee);
+    // a function template: the result depends on the arguments
+    if (type && type->kind == TYPE_TEMPLATE)
+        return nullptr;
     if (type && type->kind == TYPE_POINTER)
         type = stripped(CPP_ptr_of(type) ? CPP_ptr_of(type)->pointee : nullptr);
     if (type && type->kind == TYPE_FUNCTION && CPP_func_of(type) && CPP_func_of(type)->result)
@@ -498,8 +529,15 @@ type_node *searcher::access_type(expr_node *node, type_node *context, const clas
 
 type_node *searcher::unary_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
 {
-    if (node->op == UOP_SIZEOF)
+    if (node->op == UOP_SIZEOF) {
+        // The operand is not searched, but where that is asked for: an
+        // expression is then searched as any other is, so that an unknown
+        // name in it is reported (a type text was resolved when it was
+        // parsed).
+        if (C_CPP_strict_search > 0 && !node->word && node->a)
+            search(node->a, context, q, depth + 1);
         return int_type(q);
+    }
     type_node *operand = strip(search(node->a, context, q, depth + 1), true, false, false);
     if (!operand)
         return nullptr;
@@ -822,11 +860,22 @@ type_node *searcher::search(expr_node *node, type_node *context, const class_qua
         return made_pointer(copy ? copy : operand, q);
     }
     case EXPR_INDIRECT: {
-        type_node *operand = strip(search(node->a, context, q, depth + 1), true, true, false);
+        type_node *operand = stripped(search(node->a, context, q, depth + 1));
         if (operand && operand->kind == TYPE_POINTER && CPP_ptr_of(operand))
             return CPP_ptr_of(operand)->pointee;
         if (operand && operand->kind == TYPE_ARRAY && CPP_array_of(operand))
             return CPP_array_of(operand)->element;
+        // a function converts to its pointer, which designates it again
+        if (operand && operand->kind == TYPE_FUNCTION)
+            return operand;
+        // a class with an operator * of its own, or of the interface
+        if (operand && (operand->kind == TYPE_CLASS || operand->kind == TYPE_UNION)) {
+            type_node *op = stripped(member_type(atom_intern("operator *"), operand, q, depth + 1));
+            if (op && op->kind == TYPE_FUNCTION && CPP_func_of(op) && CPP_func_of(op)->result)
+                return CPP_func_of(op)->result;
+            if (op || operator_declared("*"))
+                return nullptr;
+        }
         warn(at, "NONPOINTE", "");
         return nullptr;
     }

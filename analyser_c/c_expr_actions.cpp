@@ -258,6 +258,7 @@ expr_node *C_exp_sizeof_type(atom text)
         return constant;
     expr_node *node = C_CPP_expr_make(EXPR_UNARY, C_CPP_expr_name(text));
     node->op = UOP_SIZEOF;
+    node->word = 1; // the operand is a type text, not an expression
     return node;
 }
 

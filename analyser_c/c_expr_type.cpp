@@ -192,9 +192,15 @@ struct searcher {
             return nullptr;
         }
         case EXPR_UNARY: {
-            // the operand of sizeof may be a type text: it is not searched
-            if (node->op == UOP_SIZEOF || node->op == 305)
+            // The operand is not searched, but where that is asked for: an
+            // expression is then searched as any other is, so that an
+            // unknown name in it is reported (a type text was resolved when
+            // it was parsed).
+            if (node->op == UOP_SIZEOF || node->op == 305) {
+                if (C_CPP_strict_search > 0 && !node->word && node->a)
+                    search(node->a, depth + 1);
                 return integral_type(-C_long_bits(), 0);
+            }
             c_type_node *t = search(node->a, depth + 1);
             const c_type_node *s = C_strip(t);
             const uint32_t k = s ? s->kind : 99;
@@ -296,6 +302,9 @@ struct searcher {
                 return p->pointee;
             if (c_array_payload *a = C_array_of(t))
                 return a->element;
+            // a function converts to its pointer, which designates it again
+            if (C_function_of(t))
+                return t;
             warn("NONPOINTE", image_of(node->a));
             return nullptr;
         }

@@ -3,6 +3,7 @@
 #include "decl_internal.h"
 #include "decl_ops.h"
 
+#include "analyser_text.h"
 #include "chain_check.h"
 #include "expr_analyse.h"
 
@@ -324,19 +325,32 @@ int32_t unknown_names_refused = 0;
 // analyser the expressions of C++ but for a name qualified by a namespace or
 // class that no interface declares (std::strlen with no declaration of std),
 // which g++ may know from the driver's own headers. That one stays a
-// warning in velkan_cpp.
+// warning in velkan_cpp. A call of what is no function (NONFONCTI) and an
+// indirection of what is no pointer (NONPOINTE) are refused by every
+// compiler of the driver too.
 bool names_unknown_symbol(const char *code)
 {
     if (!code)
         return false;
     if (std::strcmp(code, "EXPERRONE") == 0)
         return decl_ops().c_build == 1 || !CPP_exp_error_at_unknown_qualifier();
-    return std::strcmp(code, "IDENTIINC") == 0 || std::strcmp(code, "CHAMPINCO") == 0;
+    return std::strcmp(code, "IDENTIINC") == 0 || std::strcmp(code, "CHAMPINCO") == 0 ||
+           std::strcmp(code, "NONFONCTI") == 0 || std::strcmp(code, "NONPOINTE") == 0;
 }
 } // namespace
 
-decl_unknown_names_refused::decl_unknown_names_refused() { ++unknown_names_refused; }
-decl_unknown_names_refused::~decl_unknown_names_refused() { --unknown_names_refused; }
+// The analysers report an undeclared function called and the names in the
+// operand of a sizeof only while asked to.
+decl_unknown_names_refused::decl_unknown_names_refused()
+{
+    ++unknown_names_refused;
+    ++C_CPP_strict_search;
+}
+decl_unknown_names_refused::~decl_unknown_names_refused()
+{
+    --unknown_names_refused;
+    --C_CPP_strict_search;
+}
 
 uint64_t decl_reports_made() { return reports_through_callback; }
 

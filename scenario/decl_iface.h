@@ -140,10 +140,12 @@ void decl_diag_callback(int32_t level, const char *code, const QString &argument
 void decl_silent_callback(int32_t level, const char *code, const QString &argument, const char *file,
                           int32_t line);
 // While one of these lives, the analyser's warnings that a name or a field
-// is unknown (IDENTIINC, CHAMPINCO) and that a text does not parse
-// (EXPERRONE; in the C++ build save where the parse stopped at a qualifier
-// no declaration gives) reach the listing as errors: the text analysed is
-// written into the driver as it stands, which no compiler accepts then.
+// is unknown (IDENTIINC, CHAMPINCO), that what is called is no function
+// (NONFONCTI), that what is taken through is no pointer (NONPOINTE) and
+// that a text does not parse (EXPERRONE; in the C++ build save where the
+// parse stopped at a qualifier no declaration gives) reach the listing as
+// errors: the text analysed is written into the driver as it stands, which
+// no compiler accepts then.
 class decl_unknown_names_refused {
 public:
     decl_unknown_names_refused();

@@ -29,6 +29,7 @@
 #include "constant_fit.h"
 #include "decl_internal.h"
 
+#include "analyser_text.h"
 #include "expr_tree.h"
 #include "messages.h"
 #include "sysio.h"
@@ -500,11 +501,17 @@ expr_node *analysed(const char *text, const char *scope)
 // Every leaf of a value (an element of its lists, a designated value, a
 // bound of its ranges) is typed with its messages, as an expression is
 // anywhere else in a script: an unknown name or an operand of the wrong type
-// fails the value. The designators are constant indexes or field names,
-// checked by the walk; NONIL is the script's null pointer.
+// fails the value (and so does an undeclared function called, or an unknown
+// name in the operand of a sizeof: the value is written into the driver as
+// it stands). The designators are constant indexes or field names, checked
+// by the walk; NONIL is the script's null pointer.
 template <class A>
 void type_leaves(expr_node *value)
 {
+    struct strict_search {
+        strict_search() { ++C_CPP_strict_search; }
+        ~strict_search() { --C_CPP_strict_search; }
+    } strict;
     std::vector<expr_node *> pending{value};
     while (!pending.empty()) {
         expr_node *node = pending.back();

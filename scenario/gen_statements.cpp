@@ -304,11 +304,39 @@ void gen_if_statement(model_entry *entry, const gen_dialect &d)
     }
 }
 
+namespace {
+
+// Whether a branch of the CASE holds the label OTHERS.
+bool case_has_others(const model_entry *entry)
+{
+    const model_scope *branches = gen_scope(entry);
+    for (const model_entry *branch = branches ? branches->first : nullptr; branch; branch = branch->next) {
+        if (branch->kind != ENTRY_WHEN_BRANCH)
+            continue;
+        const model_scope *labels = gen_scope(branch);
+        for (const model_entry *label = labels ? labels->first : nullptr; label; label = label->next)
+            if (label->kind == ENTRY_WHEN_VALUE && strcmp(gen_name(label), "OTHERS") == 0)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void gen_case_statement(model_entry *entry, const gen_dialect &d)
 {
     gen_line("switch ( %s )", gen_name(entry));
     gen_open();
     d.statements(gen_scope(entry));
+    // A CASE without OTHERS does nothing for the values no branch names; the
+    // switch says so with a default branch of its own, which keeps the
+    // compilers from warning of each enumerator no branch names.
+    if (!case_has_others(entry)) {
+        gen_line("default :");
+        gen_open();
+        gen_line("break;");
+        gen_close();
+    }
     gen_close();
 }
 

@@ -319,21 +319,26 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
         sem_missing_node(node);
     const std::string text = sem_event_expr_text(selector);
     // The driver's switch takes an integral or enumeration value only. The
-    // class is asked silently first; a selector whose type is unknown is
-    // analysed again with its messages: one the analyser finds fault with (an
-    // unknown name or field) is refused as a selector of another class is,
-    // any other is left to the compiler of the driver.
+    // class is asked silently first, then the selector is analysed with its
+    // messages, as a condition is: a selector whose type is unknown and that
+    // the analyser finds fault with (an unknown name or field) is refused as
+    // a selector of another class is, any other is left to the compiler of
+    // the driver; one of a known class is refused for the errors alone (a
+    // call of an undeclared function is taken as returning int).
     scenario_type_class selector_class = CLASS_UNKNOWN;
     int32_t parse_messages = 0;
     decl_ops().expr_silent_check(text.c_str(), sem.scope_name.c_str(), selector_class, parse_messages);
-    bool resolved = true;
+    const int32_t errors_before = msg_error_count();
+    const int32_t messages_before = errors_before + msg_warning_count();
+    scenario_type_class analysed_class = CLASS_UNKNOWN;
+    {
+        const decl_unknown_names_refused refused;
+        analysed_class = sem_expr_class(text, selector);
+    }
+    bool resolved = msg_error_count() == errors_before;
     if (selector_class == CLASS_UNKNOWN) {
-        const int32_t before = msg_error_count() + msg_warning_count();
-        {
-            const decl_unknown_names_refused refused;
-            selector_class = sem_expr_class(text, selector);
-        }
-        resolved = msg_error_count() + msg_warning_count() == before;
+        selector_class = analysed_class;
+        resolved = msg_error_count() + msg_warning_count() == messages_before;
     }
     sem_refuse_faulty_constants(text, selector);
     const bool integral = selector_class == CLASS_UNKNOWN || selector_class == CLASS_ENUM ||

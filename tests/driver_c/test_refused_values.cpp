@@ -1044,3 +1044,173 @@ TEST(RefusedValues, QualifiedNamesAndNamedCastsOfTheInterface)
     for (const value_row &row : rows)
         expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
 }
+
+// A call is written into the driver as it stands: a function no declaration
+// gives (velkan_cpp names it unknown, velkan no function), a variable or an
+// unknown member called are refused wherever the text goes; the calls of a
+// declared function, through its name or its pointer, compile.
+TEST(RefusedValues, CallsOfWhatNoDeclarationMakesAFunction)
+{
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    run_rows({
+        {"an IF on an undeclared function", std::string("IF (nosuchfn(i) == 1") + then, "IDENTIINC", "NONFONCTI"},
+        {"a PAUSE of an undeclared function", "PAUSE nosuchfn(1)\n", "IDENTIINC", "NONFONCTI"},
+        {"a WHILE on an undeclared function", "WHILE (nosuchfn(z))\nCALL f(1) @ 0\nEND WHILE\n", "IDENTIINC",
+         "NONFONCTI"},
+        {"a WAITTIL on an undeclared function", "WAITTIL (nosuchfn(1) == 2, WTIME > 5)\n", "IDENTIINC",
+         "NONFONCTI"},
+        // the selector's class is int to velkan_cpp's silent question
+        {"a CASE on an undeclared function", when_one("nosuchfn(1)"), "IDENTIINC", "NONFONCTI"},
+        {"an argument calling an undeclared function", "CALL f (nosuchfn(1)) @ 0\n", "IDENTIINC", "NONFONCTI"},
+        {"an expected return calling one", "CALL f (1) @ nosuchfn(2)\n", "IDENTIINC", "NONFONCTI"},
+        {"a PRINT of an undeclared function", "PRINT p, nosuchfn(2)\n", "IDENTIINC", "NONFONCTI"},
+        {"an INIT calling an undeclared function", "VAR z, INIT = nosuchfn(1)\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a variable called", "PAUSE i(1)\n", "NONFONCTI", "NONFONCTI"},
+        {"a field called", std::string("IF (rv.id(1) == 1") + then, "NONFONCTI", "NONFONCTI"},
+        {"an unknown member called", std::string("IF (rv.zz(1) == 1") + then, "CHAMPINCO", "NONFONCTI"},
+        // the sound forms beside them
+        {"a declared function", std::string("IF (f(i) == 1") + then, nullptr, nullptr},
+        {"a function through its pointer", "PAUSE (*f)(1) + (**f)(2) + (&f)(3)\n", nullptr, nullptr},
+        {"a CASE on a declared function", when_one("f(z)"), nullptr, nullptr},
+        {"an INIT calling a declared function", "VAR z, INIT = f(1)\n", nullptr, nullptr},
+    });
+}
+
+// The C++ forms that call or take through what is neither a function nor a
+// pointer: a typedef or an enumeration called converts, a function template
+// is called, a class's operator * and a reference to a pointer take
+// through; velkan_cpp gives drivers that compile.
+TEST(RefusedValues, CallsAndIndirectionsOfCpp)
+{
+    const std::string classes = "typedef int count_t;\n"
+                                "enum K { K1, K2 };\n"
+                                "struct It { int operator*() const; int m(int a) const; };\n"
+                                "extern It it;\n"
+                                "extern It *pit;\n"
+                                "extern int *&rp;\n"
+                                "extern int i;\n"
+                                "template <class T> T tid(T t);\n"
+                                "int f(int a);\n";
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    const std::vector<value_row> rows = {
+        {"an undeclared function", std::string("IF (nosuchfn(i) == 1") + then, "IDENTIINC", nullptr},
+        {"an unknown member function", std::string("IF (it.zz(1) == 1") + then, "CHAMPINCO", nullptr},
+        {"a variable taken through", "PAUSE *i\n", "NONPOINTE", nullptr},
+        {"a typedef called", std::string("IF (count_t(i) == 1") + then, nullptr, nullptr},
+        {"an enumeration called", std::string("IF (K(1) == K2") + then, nullptr, nullptr},
+        {"a function template", std::string("IF (tid(i) == 1") + then, nullptr, nullptr},
+        {"a class's operator *", std::string("IF (*it == 1 && **pit == 2") + then, nullptr, nullptr},
+        {"a reference to a pointer", "PAUSE *rp\n", nullptr, nullptr},
+        {"a member function", std::string("IF (it.m(1) + pit->m(2) == 3") + then, nullptr, nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
+}
+
+// An indirection of what is no pointer (nor an array, nor a function) is
+// refused wherever the text goes into the driver.
+TEST(RefusedValues, IndirectionsOfWhatIsNoPointer)
+{
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    run_rows({
+        {"a PAUSE through an operand", "PAUSE i +* 2\n", "NONPOINTE", "NONPOINTE"},
+        {"an IF through a native variable", std::string("IF (*z == 1") + then, "NONPOINTE", "NONPOINTE"},
+        {"a WHILE through a variable", "WHILE (*i)\nCALL f(1) @ 0\nEND WHILE\n", "NONPOINTE", "NONPOINTE"},
+        {"a WAITTIL through a double", "WAITTIL (*d == 1, WTIME > 5)\n", "NONPOINTE", "NONPOINTE"},
+        {"a CASE through a variable", when_one("*i"), "NONPOINTE", "NONPOINTE"},
+        {"an argument through a variable", "CALL f (*i) @ 0\n", "NONPOINTE", "NONPOINTE"},
+        {"an expected return through a structure", "CALL f (1) @ *rv\n", "NONPOINTE", "NONPOINTE"},
+        {"a PRINT through a character", "PRINT p, *c\n", "NONPOINTE", "NONPOINTE"},
+        {"an EV through a variable", "VAR i, EV = *i\n", "VARNOGOOD", "VARNOGOOD"},
+        // the sound forms beside them
+        {"through a pointer and an array", std::string("IF (*ip == 1 && *arr == 2") + then, nullptr, nullptr},
+        {"a PAUSE through a pointer", "PAUSE i + *ip\n", nullptr, nullptr},
+        {"an argument and a return through them", "CALL f (*ip) @ *arr\n", nullptr, nullptr},
+    });
+}
+
+// The operand of a sizeof is written into the driver as it stands: a name
+// the analyser does not know there (the scenario's own name among them) is
+// refused as it is elsewhere; the sizes of variables, types and type words
+// compile.
+TEST(RefusedValues, SizeofOperandsOfUnknownNames)
+{
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    run_rows({
+        {"the scenario's own name", std::string("IF (sizeof(S) == 4") + then, "IDENTIINC", "IDENTIINC"},
+        {"an unknown name without parentheses", "PAUSE sizeof nosuchname\n", "IDENTIINC", "IDENTIINC"},
+        {"an unknown field", "WHILE (sizeof(rv.zz) > 0)\nCALL f(1) @ 0\nEND WHILE\n", "CHAMPINCO", "CHAMPINCO"},
+        {"an argument of the scenario's size", "CALL f (sizeof(S)) @ 0\n", "IDENTIINC", "IDENTIINC"},
+        {"a CASE on an unknown size", when_one("sizeof(nosuchname)"), "IDENTIINC", "IDENTIINC"},
+        {"an INIT of an unknown size", "VAR z, INIT = sizeof(nosuchname)\n", "VARNOGOOD", "VARNOGOOD"},
+        // the sound forms beside them
+        {"sizes of variables and types",
+         std::string("IF (sizeof(i) + sizeof(count_t) + sizeof rv == sizeof(rec_t) + sizeof(arr)") + then, nullptr,
+         nullptr},
+        {"sizes of type words and pointers", "PAUSE sizeof(int *) + sizeof(unsigned char) + sizeof *ip\n", nullptr,
+         nullptr},
+        {"an INIT of a size", "VAR z, INIT = sizeof(rv)\n", nullptr, nullptr},
+    });
+}
+
+// A CASE without OTHERS on an enumeration names only some of its
+// enumerators: the driver's switch does nothing for the others and draws
+// no warning of the compilers for them. velkan takes numbers as labels of an
+// enumeration only (an enumerator's class is the enumeration's, not int).
+TEST(RefusedValues, CasesOnEnumerationsWithoutOthers)
+{
+    auto when_only = [](const std::string &selector, const std::vector<std::string> &labels) {
+        std::string body = "CASE (" + selector + ") IS\n";
+        for (const std::string &label : labels)
+            body += "WHEN " + label + " =>\nCALL f(1) @ 0\n";
+        return body + "END CASE\n";
+    };
+    run_rows({
+        {"one number of two enumerators", when_only("e", {"1"}), nullptr, nullptr},
+        {"every enumerator's number", when_only("e", {"0", "1"}), nullptr, nullptr},
+        {"an int without OTHERS", when_only("i", {"1", "2"}), nullptr, nullptr},
+        {"an enumerator", when_only("e", {"E1"}), nullptr, "WHWACONST"},
+        {"an enumerator with OTHERS", when_each("e", {"E2"}), nullptr, "WHWACONST"},
+    });
+}
+
+// The default branch the driver adds does nothing: a value no branch names
+// skips the CASE and the scenario goes on; a value a branch names still
+// runs it.
+TEST(RefusedValues, CaseWithoutOthersSkipsTheValuesNoBranchNames)
+{
+    const std::string interface = "enum E { E1, E2, E3 };\nextern enum E e;\nint f(int a);\n";
+    const std::string script = head + "SCENARIO S\nCASE (e) IS\nWHEN 0 =>\nCALL f(1) @ 1\nEND CASE\n"
+                                      "CALL f(2) @ 2\nEND SCENARIO\n";
+    const struct {
+        const char *value;
+        size_t calls; // the calls the report records
+    } rows[] = {{"E3", 1}, {"E1", 2}};
+    for (const auto &row : rows) {
+        const std::string source = std::string("enum E e = ") + row.value + ";\nint f(int a) { return a; }\n";
+        {
+            temp_dir dir;
+            driver_case c;
+            c.script = script;
+            c.header = interface;
+            c.source = "#include \"sut.h\"\n" + source;
+            const driver_result r = build_and_run(dir, c);
+            ASSERT_EQ(r.compile_status, 0) << row.value << "\n" << r.listing;
+            ASSERT_EQ(r.gxx_status, 0) << row.value << "\n" << r.gxx_errors;
+            EXPECT_TRUE(failing(r.report).empty()) << row.value << "\n" << r.report;
+            EXPECT_EQ(report_lines(r.report, "bcf ").size(), row.calls) << row.value << "\n" << r.report;
+        }
+        {
+            temp_dir dir;
+            c_driver_case c;
+            c.script = script;
+            c.header = interface;
+            c.source = "#include \"sut.h\"\n" + source;
+            const c_driver_result r = build_and_run_c(dir, c);
+            ASSERT_EQ(r.compile_status, 0) << row.value << "\n" << r.listing;
+            ASSERT_EQ(r.gcc_status, 0) << row.value << "\n" << r.gcc_errors;
+            EXPECT_TRUE(failing(r.report).empty()) << row.value << "\n" << r.report;
+            EXPECT_EQ(report_lines(r.report, "bcf ").size(), row.calls) << row.value << "\n" << r.report;
+        }
+    }
+}
