@@ -184,6 +184,42 @@ TEST(RefusedValues, WhenValuesWithinTheSelectorsType)
     });
 }
 
+// A WHEN label that is a name is a constant the analyser folds to its
+// value (a macro, an enumerator; in C++ a const variable of a constant
+// value too) and is then measured as a number is; a variable is no case
+// label for either compiler. velkan takes no enumerator as a label (its
+// class is the enumeration's).
+TEST(RefusedValues, WhenLabelsThatAreNames)
+{
+    const std::string interface = header + "#define TWICE (LIMIT * 2)\n"
+                                           "#define CURRENT i\n"
+                                           "#define TOP 255\n"
+                                           "#define TOP_PAST 0x100\n"
+                                           "const int K = 5;\n"
+                                           "extern const int EK;\n";
+    run_rows(
+        {
+            {"a variable", when_each("i", {"i"}), "WHWACONST", "WHWACONST"},
+            {"a variable after numbers", when_each("z", {"1", "ui"}), "WHWACONST", "WHWACONST"},
+            {"a macro of a variable", when_each("i", {"CURRENT"}), "WHWACONST", "WHWACONST"},
+            {"a const variable of no known value", when_each("i", {"EK"}), "WHWACONST", "WHWACONST"},
+            {"a macro of a constant beside numbers", when_each("i", {"LIMIT", "1", "TWICE"}), nullptr, nullptr},
+            {"a macro and its value", when_each("i", {"LIMIT", "3"}), "ALRCASDEF", "ALRCASDEF"},
+            {"a macro of an expression and its value", when_each("i", {"0x6", "TWICE"}), "ALRCASDEF", "ALRCASDEF"},
+            {"two macros of one value", when_each("i", {"TWICE", "LIMIT", "6"}), "ALRCASDEF", "ALRCASDEF"},
+            {"a macro at the selector's top", when_each("uc", {"TOP"}), nullptr, nullptr},
+            {"a macro one past the selector's top", when_each("uc", {"TOP_PAST"}), "WHENRANGE", "WHENRANGE"},
+            {"enumerators", when_each("e", {"E1", "E2"}), nullptr, "WHWACONST"},
+            {"an enumerator and its number", when_each("e", {"E2", "1"}), "ALRCASDEF", "WHWACONST"},
+            {"an enumerator and another number", when_each("e", {"E2", "0x0"}), nullptr, "WHWACONST"},
+            {"an enumerator of an int selector and its number", when_each("i", {"1", "E2"}), "ALRCASDEF",
+             "WHWACONST"},
+            {"a const variable of a constant value", when_each("i", {"K", "4"}), nullptr, "WHWACONST"},
+            {"a const variable and its value", when_each("i", {"5", "K"}), "ALRCASDEF", "WHWACONST"},
+        },
+        interface);
+}
+
 // A VAR INIT that is one numeric constant is assigned by the driver as it
 // stands: a value the variable's integral type cannot hold would change,
 // and is refused at the type's limit (an integer fits when either
@@ -263,6 +299,8 @@ TEST(RefusedValues, MessageDefinitionConstantsWithinTheirFieldsTypes)
          m},
         // what the compilers convert, and what they do not
         {"an enumerator", defined_as("{e => E2}"), nullptr, nullptr, 0, -1, m},
+        {"a range of enumerators", defined_as("{e => [E1..E2]}"), nullptr, nullptr, 0, -1, m},
+        {"a range of numbers for an enumeration", defined_as("{e => [0..1]}"), "VARNOGOOD", nullptr, 0, -1, m},
         {"a number for an enumeration", defined_as("{e => 1}"), "VARNOGOOD", nullptr, 0, -1, m},
         {"a pointer to another target", defined_as("{p => &cv}"), "VARNOGOOD", "VARNOGOOD", 0, -1, m},
         {"a pointer to its target", defined_as("{p => &iv}"), nullptr, nullptr, 0, -1, m},
