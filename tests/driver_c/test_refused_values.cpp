@@ -1252,3 +1252,47 @@ TEST(RefusedValues, CaseWithoutOthersSkipsTheValuesNoBranchNames)
         }
     }
 }
+
+// A CASE under an execution filter is skipped whole when the filter is off
+// and runs its branch when it is on: the switch stands under the filter's
+// condition, its labels under none of their own.
+TEST(RefusedValues, CaseUnderAnExecutionFilter)
+{
+    const std::string interface = "int f(int a);\n";
+    const struct {
+        const char *set; // the statement that sets the filters, or none
+        const char *filter;
+        size_t calls;    // the calls the report records
+    } rows[] = {{"", "%A ", 1}, {"SET (\"A\")\n", "%A ", 2}, {"SET (\"B\")\n", "%A+B ", 2}, {"", "%~A ", 2}};
+    for (const auto &row : rows) {
+        const std::string script = head + "SCENARIO S\n" + row.set + row.filter +
+                                   "CASE (z) IS\nWHEN 0 =>\nCALL f(1) @ 1\nWHEN 1 =>\nCALL f(3) @ 3\n"
+                                   "WHEN OTHERS =>\nCALL f(4) @ 4\nEND CASE\nCALL f(2) @ 2\nEND SCENARIO\n";
+        const std::string what = std::string(row.set) + row.filter;
+        const std::string source = "#include \"sut.h\"\nint f(int a) { return a; }\n";
+        {
+            temp_dir dir;
+            driver_case c;
+            c.script = script;
+            c.header = interface;
+            c.source = source;
+            const driver_result r = build_and_run(dir, c);
+            ASSERT_EQ(r.compile_status, 0) << what << "\n" << r.listing;
+            ASSERT_EQ(r.gxx_status, 0) << what << "\n" << r.gxx_errors;
+            EXPECT_TRUE(failing(r.report).empty()) << what << "\n" << r.report;
+            EXPECT_EQ(report_lines(r.report, "bcf ").size(), row.calls) << what << "\n" << r.report;
+        }
+        {
+            temp_dir dir;
+            c_driver_case c;
+            c.script = script;
+            c.header = interface;
+            c.source = source;
+            const c_driver_result r = build_and_run_c(dir, c);
+            ASSERT_EQ(r.compile_status, 0) << what << "\n" << r.listing;
+            ASSERT_EQ(r.gcc_status, 0) << what << "\n" << r.gcc_errors;
+            EXPECT_TRUE(failing(r.report).empty()) << what << "\n" << r.report;
+            EXPECT_EQ(report_lines(r.report, "bcf ").size(), row.calls) << what << "\n" << r.report;
+        }
+    }
+}
