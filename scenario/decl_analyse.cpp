@@ -489,6 +489,79 @@ int32_t decl_expr_is_not_variable(const char *text, const char *scope)
     return result_value;
 }
 
+namespace {
+
+// Whether a type is const at its top, through its typedef names.
+bool const_at_top(const type_node *type)
+{
+    chain_check chain;
+    while (type && !chain.loops(type)) {
+        if (type->kind == TYPE_TYPEDEF) {
+            const typedef_payload *alias = CPP_typedef_of(type);
+            type = alias ? alias->aliased : nullptr;
+        } else if (type->kind == TYPE_QUALIFIED) {
+            const qual_payload *qualifier = CPP_qual_of(type);
+            if (qualifier && conversion::holds_const(qualifier->name))
+                return true;
+            type = qualifier ? qualifier->type : nullptr;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// The integer constant an expression text folds to, or none: literals,
+// operators of constants and enumerators fold by themselves; the name of a
+// const variable whose initializer is one expression folds to what that
+// expression folds to (a chain of such names is followed a few steps only).
+expr_node *fold_integer_constant(const char *text, const char *scope, int32_t depth)
+{
+    if (depth > 16)
+        return nullptr;
+    expr_node *node = CPP_exp_analyse(text, scope, "", 0, decl_silent_callback);
+    if (!node)
+        return nullptr;
+    C_CPP_current_callback = decl_silent_callback;
+    expr_node *folded = CPP_fold_expr(node, scope, "", 0);
+    if (folded && folded->kind == EXPR_NAME && node->kind == EXPR_NAME) {
+        C_CPP_expr_free(&folded);
+        const symbol_rec *symbol = nullptr;
+        if (expr_type_with(node, decl_silent_callback) && node->symbol_entry)
+            symbol = node->symbol_entry->symbol;
+        if (symbol && symbol->init && symbol->init->kind == 0 && const_at_top(symbol->type)) {
+            std::string init;
+            init_value_text(symbol->init, init);
+            folded = fold_integer_constant(init.c_str(), scope, depth + 1);
+        }
+    }
+    C_CPP_expr_free(&node);
+    return folded;
+}
+
+} // namespace
+
+int32_t decl_integer_constant_text(const char *text, const char *scope, std::string &value)
+{
+    value.clear();
+    const callback_restorer restore;
+    decl_set_scope(scope);
+    std::string stripped;
+    if (!decl_expanded_text_counted(text, stripped) || stripped.empty())
+        return 0;
+    select_table();
+    expr_node *folded = fold_integer_constant(stripped.c_str(), scope ? scope : "", 0);
+    int32_t answer = 0;
+    if (folded && folded->kind == EXPR_INT) {
+        char image[PINT_IMAGE_SIZE];
+        pint_image(folded->value, 1, 0, image);
+        value = image;
+        answer = 1;
+    }
+    C_CPP_expr_free(&folded);
+    return answer;
+}
+
 // ---- Conversions of values to the types they are given to ----
 
 namespace {

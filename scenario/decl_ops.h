@@ -97,6 +97,12 @@ struct decl_operations {
     // a pointer to no characters, a `void *` for another pointer, a number
     // for an enumeration); 0 when it converts or a type is not known.
     int32_t (*conversion_refused)(const decl_typed_text &value, const decl_typed_text &target, const char *scope);
+
+    // ---- Constant values ----
+    // 1 when an expression text (macros expanded) folds to an integer
+    // constant, its value then in value as a signed decimal text; 0 for any
+    // other text (a variable, a call), with nothing reported.
+    int32_t (*integer_constant_text)(const char *text, const char *scope, std::string &value);
 };
 
 // The C/C++ analyser's operations.

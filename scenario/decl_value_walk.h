@@ -177,8 +177,11 @@ template <class A> struct walker {
             (bound == 0 ? item->range_low_text : item->range_high_text) = owned(text);
             item->cls = checked_class(t, value, text, false);
             // the bounds of an assigned range (a message's) are set in
-            // fields of the variable's own type, which must hold them
-            if (place().assigned && constant_too_wide(t, text))
+            // fields of the variable's own type, which must hold them and
+            // take them (an enumeration's bounds are set as they stand)
+            if (place().assigned && A::conversion_refused(A::value_type(value), value, t))
+                report(MSG_ERROR, "INCOMPTYP", text);
+            else if (place().assigned && constant_too_wide(t, text))
                 report(MSG_ERROR, "ENTOUTRAN", text);
         }
         place_leaf(item, index, name);

@@ -403,6 +403,11 @@ bool gen_has_filter(const model_entry *e)
     case ENTRY_INSTANCE_STMT_END:
     case ENTRY_INSTANCE_REF:
     case ENTRY_CALL_ARGUMENT:
+    // A CASE's branches and labels carry the CASE's filter, which the
+    // switch is already under: a label under a condition of its own would
+    // stand at the end of a block, which no compiler takes.
+    case ENTRY_WHEN_BRANCH:
+    case ENTRY_WHEN_VALUE:
         return false;
     default:
         return e->extra && !e->extra->empty();

@@ -171,18 +171,21 @@ void typed_checks(const model_entry *e, const gen_walk &w, int element, uint32_t
     const char *m = n.range_low ? n.range_low->c_str() : nullptr;
     const char *x = n.range_high ? n.range_high->c_str() : nullptr;
     if (context == 112) {
-        if (m) {
-            gen_append("%s = ", gen_message_bound("xvl_Min_", w.variable).c_str());
-            gen_append_cast(c);
-            gen_append("%s;", m);
+        // The bounds are assigned to the fields of the bound messages: an
+        // enumeration field takes its bound as the checker read it (C++
+        // converts no integer to an enumeration), any other the cast of its
+        // class.
+        const auto assign_bound = [&](const char *prefix, const char *text) {
+            gen_append("%s = ", gen_message_bound(prefix, w.variable).c_str());
+            if (c != 0)
+                gen_append_cast(c);
+            gen_append("%s;", text);
             gen_flush_line();
-        }
-        if (x) {
-            gen_append("%s = ", gen_message_bound("xvl_Max_", w.variable).c_str());
-            gen_append_cast(c);
-            gen_append("%s;", x);
-            gen_flush_line();
-        }
+        };
+        if (m)
+            assign_bound("xvl_Min_", m);
+        if (x)
+            assign_bound("xvl_Max_", x);
         return;
     }
     auto bound = [&](const char *text, const char *message_name) {

@@ -374,12 +374,39 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
             if (!label)
                 sem_missing_node(l);
             std::string value;
+            // A label's value measured against the selector's type and the
+            // values of the labels before it.
+            const auto check_value = [&](__int128 v) {
+                if (range_known && (v < low || v > high)) {
+                    sem_error(label, "WHENRANGE", sem_qtext(value));
+                } else if (values_seen.count(v) != 0 && labels_seen.count(value) == 0) {
+                    // the same value written otherwise (1 and 0x1, 'A' and
+                    // 65, an enumerator or a macro and its number)
+                    sem_error(label, "ALRCASDEF", sem_qtext(value));
+                }
+                values_seen.insert(v);
+            };
             switch (label->kind) {
             case NODE_IDENT: {
                 value = sem_node_text(label);
                 const scenario_type_class cls = sem_expr_class(value, label);
-                if (cls != CLASS_CHAR && cls != CLASS_INT)
+                if (cls != CLASS_CHAR && cls != CLASS_INT) {
                     sem_error(label, "WHWACONST", sem_qtext(value));
+                    break;
+                }
+                // An enumerator or a macro of a constant is folded to its
+                // value (in C++ a const variable of a constant value too); a
+                // name that folds to none is a variable, which no case label
+                // may be.
+                std::string folded;
+                __int128 v = 0;
+                if (decl_ops().integer_constant_text &&
+                    decl_ops().integer_constant_text(value.c_str(), sem.scope_name.c_str(), folded)) {
+                    if (when_label_value(folded, v))
+                        check_value(v);
+                } else {
+                    sem_error(label, "WHWACONST", sem_qtext(value));
+                }
                 break;
             }
             case NODE_OTHERS:
@@ -388,15 +415,8 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
             case NODE_CONSTANT: {
                 value = sem_node_text(label);
                 __int128 v = 0;
-                if (!when_label_value(value, v))
-                    break;
-                if (range_known && (v < low || v > high)) {
-                    sem_error(label, "WHENRANGE", sem_qtext(value));
-                } else if (values_seen.count(v) != 0 && labels_seen.count(value) == 0) {
-                    // the same value written otherwise (1 and 0x1, 'A' and 65)
-                    sem_error(label, "ALRCASDEF", sem_qtext(value));
-                }
-                values_seen.insert(v);
+                if (when_label_value(value, v))
+                    check_value(v);
                 break;
             }
             default:

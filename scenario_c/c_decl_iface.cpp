@@ -588,6 +588,29 @@ int32_t expr_is_not_variable_c(const char *text, const char *scope)
     return answer;
 }
 
+int32_t integer_constant_text_c(const char *text, const char *scope, std::string &value)
+{
+    value.clear();
+    decl_set_scope(scope);
+    std::string stripped;
+    if (!decl_expanded_text_counted(text, stripped) || stripped.empty())
+        return 0;
+    C_select_table(&c_table);
+    expr_node *node = C_exp_analyse(stripped.c_str(), "", 0, C_CPP_silent_callback);
+    expr_node *folded = node ? C_fold_expr(node, scope ? scope : "", "", 0) : nullptr;
+    C_CPP_current_callback = decl_diag_callback;
+    int32_t answer = 0;
+    if (folded && folded->kind == EXPR_INT) {
+        char image[PINT_IMAGE_SIZE];
+        pint_image(folded->value, 1, 0, image);
+        value = image;
+        answer = 1;
+    }
+    C_CPP_expr_free(&folded);
+    C_CPP_expr_free(&node);
+    return answer;
+}
+
 // ---- Message types and the driver's texts ----
 
 int32_t analyse_message_decl_c(const char *type_name, const char *file, uint32_t line, std::string &out)
@@ -892,6 +915,7 @@ const decl_operations c_decl_operations = {
     expr_silent_check_c,
     expr_silent_type_text_c,
     conversion_refused_c,
+    integer_constant_text_c,
 };
 
 int32_t decl_type_conversion_refused_c(const c_type_node *value_type, const expr_node *value,

@@ -184,6 +184,42 @@ TEST(RefusedValues, WhenValuesWithinTheSelectorsType)
     });
 }
 
+// A WHEN label that is a name is a constant the analyser folds to its
+// value (a macro, an enumerator; in C++ a const variable of a constant
+// value too) and is then measured as a number is; a variable is no case
+// label for either compiler. velkan takes no enumerator as a label (its
+// class is the enumeration's).
+TEST(RefusedValues, WhenLabelsThatAreNames)
+{
+    const std::string interface = header + "#define TWICE (LIMIT * 2)\n"
+                                           "#define CURRENT i\n"
+                                           "#define TOP 255\n"
+                                           "#define TOP_PAST 0x100\n"
+                                           "const int K = 5;\n"
+                                           "extern const int EK;\n";
+    run_rows(
+        {
+            {"a variable", when_each("i", {"i"}), "WHWACONST", "WHWACONST"},
+            {"a variable after numbers", when_each("z", {"1", "ui"}), "WHWACONST", "WHWACONST"},
+            {"a macro of a variable", when_each("i", {"CURRENT"}), "WHWACONST", "WHWACONST"},
+            {"a const variable of no known value", when_each("i", {"EK"}), "WHWACONST", "WHWACONST"},
+            {"a macro of a constant beside numbers", when_each("i", {"LIMIT", "1", "TWICE"}), nullptr, nullptr},
+            {"a macro and its value", when_each("i", {"LIMIT", "3"}), "ALRCASDEF", "ALRCASDEF"},
+            {"a macro of an expression and its value", when_each("i", {"0x6", "TWICE"}), "ALRCASDEF", "ALRCASDEF"},
+            {"two macros of one value", when_each("i", {"TWICE", "LIMIT", "6"}), "ALRCASDEF", "ALRCASDEF"},
+            {"a macro at the selector's top", when_each("uc", {"TOP"}), nullptr, nullptr},
+            {"a macro one past the selector's top", when_each("uc", {"TOP_PAST"}), "WHENRANGE", "WHENRANGE"},
+            {"enumerators", when_each("e", {"E1", "E2"}), nullptr, "WHWACONST"},
+            {"an enumerator and its number", when_each("e", {"E2", "1"}), "ALRCASDEF", "WHWACONST"},
+            {"an enumerator and another number", when_each("e", {"E2", "0x0"}), nullptr, "WHWACONST"},
+            {"an enumerator of an int selector and its number", when_each("i", {"1", "E2"}), "ALRCASDEF",
+             "WHWACONST"},
+            {"a const variable of a constant value", when_each("i", {"K", "4"}), nullptr, "WHWACONST"},
+            {"a const variable and its value", when_each("i", {"5", "K"}), "ALRCASDEF", "WHWACONST"},
+        },
+        interface);
+}
+
 // A VAR INIT that is one numeric constant is assigned by the driver as it
 // stands: a value the variable's integral type cannot hold would change,
 // and is refused at the type's limit (an integer fits when either
@@ -263,6 +299,8 @@ TEST(RefusedValues, MessageDefinitionConstantsWithinTheirFieldsTypes)
          m},
         // what the compilers convert, and what they do not
         {"an enumerator", defined_as("{e => E2}"), nullptr, nullptr, 0, -1, m},
+        {"a range of enumerators", defined_as("{e => [E1..E2]}"), nullptr, nullptr, 0, -1, m},
+        {"a range of numbers for an enumeration", defined_as("{e => [0..1]}"), "VARNOGOOD", nullptr, 0, -1, m},
         {"a number for an enumeration", defined_as("{e => 1}"), "VARNOGOOD", nullptr, 0, -1, m},
         {"a pointer to another target", defined_as("{p => &cv}"), "VARNOGOOD", "VARNOGOOD", 0, -1, m},
         {"a pointer to its target", defined_as("{p => &iv}"), nullptr, nullptr, 0, -1, m},
@@ -1211,6 +1249,50 @@ TEST(RefusedValues, CaseWithoutOthersSkipsTheValuesNoBranchNames)
             ASSERT_EQ(r.gcc_status, 0) << row.value << "\n" << r.gcc_errors;
             EXPECT_TRUE(failing(r.report).empty()) << row.value << "\n" << r.report;
             EXPECT_EQ(report_lines(r.report, "bcf ").size(), row.calls) << row.value << "\n" << r.report;
+        }
+    }
+}
+
+// A CASE under an execution filter is skipped whole when the filter is off
+// and runs its branch when it is on: the switch stands under the filter's
+// condition, its labels under none of their own.
+TEST(RefusedValues, CaseUnderAnExecutionFilter)
+{
+    const std::string interface = "int f(int a);\n";
+    const struct {
+        const char *set; // the statement that sets the filters, or none
+        const char *filter;
+        size_t calls;    // the calls the report records
+    } rows[] = {{"", "%A ", 1}, {"SET (\"A\")\n", "%A ", 2}, {"SET (\"B\")\n", "%A+B ", 2}, {"", "%~A ", 2}};
+    for (const auto &row : rows) {
+        const std::string script = head + "SCENARIO S\n" + row.set + row.filter +
+                                   "CASE (z) IS\nWHEN 0 =>\nCALL f(1) @ 1\nWHEN 1 =>\nCALL f(3) @ 3\n"
+                                   "WHEN OTHERS =>\nCALL f(4) @ 4\nEND CASE\nCALL f(2) @ 2\nEND SCENARIO\n";
+        const std::string what = std::string(row.set) + row.filter;
+        const std::string source = "#include \"sut.h\"\nint f(int a) { return a; }\n";
+        {
+            temp_dir dir;
+            driver_case c;
+            c.script = script;
+            c.header = interface;
+            c.source = source;
+            const driver_result r = build_and_run(dir, c);
+            ASSERT_EQ(r.compile_status, 0) << what << "\n" << r.listing;
+            ASSERT_EQ(r.gxx_status, 0) << what << "\n" << r.gxx_errors;
+            EXPECT_TRUE(failing(r.report).empty()) << what << "\n" << r.report;
+            EXPECT_EQ(report_lines(r.report, "bcf ").size(), row.calls) << what << "\n" << r.report;
+        }
+        {
+            temp_dir dir;
+            c_driver_case c;
+            c.script = script;
+            c.header = interface;
+            c.source = source;
+            const c_driver_result r = build_and_run_c(dir, c);
+            ASSERT_EQ(r.compile_status, 0) << what << "\n" << r.listing;
+            ASSERT_EQ(r.gcc_status, 0) << what << "\n" << r.gcc_errors;
+            EXPECT_TRUE(failing(r.report).empty()) << what << "\n" << r.report;
+            EXPECT_EQ(report_lines(r.report, "bcf ").size(), row.calls) << what << "\n" << r.report;
         }
     }
 }
