@@ -127,6 +127,26 @@ c_decl_entry *declare_tag(c_decl_entry *cell, c_symbol_table *table, const char 
     return existing;
 }
 
+// Two prototypes of one function whose parameter lists differ in length
+// (the ellipsis counts); a declaration without a list takes any.
+bool parameter_counts_differ(const c_type_node *f, const c_type_node *g)
+{
+    const c_function_payload *a = C_function_of(f);
+    const c_function_payload *b = C_function_of(g);
+    return a && b && a->first && b->first && a->count != b->count;
+}
+
+// A plain redeclaration replaces the earlier one: one that changes the
+// parameter list's length is refused where the caller asked for it.
+void check_replaced_list(const c_symbol_rec *existing, const c_type_node *f, const c_type_node *g, const char *file,
+                         int32_t line)
+{
+    if (!C_changed_parameter_lists || !parameter_counts_differ(f, g))
+        return;
+    C_changed_parameter_lists->push_back(existing->name);
+    C_CPP_report(2, "REDEFSYMB", existing->name, file, line);
+}
+
 void declare_ident(c_decl_entry *cell, c_symbol_table *table, const char *file, int32_t line)
 {
     c_symbol_rec *incoming = cell->symbol;
@@ -165,8 +185,10 @@ void declare_ident(c_decl_entry *cell, c_symbol_table *table, const char *file, 
         } else {
             if (is_own_typedef(existing))
                 return;
-            if (both_functions)
+            if (both_functions) {
+                check_replaced_list(existing, f, g, file, line);
                 merge_functions(g, f);
+            }
             existing->type = C_copy_type(nullptr, incoming->type, table, 0, nullptr, nullptr);
             C_table_edited(table, C_REGION_IDENT, existing->name);
             existing->storage = 0;
@@ -204,8 +226,10 @@ void declare_ident(c_decl_entry *cell, c_symbol_table *table, const char *file, 
     }
     if (!g)
         C_CPP_report(3, "REDEFSYMB", incoming->name, file, line);
-    if (both_functions)
+    if (both_functions) {
+        check_replaced_list(existing, f, g, file, line);
         merge_functions(g, f);
+    }
     const bool deep = is_own_typedef(existing);
     existing->type = C_copy_type(nullptr, incoming->type, table, deep ? 1 : 0, nullptr, nullptr);
     C_table_edited(table, C_REGION_IDENT, existing->name);
@@ -213,6 +237,8 @@ void declare_ident(c_decl_entry *cell, c_symbol_table *table, const char *file, 
 }
 
 } // namespace
+
+std::vector<std::string> *C_changed_parameter_lists = nullptr;
 
 c_decl_entry *C_find_symbol(const char *name, c_symbol_table *table, const char *owner)
 {

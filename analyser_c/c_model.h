@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Kinds of c_type_node.
 enum : uint32_t {
@@ -301,6 +302,12 @@ void C_remove_symbol(const char *name, c_symbol_table *table, const char *owner)
 c_decl_entry *C_declare(c_decl_entry *cells, c_symbol_table *table, const char *file, int32_t line);
 void C_check_redeclaration(c_type_node *surviving, c_type_node *other, const char *name, const char *file,
                            int32_t line);
+// While set, a function declared again without a storage class, both
+// declarations with a parameter list and the two lists of other lengths,
+// is an error (REDEFSYMB): the function's name is appended here before the
+// new declaration replaces the earlier one. Callers that write both
+// declarations into one program set it; none by default.
+extern std::vector<std::string> *C_changed_parameter_lists;
 
 // ---- Release (unlinks; the arena releases the records) ----
 void C_free_type(c_type_node **slot, c_symbol_table *table, int members, int typedefs, int node);

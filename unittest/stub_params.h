@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct ribbon;
@@ -50,6 +51,9 @@ struct stub_param_registry {
     // an element end last cleared them, so that the element end visits those
     // only.
     std::vector<stub_param *> pending;
+    // The qualified names of the data that the C++ stub blocks defined, so
+    // that a later block defining one again is refused.
+    std::unordered_set<std::string> data_names;
 };
 
 // Creates and appends a record. The stub tail (the call capacity as text)

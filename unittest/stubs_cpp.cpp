@@ -845,6 +845,17 @@ void stub_write_data_declarations()
             continue;
         if (kind_of(s->type) == TYPE_FUNCTION || !s->type || s->type->kind == TYPE_TEMPLATE)
             continue;
+        // A definition written by an earlier block (or earlier in this one)
+        // would be a redefinition: it is refused and written once. A
+        // declaration (extern) may be repeated.
+        if (!(s->storage & STORAGE_EXTERN)) {
+            std::string qualified;
+            CPP_qualified_name(qualified, s->name, &s->owner, "::", 1);
+            if (!ut_lib().stubs.data_names.insert(qualified).second) {
+                emit_error_c("REDEFSYMB", qualified.c_str());
+                continue;
+            }
+        }
         std::string line;
         CPP_print_var_decl(s, line, nullptr, PRINT_PLAIN, 0, 1, "", nullptr);
         write(line);

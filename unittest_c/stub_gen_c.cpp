@@ -24,6 +24,7 @@
 #include "ut_library.h"
 
 #include <cstring>
+#include <string>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -621,9 +622,21 @@ void write_definition_comment_c(const char *stub_name, const char *stub_tail, co
     stub_copy_program_types_c(main, &stub_table, [&c](c_type_node *type) { c.copy(type, 0); });
     std::string code;
     strip_line_directives(pending_code ? pending_code : "", code);
-    C_analyse_text(code.c_str(), &stub_table, "", decl_current_file(), get_current_line() - 1, decl_diag_callback,
-                   1);
+    // A function the block declares again with a parameter list of another
+    // length than an earlier declaration of the block (a header it
+    // includes) would not compile with both: the analyser refuses it, and
+    // the function gets no stub.
+    std::vector<std::string> changed_lists;
+    {
+        struct changed_lists_kept {
+            explicit changed_lists_kept(std::vector<std::string> *to) { C_changed_parameter_lists = to; }
+            ~changed_lists_kept() { C_changed_parameter_lists = nullptr; }
+        } kept(&changed_lists);
+        C_analyse_text(code.c_str(), &stub_table, "", decl_current_file(), get_current_line() - 1,
+                       decl_diag_callback, 1);
+    }
     C_select_table(main);
+    const std::unordered_set<std::string> refused(changed_lists.begin(), changed_lists.end());
     restore_position(line);
     stub_write_data_declarations_c();
     restore_position(line);
@@ -631,7 +644,8 @@ void write_definition_comment_c(const char *stub_name, const char *stub_tail, co
     std::vector<c_decl_entry *> functions;
     for (int32_t b = 0; b < C_BUCKETS; ++b)
         for (c_decl_entry *e = stub_table.regions[C_REGION_IDENT][b].head; e; e = e->next)
-            if (e->symbol && e->symbol->name && e->symbol->type && e->symbol->type->kind == C_FUNCTION)
+            if (e->symbol && e->symbol->name && e->symbol->type && e->symbol->type->kind == C_FUNCTION &&
+                !refused.count(e->symbol->name))
                 functions.push_back(e);
     for (c_decl_entry *e : functions) {
         stub_function_generate_c(e, s, tail, line);

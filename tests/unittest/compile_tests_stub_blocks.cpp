@@ -199,3 +199,91 @@ TEST(CompileStubBlocks, StubBlockInsideAServiceKeepsTheServicesOrder)
     EXPECT_TRUE(has(r.trace, " 4 [4,4] PASS")) << r.trace;
     EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
 }
+
+// Data defined by two stub blocks. In C++ a second definition would not
+// compile: it is refused (REDEFSYMB) and the first stays. In C the same
+// definition twice at file scope is one tentative definition, written
+// once; a declaration (extern) may stand in both blocks in either build.
+TEST(CompileStubBlocks, DataDefinedInTwoBlocks)
+{
+    struct row {
+        const char *what;
+        const char *first;    // the first block's data line
+        const char *second;   // the second block's
+        const char *after;    // after the blocks
+        bool c_build;
+        int status;
+        bool refused;
+        size_t definitions;   // "int counter;" lines of the program
+    };
+    const row rows[] = {
+        {"one definition twice", "#int counter;\n", "#int counter;\n", "", false, 5, true, 1},
+        {"one definition twice", "#int counter;\n", "#int counter;\n", "", true, 0, false, 1},
+        {"two names", "#int counter;\n", "#int other;\n", "", false, 0, false, 1},
+        {"two names", "#int counter;\n", "#int other;\n", "", true, 0, false, 1},
+        {"declared in both", "#extern int counter;\n", "#extern int counter;\n", "#int counter;\n", false, 0,
+         false, 1},
+        {"declared in both", "#extern int counter;\n", "#extern int counter;\n", "#int counter;\n", true, 0, false,
+         1},
+    };
+    for (const row &x : rows) {
+        temp_dir dir;
+        const std::string script = std::string("HEADER demo, 1.0, , nominal\nBEGIN\nINCLUDE CODE sut.h\n") +
+                                   "#int r_all;\n" + "DEFINE STUB S\n#int f(int _in a);\n" + x.first +
+                                   "END DEFINE\nDEFINE STUB T\n#int g(int _in a);\n" + x.second + "END DEFINE\n" +
+                                   x.after +
+                                   "SERVICE One\nTEST T1\nFAMILY nominal\nELEMENT\nVAR r_all, INIT = 0, VA = 5\n"
+                                   "STUB S.f (1) 5\n#r_all = f(1) + counter;\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+        const std::string what = std::string(build_name(x.c_build)) + ", " + x.what;
+        const ut_result r = ut_compile_case(dir, build_case(x.c_build, script, "int f(int a);\nint g(int a);\n"));
+        EXPECT_EQ(r.status, x.status) << what << "\n" << r.messages;
+        EXPECT_EQ(has(r.messages, "-E-REDEFSYMB,  [t.ptu:12] Symbol counter redefined"), x.refused)
+            << what << "\n" << r.messages;
+        EXPECT_EQ(count_of(r.messages, "REDEFSYMB"), x.refused ? 1u : 0u) << what << "\n" << r.messages;
+        EXPECT_EQ(count_of(r.program, "\nint counter;"), x.definitions) << what << "\n" << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << what << "\n" << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << what << "\n" << r.run_errors << r.trace;
+        EXPECT_TRUE(has(r.trace, " 5 [5,5] PASS")) << what << "\n" << r.trace;
+    }
+}
+
+// A header included inside a stub block declares the function the block
+// declares too. In C the two prototypes must agree: one with a parameter
+// list of another length (the ellipsis counts) is refused (REDEFSYMB) and
+// the function gets no stub; a declaration without a list agrees with any.
+// In C++ another list is an overload, stubbed apart.
+TEST(CompileStubBlocks, HeaderInsideTheBlockDeclaresTheFunctionAgain)
+{
+    struct row {
+        const char *inner;   // inner.h, included by the block
+        bool c_build;
+        int status;
+        size_t stubs_of_f;   // "/* simulation: f */" lines
+    };
+    const row rows[] = {
+        {"int f(int a, int b);\n", true, 5, 0}, {"int f(int a, ...);\n", true, 5, 0},
+        {"int f(int a);\n", true, 0, 1},        {"int f();\n", true, 0, 1},
+        {"int f(int a, int b);\n", false, 0, 2},
+    };
+    for (const row &x : rows) {
+        temp_dir dir;
+        const std::string script = "HEADER demo, 1.0, , nominal\nBEGIN\nINCLUDE CODE sut.h\n#int r_all;\n"
+                                   "DEFINE STUB S\nINCLUDE CODE inner.h\n#int f(int _in a);\nEND DEFINE\n"
+                                   "SERVICE One\nTEST T1\nFAMILY nominal\nELEMENT\nVAR r_all, INIT = 0, VA = 5\n"
+                                   "STUB S.f (1) 5\n#r_all = f(1);\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+        const std::string what = std::string(build_name(x.c_build)) + ", " + x.inner;
+        ut_case c = build_case(x.c_build, script, "int r_unused;\n");
+        c.files["inner.h"] = x.inner;
+        c.build = x.status != 5;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, x.status) << what << "\n" << r.messages;
+        EXPECT_EQ(has(r.messages, "-E-REDEFSYMB,  [t.ptu:7] Symbol f redefined"), x.status == 5)
+            << what << "\n" << r.messages;
+        EXPECT_EQ(count_of(r.program, "/* simulation: f */"), x.stubs_of_f) << what << "\n" << r.program;
+        if (x.status == 5)
+            continue;
+        ASSERT_EQ(r.gxx_status, 0) << what << "\n" << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << what << "\n" << r.run_errors << r.trace;
+        EXPECT_TRUE(has(r.trace, " 5 [5,5] PASS")) << what << "\n" << r.trace;
+    }
+}
