@@ -493,9 +493,11 @@ expr_node *exp_designated_range(expr_node *first, expr_node *last, expr_node *va
 
 namespace {
 bool error_at_unknown_qualifier = false;
+std::string unknown_qualifier;
 }
 
 bool CPP_exp_error_at_unknown_qualifier() { return error_at_unknown_qualifier; }
+const char *CPP_exp_unknown_qualifier_name() { return error_at_unknown_qualifier ? unknown_qualifier.c_str() : ""; }
 
 void CPP_exp_error(exp_analysis *analysis, const char *)
 {
@@ -509,6 +511,9 @@ void CPP_exp_error(exp_analysis *analysis, const char *)
     // unknown name is a qualifier no declaration gives.
     error_at_unknown_qualifier = analysis->token_code == COLONCOLON && analysis->token_code_before == IDENTIFIER &&
                                  analysis->token_unknown_before;
+    if (error_at_unknown_qualifier)
+        unknown_qualifier = analysis->token_text_before;
     C_CPP_report(3, "EXPERRONE", analysis->text, analysis->file, analysis->line);
     error_at_unknown_qualifier = false;
+    unknown_qualifier.clear();
 }

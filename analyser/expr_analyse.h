@@ -41,6 +41,8 @@ expr_node *CPP_exp_analyse(const char *text, const char *scope, const char *file
 // C++ that fails only for want of the name; any other syntax error is a
 // text no compiler takes. False outside the report.
 bool CPP_exp_error_at_unknown_qualifier();
+// That name, while such an error is reported; empty otherwise.
+const char *CPP_exp_unknown_qualifier_name();
 
 // A new node holding the folded value of the tree, or none when it cannot be
 // folded. The caller owns the result.

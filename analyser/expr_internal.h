@@ -23,6 +23,7 @@ struct exp_analysis {
     int32_t last_token = 0;
     type_node *last_type = nullptr;
     std::string token_text; // the text of the token read last
+    std::string token_text_before; // and of the one before it
     // The codes of the last two tokens the parser received, and whether
     // each was an identifier the symbol table does not know; the syntax
     // error report tells an unknown qualifier from other faults by them.

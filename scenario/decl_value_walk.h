@@ -140,6 +140,10 @@ template <class A> struct walker {
     // INIT) whose type the driver's compiler does not convert to the
     // variable's (a pointer to another target type, a number for an
     // enumeration in C++) is an error: the assignment would not compile.
+    // A numeric constant the variable's integral type cannot hold is an
+    // error too, assigned or compared: the driver passes an expected value
+    // to the check of the variable's type, which would cut it and compare
+    // the variable with what is left.
     static scenario_type_class checked_class(const type *t, expr_node *value, const std::string &text,
                                              bool assigned_leaf = true)
     {
@@ -149,7 +153,7 @@ template <class A> struct walker {
             report(MSG_WARNING, "INCOMPTYP", text);
         else if (assigned_leaf && place().assigned && text != "NONIL" && A::conversion_refused(value_type, value, t))
             report(MSG_ERROR, "INCOMPTYP", text);
-        else if (assigned_leaf && place().assigned && constant_too_wide(t, text))
+        else if (assigned_leaf && constant_too_wide(t, text))
             report(MSG_ERROR, "ENTOUTRAN", text);
         return text == "NONIL" ? CLASS_NONIL : declared;
     }
@@ -177,11 +181,12 @@ template <class A> struct walker {
             (bound == 0 ? item->range_low_text : item->range_high_text) = owned(text);
             item->cls = checked_class(t, value, text, false);
             // the bounds of an assigned range (a message's) are set in
-            // fields of the variable's own type, which must hold them and
-            // take them (an enumeration's bounds are set as they stand)
+            // fields of the variable's own type, which must take them (an
+            // enumeration's bounds are set as they stand); every range's
+            // bounds are cast to the variable's type, which must hold them
             if (place().assigned && A::conversion_refused(A::value_type(value), value, t))
                 report(MSG_ERROR, "INCOMPTYP", text);
-            else if (place().assigned && constant_too_wide(t, text))
+            else if (constant_too_wide(t, text))
                 report(MSG_ERROR, "ENTOUTRAN", text);
         }
         place_leaf(item, index, name);

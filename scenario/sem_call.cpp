@@ -411,7 +411,11 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             int32_t size = 0;
             const scenario_type_class cls = sem_expr_class(without_long_strings(expected), a.node, &size);
             sem_check_value_words(expected, a.node);
-            sem_refuse_faulty_constants(expected, a.node);
+            // the driver compares the argument variable, of the
+            // parameter's type, with the expected value cast to that type
+            if (!sem_refuse_faulty_constants(expected, a.node) && parameter && !a.ref &&
+                constant_overflows(expected, parameter->descriptor->as<desc_api_parameter>()))
+                sem_error(a.node, "ARGOUTRAN", sem_qtext(expected));
             d.expected = expected;
             if (size > d.size)
                 d.size = size;
@@ -628,7 +632,14 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         if (!expected.empty()) {
             c1 = sem_expr_class(expected, list);
             sem_check_value_words(expected, list);
-            sem_refuse_faulty_constants(expected, list);
+            // the driver compares the return with the expected value cast
+            // to the return's type, which must hold it
+            const model_entry *return_slot =
+                function->descriptor->scope ? function->descriptor->scope->first : nullptr;
+            if (!sem_refuse_faulty_constants(expected, list) && return_slot && return_slot->descriptor &&
+                return_slot->descriptor->code == DESC_API_PARAMETER &&
+                constant_overflows(expected, return_slot->descriptor->as<desc_api_parameter>()))
+                sem_error(list, "ARGOUTRAN", sem_qtext(expected));
             if (is_aggregate(c1))
                 sem_error(list, "NOTSTRUCT", sem_qtext(expected));
             if (!compatible(c1, fclass) || conversion_refused(c1, fclass, expected))

@@ -223,7 +223,7 @@ TEST(RefusedValues, WhenLabelsThatAreNames)
 // A VAR INIT that is one numeric constant is assigned by the driver as it
 // stands: a value the variable's integral type cannot hold would change,
 // and is refused at the type's limit (an integer fits when either
-// signedness of the width holds it); an EV is compared and stays.
+// signedness of the width holds it).
 TEST(RefusedValues, InitConstantsWithinTheVariablesType)
 {
     run_rows({
@@ -238,8 +238,35 @@ TEST(RefusedValues, InitConstantsWithinTheVariablesType)
         {"an int far past, floating", "VAR i, INIT = 1e30\n", "VARNOGOOD", "VARNOGOOD"},
         {"a structure's member", "VAR rv, INIT = {1e30}\n", "VARNOGOOD", "VARNOGOOD"},
         {"an array's element", "VAR arr, INIT = {1, 0x100000000, 2}\n", "VARNOGOOD", "VARNOGOOD"},
-        {"an expected value past the type", "VAR i, EV = 1e30\n", nullptr, nullptr},
         {"a double past every integer", "VAR d, INIT = 1e30\n", nullptr, nullptr},
+    });
+}
+
+// An EV is passed to the check of the variable's type, which would cut a
+// constant that type cannot hold and compare the variable with what is
+// left (`i` with 0 for 4294967296): such a constant, or range bound, is
+// refused at the type's limit as an INIT is.
+TEST(RefusedValues, ExpectedConstantsWithinTheVariablesType)
+{
+    run_rows({
+        {"an int at its highest unsigned value", "VAR i, EV = 4294967295\n", nullptr, nullptr},
+        {"an int one past it", "VAR i, EV = 4294967296\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an int at its lowest value", "VAR i, EV = -2147483648\n", nullptr, nullptr},
+        {"an int one below it", "VAR i, EV = -2147483649\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a hexadecimal int past 32 bits", "VAR i, EV = 0x100000000\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an int far past, floating", "VAR i, EV = 1e30\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an int at its limit, floating", "VAR i, EV = 2147483647.0\n", nullptr, nullptr},
+        {"a char at its limit", "VAR c, EV = 255\n", nullptr, nullptr},
+        {"a char one past", "VAR c, EV = 256\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a short one past", "VAR sh, EV = 65536\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a range's high bound at the limit", "VAR i, EV = [0 .. 4294967295]\n", nullptr, nullptr},
+        {"a range's high bound one past", "VAR i, EV = [0 .. 4294967296]\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a range's low bound at the limit", "VAR sh, EV = [(-32768) .. 0]\n", nullptr, nullptr},
+        {"a range's low bound one past", "VAR sh, EV = [(-32769) .. 0]\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an array's element", "VAR arr, EV = {1, 0x100000000, 2}\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a structure's member", "VAR rv, EV = {4294967296}\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a double past every integer", "VAR d, EV = 1e30\n", nullptr, nullptr},
+        {"a long past 32 bits", "VAR l, EV = 4294967296\n", nullptr, nullptr},
     });
 }
 
@@ -454,6 +481,24 @@ TEST(RefusedValues, ConstantArgumentsOutOfTheirParametersRange)
         {"an unsigned short at 65536", "CALL k (65536) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
         {"a floating unsigned short below 0", "CALL k (-1.5) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
         {"a double argument", "CALL f (d) @ 0\n", nullptr, nullptr},
+    });
+}
+
+// The driver compares the return, and an argument's variable after the
+// call, with the expected value cast to the return's or the parameter's
+// type: a constant that type cannot hold would be cut (`@ 4294967296`
+// compared as 0), and is refused at the same limits as an argument.
+TEST(RefusedValues, ExpectedReturnsAndArgumentsOutOfTheirTypesRange)
+{
+    run_rows({
+        {"a return at its highest unsigned value", "CALL f (1) @ 4294967295\n", nullptr, nullptr},
+        {"a return one past it", "CALL f (1) @ 4294967296\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a return at its lowest value", "CALL f (1) @ -2147483648\n", nullptr, nullptr},
+        {"a return one below it", "CALL f (1) @ -2147483649\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"a floating return past it", "CALL f (1) @ 1e30\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"an argument's expected value at the char limit", "CALL g (c @ 255) @ 0\n", nullptr, nullptr},
+        {"an argument's expected value one past", "CALL g (c @ 256) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
+        {"an unsigned short's expected value one past", "CALL k (1 @ 65536) @ 0\n", "ARGOUTRAN", "ARGOUTRAN"},
     });
 }
 
@@ -1048,6 +1093,14 @@ TEST(RefusedValues, TextsTheAnalysersCannotParse)
         {"a function of a namespace no interface declares", std::string("IF (std::strlen(\"ab\") == 2") + then,
          nullptr, "EXPERRONE", 3},
         {"a cast to a type of such a namespace", "PAUSE (std::size_t) i\n", nullptr, "EXPERRONE", 3},
+        {"a standard function qualified from the global namespace", "PAUSE ::std::strlen(\"ab\")\n", nullptr,
+         "EXPERRONE", 3},
+        // a namespace neither the interfaces nor the driver's headers declare
+        {"a function of a namespace nothing declares", std::string("IF (nosuch::f(1) == 2") + then, "EXPERRONE",
+         "EXPERRONE"},
+        {"a variable of such a namespace", "PAUSE nosuch::x\n", "EXPERRONE", "EXPERRONE"},
+        {"a cast to a type of a namespace nothing declares", "PAUSE (nosuch::size_t) i\n", "EXPERRONE", "EXPERRONE"},
+        {"a name of such a namespace in an argument", "CALL f (i + nosuch::x) @ 0\n", "EXPERRONE", "EXPERRONE"},
         {"a range in an EV", "VAR i, EV= [1 .. 2]\n", nullptr, nullptr},
     });
 }

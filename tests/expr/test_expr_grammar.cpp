@@ -608,37 +608,40 @@ TEST_F(grammar, ATypeTextThatDoesNotResolveIsASyntaxError)
 } // namespace
 
 // A syntax error is told apart when the parse stopped at a "::" after a name
-// the symbol table does not hold (a namespace no declaration gives), and
-// only while its EXPERRONE is reported.
+// the symbol table does not hold (a namespace no declaration gives), with
+// that name, and only while its EXPERRONE is reported.
 TEST_F(grammar, SyntaxErrorsAtAnUnknownQualifier)
 {
-    static std::vector<bool> *flags = nullptr;
-    std::vector<bool> seen;
+    static std::vector<std::pair<bool, std::string>> *flags = nullptr;
+    std::vector<std::pair<bool, std::string>> seen;
     flags = &seen;
     auto callback = [](int32_t, const char *code, const QString &, const char *, int32_t) {
         if (std::string(code) == "EXPERRONE")
-            flags->push_back(CPP_exp_error_at_unknown_qualifier());
+            flags->emplace_back(CPP_exp_error_at_unknown_qualifier(), CPP_exp_unknown_qualifier_name());
     };
     const struct {
         const char *text;
         bool unknown_qualifier;
+        const char *name;
     } cases[] = {
-        {"std::strlen(s)", true},
-        {"::std::x", true},
-        {"(std::size_t) 1", true},
-        {"a + nosuch :: b", true},
-        {"1 +", false},
-        {"b >= 1..2", false},
-        {"1::x", false},
-        {"static_cast<std::size_t>(1)", false},
+        {"std::strlen(s)", true, "std"},
+        {"::std::x", true, "std"},
+        {"(std::size_t) 1", true, "std"},
+        {"a + nosuch :: b", true, "nosuch"},
+        {"1 +", false, ""},
+        {"b >= 1..2", false, ""},
+        {"1::x", false, ""},
+        {"static_cast<std::size_t>(1)", false, ""},
     };
     for (const auto &c : cases) {
         seen.clear();
         expr_node *tree = CPP_exp_analyse(c.text, nullptr, "t.pts", 7, callback);
         C_CPP_expr_free(&tree);
         ASSERT_EQ(seen.size(), 1u) << c.text;
-        EXPECT_EQ(seen[0], c.unknown_qualifier) << c.text;
+        EXPECT_EQ(seen[0].first, c.unknown_qualifier) << c.text;
+        EXPECT_EQ(seen[0].second, c.name) << c.text;
         EXPECT_FALSE(CPP_exp_error_at_unknown_qualifier()) << c.text;
+        EXPECT_STREQ(CPP_exp_unknown_qualifier_name(), "") << c.text;
     }
     flags = nullptr;
 }
