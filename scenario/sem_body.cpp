@@ -560,6 +560,24 @@ void check_clear_id(script_node *node, model_scope *scope, const char *filter)
 bool is_integer_class(scenario_type_class cls) { return cls == CLASS_INT || cls == CLASS_LONG; }
 bool is_string_class(scenario_type_class cls) { return cls == CLASS_STRING_PTR || cls == CLASS_CHAR_ARRAY; }
 
+// A single INTERRECV argument receives the number read: the driver writes
+// "*(V) = atoi (...)", so V must point at an arithmetic object (in C also an
+// enumeration, which an int converts to). A V of unknown class was reported
+// by its own analysis.
+bool receives_an_integer(const std::string &first, scenario_type_class cls)
+{
+    if (cls == CLASS_UNKNOWN)
+        return true;
+    scenario_type_class target = CLASS_UNKNOWN;
+    int32_t parse_messages = 0;
+    const std::string pointee = "*(" + first + ")";
+    decl_ops().expr_silent_check(pointee.c_str(), sem.scope_name.c_str(), target, parse_messages);
+    if (parse_messages > 0)
+        return false;
+    return target == CLASS_CHAR || target == CLASS_INT || target == CLASS_LONG || target == CLASS_REAL ||
+           target == CLASS_DOUBLE || (target == CLASS_ENUM && decl_ops().c_build == 1);
+}
+
 // INCOMPTYP for a PAUSE or PRINT value that is no int or long: the driver
 // casts the value to an integer type, which takes a number or a pointer (a
 // warning) but no structure, union or void value (an error).
@@ -623,6 +641,8 @@ void check_trace(script_node *node, model_scope *scope, const char *filter)
     sem_add_at(scope, kind, nullptr, node, filter);
 }
 
+// The arguments of INTERSEND and INTERRECV are written into the driver as
+// they stand: an unknown name in them is refused as in a condition.
 void check_intersend(script_node *node, model_scope *scope, const char *filter)
 {
     script_node *arguments = sem_expect_node(node->child1, NODE_INTERSEND_ARGUMENTS);
@@ -630,12 +650,12 @@ void check_intersend(script_node *node, model_scope *scope, const char *filter)
     const std::string second = arguments->child2 ? sem_event_expr_text(arguments->child2) : std::string();
     int32_t integer = 0;
     if (!first.empty()) {
-        const scenario_type_class cls = sem_expr_class(first, node);
+        const scenario_type_class cls = sem_condition_class(first, node);
         if (!is_integer_class(cls) && !is_string_class(cls))
             sem_error(node, "INCOMPTYP", sem_qtext(first));
         integer = is_integer_class(cls) ? 1 : 0;
     }
-    if (!second.empty() && !is_string_class(sem_expr_class(second, node)))
+    if (!second.empty() && !is_string_class(sem_condition_class(second, node)))
         sem_error(node, "INCOMPTYP", sem_qtext(second));
     model_entry *entry = sem_add_at(scope, ENTRY_INTERSEND, nullptr, node, filter);
     sem_link_in_chain(sem.root, entry);
@@ -651,7 +671,8 @@ void check_interrecv(script_node *node, model_scope *scope, const char *filter)
     const std::string first = arguments->child1 ? sem_event_expr_text(arguments->child1) : std::string();
     model_entry *entry = nullptr;
     if (!arguments->child2) {
-        if (is_string_class(sem_expr_class(first, node)))
+        const scenario_type_class cls = sem_condition_class(first, node);
+        if (is_string_class(cls) || !receives_an_integer(first, cls))
             sem_error(node, "INCOMPTYP", sem_qtext(first));
         entry = sem_add_at(scope, ENTRY_INTERRECV, nullptr, node, filter);
         sem_link_in_chain(sem.root, entry);
@@ -661,9 +682,9 @@ void check_interrecv(script_node *node, model_scope *scope, const char *filter)
         return;
     }
     const std::string second = sem_event_expr_text(arguments->child2);
-    if (!is_string_class(sem_expr_class(first, node)))
+    if (!is_string_class(sem_condition_class(first, node)))
         sem_error(node, "INCOMPTYP", sem_qtext(first));
-    if (!is_integer_class(sem_expr_class(second, arguments->child2)))
+    if (!is_integer_class(sem_condition_class(second, arguments->child2)))
         sem_error(arguments->child2, "INCOMPTYP", sem_qtext(second));
     entry = sem_add_at(scope, ENTRY_INTERRECV, nullptr, node, filter);
     sem_link_in_chain(sem.root, entry);

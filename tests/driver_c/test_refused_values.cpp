@@ -439,6 +439,36 @@ TEST(RefusedValues, NonScalarOperandsOfTests)
     });
 }
 
+// The arguments of INTERSEND and INTERRECV are written into the driver as
+// they stand: an unknown name is refused as in a condition, and the one
+// argument of INTERRECV must point at an arithmetic object, which the driver
+// sets from the number received.
+TEST(RefusedValues, InterprocessArgumentsAnalysed)
+{
+    run_rows({
+        {"an unknown name received into", "INTERRECV (&nosuchname)\n", "IDENTIINC", "IDENTIINC"},
+        {"an unknown size", "INTERRECV (\"x\", nosuchname)\n", "IDENTIINC", "IDENTIINC"},
+        {"an unknown name sent", "INTERSEND (nosuchname, \"d\")\n", "IDENTIINC", "IDENTIINC"},
+        {"an unknown destination", "INTERSEND (i, nosuchname)\n", "IDENTIINC", "IDENTIINC"},
+        {"an unknown field received into", "INTERRECV (&rv.zz)\n", "CHAMPINCO", "CHAMPINCO"},
+        {"a structure received into", "INTERRECV (rv)\n", "INCOMPTYP", "INCOMPTYP"},
+        {"the address of a structure", "INTERRECV (&rv)\n", "INCOMPTYP", "INCOMPTYP"},
+        {"an int received into", "INTERRECV (i)\n", "INCOMPTYP", "INCOMPTYP"},
+        {"the address of an array", "INTERRECV (&arr)\n", "INCOMPTYP", "INCOMPTYP"},
+        {"a function received into", "INTERRECV (f)\n", "INCOMPTYP", "INCOMPTYP"},
+        {"NONIL received into", "INTERRECV (NONIL)\n", "INCOMPTYP", "INCOMPTYP"},
+        // an int converts to an enumeration in C only
+        {"the address of an enumeration", "INTERRECV (&e)\n", "INCOMPTYP", nullptr},
+        // the sound forms beside them
+        {"the address of an int", "INTERRECV (&i)\n", nullptr, nullptr},
+        {"an int pointer", "INTERRECV (ip)\n", nullptr, nullptr},
+        {"an int array", "INTERRECV (arr)\n", nullptr, nullptr},
+        {"the address of a field", "INTERRECV (&rv.id)\n", nullptr, nullptr},
+        {"the address of a double", "INTERRECV (&d)\n", nullptr, nullptr},
+        {"an int sent", "INTERSEND (i, \"d\")\n", nullptr, nullptr},
+    });
+}
+
 TEST(RefusedValues, WtimeLimitsReadAsTheDriverUsesThem)
 {
     run_rows({
