@@ -67,11 +67,12 @@ NUMBER = re.compile(r"(?<![A-Za-z_0-9])-?[0-9][0-9.eExX]*")
 
 
 def native(line):
-    return line.lstrip().startswith("#")
+    # '#' lines of both script kinds and the scenario scripts' '@' statements
+    return line.lstrip().startswith(("#", "@"))
 
 
 def mutate(text, donors, rng):
-    # The script's native lines (after '#') are moved or dropped, never
+    # The script's native lines ('#', and '@' in scenarios) are moved or dropped, never
     # edited or repeated: a fault of its own native code is no finding.
     lines = text.split("\n")
     for _ in range(rng.randint(1, 3)):
