@@ -709,6 +709,23 @@ struct compatibility {
         return nullptr;
     }
 
+    // Whether the default argument promotions change a parameter's type:
+    // the integer types of lower rank than int, and float.
+    static bool promoted(const c_type_node *t)
+    {
+        uint32_t bits = 0;
+        t = level(t, bits);
+        if (!t)
+            return false;
+        if (t->kind == C_FLOATING)
+            return floating_identity(C_float_of(t)) == "float";
+        if (t->kind != C_INTEGRAL)
+            return false;
+        const std::string id = integer_identity(C_base_of(t));
+        return id == "char" || id == "signed char" || id == "unsigned char" || id == "short" ||
+               id == "unsigned short" || id.rfind("other _Bool ", 0) == 0;
+    }
+
     static bool functions(const c_type_node *a, const c_type_node *b, int depth)
     {
         const c_function_payload *f = C_function_of(a);
@@ -717,9 +734,17 @@ struct compatibility {
             return true;
         if (!same(f->result, g->result, true, depth + 1))
             return false;
-        // a declaration without a list agrees with any
-        if (!f->first || !g->first)
+        // a declaration without a list agrees with a list of parameters
+        // that the default promotions leave as they are, without ellipsis
+        if (!f->first || !g->first) {
+            const c_param_entry *listed = f->first ? f->first : g->first;
+            for (int32_t guard = 0; listed && guard < 1000000; listed = listed->next, ++guard) {
+                const c_type_node *t = listed->symbol ? listed->symbol->type : nullptr;
+                if (t && (t->kind == C_ELLIPSIS || promoted(t)))
+                    return false;
+            }
             return true;
+        }
         const c_param_entry *x = f->first;
         const c_param_entry *y = g->first;
         for (int32_t guard = 0; x && y && guard < 1000000; x = x->next, y = y->next, ++guard) {

@@ -26,7 +26,9 @@ int C_is_char_string(const c_type_node *type);
 // of one function: results and parameters of compatible types (the
 // parameters' own qualifiers and mode words not counted, typedef names
 // looked through, an array or function parameter taken as the pointer it
-// is), lists of one length; a declaration without a list agrees with any.
+// is), lists of one length; a declaration without a list agrees with a
+// list without ellipsis whose parameters the default promotions leave as
+// they are.
 int C_compatible_functions(const c_type_node *f, const c_type_node *g);
 // Whether a structure or union was given a body in braces (an empty one
 // counts), and the mark that says so.

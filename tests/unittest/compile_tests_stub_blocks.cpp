@@ -328,7 +328,8 @@ TEST(CompileStubBlocks, HeaderInsideTheBlockDeclaresTheFunctionAgain)
 // other parameter or result types is refused as one of another length is
 // (REDEFSYMB, no stub); the parameter-mode words and the parameters' own
 // qualifiers do not count, typedef names are looked through, and an array
-// or function parameter is the pointer it stands for.
+// or function parameter is the pointer it stands for. A declaration without
+// a list takes the parameters that the default promotions leave alone.
 TEST(CompileStubBlocks, HeaderInsideTheBlockDeclaresAnotherPrototype)
 {
     struct row {
@@ -355,6 +356,11 @@ TEST(CompileStubBlocks, HeaderInsideTheBlockDeclaresAnotherPrototype)
         {"int f(int (*cb)(long));", "int f(cb_t _in cb);", true},
         {"int f(int a, long b);", "int f(int _in a, int _in b);", true},
         {"int f(int (*m)[3]);", "int f(int (* _in m)[4]);", true},
+        // a declaration without a list against parameters the promotions change
+        {"int f();", "int f(char _in a);", true},
+        {"int f();", "int f(unsigned short _in a);", true},
+        {"int f();", "int f(float _in a);", true},
+        {"int f(int a, ...);", "int f();", true},
         // compatible prototypes
         {"int f(count_t a);", "int f(int _in a);", false},
         {"int f(const int a);", "int f(int _in a);", false},
@@ -370,6 +376,8 @@ TEST(CompileStubBlocks, HeaderInsideTheBlockDeclaresAnotherPrototype)
         {"int f(struct A *a);", "int f(struct A * _in a);", false},
         {"int f(int (*m)[3]);", "int f(int (* _in m)[3]);", false},
         {"int f();", "int f(long _in a);", false},
+        {"int f();", "int f(double _in a, char * _in s);", false},
+        {"int f();", "int f(void);", false},
     };
     for (const row &x : rows) {
         temp_dir dir;
