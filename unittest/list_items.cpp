@@ -217,8 +217,9 @@ bool converting_constructor(const value_seen &v, const type_node *item)
 }
 
 // Whether items of a record compare through ==: a structure or union of
-// fields alone needs an operator== declared outside it; a class with member
-// functions is taken to have what it needs (its operators, or conversions).
+// fields alone needs an operator== declared outside it whose first
+// parameter is the record; a class with member functions is taken to have
+// what it needs (its operators, or conversions).
 bool record_compares(const type_node *record)
 {
     if (record->kind == TYPE_CLASS)
@@ -228,8 +229,19 @@ bool record_compares(const type_node *record)
                      cell = cell->next)
                     if (cell->symbol && cell->symbol->type && cell->symbol->type->kind == TYPE_FUNCTION)
                         return true;
-    const decl_entry *entry = decl_find_symbol("operator ==", "");
-    return entry && entry->symbol;
+    static const char *const name = "operator ==";
+    for (const decl_entry *entry = decl_find_symbol(name, ""); entry; entry = entry->name_next) {
+        const symbol_rec *symbol = entry->symbol;
+        if (!symbol || !symbol->name || std::strcmp(symbol->name, name) != 0 || !symbol->type ||
+            symbol->type->kind != TYPE_FUNCTION)
+            continue;
+        const func_payload *function = CPP_func_of(symbol->type);
+        const signature_rec *signature = function ? function->signature : nullptr;
+        const param_cell *first = signature ? signature->first_param : nullptr;
+        if (first && first->symbol && same_type(stripped(first->symbol->type), record))
+            return true;
+    }
+    return false;
 }
 
 // A value that is no brace list, converted to the item type (inserted) or
@@ -287,6 +299,16 @@ value_seen seen(const expr_node *node)
     C_CPP_expr_copy(&copy, node);
     v.type = stripped(copy ? decl_expr_type_silent(copy) : nullptr);
     decl_free_expr(&copy);
+    // The analyser types an enumerator as int; its enumeration is what an
+    // item of an enumeration type must be.
+    const expr_node *bare = without_parentheses(node);
+    if (bare && bare->kind == EXPR_NAME && bare->name) {
+        const class_qualifier qualifier = decl_scope_qualifier(decl_current_scope());
+        type_node *enumeration = nullptr;
+        decl_entry *entry = nullptr;
+        if (CPP_find_enumerator(bare->name, decl_symbol_table(), &enumeration, &entry, &qualifier, 1) && enumeration)
+            v.type = stripped(enumeration);
+    }
     decl_expr_image(node, v.text);
     return v;
 }
@@ -333,8 +355,15 @@ verdict brace_element(const expr_node *element, const type_node *item)
     }
     if (same_type(v.type, item))
         return verdict::fits;
-    if (from == shape::enumeration)
-        return verdict::incompatible;
+    // An enumerator is a constant of int's range; an object of an
+    // enumeration narrows.
+    if (from == shape::enumeration) {
+        const expr_node *bare = without_parentheses(element);
+        const bool enumerator = bare && bare->kind == EXPR_NAME;
+        return enumerator && ((integral && !is_unsigned && bits >= 32) || floating_rank(item) != 0)
+                   ? verdict::fits
+                   : verdict::incompatible;
+    }
     if (integral) {
         if (is_bool(v.type))
             return verdict::fits;
