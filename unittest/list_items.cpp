@@ -178,6 +178,59 @@ bool const_pointee(const type_node *pointer)
     return false;
 }
 
+// What an address points to, unstripped: a pointer's pointee, an array's
+// element; a function stands for itself.
+const type_node *pointee_of(const type_node *address)
+{
+    if (address->kind == TYPE_POINTER)
+        return CPP_ptr_of(address) ? CPP_ptr_of(address)->pointee : nullptr;
+    if (address->kind == TYPE_ARRAY)
+        return CPP_array_of(address) ? CPP_array_of(address)->element : nullptr;
+    return address;
+}
+
+bool const_type(const type_node *type)
+{
+    for (int depth = 0; type && depth < TYPE_LINKS_LIMIT; ++depth) {
+        if (type->kind == TYPE_QUALIFIED && CPP_qual_of(type)) {
+            const qual_payload *q = CPP_qual_of(type);
+            if (q->name && std::strstr(q->name, "const"))
+                return true;
+            type = q->type;
+        } else if (type->kind == TYPE_TYPEDEF && CPP_typedef_of(type)) {
+            type = CPP_typedef_of(type)->aliased;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Whether two addresses meet: the same pointee, or one of them void; a
+// pointer to a class may be one to a base of another and is not judged.
+// An inserted address may not lose the const of its pointee.
+bool addresses_meet(const type_node *value, const type_node *item, bool inserted)
+{
+    const type_node *from_raw = pointee_of(value);
+    const type_node *to_raw = pointee_of(item);
+    const type_node *from = stripped(from_raw);
+    const type_node *to = stripped(to_raw);
+    if (!from || !to)
+        return true;
+    if (inserted && const_type(from_raw) && !const_type(to_raw) && from->kind != TYPE_FUNCTION)
+        return false;
+    // void * takes any object address; it compares with one too, but
+    // converts to none.
+    if (to->kind == TYPE_VOID)
+        return from->kind != TYPE_FUNCTION;
+    if (from->kind == TYPE_VOID)
+        return !inserted && to->kind != TYPE_FUNCTION;
+    if (same_type(from, to))
+        return true;
+    const shape a = shape_of(from), b = shape_of(to);
+    return (a == shape::record && b == shape::record) || a == shape::other || b == shape::other;
+}
+
 enum class verdict { fits, incompatible, out_of_range, bad_list };
 
 struct value_seen {
@@ -274,7 +327,7 @@ verdict plain_value(const value_seen &v, const type_node *item, bool inserted, b
             const expr_node *node = without_parentheses(v.node);
             if (inserted && node && node->kind == EXPR_STRING && item->kind == TYPE_POINTER && !const_pointee(item))
                 return verdict::incompatible;
-            return verdict::fits;
+            return addresses_meet(v.type, item, inserted) ? verdict::fits : verdict::incompatible;
         }
         // 0 converts to a null pointer; no integer compares with a pointer.
         return from == shape::arithmetic && inserted && is_null_pointer_constant(v.node) ? verdict::fits

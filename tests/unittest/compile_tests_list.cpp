@@ -519,6 +519,11 @@ const char *const typed_header =
     "extern std::list<point> PT;\n"
     "extern std::list<bare> BR;\n"
     "extern std::deque<unsigned> U;\n"
+    "extern std::list<int *> LI;\n"
+    "extern std::list<void *> LV;\n"
+    "extern int *ip;\n"
+    "extern const int *cip;\n"
+    "extern void *vp;\n"
     "extern long wide;\n"
     "extern point origin;\n"
     "extern bare plain;\n"
@@ -528,7 +533,8 @@ const char *const typed_source =
     "namespace app { std::list<int> counts; }\n"
     "std::list<int> L; int_list T; std::list<std::string> S; std::list<const char *> P; std::list<char *> W;\n"
     "std::list<unsigned char> UC; std::list<bool> B; std::list<double> D; std::list<colour> C;\n"
-    "std::list<point> PT; std::list<bare> BR; std::deque<unsigned> U;\n"
+    "std::list<point> PT; std::list<bare> BR; std::deque<unsigned> U; std::list<int *> LI; std::list<void *> LV;\n"
+    "static int pointed = 1; int *ip = &pointed; const int *cip = &pointed; void *vp = &pointed;\n"
     "long wide = 3; point origin = {0, 0}; bare plain = {1}; std::string text = \"t\";\n"
     "bool operator==(const point &a, const point &b) { return a.x == b.x && a.y == b.y; }\n";
 
@@ -559,6 +565,8 @@ TEST(CompileList, ItemsMeetTheListsItemType)
         "app::counts, INIT = {1}, EV = {1}",
         "S, INIT = {\"a,b\", text}, EV = {\"a,b\", text}",
         "P, INIT = {\"a\", 0}, EV = {\"a\", (const char *)0}",
+        "LI, INIT = {ip, 0}, EV = {ip, (int *)0}",
+        "LV, INIT = {ip, vp}, EV = {ip, vp}",
         "UC, INIT = {255, -128, {255}, {0}}, EV = {255, 128, 255, 0}",
         "B, INIT = {{0, 1}, true}, EV = {false, true, true}",
         "D, INIT = {{1, 2.5}, wide}, EV = {1, 2.5, 3}",
@@ -605,6 +613,10 @@ TEST(CompileList, ItemsMeetTheListsItemType)
         {"P, INIT = {1}, EV ==", "TYPEINCOM"},
         {"P, INIT ==, EV = {0}", "TYPEINCOM"},
         {"W, INIT = {\"a\"}, EV ==", "TYPEINCOM"},
+        {"P, INIT = {ip}, EV ==", "TYPEINCOM"},
+        {"LI, INIT = {cip}, EV ==", "TYPEINCOM"},
+        {"LI, INIT = {vp}, EV ==", "TYPEINCOM"},
+        {"LI, INIT ==, EV = {\"a\"}", "TYPEINCOM"},
         {"C, INIT = {1}, EV ==", "TYPEINCOM"},
         {"C, INIT ==, EV = {DARK}", "TYPEINCOM"},
         {"PT, INIT = {plain}, EV ==", "TYPEINCOM"},
