@@ -488,8 +488,9 @@ bool list_item_accepted(const std::string &list_name, const std::string &item, c
     const expr_node *node = without_parentheses(tree);
     if (node->kind == EXPR_LIST) {
         // The compared item is written in parentheses, where no brace list
-        // stands; an inserted one is a list of items of a scalar type, or
-        // an item of a record type (its elements are not judged here).
+        // stands (nor does one in parentheses of its own); an inserted one
+        // is a list of items of a scalar type, or an item of a record type
+        // (its elements are then not judged, only their names known).
         if (!inserted || node != tree)
             v = verdict::bad_list;
         else if (item_type && shape_of(item_type) != shape::record &&
