@@ -258,6 +258,8 @@ scope_prefix
     | scope_prefix CLASS_NAME SCOPE                  { $$.type = $2.type; }
     | scope_prefix template_class_name SCOPE         { $$.type = $2.type; }
     ;
+/* A template id under a scope (ns::V<int>) is a type; followed by "::" it
+   goes on as a scope, the shift bison takes there as after a class name. */
 
 /* ---- Classes ---- */
 
