@@ -9,7 +9,7 @@
 %define api.prefix {CPP_analyse_}
 %define api.value.type {decl_value}
 %param {void *scanner}
-%expect 76
+%expect 77
 
 /* Initial-value trees come from the general heap: one the parser drops on
    an error or an abort goes back there. */
@@ -239,6 +239,7 @@ named_type
     | template_class_name                            { $$ = $1; }
     | scope_prefix TYPE_NAME                         { $$.type = $2.type; $$.name = $2.name; }
     | scope_prefix CLASS_NAME                        { $$.type = $2.type; $$.name = $2.name; }
+    | scope_prefix template_class_name               { $$ = $2; }
     | TYPENAME named_type                            { $$ = $2; }
     ;
 
@@ -255,7 +256,10 @@ scope_prefix
     | template_class_name SCOPE                      { $$.type = $1.type; }
     | scope_prefix TYPE_NAME SCOPE                   { $$.type = $2.type; }
     | scope_prefix CLASS_NAME SCOPE                  { $$.type = $2.type; }
+    | scope_prefix template_class_name SCOPE         { $$.type = $2.type; }
     ;
+/* A template id under a scope (ns::V<int>) is a type; followed by "::" it
+   goes on as a scope, the shift bison takes there as after a class name. */
 
 /* ---- Classes ---- */
 

@@ -4,6 +4,8 @@
 // records of the statement.
 #include "list_statement.h"
 
+#include "list_items.h"
+
 #include "analyser_setup.h"
 #include "check_calls.h"
 #include "decl_iface.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -255,9 +258,31 @@ std::vector<std::string> value_items(const std::string &value, value_ends &ends)
 // What a text is to the analyser as one expression: refused (it read no
 // expression, or said why), or the kind of its tree. With `typed` the
 // expression must have a type the analyser knows (every name in it
-// declared); a brace list is only read, its type being the list's item
-// type, which the analyser need not know.
+// declared); a brace list has none of its own, and each of its elements,
+// at any depth, must have one.
 constexpr int32_t TEXT_REFUSED = -100;
+
+bool every_value_typed(expr_node *tree)
+{
+    std::vector<expr_node *> pending{tree};
+    while (!pending.empty()) {
+        expr_node *node = pending.back();
+        pending.pop_back();
+        if (node && node->kind == EXPR_DESIGNATED)
+            node = node->c;
+        if (!node || node->kind == EXPR_OMITTED)
+            continue;
+        if (node->kind != EXPR_LIST) {
+            if (!decl_expr_type(node))
+                return false;
+            continue;
+        }
+        for (int32_t k = node->count; k-- > 0;)
+            if (node->elements)
+                pending.push_back(node->elements[k]);
+    }
+    return true;
+}
 
 int32_t expression_kind(const std::string &text, bool typed)
 {
@@ -265,7 +290,7 @@ int32_t expression_kind(const std::string &text, bool typed)
     const int32_t errors = msg_error_count(), warnings = msg_warning_count();
     expr_node *tree = decl_analyse_expr(text.c_str(), current_service_scope());
     int32_t kind = tree ? tree->kind : TEXT_REFUSED;
-    if (tree && typed && tree->kind != EXPR_LIST && !decl_expr_type(tree))
+    if (tree && typed && !every_value_typed(tree))
         kind = TEXT_REFUSED;
     decl_free_expr(&tree);
     if (msg_error_count() != errors || msg_warning_count() != warnings)
@@ -289,8 +314,10 @@ bool designates_object(int32_t kind)
 
 // The list's name and items are written into the program as they stand:
 // the name must read as an expression that may designate an object, each
-// item as an expression of declared names. The analyser's messages (or
-// SYNTAXERO) say what was refused; the statement is then left out.
+// item as an expression of declared names, and each item must be one the
+// generated line can take for the list's item type (when the analyser
+// knows the list). The analyser's messages (or SYNTAXERO, or the item's
+// error) say what was refused; the statement is then left out.
 bool operand_accepted(const list_operand &o)
 {
     const int32_t name_kind = expression_kind(o.name, false);
@@ -300,6 +327,7 @@ bool operand_accepted(const list_operand &o)
         syntax_error("identifier");
         return false;
     }
+    const type_node *item_type = list_item_type(o.name);
     for (int k = 0; k < 2; ++k) {
         if (k == 0 ? o.init_untouched : o.ev_unchecked)
             continue;
@@ -310,7 +338,8 @@ bool operand_accepted(const list_operand &o)
         if (!ends.balanced())
             continue;
         for (const std::string &item : items)
-            if (item.find_first_not_of(" \t\r\n") != std::string::npos && expression_kind(item, true) == TEXT_REFUSED)
+            if (item.find_first_not_of(" \t\r\n") != std::string::npos &&
+                (expression_kind(item, true) == TEXT_REFUSED || !list_item_accepted(o.name, item, item_type, k == 0)))
                 return false;
     }
     return true;

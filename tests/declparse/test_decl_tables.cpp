@@ -205,6 +205,13 @@ TEST(DeclTemplates, ClassAndFunctionTemplates)
          "", {"tag: class A<long> {\n\t\n  public:\n\tlong m;\n\t}"}, {"tag: class A<long>\n"}},
         {"a function template name is classified across analyses", "template long max(long, long);", "",
          {"ordinary: long max(long, long);"}, {}, "template <class T> T max(T a, T b);"},
+        {"a class template named through its namespace",
+         "namespace ns { template <class T> class V { public: T v; }; }\nns::V<int> a;\nextern ns::V<long> *b;\n"
+         "typedef ns::V<char> vc;\n",
+         "",
+         {"tag: class V<int> {\n\t\n  public:\n\tint v;\n\t}", "ordinary: V<int>  a;", "ordinary: extern V<long>  *b;",
+          "ordinary: typedef V<char>  vc;"},
+         {"Syntax error"}},
     });
 }
 

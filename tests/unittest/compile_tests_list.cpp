@@ -210,8 +210,8 @@ TEST(CompileList, UncheckedListAndKeywordForms)
         {"L,\tINIT\t=\t{1}, EV = {1}", "N6 L[1..1] RA=FORM=CD32, INIT={1}, VA={1}"},
         // Only the first keyword of each kind counts; braces within the
         // values stay; a value need not be braced.
-        {"L, INIT = {{1, 2}, {3, 4}}, EV = {{1, 2}, {3, 4}}",
-         "N6 L[1..2] RA=FORM=CD32, INIT={{1, 2}, {3, 4}}, VA={{1, 2}, {3, 4}}"},
+        {"L, INIT = {{1, 2}, {3, 4}}, EV = {1, 2, 3, 4}",
+         "N6 L[1..4] RA=FORM=CD32, INIT={{1, 2}, {3, 4}}, VA={1, 2, 3, 4}"},
         {"L, INIT = (1) , 2, EV = 1", "N6 L[1..1] RA=FORM=CD32, INIT={(1) , 2}, VA={1}"},
         {"L, EV = {1, 2}, INIT = {3}", "N6 L[1..2] RA=FORM=CD32, INIT={3}, VA={1, 2}"},
         {"obj.items, INIT = {1}, EV = {1}", "N6 obj.items[1..1] RA=FORM=CD32, INIT={1}, VA={1}"},
@@ -248,6 +248,10 @@ TEST(CompileList, NamesAndItemsTheAnalyserRefuses)
         {"L, INIT = {1}, EV = {1, nosuch + 1}", "-W-IDENTIINC,  [t.ptu:8] Unknown ident nosuch\n", 3},
         {"L, INIT = {if (1) return;}, EV ==", "-W-EXPERRONE,  [t.ptu:8] Bad expression: if (1) return;\n", 3},
         {"L, INIT = {1 +}, EV = {1}", "-W-EXPERRONE,  [t.ptu:8] Bad expression: 1 +\n", 3},
+        {"L, INIT = {{1, nosuch}}, EV = {1}", "-W-IDENTIINC,  [t.ptu:8] Unknown ident nosuch\n", 3},
+        {"L, INIT = {{1, {2, nosuch}}}, EV ==", "-W-IDENTIINC,  [t.ptu:8] Unknown ident nosuch\n", 3},
+        // No compared item is a brace list, whatever the list's type.
+        {"L, INIT = {1}, EV = {{1}}", "-E-LISTEINIT,  [t.ptu:8] Bad init value list {1}\n", 5},
         {"L;L, INIT = {1}, EV = {1}", "-W-EXPERRONE,  [t.ptu:8] Bad expression: L;L\n", 3},
         {"L L, INIT = {1}, EV = {1}", "-W-EXPERRONE,  [t.ptu:8] Bad expression: L L\n", 3},
         {"1, INIT = {1}, EV = {1}", "-E-SYNTAXERO,  [t.ptu:8] identifier expected\n", 5},
@@ -448,18 +452,26 @@ TEST(CompileList, SystemHeaderInitialisersAreReadWithoutError)
         statements += "LIST L, INIT = " + v + ", EV = " + v + "\n";
     temp_dir dir;
     const ut_result r = ut_compile_case(dir, with_sut(statements, false));
-    EXPECT_FALSE(has(r.messages, "-E-")) << r.messages;
     // An initialiser that is no expression of declared names (a statement,
     // NULL, which no header read here declares) leaves its statement out,
-    // with the analyser's warnings on its line; every other is written.
+    // with the analyser's warnings on its line; one whose items are brace
+    // lists, which no compared item can be, is LISTEINIT on its line; every
+    // other is written.
     std::set<std::string> refused;
+    bool errors = false, warnings = false;
     for (const std::string &line : text_lines(r.messages))
-        if (has(line, "-W-") && !has(line, "ELMT_VIDE") && !has(line, "TEST_VIDE")) {
+        if ((has(line, "-W-") || has(line, "-E-")) && !has(line, "ELMT_VIDE") && !has(line, "TEST_VIDE")) {
             const size_t at = line.find("[t.ptu:");
             ASSERT_NE(at, std::string::npos) << line;
             refused.insert(line.substr(at, line.find(']', at) - at));
+            if (has(line, "-E-")) {
+                EXPECT_TRUE(has(line, "-E-LISTEINIT,")) << line;
+                errors = true;
+            } else {
+                warnings = true;
+            }
         }
-    EXPECT_EQ(r.status, refused.empty() ? 0 : 3) << r.messages;
+    EXPECT_EQ(r.status, errors ? 5 : warnings ? 3 : 0) << r.messages;
     const std::vector<std::string> n = records_starting(r.records, 'N');
     ASSERT_EQ(n.size() + refused.size(), values.size()) << r.records << r.messages;
     for (const std::string &record : n) {
@@ -468,5 +480,176 @@ TEST(CompileList, SystemHeaderInitialisersAreReadWithoutError)
         ASSERT_NE(init, std::string::npos) << record;
         ASSERT_NE(va, std::string::npos) << record;
         EXPECT_EQ(record.substr(init + 7, va - init - 7), record.substr(va + 5)) << record;
+    }
+}
+
+namespace {
+
+// A system under test whose lists the analyser sees: under XVL_LINUX (the
+// analyser's view) the standard containers are small class templates of
+// namespace std, for the compiler the real ones.
+const char *const typed_header =
+    "#ifdef XVL_LINUX\n"
+    "namespace std {\n"
+    "template <class T> class list { public: bool empty() const; void clear(); T &front(); };\n"
+    "template <class T> class deque { public: bool empty() const; void clear(); T &front(); };\n"
+    "class string { public: string(const char *text); };\n"
+    "}\n"
+    "#else\n"
+    "#include <deque>\n"
+    "#include <list>\n"
+    "#include <string>\n"
+    "#endif\n"
+    "struct point { int x; int y; };\n"
+    "bool operator==(const point &a, const point &b);\n"
+    "struct bare { int v; };\n"
+    "enum colour { RED, GREEN };\n"
+    "enum shade { DARK };\n"
+    "typedef std::list<int> int_list;\n"
+    "namespace app { extern std::list<int> counts; }\n"
+    "extern std::list<int> L;\n"
+    "extern int_list T;\n"
+    "extern std::list<std::string> S;\n"
+    "extern std::list<const char *> P;\n"
+    "extern std::list<char *> W;\n"
+    "extern std::list<unsigned char> UC;\n"
+    "extern std::list<bool> B;\n"
+    "extern std::list<double> D;\n"
+    "extern std::list<colour> C;\n"
+    "extern std::list<point> PT;\n"
+    "extern std::list<bare> BR;\n"
+    "extern std::deque<unsigned> U;\n"
+    "extern std::list<int *> LI;\n"
+    "extern std::list<void *> LV;\n"
+    "extern int *ip;\n"
+    "extern const int *cip;\n"
+    "extern void *vp;\n"
+    "extern long wide;\n"
+    "extern point origin;\n"
+    "extern bare plain;\n"
+    "extern std::string text;\n";
+const char *const typed_source =
+    "#include \"sut.h\"\n"
+    "namespace app { std::list<int> counts; }\n"
+    "std::list<int> L; int_list T; std::list<std::string> S; std::list<const char *> P; std::list<char *> W;\n"
+    "std::list<unsigned char> UC; std::list<bool> B; std::list<double> D; std::list<colour> C;\n"
+    "std::list<point> PT; std::list<bare> BR; std::deque<unsigned> U; std::list<int *> LI; std::list<void *> LV;\n"
+    "static int pointed = 1; int *ip = &pointed; const int *cip = &pointed; void *vp = &pointed;\n"
+    "long wide = 3; point origin = {0, 0}; bare plain = {1}; std::string text = \"t\";\n"
+    "bool operator==(const point &a, const point &b) { return a.x == b.x && a.y == b.y; }\n";
+
+ut_case with_typed_lists(const std::string &statement, bool build)
+{
+    ut_case c = with_sut(statement + "\n", build);
+    c.files = {{"sut.h", typed_header}, {"sut.cpp", typed_source}};
+    return c;
+}
+
+} // namespace
+
+// Items judged against the item type the list's type gives (its template's
+// first argument, through typedefs and namespaces): an inserted item
+// converts to it, a brace list of items initialises them without narrowing,
+// a compared item compares with one and is never a brace list. What is
+// accepted compiles and runs with the items it inserted; what is refused
+// writes nothing of the statement and ends with status 5.
+TEST(CompileList, ItemsMeetTheListsItemType)
+{
+    const char *const accepted[] = {
+        "L, INIT = {1, 2}, EV = {1, 2}",
+        "L, INIT = {-2147483648, 2147483647, 4294967295}, EV = {-2147483648, 2147483647, -1}",
+        "L, INIT = {{1, 2}, {3, 4}}, EV = {1, 2, 3, 4}",
+        "L, INIT = {{2147483647, -2147483648}, {{5}, 'a'}}, EV = {2147483647, -2147483648, 5, 97}",
+        "L, INIT = {1.5, wide, 'a', GREEN, {RED}}, EV = {1, 3, 97, GREEN, 0}",
+        "T, INIT = {1}, EV = {1}",
+        "app::counts, INIT = {1}, EV = {1}",
+        "S, INIT = {\"a,b\", text}, EV = {\"a,b\", text}",
+        "P, INIT = {\"a\", 0}, EV = {\"a\", (const char *)0}",
+        "LI, INIT = {ip, 0}, EV = {ip, (int *)0}",
+        "LV, INIT = {ip, vp}, EV = {ip, vp}",
+        "UC, INIT = {255, -128, {255}, {0}}, EV = {255, 128, 255, 0}",
+        "B, INIT = {{0, 1}, true}, EV = {false, true, true}",
+        "D, INIT = {{1, 2.5}, wide}, EV = {1, 2.5, 3}",
+        "C, INIT = {GREEN, RED}, EV = {1, RED}",
+        "PT, INIT = {{0, 0}, origin, {{0, 0}, {0, 0}}}, EV = {origin, origin, origin, origin}",
+        "BR, INIT = {plain, {1}}, EV ==",
+        "U, INIT = {7, {8}}, EV = {7, 8}",
+    };
+    for (const char *operand : accepted) {
+        SCOPED_TRACE(operand);
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, with_typed_lists(std::string("LIST ") + operand, true));
+        EXPECT_EQ(r.status, 0) << r.messages;
+        EXPECT_EQ(records_starting(r.records, 'N').size(), 1u) << r.records;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << r.run_errors << r.trace;
+        EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+    }
+    const struct {
+        const char *operand;
+        const char *code;
+    } refused[] = {
+        {"L, INIT = {1}, EV = {{1, 2}}", "LISTEINIT"},
+        {"U, INIT = {1}, EV = {{1}}", "LISTEINIT"},
+        {"L, INIT = {{{1, 2}}}, EV ==", "LISTEINIT"},
+        {"L, INIT = {-2147483649}, EV ==", "INIOUTRAN"},
+        {"L, INIT = {{2147483648}}, EV ==", "INIOUTRAN"},
+        {"L, INIT = {{-2147483649}}, EV ==", "INIOUTRAN"},
+        {"UC, INIT = {256}, EV ==", "INIOUTRAN"},
+        {"UC, INIT = {-129}, EV ==", "INIOUTRAN"},
+        {"UC, INIT = {{256}}, EV ==", "INIOUTRAN"},
+        {"UC, INIT = {{-1}}, EV ==", "INIOUTRAN"},
+        {"B, INIT = {{2}}, EV ==", "INIOUTRAN"},
+        {"L, INIT = {{1.5}}, EV ==", "TYPEINCOM"},
+        {"L, INIT = {{wide}}, EV ==", "TYPEINCOM"},
+        {"L, INIT = {\"a\"}, EV ==", "TYPEINCOM"},
+        {"L, INIT ==, EV = {\"a\"}", "TYPEINCOM"},
+        {"L, INIT = {origin}, EV ==", "TYPEINCOM"},
+        {"T, INIT ==, EV = {\"a\"}", "TYPEINCOM"},
+        {"app::counts, INIT = {\"a\"}, EV ==", "TYPEINCOM"},
+        {"S, INIT ==, EV = {\"a,b\", 'c'}", "TYPEINCOM"},
+        {"S, INIT = {'c'}, EV ==", "TYPEINCOM"},
+        {"S, INIT = {1}, EV ==", "TYPEINCOM"},
+        {"P, INIT = {1}, EV ==", "TYPEINCOM"},
+        {"P, INIT ==, EV = {0}", "TYPEINCOM"},
+        {"W, INIT = {\"a\"}, EV ==", "TYPEINCOM"},
+        {"P, INIT = {ip}, EV ==", "TYPEINCOM"},
+        {"LI, INIT = {cip}, EV ==", "TYPEINCOM"},
+        {"LI, INIT = {vp}, EV ==", "TYPEINCOM"},
+        {"LI, INIT ==, EV = {\"a\"}", "TYPEINCOM"},
+        {"C, INIT = {1}, EV ==", "TYPEINCOM"},
+        {"C, INIT ==, EV = {DARK}", "TYPEINCOM"},
+        {"PT, INIT = {plain}, EV ==", "TYPEINCOM"},
+        {"BR, INIT ==, EV = {plain}", "TYPEINCOM"},
+    };
+    for (const auto &row : refused) {
+        SCOPED_TRACE(row.operand);
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, with_typed_lists(std::string("LIST ") + row.operand, false));
+        EXPECT_EQ(r.status, 5) << r.messages;
+        EXPECT_TRUE(has(r.messages, std::string("-E-") + row.code + ",  [t.ptu:8] ")) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "-E-"), 1) << r.messages;
+        EXPECT_FALSE(has(r.program, "XVW_LST")) << r.program;
+        EXPECT_TRUE(records_starting(r.records, 'N').empty()) << r.records;
+    }
+    // What the analyser refuses on its own (a name declared nowhere inside
+    // a brace item, a constant past 32 bits, a brace list in parentheses):
+    // its warning, and the statement left out.
+    const struct {
+        const char *operand;
+        const char *message;
+    } warned[] = {
+        {"L, INIT = {{1, nosuch}}, EV ==", "-W-IDENTIINC,  [t.ptu:8] Unknown ident nosuch\n"},
+        {"L, INIT = {4294967296}, EV ==", "-W-ENTOUTRAN,  [t.ptu:8] "},
+        {"L, INIT = {({1, 2}), 3}, EV ==", "-W-EXPERRONE,  [t.ptu:8] Bad expression: ({1, 2})\n"},
+    };
+    for (const auto &row : warned) {
+        SCOPED_TRACE(row.operand);
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, with_typed_lists(std::string("LIST ") + row.operand, true));
+        EXPECT_EQ(r.status, 3) << r.messages;
+        EXPECT_TRUE(has(r.messages, row.message)) << r.messages;
+        EXPECT_FALSE(has(r.program, "XVW_LST")) << r.program;
+        EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
     }
 }
