@@ -1556,3 +1556,45 @@ TEST(RefusedValues, TheMostNegativeLongLong)
         EXPECT_EQ(report_lines(r.report, "var_long_c ").size(), 1u) << r.report;
     }
 }
+
+// A VAR value or range bound that is an operation is converted to the
+// variable's type whole, as an assignment of it would be: with a floating
+// operand, the cast of its first operand alone would give another value
+// (1.5 * 2 is 3, (int) 1.5 * 2 is 2).
+TEST(RefusedValues, OperationsAsVarValuesConvertWhole)
+{
+    const std::string interface = "extern int i;\nextern double d;\n";
+    const std::string source = "#include \"sut.h\"\nint i;\ndouble d = 1.5;\n";
+    const std::string script = head + "SCENARIO S\nVAR i, INIT = d * 2\nVAR i, EV = 3\nVAR i, EV = d * 2\n"
+                                      "VAR i, EV = [d * 2..d * 2 + 1]\nVAR i, EV = [..d + d]\nEND SCENARIO\n";
+    auto expect_verdicts = [](const std::string &report) {
+        size_t passed = 0;
+        for (const std::string &line : lines_of(report))
+            if (line.rfind("var_", 0) == 0 && line.find(" PASS ") != std::string::npos)
+                ++passed;
+        EXPECT_EQ(passed, 4u) << report;
+        EXPECT_TRUE(failing(report).empty()) << report;
+    };
+    {
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = interface;
+        c.source = source;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        expect_verdicts(r.report);
+    }
+    {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = interface;
+        c.source = source;
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+        expect_verdicts(r.report);
+    }
+}
