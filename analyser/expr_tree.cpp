@@ -444,6 +444,13 @@ static bool image_chain(const expr_node *first, std::string &out, const image_co
     return ok;
 }
 
+// Whether a value of a signed width is past the largest signed 64-bit
+// value (a fold that overflowed): only an unsigned constant holds it.
+static bool past_signed_64(const expr_node *node)
+{
+    return node->width < 0 && pint_compare(node->value, pint_zero) > 0 && !pint_fits_bits(node->value, 63, 0);
+}
+
 // Whether the value is -2^63.
 static bool is_lowest_64(const pint &value)
 {
@@ -487,7 +494,7 @@ static bool image_node(const expr_node *node, std::string &out, const image_cont
             char text[PINT_IMAGE_SIZE];
             pint_image(shown, 1, node->width, text);
             out += text;
-            if (node->width > 0)
+            if (node->width > 0 || past_signed_64(node))
                 out += 'U';
             if (node->long_count == 1)
                 out += 'L';

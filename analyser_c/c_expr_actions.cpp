@@ -42,6 +42,16 @@ void reduce(pint &v, int32_t width)
         pint_truncate_bits(v, width);
 }
 
+// A shift's result brought to its width: a bit shifted into the sign of a
+// signed width makes the value negative, as the compilers' shifts do
+// (1 << 31 is the lowest int).
+void wrap(pint &v, int32_t width)
+{
+    if (width < 0 && !pint_fits_bits(v, -width - 1, 0))
+        pint_sign_extend(v, -width);
+    reduce(v, width);
+}
+
 bool is_zero(const pint &v) { return pint_compare(v, pint_zero) == 0; }
 bool negative(const pint &v) { return pint_compare(v, pint_zero) < 0; }
 
@@ -160,6 +170,7 @@ expr_node *C_exp_binary(uint32_t op, expr_node *left, expr_node *right)
                 pint_shift_left(v, l, right->value);
             else
                 pint_shift_right(v, l, right->value);
+            wrap(v, w);
             result = int_result(v, w);
             break;
         }
