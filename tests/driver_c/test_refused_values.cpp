@@ -1598,3 +1598,21 @@ TEST(RefusedValues, OperationsAsVarValuesConvertWhole)
         expect_verdicts(r.report);
     }
 }
+
+// A folded constant past the signed type of its operands is written as one
+// the compilers read without a warning: a shift into the sign bit gives
+// the negative value velkan's fold gives it, and a sum past the largest
+// long long (taken, as the unsigned type of its width holds it) is written
+// as an unsigned constant.
+TEST(RefusedValues, FoldedConstantsPastTheirSignedTypes)
+{
+    const std::string interface = header + "extern long long ll;\n";
+    run_rows(
+        {
+            {"a shift into an int's sign bit", "VAR i, INIT = 1 << 31\n", nullptr, nullptr},
+            {"an operation on it", "VAR i, EV = (1 << 31) + 1\n", nullptr, nullptr},
+            {"a long long shifted into its sign bit", "VAR ll, EV = 1LL << 63\n", nullptr, nullptr},
+            {"a sum one past the largest long long", "VAR ll, INIT = 9223372036854775807 + 1\n", nullptr, nullptr},
+        },
+        interface);
+}
