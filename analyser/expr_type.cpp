@@ -824,11 +824,13 @@ type_node *searcher::search(expr_node *node, type_node *context, const class_qua
     case EXPR_SLICE: {
         type_node *array = stripped(search(node->a, context, q, depth + 1));
         node->symbol_entry = node->a ? node->a->symbol_entry : nullptr;
-        if (array && (array->kind == TYPE_ARRAY || array->kind == TYPE_POINTER)) {
-            // The subscripts of an array or a pointer are integers: a
+        if (array && (array->kind == TYPE_ARRAY || array->kind == TYPE_POINTER) && node->kind == EXPR_SUBSCRIPT) {
+            // The subscript of an array or a pointer is an integer: a
             // floating one, an address or a function is refused, as the
             // compilers refuse them (a class may convert to an integer).
-            if (!integer_subscript(node->b, context, q, depth) || !integer_subscript(node->c, context, q, depth))
+            // The bounds of a range of elements (a[i..j]) are no subscript
+            // of the compilers': the unit tests convert floating ones.
+            if (!integer_subscript(node->b, context, q, depth))
                 C_CPP_report(2, "OPERENTIE", "\"[]\"", at.file, at.line);
         }
         if (array && array->kind == TYPE_ARRAY) {

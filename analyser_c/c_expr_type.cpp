@@ -182,7 +182,9 @@ struct searcher {
             }
             // The subscript of an array or a pointer is an integer: no
             // compiler takes a floating one, nor an address or a structure.
-            if (!integer_subscript(first) || !integer_subscript(last))
+            // The bounds of a range of elements (a[i..j]) are no subscript
+            // of the compilers': the unit tests convert floating ones.
+            if (node->kind == EXPR_SUBSCRIPT && (!integer_subscript(first) || !integer_subscript(last)))
                 C_report(2, "OPERENTIE", "\"[]\"");
             return element;
         }

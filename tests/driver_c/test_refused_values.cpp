@@ -318,7 +318,7 @@ TEST(RefusedValues, MessageDefinitionConstantsWithinTheirFieldsTypes)
         {"a range of an unsigned short at its limits", defined_as("{us => [0..65535]}"), nullptr, nullptr, 0, -1, m},
         {"a range of an unsigned short one past the top", defined_as("{us => [0..65536]}"), "VARNOGOOD", "VARNOGOOD",
          0, -1, m},
-        // (the C analyser reads a negative low bound in parentheses only)
+        // (a negative low bound in parentheses; RangesWithNegativeBounds has it bare)
         {"a range of a char at its limits", defined_as("{c => [(-128)..255]}"), nullptr, nullptr, 0, -1, m},
         {"a range of a char one below the bottom", defined_as("{c => [(-129)..0]}"), "VARNOGOOD", "VARNOGOOD", 0,
          -1, m},
