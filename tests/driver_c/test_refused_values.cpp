@@ -6,9 +6,11 @@
 // do not resolve, tests of operands that are no scalars, WAITTIL conditions,
 // WTIME limits, string arguments at the C/C++ analyser's token limit,
 // pointers given for pointers to other targets and numbers for
-// enumerations; and declarations too deep for the declaration parsers are
-// skipped with a warning that names the limit while the declarations after
-// them are read.
+// enumerations, subscripts that are no integers; and declarations too deep
+// for the declaration parsers are skipped with a warning that names the
+// limit while the declarations after them are read. Ranges with negative
+// bounds, operations as VAR values and constants folded to the limits of
+// their types give drivers that compile and check what the script states.
 #include "c_driver_support.h"
 
 #include <gtest/gtest.h>
