@@ -444,6 +444,26 @@ static bool image_chain(const expr_node *first, std::string &out, const image_co
     return ok;
 }
 
+// Whether a value of a signed width is past the largest signed 64-bit
+// value (a fold that overflowed): only an unsigned constant holds it.
+static bool past_signed_64(const expr_node *node)
+{
+    return node->width < 0 && pint_compare(node->value, pint_zero) > 0 && !pint_fits_bits(node->value, 63, 0);
+}
+
+// Whether the value is -2^63.
+static bool is_lowest_64(const pint &value)
+{
+    static const pint lowest = [] {
+        pint bit;
+        pint_power_of_two(bit, 63);
+        pint negated;
+        pint_sub(negated, pint_zero, bit);
+        return negated;
+    }();
+    return pint_compare(value, lowest) == 0;
+}
+
 static bool image_node(const expr_node *node, std::string &out, const image_context &ctx, int32_t depth)
 {
     if (!node)
@@ -461,15 +481,27 @@ static bool image_node(const expr_node *node, std::string &out, const image_cont
         if (node->is_char) {
             image_char(node, out);
         } else {
+            // The most negative 64-bit value has no literal of its own: its
+            // magnitude is no signed constant, and compilers give the
+            // negated literal an unsigned type with a warning. It is written
+            // as the largest magnitude that is one, less one.
+            const bool lowest = is_lowest_64(node->value);
+            pint shown = node->value;
+            if (lowest) {
+                pint_add_small(shown, node->value, 1);
+                out += '(';
+            }
             char text[PINT_IMAGE_SIZE];
-            pint_image(node->value, 1, node->width, text);
+            pint_image(shown, 1, node->width, text);
             out += text;
-            if (node->width > 0)
+            if (node->width > 0 || past_signed_64(node))
                 out += 'U';
             if (node->long_count == 1)
                 out += 'L';
             else if (node->long_count == 2)
                 out += "LL";
+            if (lowest)
+                out += "-1)";
         }
         return true;
     case EXPR_FLOAT: {

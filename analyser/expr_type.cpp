@@ -199,7 +199,26 @@ struct searcher {
     type_node *qualified_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
     type_node *member_pointer_type(expr_node *node, type_node *context, const class_qualifier &q,
                                    int32_t depth);
+    bool integer_subscript(expr_node *index, type_node *context, const class_qualifier &q, int32_t depth);
 };
+
+// Whether a subscript of an array or a pointer has a type the compilers
+// take there: not a floating one, an address or a function (a class may
+// convert to an integer; a type not known here is taken). Its names are
+// reported where unknown names are asked for, as the text goes into a
+// driver then; elsewhere the question is silent.
+bool searcher::integer_subscript(expr_node *index, type_node *context, const class_qualifier &q, int32_t depth)
+{
+    if (!index)
+        return true;
+    const analyser_callback callback = C_CPP_current_callback;
+    if (C_CPP_strict_search <= 0)
+        C_CPP_current_callback = nullptr;
+    const type_node *type = stripped(search(index, context, q, depth + 1));
+    C_CPP_current_callback = callback;
+    return !type || (type->kind != TYPE_FLOAT && type->kind != TYPE_POINTER && type->kind != TYPE_ARRAY &&
+                     type->kind != TYPE_FUNCTION);
+}
 
 // The members a class (its own, then the inherited ones) or a union offers.
 template <class F>
@@ -805,6 +824,15 @@ type_node *searcher::search(expr_node *node, type_node *context, const class_qua
     case EXPR_SLICE: {
         type_node *array = stripped(search(node->a, context, q, depth + 1));
         node->symbol_entry = node->a ? node->a->symbol_entry : nullptr;
+        if (array && (array->kind == TYPE_ARRAY || array->kind == TYPE_POINTER) && node->kind == EXPR_SUBSCRIPT) {
+            // The subscript of an array or a pointer is an integer: a
+            // floating one, an address or a function is refused, as the
+            // compilers refuse them (a class may convert to an integer).
+            // The bounds of a range of elements (a[i..j]) are no subscript
+            // of the compilers': the unit tests convert floating ones.
+            if (!integer_subscript(node->b, context, q, depth))
+                C_CPP_report(2, "OPERENTIE", "\"[]\"", at.file, at.line);
+        }
         if (array && array->kind == TYPE_ARRAY) {
             type_node *element = CPP_array_of(array) ? CPP_array_of(array)->element : nullptr;
             return element ? element : int_type(q);

@@ -31,14 +31,25 @@ int32_t common_width(int32_t a, int32_t b)
     return a > 0 || b > 0 ? magnitude(a) : -magnitude(a);
 }
 
-// A value brought to a width: unsigned values reduced modulo 2^width,
-// signed ones wrapped into range.
+// A value brought to a width: unsigned values reduced modulo 2^width. A
+// signed value past its width is the result of an overflow, which C leaves
+// undefined and the compilers warn of: it keeps its value, so that the
+// checks of a value against its variable's type refuse it rather than
+// take the wrapped value of another sign.
 void reduce(pint &v, int32_t width)
 {
     if (width > 0)
         pint_truncate_bits(v, width);
-    else if (width < 0 && !pint_fits_bits(v, -width - 1, 0))
+}
+
+// A shift's result brought to its width: a bit shifted into the sign of a
+// signed width makes the value negative, as the compilers' shifts do
+// (1 << 31 is the lowest int).
+void wrap(pint &v, int32_t width)
+{
+    if (width < 0 && !pint_fits_bits(v, -width - 1, 0))
         pint_sign_extend(v, -width);
+    reduce(v, width);
 }
 
 bool is_zero(const pint &v) { return pint_compare(v, pint_zero) == 0; }
@@ -159,6 +170,7 @@ expr_node *C_exp_binary(uint32_t op, expr_node *left, expr_node *right)
                 pint_shift_left(v, l, right->value);
             else
                 pint_shift_right(v, l, right->value);
+            wrap(v, w);
             result = int_result(v, w);
             break;
         }

@@ -5,7 +5,7 @@
 %define api.prefix {C_exp_}
 %define api.token.prefix {CE_}
 %define parse.error simple
-%expect 1
+%expect 0
 
 %code requires {
 #include "c_expr_parse.h"
@@ -64,9 +64,9 @@ list_item
 assignment
     : conditional { $$ = $1; }
     | unary_cast assignment_operator assignment { $$ = C_exp_warn("AFFECTATI", $1, $3); }
-    | '[' primary DOTDOT primary ']' { $$ = C_exp_range($2, $4); }
-    | '[' primary DOTDOT ']' { $$ = C_exp_range($2, nullptr); }
-    | '[' DOTDOT primary ']' { $$ = C_exp_range(nullptr, $3); }
+    | '[' conditional DOTDOT conditional ']' { $$ = C_exp_range($2, $4); }
+    | '[' conditional DOTDOT ']' { $$ = C_exp_range($2, nullptr); }
+    | '[' DOTDOT conditional ']' { $$ = C_exp_range(nullptr, $3); }
     ;
 
 assignment_operator

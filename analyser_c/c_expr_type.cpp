@@ -82,6 +82,26 @@ void check_test_operands(const expr_node *node, const c_type_node *l, const c_ty
         C_report(2, "OPERSCALA", quoted.c_str());
 }
 
+// Whether a subscript of that type is one the compilers take: an integer
+// or an enumeration, or one whose type is not known here.
+bool integer_subscript(const c_type_node *type)
+{
+    if (!type)
+        return true;
+    switch (type->kind) {
+    case C_FLOATING:
+    case C_STRUCT:
+    case C_UNION:
+    case C_POINTER:
+    case C_ARRAY:
+    case C_FUNCTION:
+    case C_VOID:
+        return false;
+    default:
+        return true;
+    }
+}
+
 struct searcher {
     const char *owner;
     bool too_deep = false;
@@ -148,15 +168,25 @@ struct searcher {
         case EXPR_SUBSCRIPT:
         case EXPR_SLICE: {
             c_type_node *base = search(node->a, depth + 1);
-            search(node->b, depth + 1);
-            search(node->c, depth + 1);
+            const c_type_node *first = C_strip(search(node->b, depth + 1));
+            const c_type_node *last = C_strip(search(node->c, depth + 1));
             c_type_node *t = C_strip(base);
+            c_type_node *element = nullptr;
             if (c_array_payload *a = C_array_of(t))
-                return a->element;
-            if (c_pointer_payload *p = C_pointer_of(t))
-                return p->pointee;
-            warn("NONTABLEA", image_of(node->a));
-            return nullptr;
+                element = a->element;
+            else if (c_pointer_payload *p = C_pointer_of(t))
+                element = p->pointee;
+            else {
+                warn("NONTABLEA", image_of(node->a));
+                return nullptr;
+            }
+            // The subscript of an array or a pointer is an integer: no
+            // compiler takes a floating one, nor an address or a structure.
+            // The bounds of a range of elements (a[i..j]) are no subscript
+            // of the compilers': the unit tests convert floating ones.
+            if (node->kind == EXPR_SUBSCRIPT && (!integer_subscript(first) || !integer_subscript(last)))
+                C_report(2, "OPERENTIE", "\"[]\"");
+            return element;
         }
         case EXPR_CALL: {
             const analyser_callback callback = C_CPP_current_callback;

@@ -179,7 +179,7 @@ void typed_checks(const model_entry *e, const gen_walk &w, int element, uint32_t
             gen_append("%s = ", gen_message_bound(prefix, w.variable).c_str());
             if (c != 0)
                 gen_append_cast(c);
-            gen_append("%s;", text);
+            gen_append("%s;", (c != 0 ? gen_operand(text) : std::string(text)).c_str());
             gen_flush_line();
         };
         if (m)
@@ -193,7 +193,7 @@ void typed_checks(const model_entry *e, const gen_walk &w, int element, uint32_t
             if (text) {
                 gen_append("1,");
                 gen_append_cast(c);
-                gen_append("%s", text);
+                gen_append("%s", gen_operand(text).c_str());
             } else {
                 gen_append("0,");
                 gen_append_cast(c);

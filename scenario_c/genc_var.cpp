@@ -24,7 +24,7 @@ void typed_check_call(const model_entry *e, const gen_walk &w, int count, uint32
         } else {
             gen_append("%s = ", w.variable.c_str());
             gen_append_cast(c);
-            gen_append("%s;", v.c_str());
+            gen_append("%s;", gen_operand(v).c_str());
             gen_flush_line();
         }
         return;
@@ -35,7 +35,7 @@ void typed_check_call(const model_entry *e, const gen_walk &w, int count, uint32
         gen_append_cast(c);
         gen_append("%s,", w.variable.c_str());
         gen_append_cast(c);
-        gen_append("%s", v.c_str());
+        gen_append("%s", gen_operand(v).c_str());
     } else if (mode == 135) {
         gen_append_cast(c);
         gen_append("%s,", w.variable.c_str());
@@ -64,13 +64,13 @@ void range_check(const model_entry *e, const gen_walk &w, int count, uint32_t mo
         if (low) {
             gen_append("%s = ", gen_message_bound("xvl_Min_", w.variable).c_str());
             gen_append_cast(c);
-            gen_append("%s;", low);
+            gen_append("%s;", gen_operand(low).c_str());
             gen_flush_line();
         }
         if (high) {
             gen_append("%s = ", gen_message_bound("xvl_Max_", w.variable).c_str());
             gen_append_cast(c);
-            gen_append("%s;", high);
+            gen_append("%s;", gen_operand(high).c_str());
             gen_flush_line();
         }
         return;
@@ -85,7 +85,7 @@ void range_check(const model_entry *e, const gen_walk &w, int count, uint32_t mo
         gen_append("1,");
         gen_append_cast(c);
         if (mode == 113)
-            gen_append("%s", text);
+            gen_append("%s", gen_operand(text).c_str());
         else
             gen_append("%s", gen_after_message_name(w.variable, message_name).c_str());
     };

@@ -6,9 +6,11 @@
 // do not resolve, tests of operands that are no scalars, WAITTIL conditions,
 // WTIME limits, string arguments at the C/C++ analyser's token limit,
 // pointers given for pointers to other targets and numbers for
-// enumerations; and declarations too deep for the declaration parsers are
-// skipped with a warning that names the limit while the declarations after
-// them are read.
+// enumerations, subscripts that are no integers; and declarations too deep
+// for the declaration parsers are skipped with a warning that names the
+// limit while the declarations after them are read. Ranges with negative
+// bounds, operations as VAR values and constants folded to the limits of
+// their types give drivers that compile and check what the script states.
 #include "c_driver_support.h"
 
 #include <gtest/gtest.h>
@@ -318,7 +320,7 @@ TEST(RefusedValues, MessageDefinitionConstantsWithinTheirFieldsTypes)
         {"a range of an unsigned short at its limits", defined_as("{us => [0..65535]}"), nullptr, nullptr, 0, -1, m},
         {"a range of an unsigned short one past the top", defined_as("{us => [0..65536]}"), "VARNOGOOD", "VARNOGOOD",
          0, -1, m},
-        // (the C analyser reads a negative low bound in parentheses only)
+        // (a negative low bound in parentheses; RangesWithNegativeBounds has it bare)
         {"a range of a char at its limits", defined_as("{c => [(-128)..255]}"), nullptr, nullptr, 0, -1, m},
         {"a range of a char one below the bottom", defined_as("{c => [(-129)..0]}"), "VARNOGOOD", "VARNOGOOD", 0,
          -1, m},
@@ -1446,4 +1448,241 @@ TEST(RefusedValues, SizesOfEmptyClasses)
     };
     for (const value_row &row : rows)
         expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", interface);
+}
+
+// The subscript of an array or a pointer is an integer for both compilers:
+// a floating one, an address or a string there is refused (OPERENTIE)
+// wherever the text goes into the driver, and a VAR value holding one fails
+// with VARNOGOOD; the names of a subscript are looked up as any other.
+// Integer subscripts of every kind compile.
+TEST(RefusedValues, SubscriptsThatAreNoIntegers)
+{
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    run_rows({
+        {"a CASE on a floating subscript", when_one("arr[0.5] + 1"), "OPERENTIE", "OPERENTIE"},
+        {"an IF on a negative floating subscript", std::string("IF (arr[-0.5] == 1") + then, "OPERENTIE",
+         "OPERENTIE"},
+        {"a WHILE on a double subscript", "WHILE (arr[d] > 0)\nCALL f(1) @ 0\nEND WHILE\n", "OPERENTIE",
+         "OPERENTIE"},
+        {"a WAITTIL on a float subscript", "WAITTIL (arr[1.5f] == 2, WTIME > 5)\n", "OPERENTIE", "OPERENTIE"},
+        {"an argument with a floating subscript", "CALL f (arr[d * 2]) @ 0\n", "OPERENTIE", "OPERENTIE"},
+        {"an expected return with one", "CALL f (1) @ arr[0.5]\n", "OPERENTIE", "OPERENTIE"},
+        {"a PAUSE through a pointer's floating subscript", "PAUSE ip[0.5]\n", "OPERENTIE", "OPERENTIE"},
+        {"an address as a subscript", "PAUSE arr[ip]\n", "OPERENTIE", "OPERENTIE"},
+        {"a string as a subscript", "PAUSE arr[\"x\"]\n", "OPERENTIE", "OPERENTIE"},
+        {"an INIT with a floating subscript", "VAR z, INIT = arr[0.5]\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an EV with a double subscript", "VAR i, EV = arr[d] + 1\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unknown name as a subscript", std::string("IF (arr[nosuchname] == 1") + then, "IDENTIINC",
+         "IDENTIINC"},
+        {"an INIT with an unknown subscript", "VAR z, INIT = arr[nosuchname]\n", "VARNOGOOD", "VARNOGOOD"},
+        // the sound forms beside them
+        {"integer subscripts of every kind", "PAUSE arr[(int) d] + arr[i % 3] + arr[e] + arr[LIMIT - 1] + ip[uc]\n",
+         nullptr, nullptr},
+        {"a CASE on an element", when_one("arr[i] + ip[l]"), nullptr, nullptr},
+        {"an argument and a return of elements", "CALL f (arr[z]) @ arr[1]\n", nullptr, nullptr},
+        {"an EV of an element", "VAR i, EV = arr[(long) d]\n", nullptr, nullptr},
+    });
+}
+
+// velkan_cpp takes any subscript of a class: its operator [] may take a
+// floating one, and a class object may convert to an integer.
+TEST(RefusedValues, SubscriptsOfCppClasses)
+{
+    const std::string classes = "struct M { int operator[](double k) const; };\n"
+                                "struct K { operator int() const; };\n"
+                                "extern M m;\n"
+                                "extern K k;\n"
+                                "extern int arr[3];\n"
+                                "extern double d;\n"
+                                "int f(int a);\n";
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    const std::vector<value_row> rows = {
+        {"a floating subscript of an array", std::string("IF (arr[d] == 1") + then, "OPERENTIE", nullptr},
+        {"a floating subscript of a class", std::string("IF (m[0.5] + m[d] == 1") + then, nullptr, nullptr},
+        {"a class object converting to an integer", "CALL f (arr[k]) @ 0\n", nullptr, nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
+}
+
+// A range's bounds are expressions: a negative low bound needs no
+// parentheses in either compiler, and is measured against the variable's
+// type as any bound is (a char holds -128 to 255, either signedness).
+TEST(RefusedValues, RangesWithNegativeBounds)
+{
+    run_rows({
+        {"a native int's range", "VAR z, EV = [-128..127]\n", nullptr, nullptr},
+        {"a char at its limits", "VAR c, EV = [-128..255]\n", nullptr, nullptr},
+        {"a char one below the bottom", "VAR c, EV = [-129..0]\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a char one past the top", "VAR c, EV = [-128..256]\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an int at its lowest value", "VAR i, EV = [-2147483648..-1]\n", nullptr, nullptr},
+        {"an int one below it", "VAR i, EV = [-2147483649..-1]\n", "VARNOGOOD", "VARNOGOOD"},
+        {"no high bound", "VAR i, EV = [-5..]\n", nullptr, nullptr},
+        {"no low bound", "VAR i, EV = [..-5]\n", nullptr, nullptr},
+        {"hexadecimal bounds", "VAR sh, EV = [-0x8000..-0x1]\n", nullptr, nullptr},
+        {"operations as bounds", "VAR i, EV = [-i - 1..~i]\n", nullptr, nullptr},
+        {"an element's range", "VAR arr, EV = {0..1 => [-3..3], OTHERS => -1}\n", nullptr, nullptr},
+        {"an unknown name as a negative bound", "VAR i, EV = [-nosuchname..0]\n", "VARNOGOOD", "VARNOGOOD"},
+    });
+    const char *m = message_declarations;
+    run_rows({{"a message field's range at its limits", defined_as("{c => [-128..255]}"), nullptr, nullptr, 0, -1, m},
+              {"a message field's range one below", defined_as("{c => [-129..0]}"), "VARNOGOOD", "VARNOGOOD", 0, -1,
+               m}},
+             message_header);
+}
+
+// A range with a negative low bound is checked by the driver as the script
+// states it: the values inside pass, one outside fails (the last check, as
+// a failed check ends the scenario).
+TEST(RefusedValues, RangesWithNegativeBoundsRun)
+{
+    const std::string interface = "extern int i;\nextern short sh;\n";
+    const std::string source = "#include \"sut.h\"\nint i = -5;\nshort sh = -32768;\n";
+    const std::string script = head + "SCENARIO S\nVAR i, EV = [-10..-5]\nVAR sh, EV = [-32768..-1]\n"
+                                      "VAR i, EV = [..-5]\nVAR sh, EV = [-32767..]\nEND SCENARIO\n";
+    auto expect_verdicts = [](const std::string &report) {
+        size_t passed = 0;
+        for (const std::string &line : lines_of(report))
+            if (line.rfind("var_range_", 0) == 0 && line.find(" PASS ") != std::string::npos)
+                ++passed;
+        EXPECT_EQ(passed, 3u) << report;
+        const std::vector<std::string> failed = failing(report);
+        ASSERT_EQ(failed.size(), 1u) << report;
+        EXPECT_NE(failed[0].find("expected=-32767.."), std::string::npos) << report;
+    };
+    {
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = interface;
+        c.source = source;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        expect_verdicts(r.report);
+    }
+    {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = interface;
+        c.source = source;
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+        expect_verdicts(r.report);
+    }
+}
+
+// A constant folded to the most negative long long is written into the
+// driver in a form the compilers read as a signed constant (its magnitude
+// is none): the driver compiles without a warning, and the values of a
+// variable at the limit compare equal. One below the limit no long long
+// holds: the fold keeps the value past the type (C leaves the overflow
+// undefined) and the value is refused.
+TEST(RefusedValues, TheMostNegativeLongLong)
+{
+    const std::string interface = header + "extern long long ll;\nint gl(long long a);\n";
+    run_rows(
+        {
+            {"an INIT folded to the limit", "VAR ll, INIT = -9223372036854775807 - 1\n", nullptr, nullptr},
+            {"an INIT with its suffix", "VAR ll, INIT = -9223372036854775807LL - 1\n", nullptr, nullptr},
+            {"an EV folded to the limit", "VAR ll, EV = -9223372036854775807 - 1\n", nullptr, nullptr},
+            {"a range from the limit", "VAR ll, EV = [-9223372036854775807 - 1..0]\n", nullptr, nullptr},
+            {"the top of the type", "VAR ll, EV = 9223372036854775807\n", nullptr, nullptr},
+            {"an INIT one below the limit", "VAR ll, INIT = -9223372036854775807 - 2\n", "VARNOGOOD", "VARNOGOOD"},
+            // velkan_cpp reads an unsuffixed call argument at int's width
+            // (ENTOUTRAN, a warning); the argument is written as it stands
+            {"an argument folded to the limit", "CALL gl (-9223372036854775807 - 1) @ 0\n", nullptr, nullptr, 3, 0},
+        },
+        interface);
+    const std::string script = head + "SCENARIO S\nVAR ll, INIT = -9223372036854775807 - 1\n"
+                                      "VAR ll, EV = -9223372036854775807 - 1\nEND SCENARIO\n";
+    const std::string source = "#include \"sut.h\"\nlong long ll;\n";
+    {
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = "extern long long ll;\n";
+        c.source = source;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.driver.find("9223372036854775808"), std::string::npos) << r.driver;
+        EXPECT_TRUE(failing(r.report).empty()) << r.report;
+        EXPECT_EQ(report_lines(r.report, "var_long_c ").size(), 1u) << r.report;
+    }
+    {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = "extern long long ll;\n";
+        c.source = source;
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+        EXPECT_EQ(r.driver.find("9223372036854775808"), std::string::npos) << r.driver;
+        EXPECT_TRUE(failing(r.report).empty()) << r.report;
+        EXPECT_EQ(report_lines(r.report, "var_long_c ").size(), 1u) << r.report;
+    }
+}
+
+// A VAR value or range bound that is an operation is converted to the
+// variable's type whole, as an assignment of it would be: with a floating
+// operand, the cast of its first operand alone would give another value
+// (1.5 * 2 is 3, (int) 1.5 * 2 is 2).
+TEST(RefusedValues, OperationsAsVarValuesConvertWhole)
+{
+    const std::string interface = "extern int i;\nextern double d;\n";
+    const std::string source = "#include \"sut.h\"\nint i;\ndouble d = 1.5;\n";
+    const std::string script = head + "SCENARIO S\nVAR i, INIT = d * 2\nVAR i, EV = 3\nVAR i, EV = d * 2\n"
+                                      "VAR i, EV = [d * 2..d * 2 + 1]\nVAR i, EV = [..d + d]\nEND SCENARIO\n";
+    auto expect_verdicts = [](const std::string &report) {
+        size_t passed = 0;
+        for (const std::string &line : lines_of(report))
+            if (line.rfind("var_", 0) == 0 && line.find(" PASS ") != std::string::npos)
+                ++passed;
+        EXPECT_EQ(passed, 4u) << report;
+        EXPECT_TRUE(failing(report).empty()) << report;
+    };
+    {
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = interface;
+        c.source = source;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        expect_verdicts(r.report);
+    }
+    {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = interface;
+        c.source = source;
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+        expect_verdicts(r.report);
+    }
+}
+
+// A folded constant past the signed type of its operands is written as one
+// the compilers read without a warning: a shift into the sign bit gives
+// the negative value velkan's fold gives it, and a sum past the largest
+// long long (taken, as the unsigned type of its width holds it) is written
+// as an unsigned constant.
+TEST(RefusedValues, FoldedConstantsPastTheirSignedTypes)
+{
+    const std::string interface = header + "extern long long ll;\n";
+    run_rows(
+        {
+            {"a shift into an int's sign bit", "VAR i, INIT = 1 << 31\n", nullptr, nullptr},
+            {"an operation on it", "VAR i, EV = (1 << 31) + 1\n", nullptr, nullptr},
+            {"a long long shifted into its sign bit", "VAR ll, EV = 1LL << 63\n", nullptr, nullptr},
+            {"a sum one past the largest long long", "VAR ll, INIT = 9223372036854775807 + 1\n", nullptr, nullptr},
+        },
+        interface);
 }
