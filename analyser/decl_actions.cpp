@@ -623,11 +623,15 @@ static type_node *close_scope_type(const class_context &cls)
             return nullptr;
         }
         type->kind = TYPE_UNION;
-        type->payload = CPP_make_union_payload(nullptr, cls.name, cls.first);
+        union_payload *payload = CPP_make_union_payload(nullptr, cls.name, cls.first);
+        payload->defined = 1;
+        type->payload = payload;
     } else {
         type->kind = TYPE_CLASS;
         class_payload *existing = CPP_class_of(type);
-        type->payload = CPP_make_class_payload(existing, cls.name, cls.first, cls.bases, cls.key);
+        class_payload *payload = CPP_make_class_payload(existing, cls.name, cls.first, cls.bases, cls.key);
+        payload->defined = 1;
+        type->payload = payload;
     }
     return type;
 }

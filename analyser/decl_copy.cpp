@@ -183,6 +183,7 @@ type_node *copier::copy(type_node *target, type_node *source, int deep, type_nod
                 union_payload *payload = CPP_make_union_payload(nullptr, from->name, first);
                 payload->member_count = from->member_count;
                 payload->selected_member = from->selected_member;
+                payload->defined = from->defined;
                 node->payload = payload;
             }
             break;
@@ -194,6 +195,7 @@ type_node *copier::copy(type_node *target, type_node *source, int deep, type_nod
                 payload->member_count = from->member_count;
                 payload->befriends_unit = from->befriends_unit;
                 payload->instance_state = from->instance_state;
+                payload->defined = from->defined;
                 payload->first_member = copy_members(from->first_member, &payload->last_member, node, source, level);
                 payload->first_inherited =
                     copy_members(from->first_inherited, &payload->last_inherited, node, source, level);

@@ -243,6 +243,23 @@ bool has_body(const type_node *type)
     return false;
 }
 
+bool defined_in_braces(const type_node *type)
+{
+    if (const class_payload *payload = CPP_class_of(type))
+        return payload->defined;
+    if (const union_payload *payload = CPP_union_of(type))
+        return payload->defined;
+    return false;
+}
+
+void mark_defined(type_node *type)
+{
+    if (class_payload *payload = CPP_class_of(type))
+        payload->defined = 1;
+    else if (union_payload *payload = CPP_union_of(type))
+        payload->defined = 1;
+}
+
 decl_entry *enterer::tag_rule(decl_entry *entry)
 {
     symbol_rec *N = entry->symbol;
@@ -264,6 +281,9 @@ decl_entry *enterer::tag_rule(decl_entry *entry)
         return found;
     }
     if (!body && !bases) {
+        // An empty body after a declaration still completes the class.
+        if (defined_in_braces(type))
+            mark_defined(O->type);
         if (has_body(O->type))
             CPP_free_type(&N->type, table, 1, 0, 1);
         release_symbol_and_entry(entry);

@@ -161,6 +161,7 @@ struct union_payload {
     member_cell *last_member;
     uint32_t selected_member;
     uint32_t befriends_unit;
+    uint32_t defined; // 1 once a body in braces was given (it may be empty)
 };
 
 struct base_cell {
@@ -191,6 +192,7 @@ struct class_payload {
     uint32_t key;            // 0 class, 1 struct, 3 namespace
     nested_cell *nested_list;
     struct param_cell *arguments; // a template instance's argument list
+    uint32_t defined;             // 1 once a body in braces was given (it may be empty)
 };
 
 struct typedef_payload {
@@ -581,6 +583,10 @@ void CPP_intern_param_mode_words();
 int CPP_is_char_string(const type_node *type);
 int CPP_param_mode(type_node *type, int remove);
 int CPP_is_const(const type_node *type);
+// Whether an object of the type has no size the compilers know: a class or
+// union declared without a body, reached through typedefs, qualifiers,
+// references and array elements.
+int CPP_is_incomplete_object(const type_node *type);
 void CPP_storage_words(uint32_t bits, std::string &out);
 int CPP_member_is_visible(const member_cell *member, int fields_only, int befriends);
 int32_t CPP_count_fields(const type_node *type, int recurse, int fields_only);

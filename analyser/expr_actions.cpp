@@ -335,7 +335,9 @@ expr_node *exp_member(int32_t kind, expr_node *object, expr_node *member, uint32
 }
 
 // Resolves a type text for a cast, sizeof or new; none (after the
-// syntax-error report) when it does not resolve. The type is only looked at.
+// syntax-error report) when it does not resolve, or when a size is asked
+// (bits given) of a type the compilers know no size of (a class only
+// declared). The type is only looked at.
 static bool type_text_resolves(exp_analysis *analysis, const expr_node *text, int32_t *bits)
 {
     if (!has_text(text)) {
@@ -345,6 +347,11 @@ static bool type_text_resolves(exp_analysis *analysis, const expr_node *text, in
     type_node *type = CPP_exp_type_of_text(text_of(text), analysis->file, analysis->line);
     if (!type) {
         CPP_exp_error(analysis, "type");
+        return false;
+    }
+    if (bits && CPP_is_incomplete_object(type)) {
+        C_CPP_report(3, "EXPERRONE", analysis->text, analysis->file, analysis->line);
+        CPP_free_type(&type, current_symbol_table, 0, 0, 0);
         return false;
     }
     if (bits) {

@@ -1,6 +1,7 @@
 // Constant folding: the grammar folds the operators of constant operands as
 // it reduces, following C's usual arithmetic conversions; CPP_fold_expr
 // folds a whole tree by imaging its parts and analysing the texts again.
+#include "expr_actions.h"
 #include "expr_internal.h"
 
 #include <cstring>
@@ -269,6 +270,12 @@ expr_node *exp_sizeof_expr(expr_node *operand)
         const analyser_callback callback = C_CPP_current_callback;
         type = CPP_exp_type(operand, exp_current->file, exp_current->line, exp_current->scope_name, nullptr);
         C_CPP_current_callback = callback;
+    }
+    if (type && exp_current && CPP_is_incomplete_object(type)) {
+        // An object of a class only declared has no size.
+        C_CPP_report(3, "EXPERRONE", exp_current->text, exp_current->file, exp_current->line);
+        C_CPP_expr_free(&operand);
+        return exp_empty();
     }
     for (int depth = 0; type && type->kind == TYPE_TYPEDEF && depth < 1000; ++depth)
         type = CPP_typedef_of(type) ? CPP_typedef_of(type)->aliased : nullptr;

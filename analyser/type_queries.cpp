@@ -369,6 +369,27 @@ int CPP_is_const(const type_node *type)
     return is_const(type, 0);
 }
 
+int CPP_is_incomplete_object(const type_node *type)
+{
+    for (int depth = 0; type && depth < MAX_DEPTH; ++depth) {
+        type = strip_typedef_qualified(type, true);
+        if (!type || type->kind != TYPE_ARRAY)
+            break;
+        type = type->payload ? CPP_array_of(type)->element : nullptr;
+    }
+    if (!type || !type->payload || type->template_of)
+        return 0;
+    if (const class_payload *payload = CPP_class_of(type)) {
+        // A class made from a template gets its body with the instance.
+        if (payload->instance_state || payload->arguments)
+            return 0;
+        return !payload->defined && !payload->first_member && !payload->first_inherited && !payload->first_base;
+    }
+    if (const union_payload *payload = CPP_union_of(type))
+        return !payload->defined && !payload->first_member;
+    return 0;
+}
+
 void CPP_storage_words(uint32_t bits, std::string &out)
 {
     out.clear();

@@ -235,6 +235,12 @@ c_type_node *C_struct_specifier(uint32_t kind, atom tag, c_list *members, int wi
     const int32_t count = with_body && members ? members->count : 0;
     c_type_node *type = kind == C_UNION ? C_make_type(C_UNION, C_make_union_payload(tag, count, first, last))
                                         : C_make_type(C_STRUCT, C_make_struct_payload(tag, count, first, last));
+    if (with_body) {
+        if (c_struct_payload *s = C_struct_of(type))
+            s->defined = 1;
+        else if (c_union_payload *u = C_union_of(type))
+            u->defined = 1;
+    }
     c_decl_entry *cell = C_make_decl_cell(C_make_symbol(nullptr, type, C_state.owner), nullptr, nullptr);
     c_decl_entry *entered = C_declare(cell, C_state.table, C_state.file, C_state.line);
     return entered && entered->symbol ? entered->symbol->type : type;

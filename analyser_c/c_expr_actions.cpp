@@ -240,6 +240,12 @@ expr_node *C_exp_sizeof_expr(expr_node *operand)
     c_type_node *type = C_exp_type(operand, C_state.file, C_state.line, C_exp->owner, C_CPP_silent_callback);
     C_CPP_message_raised = raised;
     C_CPP_current_callback = callback;
+    if (type && C_is_incomplete_object(type)) {
+        // An object of a structure only declared has no size.
+        C_report(3, "EXPERRONE", C_exp && C_exp->text ? C_exp->text : "");
+        C_CPP_expr_free(&operand);
+        return C_CPP_expr_new(EXPR_OMITTED);
+    }
     if (expr_node *constant = size_constant(type)) {
         C_CPP_expr_free(&operand);
         return constant;
@@ -255,6 +261,12 @@ expr_node *C_exp_sizeof_type(atom text)
         C_state.table ? C_type_of_text(text, C_state.table, C_exp->owner, C_state.file, C_state.line) : nullptr;
     if (!type)
         C_report(0, "ERRINTERN", "sizeof");
+    if (type && C_is_incomplete_object(type)) {
+        // The size of a structure only declared (or of a tag no declaration
+        // gives) is none the compiler knows.
+        C_report(3, "EXPERRONE", C_exp && C_exp->text ? C_exp->text : "");
+        return C_CPP_expr_new(EXPR_OMITTED);
+    }
     if (expr_node *constant = size_constant(type))
         return constant;
     expr_node *node = C_CPP_expr_make(EXPR_UNARY, C_CPP_expr_name(text));

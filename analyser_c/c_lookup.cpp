@@ -114,8 +114,12 @@ c_decl_entry *declare_tag(c_decl_entry *cell, c_symbol_table *table, const char 
         return entered;
     }
     c_symbol_rec *old = existing->symbol;
-    if (!has_body(type))
+    if (!has_body(type)) {
+        // An empty body after a declaration still completes the type.
+        if (C_is_defined_in_braces(type))
+            C_mark_defined(old->type);
         return existing;
+    }
     if (has_body(old->type))
         C_CPP_report(3, "REDEFSTRU", tag, file, line);
     // the existing node takes the new body, so that earlier references see it
@@ -127,21 +131,20 @@ c_decl_entry *declare_tag(c_decl_entry *cell, c_symbol_table *table, const char 
     return existing;
 }
 
-// Two prototypes of one function whose parameter lists differ in length
-// (the ellipsis counts); a declaration without a list takes any.
-bool parameter_counts_differ(const c_type_node *f, const c_type_node *g)
+// Two prototypes of one function that C does not take together: results or
+// parameters of incompatible types, or lists of other lengths (the ellipsis
+// counts); a declaration without a list takes any.
+bool prototypes_disagree(const c_type_node *f, const c_type_node *g)
 {
-    const c_function_payload *a = C_function_of(f);
-    const c_function_payload *b = C_function_of(g);
-    return a && b && a->first && b->first && a->count != b->count;
+    return C_function_of(f) && C_function_of(g) && !C_compatible_functions(f, g);
 }
 
-// A plain redeclaration replaces the earlier one: one that changes the
-// parameter list's length is refused where the caller asked for it.
+// A plain redeclaration replaces the earlier one: one whose prototype
+// disagrees with it is refused where the caller asked for it.
 void check_replaced_list(const c_symbol_rec *existing, const c_type_node *f, const c_type_node *g, const char *file,
                          int32_t line)
 {
-    if (!C_changed_parameter_lists || !parameter_counts_differ(f, g))
+    if (!C_changed_parameter_lists || !prototypes_disagree(f, g))
         return;
     C_changed_parameter_lists->push_back(existing->name);
     C_CPP_report(2, "REDEFSYMB", existing->name, file, line);

@@ -76,6 +76,7 @@ struct c_struct_payload {
     c_field_entry *last;
     int32_t word1;
     int32_t word2;
+    int32_t defined; // 1 once a body in braces was given (it may be empty)
 };
 
 struct c_pointer_payload {
@@ -116,6 +117,7 @@ struct c_union_payload {
     int32_t selected; // 1-based, 0 none
     int32_t word1;
     int32_t word2;
+    int32_t defined; // 1 once a body in braces was given (it may be empty)
 };
 
 struct c_typedef_payload {
@@ -302,9 +304,9 @@ void C_remove_symbol(const char *name, c_symbol_table *table, const char *owner)
 c_decl_entry *C_declare(c_decl_entry *cells, c_symbol_table *table, const char *file, int32_t line);
 void C_check_redeclaration(c_type_node *surviving, c_type_node *other, const char *name, const char *file,
                            int32_t line);
-// While set, a function declared again without a storage class, both
-// declarations with a parameter list and the two lists of other lengths,
-// is an error (REDEFSYMB): the function's name is appended here before the
+// While set, a function declared again without a storage class with a
+// prototype C does not take with the earlier one (results or parameters of
+// incompatible types, lists of other lengths) is an error (REDEFSYMB): the function's name is appended here before the
 // new declaration replaces the earlier one. Callers that write both
 // declarations into one program set it; none by default.
 extern std::vector<std::string> *C_changed_parameter_lists;

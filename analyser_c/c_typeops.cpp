@@ -71,6 +71,7 @@ struct copier {
                 c_struct_payload *p = C_make_struct_payload(s->tag, s->count, first, last);
                 p->word1 = s->word1;
                 p->word2 = s->word2;
+                p->defined = s->defined;
                 return target(destination, C_STRUCT, p);
             }
             const c_union_payload *u = C_union_of(source);
@@ -78,6 +79,7 @@ struct copier {
             p->selected = u->selected;
             p->word1 = u->word1;
             p->word2 = u->word2;
+            p->defined = u->defined;
             return target(destination, C_UNION, p);
         }
         case C_ENUM: {
@@ -503,6 +505,302 @@ int C_is_char_string(const c_type_node *type)
     const c_type_node *inner = through(element_or_pointee(t));
     const base_payload *b = C_base_of(inner);
     return b && b->char_flag && b->bits < 0 ? 1 : 0;
+}
+
+namespace {
+
+// C's compatible-type rules for two declarations of one function. Where the
+// model cannot tell (a parameter without a type, an enumeration against an
+// integer type, whose compatible type the compiler picks, two structures
+// without tags), the types count as compatible, so that only a pair the
+// compiler refuses for sure is reported.
+struct compatibility {
+    enum : uint32_t { CONST = 1, VOLATILE = 2, RESTRICT = 4 };
+
+    // The qualifier words of a word text ("const _in"); the parameter-mode
+    // words and any other word count for nothing.
+    static uint32_t qualifier_bits(const char *words)
+    {
+        uint32_t bits = 0;
+        for (const char *p = words; p && *p;) {
+            while (*p == ' ' || *p == '\t')
+                ++p;
+            const char *end = p;
+            while (*end && *end != ' ' && *end != '\t')
+                ++end;
+            const std::string word(p, size_t(end - p));
+            if (word == "const" || word == "__const")
+                bits |= CONST;
+            else if (word == "volatile" || word == "__volatile__")
+                bits |= VOLATILE;
+            else if (word == "restrict" || word == "__restrict" || word == "__restrict__")
+                bits |= RESTRICT;
+            p = end;
+        }
+        return bits;
+    }
+
+    // Through typedef names and qualifiers, gathering the qualifiers of the
+    // level (those that follow a base or pointer node too). A typedef name
+    // without its type stays as it is.
+    static const c_type_node *level(const c_type_node *t, uint32_t &bits)
+    {
+        bits = 0;
+        for (int guard = 0; t && guard < C_TYPE_DEPTH_LIMIT; ++guard) {
+            if (const c_qualifier_payload *q = C_qualifier_of(t)) {
+                bits |= qualifier_bits(q->word);
+                t = q->type;
+            } else if (const c_typedef_payload *d = C_typedef_of(t)) {
+                if (!d->aliased)
+                    break;
+                t = d->aliased;
+            } else {
+                break;
+            }
+        }
+        if (t && (t->kind == C_INTEGRAL || t->kind == C_FLOATING || t->kind == C_POINTER || t->kind == C_VOID)) {
+            int guard = 0;
+            for (const c_type_node *n = t->next; n && guard < C_TYPE_DEPTH_LIMIT; n = n->next, ++guard)
+                if (const c_qualifier_payload *q = C_qualifier_of(n))
+                    bits |= qualifier_bits(q->word);
+        }
+        return t;
+    }
+
+    // An integer type by its words: the signedness and rank C gives them,
+    // char and its signed and unsigned forms apart; a word of no standard
+    // type keeps its name.
+    static std::string integer_identity(const base_payload *b)
+    {
+        int unsigned_count = 0, signed_count = 0, char_count = 0, short_count = 0, long_count = 0, other = 0;
+        const char *name = b && b->name ? b->name : "";
+        std::string others;
+        for (const char *p = name; *p;) {
+            while (*p == ' ' || *p == '\t')
+                ++p;
+            const char *end = p;
+            while (*end && *end != ' ' && *end != '\t')
+                ++end;
+            const std::string word(p, size_t(end - p));
+            if (word == "unsigned")
+                ++unsigned_count;
+            else if (word == "signed" || word == "__signed__")
+                ++signed_count;
+            else if (word == "char")
+                ++char_count;
+            else if (word == "short")
+                ++short_count;
+            else if (word == "long")
+                ++long_count;
+            else if (word != "int" && !word.empty()) {
+                ++other;
+                others += word + " ";
+            }
+            p = end;
+        }
+        if (other)
+            return "other " + others + std::to_string(b ? b->bits : 0);
+        if (!*name)
+            return "bits " + std::to_string(b ? b->bits : 0) + (b && b->char_flag ? " char" : "");
+        if (char_count)
+            return unsigned_count ? "unsigned char" : signed_count ? "signed char" : "char";
+        const char *rank = short_count ? "short" : long_count >= 2 ? "long long" : long_count ? "long" : "int";
+        return std::string(unsigned_count ? "unsigned " : "") + rank;
+    }
+
+    static std::string floating_identity(const float_payload *f)
+    {
+        const char *name = f && f->name ? f->name : "";
+        const bool is_long = std::strstr(name, "long") != nullptr;
+        if (std::strstr(name, "double"))
+            return is_long ? "long double" : "double";
+        if (std::strstr(name, "float") && !std::strchr(name, ' '))
+            return "float";
+        return name;
+    }
+
+    // Types at one level; top: a parameter's own type, whose qualifiers do
+    // not count and whose array or function type stands for a pointer.
+    static bool same(const c_type_node *a, const c_type_node *b, bool top, int depth)
+    {
+        if (depth > C_TYPE_DEPTH_LIMIT)
+            return true;
+        uint32_t qa = 0, qb = 0;
+        a = level(a, qa);
+        b = level(b, qb);
+        if (!a || !b)
+            return true;
+        if (const c_typedef_payload *d = C_typedef_of(a))
+            return !C_typedef_of(b) || same_text(d->name, C_typedef_of(b)->name);
+        if (C_typedef_of(b))
+            return true;
+        if (top) {
+            const bool la = a->kind == C_ARRAY || a->kind == C_POINTER || a->kind == C_FUNCTION;
+            const bool lb = b->kind == C_ARRAY || b->kind == C_POINTER || b->kind == C_FUNCTION;
+            if (la || lb)
+                return la && lb && same(pointed(a), pointed(b), false, depth + 1);
+        } else if (qa != qb) {
+            return false;
+        }
+        const bool ia = a->kind == C_INTEGRAL || a->kind == C_ENUM;
+        const bool ib = b->kind == C_INTEGRAL || b->kind == C_ENUM;
+        if (ia && ib && a->kind != b->kind)
+            return true;
+        if (a->kind != b->kind)
+            return false;
+        switch (a->kind) {
+        case C_INTEGRAL:
+            return integer_identity(C_base_of(a)) == integer_identity(C_base_of(b));
+        case C_FLOATING:
+            return floating_identity(C_float_of(a)) == floating_identity(C_float_of(b));
+        case C_VOID:
+        case C_ELLIPSIS:
+            return true;
+        case C_STRUCT:
+        case C_UNION:
+        case C_ENUM: {
+            const atom ta = C_tag_of(a);
+            const atom tb = C_tag_of(b);
+            return a == b || (!ta && !tb) || same_text(ta, tb);
+        }
+        case C_POINTER:
+            return same(C_pointer_of(a)->pointee, C_pointer_of(b)->pointee, false, depth + 1);
+        case C_ARRAY: {
+            const c_array_payload *x = C_array_of(a);
+            const c_array_payload *y = C_array_of(b);
+            if (!same(x->element, y->element, false, depth + 1))
+                return false;
+            return !is_number(x->dimension) || !is_number(y->dimension) ||
+                   std::strtoull(x->dimension, nullptr, 10) == std::strtoull(y->dimension, nullptr, 10);
+        }
+        case C_FUNCTION:
+            return functions(a, b, depth);
+        default:
+            return true;
+        }
+    }
+
+    static bool is_number(const char *text)
+    {
+        if (!text)
+            return false;
+        while (*text == ' ')
+            ++text;
+        if (*text < '0' || *text > '9' || (*text == '0' && text[1]))
+            return false;
+        for (; *text >= '0' && *text <= '9'; ++text) {
+        }
+        while (*text == ' ')
+            ++text;
+        return *text == 0;
+    }
+
+    // What a parameter of pointer type points at once adjusted: the element
+    // of an array, the function itself, a pointer's target; none for
+    // another type.
+    static const c_type_node *pointed(const c_type_node *t)
+    {
+        if (t->kind == C_ARRAY)
+            return C_array_of(t)->element;
+        if (t->kind == C_POINTER)
+            return C_pointer_of(t)->pointee;
+        if (t->kind == C_FUNCTION)
+            return t;
+        return nullptr;
+    }
+
+    // Whether the default argument promotions change a parameter's type:
+    // the integer types of lower rank than int, and float.
+    static bool promoted(const c_type_node *t)
+    {
+        uint32_t bits = 0;
+        t = level(t, bits);
+        if (!t)
+            return false;
+        if (t->kind == C_FLOATING)
+            return floating_identity(C_float_of(t)) == "float";
+        if (t->kind != C_INTEGRAL)
+            return false;
+        const std::string id = integer_identity(C_base_of(t));
+        return id == "char" || id == "signed char" || id == "unsigned char" || id == "short" ||
+               id == "unsigned short" || id.rfind("other _Bool ", 0) == 0;
+    }
+
+    static bool functions(const c_type_node *a, const c_type_node *b, int depth)
+    {
+        const c_function_payload *f = C_function_of(a);
+        const c_function_payload *g = C_function_of(b);
+        if (!f || !g)
+            return true;
+        if (!same(f->result, g->result, true, depth + 1))
+            return false;
+        // a declaration without a list agrees with a list of parameters
+        // that the default promotions leave as they are, without ellipsis
+        if (!f->first || !g->first) {
+            const c_param_entry *listed = f->first ? f->first : g->first;
+            for (int32_t guard = 0; listed && guard < 1000000; listed = listed->next, ++guard) {
+                const c_type_node *t = listed->symbol ? listed->symbol->type : nullptr;
+                if (t && (t->kind == C_ELLIPSIS || promoted(t)))
+                    return false;
+            }
+            return true;
+        }
+        const c_param_entry *x = f->first;
+        const c_param_entry *y = g->first;
+        for (int32_t guard = 0; x && y && guard < 1000000; x = x->next, y = y->next, ++guard) {
+            const c_type_node *tx = x->symbol ? x->symbol->type : nullptr;
+            const c_type_node *ty = y->symbol ? y->symbol->type : nullptr;
+            if (!tx || !ty)
+                continue;
+            if ((tx->kind == C_ELLIPSIS) != (ty->kind == C_ELLIPSIS))
+                return false;
+            if (!same(tx, ty, true, depth + 1))
+                return false;
+        }
+        return !x && !y;
+    }
+};
+
+} // namespace
+
+int C_compatible_functions(const c_type_node *f, const c_type_node *g)
+{
+    return compatibility::functions(f, g, 0) ? 1 : 0;
+}
+
+int C_is_defined_in_braces(const c_type_node *type)
+{
+    if (const c_struct_payload *s = C_struct_of(type))
+        return s->defined || s->first;
+    if (const c_union_payload *u = C_union_of(type))
+        return u->defined || u->first;
+    return 0;
+}
+
+void C_mark_defined(c_type_node *type)
+{
+    if (c_struct_payload *s = C_struct_of(type))
+        s->defined = 1;
+    else if (c_union_payload *u = C_union_of(type))
+        u->defined = 1;
+}
+
+int C_is_incomplete_object(const c_type_node *type)
+{
+    for (int depth = 0; type && depth < C_TYPE_DEPTH_LIMIT; ++depth) {
+        type = C_strip(type);
+        const c_array_payload *a = type && type->kind == C_ARRAY ? C_array_of(type) : nullptr;
+        if (!a)
+            break;
+        type = a->element;
+    }
+    if (!type)
+        return 0;
+    if (type->kind == C_STRUCT || type->kind == C_UNION)
+        return !C_is_defined_in_braces(type);
+    if (const c_enum_payload *e = C_enum_of(type))
+        return !e->first;
+    return 0;
 }
 
 // ---- Constant texts ----

@@ -22,6 +22,22 @@ int32_t C_field_index(const c_type_node *type, const char *name);
 int C_is_const(const c_type_node *type);
 int C_is_data_pointer(const c_type_node *type);
 int C_is_char_string(const c_type_node *type);
+// Whether two function types are compatible as C takes two declarations
+// of one function: results and parameters of compatible types (the
+// parameters' own qualifiers and mode words not counted, typedef names
+// looked through, an array or function parameter taken as the pointer it
+// is), lists of one length; a declaration without a list agrees with a
+// list without ellipsis whose parameters the default promotions leave as
+// they are.
+int C_compatible_functions(const c_type_node *f, const c_type_node *g);
+// Whether a structure or union was given a body in braces (an empty one
+// counts), and the mark that says so.
+int C_is_defined_in_braces(const c_type_node *type);
+void C_mark_defined(c_type_node *type);
+// Whether an object of the type has no size the compiler knows: a
+// structure, union or enumeration only declared, reached through typedef
+// names, qualifiers and array elements.
+int C_is_incomplete_object(const c_type_node *type);
 
 // Prepares a constant text (an array dimension) in place for evaluation.
 void C_expand_constants(std::string &text);

@@ -196,11 +196,14 @@ def play(job):
                         continue
                     outputs.append(path)
             if outputs:
+                # the outputs name the case's headers in quotes; a case's own
+                # stand-in for a system header (stdint.h) must not hide the
+                # one the run time's <cstdint> includes
                 folders = sorted({os.path.dirname(os.path.join(work, n)) for n in given if n.endswith(".h")} |
                                  {work})
                 cmd = (["gcc", "-std=c99"] if c else ["g++", "-std=c++17"]) + \
                     ["-Wall", "-fsyntax-only", "-fdiagnostics-color=never", "-I", RUNTIME] + \
-                    [x for f in folders for x in ("-I", f)] + outputs
+                    [x for f in folders for x in ("-iquote" if f == work else "-I", f)] + outputs
                 try:
                     r = subprocess.run(cmd, cwd=work, capture_output=True, timeout=120, preexec_fn=limit_files)
                     diag = r.stderr.decode("latin-1")[:20000]

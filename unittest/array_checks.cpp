@@ -522,7 +522,8 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
         const std::string &cast = o.type_text;
         if (o.init_in) {
             ok = o.init_link_text.empty()
-                     ? init_in_table_prepare(o.init_text, language, dialect, o.type_kind, o.size, cast)
+                     ? init_in_table_prepare(o.init_text, language, dialect, o.type_kind, o.size, cast,
+                                             prefix + (part ? part->name : std::string()))
                      : init_list_table_prepare(o.init_text, language, dialect, o.type_kind, o.size, cast,
                                                o.init_link_loop[1], 0);
             o.init_in = 0;

@@ -51,8 +51,10 @@ struct stub_param_registry {
     // an element end last cleared them, so that the element end visits those
     // only.
     std::vector<stub_param *> pending;
-    // The qualified names of the data that the C++ stub blocks defined, so
-    // that a later block defining one again is refused.
+    // The qualified names of the data that the C++ stub blocks defined, and
+    // the names of those the C stub blocks defined with an initialiser, so
+    // that a later block defining one again (in C, with an initialiser) is
+    // refused.
     std::unordered_set<std::string> data_names;
 };
 

@@ -5,6 +5,7 @@
 #include "blocks.h"
 #include "build_variant.h"
 #include "codetext.h"
+#include "constant_fit.h"
 #include "constants.h"
 #include "decl_iface.h"
 #include "decl_ops.h"
@@ -351,8 +352,8 @@ int32_t init_list_table_prepare(std::string &init, int32_t language, int32_t cas
     return 1;
 }
 
-int32_t init_in_table_prepare(std::string &init, int32_t language, int32_t case_mode, int32_t kind, int32_t,
-                              const std::string &cast)
+int32_t init_in_table_prepare(std::string &init, int32_t language, int32_t case_mode, int32_t kind, int32_t size,
+                              const std::string &cast, const std::string &variable)
 {
     std::string list = str_trimmed(init);
     if (list.size() < 3) {
@@ -377,6 +378,14 @@ int32_t init_in_table_prepare(std::string &init, int32_t language, int32_t case_
         return 0;
     std::vector<std::string> items;
     text_split_elements(inside, items, language);
+    if (language_analysed(language) && (kind == ENTIER || kind == CARACTERE) && size != 0) {
+        const int bits = cast.find("long") != std::string::npos ? 64 : std::abs(size);
+        for (const std::string &item : items)
+            if (constant_beyond_width(str_trimmed(item), bits, size > 0)) {
+                emit_error_c("INIOUTRAN", variable.c_str());
+                return 0;
+            }
+    }
     const int32_t count = int32_t(items.size());
     std::string name, loop_name;
     gen_tab_initin(count, cast, inside, name, kind, loop_name);

@@ -30,8 +30,11 @@ void gene_loop_values(const std::string &cast, int32_t form, int32_t count, cons
 // error; 0: a value did not convert or a limit was passed) ----
 int32_t init_list_table_prepare(std::string &init, int32_t language, int32_t case_mode, int32_t kind, int32_t size,
                                 const std::string &cast, int32_t loop, int32_t string_flag);
+// An integer item of an INIT IN list that the variable's integral type
+// cannot hold is refused (INIOUTRAN with `variable`; 0), as a single INIT
+// constant is: the assignment would change its value.
 int32_t init_in_table_prepare(std::string &init, int32_t language, int32_t case_mode, int32_t kind, int32_t size,
-                              const std::string &cast);
+                              const std::string &cast, const std::string &variable);
 int32_t ev_in_table_prepare(std::string &ev, int32_t language, int32_t case_mode, int32_t kind, int32_t size,
                             const std::string &cast, int32_t loop);
 int32_t init_from_loop_prepare(std::string &init, int32_t from_kind, int32_t language, int32_t case_mode, int32_t kind,

@@ -181,7 +181,9 @@ struct copier {
     }
 };
 
-// The block's data, written unless the program defines them already.
+// The block's data, written unless the program defines them already. A
+// datum an earlier block defined with an initialiser, defined here with one
+// again, is a redefinition C refuses: it is refused, and the first stays.
 void stub_write_data_declarations_c()
 {
     for (int32_t b = 0; b < C_BUCKETS; ++b)
@@ -195,15 +197,21 @@ void stub_write_data_declarations_c()
             const c_type_node *behind = C_strip(s->type);
             if (behind && behind->kind == C_FUNCTION)
                 continue;
+            const bool initialised = s->init && *s->init && !(s->storage & C_STORAGE_EXTERN);
             const c_decl_entry *main = C_find_symbol(s->name, decl_c_table(), "");
-            if (main && main->symbol && !(main->symbol->storage & C_STORAGE_EXTERN))
+            if (main && main->symbol && !(main->symbol->storage & C_STORAGE_EXTERN)) {
+                if (initialised && ut_lib().stubs.data_names.count(s->name))
+                    emit_error_c("REDEFSYMB", s->name);
                 continue;
+            }
             std::string text;
             C_print_declaration(s, text, nullptr, 0, 0, 1, nullptr);
             if (text.empty())
                 continue;
             decl_ops().declare(text.c_str(), "", decl_current_file(), decl_current_line());
             out_write_line_folded(text.c_str());
+            if (initialised)
+                ut_lib().stubs.data_names.insert(s->name);
         }
 }
 
@@ -622,10 +630,10 @@ void write_definition_comment_c(const char *stub_name, const char *stub_tail, co
     stub_copy_program_types_c(main, &stub_table, [&c](c_type_node *type) { c.copy(type, 0); });
     std::string code;
     strip_line_directives(pending_code ? pending_code : "", code);
-    // A function the block declares again with a parameter list of another
-    // length than an earlier declaration of the block (a header it
-    // includes) would not compile with both: the analyser refuses it, and
-    // the function gets no stub.
+    // A function the block declares again with a prototype that disagrees
+    // with an earlier declaration of the block (a header it includes:
+    // another list length or incompatible types) would not compile with
+    // both: the analyser refuses it, and the function gets no stub.
     std::vector<std::string> changed_lists;
     {
         struct changed_lists_kept {

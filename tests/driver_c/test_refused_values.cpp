@@ -1598,3 +1598,71 @@ TEST(RefusedValues, OperationsAsVarValuesConvertWhole)
         expect_verdicts(r.report);
     }
 }
+
+// The size of a structure or union that the interface only declares, or of
+// a tag no interface declares, is one neither compiler knows: refused
+// wherever a text goes into the driver, through typedef names, array
+// elements and the object a pointer points at; the sizes of complete types,
+// of pointers to incomplete ones and of a type completed after its
+// declaration compile.
+TEST(RefusedValues, SizesOfIncompleteTypes)
+{
+    const std::string interface = "struct T;\n"
+                                  "union U;\n"
+                                  "typedef struct T t_t;\n"
+                                  "struct S { int a; };\n"
+                                  "struct D;\n"
+                                  "struct D { int x; };\n"
+                                  "extern struct T *tp;\n"
+                                  "extern struct S *sp;\n"
+                                  "extern int i;\n"
+                                  "int f(int a);\n";
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    run_rows({
+        {"an IF on a tag no interface declares", std::string("IF (sizeof(struct nosuch) == 4") + then, "EXPERRONE",
+         "EXPERRONE"},
+        {"a PAUSE of a structure only declared", "PAUSE sizeof(struct T)\n", "EXPERRONE", "EXPERRONE"},
+        {"a WHILE on a union only declared", "WHILE (sizeof(union U) > i)\nCALL f(1) @ 0\nEND WHILE\n",
+         "EXPERRONE", "EXPERRONE"},
+        {"a CASE on a typedef of one", when_one("sizeof(t_t)"), "EXPERRONE", "EXPERRONE"},
+        {"an argument of an array of them", "CALL f (sizeof(struct T[2])) @ 0\n", "EXPERRONE", "EXPERRONE"},
+        {"an expected return of one", "CALL f (1) @ sizeof(const struct T)\n", "EXPERRONE", "EXPERRONE"},
+        {"a WAITTIL on one", "WAITTIL (sizeof(struct T) == i, WTIME > 5)\n", "EXPERRONE", "EXPERRONE"},
+        {"a PRINT of an unknown tag", "PRINT p, sizeof(union nosuch)\n", "EXPERRONE", "EXPERRONE"},
+        {"the object a pointer points at", "PAUSE sizeof *tp\n", "EXPERRONE", "EXPERRONE"},
+        {"an argument of that object", "CALL f (sizeof(tp[0])) @ 0\n", "EXPERRONE", "EXPERRONE"},
+        {"an INIT of one", "VAR i, INIT = sizeof(struct T)\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an EV of an unknown tag", "VAR i, EV = sizeof(struct nosuch)\n", "VARNOGOOD", "VARNOGOOD"},
+        // the sound forms beside them
+        {"sizes of complete types and variables",
+         std::string("IF (sizeof(struct S) + sizeof(int) + sizeof(i) + sizeof *sp > 0") + then, nullptr, nullptr},
+        {"sizes of pointers to incomplete types", "PAUSE sizeof(struct T *) + sizeof tp + sizeof(t_t *)\n", nullptr,
+         nullptr},
+        {"a structure defined after its declaration", "CALL f (sizeof(struct D)) @ sizeof(struct D[2])\n", nullptr,
+         nullptr},
+        {"an INIT of a complete size", "VAR i, INIT = sizeof(struct S)\n", nullptr, nullptr},
+    },
+             interface);
+}
+
+// A class whose body is empty is complete: its size compiles, one only
+// declared is refused, in both orders of declaration and definition.
+TEST(RefusedValues, SizesOfEmptyClasses)
+{
+    const std::string interface = "struct E {};\n"
+                                  "struct L;\n"
+                                  "struct L {};\n"
+                                  "struct M {};\n"
+                                  "struct M;\n"
+                                  "struct N;\n"
+                                  "extern int i;\n"
+                                  "int f(int a);\n";
+    const std::vector<value_row> rows = {
+        {"an empty class", "PAUSE sizeof(E) + sizeof(struct E)\n", nullptr, nullptr},
+        {"an empty class after its declaration", "PAUSE sizeof(L)\n", nullptr, nullptr},
+        {"an empty class declared again", "PAUSE sizeof(M)\n", nullptr, nullptr},
+        {"a class only declared", "PAUSE sizeof(N)\n", "EXPERRONE", nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", interface);
+}

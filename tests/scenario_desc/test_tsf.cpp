@@ -67,7 +67,7 @@ compiled run(const std::string &cwd, const std::string &script, const std::vecto
 TEST(TraceDescription, ScenarioEventsAndNestedBodies)
 {
     // S on lines 10 to 30; a WAITTIL in the THEN part, a RENDEZVOUS in the
-    // ELSE part, a SEND-like INTERRECV and a WAITTIL in a CASE branch.
+    // ELSE part, a SEND-like INTERRECV (into the int z, through its address) and a WAITTIL in a CASE branch.
     const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\n" + blank_lines(7) +
                                "SCENARIO S\n"                        // 10
                                "IF (z == 1) THEN\n"                  // 11
@@ -75,7 +75,7 @@ TEST(TraceDescription, ScenarioEventsAndNestedBodies)
                                "ELSE\n"                              // 13
                                "RENDEZVOUS r\n"                      // 14
                                "END IF\n"                            // 15
-                               "INTERRECV (z)\n"                     // 16
+                               "INTERRECV (&z)\n"                    // 16
                                "CASE (z) IS\n"                       // 17
                                "WHEN 1 =>\n"                         // 18
                                "WAITTIL (z == 3, WTIME > 1)\n"       // 19

@@ -247,6 +247,41 @@ TEST(CompileStubBlocks, DataDefinedInTwoBlocks)
     }
 }
 
+// In the C build a datum may have one definition with an initialiser: a
+// second block giving it one again is refused (REDEFSYMB) and the first
+// value stays; a second block's definition without one, or a declaration,
+// stands beside it.
+TEST(CompileStubBlocks, DataInitialisedInTwoBlocksOfTheCBuild)
+{
+    struct row {
+        const char *second; // the second block's data line; the first's is "int counter = 1;"
+        int status;
+    };
+    const row rows[] = {
+        {"#int counter = 2;\n", 5},
+        {"#int counter = 1;\n", 5},
+        {"#int counter;\n", 0},
+        {"#extern int counter;\n", 0},
+    };
+    for (const row &x : rows) {
+        temp_dir dir;
+        const std::string script = std::string("HEADER demo, 1.0, , nominal\nBEGIN\nINCLUDE CODE sut.h\n") +
+                                   "#int r_all;\n" + "DEFINE STUB S\n#int f(int _in a);\n#int counter = 1;\n" +
+                                   "END DEFINE\nDEFINE STUB T\n#int g(int _in a);\n" + x.second + "END DEFINE\n" +
+                                   "SERVICE One\nTEST T1\nFAMILY nominal\nELEMENT\nVAR r_all, INIT = 0, VA = 6\n"
+                                   "STUB S.f (1) 5\n#r_all = f(1) + counter;\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+        const ut_result r = ut_compile_case(dir, build_case(true, script, "int f(int a);\nint g(int a);\n"));
+        EXPECT_EQ(r.status, x.status) << x.second << "\n" << r.messages;
+        EXPECT_EQ(has(r.messages, "-E-REDEFSYMB,  [t.ptu:12] Symbol counter redefined"), x.status == 5)
+            << x.second << "\n" << r.messages;
+        EXPECT_EQ(count_of(r.program, "int counter = 1;"), 1u) << x.second << "\n" << r.program;
+        EXPECT_EQ(count_of(r.program, "int counter = 2;"), 0u) << x.second << "\n" << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << x.second << "\n" << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << x.second << "\n" << r.run_errors << r.trace;
+        EXPECT_TRUE(has(r.trace, " 6 [6,6] PASS")) << x.second << "\n" << r.trace;
+    }
+}
+
 // A header included inside a stub block declares the function the block
 // declares too. In C the two prototypes must agree: one with a parameter
 // list of another length (the ellipsis counts) is refused (REDEFSYMB) and
@@ -282,6 +317,89 @@ TEST(CompileStubBlocks, HeaderInsideTheBlockDeclaresTheFunctionAgain)
         EXPECT_EQ(count_of(r.program, "/* simulation: f */"), x.stubs_of_f) << what << "\n" << r.program;
         if (x.status == 5)
             continue;
+        ASSERT_EQ(r.gxx_status, 0) << what << "\n" << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << what << "\n" << r.run_errors << r.trace;
+        EXPECT_TRUE(has(r.trace, " 5 [5,5] PASS")) << what << "\n" << r.trace;
+    }
+}
+
+// In the C build the prototypes of the header inside the block and of the
+// block must be compatible as C takes them: a list of the same length with
+// other parameter or result types is refused as one of another length is
+// (REDEFSYMB, no stub); the parameter-mode words and the parameters' own
+// qualifiers do not count, typedef names are looked through, and an array
+// or function parameter is the pointer it stands for. A declaration without
+// a list takes the parameters that the default promotions leave alone.
+TEST(CompileStubBlocks, HeaderInsideTheBlockDeclaresAnotherPrototype)
+{
+    struct row {
+        const char *inner; // inner.h, included by the block
+        const char *block; // the block's own declaration
+        bool refused;
+    };
+    const row rows[] = {
+        // incompatible prototypes
+        {"int f(long a);", "int f(int _in a);", true},
+        {"int f(unsigned int a);", "int f(int _in a);", true},
+        {"int f(short a);", "int f(int _in a);", true},
+        {"int f(signed char a);", "int f(char _in a);", true},
+        {"int f(unsigned char a);", "int f(char _in a);", true},
+        {"int f(long long a);", "int f(long _in a);", true},
+        {"int f(double a);", "int f(float _in a);", true},
+        {"int f(long double a);", "int f(double _in a);", true},
+        {"int f(void);", "int f(int _in a);", true},
+        {"long f(int a);", "int f(int _in a);", true},
+        {"int f(int *a);", "int f(long * _in a);", true},
+        {"int f(int **a);", "int f(int * _in a);", true},
+        {"int f(char *a);", "int f(const char * _in a);", true},
+        {"int f(struct A *a);", "int f(struct B * _in a);", true},
+        {"int f(int (*cb)(long));", "int f(cb_t _in cb);", true},
+        {"int f(int a, long b);", "int f(int _in a, int _in b);", true},
+        {"int f(int (*m)[3]);", "int f(int (* _in m)[4]);", true},
+        // a declaration without a list against parameters the promotions change
+        {"int f();", "int f(char _in a);", true},
+        {"int f();", "int f(unsigned short _in a);", true},
+        {"int f();", "int f(float _in a);", true},
+        {"int f(int a, ...);", "int f();", true},
+        // compatible prototypes
+        {"int f(count_t a);", "int f(int _in a);", false},
+        {"int f(const int a);", "int f(int _in a);", false},
+        {"int f(volatile int a);", "int f(int _in a);", false},
+        {"int f(int a[]);", "int f(int * _in a);", false},
+        {"int f(int *const a);", "int f(int * _in a);", false},
+        {"int f(char const *s);", "int f(const char * _in s);", false},
+        {"int f(signed int a);", "int f(int _in a);", false},
+        {"int f(long int a);", "int f(long _in a);", false},
+        {"unsigned f(int a);", "unsigned int f(int _in a);", false},
+        {"int f(int (*cb)(int));", "int f(cb_t _in cb);", false},
+        {"int f(int cb(int));", "int f(cb_t _in cb);", false},
+        {"int f(struct A *a);", "int f(struct A * _in a);", false},
+        {"int f(int (*m)[3]);", "int f(int (* _in m)[3]);", false},
+        {"int f();", "int f(long _in a);", false},
+        {"int f();", "int f(double _in a, char * _in s);", false},
+        {"int f();", "int f(void);", false},
+    };
+    for (const row &x : rows) {
+        temp_dir dir;
+        const std::string script = std::string("HEADER demo, 1.0, , nominal\nBEGIN\nINCLUDE CODE sut.h\n#int r_all;\n"
+                                                "DEFINE STUB S\nINCLUDE CODE inner.h\n#") +
+                                   x.block +
+                                   "\nEND DEFINE\n"
+                                   "SERVICE One\nTEST T1\nFAMILY nominal\nELEMENT\nVAR r_all, INIT = 0, VA = 5\n"
+                                   "#r_all = 5;\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+        const std::string what = std::string(x.inner) + " / " + x.block;
+        ut_case c = build_case(true, script,
+                               "typedef int count_t;\ntypedef int (*cb_t)(int);\n"
+                               "struct A { int x; };\nstruct B { int y; };\n");
+        c.files["inner.h"] = std::string(x.inner) + "\n";
+        c.build = !x.refused;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, x.refused ? 5 : 0) << what << "\n" << r.messages;
+        EXPECT_EQ(has(r.messages, "-E-REDEFSYMB,  [t.ptu:7] Symbol f redefined"), x.refused)
+            << what << "\n" << r.messages;
+        if (x.refused)
+            continue;
+        EXPECT_EQ(count_of(r.program, "/* simulation: f */"), 1u) << what << "\n" << r.program;
         ASSERT_EQ(r.gxx_status, 0) << what << "\n" << r.gxx_errors << r.program;
         EXPECT_EQ(r.run_status, 0) << what << "\n" << r.run_errors << r.trace;
         EXPECT_TRUE(has(r.trace, " 5 [5,5] PASS")) << what << "\n" << r.trace;

@@ -727,7 +727,8 @@ TEST(CompileVars, FloatingIndexIsRefused)
 // integer beyond both signednesses' limits of its width, a floating value
 // outside the type's range) would be changed by the assignment: it is
 // refused in both builds, for a variable and for a stub's return value
-// alike; the values at the limits are written, built and run.
+// alike, and so are the items of an INIT IN list; the values at the limits
+// are written, built and run.
 TEST(CompileVars, InitConstantsOutOfTheTypesRange)
 {
     const struct {
@@ -750,6 +751,16 @@ TEST(CompileVars, InitConstantsOutOfTheTypesRange)
         {"VAR x, INIT = 2, EV = 2\nSTUB S.f (1) 7\nVAR y, INIT = 0, EV = 7", false},
         {"VAR x, INIT = 2, EV = 2\nSTUB S.f (1) -1e30\nVAR y, INIT = 0, EV = 7", true},
         {"VAR x, INIT = 2, EV = 2\nSTUB S.f (1) 4294967296\nVAR y, INIT = 0, EV = 7", true},
+        // every item of an INIT IN list, as each is assigned in its turn
+        {"VAR x, INIT IN [-2147483648, 0, 2147483647], EV IN [-2147483648, 0, 2147483647]", false},
+        {"VAR x, INIT IN [1, 4294967296], EV IN [1, 0]", true},
+        {"VAR x, INIT IN [-2147483649, 1], EV IN [0, 1]", true},
+        {"VAR x, INIT IN [1, 99999999999999999999], EV IN [1, 0]", true},
+        {"VAR c, INIT IN [-128, 127], EV IN [-128, 127]", false},
+        {"VAR c, INIT IN [1, 256], EV IN [1, 0]", true},
+        {"VAR us, INIT IN [0, 65535], EV IN [0, 65535]", false},
+        {"VAR us, INIT IN [65536], EV IN [0]", true},
+        {"VAR us, INIT IN [1, (-1.5)], EV IN [1, 0]", true},
     };
     for (const bool c_build : {false, true}) {
         for (const auto &row : rows) {
