@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -184,6 +185,10 @@ type_node *converted(const type_node *l, const type_node *r, const class_qualifi
     return made_base(bits, chars ? 1 : 0, owner);
 }
 
+bool class_like(const type_node *type) { return type && (type->kind == TYPE_CLASS || type->kind == TYPE_UNION); }
+
+bool pointer_like(const type_node *type) { return type && (type->kind == TYPE_POINTER || type->kind == TYPE_ARRAY); }
+
 // Whether the operands of an arithmetic, bitwise or shift operator (unary
 // when right is none) are ones no C++ compiler takes; defined below.
 bool refused_operands(const char *spelling, bool unary, type_node *left, type_node *right);
@@ -208,12 +213,17 @@ bool report_refused(const search_place &at, const char *spelling, bool unary, ty
 }
 
 // A truth value: a comparison, a logical operation or negation (through
-// parentheses), or an operand of the boolean type. The compilers warn at
-// its complement (-Wbool-operation, with -Wall), an error under -Werror.
-bool boolean_operand(const expr_node *node, const type_node *type)
+// parentheses) of operands that are no classes (whose operator functions
+// may give anything; `class_tests` holds those searched), or an operand
+// of the boolean type. The compilers warn at its complement
+// (-Wbool-operation, with -Wall), an error under -Werror.
+bool boolean_operand(const expr_node *node, const type_node *type,
+                     const std::unordered_set<const expr_node *> &class_tests)
 {
     for (int32_t n = 0; node && node->kind == EXPR_PAREN && n < SEARCH_DEPTH_LIMIT; ++n)
         node = node->a;
+    if (node && class_tests.count(node))
+        return false;
     if (node && node->kind == EXPR_UNARY && node->op == UOP_NOT)
         return true;
     if (node && node->kind == EXPR_BINARY)
@@ -236,6 +246,8 @@ bool boolean_operand(const expr_node *node, const type_node *type)
 
 struct searcher {
     search_place at;
+    // the tests and negations searched whose operands are classes or unions
+    std::unordered_set<const expr_node *> class_tests;
 
     type_node *search(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
     type_node *name_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
@@ -613,11 +625,13 @@ type_node *searcher::unary_type(expr_node *node, type_node *context, const class
         return nullptr;
     switch (node->op) {
     case UOP_NOT:
+        if (class_like(stripped(operand)))
+            class_tests.insert(node);
         if (!integral(operand) && operand->kind != TYPE_FLOAT && operand->kind != TYPE_POINTER)
             warn(at, "OPERSCALA", "\"!\"");
         return int_type(q);
     case UOP_COMPLEMENT:
-        if (C_CPP_strict_search > 0 && boolean_operand(node->a, stripped(operand))) {
+        if (C_CPP_strict_search > 0 && boolean_operand(node->a, stripped(operand), class_tests)) {
             C_CPP_report(2, "OPERENTIE", "\"~\"", at.file, at.line);
             return nullptr;
         }
@@ -665,10 +679,6 @@ bool operator_member(const type_node *type, const char *spelling)
             return true;
     return false;
 }
-
-bool class_like(const type_node *type) { return type && (type->kind == TYPE_CLASS || type->kind == TYPE_UNION); }
-
-bool pointer_like(const type_node *type) { return type && (type->kind == TYPE_POINTER || type->kind == TYPE_ARRAY); }
 
 // Whether a class or union operand may take the operator of that spelling:
 // a free operator function of that spelling is declared, or the class (or
@@ -768,6 +778,8 @@ type_node *searcher::binary_type(expr_node *node, type_node *context, const clas
     case BOP_EQ:
     case BOP_AND_AND:
     case BOP_OR_OR:
+        if (class_like(stripped(left)) || class_like(stripped(right)))
+            class_tests.insert(node);
         check_test_operands(at, node, left, right);
         return int_type(q);
     case BOP_ADD:

@@ -1760,8 +1760,10 @@ TEST(RefusedValues, OperandsOfArithmeticBitwiseAndShiftOperators)
 
 // velkan_cpp asks a class or union operand for its operators: one that
 // declares the operator (a member, a base's member or a free function) or
-// a conversion function compiles, one that offers neither is refused, and
-// a class operand decides a shift of a pointer into it.
+// a conversion function compiles, one that offers neither is refused, a
+// class operand decides a shift of a pointer into it, and the complement
+// of a class's comparison is its operator's result's; a bool complemented
+// is refused as a comparison is.
 TEST(RefusedValues, OperandsOfCppClassesAndTheirOperators)
 {
     const std::string classes = "struct P { int v; int operator+(int k) const; int operator-() const; };\n"
@@ -1772,6 +1774,8 @@ TEST(RefusedValues, OperandsOfCppClassesAndTheirOperators)
                                 "struct O { O &operator<<(const int *p); };\n"
                                 "struct N { int v; int operator*(int k) const; };\n"
                                 "union U { int a; double b; };\n"
+                                "struct W { int operator==(int k) const; };\n"
+                                "extern W w;\n"
                                 "extern P p;\n"
                                 "extern Q qv;\n"
                                 "extern F fv;\n"
@@ -1797,6 +1801,7 @@ TEST(RefusedValues, OperandsOfCppClassesAndTheirOperators)
         {"a union or an integer", "PAUSE i | u\n", "OPERENTIE", nullptr},
         {"a bool complemented", "PAUSE ~bv + ~true\n", "OPERENTIE", nullptr},
         {"a bool negated", "PAUSE -bv\n", nullptr, nullptr},
+        {"a class's comparison complemented", "PAUSE ~(w == 1)\n", nullptr, nullptr},
     };
     for (const value_row &row : rows)
         expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
