@@ -9,8 +9,10 @@
 #include "messages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -183,8 +185,69 @@ type_node *converted(const type_node *l, const type_node *r, const class_qualifi
     return made_base(bits, chars ? 1 : 0, owner);
 }
 
+bool class_like(const type_node *type) { return type && (type->kind == TYPE_CLASS || type->kind == TYPE_UNION); }
+
+bool pointer_like(const type_node *type) { return type && (type->kind == TYPE_POINTER || type->kind == TYPE_ARRAY); }
+
+// Whether the operands of an arithmetic, bitwise or shift operator (unary
+// when right is none) are ones no C++ compiler takes; defined below.
+bool refused_operands(const char *spelling, bool unary, type_node *left, type_node *right);
+
+// Whether an operand is a class or union that may take the operator of that
+// spelling (an operator function or a conversion); defined below.
+bool class_operator(type_node *operand, const char *spelling);
+
+// Where texts go into drivers as they stand, operands no compiler takes are
+// refused (OPERARITH for the arithmetic operators, OPERENTIE for the
+// integer ones): whether they were.
+bool report_refused(const search_place &at, const char *spelling, bool unary, type_node *left, type_node *right)
+{
+    if (C_CPP_strict_search <= 0 || !refused_operands(spelling, unary, left, right))
+        return false;
+    const bool arithmetic = std::strcmp(spelling, "+") == 0 || std::strcmp(spelling, "-") == 0 ||
+                            std::strcmp(spelling, "*") == 0 || std::strcmp(spelling, "/") == 0;
+    const std::string quoted = unary && arithmetic ? std::string(" \"") + spelling + "\" "
+                                                   : std::string("\"") + spelling + "\"";
+    C_CPP_report(2, arithmetic ? "OPERARITH" : "OPERENTIE", quoted.c_str(), at.file, at.line);
+    return true;
+}
+
+// A truth value: a comparison, a logical operation or negation (through
+// parentheses) of operands that are no classes (whose operator functions
+// may give anything; `class_tests` holds those searched), or an operand
+// of the boolean type. The compilers warn at its complement
+// (-Wbool-operation, with -Wall), an error under -Werror.
+bool boolean_operand(const expr_node *node, const type_node *type,
+                     const std::unordered_set<const expr_node *> &class_tests)
+{
+    for (int32_t n = 0; node && node->kind == EXPR_PAREN && n < SEARCH_DEPTH_LIMIT; ++n)
+        node = node->a;
+    if (node && class_tests.count(node))
+        return false;
+    if (node && node->kind == EXPR_UNARY && node->op == UOP_NOT)
+        return true;
+    if (node && node->kind == EXPR_BINARY)
+        switch (node->op) {
+        case BOP_LT:
+        case BOP_GT:
+        case BOP_LE:
+        case BOP_GE:
+        case BOP_NE:
+        case BOP_EQ:
+        case BOP_AND_AND:
+        case BOP_OR_OR:
+            return true;
+        default:
+            break;
+        }
+    const base_payload *base = CPP_base_of(type);
+    return base && base->name && std::strcmp(base->name, "bool") == 0;
+}
+
 struct searcher {
     search_place at;
+    // the tests and negations searched whose operands are classes or unions
+    std::unordered_set<const expr_node *> class_tests;
 
     type_node *search(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
     type_node *name_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
@@ -562,15 +625,26 @@ type_node *searcher::unary_type(expr_node *node, type_node *context, const class
         return nullptr;
     switch (node->op) {
     case UOP_NOT:
+        if (class_like(stripped(operand)))
+            class_tests.insert(node);
         if (!integral(operand) && operand->kind != TYPE_FLOAT && operand->kind != TYPE_POINTER)
             warn(at, "OPERSCALA", "\"!\"");
         return int_type(q);
     case UOP_COMPLEMENT:
-        if (!integral(operand))
+        if (C_CPP_strict_search > 0 && boolean_operand(node->a, stripped(operand), class_tests)) {
+            C_CPP_report(2, "OPERENTIE", "\"~\"", at.file, at.line);
+            return nullptr;
+        }
+        // a class's operator or conversion gives a result not known here
+        if (class_operator(operand, "~"))
+            return nullptr;
+        if (!integral(operand) && !report_refused(at, "~", true, operand, nullptr))
             warn(at, "OPERENTIE", "\"~\"");
         return operand;
     case UOP_MINUS:
-        if (!integral(operand) && operand->kind != TYPE_FLOAT)
+        if (class_operator(operand, "-"))
+            return nullptr;
+        if (!integral(operand) && operand->kind != TYPE_FLOAT && !report_refused(at, "-", true, operand, nullptr))
             warn(at, "OPERARITH", " \"-\" ");
         return operand;
     default: {
@@ -604,6 +678,56 @@ bool operator_member(const type_node *type, const char *spelling)
         if (cell->symbol && cell->symbol->name && name == cell->symbol->name)
             return true;
     return false;
+}
+
+// Whether a class or union operand may take the operator of that spelling:
+// a free operator function of that spelling is declared, or the class (or
+// a base) declares one, or a conversion function (`operator int`), which
+// may give an operand the built-in operator takes.
+bool operator_reachable(type_node *type, const char *spelling)
+{
+    if (operator_declared(spelling))
+        return true;
+    const std::string name = std::string("operator ") + spelling;
+    return for_each_member(type, [&](member_cell *cell) {
+        const char *member = cell->symbol ? cell->symbol->name : nullptr;
+        if (!member || std::strncmp(member, "operator ", 9) != 0)
+            return false;
+        const unsigned char next = static_cast<unsigned char>(member[9]);
+        return name == member || std::isalpha(next) || next == '_' || next == ':';
+    });
+}
+
+bool class_operator(type_node *operand, const char *spelling)
+{
+    type_node *type = stripped(operand);
+    return class_like(type) && operator_reachable(type, spelling);
+}
+
+// The operands every C++ compiler refuses: a class or union that offers
+// no operator function of the spelling and no conversion (when either
+// operand is one, its operators decide); otherwise a floating operand of an
+// integer operator (% & | ^ << >> ~), a pointer or an array operand of
+// * / % & | ^ << >> ~ and unary -, two of them added, or one subtracted
+// from an integer. An operand whose type is not known is taken.
+bool refused_operands(const char *spelling, bool unary, type_node *left, type_node *right)
+{
+    type_node *l = stripped(left);
+    type_node *r = unary ? nullptr : stripped(right);
+    if (!l || (!unary && !r))
+        return false;
+    if (class_like(l) || class_like(r))
+        return !(class_like(l) && operator_reachable(l, spelling)) &&
+               !(class_like(r) && operator_reachable(r, spelling));
+    const std::string op = spelling;
+    if (op == "+")
+        return !unary && pointer_like(l) && pointer_like(r);
+    if (op == "-")
+        return unary ? pointer_like(l) : integral(l) && pointer_like(r);
+    if (op == "*" || op == "/")
+        return pointer_like(l) || pointer_like(r);
+    auto bad = [](const type_node *t) { return t && (t->kind == TYPE_FLOAT || pointer_like(t)); };
+    return bad(l) || bad(r);
 }
 
 // The integer constant 0, through parentheses: the null pointer a pointer
@@ -654,6 +778,8 @@ type_node *searcher::binary_type(expr_node *node, type_node *context, const clas
     case BOP_EQ:
     case BOP_AND_AND:
     case BOP_OR_OR:
+        if (class_like(stripped(left)) || class_like(stripped(right)))
+            class_tests.insert(node);
         check_test_operands(at, node, left, right);
         return int_type(q);
     case BOP_ADD:
@@ -662,7 +788,10 @@ type_node *searcher::binary_type(expr_node *node, type_node *context, const clas
     case BOP_DIV: {
         type_node *l = strip(left, true, true, true);
         type_node *r = strip(right, true, true, true);
-        if (!l || !r)
+        if (!l || !r || report_refused(at, expr_binary_text(node->op), false, l, r))
+            return nullptr;
+        // a class's operator or conversion gives a result not known here
+        if (class_like(l) || class_like(r))
             return nullptr;
         if (integral(l) && integral(r))
             return converted(l, r, q);
@@ -682,6 +811,8 @@ type_node *searcher::binary_type(expr_node *node, type_node *context, const clas
     case BOP_MOD:
     case BOP_SHL:
     case BOP_SHR:
+        if (report_refused(at, expr_binary_text(node->op), false, left, right))
+            return nullptr;
         return int_type(q);
     case BOP_OR:
     case BOP_AND:
@@ -689,6 +820,10 @@ type_node *searcher::binary_type(expr_node *node, type_node *context, const clas
         const char *spelling = node->op == BOP_OR ? "\"|\"" : node->op == BOP_AND ? "\"&\"" : "\"^\"";
         type_node *l = strip(left, true, true, false);
         type_node *r = strip(right, true, true, false);
+        if (report_refused(at, expr_binary_text(node->op), false, left, right))
+            return nullptr;
+        if (class_operator(l, expr_binary_text(node->op)) || class_operator(r, expr_binary_text(node->op)))
+            return nullptr;
         if (l && !integral(l)) {
             warn(at, "OPERENTIE", spelling);
             return nullptr;

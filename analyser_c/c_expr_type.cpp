@@ -82,6 +82,72 @@ void check_test_operands(const expr_node *node, const c_type_node *l, const c_ty
         C_report(2, "OPERSCALA", quoted.c_str());
 }
 
+// The operands of an arithmetic, bitwise or shift operator (unary when r is
+// none) that every C compiler refuses: a structure or union; a floating
+// operand of an integer operator (% & | ^ << >> ~); a pointer or an array
+// operand of * / % & | ^ << >> ~ and unary -, two of them added, or one
+// subtracted from an integer. An operand whose type is not known is taken.
+bool refused_operands(const char *spelling, bool unary, const c_type_node *l, const c_type_node *r)
+{
+    if (!l || (!unary && !r))
+        return false;
+    auto aggregate = [](const c_type_node *t) { return t && (t->kind == C_STRUCT || t->kind == C_UNION); };
+    auto pointer_like = [](const c_type_node *t) { return t && (t->kind == C_POINTER || t->kind == C_ARRAY); };
+    if (aggregate(l) || aggregate(r))
+        return true;
+    const std::string op = spelling;
+    if (op == "+")
+        return !unary && pointer_like(l) && pointer_like(r);
+    if (op == "-")
+        return unary ? pointer_like(l) : (l->kind == C_INTEGRAL || l->kind == C_ENUM) && pointer_like(r);
+    if (op == "*" || op == "/")
+        return pointer_like(l) || pointer_like(r);
+    auto bad = [&](const c_type_node *t) { return t && (t->kind == C_FLOATING || pointer_like(t)); };
+    return bad(l) || bad(r);
+}
+
+// A truth value: a comparison, a logical operation or negation (through
+// parentheses and casts, which the C compiler sees through), or an operand
+// of the boolean type. The compilers warn at its complement
+// (-Wbool-operation, with -Wall), an error under -Werror.
+bool boolean_operand(const expr_node *node, const c_type_node *type)
+{
+    for (int32_t n = 0; node && (node->kind == EXPR_PAREN || node->kind == EXPR_CAST) && n < EXPR_DEPTH_LIMIT; ++n)
+        node = node->kind == EXPR_PAREN ? node->a : node->b;
+    if (node && node->kind == EXPR_UNARY && node->op == UOP_NOT)
+        return true;
+    if (node && node->kind == EXPR_BINARY)
+        switch (node->op) {
+        case BOP_LT:
+        case BOP_GT:
+        case BOP_LE:
+        case BOP_GE:
+        case BOP_NE:
+        case BOP_EQ:
+        case BOP_AND_AND:
+        case BOP_OR_OR:
+            return true;
+        default:
+            break;
+        }
+    const base_payload *base = C_base_of(type);
+    return base && base->name && (std::strcmp(base->name, "_Bool") == 0 || std::strcmp(base->name, "bool") == 0);
+}
+
+// Where texts go into drivers as they stand, operands no compiler takes are
+// refused (OPERARITH for the arithmetic operators, OPERENTIE for the
+// integer ones): whether they were.
+bool report_refused(const char *spelling, bool unary, const c_type_node *l, const c_type_node *r)
+{
+    if (C_CPP_strict_search <= 0 || !refused_operands(spelling, unary, l, r))
+        return false;
+    const std::string op = spelling;
+    const bool arithmetic = op == "+" || op == "-" || op == "*" || op == "/";
+    const std::string quoted = unary && arithmetic ? " \"" + op + "\" " : "\"" + op + "\"";
+    C_report(2, arithmetic ? "OPERARITH" : "OPERENTIE", quoted.c_str());
+    return true;
+}
+
 // Whether a subscript of that type is one the compilers take: an integer
 // or an enumeration, or one whose type is not known here.
 bool integer_subscript(const c_type_node *type)
@@ -238,13 +304,18 @@ struct searcher {
             case UOP_NOT:
                 if (k != C_INTEGRAL && k != C_FLOATING && k != C_POINTER && k != C_ENUM)
                     warn("OPERSCALA", "\"!\"");
-                return t;
+                // a logical negation is an int, whatever its operand
+                return integral_type(C_int_bits(), 0);
             case UOP_MINUS:
-                if (k != C_INTEGRAL && k != C_FLOATING)
+                if (k != C_INTEGRAL && k != C_FLOATING && !report_refused("-", true, s, nullptr))
                     warn("OPERARITH", " \"-\" ");
                 return t;
             case UOP_COMPLEMENT:
-                if (k != C_INTEGRAL)
+                if (C_CPP_strict_search > 0 && boolean_operand(node->a, s)) {
+                    C_report(2, "OPERENTIE", "\"~\"");
+                    return nullptr;
+                }
+                if (k != C_INTEGRAL && !report_refused("~", true, s, nullptr))
                     warn("OPERENTIE", "\"~\"");
                 return t;
             case UOP_SIZEOF:
@@ -277,6 +348,8 @@ struct searcher {
             case BOP_MUL:
             case BOP_DIV:
             case BOP_MOD:
+                if (report_refused(operator_text(node->op), false, ls, rs))
+                    return nullptr;
                 if (lb && rb)
                     return larger();
                 if ((node->op == BOP_ADD || node->op == BOP_SUB) && (C_pointer_of(ls) || C_array_of(ls)) && rb)
@@ -290,6 +363,8 @@ struct searcher {
             case BOP_XOR:
             case BOP_OR: {
                 const char *op = node->op == BOP_AND ? "\"&\"" : node->op == BOP_XOR ? "\"^\"" : "\"|\"";
+                if (report_refused(operator_text(node->op), false, ls, rs))
+                    return nullptr;
                 if (!lb || !rb) {
                     warn("OPERENTIE", op);
                     return nullptr;
@@ -298,6 +373,8 @@ struct searcher {
             }
             case BOP_SHL:
             case BOP_SHR:
+                if (report_refused(operator_text(node->op), false, ls, rs))
+                    return nullptr;
                 return l;
             case BOP_LT:
             case BOP_GT:
@@ -308,7 +385,8 @@ struct searcher {
             case BOP_AND_AND:
             case BOP_OR_OR:
                 check_test_operands(node, ls, rs);
-                return nullptr;
+                // a comparison or a logical operation is an int
+                return integral_type(C_int_bits(), 0);
             default:
                 return nullptr;
             }

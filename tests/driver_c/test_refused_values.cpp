@@ -1686,3 +1686,143 @@ TEST(RefusedValues, FoldedConstantsPastTheirSignedTypes)
         },
         interface);
 }
+
+// An operand of an arithmetic, bitwise or shift operator that every
+// compiler refuses is refused where the text goes into the driver: a
+// structure (OPERARITH for + - * / and unary -, OPERENTIE for the integer
+// operators), a floating operand of an integer operator, a pointer or an
+// array where arithmetic on addresses has no meaning, two of them added
+// and one subtracted from an integer. Integers, enumerations, pointer
+// arithmetic and comparisons (ints, in C too) under - and ~ compile, as
+// do the operands of a class whose operators take them (velkan_cpp), and a
+// callback's test is checked as a scenario's is.
+TEST(RefusedValues, OperandsOfArithmeticBitwiseAndShiftOperators)
+{
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    auto if_of = [&](const std::string &test) { return "IF (" + test + then; };
+    run_rows({
+        // a structure, for every operator
+        {"a structure added", if_of("z + rv"), "OPERARITH", "OPERARITH"},
+        {"a structure subtracted from", "PAUSE rv - 1\n", "OPERARITH", "OPERARITH"},
+        {"a structure multiplied", "CALL f (2 * rv) @ 0\n", "OPERARITH", "OPERARITH"},
+        {"a structure divided", "WHILE (rv / 2)\nCALL f(1) @ 0\nEND WHILE\n", "OPERARITH", "OPERARITH"},
+        {"a structure's remainder", if_of("rv % 2"), "OPERENTIE", "OPERENTIE"},
+        {"a structure and an integer", if_of("(rv & 1) == 1"), "OPERENTIE", "OPERENTIE"},
+        {"an integer or a structure", "CALL f (1 | rv) @ 0\n", "OPERENTIE", "OPERENTIE"},
+        {"a structure exclusive or", "WAITTIL ((rv ^ 1) == 0, WTIME > 5)\n", "OPERENTIE", "OPERENTIE"},
+        {"a structure shifted left", "PAUSE rv << 1\n", "OPERENTIE", "OPERENTIE"},
+        {"a shift by a structure", if_of("(1 >> rv) == 0"), "OPERENTIE", "OPERENTIE"},
+        {"a structure negated", "WHILE (-rv)\nCALL f(1) @ 0\nEND WHILE\n", "OPERARITH", "OPERARITH"},
+        {"a structure complemented", "CALL f (~rv) @ 0\n", "OPERENTIE", "OPERENTIE"},
+        // a floating operand of the integer operators
+        {"a double's remainder", if_of("d % 2"), "OPERENTIE", "OPERENTIE"},
+        {"a double and an integer", if_of("(d & 1) == 1"), "OPERENTIE", "OPERENTIE"},
+        {"an integer or a double", "CALL f (1 | d) @ 0\n", "OPERENTIE", "OPERENTIE"},
+        {"a double exclusive or", "PAUSE d ^ 1\n", "OPERENTIE", "OPERENTIE"},
+        {"a double shifted left", if_of("d << 1"), "OPERENTIE", "OPERENTIE"},
+        {"a shift by a floating constant", "PAUSE 1 >> 1.5\n", "OPERENTIE", "OPERENTIE"},
+        {"a double complemented", "CALL f (~d) @ 0\n", "OPERENTIE", "OPERENTIE"},
+        // a pointer or an array where addresses take no arithmetic
+        {"a pointer multiplied", if_of("ip * 2"), "OPERARITH", "OPERARITH"},
+        {"a number divided by an array", "PAUSE 2 / arr\n", "OPERARITH", "OPERARITH"},
+        {"a pointer's remainder", if_of("ip % 2"), "OPERENTIE", "OPERENTIE"},
+        {"an array and an integer", if_of("(arr & 1) == 1"), "OPERENTIE", "OPERENTIE"},
+        {"a pointer or an integer", "CALL f (ip | 1) @ 0\n", "OPERENTIE", "OPERENTIE"},
+        {"an integer exclusive or a pointer", "PAUSE 1 ^ ip\n", "OPERENTIE", "OPERENTIE"},
+        {"a pointer shifted left", if_of("ip << 1"), "OPERENTIE", "OPERENTIE"},
+        {"a shift by an array", "PAUSE 1 >> arr\n", "OPERENTIE", "OPERENTIE"},
+        {"a pointer complemented", "WHILE (~ip)\nCALL f(1) @ 0\nEND WHILE\n", "OPERENTIE", "OPERENTIE"},
+        {"an array negated", if_of("-arr"), "OPERARITH", "OPERARITH"},
+        {"a pointer added to an array", if_of("ip + arr"), "OPERARITH", "OPERARITH"},
+        {"a pointer subtracted from an integer", "PAUSE 1 - ip\n", "OPERARITH", "OPERARITH"},
+        // the sound forms beside them
+        {"integers of every width", if_of("i + l * c / 2 % 3 - uc == sh") , nullptr, nullptr},
+        {"integer bitwise operators and shifts", "PAUSE ((i & 1) | (c ^ l)) << 2 >> bt\n", nullptr, nullptr},
+        {"integers negated and complemented", "CALL f (-i + ~c) @ -ui\n", nullptr, nullptr},
+        {"enumerations", if_of("(e + 1) * E2 - (E1 | e) % 2 + (e << 1) == 0"), nullptr, nullptr},
+        {"a double's arithmetic", if_of("-d * 2 / i + 1 - d > 0"), nullptr, nullptr},
+        {"a pointer plus and minus an integer", if_of("*(ip + 1) + *(arr - 1 + 2) + *(1 + ip) == 0"), nullptr,
+         nullptr},
+        {"pointers subtracted", "PAUSE ip - arr\n", nullptr, nullptr},
+        {"comparisons and logical operations negated", if_of("-(i < 2) + -(!ip) + -(i && l) == 0"), nullptr,
+         nullptr},
+        {"comparisons complemented as ints", "PAUSE ~-(i < 1) + ~(i != 0 ? 1 : 0) + ~((i == 1) + 0)\n", nullptr,
+         nullptr},
+        // (gcc sees through the cast, g++ does not)
+        {"a comparison cast and complemented", "PAUSE ~(int)(i == 1)\n", nullptr, "OPERENTIE"},
+        // the complement of a truth value: the compilers' -Wbool-operation
+        {"a comparison complemented", if_of("~(i == 1)"), "OPERENTIE", "OPERENTIE"},
+        {"a negation complemented", "PAUSE ~!ip\n", "OPERENTIE", "OPERENTIE"},
+        {"a logical operation complemented", "CALL f (~((i && l))) @ 0\n", "OPERENTIE", "OPERENTIE"},
+    });
+    // a callback's test, and a scenario's on a structure the interface declares
+    const std::string messages = "typedef struct T { int a; int b; } T;\n"
+                                 "extern int sut_conn;\n"
+                                 "extern T tv;\n"
+                                 "int sut_poll(int id, T *m);\n";
+    auto callback_on = [](const std::string &test) {
+        return "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE T : m\nCALLBACK T : mv ON c : id\nIF (" + test +
+               ") THEN\nNO_MESSAGE\nEND IF\nMESSAGE_DATE\nEND CALLBACK\n";
+    };
+    const std::string waits = "ADD_ID (ch, sut_conn)\nWAITTIL (MATCHING (m, ch), WTIME > 5)\n";
+    const std::string and_ed = callback_on("sut_poll(id &mv) == 0");
+    const std::string added = callback_on("mv + 1");
+    const std::string sound = callback_on("sut_poll(id + 1, &mv + 0) - (mv.a << 1) == 0");
+    run_rows(
+        {
+            {"a callback's address and-ed", waits, "OPERENTIE", "OPERENTIE", 0, -1, and_ed.c_str()},
+            {"a callback's message added", waits, "OPERARITH", "OPERARITH", 0, -1, added.c_str()},
+            {"a structure added in a scenario", std::string("IF (z + tv") + then, "OPERARITH", "OPERARITH"},
+            {"a callback's call and arithmetic", waits, nullptr, nullptr, 0, -1, sound.c_str()},
+        },
+        messages + "int f(int a);\n");
+}
+
+// velkan_cpp asks a class or union operand for its operators: one that
+// declares the operator (a member, a base's member or a free function) or
+// a conversion function compiles, one that offers neither is refused, a
+// class operand decides a shift of a pointer into it, and the complement
+// of a class's comparison is its operator's result's; a bool complemented
+// is refused as a comparison is.
+TEST(RefusedValues, OperandsOfCppClassesAndTheirOperators)
+{
+    const std::string classes = "struct P { int v; int operator+(int k) const; int operator-() const; };\n"
+                                "struct Q : P { };\n"
+                                "struct F { int v; };\n"
+                                "int operator&(const F &a, int k);\n"
+                                "struct K { operator int() const; };\n"
+                                "struct O { O &operator<<(const int *p); };\n"
+                                "struct N { int v; int operator*(int k) const; };\n"
+                                "union U { int a; double b; };\n"
+                                "struct W { int operator==(int k) const; };\n"
+                                "extern W w;\n"
+                                "extern P p;\n"
+                                "extern Q qv;\n"
+                                "extern F fv;\n"
+                                "extern K k;\n"
+                                "extern O o;\n"
+                                "extern N n;\n"
+                                "extern U u;\n"
+                                "extern bool bv;\n"
+                                "extern int *ip;\n"
+                                "extern int i;\n"
+                                "int f(int a);\n";
+    const std::vector<value_row> rows = {
+        {"a member operator", "PAUSE p + 1\n", nullptr, nullptr},
+        {"a member unary operator", "CALL f (-p) @ 0\n", nullptr, nullptr},
+        {"a base's operator", "PAUSE qv + 2\n", nullptr, nullptr},
+        {"a free operator", "PAUSE fv & 1\n", nullptr, nullptr},
+        {"a conversion function", "PAUSE (k % 2) + ~k\n", nullptr, nullptr},
+        {"a class shifted a pointer into", "CALL f (sizeof(o << ip)) @ 0\n", nullptr, nullptr},
+        {"a class without that operator", "PAUSE n + 1\n", "OPERARITH", nullptr},
+        {"a class with another operator only", "PAUSE n % 2\n", "OPERENTIE", nullptr},
+        {"a class complemented", "PAUSE ~n\n", "OPERENTIE", nullptr},
+        {"a union negated", "PAUSE -u\n", "OPERARITH", nullptr},
+        {"a union or an integer", "PAUSE i | u\n", "OPERENTIE", nullptr},
+        {"a bool complemented", "PAUSE ~bv + ~true\n", "OPERENTIE", nullptr},
+        {"a bool negated", "PAUSE -bv\n", nullptr, nullptr},
+        {"a class's comparison complemented", "PAUSE ~(w == 1)\n", nullptr, nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
+}
