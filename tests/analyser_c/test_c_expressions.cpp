@@ -93,7 +93,7 @@ const expr_case expr_cases[] = {
     {"&i", "| kind 14 | &i | type int *", ""},
     {"-s", "| type struct S",
      "Veldra-W-OPERARITH,  [expr:1]  \"-\"  operation only allowed on numeric types (integer or real)\n"},
-    {"!s", "| type struct S",
+    {"!s", "| type int",
      "Veldra-W-OPERSCALA,  [expr:1] \"!\" operation only allowed on scalar types (integer, real, enum, pointer)\n"},
     {"~1.5", "| kind 8 |", "Veldra-W-OPERENTIE,  [expr:1] \"~\" operation only allowed on integer types\n"},
     {"i & 1.5", "| kind 9 |", "Veldra-W-OPERENTIE,  [expr:1] \"&\" operation only allowed on integer types\n"},
