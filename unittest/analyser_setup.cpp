@@ -3,11 +3,13 @@
 
 #include "build_variant.h"
 #include "checked_files.h"
+#include "constant_fit.h"
 #include "decl_iface.h"
 #include "decl_model.h"
 #include "decl_ops.h"
 #include "expr_tree.h"
 #include "filenames.h"
+#include "list_items.h"
 #include "messages.h"
 #include "options.h"
 #include "ribbon.h"
@@ -265,6 +267,7 @@ struct argument_kind {
     bool literal = false;        // an integer, character or floating literal
     bool null_literal = false;   // the integer literal 0
     bool of_class = false;       // a class or union object (a copy)
+    std::string text;            // as written, for the range of a constant
 };
 
 // Whether such an argument may initialise a parameter of that kind: only
@@ -312,7 +315,15 @@ bool constructor_takes(const type_node *constructor, const std::vector<argument_
         if (i == arguments.size())
             return p->symbol && p->symbol->init;   // the rest needs defaults
         const argument_kind &a = arguments[i++];
-        if (!kind_accepted(kind_of(p->symbol ? p->symbol->type : nullptr), a))
+        const type_node *parameter = p->symbol ? p->symbol->type : nullptr;
+        if (!kind_accepted(kind_of(parameter), a))
+            return false;
+        // A constant the parameter's integral type cannot hold would be
+        // changed by the conversion: the exception made is not the one the
+        // script names.
+        int bits = 0;
+        bool is_unsigned = false;
+        if (integral_type_node_width(parameter, bits, is_unsigned) && constant_beyond_width(a.text, bits, is_unsigned))
             return false;
     }
     return i == arguments.size();
@@ -396,6 +407,7 @@ int32_t exception_arguments_accepted(const char *type_text)
         const type_node *type = tree ? decl_expr_type(tree) : nullptr;
         argument_kind kind;
         kind.kind = kind_of(type);
+        kind.text = argument;
         const type_node *bare = bare_type(type);
         kind.of_class = bare && (bare->kind == TYPE_CLASS || bare->kind == TYPE_UNION);
         const expr_node *literal = tree;

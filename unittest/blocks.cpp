@@ -615,6 +615,10 @@ void gene_debut(int32_t language, const char *context)
 {
     if (ut_handlers().debut != gene_debut)
         return ut_handlers().debut(language, context);
+    // The program's head is written even where the program begins inside
+    // a false IF branch or a SIMUL part (a BEGIN there, or the implicit one
+    // of a block opened there): without it nothing of the program compiles.
+    const conditional_generation_lift lift(true);
     if (!program_begin_open(language, "1"))
         return;
     out_write_line("// PROGRAM " + gen_line_comment_text(st().run.program_name.c_str()));

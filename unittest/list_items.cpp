@@ -515,3 +515,8 @@ bool list_item_accepted(const std::string &list_name, const std::string &item, c
     }
     return true;
 }
+
+bool integral_type_node_width(const type_node *type, int &bits, bool &is_unsigned)
+{
+    return integral_width(stripped(type), bits, is_unsigned);
+}

@@ -24,3 +24,7 @@ const type_node *list_item_type(const std::string &list_name);
 // constant the item type cannot hold.
 bool list_item_accepted(const std::string &list_name, const std::string &item, const type_node *item_type,
                         bool inserted);
+
+// Width in bits and signedness of an integral type other than bool, its
+// typedefs, qualifiers and references passed; false for any other type.
+bool integral_type_node_width(const type_node *type, int &bits, bool &is_unsigned);

@@ -55,6 +55,9 @@ void pending_preprocessed(const std::string &text)
 void gene_debut_c(int32_t language, const char *)
 {
     ut_statement_state &s = st();
+    // The program's head is written wherever the program begins (see
+    // gene_debut).
+    const conditional_generation_lift lift(true);
     if (!program_begin_open(language, "0"))
         return;
     out_write_line("/* PROGRAM " + gen_comment_text(s.run.program_name.c_str()) + "*/");

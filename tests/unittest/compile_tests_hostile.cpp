@@ -268,7 +268,8 @@ TEST(CompileHostile, LoopVariablesPastTheDeclaredOnes)
 // The arguments of an exception's constructor call are matched against the
 // class's constructors: their count (defaults and an ellipsis counted) and
 // the kinds no conversion joins (a pointer for a number, a number other
-// than 0 for a pointer, a literal for an enumeration). A class without
+// than 0 for a pointer, a literal for an enumeration, a constant the
+// parameter's integral type cannot hold). A class without
 // declared constructor takes none or an object to copy; every class takes
 // an object to copy. The refused texts are errors and leave the exception
 // out; the accepted ones build and run.
@@ -297,7 +298,8 @@ TEST(CompileHostile, ExceptionConstructorArguments)
     for (const char *type : {"Err(\"a\")", "Err(\"a)\")", "Err", "Err()", "Err(1, 2)", "Err(cp)", "Plain(1)",
                              "Plain(1, 2)", "Two", "Two(\"a\")", "En(1)", "En(cp)", "Ptr(1)",
                              "Ptr(v)", "Ptr(1.5)", "Ptr('a')", "Ref(cp)", "ns::N", "ns::N(\"a\")", "ErrT(\"a\")",
-                             "int(1, 2)"}) {
+                             "int(1, 2)", "Err(-2147483649)", "Err(4294967296)", "Err(1e10)", "Ref(4294967296)",
+                             "Two(1.0, -2147483649)"}) {
         SCOPED_TRACE(type);
         temp_dir dir;
         ut_case c;
@@ -315,7 +317,8 @@ TEST(CompileHostile, ExceptionConstructorArguments)
                              "Plain()", "Plain(Plain())", "Two(1)", "Two(1, \"y\")", "Two(1, cp)", "Two(1.0, 2)",
                              "Two(1, 2, 3)", "Two(1.0, 2, 3, 4)", "Two(Two(1))", "En(E1)", "En(ev)", "Ptr(0)",
                              "Ptr(\"a\")", "Ptr(cp)", "Str(\"a\")", "Flag(true)", "Flag(cp)", "Flag(2)", "Ref(1)",
-                             "Ref(v)", "Tpl(1)", "ns::N(1)", "ErrT(1)", "int", "int(1)"}) {
+                             "Ref(v)", "Tpl(1)", "ns::N(1)", "ErrT(1)", "int", "int(1)", "Err(-2147483648)",
+                             "Err(2147483647)", "Two(1.0, 2147483647)"}) {
         SCOPED_TRACE(type);
         temp_dir dir;
         ut_case c;

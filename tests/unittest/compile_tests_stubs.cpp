@@ -191,6 +191,29 @@ TEST(CompileStubs, SuppressedBlockWritesNothing)
     EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
 }
 
+// A script without BEGIN whose first block stands in a branch that is not
+// generated begins its program there: the program's head is written all
+// the same, in both builds, and the program builds and runs.
+TEST(CompileStubs, ProgramBegunInsideASuppressedBranch)
+{
+    for (const bool c_build : {false, true}) {
+        SCOPED_TRACE(c_build ? "C build" : "C++ build");
+        temp_dir dir;
+        ut_case c;
+        c.script = std::string("HEADER h, 1, , f\nINCLUDE CODE sut.h\n") +
+                   "IF NOT_DEFINED\nDEFINE STUB S\n#int f(int a);\nEND DEFINE\nENDIF\n" +
+                   "DEFINE STUB T\n#int f(int a);\nEND DEFINE\n" + script_tail;
+        c.files = {{"sut.h", "int f(int a);\n"}};
+        c.c_build = c_build;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 3) << r.messages;
+        EXPECT_TRUE(has(r.messages, "-W-MOTCLEABS,  [t.ptu:4] ")) << r.messages;
+        EXPECT_FALSE(has(r.program, "stub S")) << r.program;
+        EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        EXPECT_EQ(r.run_status, 0) << r.run_errors;
+    }
+}
+
 // zlib.h's own prototype lines, with its macros: stubs that compile without
 // a warning and link without the library.
 TEST(CompileStubs, ZlibPrototypesAsWritten)
