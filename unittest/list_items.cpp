@@ -12,6 +12,7 @@
 #include "decl_services.h"
 #include "expr_tree.h"
 #include "messages.h"
+#include "type_analysis.h"
 
 #include <cstring>
 #include <vector>
@@ -20,37 +21,6 @@ namespace {
 
 // Past this many links a type chain is taken as damaged (no header writes one).
 constexpr int TYPE_LINKS_LIMIT = 256;
-
-const type_node *stripped(const type_node *type)
-{
-    for (int depth = 0; type && depth < TYPE_LINKS_LIMIT; ++depth) {
-        if (type->kind == TYPE_TYPEDEF && CPP_typedef_of(type))
-            type = CPP_typedef_of(type)->aliased;
-        else if (type->kind == TYPE_QUALIFIED && CPP_qual_of(type))
-            type = CPP_qual_of(type)->type;
-        else if (type->kind == TYPE_REFERENCE && CPP_ref_of(type))
-            type = CPP_ref_of(type)->referenced;
-        else
-            return type;
-    }
-    return nullptr;
-}
-
-std::string printed(const type_node *type)
-{
-    std::string prefix, middle, suffix;
-    CPP_print_decl(const_cast<type_node *>(type), prefix, middle, suffix, 0, "", 1, 0, PRINT_PLAIN, nullptr);
-    std::string text = prefix;
-    if (!middle.empty()) {
-        if (!text.empty() && text.back() != ' ')
-            text += ' ';
-        text += middle;
-    }
-    text += suffix;
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
 
 // What a (stripped) type is to the conversions of the generated lines.
 enum class shape { arithmetic, enumeration, address, record, other };
@@ -103,7 +73,7 @@ bool integral_width(const type_node *type, int &bits, bool &is_unsigned)
 {
     if (!type || type->kind != TYPE_BASE || is_bool(type))
         return false;
-    return integral_type_width(printed(type), bits, is_unsigned);
+    return integral_type_width(cpp_type_text(type), bits, is_unsigned);
 }
 
 // float 1, double 2, long double 3; 0 for no floating type.
@@ -126,7 +96,7 @@ bool same_type(const type_node *a, const type_node *b)
         return false;
     if ((a->kind == TYPE_CLASS || a->kind == TYPE_UNION || a->kind == TYPE_ENUM) && a->payload && a->payload == b->payload)
         return true;
-    return printed(a) == printed(b);
+    return cpp_type_text(a) == cpp_type_text(b);
 }
 
 const expr_node *without_parentheses(const expr_node *node)
@@ -213,8 +183,8 @@ bool addresses_meet(const type_node *value, const type_node *item, bool inserted
 {
     const type_node *from_raw = pointee_of(value);
     const type_node *to_raw = pointee_of(item);
-    const type_node *from = stripped(from_raw);
-    const type_node *to = stripped(to_raw);
+    const type_node *from = cpp_type_unaliased(from_raw);
+    const type_node *to = cpp_type_unaliased(to_raw);
     if (!from || !to)
         return true;
     if (inserted && const_type(from_raw) && !const_type(to_raw) && from->kind != TYPE_FUNCTION)
@@ -262,7 +232,7 @@ bool converting_constructor(const value_seen &v, const type_node *item)
         if (name != own || !signature || signature->param_count != 1 || !signature->first_param ||
             !signature->first_param->symbol)
             continue;
-        const type_node *parameter = stripped(signature->first_param->symbol->type);
+        const type_node *parameter = cpp_type_unaliased(signature->first_param->symbol->type);
         if (parameter && plain_value(v, parameter, true, true) == verdict::fits)
             return true;
     }
@@ -291,7 +261,7 @@ bool record_compares(const type_node *record)
         const func_payload *function = CPP_func_of(symbol->type);
         const signature_rec *signature = function ? function->signature : nullptr;
         const param_cell *first = signature ? signature->first_param : nullptr;
-        if (first && first->symbol && same_type(stripped(first->symbol->type), record))
+        if (first && first->symbol && same_type(cpp_type_unaliased(first->symbol->type), record))
             return true;
     }
     return false;
@@ -350,7 +320,7 @@ value_seen seen(const expr_node *node)
     // it types.
     expr_node *copy = nullptr;
     C_CPP_expr_copy(&copy, node);
-    v.type = stripped(copy ? decl_expr_type_silent(copy) : nullptr);
+    v.type = cpp_type_unaliased(copy ? decl_expr_type_silent(copy) : nullptr);
     decl_free_expr(&copy);
     // The analyser types an enumerator as int; its enumeration is what an
     // item of an enumeration type must be.
@@ -360,7 +330,7 @@ value_seen seen(const expr_node *node)
         type_node *enumeration = nullptr;
         decl_entry *entry = nullptr;
         if (CPP_find_enumerator(bare->name, decl_symbol_table(), &enumeration, &entry, &qualifier, 1) && enumeration)
-            v.type = stripped(enumeration);
+            v.type = cpp_type_unaliased(enumeration);
     }
     decl_expr_image(node, v.text);
     return v;
@@ -462,7 +432,7 @@ const type_node *list_item_type(const std::string &list_name)
 {
     const message_position_kept position;
     expr_node *tree = decl_analyse_expr(list_name.c_str(), current_service_scope());
-    const type_node *list = stripped(tree ? decl_expr_type_silent(tree) : nullptr);
+    const type_node *list = cpp_type_unaliased(tree ? decl_expr_type_silent(tree) : nullptr);
     decl_free_expr(&tree);
     if (!list || list->kind != TYPE_CLASS || !list->template_of)
         return nullptr;
@@ -470,7 +440,7 @@ const type_node *list_item_type(const std::string &list_name)
     const param_cell *first = payload ? payload->arguments : nullptr;
     if (!first || !first->symbol || first->symbol->name)
         return nullptr; // no argument, or a value argument (kept by its text)
-    const type_node *item = stripped(first->symbol->type);
+    const type_node *item = cpp_type_unaliased(first->symbol->type);
     // A type parameter left standing is no type of its own.
     if (!item || (item->kind == TYPE_CLASS && CPP_class_of(item) && CPP_class_of(item)->instance_state == 3))
         return nullptr;
@@ -518,5 +488,5 @@ bool list_item_accepted(const std::string &list_name, const std::string &item, c
 
 bool integral_type_node_width(const type_node *type, int &bits, bool &is_unsigned)
 {
-    return integral_width(stripped(type), bits, is_unsigned);
+    return integral_width(cpp_type_unaliased(type), bits, is_unsigned);
 }

@@ -52,22 +52,6 @@ const type_node *strip(const type_node *type)
     return type;
 }
 
-std::string printed(const type_node *type)
-{
-    std::string prefix, middle, suffix;
-    CPP_print_decl(const_cast<type_node *>(type), prefix, middle, suffix, 0, "", 1, 0, PRINT_PLAIN, nullptr);
-    std::string text = prefix;
-    if (!middle.empty()) {
-        if (!text.empty() && text.back() != ' ')
-            text += ' ';
-        text += middle;
-    }
-    text += suffix;
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
 bool is_word_char(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -150,7 +134,7 @@ struct field_walk : field_walk_base<field_walk, type_node> {
     static bool is_typedef(const type_node *type) { return type->kind == TYPE_TYPEDEF; }
     static const type_node *silent_type(expr_node *node) { return decl_expr_type_silent(node); }
     static const type_node *strip(const type_node *type) { return ::strip(type); }
-    static std::string printed(const type_node *type) { return ::printed(type); }
+    static std::string printed(const type_node *type) { return cpp_type_text(type); }
     static bool char_string(const type_node *type) { return CPP_is_char_string(type) != 0; }
     static bool array_range(const type_node *type, std::string &range)
     {
@@ -246,6 +230,37 @@ void record_step(value_options &options, int32_t field_counter, int32_t done)
 }
 
 } // namespace
+
+std::string cpp_type_text(const type_node *type)
+{
+    std::string prefix, middle, suffix;
+    CPP_print_decl(const_cast<type_node *>(type), prefix, middle, suffix, 0, "", 1, 0, PRINT_PLAIN, nullptr);
+    std::string text = prefix;
+    if (!middle.empty()) {
+        if (!text.empty() && text.back() != ' ')
+            text += ' ';
+        text += middle;
+    }
+    text += suffix;
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+const type_node *cpp_type_unaliased(const type_node *type)
+{
+    for (int32_t depth = 0; type && depth < TYPE_WALK_LIMIT; ++depth) {
+        if (type->kind == TYPE_TYPEDEF && CPP_typedef_of(type))
+            type = CPP_typedef_of(type)->aliased;
+        else if (type->kind == TYPE_QUALIFIED && CPP_qual_of(type))
+            type = CPP_qual_of(type)->type;
+        else if (type->kind == TYPE_REFERENCE && CPP_ref_of(type))
+            type = CPP_ref_of(type)->referenced;
+        else
+            return type;
+    }
+    return nullptr;
+}
 
 int32_t indexes_typed(expr_node *tree, int32_t silent)
 {
@@ -422,7 +437,7 @@ void type_text_split(const type_node *type, type_kind &kind, std::string &french
             } else {
                 french = is_signed && !base->char_flag ? "entier" : "unsigned";
             }
-            c_text = printed(type);
+            c_text = cpp_type_text(type);
             size = base->bits;
             return;
         }
@@ -431,7 +446,7 @@ void type_text_split(const type_node *type, type_kind &kind, std::string &french
             const char first = payload && payload->name ? payload->name[0] : 0;
             kind = REEL;
             french = first == 'd' ? "double" : first == 'l' ? "longdouble" : "float";
-            c_text = printed(type);
+            c_text = cpp_type_text(type);
             return;
         }
         case TYPE_POINTER: {
@@ -447,7 +462,7 @@ void type_text_split(const type_node *type, type_kind &kind, std::string &french
             } else {
                 kind = POINTEUR;
                 french = "pointeur";
-                c_text = printed(type);
+                c_text = cpp_type_text(type);
             }
             return;
         }
@@ -459,30 +474,30 @@ void type_text_split(const type_node *type, type_kind &kind, std::string &french
                 kind = POINTEUR;
                 french = "pointeur";
             }
-            c_text = printed(type);
+            c_text = cpp_type_text(type);
             return;
         case TYPE_ENUM:
             kind = ENTIER;
             french = "entier";
-            c_text = printed(type);
+            c_text = cpp_type_text(type);
             return;
         case TYPE_UNION:
         case TYPE_CLASS:
         case TYPE_TEMPLATE:
             kind = INCONNU;
-            c_text = printed(type);
+            c_text = cpp_type_text(type);
             return;
         case TYPE_TYPEDEF: {
             const typedef_payload *payload = CPP_typedef_of(type);
             std::string ignored;
             type_text_split(payload ? payload->aliased : nullptr, kind, french, ignored, size);
-            c_text = printed(type);
+            c_text = cpp_type_text(type);
             return;
         }
         case TYPE_FUNCTION:
             kind = POINTEUR;
             french = "pointeur";
-            c_text = CPP_func_of(type) && CPP_func_of(type)->signature ? printed(type) : "void";
+            c_text = CPP_func_of(type) && CPP_func_of(type)->signature ? cpp_type_text(type) : "void";
             return;
         case TYPE_VOID:
             kind = ENTIER;

@@ -28,6 +28,13 @@ constexpr int32_t OPTION_COUNT = 5;
 // Depth past which a type walk stops (EXPNESTED).
 constexpr int32_t TYPE_WALK_LIMIT = 256;
 
+// The declaration text of a C++ type without a declarator name, with no
+// blank at its end ("unsigned int", "const char *").
+std::string cpp_type_text(const type_node *type);
+// The type without its typedefs, qualifiers and reference; none past
+// TYPE_WALK_LIMIT links (a damaged chain).
+const type_node *cpp_type_unaliased(const type_node *type);
+
 // One step of a VAR statement: the next field of the variable. Returns the
 // done flag; the caller calls it until it returns 1.
 int32_t check_variable_type(const char *name, std::string &variable, int32_t &field_counter, var_statement &statement,
