@@ -113,6 +113,37 @@ void run_rows(const std::vector<value_row> &rows, const std::string &interface =
     }
 }
 
+
+// Builds and runs the script in both drivers, which must compile; `expect`
+// judges each driver's text and report.
+template <class Expect>
+void expect_both_drivers_run(const std::string &script, const std::string &interface, const std::string &source,
+                             Expect expect)
+{
+    {
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = interface;
+        c.source = source;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        expect(r.driver, r.report);
+    }
+    {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = interface;
+        c.source = source;
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+        expect(r.driver, r.report);
+    }
+}
+
 } // namespace
 
 TEST(RefusedValues, TypeNamesAndTypeWordsWhereAValueBelongs)
@@ -1550,28 +1581,8 @@ TEST(RefusedValues, RangesWithNegativeBoundsRun)
         ASSERT_EQ(failed.size(), 1u) << report;
         EXPECT_NE(failed[0].find("expected=-32767.."), std::string::npos) << report;
     };
-    {
-        temp_dir dir;
-        driver_case c;
-        c.script = script;
-        c.header = interface;
-        c.source = source;
-        const driver_result r = build_and_run(dir, c);
-        ASSERT_EQ(r.compile_status, 0) << r.listing;
-        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
-        expect_verdicts(r.report);
-    }
-    {
-        temp_dir dir;
-        c_driver_case c;
-        c.script = script;
-        c.header = interface;
-        c.source = source;
-        const c_driver_result r = build_and_run_c(dir, c);
-        ASSERT_EQ(r.compile_status, 0) << r.listing;
-        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
-        expect_verdicts(r.report);
-    }
+    expect_both_drivers_run(script, interface, source,
+                            [&](const std::string &, const std::string &report) { expect_verdicts(report); });
 }
 
 // A constant folded to the most negative long long is written into the
@@ -1645,28 +1656,8 @@ TEST(RefusedValues, OperationsAsVarValuesConvertWhole)
         EXPECT_EQ(passed, 4u) << report;
         EXPECT_TRUE(failing(report).empty()) << report;
     };
-    {
-        temp_dir dir;
-        driver_case c;
-        c.script = script;
-        c.header = interface;
-        c.source = source;
-        const driver_result r = build_and_run(dir, c);
-        ASSERT_EQ(r.compile_status, 0) << r.listing;
-        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
-        expect_verdicts(r.report);
-    }
-    {
-        temp_dir dir;
-        c_driver_case c;
-        c.script = script;
-        c.header = interface;
-        c.source = source;
-        const c_driver_result r = build_and_run_c(dir, c);
-        ASSERT_EQ(r.compile_status, 0) << r.listing;
-        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
-        expect_verdicts(r.report);
-    }
+    expect_both_drivers_run(script, interface, source,
+                            [&](const std::string &, const std::string &report) { expect_verdicts(report); });
 }
 
 // A folded constant past the signed type of its operands is written as one
