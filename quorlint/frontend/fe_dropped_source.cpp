@@ -53,6 +53,89 @@ uint32_t token_after(uint32_t lo, SourceLocation loc)
     return i < fe_st->tokens.size() && sm.getExpansionLoc(fe_st->tokens[i].loc) == last ? i + 1 : i;
 }
 
+// The expansion location of a token's location, the last macro entry
+// kept answering the tokens of one expansion.
+SourceLocation expansion_of(SourceLocation loc)
+{
+    if (!loc.isMacroID())
+        return loc;
+    const fe_macro_entry *x = fe_macro_entry_of(loc);
+    return x ? x->expansion : fe_st->sm->getExpansionLoc(loc);
+}
+
+// The tokens [from, to) of one body with their expansion locations, found
+// once: the searches for the first and last tokens of each of the body's
+// expressions compare those, mostly locations of one file whose order is
+// their offsets', without asking the source manager at each step. A
+// search that is answered past the body goes on over the unit's list.
+class body_tokens {
+public:
+    body_tokens(uint32_t from, uint32_t to) : from_(from), to_(std::max(from, to))
+    {
+        expansion_.reserve(to_ - from_);
+        for (uint32_t i = from_; i < to_; ++i)
+            expansion_.push_back(expansion_of(fe_st->tokens[i].loc));
+    }
+
+    // as first_token_from, for lo within the body
+    uint32_t first_from(uint32_t lo, SourceLocation loc)
+    {
+        if (lo < from_ || lo > to_)
+            return first_token_from(lo, loc);
+        if (lo == to_ || before(to_ - 1, loc))
+            return first_token_from(to_, loc);
+        uint32_t hi = to_ - 1;   // not before loc
+        while (lo < hi) {
+            uint32_t mid = lo + (hi - lo) / 2;
+            if (before(mid, loc))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+    uint32_t at(uint32_t lo, SourceLocation loc) { return first_from(lo, expansion_of(loc)); }
+    uint32_t after(uint32_t lo, SourceLocation loc)
+    {
+        SourceLocation last = fe_st->sm->getExpansionRange(loc).getEnd();
+        uint32_t i = first_from(lo, last);
+        return i < fe_st->tokens.size() && expansion(i) == last ? i + 1 : i;
+    }
+
+private:
+    SourceLocation expansion(uint32_t i) const
+    {
+        return i >= from_ && i < to_ ? expansion_[i - from_] : fe_st->sm->getExpansionLoc(fe_st->tokens[i].loc);
+    }
+    // whether token i (of the body) is before the file location loc
+    bool before(uint32_t i, SourceLocation loc)
+    {
+        const SourceLocation e = expansion_[i - from_];
+        const uint32_t raw = loc.getRawEncoding();
+        if (loc.isFileID() && !(raw >= file_begin_ && raw < file_end_)) {
+            SourceManager &sm = *fe_st->sm;
+            const FileID fid = sm.getFileID(loc);
+            bool invalid = false;
+            const SrcMgr::SLocEntry &se = sm.getSLocEntry(fid, &invalid);
+            if (invalid || !se.isFile()) {
+                file_begin_ = file_end_ = 0;
+            } else {
+                file_begin_ = se.getOffset();
+                file_end_ = file_begin_ + sm.getFileIDSize(fid);
+            }
+        }
+        // two locations of one file: the earlier offset is the earlier one
+        if (loc.isFileID() && raw >= file_begin_ && raw < file_end_ && e.isFileID() &&
+            e.getRawEncoding() >= file_begin_ && e.getRawEncoding() < file_end_)
+            return e.getRawEncoding() < raw;
+        return fe_st->sm->isBeforeInTranslationUnit(e, loc);
+    }
+
+    uint32_t from_, to_;
+    std::vector<SourceLocation> expansion_;
+    uint32_t file_begin_ = 0, file_end_ = 0;   // the file of the last location asked
+};
+
 // The commas of the tokens [from, to) that stand where a comma operator
 // can: outside braces and brackets and outside the parentheses of a call
 // (a name, ')' or ']' before its '('). The reading of C++ source, whose
@@ -155,7 +238,7 @@ struct body_facts {
 };
 
 // The facts of the body's tree: one walk.
-void gather(const CompoundStmt *body, const FunctionDecl *f, uint32_t lo, body_facts &out)
+void gather(const CompoundStmt *body, const FunctionDecl *f, body_tokens &tokens, uint32_t lo, body_facts &out)
 {
     for (const ParmVarDecl *p : f->parameters())
         if (p && p->getIdentifier())
@@ -173,8 +256,8 @@ void gather(const CompoundStmt *body, const FunctionDecl *f, uint32_t lo, body_f
                 const SourceLocation begin = fe_begin_of(e), end = fe_end_loc(e);
                 if (begin.isInvalid() || end.isInvalid())
                     continue;
-                const uint32_t from = token_at(lo, begin);
-                out.kept.push_back({from, std::max(from, token_after(from, end))});
+                const uint32_t from = tokens.at(lo, begin);
+                out.kept.push_back({from, std::max(from, tokens.after(from, end))});
                 continue;
             }
             if (const auto *b = dyn_cast<BinaryOperator>(e); b && b->getOpcode() == BO_Comma)
@@ -182,8 +265,8 @@ void gather(const CompoundStmt *body, const FunctionDecl *f, uint32_t lo, body_f
         } else if (const auto *d = dyn_cast<DeclStmt>(s)) {
             if (d->getBeginLoc().isInvalid() || d->getEndLoc().isInvalid())
                 continue;
-            const uint32_t from = token_at(lo, d->getBeginLoc());
-            out.declarations.push_back({from, std::max(from, token_after(from, d->getEndLoc()))});
+            const uint32_t from = tokens.at(lo, d->getBeginLoc());
+            out.declarations.push_back({from, std::max(from, tokens.after(from, d->getEndLoc()))});
             for (const Decl *x : d->decls())
                 if (const auto *v = dyn_cast<ValueDecl>(x); v && v->getIdentifier())
                     out.locals.push_back({v->getIdentifier(), v, v->getLocation()});
@@ -466,7 +549,10 @@ const fe_dropped_parts &fe_body_dropped_parts(fe_decl routine)
     const uint32_t from = token_after(0, body->getLBracLoc());
     const uint32_t to = std::max(from, token_at(from, body->getRBracLoc()));
     body_facts facts;
-    gather(body, f, from, facts);
+    {
+        body_tokens tokens(from, to);
+        gather(body, f, tokens, from, facts);
+    }
     walk_body(from, to, facts, parts);
     return parts;
 }
