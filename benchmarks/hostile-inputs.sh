@@ -174,6 +174,8 @@ elif kind == 'typedefs':
     w('peer.c', 'typedef int T0;\n' + ''.join('typedef T%d T%d;\n' % (i, i + 1) for i in range(n)) + 'T%d tv;\n' % n)
 elif kind == 'undeclared':
     w('peer.c', 'void un(void) {\n' + ''.join('    u%d = 1;\n' % i for i in range(n)) + '}\n')
+elif kind == 'decrements':
+    w('peer.c', 'int un = - ' + '-- ' * n + '1;\n')
 PY
 }
 # One run of each moves by a fifth from one run to the next on a shared
@@ -302,14 +304,14 @@ checker_versus() {   # KIND N [-CPP]: with -CPP, quorlint -CPP beside clang-19 -
     fi
     rm -rf "$d"
 }
-undeclared_versus() {   # N: both programs end with their error status, taken as done
-    local d="$work/q/src/undeclared_$1"
-    gen undeclared "$1" "$d"
+erroneous_versus() {   # KIND N: both programs end with their error status, taken as done
+    local d="$work/q/src/$1_$2"
+    gen "$1" "$2" "$d"
     printf -- '--gcc\n--error_limit=0\n' >"$work/q/tgt/ana/unlimited.opp"
     local q="'$stage/bin/quorlint' peer.c out.res def.h unlimited.opp; true"
-    local c="clang-19 -std=gnu17 -ferror-limit=0 -fsyntax-only peer.c; true"
-    (cd "$d" && versus "quorlint, undeclared $1" "clang-19 -std=gnu17 -fsyntax-only" -- bash -c "$q" -- bash -c "$c")
-    (cd "$d" && measure "  clang-19 without its limit of corrections" \
+    local c="ulimit -s 1048576; clang-19 -std=gnu17 -ferror-limit=0 -fsyntax-only peer.c; true"
+    (cd "$d" && versus "quorlint, $1 $2" "clang-19 -std=gnu17 -fsyntax-only" -- bash -c "$q" -- bash -c "$c")
+    [ "$1" = undeclared ] && (cd "$d" && measure "  clang-19 without its limit of corrections" \
         bash -c "clang-19 -std=gnu17 -ferror-limit=0 -fspell-checking-limit=0 -fsyntax-only peer.c; true")
     if [ -x "$work/timer" ] &&
         (cd "$d" && "$work/timer" "$checker_rounds" quorlint -- /bin/bash -c "$q" -- clang -- /bin/bash -c "$c") >"$work/medians"; then
@@ -354,5 +356,10 @@ if have clang-19; then
     # a body whose every line names another undeclared name, without error
     # limits: no spelling correction (a search of all the unit's names) is
     # tried for any of them; Clang without its limit of corrections beside
-    for n in 5000 10000 20000; do undeclared_versus $n; done
+    for n in 5000 10000 20000; do erroneous_versus undeclared $n; done
+    # nested prefix '--' on a constant (a Clang error at the innermost, two
+    # reports at each operator): each modification's operand is followed
+    # down its chain of first operands to the variable it modifies, once
+    # for the whole chain, not once for each of its operators
+    for n in 24000 48000 96000; do erroneous_versus decrements $n; done
 fi

@@ -84,6 +84,31 @@ TEST(QuorlintHostile, DeepNestingGivesACompleteResultFile)
     }
 }
 
+// Nested prefix '--' on a constant: every operator keeps its two reports
+// (increment mixed with other operators, precedence) beside Clang's one
+// error, and the run ends as a clean one. Each modification's operand was
+// followed down the whole chain below it, a cost that grew with the square
+// of the operators (benchmarks/hostile-inputs.sh times it).
+TEST(QuorlintHostile, NestedPrefixDecrementsKeepEveryReport)
+{
+    const int operators = 20000;
+    checker_run run;
+    program_result r = run.run("dec.c", "int un = - " + repeated("-- ", operators) + "1;\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto count = [&](const std::string &code) {
+        size_t n = 0;
+        for (size_t at = r.out.find(code); at != std::string::npos; at = r.out.find(code, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("QVR_120_130:"), size_t(operators - 1));
+    EXPECT_EQ(count("QVR_120_10:"), size_t(operators - 2));
+    EXPECT_EQ(count("QVR_10_10:ANSI C error: expression is not assignable"), 1u);
+    const std::string result = read_file(run.dir.file("src/out.xob"));
+    EXPECT_NE(result.find("</XOBJ>"), std::string::npos);
+    EXPECT_EQ(xml_error(result), "");
+}
+
 // A result file on a device that is always full: the failure is found at a
 // write (a large file) or at the final flush and close (a small one), and is
 // a fatal error naming the file, never a clean run.
