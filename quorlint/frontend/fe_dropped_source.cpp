@@ -24,15 +24,56 @@ const Stmt *stmt(fe_stmt s) { return reinterpret_cast<const Stmt *>(s); }
 const Decl *decl_of(fe_decl d) { return reinterpret_cast<const Decl *>(d); }
 fe_decl decl_handle(const Decl *d) { return reinterpret_cast<fe_decl>(d); }
 
+// The expansion location of a token's location, the last macro entry
+// kept answering the tokens of one expansion.
+SourceLocation expansion_of(SourceLocation loc)
+{
+    if (!loc.isMacroID())
+        return loc;
+    const fe_macro_entry *x = fe_macro_entry_of(loc);
+    return x ? x->expansion : fe_st->sm->getExpansionLoc(loc);
+}
+
+// Whether the file location e is before the file location loc in the
+// translation unit. Two locations of one file are in the order of their
+// offsets: the range of the file of the last location asked answers most
+// without the source manager's walk up the include stack.
+class before_in_unit {
+public:
+    bool operator()(SourceLocation e, SourceLocation loc)
+    {
+        const uint32_t raw = loc.getRawEncoding();
+        if (loc.isFileID() && !(raw >= file_begin_ && raw < file_end_)) {
+            SourceManager &sm = *fe_st->sm;
+            const FileID fid = sm.getFileID(loc);
+            bool invalid = false;
+            const SrcMgr::SLocEntry &se = sm.getSLocEntry(fid, &invalid);
+            if (invalid || !se.isFile()) {
+                file_begin_ = file_end_ = 0;
+            } else {
+                file_begin_ = se.getOffset();
+                file_end_ = file_begin_ + sm.getFileIDSize(fid);
+            }
+        }
+        if (loc.isFileID() && raw >= file_begin_ && raw < file_end_ && e.isFileID() &&
+            e.getRawEncoding() >= file_begin_ && e.getRawEncoding() < file_end_)
+            return e.getRawEncoding() < raw;
+        return fe_st->sm->isBeforeInTranslationUnit(e, loc);
+    }
+
+private:
+    uint32_t file_begin_ = 0, file_end_ = 0;
+};
+
 // The first token of the unit's token list, from index lo on, that is not
 // before loc in the translation unit (the list is in translation order).
 uint32_t first_token_from(uint32_t lo, SourceLocation loc)
 {
-    SourceManager &sm = *fe_st->sm;
+    before_in_unit before;
     uint32_t hi = uint32_t(fe_st->tokens.size());
     while (lo < hi) {
         uint32_t mid = lo + (hi - lo) / 2;
-        if (sm.isBeforeInTranslationUnit(sm.getExpansionLoc(fe_st->tokens[mid].loc), loc))
+        if (before(expansion_of(fe_st->tokens[mid].loc), loc))
             lo = mid + 1;
         else
             hi = mid;
@@ -51,16 +92,6 @@ uint32_t token_after(uint32_t lo, SourceLocation loc)
     SourceLocation last = sm.getExpansionRange(loc).getEnd();
     uint32_t i = first_token_from(lo, last);
     return i < fe_st->tokens.size() && sm.getExpansionLoc(fe_st->tokens[i].loc) == last ? i + 1 : i;
-}
-
-// The expansion location of a token's location, the last macro entry
-// kept answering the tokens of one expansion.
-SourceLocation expansion_of(SourceLocation loc)
-{
-    if (!loc.isMacroID())
-        return loc;
-    const fe_macro_entry *x = fe_macro_entry_of(loc);
-    return x ? x->expansion : fe_st->sm->getExpansionLoc(loc);
 }
 
 // The tokens [from, to) of one body with their expansion locations, found
@@ -108,32 +139,11 @@ private:
         return i >= from_ && i < to_ ? expansion_[i - from_] : fe_st->sm->getExpansionLoc(fe_st->tokens[i].loc);
     }
     // whether token i (of the body) is before the file location loc
-    bool before(uint32_t i, SourceLocation loc)
-    {
-        const SourceLocation e = expansion_[i - from_];
-        const uint32_t raw = loc.getRawEncoding();
-        if (loc.isFileID() && !(raw >= file_begin_ && raw < file_end_)) {
-            SourceManager &sm = *fe_st->sm;
-            const FileID fid = sm.getFileID(loc);
-            bool invalid = false;
-            const SrcMgr::SLocEntry &se = sm.getSLocEntry(fid, &invalid);
-            if (invalid || !se.isFile()) {
-                file_begin_ = file_end_ = 0;
-            } else {
-                file_begin_ = se.getOffset();
-                file_end_ = file_begin_ + sm.getFileIDSize(fid);
-            }
-        }
-        // two locations of one file: the earlier offset is the earlier one
-        if (loc.isFileID() && raw >= file_begin_ && raw < file_end_ && e.isFileID() &&
-            e.getRawEncoding() >= file_begin_ && e.getRawEncoding() < file_end_)
-            return e.getRawEncoding() < raw;
-        return fe_st->sm->isBeforeInTranslationUnit(e, loc);
-    }
+    bool before(uint32_t i, SourceLocation loc) { return before_(expansion_[i - from_], loc); }
 
     uint32_t from_, to_;
     std::vector<SourceLocation> expansion_;
-    uint32_t file_begin_ = 0, file_end_ = 0;   // the file of the last location asked
+    before_in_unit before_;
 };
 
 // The commas of the tokens [from, to) that stand where a comma operator
