@@ -163,48 +163,45 @@ void unit_end(const fe_event &)
 
 void clear_pointee_never_modified(fe_expr e)
 {
-    // The operands of nested modifications (`-- -- x`, `a = b = c`) lie on
-    // one chain of first operands: the variable each node of the last walks
-    // leads to is kept, so that a walk that meets one of them stops there
-    // and the chain costs its length once, not once for each of its
-    // modifications. A walk that meets none of them starts a new record.
-    struct chain_walks {
+    // The operands of nested modifications (`-- -- x` in C++, or on a
+    // constant after an error) lie on one chain of first operands, and the
+    // outer modification comes first: the last walk's nodes are kept with
+    // the variable they lead to, and a walk that starts at the next of them
+    // is answered at once, so that the chain costs its length once, not
+    // once for each of its modifications.
+    struct last_walk {
         unsigned unit = 0;
-        std::unordered_map<fe_expr, fe_decl> variable_at;   // null: no variable at its end
+        std::vector<fe_expr> nodes;
+        size_t next = 0;               // the node the next walk would start at
+        fe_decl variable = nullptr;    // at the chain's end (null: none)
     };
-    static chain_walks &walks = *new chain_walks;
-    if (walks.unit != fe_unit_number()) {
-        walks.unit = fe_unit_number();
-        walks.variable_at.clear();
-    }
-    thread_local std::vector<fe_expr> path;
-    path.clear();
+    static last_walk &walk = *new last_walk;
     fe_decl variable = nullptr;
-    bool met = false, ended = false;
-    for (int steps = 0; e && steps < 100000 && !ended; ++steps) {
-        if (auto known = walks.variable_at.find(e); known != walks.variable_at.end()) {
-            variable = known->second;
-            met = ended = true;
-            break;
+    if (walk.unit == fe_unit_number() && walk.next < walk.nodes.size() && walk.nodes[walk.next] == e) {
+        ++walk.next;
+        variable = walk.variable;
+    } else {
+        walk.unit = fe_unit_number();
+        walk.nodes.clear();
+        walk.next = 1;
+        bool ended = false;
+        for (int steps = 0; e && steps < 100000; ++steps) {
+            walk.nodes.push_back(e);
+            if (fe_expr_operator(e) == fe_op_none) {
+                fe_decl d = fe_expr_referenced_decl(e);
+                if (d && (fe_decl_kind_of(d) == fe_dk_variable || fe_decl_kind_of(d) == fe_dk_parameter))
+                    variable = d;
+                ended = true;
+                break;
+            }
+            fe_expr_list operands = fe_expr_operand_list(e);
+            e = operands.empty() ? nullptr : operands.front();
+            ended = !e;
         }
-        path.push_back(e);
-        if (fe_expr_operator(e) == fe_op_none) {
-            fe_decl d = fe_expr_referenced_decl(e);
-            if (d && (fe_decl_kind_of(d) == fe_dk_variable || fe_decl_kind_of(d) == fe_dk_parameter))
-                variable = d;
-            ended = true;
-            break;
-        }
-        fe_expr_list operands = fe_expr_operand_list(e);
-        e = operands.empty() ? nullptr : operands.front();
-        ended = !e;
-    }
-    // a walk cut short by its bound knows no end for its nodes
-    if (ended) {
-        if (!met)
-            walks.variable_at.clear();
-        for (fe_expr node : path)
-            walks.variable_at.emplace(node, variable);
+        // a walk cut short by its bound knows no end for its nodes
+        if (!ended)
+            walk.nodes.clear();
+        walk.variable = variable;
     }
     if (variable) {
         auto it = marks.find(fe_decl_canonical(variable));
