@@ -360,6 +360,10 @@ if have clang-19; then
     # nested prefix '--' on a constant (a Clang error at the innermost, two
     # reports at each operator): each modification's operand is followed
     # down its chain of first operands to the variable it modifies, once
-    # for the whole chain, not once for each of its operators
+    # for the whole chain, not once for each of its operators. Medians of 5
+    # interleaved rounds of the Release build (load about 12): 140, 251 and
+    # 525 ms at 24,000, 48,000 and 96,000 operators, 0.82 to 0.98 times
+    # clang; the walk down the chain at every operator took 507 and 1,914 ms
+    # at 12,000 and 24,000 (5.4 and 11.2 times clang)
     for n in 24000 48000 96000; do erroneous_versus decrements $n; done
 fi
