@@ -407,8 +407,13 @@ uint8_t lexeme_detail(const Token &t)
 
 void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &options, file_scan &out)
 {
+    // the question marks are found by memchr: most files hold few
     for (size_t i = 0; i + 2 < buf.size(); ++i) {
-        if (buf[i] != '?' || buf[i + 1] != '?')
+        const void *q = std::memchr(buf.data() + i, '?', buf.size() - 2 - i);
+        if (!q)
+            break;
+        i = size_t(static_cast<const char *>(q) - buf.data());
+        if (buf[i + 1] != '?')
             continue;
         if (!llvm::StringRef("=(/)'<!>-").contains(buf[i + 2]))
             continue;
