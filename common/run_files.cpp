@@ -64,6 +64,15 @@ void run_output_noted(const char *path, const struct stat &status)
         outputs.push_back({status.st_dev, status.st_ino, path ? path : ""});
 }
 
+void run_output_forget(const struct stat &status)
+{
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (outputs[i].device == status.st_dev && outputs[i].inode == status.st_ino) {
+            outputs.erase(outputs.begin() + std::ptrdiff_t(i));
+            return;
+        }
+}
+
 void run_output_check_and_note(const char *path)
 {
     run_output_check(path);

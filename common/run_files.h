@@ -16,5 +16,8 @@ void run_output_check(const char *path);
 // Notes the file an output path stands for: the file it names now (the one
 // the output replaces) or the file the run has just created there.
 void run_output_noted(const char *path, const struct stat &status);
+// Forgets an output's file once the run has removed or replaced it (its
+// inode may then be given to another file).
+void run_output_forget(const struct stat &status);
 // run_output_check, then notes the file the path names when there is one.
 void run_output_check_and_note(const char *path);

@@ -38,6 +38,7 @@ struct pending_output {
     FILE *stream;
     std::string temporary;
     std::string target;   // the file the path names (symbolic links followed)
+    struct stat replaced; // that file's status
 };
 std::vector<pending_output> pending_outputs;
 
@@ -170,7 +171,7 @@ int32_t file_create_listed(const char *path, FILE **out)
     run_output_check(path);
     struct stat existing;
     if (stat(path, &existing) == 0 && S_ISREG(existing.st_mode)) {
-        pending_output pending{nullptr, {}, {}};
+        pending_output pending{nullptr, {}, {}, existing};
         *out = create_beside(path, existing, pending.temporary, pending.target);
         if (*out) {
             run_output_noted(path, existing);
@@ -235,6 +236,10 @@ void file_close(const char *name, FILE *stream, int32_t delete_flag)
     if (!stream)
         return;
     const bool failed = ferror(stream) != 0;
+    // The file written: once removed or put in place of another, what the
+    // run knew of the files it writes changes with it.
+    struct stat written;
+    const bool known = fstat(fileno(stream), &written) == 0;
     for (size_t i = 0; i < pending_outputs.size(); ++i) {
         if (pending_outputs[i].stream != stream)
             continue;
@@ -242,6 +247,7 @@ void file_close(const char *name, FILE *stream, int32_t delete_flag)
         pending_outputs.erase(pending_outputs.begin() + std::ptrdiff_t(i));
         if (fclose(stream) != 0 || failed)
             fatal_on("IMPFERFIC", name);
+        run_output_forget(pending.replaced);
         if (delete_flag) {
             if (unlink(pending.temporary.c_str()) != 0)
                 fatal_on("IMPFERFIC", name);
@@ -249,6 +255,8 @@ void file_close(const char *name, FILE *stream, int32_t delete_flag)
         }
         if (rename(pending.temporary.c_str(), pending.target.c_str()) != 0)
             fatal_on("IMPFERFIC", name);
+        if (known)
+            run_output_noted(name, written);
         // Complete now; a later fatal end of the run deletes it as any other
         // output.
         emit_output_file_add(name);
@@ -256,8 +264,12 @@ void file_close(const char *name, FILE *stream, int32_t delete_flag)
     }
     if (fclose(stream) != 0 || failed)
         fatal_on("IMPFERFIC", name);
-    if (delete_flag && name && unlink(name) != 0)
-        fatal_on("IMPFERFIC", name);
+    if (delete_flag && name) {
+        if (unlink(name) != 0)
+            fatal_on("IMPFERFIC", name);
+        if (known)
+            run_output_forget(written);
+    }
 }
 
 int32_t file_read_line(const char *name, FILE *stream, std::string &line)
