@@ -49,6 +49,19 @@ void run_input_opened(const char *path, const struct stat &status)
         inputs.push_back({status.st_dev, status.st_ino, path ? path : ""});
 }
 
+void run_input_named(const char *path)
+{
+    struct stat status;
+    if (path && *path && stat(path, &status) == 0 && S_ISREG(status.st_mode) && !find(inputs, status))
+        inputs.push_back({status.st_dev, status.st_ino, path});
+}
+
+bool run_output_is_input(const char *path)
+{
+    struct stat status;
+    return path && *path && stat(path, &status) == 0 && find(inputs, status);
+}
+
 void run_output_check(const char *path)
 {
     struct stat status;

@@ -10,6 +10,12 @@
 // Notes a file the run has opened for reading, with the status of the open
 // file; fatal when it is a file that this run writes.
 void run_input_opened(const char *path, const struct stat &status);
+// Notes a file the run is to read, before it is opened (for an output
+// created before the inputs are read, the listing); nothing when the path
+// names no regular file.
+void run_input_named(const char *path);
+// Whether the path (symbolic links followed) names a file this run reads.
+bool run_output_is_input(const char *path);
 // Fatal when the path (symbolic links followed) names a file this run has
 // read; nothing when it names no file.
 void run_output_check(const char *path);

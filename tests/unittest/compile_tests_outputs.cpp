@@ -62,6 +62,7 @@ TEST(CompileOutputs, OutputOverAnInputIsRefused)
         {"tables file over the header through a link", {"link.ptu", "ringbuf"}, "ringbuf.h", "link.h"},
         {"tables file over an included script", {"top.ptu", "part"}, "part.h", "part.h"},
         {"correspondence file over the script", {"rb.tdc", "rb"}, "rb.tdc", "rb.tdc"},
+        {"listing over the script", {"lst.lis", "lst"}, "lst.lis", "lst.lis"},
         {"tables file over the definition file", {"rb.ptu", "defs", "-def", "defs.h"}, "defs.h", "defs.h"},
     };
     for (const bool c_build : {false, true}) {
@@ -69,6 +70,7 @@ TEST(CompileOutputs, OutputOverAnInputIsRefused)
             temp_dir dir;
             dir.write("rb.ptu", "HEADER h, 1, , f\n##include \"ringbuf.h\"\n" + body);
             dir.write("rb.tdc", "HEADER h, 1, , f\n##include \"ringbuf.h\"\n" + body);
+            dir.write("lst.lis", "HEADER h, 1, , f\n##include \"ringbuf.h\"\n" + body);
             dir.write("link.ptu", "HEADER h, 1, , f\n##include \"link.h\"\n" + body);
             dir.write("top.ptu", "HEADER h, 1, , f\n##include \"ringbuf.h\"\nINCLUDE PTU part.h\n");
             dir.write("part.h", body);

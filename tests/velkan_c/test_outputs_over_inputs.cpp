@@ -91,6 +91,38 @@ TEST(OutputsOverInputs, RefusedBeforeAnyOutput)
     }
 }
 
+TEST(OutputsOverInputs, ListingOverAFileOfTheCommandLineIsRefused)
+{
+    // The listing is created before anything is read; its extension comes
+    // from XVS_LIS. Refused with the message on the error stream, even
+    // without the echo.
+    struct row {
+        std::string extension;
+        std::string listing;
+    };
+    for (const char *program : {"velkan_cpp", "velkan"}) {
+        for (const row &r : {row{"pts", "s.pts"}, row{"h", "s.h"}}) {
+            temp_dir dir;
+            dir.write("s.pts", script_text);
+            dir.write("s.h", ringbuf_h);
+            program_run run;
+            run.program = program;
+            run.cwd = dir.path();
+            run.args = {"s.pts", "s.h", "out", "-NOLOG"};
+            run.env["XVS_LIS"] = r.extension;
+            const program_result result = run_program(run);
+            EXPECT_EQ(result.status, 7) << program << " " << r.listing;
+            EXPECT_NE(result.err.find("Veldra-F-SAMEINOUT,  Output file " + r.listing + " is the file " + r.listing +
+                                      " that this run reads: nothing is written\n"),
+                      std::string::npos)
+                << result.err;
+            EXPECT_EQ(read_file(dir.file("s.pts")), script_text);
+            EXPECT_EQ(read_file(dir.file("s.h")), ringbuf_h);
+            EXPECT_EQ(entries(dir), (std::set<std::string>{"s.pts", "s.h"})) << program;
+        }
+    }
+}
+
 TEST(OutputsOverInputs, DriverOverASourceTheRunDoesNotReadIsWritten)
 {
     // As a compiler writes what -o names: the module's source is no input.
