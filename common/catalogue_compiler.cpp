@@ -109,8 +109,6 @@ const message_entry compiler_rows[] = {
     {"STXNOMESS", "Syntax analysis", "%1No syntax error messages detected '%2'", "Error code is \"STXNOMESS\""},
     {"LEXSEQUNK", "Syntax analysis", "%1Unknown lexical sequence", "Error code is \"LEXSEQUNK\""},
     {"NORETNFCT", "Syntax analysis", "%1PTS procedure '%2' must be used without return codes", "Error code is \"NORETNFCT\""},
-    {"VOIDRETRN", "Syntax analysis", "%1Function '%2' returns void and must be used without return codes",
-     "Error code is \"VOIDRETRN\""},
     {"UNEXPVARI", "Syntax analysis", "%1Unexpected instruction VAR ..., INIT=", "Error code is \"UNEXPVARI\""},
     {"UNEXPVARV", "Syntax analysis", "%1Unexpected instruction VAR ..., EV=", "Error code is \"UNEXPVARV\""},
     {"UNEXPSHAR", "Syntax analysis", "%1Unexpected instruction SHARE", "Error code is \"UNEXPSHAR\""},

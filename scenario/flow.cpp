@@ -29,6 +29,8 @@ const message_entry flow_rows[] = {
      "Error code is \"BADINCNAM\""},
     {"BADTHRNAM", "Command line error", "Incorrect -THREAD option : %1 is not a C identifier",
      "Error code is \"BADTHRNAM\""},
+    {"VOIDRETRN", "Semantic analysis", "%1Function '%2' returns void and must be used without return codes",
+     "Error code is \"VOIDRETRN\""},
 };
 
 // The thread routine's name becomes a function name of the driver.
