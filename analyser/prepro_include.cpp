@@ -5,6 +5,7 @@
 
 #include "atoms.h"
 #include "messages.h"
+#include "run_files.h"
 
 #include <sys/stat.h>
 
@@ -56,6 +57,7 @@ static int read_regular(const char *path, struct stat *info, char **text, int64_
         errno = ENOENT;
         return -1;
     }
+    run_input_opened(path, *info);
     // The buffer is the size of the file; it grows by doubling only when the
     // file is longer than its status said.
     int64_t size = info->st_size > 0 ? int64_t(info->st_size) + 1 : 1;

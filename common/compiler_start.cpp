@@ -5,6 +5,7 @@
 #include "filenames.h"
 #include "messages.h"
 #include "options.h"
+#include "run_files.h"
 #include "sysio.h"
 
 #include <cstdio>
@@ -43,6 +44,12 @@ void velkan_begin_run(QCoreApplication *application, int argc, char **argv, velk
     copy_name(run.listing, opt_script());
     split_extension(run.listing, extension, sizeof extension);
     append_extension_env(run.listing, "lis", "XVS_LIS", sizeof run.listing);
+    // The listing is created before anything is read: the files named on
+    // the command line are known as inputs before it.
+    run_input_named(run.script);
+    for (opt_name_list *file = opt_interface_files(); file; file = file->next)
+        run_input_named(file->name);
+    run_input_named(opt_std_define());
     open_listing(run.listing, opt_log());
     atom_init();
 }

@@ -2,6 +2,7 @@
 #include "messages.h"
 
 #include "filenames.h"
+#include "run_files.h"
 #include "sysio.h"
 
 #include <QCoreApplication>
@@ -284,6 +285,12 @@ void open_listing(const char *path, int32_t echo)
     if (!path || !*path)
         return;
     listing_file_path = QString::fromLocal8Bit(path);
+    if (run_output_is_input(path)) {
+        // Refused before the file is touched; the message has no listing
+        // to go to, so it goes to the error stream.
+        echo_flag = true;
+        run_output_check(path);
+    }
     listing_open = true;
     listing_stream = fopen(path, "w");
     if (!listing_stream)

@@ -1035,6 +1035,7 @@ ada_unit *parse_ada_file(const char *file_name)
     if (!file) {
         print_message(stderr, "Error", "Error : can't open file \"%1\"\n", "%1 is a file name",
                       {std::string(file_name)});
+        read_failed = true;
         return nullptr;
     }
     current_file = file_name;

@@ -15,6 +15,9 @@ extern bool relative_mode;
 extern bool silent_mode;
 extern bool force_mode;
 extern bool defaults_used;
+// Set when a directory or a file the run was asked to read could not be
+// read; the link file is still written, and the run ends with status 7.
+extern bool read_failed;
 
 // ---- memory ---------------------------------------------------------------
 // Zero-filled allocation; exhaustion ends the program with status 9.

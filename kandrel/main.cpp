@@ -28,6 +28,7 @@ bool relative_mode = false;
 bool silent_mode = false;
 bool force_mode = false;
 bool defaults_used = false;
+bool read_failed = false;
 
 extension_item *authorized_list = nullptr;
 extension_item *forbidden_list = nullptr;
@@ -305,9 +306,10 @@ void print_extension_list(const extension_item *list)
     exit_program(7);
 }
 
-[[noreturn]] void missing_argument(const char *text)
+// A command-line error: its message, the hint, status 7.
+[[noreturn]] void command_line_error(const char *text, const std::vector<std::string> &values = {})
 {
-    print_message(stderr, "Error", text, nullptr);
+    print_message(stderr, "Error", text, values.empty() ? nullptr : "%1 is an argument", values);
     print_message(stderr, "Error", "Please use -h command line option for more detail.\n", nullptr);
     exit_program(7);
 }
@@ -357,13 +359,17 @@ int main(int argc, char **argv)
             print_usage();
         else if (!strcmp(arg, "-f"))
             force_mode = true;
-        else
+        else if (arg[0] == '-') {
+            // No option: taking it as the link-file name would create a file
+            // named after a mistyped option.
+            command_line_error("Error : unknown option \"%1\" on command line.\n", {std::string(arg)});
+        } else
             break;
     }
     if (first >= argc)
-        missing_argument("Error : missing link file name on command line.\n");
+        command_line_error("Error : missing link file name on command line.\n");
     if (first + 1 >= argc)
-        missing_argument("Error : missing at last one directory on command line.\n");
+        command_line_error("Error : missing at last one directory on command line.\n");
     const char *link_name = argv[first];
 
     struct stat link_status;
@@ -416,5 +422,5 @@ int main(int argc, char **argv)
     if (!silent_mode)
         print_message(stdout, "Message", "\nFile \"%1\" created \n", "%1 is a file name",
                       {std::string(link_name)});
-    exit_program(0);
+    exit_program(read_failed ? 7 : 0);
 }

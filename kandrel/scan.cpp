@@ -102,6 +102,7 @@ void scan_directory(const char *typed)
     const std::string typed_text = typed;
     if (!is_directory(typed)) {
         print_message(stderr, "Error", "Error : \"%1\" is not a directory name.\n", "%1 is a string", {typed_text});
+        read_failed = true;
         return;
     }
     char *canonical = realpath(typed, nullptr);
@@ -120,6 +121,7 @@ void scan_directory(const char *typed)
     if (chdir(typed) != 0) {
         print_message(stderr, "Error", "Error : Cannot change current working directory to \"%1\"\n",
                       "%1 is a directory name", {typed_text});
+        read_failed = true;
         return;
     }
     char *working = getcwd(nullptr, 0);
@@ -143,6 +145,7 @@ void scan_directory(const char *typed)
     if (!dir) {
         print_message(stderr, "Error", "Error : cannot get directory entry for \"%1\"\n", "%1 is a directory name",
                       {typed_text});
+        read_failed = true;
     } else {
         while (struct dirent *entry = readdir(dir)) {
             const char *name = entry->d_name;
@@ -158,6 +161,7 @@ void scan_directory(const char *typed)
             if (fd < 0) {
                 print_message(stderr, "Error", "Error : can't open file \"%1\"\n", "%1 is a file name",
                               {std::string(name)});
+                read_failed = true;
                 continue;
             }
             struct stat opened;

@@ -5,6 +5,7 @@
 
 #include "filenames.h"
 #include "messages.h"
+#include "run_files.h"
 #include "sysio.h"
 
 #include <cerrno>
@@ -72,6 +73,7 @@ bool load_file(const std::string &path, source_file &out)
         data.append(block, size_t(n));
     }
     close(fd);
+    run_input_opened(path.c_str(), st);
     out.data = std::move(data);
     out.device = st.st_dev;
     out.inode = st.st_ino;

@@ -10,6 +10,7 @@
 #include "messages.h"
 #include "options.h"
 #include "reader.h"
+#include "run_files.h"
 #include "script.h"
 #include "sem.h"
 #include "sysio.h"
@@ -28,6 +29,8 @@ const message_entry flow_rows[] = {
      "Error code is \"BADINCNAM\""},
     {"BADTHRNAM", "Command line error", "Incorrect -THREAD option : %1 is not a C identifier",
      "Error code is \"BADTHRNAM\""},
+    {"VOIDRETRN", "Semantic analysis", "%1Function '%2' returns void and must be used without return codes",
+     "Error code is \"VOIDRETRN\""},
 };
 
 // The thread routine's name becomes a function name of the driver.
@@ -150,6 +153,7 @@ run_names compute_run_names(const char *script, const char *root, const char *st
 
 const flow_target cpp_flow_target = {
     "System C++ Test Compiler(Deprecated)", "cc", "XVS_C++", &decl_cpp_operations, gen_write_driver, nullptr,
+    nullptr,
 };
 
 void velkan_cpp_run(QCoreApplication *application, int argc, char **argv)
@@ -209,6 +213,25 @@ void scenario_run(const flow_target &target, QCoreApplication *application, int 
     const script_result script = scr_parse_script(run.script, incl, keep_comments);
 
     if (msg_error_count() == 0) {
+        // Every file read so far: no output may replace one of them.
+        std::vector<std::string> outputs;
+        if (kestrun_log && kestrun_log[0])
+            outputs.push_back(kestrun_log);
+        if (spvgen) {
+            outputs.push_back(names.test_plan);
+        } else {
+            outputs.push_back(names.correspondence);
+            if (probe != 0)
+                outputs.push_back(names.probe_header);
+            outputs.push_back(names.trace);
+            outputs.push_back(names.driver);
+            if (target.after_driver_outputs)
+                for (std::string &path : target.after_driver_outputs(names.driver.c_str(), script.style))
+                    outputs.push_back(std::move(path));
+        }
+        for (const std::string &path : outputs)
+            run_output_check(path.c_str());
+
         const sem_result checked = sem_check_script(script.root, script.files, family, exfamily, scn, exscn,
                                                     fast, trace, script.style, instance);
         generated_list list(kestrun_log);

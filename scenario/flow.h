@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QCoreApplication;
 struct decl_operations;
@@ -50,6 +51,9 @@ struct flow_target {
     void (*write_driver)(const driver_request &request);
     // After the driver has been written; none when nothing follows.
     void (*after_driver)(const after_driver_request &request);
+    // The files the step after the driver would write over for a script
+    // of that style (driver path, style); none when it writes none.
+    std::vector<std::string> (*after_driver_outputs)(const char *driver_name, int32_t style);
 };
 
 extern const flow_target cpp_flow_target;

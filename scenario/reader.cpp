@@ -101,12 +101,18 @@ script_node *scr_new_node(uint32_t kind, script_node *child1, script_node *child
 
 script_node *scr_reverse_list(script_node *list)
 {
+    return scr_reverse_chain(list, 2);
+}
+
+script_node *scr_reverse_chain(script_node *list, int link)
+{
     // The nodes take the place of the whole list, as when the list was
     // reduced at once at its end.
     script_node *reversed = nullptr;
     while (list) {
-        script_node *next = list->child2;
-        list->child2 = reversed;
+        script_node *&rest = link == 3 ? list->child3 : list->child2;
+        script_node *next = rest;
+        rest = reversed;
         list->line = uint32_t(scr_line);
         list->file_name = scr_current_name();
         list->file_number = scr_current_number();

@@ -47,6 +47,9 @@ script_node *scr_new_node(uint32_t kind, script_node *child1, script_node *child
                           script_node *child3, const char *text);
 // A list linked through child2, turned round (its last node first).
 script_node *scr_reverse_list(script_node *list);
+// A list linked through child2 or child3 (link 2 or 3), turned round; every
+// node takes the reader's current position.
+script_node *scr_reverse_chain(script_node *list, int link);
 // Node kind with the text of a token from its character at `from` on, less
 // `drop_last` characters at its end.
 script_node *scr_text_node(uint32_t kind, const char *token, size_t from, size_t drop_last);

@@ -1,6 +1,9 @@
 /* Grammar of scenario scripts. Every token carries its text; the actions
- * build the syntax tree through the reader's node constructors. Lists are
- * right-recursive: a list node holds one element and the rest of the list.
+ * build the syntax tree through the reader's node constructors. A list node
+ * holds one element and the rest of the list. Lists as long as a script may
+ * be (declarations, scenarios, statements, native lines, WHEN branches,
+ * arguments) are read left-recursively, so that the parser's stack does not
+ * grow with them, and turned round once whole.
  * Syntax errors are reported from the lookahead's token number; recovery is
  * the yacc one, at the line end that ends a declaration or a statement. */
 %code requires {
@@ -32,7 +35,7 @@ script_node *scr_root = nullptr;
 %define parse.error custom
 /* A line of native text after another, and an INCLUDE after a declaration,
    are read as the longer construct (shift). */
-%expect 4
+%expect 2
 
 %token <text> EOL 257 LPAREN 258 RPAREN 259 LBRACKET 260 RBRACKET 261 ARROW 262 COMMA 263
 %token <text> AT 264 CALL 265 CASE 266 CHARCONST 267 DEF_TRIGGER 268 DISABLE_CLEANUP 269
@@ -73,6 +76,9 @@ script_node *scr_root = nullptr;
 %nterm <node> set_statement unset_statement def_message ev_value var_statement
 %nterm <node> var_value waittil while_statement add_id clear_id fd_add fd_del
 %nterm <node> number character others empty expression expression_part
+%nterm <node> declaration_run declaration_item declaration_list_run scenario_item_run
+%nterm <node> body_run body_item statement_list_run statement_list_item statement_run
+%nterm <node> native_run when_run
 %nterm <node> matching matched notmatching notmatched identifier
 %nterm <node> scoped_identifier text environment_variable string
 
@@ -89,17 +95,21 @@ header_text_1: text                          { $$ = $1; } ;
 header_text_2: text                          { $$ = $1; } ;
 header_text_3: text                          { $$ = $1; } ;
 
-declarations: declaration                    { $$ = N(148, $1, nullptr, nullptr); }
-            | declare_instance               { $$ = N(148, nullptr, $1, nullptr); }
-            | instance_declarations          { $$ = N(148, nullptr, $1, nullptr); }
-            | declaration declarations       { $$ = N(148, $1, nullptr, $2); }
-            | declare_instance declarations  { $$ = N(148, nullptr, $1, $2); }
-            | instance_declarations declarations { $$ = N(148, nullptr, $1, $2); }
+/* A list that meets a syntax error ends at the error's line end. */
+declarations: declaration_run                { $$ = scr_reverse_chain($1, 3); }
+            | declaration_run error EOL      { $$ = scr_reverse_chain($1, 3); }
             | error EOL                      { $$ = nullptr; } ;
+declaration_run: declaration_item            { $$ = $1; }
+               | declaration_run declaration_item { $2->child3 = $1; $$ = $2; } ;
+declaration_item: declaration                { $$ = N(148, $1, nullptr, nullptr); }
+                | declare_instance           { $$ = N(148, nullptr, $1, nullptr); }
+                | instance_declarations      { $$ = N(148, nullptr, $1, nullptr); } ;
 
-declaration_list: declaration                { $$ = N(33, $1, nullptr, nullptr); }
-                | declaration declaration_list { $$ = N(33, $1, nullptr, $2); }
+declaration_list: declaration_list_run       { $$ = scr_reverse_chain($1, 3); }
+                | declaration_list_run error EOL { $$ = scr_reverse_chain($1, 3); }
                 | error EOL                  { $$ = nullptr; } ;
+declaration_list_run: declaration            { $$ = N(33, $1, nullptr, nullptr); }
+                    | declaration_list_run declaration { $$ = N(33, $2, nullptr, $1); } ;
 
 declare_instance: DECLARE_INSTANCE instance_names EOL { $$ = N(142, $2, nullptr, nullptr); } ;
 instance_declarations: INSTANCE instance_names COLON EOL declaration_list END INSTANCE EOL
@@ -179,8 +189,9 @@ family_clause: empty                         { $$ = $1; }
              | family EOL                    { $$ = $1; } ;
 scenario_body: scenario_items                { $$ = $1; }
              | body                          { $$ = $1; } ;
-scenario_items: scenario_item                { $$ = N(45, $1, nullptr, nullptr); }
-              | scenario_item scenario_items { $$ = N(45, $1, $2, nullptr); } ;
+scenario_items: scenario_item_run            { $$ = scr_reverse_chain($1, 2); } ;
+scenario_item_run: scenario_item             { $$ = N(45, $1, nullptr, nullptr); }
+                 | scenario_item_run scenario_item { $$ = N(45, $2, $1, nullptr); } ;
 scenario_item: scenario                      { $$ = $1; }
              | initialization EOL            { $$ = $1; }
              | termination EOL               { $$ = $1; }
@@ -188,24 +199,26 @@ scenario_item: scenario                      { $$ = $1; }
              | include                       { $$ = $1; } ;
 include: INCLUDE string EOL                  { scr_push_include($2); $$ = N(24, nullptr, nullptr, nullptr); } ;
 
-body: native_block                           { $$ = N(100, $1, nullptr, nullptr); }
-    | native_block body                      { $$ = N(100, $1, nullptr, $2); }
-    | instance_begin native_block instance_end { $$ = N(100, $1, $2, nullptr); }
-    | instance_begin native_block instance_end body { $$ = N(100, $1, $2, $4); }
-    | statement                              { $$ = N(99, $1, nullptr, nullptr); }
-    | statement body                         { $$ = N(99, $1, nullptr, $2); }
-    | instance_begin statements instance_end { $$ = N(99, $1, $2, nullptr); }
-    | instance_begin statements instance_end body { $$ = N(99, $1, $2, $4); } ;
-statement_list: statement                    { $$ = N(146, $1, nullptr, nullptr); }
-              | statement statement_list     { $$ = N(146, $1, nullptr, $2); }
-              | instance_begin statements instance_end { $$ = N(146, $1, $2, nullptr); }
-              | instance_begin statements instance_end statement_list { $$ = N(146, $1, $2, $4); } ;
+body: body_run                               { $$ = scr_reverse_chain($1, 3); } ;
+body_run: body_item                          { $$ = $1; }
+        | body_run body_item                 { $2->child3 = $1; $$ = $2; } ;
+body_item: native_block                      { $$ = N(100, $1, nullptr, nullptr); }
+         | instance_begin native_block instance_end { $$ = N(100, $1, $2, nullptr); }
+         | statement                         { $$ = N(99, $1, nullptr, nullptr); }
+         | instance_begin statements instance_end { $$ = N(99, $1, $2, nullptr); } ;
+statement_list: statement_list_run           { $$ = scr_reverse_chain($1, 3); } ;
+statement_list_run: statement_list_item      { $$ = $1; }
+                  | statement_list_run statement_list_item { $2->child3 = $1; $$ = $2; } ;
+statement_list_item: statement               { $$ = N(146, $1, nullptr, nullptr); }
+                   | instance_begin statements instance_end { $$ = N(146, $1, $2, nullptr); } ;
 instance_begin: INSTANCE instance_names COLON EOL { $$ = N(150, $2, nullptr, nullptr); } ;
 instance_end: END INSTANCE EOL               { $$ = N(151, nullptr, nullptr, nullptr); } ;
-statements: statement                        { $$ = N(38, $1, nullptr, nullptr); }
-          | statement statements             { $$ = N(38, $1, $2, nullptr); } ;
-native_block: native_line EOL                { $$ = N(101, $1, nullptr, nullptr); }
-            | native_line EOL native_block   { $$ = N(101, $1, $3, nullptr); } ;
+statements: statement_run                    { $$ = scr_reverse_chain($1, 2); } ;
+statement_run: statement                     { $$ = N(38, $1, nullptr, nullptr); }
+             | statement_run statement       { $$ = N(38, $2, $1, nullptr); } ;
+native_block: native_run                     { $$ = scr_reverse_chain($1, 2); } ;
+native_run: native_line EOL                  { $$ = N(101, $1, nullptr, nullptr); }
+          | native_run native_line EOL       { $$ = N(101, $2, $1, nullptr); } ;
 statement: filter instruction EOL            { $$ = N(37, $1, $2, nullptr); }
          | instruction EOL                   { $$ = N(37, nullptr, $1, nullptr); }
          | error EOL                         { $$ = nullptr; } ;
@@ -260,8 +273,9 @@ argument_value: expression                   { $$ = N(18, $1, nullptr, nullptr);
               | expression AT expression     { $$ = N(18, $1, $3, nullptr); }
               | expression AT expression AT expression { $$ = N(18, $1, $3, $5); } ;
 case: CASE LPAREN expression RPAREN IS EOL when_list END CASE { $$ = N(4, $3, $7, nullptr); } ;
-when_list: when_branch                       { $$ = N(5, $1, nullptr, nullptr); }
-         | when_branch when_list             { $$ = N(5, $1, $2, nullptr); } ;
+when_list: when_run                          { $$ = scr_reverse_chain($1, 2); } ;
+when_run: when_branch                        { $$ = N(5, $1, nullptr, nullptr); }
+        | when_run when_branch               { $$ = N(5, $2, $1, nullptr); } ;
 when_branch: when_labels statement_list      { $$ = N(3, $1, $2, nullptr); } ;
 when_labels: when_label                      { $$ = N(79, $1, nullptr, nullptr); }
            | when_label when_labels          { $$ = N(79, $1, $2, nullptr); } ;

@@ -628,6 +628,12 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         function ? function->descriptor->as<desc_api_function>().return_class : CLASS_UNCHECKED;
     if (function && options) {
         sem_expect_node(options, NODE_CALL_OPTIONS);
+        // A void function has no return to compare or assign: the driver's
+        // "v = (type) f (...)" would not compile.
+        if (fclass == CLASS_VOID && (!text_of(options->child1).empty() || !text_of(options->child2).empty())) {
+            sem_error(list, "VOIDRETRN", sem_qtext(name));
+            return;
+        }
         expected = text_of(options->child1);
         if (!expected.empty()) {
             c1 = sem_expr_class(expected, list);

@@ -7,6 +7,7 @@
 
 const flow_target c_flow_target = {
     "System Testing Script Compiler", "c", "XVS_C", &c_decl_operations, genc_write_driver, stub_step,
+    stub_step_outputs,
 };
 
 void velkan_run_c(QCoreApplication *application, int argc, char **argv)

@@ -135,6 +135,15 @@ void stub_write_header(opt_name_list *interface_files, model_scope *model, const
     src_close();
 }
 
+std::vector<std::string> stub_step_outputs(const char *driver_name, int32_t style)
+{
+    if (style != 2)
+        return {};
+    std::string directory, extension;
+    stub_split_driver_path(driver_name, directory, extension);
+    return {stub_path(directory.c_str(), ("fctfc_c." + extension).c_str()), stub_path(directory.c_str(), "orlim_c.h")};
+}
+
 void stub_step(const after_driver_request &request)
 {
     // TRIGGER seen, COMMTYPE not.

@@ -14,6 +14,10 @@ struct model_scope;
 
 // The step that follows the driver: runs for a TRIGGER-style script only.
 void stub_step(const after_driver_request &request);
+// The files that step writes over: fctfc_c.<ext> and orlim_c.h beside the
+// driver, for a TRIGGER-style script only (the initialiser file is only
+// ever created).
+std::vector<std::string> stub_step_outputs(const char *driver_name, int32_t style);
 
 // The initialiser skeletons (language: 0 French, 1 French with accents,
 // 2 English); created only when the file does not exist: 0 when it did.

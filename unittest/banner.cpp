@@ -3,6 +3,7 @@
 #include "checked_files.h"
 #include "messages.h"
 #include "output.h"
+#include "run_files.h"
 
 #include <cstring>
 
@@ -88,6 +89,7 @@ void rename_list_append(const char *name)
     if (!o.rename_started) {
         o.rename_started = 1;
         if (!path.empty()) {
+            run_output_check_and_note(path.c_str());
             o.rename_stream = fopen(path.c_str(), "w");
             if (!o.rename_stream)
                 emit_warning_c("IMPOUVFIC", path.c_str());

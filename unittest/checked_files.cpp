@@ -5,12 +5,14 @@
 #include "messages.h"
 #include "options.h"
 #include "quoting.h"
+#include "run_files.h"
 #include "sysio.h"
 #include "ut_library.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,6 +28,56 @@ const char *const TOOL_VERSION = "8.3.1.0.277.021";
 int32_t header_language()
 {
     return language_index >= 0 && language_index <= 2 ? language_index : 2;
+}
+
+// An output whose path named a file when it was created: it is written to a
+// new file beside that one, which replaces it only when the output is closed,
+// so that until then the file stays whole; should the run read it after all,
+// the run is refused and nothing of it has been written over.
+struct pending_output {
+    FILE *stream;
+    std::string temporary;
+    std::string target;   // the file the path names (symbolic links followed)
+    struct stat replaced; // that file's status
+};
+std::vector<pending_output> pending_outputs;
+
+// An output still open when the process ends (its stream would have been
+// flushed into the file by the exit) replaces its file then. After a fatal
+// end the new file is gone already and the old one stays.
+void finish_pending_outputs()
+{
+    for (const pending_output &pending : pending_outputs)
+        if (fclose(pending.stream) == 0)
+            (void)rename(pending.temporary.c_str(), pending.target.c_str());
+    pending_outputs.clear();
+}
+
+// Creates the new file beside the one the path names; none when that is no
+// regular file (a device, say), which is then opened as it is.
+FILE *create_beside(const char *path, const struct stat &existing, std::string &temporary, std::string &target)
+{
+    char *resolved = realpath(path, nullptr);
+    if (!resolved)
+        return nullptr;
+    target = resolved;
+    free(resolved);
+    const size_t slash = target.rfind('/');
+    std::string pattern = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return nullptr;
+    temporary = name.data();
+    // The replacement keeps the permissions of the file it replaces.
+    (void)fchmod(fd, existing.st_mode & 07777);
+    FILE *stream = fdopen(fd, "w+");
+    if (!stream) {
+        close(fd);
+        unlink(temporary.c_str());
+    }
+    return stream;
 }
 
 } // namespace
@@ -44,6 +96,9 @@ int32_t ut_cut_line(const std::string &text, const char *before_set, const char 
 int32_t file_open_read_silent(const char *path, FILE **out)
 {
     *out = path ? sys_fopen_regular(path) : nullptr;
+    struct stat status;
+    if (*out && fstat(fileno(*out), &status) == 0)
+        run_input_opened(path, status);
     return *out ? 1 : 0;
 }
 
@@ -95,6 +150,7 @@ void generated_file_list_add(const char *path)
     const char *kind = generated_file_kind(path);
     if (!kind)
         return;
+    run_output_check_and_note(list.c_str());
     FILE *stream = fopen(list.c_str(), "a");
     if (!stream)
         fatal_on("IMPOUVFIC", list.c_str());
@@ -109,9 +165,32 @@ void generated_file_list_add(const char *path)
 
 int32_t file_create_listed(const char *path, FILE **out)
 {
-    *out = path ? fopen(path, "w+") : nullptr;
+    *out = nullptr;
+    if (!path)
+        fatal_on("IMPOUVFIC", path);
+    run_output_check(path);
+    struct stat existing;
+    if (stat(path, &existing) == 0 && S_ISREG(existing.st_mode)) {
+        pending_output pending{nullptr, {}, {}, existing};
+        *out = create_beside(path, existing, pending.temporary, pending.target);
+        if (*out) {
+            run_output_noted(path, existing);
+            pending.stream = *out;
+            static const bool at_exit = atexit(finish_pending_outputs) == 0;
+            (void)at_exit;
+            // A fatal end of the run deletes the new file, not the old one.
+            emit_output_file_add(pending.temporary.c_str());
+            pending_outputs.push_back(std::move(pending));
+            generated_file_list_add(path);
+            return 1;
+        }
+    }
+    *out = fopen(path, "w+");
     if (!*out)
         fatal_on("IMPOUVFIC", path);
+    struct stat created;
+    if (fstat(fileno(*out), &created) == 0)
+        run_output_noted(path, created);
     // A fatal end of the run deletes what it created.
     emit_output_file_add(path);
     generated_file_list_add(path);
@@ -157,10 +236,40 @@ void file_close(const char *name, FILE *stream, int32_t delete_flag)
     if (!stream)
         return;
     const bool failed = ferror(stream) != 0;
+    // The file written: once removed or put in place of another, what the
+    // run knew of the files it writes changes with it.
+    struct stat written;
+    const bool known = fstat(fileno(stream), &written) == 0;
+    for (size_t i = 0; i < pending_outputs.size(); ++i) {
+        if (pending_outputs[i].stream != stream)
+            continue;
+        const pending_output pending = pending_outputs[i];
+        pending_outputs.erase(pending_outputs.begin() + std::ptrdiff_t(i));
+        if (fclose(stream) != 0 || failed)
+            fatal_on("IMPFERFIC", name);
+        run_output_forget(pending.replaced);
+        if (delete_flag) {
+            if (unlink(pending.temporary.c_str()) != 0)
+                fatal_on("IMPFERFIC", name);
+            return;
+        }
+        if (rename(pending.temporary.c_str(), pending.target.c_str()) != 0)
+            fatal_on("IMPFERFIC", name);
+        if (known)
+            run_output_noted(name, written);
+        // Complete now; a later fatal end of the run deletes it as any other
+        // output.
+        emit_output_file_add(name);
+        return;
+    }
     if (fclose(stream) != 0 || failed)
         fatal_on("IMPFERFIC", name);
-    if (delete_flag && name && unlink(name) != 0)
-        fatal_on("IMPFERFIC", name);
+    if (delete_flag && name) {
+        if (unlink(name) != 0)
+            fatal_on("IMPFERFIC", name);
+        if (known)
+            run_output_forget(written);
+    }
 }
 
 int32_t file_read_line(const char *name, FILE *stream, std::string &line)

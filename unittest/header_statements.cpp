@@ -22,12 +22,26 @@
 #include "ut_library.h"
 #include "var_text.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
 
 ut_statement_state &st() { return ut_statements(); }
 ut_block_state &blk() { return ut_lib().block; }
+
+// A name as the expression lexer reads one: a letter, '$' or '_', then
+// letters, digits, '$' and '_'.
+bool is_identifier(const std::string &name)
+{
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_'; };
+    if (name.empty() || !letter(name[0]))
+        return false;
+    for (char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9'))
+            return false;
+    return true;
+}
 
 // The comma-separated names of a family text, trimmed and upper-cased.
 std::vector<std::string> family_names(const std::string &text)
@@ -92,6 +106,102 @@ bool list_elements(const std::string &text, std::vector<std::string> &elements)
         return false;
     elements.push_back(current);
     return true;
+}
+
+// Whether a macro value can stand for a value in the native code. A macro
+// may hold any tokens (an identifier may be a macro for an operator), so
+// only what no expression can be is refused: brackets that do not pair, a
+// literal that does not end, an operator that only joins two operands at
+// the start ("= 4", which CONST N == 4 gives), an operator at the end.
+bool could_be_expression(const std::string &value)
+{
+    std::string closers;            // the closing brackets awaited
+    std::string first, last;        // first and last punctuators, "" after an operand or a closer
+    bool any = false;
+    const size_t n = value.size();
+    for (size_t i = 0; i < n;) {
+        const char c = value[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && value[i + 1] == '*') {
+            const size_t end = value.find("*/", i + 2);
+            if (end == std::string::npos)
+                return false;
+            i = end + 2;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && value[i + 1] == '/')
+            break;
+        std::string token;
+        if (c == '"' || c == '\'') {
+            size_t j = i + 1;
+            while (j < n && value[j] != c)
+                j += value[j] == '\\' ? 2 : 1;
+            if (j >= n)
+                return false;
+            i = j + 1;
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '$' || (c == '.' && i + 1 < n && value[i + 1] >= '0' && value[i + 1] <= '9')) {
+            size_t j = i + 1;
+            while (j < n) {
+                const char d = value[j];
+                if ((d == '+' || d == '-') && (value[j - 1] == 'e' || value[j - 1] == 'E' || value[j - 1] == 'p' ||
+                                               value[j - 1] == 'P') && value[i] >= '0' && value[i] <= '9') {
+                    ++j;
+                    continue;
+                }
+                if (!((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z') || (d >= '0' && d <= '9') || d == '_' ||
+                      d == '$' || d == '.'))
+                    break;
+                ++j;
+            }
+            i = j;
+        } else if (c == '(' || c == '[' || c == '{') {
+            closers.push_back(c == '(' ? ')' : c == '[' ? ']' : '}');
+            token = std::string(1, c);
+            ++i;
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (closers.empty() || closers.back() != c)
+                return false;
+            closers.pop_back();
+            ++i;
+        } else {
+            // The longest operator of three, two or one characters.
+            static const char *const operators[] = {"<<=", ">>=", "->*", "...", "->", "++", "--", "<<", ">>", "<=",
+                                                    ">=", "==", "!=", "&&", "||", "+=", "-=", "*=", "/=", "%=",
+                                                    "&=", "|=", "^=", "::", ".*", "##"};
+            token = std::string(1, c);
+            for (const char *op : operators)
+                if (value.compare(i, strlen(op), op) == 0) {
+                    token = op;
+                    break;
+                }
+            i += token.size();
+        }
+        if (!any)
+            first = token;
+        any = true;
+        last = token;
+    }
+    // Operators that never begin an expression, and operators after which
+    // an operand must come.
+    static const char *const joining[] = {"=", "==", "!=", "<", ">", "<=", ">=", "&&", "||", "|", "^", "/", "%",
+                                          "<<", ">>", "?", ":", ",", ".", "->", "+=", "-=", "*=", "/=", "%=",
+                                          "&=", "|=", "^=", "<<=", ">>=", ".*", "->*", ";"};
+    const auto among = [](const std::string &token, const auto &list) {
+        for (const char *op : list)
+            if (token == op)
+                return true;
+        return false;
+    };
+    static const char *const prefix[] = {"+", "-", "*", "&", "!", "~", "(", "[", "{"};
+    if (!closers.empty())
+        return false;
+    if (among(first, joining))
+        return false;
+    return !(among(last, joining) || among(last, prefix));
 }
 
 } // namespace
@@ -199,7 +309,9 @@ void gene_const(const char *statement, int32_t language, int32_t dialect, const 
     const std::string value = str_trimmed(text.substr(equal + 1));
     const bool english = language_index == 2;
     bool valid = true;
-    if (name.empty()) {
+    // A name that is no identifier would define another macro than the one
+    // named (N-1, A B) or none at all (1N): refused as an empty one.
+    if (!is_identifier(name)) {
         emit_error_c("SYNTAXERO", english ? "Constant NAME" : "NOM constante");
         valid = false;
     }
@@ -210,6 +322,10 @@ void gene_const(const char *statement, int32_t language, int32_t dialect, const 
     if (names_upper_cased(language))
         name = text_upper(name);
     if (language_analysed(language)) {
+        if (valid && !could_be_expression(value)) {
+            emit_error_c("SYNTAXERO", english ? "Constant VALUE" : "VALEUR constante");
+            valid = false;
+        }
         if (!valid)
             return;
         constants_file_write(text.c_str());

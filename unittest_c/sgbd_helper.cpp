@@ -13,6 +13,8 @@
 #include "messages.h"
 
 #include <cerrno>
+#include <climits>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +61,9 @@ struct helper_pipe {
     int read_fd = -1;
     int write_fd = -1;   // held by the library: a helper's close is no end of file
 
-    ~helper_pipe()
+    ~helper_pipe() { remove(); }
+
+    void remove()
     {
         close_fd(read_fd);
         close_fd(write_fd);
@@ -67,6 +71,8 @@ struct helper_pipe {
             unlink(path.c_str());
         if (!directory.empty())
             rmdir(directory.c_str());
+        path.clear();
+        directory.clear();
     }
 };
 
@@ -74,47 +80,140 @@ struct helper_pipe {
 // error met while it runs (an exit that runs no destructor): the child is
 // killed and waited for, the pipe and its directory removed.
 helper_pipe *running_pipe = nullptr;
-pid_t running_child = 0;
+volatile pid_t running_child = 0;
 
-void running_cleanup()
+// The same clean-up for an interrupt (SIGINT, SIGTERM, SIGHUP) while the
+// helper runs: the helper leads a process group of its own, which the
+// terminal's signal does not reach. The handler may only use what it can
+// read safely: the child's number and copies of the two paths.
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+char signal_pipe_path[PATH_MAX];
+char signal_directory[PATH_MAX];
+struct sigaction saved_actions[std::size(ENDING_SIGNALS)];
+bool handler_installed[std::size(ENDING_SIGNALS)];
+
+void kill_running_child()
 {
-    if (running_child > 0) {
+    const pid_t child = running_child;
+    if (child > 0) {
         // The helper leads a process group of its own: what it started
         // goes with it.
-        kill(-running_child, SIGKILL);
-        kill(running_child, SIGKILL);
+        kill(-child, SIGKILL);
+        kill(child, SIGKILL);
         int status = 0;
-        while (waitpid(running_child, &status, 0) < 0 && errno == EINTR) {
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
         running_child = 0;
     }
-    if (helper_pipe *pipe = running_pipe) {
-        running_pipe = nullptr;
-        close_fd(pipe->read_fd);
-        close_fd(pipe->write_fd);
-        if (!pipe->path.empty())
-            unlink(pipe->path.c_str());
-        if (!pipe->directory.empty())
-            rmdir(pipe->directory.c_str());
-        pipe->path.clear();
-        pipe->directory.clear();
-    }
 }
 
-// Registers the run for that clean-up, and forgets it when the run ends.
+extern "C" void on_ending_signal(int number)
+{
+    const int saved_errno = errno;
+    kill_running_child();
+    if (signal_pipe_path[0])
+        unlink(signal_pipe_path);
+    if (signal_directory[0])
+        rmdir(signal_directory);
+    // Ends as the signal would have ended it.
+    struct sigaction action{};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, number);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(number);
+    errno = saved_errno;
+}
+
+sigset_t ending_signal_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : ENDING_SIGNALS)
+        sigaddset(&set, number);
+    return set;
+}
+
+void copy_path(char *to, const std::string &from)
+{
+    const size_t length = from.size() < PATH_MAX - 1 ? from.size() : PATH_MAX - 1;
+    memcpy(to, from.data(), length);
+    to[length] = '\0';
+}
+
+void running_cleanup()
+{
+    kill_running_child();
+    if (helper_pipe *pipe = running_pipe) {
+        running_pipe = nullptr;
+        pipe->remove();
+    }
+    signal_pipe_path[0] = '\0';
+    signal_directory[0] = '\0';
+}
+
+// Registers the run for those clean-ups, and forgets it when the run ends.
+// The ending signals are held back while the pipe is made and the child
+// started, so that a signal never finds a path or a child not yet recorded.
 struct running_guard {
+    sigset_t saved_mask;
+    bool held = false;
+
     explicit running_guard(helper_pipe &pipe)
     {
         running_pipe = &pipe;
         emit_set_run_cleanup(running_cleanup);
+        hold();
+        for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
+            struct sigaction action{};
+            action.sa_handler = on_ending_signal;
+            action.sa_mask = ending_signal_set();
+            handler_installed[i] = sigaction(ENDING_SIGNALS[i], nullptr, &saved_actions[i]) == 0
+                && saved_actions[i].sa_handler != SIG_IGN // an ignored signal stays ignored
+                && sigaction(ENDING_SIGNALS[i], &action, nullptr) == 0;
+        }
+    }
+    void hold()
+    {
+        if (held)
+            return;
+        const sigset_t set = ending_signal_set();
+        sigemptyset(&saved_mask);
+        held = sigprocmask(SIG_BLOCK, &set, &saved_mask) == 0;
+    }
+    void release()
+    {
+        if (held)
+            sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
+        held = false;
+    }
+    // The paths as the pipe has them now.
+    void paths(const helper_pipe &pipe)
+    {
+        copy_path(signal_directory, pipe.directory);
+        copy_path(signal_pipe_path, pipe.path);
     }
     void child(pid_t pid) { running_child = pid; }
     void child_reaped() { running_child = 0; }
     ~running_guard()
     {
+        // The pipe goes before the handlers: a signal that arrives now
+        // finds nothing left to remove.
+        hold();
+        if (running_pipe)
+            running_pipe->remove();
         running_pipe = nullptr;
         running_child = 0;
+        signal_pipe_path[0] = '\0';
+        signal_directory[0] = '\0';
         emit_set_run_cleanup(nullptr);
+        for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i)
+            if (handler_installed[i])
+                sigaction(ENDING_SIGNALS[i], &saved_actions[i], nullptr);
+        release();
     }
 };
 
@@ -350,7 +449,9 @@ int32_t sgbd_run_helper(const char *mode, const sgbd_access *access, const char 
 
     helper_pipe pipe;
     running_guard guard(pipe);
-    if (!pipe_make(pipe))
+    const bool made = pipe_make(pipe);
+    guard.paths(pipe);
+    if (!made)
         return 0;
     std::vector<std::string> args{path, mode, pipe.path};
     std::string input;
@@ -384,8 +485,11 @@ int32_t sgbd_run_helper(const char *mode, const sgbd_access *access, const char 
     // A process group of its own, which a time-out ends whole.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    // The child starts with the signal mask the library had before it held
+    // the ending signals back.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
     posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &guard.saved_mask);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
@@ -399,6 +503,7 @@ int32_t sgbd_run_helper(const char *mode, const sgbd_access *access, const char 
         return 0;
     }
     guard.child(child);
+    guard.release();
     shutdown(input_fd, SHUT_RD);
 
     record_reader reader(records, store);

@@ -211,7 +211,7 @@ TEST(KandrelCommandLine, VersionText)
     // After the first positional every argument is positional.
     temp_dir dir;
     auto result = kandrel({"-s", dir.file("link"), "-v"}, {}, dir.path());
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 7);
     EXPECT_EQ(result.err, "Error : \"-v\" is not a directory name.\n");
 }
 
@@ -312,7 +312,7 @@ TEST(KandrelScan, DirectoryProblemsAreReportedAndSkipped)
     ASSERT_EQ(mkfifo(dir.file("src/pipe.ads").c_str(), 0644), 0);         // never opened
     const std::string link = dir.file("link");
     auto r = kandrel({link, "src", dir.file("alias"), src, "plain.ads", "missing"}, {}, dir.path());
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 7); // what was found is written, but not all could be read
     EXPECT_EQ(r.out, "Checking directory \"src\" ...\n"
                      "Warning: Duplicate directory on command line (ignored): \"" + dir.file("alias") + "\"\n"
                      "Warning: Duplicate directory on command line (ignored): \"" + src + "\"\n"
@@ -324,6 +324,7 @@ TEST(KandrelScan, DirectoryProblemsAreReportedAndSkipped)
 
     // Silent mode keeps the errors and drops the progress and duplicate lines.
     r = kandrel({"-silent", link, "src", "src"}, {}, dir.path());
+    EXPECT_EQ(r.status, 7);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error : can't open file \"notes.txt\"\n");
 }
@@ -350,7 +351,7 @@ TEST(KandrelScan, NamesOutsideTheLocaleEncodingPassUnchanged)
     const std::string latin = "caf\xe9";
     ada(dir, "work/" + latin + "/r\xe9sum\xe9.ads", "package R is end R;\n");
     auto r = kandrel({"-r", dir.file("link"), latin, "x\xff"}, {}, dir.file("work"));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 7);
     EXPECT_EQ(r.out, "Checking directory \"" + latin + "\" ...\n\nFile \"" + dir.file("link") + "\" created \n");
     EXPECT_EQ(r.err, "Error : \"x\xff\" is not a directory name.\n");
     const std::string path = "../work/" + latin + "/r\xe9sum\xe9.ads";
@@ -403,11 +404,94 @@ TEST(KandrelScan, FirstPositionalIsTheLinkFileAndEmptyDirectoriesAreReported)
     temp_dir dir;
     ada(dir, "dir/a.ads", "package A is end A;\n");
     fs::create_directories(dir.file("empty"));
-    auto r = kandrel({"-x", "empty", "dir", "-s"}, {}, dir.path());
+    auto r = kandrel({"link", "empty", "dir"}, {}, dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Checking directory \"empty\" ...\nChecking directory \"dir\" ...\n\nFile \"-x\" created \n");
+    EXPECT_EQ(r.out, "Checking directory \"empty\" ...\nChecking directory \"dir\" ...\n\nFile \"link\" created \n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(dir.file("link")), marker(dir.file("dir/a.ads")) + unit(dir.file("dir/a.ads"), "A", "SPEC"));
+    // After the link-file name an option text is a directory argument.
+    r = kandrel({"link", "dir", "-s"}, {}, dir.path());
+    EXPECT_EQ(r.status, 7);
     EXPECT_EQ(r.err, "Error : \"-s\" is not a directory name.\n");
-    EXPECT_EQ(read_file(dir.file("-x")), marker(dir.file("dir/a.ads")) + unit(dir.file("dir/a.ads"), "A", "SPEC"));
+    EXPECT_EQ(read_file(dir.file("link")), marker(dir.file("dir/a.ads")) + unit(dir.file("dir/a.ads"), "A", "SPEC"));
+}
+
+TEST(KandrelCommandLine, UnknownOptionIsACommandLineError)
+{
+    temp_dir dir;
+    ada(dir, "dir/a.ads", "package A is end A;\n");
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"-x", "out.lnk", "dir"}, {"-s", "-", "out.lnk", "dir"}, {"--f", "out.lnk", "dir"}, {"-x"}}) {
+        auto r = kandrel(args, {}, dir.path());
+        const std::string &bad = args[0] == "-s" ? args[1] : args[0];
+        EXPECT_EQ(r.status, 7) << bad;
+        EXPECT_EQ(r.err, "Error : unknown option \"" + bad + "\" on command line.\n"
+                         "Please use -h command line option for more detail.\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(file_exists(dir.file(bad)));
+        EXPECT_FALSE(file_exists(dir.file("out.lnk")));
+    }
+}
+
+// Runs kandrel as a user who is not root, so that permissions hold: as
+// root through setpriv with the nobody user, the directory given to it.
+// False when there is no way to do so (the caller skips).
+static bool kandrel_unprivileged(const temp_dir &dir, std::vector<std::string> args, program_result &result)
+{
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0)
+            return false;
+        for (const auto &entry : fs::recursive_directory_iterator(dir.path()))
+            if (lchown(entry.path().c_str(), 65534, 65534) != 0)
+                return false;
+        if (chown(dir.path().c_str(), 65534, 65534) != 0)
+            return false;
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", stage_program("kandrel")});
+    } else {
+        args.insert(args.begin(), stage_program("kandrel"));
+    }
+    program_run run;
+    run.program = geteuid() == 0 ? "/usr/bin/setpriv" : "/usr/bin/env";
+    run.args = std::move(args);
+    run.env = {{"RAREZIZED", stage_dir()}, {"LANG", "C"}, {"LC_ALL", "\x01unset"}, {"KANDREL_EXT", "\x01unset"},
+               {"KANDREL_NOEXT", "\x01unset"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    run.cwd = dir.path();
+    result = run_program(run);
+    return true;
+}
+
+TEST(KandrelScan, WhatCouldNotBeReadEndsWithStatus7)
+{
+    struct row {
+        std::string name;     // the directory argument before "good"
+        mode_t file_mode;     // given to bad/b.ads
+        mode_t dir_mode;      // given to bad
+        std::string error;
+    };
+    const row rows[] = {
+        {"nosuchdir", 0644, 0755, "Error : \"nosuchdir\" is not a directory name.\n"},
+        {"somefile.ads", 0644, 0755, "Error : \"somefile.ads\" is not a directory name.\n"},
+        {"bad", 0, 0755, "Error : can't open file \"b.ads\"\n"},
+        {"bad", 0644, 0, "Error : Cannot change current working directory to \"bad\"\n"},
+        {"bad", 0644, 0111, "Error : cannot get directory entry for \"bad\"\n"},
+    };
+    for (const row &r : rows) {
+        temp_dir dir;
+        ada(dir, "good/a.ads", "package A is end A;\n");
+        ada(dir, "somefile.ads", "package S is end S;\n");
+        ada(dir, "bad/b.ads", "package B is end B;\n");
+        ASSERT_EQ(chmod(dir.file("bad/b.ads").c_str(), r.file_mode), 0);
+        ASSERT_EQ(chmod(dir.file("bad").c_str(), r.dir_mode), 0);
+        program_result result;
+        if (!kandrel_unprivileged(dir, {"-s", "out.lnk", r.name, "good"}, result))
+            GTEST_SKIP() << "running as root without setpriv: permissions cannot be tested";
+        EXPECT_EQ(result.status, 7) << r.error;
+        EXPECT_EQ(result.err, r.error);
+        // The link file holds what could be read.
+        EXPECT_EQ(read_file(dir.file("out.lnk")), marker(dir.file("good/a.ads")) + unit(dir.file("good/a.ads"), "A", "SPEC"))
+            << r.error;
+        chmod(dir.file("bad").c_str(), 0755);
+    }
 }
 
 // ---- parser: the units of a file ----------------------------------------------------

@@ -173,36 +173,64 @@ TEST(ScriptGrammar, FixturesParseWithTheirStyle)
 
 TEST(ScriptGrammar, LongListsParseWithoutDeepRecursion)
 {
-    // 60,000 statements: one parser-stack entry each, no recursion in the
-    // walks. 110,000 pass the parser's stack of 102,400 entries: the syntax
-    // error of the current token, never the parser's own text.
-    struct row {
-        int statements;
-        int status;
+    // Lists take no parser-stack entry per element: 120,000 statements,
+    // native lines, declarations or WHEN branches (past the stack of
+    // 102,400 entries) parse, and the walks over them do not recurse.
+    const std::string head = "HEADER \"a\",\"b\",\"c\"\n#int x;\n";
+    const auto repeated = [](const std::string &line, int count) {
+        std::string text;
+        text.reserve(line.size() * size_t(count));
+        for (int i = 0; i < count; ++i)
+            text += line;
+        return text;
     };
-    for (const row &r : {row{60000, 0}, row{110000, 5}}) {
+    const int n = 120000;
+    std::string branches;
+    for (int i = 0; i < n; ++i)
+        branches += "WHEN " + std::to_string(i) + " =>\nEXIT\n";
+    struct row {
+        std::string what;
+        std::string script;
+    };
+    const row rows[] = {
+        {"statements of a block",
+         head + "INITIALIZATION\n" + repeated("COMMENT c\n", n) + "END INITIALIZATION\nSCENARIO S\nEXIT\nEND SCENARIO\n"},
+        {"statements of an IF branch",
+         head + "SCENARIO S\nIF (x == 1) THEN\n" + repeated("COMMENT c\n", n) + "END IF\nEND SCENARIO\n"},
+        {"native lines", head + "SCENARIO S\n" + repeated("#x = 1;\n", n) + "END SCENARIO\n"},
+        {"declarations", head + repeated("#/* d */\n", n) + "SCENARIO S\nEXIT\nEND SCENARIO\n"},
+        {"WHEN branches", head + "SCENARIO S\nCASE (x) IS\n" + branches + "END CASE\nEND SCENARIO\n"},
+    };
+    for (const row &r : rows) {
         temp_dir dir;
-        std::string script = "HEADER \"a\",\"b\",\"c\"\n#int x;\nINITIALIZATION\n";
-        for (int i = 0; i < r.statements; ++i)
-            script += "COMMENT c\n";
-        script += "END INITIALIZATION\nSCENARIO S\nEXIT\nEND SCENARIO\n";
-        dir.write("s.pts", script);
+        dir.write("s.pts", r.script);
         const program_result dump = run_dump(dir.path(), {"-summary", "s.pts"});
-        EXPECT_EQ(dump.status, r.status) << r.statements;
+        EXPECT_EQ(dump.status, 0) << r.what << "\n" << dump.out.substr(0, 2000);
+        if (r.what == "statements of a block")
+            EXPECT_NE(dump.out.find("nodes " + std::to_string(3 * n + 23) + " "), std::string::npos) << dump.out;
         write_interface_file(dir.path());
         const program_result compiled = run_compiler(dir.path(), {"s.pts", "a.h", "out", "-NOLOG"});
-        EXPECT_EQ(compiled.status, r.status) << r.statements;
-        if (r.status == 0) {
-            EXPECT_NE(dump.out.find("nodes " + std::to_string(3 * r.statements + 23) + " "), std::string::npos)
-                << dump.out;
-        } else {
-            const std::vector<std::string> problems = problem_lines(read_file(dir.file("s.lis")));
-            ASSERT_EQ(problems.size(), 1u);
-            // The stack fills when a statement's line end is shifted.
-            EXPECT_EQ(problems[0].rfind("Veldra-E-UNEXPTRET,  [s.pts:", 0), 0u) << problems[0];
-            EXPECT_NE(problems[0].find("] Unexpected end of line"), std::string::npos) << problems[0];
-            EXPECT_EQ(compiled.err.find("exhausted"), std::string::npos);
-        }
+        EXPECT_EQ(compiled.status, 0) << r.what << "\n" << read_file(dir.file("s.lis")).substr(0, 2000);
+    }
+}
+
+// Short lists of each kind keep their order: the dump of a script whose
+// lists hold three elements each.
+TEST(ScriptGrammar, ListsKeepTheirOrder)
+{
+    temp_dir dir;
+    dir.write("s.pts", "HEADER \"a\",\"b\",\"c\"\n#int x;\n#int y;\nSCENARIO S1\n#x = 1;\n#x = 2;\nCOMMENT one\n"
+                       "IF (x == 1) THEN\nCOMMENT two\nCOMMENT three\nEND IF\nCASE (x) IS\nWHEN 1 =>\nCOMMENT four\n"
+                       "WHEN 2 =>\nCOMMENT five\nEND CASE\nEND SCENARIO\nSCENARIO S2\nEXIT\nEND SCENARIO\n");
+    const program_result dump = run_dump(dir.path(), {"s.pts"});
+    ASSERT_EQ(dump.status, 0) << dump.out;
+    size_t at = 0;
+    for (const char *text : {"int x;", "int y;", "S1", "x = 1;", "x = 2;", "one", "two", "three", "four", "five",
+                             "S2"}) {
+        const size_t found = dump.out.find(text, at);
+        EXPECT_NE(found, std::string::npos) << text << "\n" << dump.out;
+        if (found != std::string::npos)
+            at = found;
     }
 }
 

@@ -514,3 +514,25 @@ TEST(CompileDatabase, ReservationOfTemporaryNamesIsRemoved)
         EXPECT_EQ(left, std::vector<std::string>{}) << script << out.messages;
     }
 }
+
+TEST(CompileDatabase, BaseFileThatIsAnOutputIsRefused)
+{
+    // The correspondence file exists from an earlier run and a statement
+    // names it as a database file: it is read before it would be replaced,
+    // so the run is refused and the file stays as it was.
+    const std::string content = "1\t10\n";
+    for (const std::string &statements :
+         {std::string("ACCESS sales\nINIT_BASE out.tdc\nSERVICE Alpha\nTEST T1\nELEMENT\n"),
+          std::string("ACCESS sales\nSERVICE Alpha\nTEST T1\nFAMILY nominal\nELEMENT\nTABLE orders, INIT = out.tdc, VA ==\n")}) {
+        temp_dir dir;
+        db_case d;
+        d.files["out.tdc"] = content;
+        d.script = std::string(head) + statements + close_element;
+        const ut_result r = compile(dir, d);
+        EXPECT_EQ(r.status, 7) << r.messages;
+        EXPECT_TRUE(has(r.messages, "-F-SAMEINOUT,  Output file out.tdc is the file out.tdc that this run reads"))
+            << r.messages;
+        EXPECT_EQ(read_file(dir.file("out.tdc")), content);
+        EXPECT_FALSE(file_exists(dir.file("out.c")));
+    }
+}

@@ -180,6 +180,70 @@ TEST(CompileHeader, Constants)
     }
 }
 
+// A CONST name that is no identifier, or a value that is no expression,
+// would define another macro than the one named, or a value nothing can
+// use: refused, and nothing is written. The values a macro may hold stay
+// accepted.
+TEST(CompileHeader, ConstantNamesAndValuesThatCannotBe)
+{
+    struct row {
+        std::string line;
+        std::string message;   // "" for none
+        std::string define;    // the program's line, "" for none
+    };
+    const row rows[] = {
+        {"CONST 1N = 4", "Constant NAME expected", ""},
+        {"CONST 'N = 4", "Constant NAME expected", ""},
+        {"CONST N-1 = 4", "Constant NAME expected", ""},
+        {"CONST A B = 4", "Constant NAME expected", ""},
+        {"CONST N == 4", "Constant VALUE expected", ""},
+        {"CONST N = 4 +", "Constant VALUE expected", ""},
+        {"CONST N = (4", "Constant VALUE expected", ""},
+        {"CONST N = 4)", "Constant VALUE expected", ""},
+        {"CONST N = \"abc", "Constant VALUE expected", ""},
+        {"CONST N = 4 /* four", "Constant VALUE expected", ""},
+        {"CONST N_1$ = 4", "", "#define N_1$ 4"},
+        {"CONST N = (unsigned char)3", "", "#define N (unsigned char)3"},
+        {"CONST N = sizeof(int) * 2", "", "#define N sizeof(int) * 2"},
+        {"CONST N = 4 > 2 ? 1 << 3 : 0x10u", "", "#define N 4 > 2 ? 1 << 3 : 0x10u"},
+        {"CONST N = (1.5f + 1e+5 + .5) / 2", "", "#define N (1.5f + 1e+5 + .5) / 2"},
+        {"CONST N = ~4 & 0xF | 2 ^ 1 || !4 && 7 % 3 != 1", "", "#define N ~4 & 0xF | 2 ^ 1 || !4 && 7 % 3 != 1"},
+        {"CONST N = \"a)\" \"b\"", "", "#define N \"a)\" \"b\""},
+        {"CONST N = -4 /* four */", "", "#define N -4 /* four */"},
+    };
+    for (const bool c_build : {false, true}) {
+        for (const row &r : rows) {
+            temp_dir dir;
+            ut_case uc;
+            uc.script = "HEADER h, 1, , f\nBEGIN\n" + r.line + "\n";
+            uc.c_build = c_build;
+            uc.options = {"-constants", "consts.txt"};
+            uc.build = false;
+            const ut_result res = ut_compile_case(dir, uc);
+            const std::string context = (c_build ? "C build: " : "C++ build: ") + r.line;
+            if (r.message.empty()) {
+                EXPECT_TRUE(has_text_line(res.program, r.define)) << context << "\n" << res.program;
+                EXPECT_FALSE(has(res.messages, "SYNTAXERO")) << context << "\n" << res.messages;
+            } else {
+                EXPECT_TRUE(has(res.messages, "-E-SYNTAXERO,  [t.ptu:3] " + r.message)) << context << "\n" << res.messages;
+                EXPECT_FALSE(has(res.program, "#define N") || has(res.program, "#define A") ||
+                             has(res.program, "#define 1") || has(res.program, "#define '"))
+                    << context << "\n" << res.program;
+                EXPECT_FALSE(has(read_file(dir.file("consts.txt")), "= 4")) << context;
+            }
+        }
+    }
+    // Where CONST only enters the script constants table (Pascal), a name
+    // that is no identifier is refused the same way.
+    temp_dir dir;
+    ut_case uc;
+    uc.script = "HEADER h, 1, , f\nBEGIN\nCONST 1N = 4\n";
+    uc.options = {"-lang", "1"};
+    uc.build = false;
+    const ut_result res = ut_compile_case(dir, uc);
+    EXPECT_TRUE(has(res.messages, "-E-SYNTAXERO,  [t.ptu:3] Constant NAME expected")) << res.messages;
+}
+
 // Segment mode: SYSTEM and SEGMENT before BEGIN, NEAR and FAR outside
 // services; without segment mode the statements are unknown.
 TEST(CompileHeader, SegmentStatements)

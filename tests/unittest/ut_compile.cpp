@@ -39,6 +39,7 @@
 #include "options.h"
 #include "output.h"
 #include "protocol.h"
+#include "run_files.h"
 #include "script_input.h"
 #include "sgbd.h"
 #include "stubs_c.h"
@@ -191,6 +192,10 @@ int main(int argc, char **argv)
                           skip, 0, 0);
     analyser_setup();
     select_target_runtime();
+    // The listing is created before the script is read.
+    run_input_named(script.c_str());
+    if (!ut_statements().analyser.definition_file.empty())
+        run_input_named(definition_file_path().c_str());
     open_listing_echo((root + ".lis").c_str());
     write_command_banner(script.c_str(), command.c_str(), date.c_str());
     if (!refused_language.empty())

@@ -489,3 +489,41 @@ TEST_F(HelperTest, TimeOutEndsWhatTheHelperStarted)
     if (!ended)
         kill(child, SIGKILL);
 }
+
+TEST_F(HelperTest, EndingSignalEndsTheHelperAndRemovesThePipe)
+{
+    // A run whose helper waits (with a child of its own) is signalled as a
+    // terminal or a service manager would: the library's process ends by
+    // that signal, the helper's group is gone and nothing stays in the
+    // temporary directory (checked in TearDown).
+    helper("sleep 100 &\necho $! > \"$D/child\"\necho $$ > \"$D/pid\"\nwait");
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+        unlink(helper_dir.file("pid").c_str());
+        unlink(helper_dir.file("child").c_str());
+        const pid_t run_pid = fork();
+        ASSERT_GE(run_pid, 0);
+        if (run_pid == 0) {
+            run();
+            _exit(0);
+        }
+        for (int i = 0; i < 3000 && read_file(helper_dir.file("pid")).empty(); ++i)
+            usleep(10000);
+        const pid_t child = pid_t(atoi(read_file(helper_dir.file("child")).c_str()));
+        const pid_t pid = pid_t(atoi(read_file(helper_dir.file("pid")).c_str()));
+        ASSERT_GT(child, 0);
+        ASSERT_GT(pid, 0);
+        kill(run_pid, number);
+        int status = 0;
+        ASSERT_EQ(waitpid(run_pid, &status, 0), run_pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << number << " " << status;
+        for (pid_t p : {pid, child}) {
+            bool ended = false;
+            for (int i = 0; i < 200 && !(ended = process_ended(p)); ++i)
+                usleep(10000);
+            EXPECT_TRUE(ended) << number << " " << p;
+            if (!ended)
+                kill(p, SIGKILL);
+        }
+        EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{}) << number;
+    }
+}

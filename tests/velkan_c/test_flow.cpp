@@ -147,6 +147,37 @@ TEST(VelkanFlow, SameChecksAndDescriptionsAsTheCppCompiler)
     }
 }
 
+// A void function has no return: an expected value or a return variable
+// on its call is an error in both compilers; without them the call stands.
+TEST(VelkanFlow, ReturnOptionsOfAVoidFunctionAreErrors)
+{
+    struct row {
+        std::string call;
+        int status;
+    };
+    const row rows[] = {
+        {"CALL sut_fill(&sut_holder) @ 0 @ z", 5},
+        {"CALL sut_fill(&sut_holder) @ 0", 5},
+        {"CALL sut_fill(&sut_holder) @ @ z", 5},
+        {"CALL sut_fill(&sut_holder)", 0},
+        {"CALL sut_fill(&sut_holder) @ @", 0},
+    };
+    for (const char *program : {"velkan_cpp", "velkan"}) {
+        for (const row &r : rows) {
+            temp_dir dir;
+            write_sut(dir, scenario(r.call + "\n"));
+            const compile_run run = compile_in(program, dir, {"sut.h"}, "out", {"-INCL=."});
+            EXPECT_EQ(run.status, r.status) << program << ": " << r.call << "\n" << run.listing;
+            const bool refused = messages_after_banner(run.listing).find(
+                                     "Veldra-E-VOIDRETRN,  [s.pts:4] Function 'sut_fill' returns void and must be "
+                                     "used without return codes\n") != std::string::npos;
+            EXPECT_EQ(refused, r.status == 5) << program << ": " << r.call << "\n" << run.listing;
+            EXPECT_EQ(file_exists(dir.file(std::string("out.") + (program[6] == '_' ? "cc" : "c"))), r.status == 0)
+                << program << ": " << r.call;
+        }
+    }
+}
+
 // The analyser's own definition file over the machine's headers: the C
 // analyser reads /usr/include/string.h and types a call of strlen.
 TEST(VelkanFlow, SystemStringHeader)
