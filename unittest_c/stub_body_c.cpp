@@ -219,15 +219,34 @@ bool promoted(const c_type_node *type)
     return b && (b->char_flag || (bits > 0 && bits < int_bits));
 }
 
+// Whether the program declares the function already without a parameter
+// list (`int scale();`): a prototype definition whose parameters default
+// promotion changes conflicts with it.
+bool declared_without_parameters(const function &f)
+{
+    const c_decl_entry *earlier = C_find_symbol(f.name.c_str(), decl_c_table(), "");
+    const c_type_node *t = earlier && earlier->symbol ? earlier->symbol->type : nullptr;
+    const c_function_payload *m = t && t->kind == C_FUNCTION ? C_function_of(t) : nullptr;
+    return m && !m->first;
+}
+
 // The signature line and, for a K&R head, the parameters' declarations.
 // An unnamed parameter is named as the body names it; a function with an
 // ellipsis or with a parameter that default promotion changes gets a
-// prototype head, which a K&R definition cannot give it.
+// prototype head, which a K&R definition cannot give it, unless the program
+// declares the function without a parameter list: callers then pass the
+// promoted values, which the K&R head reads.
 std::string signature(const function &f, const std::string &name, std::vector<std::string> &declarations)
 {
-    bool prototype = ut_c().prototype != 0;
-    for (const parameter &x : f.parameters)
-        prototype = prototype || (x.signature && (x.signature->kind == C_ELLIPSIS || promoted(x.signature)));
+    bool prototype = ut_c().prototype != 0, ellipsis = false, promotes = false;
+    for (const parameter &x : f.parameters) {
+        ellipsis = ellipsis || (x.signature && x.signature->kind == C_ELLIPSIS);
+        promotes = promotes || (x.signature && promoted(x.signature));
+    }
+    if (ellipsis || promotes)
+        prototype = true;
+    if (promotes && !ellipsis && declared_without_parameters(f))
+        prototype = false;
     const stub_printed r = stub_print_c(f.payload->result);
     std::string line = r.prefix + " " + r.middle + name + "(";
     bool first = true;
