@@ -17,6 +17,7 @@
 #include "messages.h"
 #include "output.h"
 #include "statements.h"
+#include "stub_block_types.h"
 #include "stub_params.h"
 #include "stubs_cpp.h"
 #include "sysio.h"
@@ -638,11 +639,15 @@ void write_definition_comment_c(const char *stub_name, const char *stub_tail, co
         file_scope() { out_file_scope_on(); }
         ~file_scope() { out_file_scope_off(); }
     } at_file_scope;
-    C_table_init(&stub_table);
-    stub_table_live = true;
     const char *stub_word = english() ? "stub" : "muet";
     out_write_line_folded((std::string("/* ") + (english() ? "begin" : "debut") + " " + stub_word + " " + s +
                            " */").c_str());
+    if (stub_block_defines_type(s.c_str(), pending_code)) {
+        out_write_line_folded(("/* fin " + std::string(stub_word) + " " + s + " */").c_str());
+        return;
+    }
+    C_table_init(&stub_table);
+    stub_table_live = true;
     param_modes_declare();
     copier c{s, {}};
     c_symbol_table *main = decl_c_table();
@@ -672,8 +677,15 @@ void write_definition_comment_c(const char *stub_name, const char *stub_tail, co
     for (int32_t b = 0; b < C_BUCKETS; ++b)
         for (c_decl_entry *e = stub_table.regions[C_REGION_IDENT][b].head; e; e = e->next)
             if (e->symbol && e->symbol->name && e->symbol->type && e->symbol->type->kind == C_FUNCTION &&
-                !refused.count(e->symbol->name))
-                functions.push_back(e);
+                !refused.count(e->symbol->name)) {
+                // A function defined with its body (a header's static
+                // inline function) is the program's already.
+                const c_function_payload *payload = C_function_of(e->symbol->type);
+                if (payload && payload->defined)
+                    emit_info_c("MUETCORPS", e->symbol->name);
+                else
+                    functions.push_back(e);
+            }
     for (c_decl_entry *e : functions) {
         stub_function_generate_c(e, s, tail, line);
         restore_position(line);

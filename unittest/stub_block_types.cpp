@@ -1,0 +1,119 @@
+// Type definitions written by a stub block's own lines.
+#include "stub_block_types.h"
+
+#include "messages.h"
+#include "ut_library.h"
+
+#include <cctype>
+#include <set>
+#include <string_view>
+
+namespace {
+
+// The files of the script: the one being read and those that include it.
+std::set<std::string> script_files()
+{
+    const ut_input_state &in = ut_lib().input;
+    std::set<std::string> files{in.path};
+    for (const input_file_frame *f = in.frame; f; f = f->previous)
+        files.insert(f->path);
+    return files;
+}
+
+bool identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The file a line marker `#line N "file"` names; empty for another line.
+bool line_marker_file(std::string_view line, std::string &file)
+{
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string_view::npos || line[i] != '#')
+        return false;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string_view::npos || line.compare(i, 4, "line") != 0)
+        return false;
+    const size_t open = line.find('"', i);
+    const size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
+    if (close == std::string_view::npos)
+        return false;
+    file = std::string(line.substr(open + 1, close - open - 1));
+    return true;
+}
+
+// Scans one line of the block's own code for a definition; the words of the
+// last "struct", "union" or "enum" (and its tag) carry over to the next line.
+std::string definition_in(std::string_view line, std::string &pending_tag)
+{
+    for (size_t i = 0; i < line.size();) {
+        const char c = line[i];
+        if (c == '"' || c == '\'') {
+            // A literal holds no definition.
+            size_t j = i + 1;
+            while (j < line.size() && line[j] != c)
+                j += line[j] == '\\' ? 2 : 1;
+            i = j + 1;
+            pending_tag.clear();
+            continue;
+        }
+        if (identifier_char(c)) {
+            size_t j = i;
+            while (j < line.size() && identifier_char(line[j]))
+                ++j;
+            const std::string word(line.substr(i, j - i));
+            i = j;
+            if (word == "typedef")
+                return word;
+            if (word == "struct" || word == "union" || word == "enum")
+                pending_tag = word;
+            else if (!pending_tag.empty() && pending_tag.find(' ') == std::string::npos)
+                pending_tag += " " + word;
+            else
+                pending_tag.clear();
+            continue;
+        }
+        if (c == '{' && !pending_tag.empty())
+            return pending_tag;
+        if (c != ' ' && c != '\t')
+            pending_tag.clear();
+        ++i;
+    }
+    return "";
+}
+
+} // namespace
+
+std::string stub_block_own_type_definition(const char *pending_code)
+{
+    const std::string_view code(pending_code ? pending_code : "");
+    const std::set<std::string> own_files = script_files();
+    // Lines before any marker are the block's own.
+    bool own = true;
+    std::string pending_tag;
+    for (size_t at = 0; at < code.size();) {
+        size_t end = code.find('\n', at);
+        if (end == std::string_view::npos)
+            end = code.size();
+        const std::string_view line = code.substr(at, end - at);
+        at = end + 1;
+        std::string file;
+        if (line_marker_file(line, file)) {
+            own = own_files.count(file) != 0;
+            pending_tag.clear();
+            continue;
+        }
+        if (!own)
+            continue;
+        const std::string found = definition_in(line, pending_tag);
+        if (!found.empty())
+            return found;
+    }
+    return "";
+}
+
+bool stub_block_defines_type(const char *stub_name, const char *pending_code)
+{
+    const std::string found = stub_block_own_type_definition(pending_code);
+    if (found.empty())
+        return false;
+    emit_error_c("MUETTYPDF", ((stub_name ? std::string(stub_name) : std::string()) + " (" + found + ")").c_str());
+    return true;
+}
