@@ -79,7 +79,102 @@ std::string definition_in(std::string_view line, std::string &pending_tag)
     return "";
 }
 
+// Walks the function definitions at file scope of a header's lines: a name
+// followed by its parameters and a body (attributes between them skipped).
+struct definition_scan {
+    std::set<std::string> &names;
+    int32_t braces = 0, parens = 0;
+    bool attribute = false;   // inside the parentheses of an attribute
+    int32_t attribute_parens = 0;
+    bool after_parameters = false;
+    std::string candidate, word;
+
+    void line(std::string_view text)
+    {
+        for (size_t i = 0; i < text.size();) {
+            const char c = text[i];
+            if (c == '"' || c == '\'') {
+                size_t j = i + 1;
+                while (j < text.size() && text[j] != c)
+                    j += text[j] == '\\' ? 2 : 1;
+                i = j + 1;
+                after_parameters = false;
+                continue;
+            }
+            if (c == ' ' || c == '\t') {
+                ++i;
+                continue;
+            }
+            if (identifier_char(c)) {
+                size_t j = i;
+                while (j < text.size() && identifier_char(text[j]))
+                    ++j;
+                word = std::string(text.substr(i, j - i));
+                i = j;
+                if (braces == 0 && parens == 0 && (word == "__attribute__" || word == "__attribute")) {
+                    attribute = true;
+                    attribute_parens = 0;
+                } else if (braces == 0 && parens == 0 && !attribute) {
+                    after_parameters = false;
+                }
+                continue;
+            }
+            ++i;
+            if (attribute) {
+                if (c == '(')
+                    ++attribute_parens;
+                else if (c == ')' && --attribute_parens <= 0)
+                    attribute = false;
+                continue;
+            }
+            if (braces > 0) {
+                braces += c == '{' ? 1 : c == '}' ? -1 : 0;
+                continue;
+            }
+            if (c == '(') {
+                if (parens++ == 0)
+                    candidate = word;
+            } else if (c == ')') {
+                if (parens > 0 && --parens == 0)
+                    after_parameters = true;
+            } else if (c == '{') {
+                if (parens == 0 && after_parameters && !candidate.empty())
+                    names.insert(candidate);
+                braces = 1;
+                after_parameters = false;
+            } else if (parens == 0) {
+                after_parameters = false;
+            }
+            word.clear();
+        }
+    }
+};
+
 } // namespace
+
+std::set<std::string> stub_block_included_definitions(const char *pending_code)
+{
+    const std::string_view code(pending_code ? pending_code : "");
+    const std::set<std::string> own_files = script_files();
+    std::set<std::string> names;
+    definition_scan scan{names};
+    bool own = true;
+    for (size_t at = 0; at < code.size();) {
+        size_t end = code.find('\n', at);
+        if (end == std::string_view::npos)
+            end = code.size();
+        const std::string_view line = code.substr(at, end - at);
+        at = end + 1;
+        std::string file;
+        if (line_marker_file(line, file)) {
+            own = own_files.count(file) != 0;
+            continue;
+        }
+        if (!own)
+            scan.line(line);
+    }
+    return names;
+}
 
 std::string stub_block_own_type_definition(const char *pending_code)
 {

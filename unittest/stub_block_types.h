@@ -5,6 +5,7 @@
 // come from a header.
 #pragma once
 
+#include <set>
 #include <string>
 
 // The first type definition of the block's own lines in its preprocessed
@@ -14,3 +15,7 @@ std::string stub_block_own_type_definition(const char *pending_code);
 // When the block's own lines define a type: the error MUETTYPDF with the
 // stub's name and the definition, and true (the block gets no stub).
 bool stub_block_defines_type(const char *stub_name, const char *pending_code);
+// The functions that the headers a block includes define with their body
+// (a header's static inline functions): the program holds them already, as
+// INCLUDE CODE copies the header into it.
+std::set<std::string> stub_block_included_definitions(const char *pending_code);

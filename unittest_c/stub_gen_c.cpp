@@ -674,14 +674,14 @@ void write_definition_comment_c(const char *stub_name, const char *stub_tail, co
     restore_position(line);
     const std::string tail = capacity_text_c(stub_tail);
     std::vector<c_decl_entry *> functions;
+    const std::set<std::string> included_definitions = stub_block_included_definitions(pending_code);
     for (int32_t b = 0; b < C_BUCKETS; ++b)
         for (c_decl_entry *e = stub_table.regions[C_REGION_IDENT][b].head; e; e = e->next)
             if (e->symbol && e->symbol->name && e->symbol->type && e->symbol->type->kind == C_FUNCTION &&
                 !refused.count(e->symbol->name)) {
-                // A function defined with its body (a header's static
-                // inline function) is the program's already.
-                const c_function_payload *payload = C_function_of(e->symbol->type);
-                if (payload && payload->defined)
+                // A function a header of the block defines with its body
+                // (a static inline function) is the program's already.
+                if (included_definitions.count(e->symbol->name))
                     emit_info_c("MUETCORPS", e->symbol->name);
                 else
                     functions.push_back(e);

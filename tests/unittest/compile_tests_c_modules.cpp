@@ -154,12 +154,14 @@ TEST(CompileCModules, KAndRHeadAgainstDeclarationWithoutParameters)
 
 // The static inline functions of a header given to INCLUDE CODE inside a
 // stub block are the program's already: they get no stub (MUETCORPS says
-// so); the header's other functions are stubbed.
+// so); the header's other functions are stubbed. (A function the block's
+// own lines define keeps its stub: CompileCStubs.ParameterKindsCompileAndCompare.)
 TEST(CompileCModules, FunctionsWithABodyAreNotStubbed)
 {
     const std::map<std::string, std::string> files = {
         {"inl.h", "static inline int twice(int a) { return 2 * a; }\n"
-                  "static inline int thrice(int a)\n{\n    return 3 * a;\n}\nint ext(int a);\n"}};
+                  "static inline int thrice (int a) __attribute__((always_inline));\n"
+                  "static inline int thrice (int a)\n{\n    return 3 * a;\n}\nint ext(int a);\n"}};
     for (const bool right : {true, false}) {
         temp_dir dir;
         const ut_result r = ut_compile_case(
