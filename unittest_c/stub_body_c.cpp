@@ -222,9 +222,9 @@ bool promoted(const c_type_node *type)
 // Whether the program declares the function already without a parameter
 // list (`int scale();`): a prototype definition whose parameters default
 // promotion changes conflicts with it.
-bool declared_without_parameters(const function &f)
+bool declared_without_parameters(const std::string &name)
 {
-    const c_decl_entry *earlier = C_find_symbol(f.name.c_str(), decl_c_table(), "");
+    const c_decl_entry *earlier = C_find_symbol(name.c_str(), decl_c_table(), "");
     const c_type_node *t = earlier && earlier->symbol ? earlier->symbol->type : nullptr;
     const c_function_payload *m = t && t->kind == C_FUNCTION ? C_function_of(t) : nullptr;
     return m && !m->first;
@@ -245,7 +245,7 @@ std::string signature(const function &f, const std::string &name, std::vector<st
     }
     if (ellipsis || promotes)
         prototype = true;
-    if (promotes && !ellipsis && declared_without_parameters(f))
+    if (promotes && !ellipsis && declared_without_parameters(f.name))
         prototype = false;
     const stub_printed r = stub_print_c(f.payload->result);
     std::string line = r.prefix + " " + r.middle + name + "(";
@@ -665,6 +665,17 @@ void default_value(const c_type_node *type, std::string &out, const char *cast, 
     }
 }
 
+// A function with an ellipsis has no K&R definition, and a prototype one
+// conflicts with the program's declaration without a parameter list.
+bool variadic_against_declaration_without_parameters(const c_decl_entry *entry, const std::string &name)
+{
+    const c_function_payload *f = C_function_of(entry->symbol->type);
+    bool ellipsis = false;
+    for (const c_param_entry *e = f ? f->first : nullptr; e; e = e->next)
+        ellipsis = ellipsis || (e->symbol && e->symbol->type && e->symbol->type->kind == C_ELLIPSIS);
+    return ellipsis && declared_without_parameters(name);
+}
+
 } // namespace
 
 stub_printed stub_print_c(const c_type_node *type)
@@ -701,6 +712,10 @@ void stub_function_generate_c(c_decl_entry *entry, const std::string &stub_name,
     }
     if (name != "__orlim_var" && stub_earlier_list_refused_c(entry))
         return;
+    if (name != "__orlim_var" && variadic_against_declaration_without_parameters(entry, name)) {
+        emit_error_c("LISPARINC", (name + " (...)").c_str());
+        return;
+    }
     whole("");
     if (name == "__orlim_var")
         return;

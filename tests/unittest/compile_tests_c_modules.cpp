@@ -152,6 +152,30 @@ TEST(CompileCModules, KAndRHeadAgainstDeclarationWithoutParameters)
     }
 }
 
+// A function with an ellipsis has no K&R head, and its prototype head would
+// conflict with a declaration without a parameter list: it is refused
+// (LISPARINC, no stub); without that declaration it is stubbed.
+TEST(CompileCModules, EllipsisAgainstDeclarationWithoutParameters)
+{
+    for (const bool old_style : {true, false}) {
+        temp_dir dir;
+        ut_case c = c_case(one_element("INCLUDE CODE sut.h\n", "#int vsum(int _in n, ...);\n",
+                                       "VAR r_all, INIT = 0, VA = 4\nSTUB S.vsum (2) 4\n#r_all = vsum(2, 3);\n"),
+                           {{"sut.h", old_style ? "int vsum();\n" : "int other(void);\n"}});
+        c.build = !old_style;
+        const ut_result r = ut_compile_case(dir, c);
+        if (old_style) {
+            EXPECT_EQ(r.status, 5) << r.messages;
+            EXPECT_TRUE(has(r.messages, "-E-LISPARINC,  [t.ptu:7] Incorrect parameter list: vsum (...)")) << r.messages;
+            EXPECT_FALSE(has(r.program, "simulation: vsum")) << r.program;
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.messages;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+    }
+}
+
 // The static inline functions of a header given to INCLUDE CODE inside a
 // stub block are the program's already: they get no stub (MUETCORPS says
 // so); the header's other functions are stubbed. (A function the block's
