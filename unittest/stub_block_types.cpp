@@ -82,6 +82,7 @@ std::string definition_in(std::string_view line, std::string &pending_tag)
 // Walks the function definitions at file scope of a header's lines: a name
 // followed by its parameters and a body (attributes between them skipped).
 struct definition_scan {
+    explicit definition_scan(std::set<std::string> &out) : names(out) {}
     std::set<std::string> &names;
     int32_t braces = 0, parens = 0;
     bool attribute = false;   // inside the parentheses of an attribute
@@ -150,14 +151,14 @@ struct definition_scan {
     }
 };
 
-} // namespace
-
-std::set<std::string> stub_block_included_definitions(const char *pending_code)
+// Hands every line of the preprocessed code but the line markers to `take`
+// with whether it is one of the block's own (a line of a script file; those
+// before any marker are too); `marker` is told of each marker. Stops when
+// `take` answers true.
+template <class Take, class Marker> void for_each_code_line(const char *pending_code, Take take, Marker marker)
 {
     const std::string_view code(pending_code ? pending_code : "");
     const std::set<std::string> own_files = script_files();
-    std::set<std::string> names;
-    definition_scan scan{names};
     bool own = true;
     for (size_t at = 0; at < code.size();) {
         size_t end = code.find('\n', at);
@@ -168,40 +169,42 @@ std::set<std::string> stub_block_included_definitions(const char *pending_code)
         std::string file;
         if (line_marker_file(line, file)) {
             own = own_files.count(file) != 0;
-            continue;
+            marker();
+        } else if (take(line, own)) {
+            return;
         }
-        if (!own)
-            scan.line(line);
     }
+}
+
+} // namespace
+
+std::set<std::string> stub_block_included_definitions(const char *pending_code)
+{
+    std::set<std::string> names;
+    definition_scan scan(names);
+    for_each_code_line(
+        pending_code,
+        [&scan](std::string_view line, bool own) {
+            if (!own)
+                scan.line(line);
+            return false;
+        },
+        [] {});
     return names;
 }
 
 std::string stub_block_own_type_definition(const char *pending_code)
 {
-    const std::string_view code(pending_code ? pending_code : "");
-    const std::set<std::string> own_files = script_files();
-    // Lines before any marker are the block's own.
-    bool own = true;
-    std::string pending_tag;
-    for (size_t at = 0; at < code.size();) {
-        size_t end = code.find('\n', at);
-        if (end == std::string_view::npos)
-            end = code.size();
-        const std::string_view line = code.substr(at, end - at);
-        at = end + 1;
-        std::string file;
-        if (line_marker_file(line, file)) {
-            own = own_files.count(file) != 0;
-            pending_tag.clear();
-            continue;
-        }
-        if (!own)
-            continue;
-        const std::string found = definition_in(line, pending_tag);
-        if (!found.empty())
-            return found;
-    }
-    return "";
+    std::string pending_tag, found;
+    for_each_code_line(
+        pending_code,
+        [&](std::string_view line, bool own) {
+            if (own)
+                found = definition_in(line, pending_tag);
+            return !found.empty();
+        },
+        [&pending_tag] { pending_tag.clear(); });
+    return found;
 }
 
 bool stub_block_defines_type(const char *stub_name, const char *pending_code)
