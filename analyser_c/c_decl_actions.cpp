@@ -174,6 +174,7 @@ struct base_names {
     atom unsigned_name = atom_intern("unsigned");
     atom float_name = atom_intern("float");
     atom double_name = atom_intern("double");
+    atom bool_name = atom_intern("_Bool");
     atom inline_name = atom_intern("inline");
     atom volatile_name = atom_intern("volatile");
     atom const_name = atom_intern("const");
@@ -203,6 +204,14 @@ c_type_node *C_base_specifier(int token)
         return C_make_type(C_INTEGRAL, C_make_base_payload(n.long_name, C_long_bits(), 0));
     case CD_UNSIGNED: {
         c_type_node *node = C_make_type(C_INTEGRAL, C_make_base_payload(n.unsigned_name, -C_int_bits(), 0));
+        node->word2 = 3;
+        return node;
+    }
+    case CD_BOOL: {
+        // C99's truth type: an unsigned integral type of the size of a char
+        // that holds 0 and 1.
+        const int32_t bits = C_char_bits() < 0 ? -C_char_bits() : C_char_bits();
+        c_type_node *node = C_make_type(C_INTEGRAL, C_make_base_payload(n.bool_name, bits, 0));
         node->word2 = 3;
         return node;
     }

@@ -71,7 +71,7 @@ static int C_decl_lex_wrapper(C_DECL_STYPE *value)
 %token <cell> TYPEDEF_NAME
 %token ELLIPSIS
 %token TYPEDEF EXTERN STATIC AUTO REGISTER ASM ATTRIBUTE TYPEOF ALIGNOF INLINE
-%token CHAR SHORT INT LONG FLOAT DOUBLE VOID SIGNED UNSIGNED CONST VOLATILE
+%token CHAR SHORT INT LONG FLOAT DOUBLE VOID SIGNED UNSIGNED CONST VOLATILE BOOL
 %token STRUCT UNION ENUM SIZEOF
 %token CASE DEFAULT IF ELSE SWITCH WHILE DO FOR GOTO CONTINUE BREAK RETURN
 
@@ -185,6 +185,7 @@ type_specifier
     | UNSIGNED { $$ = C_base_specifier(CD_UNSIGNED); }
     | FLOAT { $$ = C_base_specifier(CD_FLOAT); }
     | DOUBLE { $$ = C_base_specifier(CD_DOUBLE); }
+    | BOOL { $$ = C_base_specifier(CD_BOOL); }
     | VOID { $$ = C_base_specifier(CD_VOID); }
     | struct_specifier { $$ = $1; }
     | enum_specifier { $$ = $1; }

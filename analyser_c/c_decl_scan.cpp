@@ -41,6 +41,7 @@ constexpr reserved_word reserved_words[] = {
     {"__asm", CD_ASM},
     {"short", CD_SHORT},
     {"float", CD_FLOAT},
+    {"_Bool", CD_BOOL},
     {"const", CD_CONST},
     {"union", CD_UNION},
     {"while", CD_WHILE},
@@ -79,7 +80,7 @@ constexpr reserved_word reserved_words[] = {
 };
 constexpr size_t RESERVED_LONGEST = 13;
 // reserved_words[by_length[n] .. by_length[n + 1] - 1] are the words of n characters.
-constexpr uint8_t by_length[RESERVED_LONGEST + 2] = {0, 0, 0, 2, 5, 13, 20, 30, 34, 41, 43, 47, 49, 50, 51};
+constexpr uint8_t by_length[RESERVED_LONGEST + 2] = {0, 0, 0, 2, 5, 13, 21, 31, 35, 42, 44, 48, 50, 51, 52};
 static_assert(by_length[RESERVED_LONGEST + 1] == sizeof reserved_words / sizeof reserved_words[0]);
 
 // The reserved word of the text, else none: compared in place, without a copy.

@@ -543,7 +543,11 @@ const char *operator_text(uint32_t op)
     case BOP_XOR: return "^";
     case BOP_SHL: return "<<";
     case BOP_SHR: return ">>";
-    default: return "+";
+    default:
+        // Every binary operator the expression parser makes is above: another
+        // one is a fault of the analyser, never read as some other operator.
+        C_report(0, "ERRINTERN", ("operator_text " + std::to_string(op)).c_str());
+        return "";
     }
 }
 
@@ -554,8 +558,14 @@ expr_node *reanalyse(const std::string &text, const char *file, int32_t line)
 
 expr_node *fold(const expr_node *node, const char *scope, const char *file, int32_t line, int depth)
 {
-    if (!node || depth > EXPR_DEPTH_LIMIT)
+    if (!node)
         return nullptr;
+    if (depth > EXPR_DEPTH_LIMIT) {
+        // Refused, not cut: the one call this deep reports it, those above
+        // give the missing value back.
+        C_report(2, "EXPERRONE", ("(nested deeper than " + std::to_string(EXPR_DEPTH_LIMIT) + " levels)").c_str());
+        return nullptr;
+    }
     switch (node->kind) {
     case EXPR_INT:
     case EXPR_FLOAT:
@@ -581,9 +591,7 @@ expr_node *fold(const expr_node *node, const char *scope, const char *file, int3
             pint_image(e->value, 1, 32, buffer);
             text = buffer;
         } else if (e->value_tree) {
-            char image[4096];
-            init_value_image(e->value_tree, image, sizeof image);
-            text = image;
+            init_value_text(e->value_tree, text);
         }
         return text.empty() ? nullptr : reanalyse(text, file, line);
     }
@@ -608,10 +616,11 @@ expr_node *fold(const expr_node *node, const char *scope, const char *file, int3
             return nullptr;
         }
         // operand images go in parentheses, so that a negative one keeps its sign
-        const std::string text = "(" + image_of(l) + ")" + operator_text(node->op) + "(" + image_of(r) + ")";
+        const std::string op = operator_text(node->op);
+        const std::string text = "(" + image_of(l) + ")" + op + "(" + image_of(r) + ")";
         C_CPP_expr_free(&l);
         C_CPP_expr_free(&r);
-        return reanalyse(text, file, line);
+        return op.empty() ? nullptr : reanalyse(text, file, line);
     }
     default:
         return nullptr;
@@ -647,9 +656,9 @@ void C_eval_enumerators(c_type_node *enum_type, const char *scope, const char *f
     int32_t k = 0;
     for (c_enumerator *e = p->first; e; e = e->next) {
         if (e->value_tree) {
-            char image[4096];
-            init_value_image(e->value_tree, image, sizeof image);
-            expr_node *tree = C_exp_analyse(image, file, line, C_CPP_current_callback);
+            std::string image;
+            init_value_text(e->value_tree, image);
+            expr_node *tree = C_exp_analyse(image.c_str(), file, line, C_CPP_current_callback);
             expr_node *folded = C_fold_expr(tree, scope, file, line);
             C_CPP_expr_free(&tree);
             if (folded && folded->kind == EXPR_INT) {

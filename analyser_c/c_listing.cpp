@@ -151,9 +151,8 @@ struct listing {
                 out += "\t";
                 out += str_or_empty(item->name);
                 if (item->value_tree) {
-                    char image[4096];
-                    init_value_image(item->value_tree, image, sizeof image);
-                    out += std::string(" = ") + image;
+                    out += " = ";
+                    init_value_text(item->value_tree, out);
                 }
                 out += "\n";
             }

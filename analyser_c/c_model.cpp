@@ -488,9 +488,9 @@ c_enum_payload *C_make_enum_payload(atom tag, int32_t count, c_enumerator *first
     for (c_enumerator *e = first; e && guard <= count + 1; e = e->next, ++guard) {
         if (e->value_tree) {
             register_constant(e->name, init_value_copy(e->value_tree));
-            char image[4096];
-            init_value_image(e->value_tree, image, sizeof image);
-            last_explicit = trimmed(image);
+            std::string image;
+            init_value_text(e->value_tree, image);
+            last_explicit = trimmed(image.c_str());
             seen_explicit = true;
             counter = 1;
             continue;

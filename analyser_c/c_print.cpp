@@ -128,10 +128,10 @@ struct engine {
             return d;
         }
         if (a->value) {
-            char image[4096];
-            init_value_image(a->value, image, sizeof image);
-            const int32_t braces = brace_count(image);
-            const int32_t literal = braces < 0 ? string_size(image) : -1;
+            std::string image;
+            init_value_text(a->value, image);
+            const int32_t braces = brace_count(image.c_str());
+            const int32_t literal = braces < 0 ? string_size(image.c_str()) : -1;
             if (braces > 0)
                 d = std::to_string(braces);
             else if (literal > 0)
@@ -231,10 +231,8 @@ struct engine {
                 for (const c_enumerator *item = e->first; item; item = item->next) {
                     p.spec += indent_text + "\t" + str_or_empty(item->name);
                     if (item->value_tree) {
-                        char image[4096];
-                        init_value_image(item->value_tree, image, sizeof image);
                         p.spec += " = ";
-                        p.spec += image;
+                        init_value_text(item->value_tree, p.spec);
                     }
                     p.spec += item->next ? ",\n" : "\n";
                 }

@@ -917,9 +917,8 @@ void C_expand_constants(std::string &text)
             out += word;
             continue;
         }
-        char image[4096];
-        init_value_image(constant->value, image, sizeof image);
-        std::string value = image;
+        std::string value;
+        init_value_text(constant->value, value);
         for (char &v : value)
             if (static_cast<unsigned char>(v) < 32)
                 v = ' ';

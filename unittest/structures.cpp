@@ -253,6 +253,8 @@ void gene_definir_muet(int32_t language, const char *text)
     // before the statement) is analysed as declarations first.
     native_code_step(language);
     d.stub_refused = refused;
+    d.stub_outer_native_analysis = blk().native_analysis_enabled;
+    blk().native_analysis_enabled = 1;
     blk().in_define_stub = 1;
     tsf_item_stub(d.stub_name.c_str(), tdc_record_number(), get_current_line());
 }
@@ -270,6 +272,7 @@ void gene_fdefinir(int32_t language)
     }
     if (b.in_define_stub) {
         b.in_define_stub = 0;
+        b.native_analysis_enabled = d.stub_outer_native_analysis;
         if (d.stub_refused) {
             d.stub_refused = false;
             pending_code_free();

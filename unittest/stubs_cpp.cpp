@@ -19,6 +19,7 @@
 #include "output.h"
 #include "pint.h"
 #include "statements.h"
+#include "stub_block_types.h"
 #include "stub_params.h"
 #include "sysio.h"
 #include "textutil.h"
@@ -1118,6 +1119,10 @@ void write_definition_comment(const char *stub_name, const char *stub_tail, cons
     c.stub_name = stub_name ? stub_name : "";
     const char *stub_word = english() ? "stub" : "muet";
     write(std::string("/* ") + (english() ? "begin" : "debut") + " " + stub_word + " " + c.stub_name + " */");
+    if (stub_block_defines_type(c.stub_name.c_str(), pending_code)) {
+        write(std::string("/* fin ") + stub_word + " " + c.stub_name + " */");
+        return;
+    }
     param_modes_declare();
     std::string code;
     strip_line_directives(pending_code ? pending_code : "", code);

@@ -198,6 +198,10 @@ struct ut_definition_state {
     std::string stub_name;
     std::string stub_tail;          // what follows the stub name
     bool stub_refused = false;      // the open stub is not written (defined where it cannot stand)
+    // The declaration analysis flag of the block around the open stub: the
+    // stub block collects its own lines wherever it stands (a test turns
+    // the flag off for the lines of the service), and gives it back at its end.
+    int32_t stub_outer_native_analysis = 1;
 };
 
 // Generation flags, conditional levels, target run time, structure names

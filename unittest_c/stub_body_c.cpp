@@ -219,15 +219,34 @@ bool promoted(const c_type_node *type)
     return b && (b->char_flag || (bits > 0 && bits < int_bits));
 }
 
+// Whether the program declares the function already without a parameter
+// list (`int scale();`): a prototype definition whose parameters default
+// promotion changes conflicts with it.
+bool declared_without_parameters(const std::string &name)
+{
+    const c_decl_entry *earlier = C_find_symbol(name.c_str(), decl_c_table(), "");
+    const c_type_node *t = earlier && earlier->symbol ? earlier->symbol->type : nullptr;
+    const c_function_payload *m = t && t->kind == C_FUNCTION ? C_function_of(t) : nullptr;
+    return m && !m->first;
+}
+
 // The signature line and, for a K&R head, the parameters' declarations.
 // An unnamed parameter is named as the body names it; a function with an
 // ellipsis or with a parameter that default promotion changes gets a
-// prototype head, which a K&R definition cannot give it.
+// prototype head, which a K&R definition cannot give it, unless the program
+// declares the function without a parameter list: callers then pass the
+// promoted values, which the K&R head reads.
 std::string signature(const function &f, const std::string &name, std::vector<std::string> &declarations)
 {
-    bool prototype = ut_c().prototype != 0;
-    for (const parameter &x : f.parameters)
-        prototype = prototype || (x.signature && (x.signature->kind == C_ELLIPSIS || promoted(x.signature)));
+    bool prototype = ut_c().prototype != 0, ellipsis = false, promotes = false;
+    for (const parameter &x : f.parameters) {
+        ellipsis = ellipsis || (x.signature && x.signature->kind == C_ELLIPSIS);
+        promotes = promotes || (x.signature && promoted(x.signature));
+    }
+    if (ellipsis || promotes)
+        prototype = true;
+    if (promotes && !ellipsis && declared_without_parameters(f.name))
+        prototype = false;
     const stub_printed r = stub_print_c(f.payload->result);
     std::string line = r.prefix + " " + r.middle + name + "(";
     bool first = true;
@@ -646,6 +665,17 @@ void default_value(const c_type_node *type, std::string &out, const char *cast, 
     }
 }
 
+// A function with an ellipsis has no K&R definition, and a prototype one
+// conflicts with the program's declaration without a parameter list.
+bool variadic_against_declaration_without_parameters(const c_decl_entry *entry, const std::string &name)
+{
+    const c_function_payload *f = C_function_of(entry->symbol->type);
+    bool ellipsis = false;
+    for (const c_param_entry *e = f ? f->first : nullptr; e; e = e->next)
+        ellipsis = ellipsis || (e->symbol && e->symbol->type && e->symbol->type->kind == C_ELLIPSIS);
+    return ellipsis && declared_without_parameters(name);
+}
+
 } // namespace
 
 stub_printed stub_print_c(const c_type_node *type)
@@ -682,6 +712,10 @@ void stub_function_generate_c(c_decl_entry *entry, const std::string &stub_name,
     }
     if (name != "__orlim_var" && stub_earlier_list_refused_c(entry))
         return;
+    if (name != "__orlim_var" && variadic_against_declaration_without_parameters(entry, name)) {
+        emit_error_c("LISPARINC", (name + " (...)").c_str());
+        return;
+    }
     whole("");
     if (name == "__orlim_var")
         return;

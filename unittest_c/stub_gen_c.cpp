@@ -17,6 +17,7 @@
 #include "messages.h"
 #include "output.h"
 #include "statements.h"
+#include "stub_block_types.h"
 #include "stub_params.h"
 #include "stubs_cpp.h"
 #include "sysio.h"
@@ -254,20 +255,38 @@ std::string capacity_text_c(const char *tail)
 
 const char *const mode_words[8] = {"_in", "_IN", "_out", "_OUT", "_inout", "_INOUT", "_no", "_NO"};
 
-// The qualifiers of the qualifiers met first on the way from the declarator to
-// the base type: a qualifier node and the qualifiers on the chain of words
-// that follow it, or those that follow a node, in order.
+// The qualifiers met first on the way from the declarator to the base type:
+// a qualifier node, the qualifiers of the type it qualifies (`const int _in`
+// puts "_in" on the chain after the int under "const") and those on the
+// chain of words that follow it, or those that follow a node, in the order
+// of the text.
 std::vector<c_type_node **> qualifier_slots(c_type_node **slot)
 {
     std::vector<c_type_node **> found;
+    // Every node on the chains from one place, the types under its
+    // qualifiers included; the walk keeps its own stack and is bounded.
+    const auto collect = [&found](c_type_node **start) {
+        std::vector<c_type_node **> chains{start};
+        for (int32_t steps = 0; !chains.empty() && steps < C_TYPE_DEPTH_LIMIT; ++steps) {
+            c_type_node **word = chains.back();
+            chains.pop_back();
+            if (!*word)
+                continue;
+            if ((*word)->kind == C_QUALIFIER) {
+                found.push_back(word);
+                chains.push_back(&(*word)->next);
+                chains.push_back(&C_qualifier_of(*word)->type);
+            } else {
+                chains.push_back(&(*word)->next);
+            }
+        }
+    };
     for (int32_t depth = 0; slot && *slot && depth < C_TYPE_DEPTH_LIMIT; ++depth) {
         c_type_node *t = *slot;
         if (t->kind == C_QUALIFIER)
-            found.push_back(slot);
-        c_type_node **word = &t->next;
-        for (int32_t guard = 0; *word && guard < C_TYPE_DEPTH_LIMIT; ++guard, word = &(*word)->next)
-            if ((*word)->kind == C_QUALIFIER)
-                found.push_back(word);
+            collect(slot);
+        else
+            collect(&t->next);
         if (!found.empty())
             return found;
         if (t->kind == C_POINTER)
@@ -360,19 +379,20 @@ int32_t param_mode_take_c(c_param_entry *parameter)
 {
     if (!parameter || !parameter->symbol)
         return 8;
+    // The mode word may stand anywhere among the qualifier words (`const int
+    // _in n`, `volatile int _in n`, `int const _in n`): the last one met is
+    // taken out of its qualifier.
     std::vector<c_type_node **> qualifiers = qualifier_slots(&parameter->symbol->type);
-    if (qualifiers.empty())
-        return 8;
-    c_type_node **slot = qualifiers.back();
-    std::vector<std::string> words = words_of(C_qualifier_of(*slot)->word);
-    if (words.empty())
-        return 8;
-    for (int32_t i = 0; i < 8; ++i)
-        if (words.back() == mode_words[i]) {
-            words.pop_back();
-            words_put_back(slot, words);
-            return i;
-        }
+    for (size_t q = qualifiers.size(); q-- > 0;) {
+        std::vector<std::string> words = words_of(C_qualifier_of(*qualifiers[q])->word);
+        for (size_t w = words.size(); w-- > 0;)
+            for (int32_t i = 0; i < 8; ++i)
+                if (words[w] == mode_words[i]) {
+                    words.erase(words.begin() + std::ptrdiff_t(w));
+                    words_put_back(qualifiers[q], words);
+                    return i;
+                }
+    }
     return 8;
 }
 
@@ -619,11 +639,15 @@ void write_definition_comment_c(const char *stub_name, const char *stub_tail, co
         file_scope() { out_file_scope_on(); }
         ~file_scope() { out_file_scope_off(); }
     } at_file_scope;
-    C_table_init(&stub_table);
-    stub_table_live = true;
     const char *stub_word = english() ? "stub" : "muet";
     out_write_line_folded((std::string("/* ") + (english() ? "begin" : "debut") + " " + stub_word + " " + s +
                            " */").c_str());
+    if (stub_block_defines_type(s.c_str(), pending_code)) {
+        out_write_line_folded(("/* fin " + std::string(stub_word) + " " + s + " */").c_str());
+        return;
+    }
+    C_table_init(&stub_table);
+    stub_table_live = true;
     param_modes_declare();
     copier c{s, {}};
     c_symbol_table *main = decl_c_table();
@@ -650,11 +674,18 @@ void write_definition_comment_c(const char *stub_name, const char *stub_tail, co
     restore_position(line);
     const std::string tail = capacity_text_c(stub_tail);
     std::vector<c_decl_entry *> functions;
+    const std::set<std::string> included_definitions = stub_block_included_definitions(pending_code);
     for (int32_t b = 0; b < C_BUCKETS; ++b)
         for (c_decl_entry *e = stub_table.regions[C_REGION_IDENT][b].head; e; e = e->next)
             if (e->symbol && e->symbol->name && e->symbol->type && e->symbol->type->kind == C_FUNCTION &&
-                !refused.count(e->symbol->name))
-                functions.push_back(e);
+                !refused.count(e->symbol->name)) {
+                // A function a header of the block defines with its body
+                // (a static inline function) is the program's already.
+                if (included_definitions.count(e->symbol->name))
+                    emit_info_c("MUETCORPS", e->symbol->name);
+                else
+                    functions.push_back(e);
+            }
     for (c_decl_entry *e : functions) {
         stub_function_generate_c(e, s, tail, line);
         restore_position(line);

@@ -27,6 +27,5 @@
 #define __WCHAR_MIN__ (-__WCHAR_MAX__ - 1)
 #pragma orlim sizeof long 64
 typedef char *__builtin_va_list;
-typedef unsigned char _Bool;
 /* gcc's keyword that only silences its pedantic warnings */
 #define __extension__

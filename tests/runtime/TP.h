@@ -279,9 +279,22 @@ inline std::string xvl_show(const char *s)
 {
     return s ? "\"" + std::string(s) + "\"" : std::string("(null)");
 }
+// A character between quotes; a quote, a backslash and every character
+// outside the printable range escaped ('\0', '\x02'), as the C run time
+// writes it, so that no report line holds a NUL or a control character.
 inline std::string xvl_show(char c)
 {
-    return "'" + std::string(1, c) + "'";
+    const unsigned char u = static_cast<unsigned char>(c);
+    char text[8];
+    if (u == 0)
+        return "'\\0'";
+    if (u == '\'' || u == '\\')
+        snprintf(text, sizeof text, "'\\%c'", c);
+    else if (u >= 32 && u < 127)
+        snprintf(text, sizeof text, "'%c'", c);
+    else
+        snprintf(text, sizeof text, "'\\x%02x'", u);
+    return text;
 }
 inline std::string xvl_show(bool b)
 {

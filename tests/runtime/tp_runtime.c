@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <stdarg.h>
 #include <stdint.h>
+#include <string.h>
 
 XVL_T_INT I0, I1, I2, I3, I4, I5, I6, I7, I8, I9, I10, I11, I12, I13, I14, I15, I16, I17, I18, I19, I20;
 XVL_T_INT J0, J1, J2, J3, J4, J5, J6, J7, J8, J9, J10, J11, J12, J13, J14, J15, J16, J17, J18, J19, J20;
@@ -40,6 +41,33 @@ static const char *shown(const char *text, char *buffer, size_t size)
 }
 
 #define SHOW(text, buffer) shown((text), (buffer), sizeof(buffer))
+
+/* A character as the C++ run time shows it: between quotes, a quote, a
+ * backslash and every character outside the printable range escaped
+ * ('\0', '\x02'), so that no report line holds a NUL or a control character. */
+static void shown_char(char *out, size_t size, int value)
+{
+    const unsigned char c = (unsigned char)value;
+    if (c == 0)
+        snprintf(out, size, "'\\0'");
+    else if (c == '\'' || c == '\\')
+        snprintf(out, size, "'\\%c'", c);
+    else if (c >= 32 && c < 127)
+        snprintf(out, size, "'%c'", c);
+    else
+        snprintf(out, size, "'\\x%02x'", c);
+}
+
+/* A number of a check in its format; the character format "'%c'" goes
+ * through shown_char. */
+#define CHAR_FORMAT "'%c'"
+#define SHOW_NUMBER(buffer, FORMAT, CAST, v)                                                                     \
+    do {                                                                                                         \
+        if (strcmp(FORMAT, CHAR_FORMAT) == 0)                                                                    \
+            shown_char(buffer, sizeof buffer, (int)(v));                                                         \
+        else                                                                                                     \
+            snprintf(buffer, sizeof buffer, FORMAT, (CAST)(v));                                                  \
+    } while (0)
 
 static const char *shown_pointer(const void *p)
 {
@@ -330,9 +358,9 @@ static void call_check(XVL_PT_RUNCTX run, const char *name, int has, const char 
     void xvl_##word(XVL_PT_RUNCTX run, int has, T input, T expected, T actual, int record)                        \
     {                                                                                                             \
         char i[64], e[64], a[64];                                                                                 \
-        snprintf(i, sizeof i, FORMAT, (CAST)input);                                                               \
-        snprintf(e, sizeof e, FORMAT, (CAST)expected);                                                            \
-        snprintf(a, sizeof a, FORMAT, (CAST)actual);                                                              \
+        SHOW_NUMBER(i, FORMAT, CAST, input);                                                                      \
+        SHOW_NUMBER(e, FORMAT, CAST, expected);                                                                   \
+        SHOW_NUMBER(a, FORMAT, CAST, actual);                                                                     \
         call_check(run, #word, has, i, expected == actual, e, a, record);                                         \
     }
 NUMBER_CALL_CHECK(int_c, XVL_T_INT, "%d", int)
@@ -397,7 +425,6 @@ static void dump(XVL_PT_RUNCTX run, const char *name, int record, const char *va
 }
 
 /* How a value of each check word is shown and compared. */
-#define SHOW_NUMBER(buffer, FORMAT, CAST, v) snprintf(buffer, sizeof buffer, FORMAT, (CAST)(v))
 
 #define NUMBER_CHECKS_BASE(word, T, FORMAT, CAST)                                                                \
     void xvl_var_##word(XVL_PT_RUNCTX run, int record, T actual, T expected, int base, int index, int element)   \
@@ -865,13 +892,7 @@ static void xvu_check(const char *call, int same, int number, const char *value,
 
 static void xvu_real_text(char *out, size_t size, double value) { snprintf(out, size, "%.9g", value); }
 
-static void xvu_char_text(char *out, size_t size, char c)
-{
-    if (c >= 32 && c < 127)
-        snprintf(out, size, "'%c'", c);
-    else
-        snprintf(out, size, "%d", (int)c);
-}
+static void xvu_char_text(char *out, size_t size, char c) { shown_char(out, size, c); }
 
 void xvu_c_opf(const char *name)
 {

@@ -429,15 +429,7 @@ std::string xvu_real(long double v)
     return text;
 }
 
-std::string xvu_char(char c)
-{
-    char text[16];
-    if (c >= 32 && c < 127)
-        snprintf(text, sizeof text, "'%c'", c);
-    else
-        snprintf(text, sizeof text, "%d", int(c));
-    return text;
-}
+std::string xvu_char(char c) { return xvl_show(c); }
 
 } // namespace
 
