@@ -569,7 +569,7 @@ void forget_expression_preorders() { preorders.forget(); }
 
 void check_char_uses(fe_expr root)
 {
-    if (!root || fe_expr_has_errors(root))
+    if (!root || fe_expr_holds_error(root))
         return;
     // a statement or a lambda inside the expression is walked as its own
     static std::vector<fe_expr> nodes;

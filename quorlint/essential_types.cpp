@@ -1139,7 +1139,7 @@ thread_local std::vector<fe_stmt> *nested_statements = nullptr;
 void check_expression_tree(fe_expr root, fe_type target)
 {
     // an expression the front end could not analyse has no types to check
-    if (fe_expr_has_errors(root))
+    if (fe_expr_holds_error(root))
         return;
     // the tree's kept preorder, when there is one, stands for the
     // constant search's walk and gives the character walk its operators
@@ -1299,7 +1299,7 @@ void walk_statements(fe_stmt body, fe_type return_type)
         fe_small_list<fe_stmt> children = fe_stmt_child_list(s);
         if (k == fe_sk_return && return_type)
             for (fe_stmt c : children)
-                if (fe_expr e = fe_stmt_as_expr(c); e && !fe_expr_has_errors(e)) {
+                if (fe_expr e = fe_stmt_as_expr(c); e && !fe_expr_holds_error(e)) {
                     fe_constant_scope values;
                     expr_set constants = find_constants(e);
                     constant_nodes = &constants;

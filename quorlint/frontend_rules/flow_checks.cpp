@@ -507,6 +507,10 @@ void check_expression_statement(fe_expr e)
             report_rule_at(QVR_160_100, &p);
         return;
     }
+    // an operation on an operand in error is an operand in error, no
+    // operation (a call keeps the called function's return type, above)
+    if (fe_expr_holds_error(e))
+        return;
     if (k == fe_op_cast) {
         bool written = false;
         if (fe_expr_cast(e, &written) == fe_cast_to_void)
