@@ -274,6 +274,10 @@ void check_pointer_conversion(fe_type target, fe_type source, int implicit, cons
         return;
     fe_type ss = fe_skip_typerefs(s), st = fe_skip_typerefs(t);
     long long a = fe_type_size(ss), b = fe_type_size(st);
+    // a pointed-to type without a size (void, an incomplete type) has no
+    // size or alignment to compare
+    if (a == 0 || b == 0)
+        return;
     if (a == b && fe_type_alignment(ss) == fe_type_alignment(st))
         report_at(QVR_110_40, pos);
     else
