@@ -458,7 +458,9 @@ void check_null_statement_line(fe_stmt s)
 {
     std::string_view line;
     size_t after = 0;
-    if (!s || !fe_stmt_line_text(s, &line, &after) || after == 0)
+    // the ';' of a macro invocation that expands to nothing is no null
+    // statement of the source
+    if (!s || fe_stmt_ends_empty_macro(s) || !fe_stmt_line_text(s, &line, &after) || after == 0)
         return;
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     bool accepted = false;
