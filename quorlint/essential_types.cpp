@@ -715,6 +715,16 @@ void widening_operands(fe_expr e, fe_operator_kind k, fe_expr out[2], fe_operato
     }
 }
 
+// A widening operation's terms from its deciding operands' (x, t).
+essential_terms combined_terms(fe_expr e, fe_operator_kind k, const fe_expr *x, const essential_terms *t)
+{
+    if (shift_operator(k))
+        return x[0] && t[0].category == 4 ? t[0] : node_terms(e, k);
+    if (x[0] && x[1] && t[0].category == t[1].category && (t[0].category == 3 || t[0].category == 4))
+        return {t[0].category, std::max(t[0].size, t[1].size)};
+    return node_terms(e, k);
+}
+
 // The terms of a widening operation, found bottom-up over the widening
 // operations under it.
 essential_terms widening_terms(fe_expr root, fe_operator_kind root_kind)
@@ -745,22 +755,10 @@ essential_terms widening_terms(fe_expr root, fe_operator_kind root_kind)
             continue;
         }
         essential_terms t[2];
-        for (int i = 0; i < 2; ++i) {
-            if (!x[i])
-                continue;
-            if (widening_operation(x[i], xk[i]))
-                t[i] = memo[x[i]];
-            else
-                t[i] = node_terms(x[i], xk[i]);
-        }
-        const bool one_integer_category =
-            x[0] && x[1] && t[0].category == t[1].category && (t[0].category == 3 || t[0].category == 4);
-        if (shift_operator(it.kind))
-            memo[it.node] = x[0] && t[0].category == 4 ? t[0] : node_terms(it.node, it.kind);
-        else if (one_integer_category)
-            memo[it.node] = {t[0].category, std::max(t[0].size, t[1].size)};
-        else
-            memo[it.node] = node_terms(it.node, it.kind);
+        for (int i = 0; i < 2; ++i)
+            if (x[i])
+                t[i] = widening_operation(x[i], xk[i]) ? memo[x[i]] : node_terms(x[i], xk[i]);
+        memo[it.node] = combined_terms(it.node, it.kind, x, t);
     }
     return memo[root];
 }
@@ -768,7 +766,20 @@ essential_terms widening_terms(fe_expr root, fe_operator_kind root_kind)
 // The essential terms of a node (its own skip_implicit_ops, operator k).
 essential_terms terms_of(fe_expr e, fe_operator_kind k)
 {
-    return widening_operation(e, k) ? widening_terms(e, k) : node_terms(e, k);
+    if (!widening_operation(e, k))
+        return node_terms(e, k);
+    fe_expr x[2];
+    fe_operator_kind xk[2];
+    widening_operands(e, k, x, xk);
+    // operands that are no widening operations are answered at once: no
+    // table for the commonest case
+    if (widening_operation(x[0], xk[0]) || widening_operation(x[1], xk[1]))
+        return widening_terms(e, k);
+    essential_terms t[2];
+    for (int i = 0; i < 2; ++i)
+        if (x[i])
+            t[i] = node_terms(x[i], xk[i]);
+    return combined_terms(e, k, x, t);
 }
 
 operand_info describe(fe_expr e)
