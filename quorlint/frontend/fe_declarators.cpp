@@ -506,6 +506,10 @@ int written_type_specifier(const Decl *d)
             break;
         tl = next;
     }
+    // "_Complex" alone (a complex double for the front end) keeps no trace
+    // of the missing specifier in its type: left to the text
+    if (tl.getAs<ComplexTypeLoc>())
+        return -1;
     auto b = tl.getAs<BuiltinTypeLoc>();
     if (!b)
         return 1;
@@ -513,8 +517,8 @@ int written_type_specifier(const Decl *d)
         return 1;
     // the int given to an undeclared parameter of an identifier list
     // stands at the parameter's name
-    if (const auto *n = dyn_cast<NamedDecl>(d); n && b.getBuiltinLoc().isValid() &&
-                                                 b.getBuiltinLoc() == n->getLocation())
+    if (const auto *p = dyn_cast<ParmVarDecl>(d); p && p->getIdentifier() && b.getBuiltinLoc().isValid() &&
+                                                   b.getBuiltinLoc() == p->getLocation())
         return 0;
     return b.getWrittenTypeSpec() != TST_unspecified ||
                    b.getWrittenSignSpec() != TypeSpecifierSign::Unspecified ||
