@@ -274,6 +274,10 @@ void check_pointer_conversion(fe_type target, fe_type source, int implicit, cons
         return;
     fe_type ss = fe_skip_typerefs(s), st = fe_skip_typerefs(t);
     long long a = fe_type_size(ss), b = fe_type_size(st);
+    // a pointed-to type without a size (void, an incomplete type) has no
+    // size or alignment to compare
+    if (a == 0 || b == 0)
+        return;
     if (a == b && fe_type_alignment(ss) == fe_type_alignment(st))
         report_at(QVR_110_40, pos);
     else
@@ -569,7 +573,7 @@ void forget_expression_preorders() { preorders.forget(); }
 
 void check_char_uses(fe_expr root)
 {
-    if (!root || fe_expr_has_errors(root))
+    if (!root || fe_expr_holds_error(root))
         return;
     // a statement or a lambda inside the expression is walked as its own
     static std::vector<fe_expr> nodes;

@@ -655,6 +655,133 @@ int essential_category_of(fe_expr e, fe_operator_kind k, fe_type t, int *size)
     return category_with_constant(t, constant, character, value, is_unsigned, negated, size);
 }
 
+// The essential type of a composite operation is not its C type: an
+// arithmetic or bitwise operation ('+', '-', '*', '/', '%', '&', '|', '^')
+// of two operands of one integer category (signed, or unsigned) is of that
+// category and of the wider of their sizes, and so is a '?:' of two such
+// second and third operands; a shift of an unsigned left operand is of
+// that operand's type. Any other operation is of its node's type.
+bool widening_operator(fe_operator_kind k)
+{
+    switch (k) {
+    case fe_op_add: case fe_op_subtract: case fe_op_multiply: case fe_op_divide: case fe_op_remainder:
+    case fe_op_bit_and: case fe_op_bit_or: case fe_op_bit_xor: case fe_op_conditional:
+    case fe_op_shift_left: case fe_op_shift_right:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool shift_operator(fe_operator_kind k) { return k == fe_op_shift_left || k == fe_op_shift_right; }
+
+struct essential_terms {
+    int category = 0;
+    int size = 0;
+};
+
+// The answers for the operations of the tree at hand: a chain of nested
+// operations is looked at once, not again at each of its nodes.
+std::unordered_map<fe_expr, essential_terms> *operation_terms_memo = nullptr;
+
+// A node (its own skip_implicit_ops, operator k) whose terms come from its
+// operands': a widening operation that is no folded constant.
+bool widening_operation(fe_expr e, fe_operator_kind k)
+{
+    int64_t v;
+    bool u;
+    return e && widening_operator(k) && !folded_constant(e, &v, &u);
+}
+
+// The terms of a node (its own skip_implicit_ops) from its type alone.
+essential_terms node_terms(fe_expr e, fe_operator_kind k)
+{
+    essential_terms t;
+    t.category = essential_category_of(e, k, operand_type(e, k), &t.size);
+    if (comparison_or_logical(k))
+        t.category = 1;
+    return t;
+}
+
+// The two operands whose terms decide a widening operation's (its second
+// and third for '?:'), implicit operations skipped.
+void widening_operands(fe_expr e, fe_operator_kind k, fe_expr out[2], fe_operator_kind kinds[2])
+{
+    fe_expr_list ops = fe_expr_operand_list(e);
+    const size_t first = k == fe_op_conditional ? 1 : 0;
+    for (size_t i = 0; i < 2; ++i) {
+        kinds[i] = fe_op_none;
+        out[i] = first + i < ops.size() ? skip_implicit_ops_op(ops[first + i], &kinds[i]) : nullptr;
+    }
+}
+
+// A widening operation's terms from its deciding operands' (x, t).
+essential_terms combined_terms(fe_expr e, fe_operator_kind k, const fe_expr *x, const essential_terms *t)
+{
+    if (shift_operator(k))
+        return x[0] && t[0].category == 4 ? t[0] : node_terms(e, k);
+    if (x[0] && x[1] && t[0].category == t[1].category && (t[0].category == 3 || t[0].category == 4))
+        return {t[0].category, std::max(t[0].size, t[1].size)};
+    return node_terms(e, k);
+}
+
+// The terms of a widening operation, found bottom-up over the widening
+// operations under it.
+essential_terms widening_terms(fe_expr root, fe_operator_kind root_kind)
+{
+    std::unordered_map<fe_expr, essential_terms> local;
+    std::unordered_map<fe_expr, essential_terms> &memo = operation_terms_memo ? *operation_terms_memo : local;
+    if (auto found = memo.find(root); found != memo.end())
+        return found->second;
+    struct item {
+        fe_expr node;
+        fe_operator_kind kind;
+        bool expanded;
+    };
+    std::vector<item> work{{root, root_kind, false}};
+    while (!work.empty()) {
+        item it = work.back();
+        work.pop_back();
+        if (memo.count(it.node))
+            continue;
+        fe_expr x[2];
+        fe_operator_kind xk[2];
+        widening_operands(it.node, it.kind, x, xk);
+        if (!it.expanded) {
+            work.push_back({it.node, it.kind, true});
+            for (int i = 0; i < 2; ++i)
+                if (widening_operation(x[i], xk[i]) && !memo.count(x[i]))
+                    work.push_back({x[i], xk[i], false});
+            continue;
+        }
+        essential_terms t[2];
+        for (int i = 0; i < 2; ++i)
+            if (x[i])
+                t[i] = widening_operation(x[i], xk[i]) ? memo[x[i]] : node_terms(x[i], xk[i]);
+        memo[it.node] = combined_terms(it.node, it.kind, x, t);
+    }
+    return memo[root];
+}
+
+// The essential terms of a node (its own skip_implicit_ops, operator k).
+essential_terms terms_of(fe_expr e, fe_operator_kind k)
+{
+    if (!widening_operation(e, k))
+        return node_terms(e, k);
+    fe_expr x[2];
+    fe_operator_kind xk[2];
+    widening_operands(e, k, x, xk);
+    // operands that are no widening operations are answered at once: no
+    // table for the commonest case
+    if (widening_operation(x[0], xk[0]) || widening_operation(x[1], xk[1]))
+        return widening_terms(e, k);
+    essential_terms t[2];
+    for (int i = 0; i < 2; ++i)
+        if (x[i])
+            t[i] = node_terms(x[i], xk[i]);
+    return combined_terms(e, k, x, t);
+}
+
 operand_info describe(fe_expr e)
 {
     operand_info o;
@@ -665,9 +792,9 @@ operand_info describe(fe_expr e)
     o.present = true;
     o.expr = e;
     o.type = operand_type(e, k);
-    o.category = essential_category_of(e, k, o.type, &o.size);
-    if (comparison_or_logical(k))
-        o.category = 1;
+    const essential_terms t = terms_of(e, k);
+    o.category = t.category;
+    o.size = t.size;
     return o;
 }
 
@@ -1107,29 +1234,13 @@ bool checked_operation(fe_expr e, fe_operator_kind k)
     return !folded_constant(e, &v, &u);
 }
 
-bool walked_operation(fe_expr e)
-{
-    fe_operator_kind k;
-    e = il_node_op(e, &k);
-    return e && (implicit_cast_op(e, k) || checked_operation(e, k));
-}
-
-// The callee operand of a call node (as the call's operand list holds it).
-bool is_callee_of(fe_expr node, fe_expr parent)
-{
-    if (!parent || fe_expr_operator(parent) != fe_op_call)
-        return false;
-    fe_expr_list ops = fe_expr_operand_list(parent);
-    return !ops.empty() && ops.front() == node;
-}
-
 // One walk over an expression tree: the node callback before its operands.
 struct walk_item {
     fe_expr node;
     fe_expr parent;
 };
 
-void walk_tree(fe_expr root, fe_type target);
+void walk_tree(fe_expr root);
 
 // While a body's statements are walked: the compound statements of the
 // statement expressions met in its expressions, whose statements the body
@@ -1139,7 +1250,7 @@ thread_local std::vector<fe_stmt> *nested_statements = nullptr;
 void check_expression_tree(fe_expr root, fe_type target)
 {
     // an expression the front end could not analyse has no types to check
-    if (fe_expr_has_errors(root))
+    if (fe_expr_holds_error(root))
         return;
     // the tree's kept preorder, when there is one, stands for the
     // constant search's walk and gives the character walk its operators
@@ -1150,16 +1261,25 @@ void check_expression_tree(fe_expr root, fe_type target)
     if (!from_preorder)
         constants = find_constants(root);
     std::unordered_map<fe_expr, bool> conditionals;
+    std::unordered_map<fe_expr, essential_terms> operation_terms;
     // the constant operations are walked and asked for their values: each
     // node's value found once, from its operands'
     fe_constant_scope values;
     const expr_set *outer = constant_nodes;
     std::unordered_map<fe_expr, bool> *outer_conditionals = composite_conditionals;
+    std::unordered_map<fe_expr, essential_terms> *outer_terms = operation_terms_memo;
     constant_nodes = &constants;
     composite_conditionals = &conditionals;
-    walk_tree(root, target);
+    operation_terms_memo = &operation_terms;
+    // an initializer is checked as the assignment of its value would be:
+    // the value against the object's type, then every operation of it as
+    // in a body
+    if (target)
+        check_essential_types(root, target);
+    walk_tree(root);
     constant_nodes = outer;
     composite_conditionals = outer_conditionals;
+    operation_terms_memo = outer_terms;
     // the second walk: the character-type rules
     if (from_preorder)
         check_char_uses_of(tree);
@@ -1167,7 +1287,7 @@ void check_expression_tree(fe_expr root, fe_type target)
         check_char_uses(root);
 }
 
-void walk_tree(fe_expr root, fe_type target)
+void walk_tree(fe_expr root)
 {
     // the work list's block is kept from one tree to the next
     thread_local std::vector<walk_item> kept;
@@ -1224,15 +1344,8 @@ void walk_tree(fe_expr root, fe_type target)
         // an implicit operation is checked as its operand: once, where the
         // walk visits that operand when it is an operation itself
         // (a node that is no implicit operation is its own skip_implicit_ops)
-        // in an initializer the called function itself is no operand of the
-        // initialization (its conversion to a pointer is the call's own)
-        // the fetch of a variable's value is no operation of its own: a
-        // variable under it alone is a plain operand
         if (!implicit)
-            check_operation_types_of(e, k, target);
-        else if (target && !walked_operation(skip_implicit_ops(e)) && !is_callee_of(it.node, it.parent) &&
-                 fe_expr_cast(e, nullptr) != fe_cast_lvalue_to_rvalue)
-            check_operation_types(e, target);
+            check_operation_types_of(e, k, nullptr);
         fe_expr parent = it.parent;
         if (k >= fe_op_assign && k <= fe_op_or_assign && parent && fe_expr_operator(parent) != fe_op_comma)
             report_rule_at(QVR_130_12, at_of());
@@ -1299,7 +1412,7 @@ void walk_statements(fe_stmt body, fe_type return_type)
         fe_small_list<fe_stmt> children = fe_stmt_child_list(s);
         if (k == fe_sk_return && return_type)
             for (fe_stmt c : children)
-                if (fe_expr e = fe_stmt_as_expr(c); e && !fe_expr_has_errors(e)) {
+                if (fe_expr e = fe_stmt_as_expr(c); e && !fe_expr_holds_error(e)) {
                     fe_constant_scope values;
                     expr_set constants = find_constants(e);
                     constant_nodes = &constants;

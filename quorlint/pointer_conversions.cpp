@@ -42,7 +42,8 @@ fe_expr strip(fe_expr e)
 }
 
 // Two types are the same conversion-wise: typedefs and the qualifiers of the
-// converted value looked through; a routine stands for a pointer to it.
+// converted value looked through; a routine stands for a pointer to it; a
+// function's noreturn attribute is no part of its type.
 bool same_type(fe_type target, fe_type source)
 {
     fe_type t = fe_skip_typerefs(target);
@@ -50,8 +51,8 @@ bool same_type(fe_type target, fe_type source)
     if (!t || !s)
         return t == s;
     if (fe_kind_of(s) == tk_routine && fe_kind_of(t) == tk_pointer)
-        return fe_types_same(fe_skip_typerefs(fe_pointed_to(t)), s);
-    return fe_types_same(t, s);
+        return fe_types_same_but_noreturn(fe_skip_typerefs(fe_pointed_to(t)), s);
+    return fe_types_same_but_noreturn(t, s);
 }
 
 } // namespace

@@ -196,8 +196,9 @@ void check_side_effect_operand(fe_expr node)
     if (!node)
         return;
     const fe_operator_kind k = fe_expr_operator(node);
-    // the operator's position is looked up for a report only
-    if (!increment(k) && !assignment(k))
+    // the operator's position is looked up for a report only; an operation
+    // on an operand in error is itself an operand in error, no operation
+    if ((!increment(k) && !assignment(k)) || fe_expr_holds_error(node))
         return;
     source_position at = fe_expr_operator_position(node);
     if (increment(k))
@@ -219,7 +220,9 @@ void check_embedded_side_effects(fe_expr operand)
         return;
     const bool each = unary_operation(k) || binary_operation(k) || k == fe_op_conditional ||
                       k == fe_op_binary_conditional || k == fe_op_call || k == fe_op_subscript;
-    if (!each)
+    // an operation on an operand in error is an operand in error itself (a
+    // call keeps its type, the called function's return type)
+    if (!each || (k != fe_op_call && fe_expr_holds_error(e)))
         return;
     for (fe_expr o : fe_expr_operand_list(e))
         check_side_effect_operand(o);

@@ -113,6 +113,38 @@ bool fe_types_same_unqualified(const fe_type_t *a, const fe_type_t *b)
     return ctx->hasSameUnqualifiedType(qt(a), qt(b));
 }
 
+namespace {
+
+// The canonical type with the noreturn attribute dropped from a function
+// type, or from the function type it points to.
+QualType without_noreturn(ASTContext &ctx, QualType q)
+{
+    q = q.getCanonicalType();
+    if (const auto *f = q->getAs<FunctionType>())
+        return f->getNoReturnAttr() ? QualType(ctx.adjustFunctionType(f, f->getExtInfo().withNoReturn(false)), 0) : q;
+    if (const auto *p = q->getAs<PointerType>()) {
+        QualType to = p->getPointeeType();
+        const auto *f = to->getAs<FunctionType>();
+        if (!f || !f->getNoReturnAttr())
+            return q;
+        QualType plain(ctx.adjustFunctionType(f, f->getExtInfo().withNoReturn(false)), 0);
+        return ctx.getQualifiedType(ctx.getPointerType(plain), q.getLocalQualifiers());
+    }
+    return q;
+}
+
+} // namespace
+
+bool fe_types_same_but_noreturn(const fe_type_t *a, const fe_type_t *b)
+{
+    ASTContext *ctx = fe_ast_context();
+    if (!a || !b || !ctx)
+        return a == b;
+    if (ctx->hasSameType(qt(a), qt(b)))
+        return true;
+    return ctx->hasSameType(without_noreturn(*ctx, qt(a)), without_noreturn(*ctx, qt(b)));
+}
+
 bool fe_function_type_signature(const fe_type_t *t, const fe_type_t **ret, std::vector<const fe_type_t *> *params)
 {
     if (!t)

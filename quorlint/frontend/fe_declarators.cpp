@@ -482,8 +482,55 @@ llvm::DenseMap<unsigned, bool> &specifier_answers()
     return answers;
 }
 
+// Whether the specifiers the front end read for the declaration name a
+// type: the innermost type of the declared type as written (under its
+// pointers, arrays, functions, qualifiers and attributes) is the int the
+// front end takes for a missing one only when no type specifier, sign or
+// width was read for it (directives and macros between the specifiers
+// count for nothing: the tokens the parser saw decide). 1 a type named,
+// 0 none, -1 not known from the type as written.
+int written_type_specifier(const Decl *d)
+{
+    const TypeSourceInfo *tsi = nullptr;
+    if (const auto *dd = dyn_cast<DeclaratorDecl>(d))
+        tsi = dd->getTypeSourceInfo();
+    else if (const auto *td = dyn_cast<TypedefNameDecl>(d))
+        tsi = td->getTypeSourceInfo();
+    // a declaration the front end made itself has a type without its source
+    if (!tsi || d->isImplicit())
+        return -1;
+    TypeLoc tl = tsi->getTypeLoc();
+    for (int steps = 0; steps < 10000; ++steps) {
+        TypeLoc next = tl.getNextTypeLoc();
+        if (next.isNull())
+            break;
+        tl = next;
+    }
+    // "_Complex" alone (a complex double for the front end) keeps no trace
+    // of the missing specifier in its type: left to the text
+    if (tl.getAs<ComplexTypeLoc>())
+        return -1;
+    auto b = tl.getAs<BuiltinTypeLoc>();
+    if (!b)
+        return 1;
+    if (b.getTypePtr()->getKind() != BuiltinType::Int || !b.needsExtraLocalData())
+        return 1;
+    // the int given to an undeclared parameter of an identifier list
+    // stands at the parameter's name
+    if (const auto *p = dyn_cast<ParmVarDecl>(d); p && p->getIdentifier() && b.getBuiltinLoc().isValid() &&
+                                                   b.getBuiltinLoc() == p->getLocation())
+        return 0;
+    return b.getWrittenTypeSpec() != TST_unspecified ||
+                   b.getWrittenSignSpec() != TypeSpecifierSign::Unspecified ||
+                   b.getWrittenWidthSpec() != TypeSpecifierWidth::Unspecified
+               ? 1
+               : 0;
+}
+
 bool decl_has_type_specifier(const Decl *d)
 {
+    if (int written = written_type_specifier(d); written >= 0)
+        return written == 1;
     const auto *dd = dyn_cast<DeclaratorDecl>(d);
     SourceLocation begin = dd ? dd->getOuterLocStart() : d->getBeginLoc();
     // specifiers written by a macro: not read (specifiers_name_type)

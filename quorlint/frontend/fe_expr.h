@@ -149,6 +149,10 @@ bool fe_type_is_vector(const fe_type_t *t);
 std::string fe_call_builtin_name(fe_expr e);
 // The expression holds a part the front end could not analyse (an error).
 bool fe_expr_has_errors(fe_expr e);
+// The expression holds an error of its own: has_errors, less the mark that
+// a reference to a sound variable whose initializer holds an error carries
+// (the variable's uses are sound operands of its type).
+bool fe_expr_holds_error(fe_expr e);
 // The literal kind of the literal a constant was made from (an integer or
 // character literal, false or true; a folded constant: its first operand's),
 // fe_lit_none for anything else. The switch checks read it of case labels.

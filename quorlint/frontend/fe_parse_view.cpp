@@ -11,6 +11,7 @@
 #include <clang/Basic/Builtins.h>
 #include <clang/Basic/SourceManager.h>
 #include <clang/Lex/Lexer.h>
+#include <llvm/ADT/DenseMap.h>
 
 #include <cstring>
 #include <vector>
@@ -176,6 +177,84 @@ std::string fe_call_builtin_name(fe_expr h)
 }
 
 bool fe_expr_has_errors(fe_expr h) { return ex(h) && ex(h)->containsErrors(); }
+
+namespace {
+
+// A node whose error mark is its own: a recovery node, a reference to a
+// declaration in error, or a node none of whose operands carries the mark.
+// A reference to a sound variable whose initializer holds an error carries
+// Clang's mark as well, though the variable and its type are sound.
+bool own_error(const Expr *e)
+{
+    if (isa<RecoveryExpr>(e) || isa<TypoExpr>(e))
+        return true;
+    if (const auto *r = dyn_cast<DeclRefExpr>(e)) {
+        const auto *v = dyn_cast<VarDecl>(r->getDecl());
+        return !v || v->isInvalidDecl() || v->getType()->containsErrors();
+    }
+    for (const Stmt *c : e->children())
+        if (c && (!isa<Expr>(c) || cast<Expr>(c)->containsErrors()))
+            return false;   // the mark comes from below (looked at there)
+    return true;
+}
+
+} // namespace
+
+bool fe_expr_holds_error(fe_expr h)
+{
+    const Expr *root = ex(h);
+    if (!root || !root->containsErrors())
+        return false;
+    // each marked node answered once a unit: a node asked again, or met
+    // under a later root, costs one look-up
+    static unsigned unit = 0;
+    // never destroyed: the process exit takes its room back at once
+    static llvm::DenseMap<const Expr *, bool> &answers = *new llvm::DenseMap<const Expr *, bool>;
+    if (unit != fe_unit_number()) {
+        answers.clear();
+        unit = fe_unit_number();
+    }
+    if (auto it = answers.find(root); it != answers.end())
+        return it->second;
+    // post-order over the marked nodes; a part that is no expression (the
+    // statements of a statement expression) counts as an error of its own
+    struct item {
+        const Expr *e;
+        bool expanded;
+    };
+    std::vector<item> work{{root, false}};
+    while (!work.empty()) {
+        item it = work.back();
+        work.pop_back();
+        if (answers.count(it.e))
+            continue;
+        if (!it.expanded) {
+            if (own_error(it.e)) {
+                answers[it.e] = true;
+                continue;
+            }
+            if (isa<DeclRefExpr>(it.e)) {
+                answers[it.e] = false;
+                continue;
+            }
+            work.push_back({it.e, true});
+            for (const Stmt *c : it.e->children())
+                if (const auto *ce = dyn_cast_or_null<Expr>(c); ce && ce->containsErrors() && !answers.count(ce))
+                    work.push_back({ce, false});
+            continue;
+        }
+        bool held = false;
+        for (const Stmt *c : it.e->children())
+            if (c && !isa<Expr>(c))
+                held = true;
+            else if (const auto *ce = cast_or_null<Expr>(c); ce && ce->containsErrors()) {
+                auto found = answers.find(ce);
+                held = held || found == answers.end() || found->second;
+            }
+        answers[it.e] = held;
+    }
+    return answers.lookup(root);
+}
 
 bool fe_expr_is_nullptr_literal(fe_expr h)
 {

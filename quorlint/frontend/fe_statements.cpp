@@ -246,6 +246,12 @@ source_position fe_keyword_end_position(fe_stmt s)
     return p;
 }
 
+bool fe_stmt_ends_empty_macro(fe_stmt s)
+{
+    const auto *n = dyn_cast_or_null<NullStmt>(stmt(s));
+    return n && n->hasLeadingEmptyMacro();
+}
+
 bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after)
 {
     const auto *n = dyn_cast_or_null<NullStmt>(stmt(s));

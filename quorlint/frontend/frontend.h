@@ -450,6 +450,10 @@ source_position fe_keyword_end_position(fe_stmt s);
 // A null statement's line from its start (or its last non-blank before the ';') to the end of the file, and
 // the offset just behind its ';' in it; false when the ';' comes from a macro or the line is not known.
 bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after);
+// A null statement whose ';' ends the invocation of a macro that expands to
+// nothing ("TRACE();" with an empty TRACE): the source holds no null
+// statement there.
+bool fe_stmt_ends_empty_macro(fe_stmt s);
 // The compound statement of a GNU statement expression ("({ ... })").
 bool fe_stmt_is_statement_expression_body(fe_stmt s);
 // The commas that stand as comma operators in C++ source Clang dropped for

@@ -113,11 +113,12 @@ void full_expression(const fe_event &ev)
             callee_reference(r.part);
 }
 
-// The operand of a unary operator as written (before its promotion).
+// The operand of a unary operator as written (before its promotion); none
+// for an operand in error, which makes no report.
 fe_type operand_type(fe_expr unary)
 {
     fe_expr_list o = operands(unary);
-    if (o.empty())
+    if (o.empty() || fe_expr_holds_error(o.front()))
         return nullptr;
     return fe_expr_type(skip_implicit_casts(o.front()));
 }

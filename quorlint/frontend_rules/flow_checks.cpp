@@ -458,7 +458,9 @@ void check_null_statement_line(fe_stmt s)
 {
     std::string_view line;
     size_t after = 0;
-    if (!s || !fe_stmt_line_text(s, &line, &after) || after == 0)
+    // the ';' of a macro invocation that expands to nothing is no null
+    // statement of the source
+    if (!s || fe_stmt_ends_empty_macro(s) || !fe_stmt_line_text(s, &line, &after) || after == 0)
         return;
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     bool accepted = false;
@@ -507,6 +509,10 @@ void check_expression_statement(fe_expr e)
             report_rule_at(QVR_160_100, &p);
         return;
     }
+    // an operation on an operand in error is an operand in error, no
+    // operation (a call keeps the called function's return type, above)
+    if (fe_expr_holds_error(e))
+        return;
     if (k == fe_op_cast) {
         bool written = false;
         if (fe_expr_cast(e, &written) == fe_cast_to_void)

@@ -103,7 +103,7 @@ bool error_kind(fe_type_kind k) { return k == tk_error || k == tk_unknown || k =
 
 bool error_type(fe_type t) { return !t || error_kind(kind_of(t)); }
 
-bool erroneous(fe_expr e) { return !e || fe_expr_has_errors(e) || error_type(fe_expr_type(e)); }
+bool erroneous(fe_expr e) { return !e || fe_expr_holds_error(e) || error_type(fe_expr_type(e)); }
 
 // A constant operand: a literal or a folded constant expression.
 bool constant(fe_expr e) { return e && fe_expr_constant_value_bits(e) >= 0; }

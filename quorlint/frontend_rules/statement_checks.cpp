@@ -423,7 +423,7 @@ void condition_end(const fe_event &e)
         if (owner.kind != fe_sk_switch)
             break;
         // a constant selector was the front end's remark; no class
-        if (fe_expr_constant(e.expr, nullptr, nullptr) || fe_expr_has_errors(e.expr))
+        if (fe_expr_constant(e.expr, nullptr, nullptr) || fe_expr_holds_error(e.expr))
             break;
         fe_type t = fe_expr_type_before_promotion(e.expr);
         owner.char_class = char_type_class(t);

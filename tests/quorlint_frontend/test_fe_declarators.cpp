@@ -104,8 +104,9 @@ TEST(FrontEndDeclarators, TokenAfterEachParameterAndItsSpecifiers)
         {"__attribute__((unused)) x@)", "N"},
         {"__attribute__((unused)) int x@)", "Y"},
         {"const __attribute__((mode(SI))) x@)", "N"},
-        // a plain name followed by '[' counts as an earlier declarator's name
-        {"register T[2]@)", "N"},
+        // a typedef name followed by '[' is the type of an unnamed parameter
+        // (in a parameter, a name that can be a typedef name is one)
+        {"register T[2]@)", "Y"},
         {"const [[maybe_unused]] T x@)", "Y"},
         // shapes only the lexer reads
         {"int a /* c */ @)", "Y"},
@@ -118,7 +119,7 @@ TEST(FrontEndDeclarators, TokenAfterEachParameterAndItsSpecifiers)
         {"int a[3] /* c */@, int b@)", "YY"},
         {"const /* c */ T x@)", "Y"},
         {"const T\\\nU x@)", "Y"},
-        {"register T<:2:>@)", "N"},
+        {"register T<:2:>@)", "Y"},
         {"const <:<:maybe_unused:>:> T x@)", "Y"},
         {"const __attribute__((aligned(8))) x@)", "N"},
         {"const __attribute__((aligned(\"(\"))) x@)", "N"},
@@ -148,8 +149,9 @@ TEST(FrontEndDeclarators, TokenAfterEachParameterAndItsSpecifiers)
     }
 }
 
-// The specifiers of a declaration: the first declarator decides for all of
-// them; specifiers a macro writes are taken to name a type.
+// The specifiers of a declaration, as the front end parsed them: the first
+// declarator decides for all of them; specifiers a macro writes count as
+// written, and a line splice among them hides nothing.
 TEST(FrontEndDeclarators, DeclarationSpecifiersNameAType)
 {
     struct row {
@@ -163,11 +165,12 @@ TEST(FrontEndDeclarators, DeclarationSpecifiersNameAType)
         {"static c, *d;", "c d", "NN"},
         {"static g1(int), g2;", "g1 g2", "NN"},
         {"static T h1, h2;", "h1 h2", "YY"},
-        {"#define S static\nS m;", "m", "Y"},
+        {"#define S static\nS m;", "m", "N"},
+        {"#define TYPED(n) T n\nstatic TYPED(m2);", "m2", "Y"},
+        {"static\n#if 1\n#endif\nT m3;", "m3", "Y"},
         {"extern __attribute__((unused)) k;", "k", "N"},
         {"extern /* c */ T k2;", "k2", "Y"},
-        // a spliced name is looked up as spelt, splice and all: no keyword
-        {"const \\\nvolatile v;", "v", "Y"},
+        {"const \\\nvolatile v;", "v", "N"},
         {"const\\\nT w;", "w", "Y"},
         {"static long l;", "l", "Y"},
     };

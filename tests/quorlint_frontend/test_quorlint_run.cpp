@@ -872,7 +872,7 @@ TEST(QuorlintRun, TrapsAndReferencesOfOneTokenComeInTheirEventsOrder)
     };
     EXPECT_EQ(pinned(traps_and_references(result, "4")),
               (v{"trap QVR_130_20@10", "reference a@10", "trap QVR_120_510@12", "reference u@14", "reference b@18",
-                 "trap QVR_100_11@18", "trap QVR_100_11@9"}));
+                 "trap QVR_100_11@18", "trap QVR_100_102@12", "trap QVR_100_11@9"}));
     EXPECT_EQ(pinned(traps_and_references(result, "8")),
               (v{"trap QVR_130_20@12", "reference k@12", "trap QVR_120_510@14", "reference atoi@16",
                  "trap QVR_200_100@16", "trap QVR_100_102@14"}));
@@ -882,7 +882,8 @@ TEST(QuorlintRun, TrapsAndReferencesOfOneTokenComeInTheirEventsOrder)
             for (const char *id : {"QVR_130_20", "QVR_120_510", "QVR_100_11:", "QVR_100_102", "QVR_200_100"})
                 if (l.find(id) != std::string::npos)
                     console.push_back(l.substr(0, 6) + l.substr(l.find("column") + 7, 3) + std::string(id));
-    EXPECT_EQ(console, (v{"a.c:4:10 QVR_130_20", "a.c:4:12 QVR_120_510", "a.c:4:18 QVR_100_11:", "a.c:4:9  QVR_100_11:",
+    EXPECT_EQ(console, (v{"a.c:4:10 QVR_130_20", "a.c:4:12 QVR_120_510", "a.c:4:18 QVR_100_11:", "a.c:4:12 QVR_100_102",
+                          "a.c:4:9  QVR_100_11:",
                           "a.c:8:12 QVR_130_20", "a.c:8:14 QVR_120_510", "a.c:8:16 QVR_200_100",
                           "a.c:8:14 QVR_100_102"}))
         << r.out;
