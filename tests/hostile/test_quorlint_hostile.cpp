@@ -84,9 +84,10 @@ TEST(QuorlintHostile, DeepNestingGivesACompleteResultFile)
     }
 }
 
-// Nested prefix '--' on a constant: every operator keeps its two reports
-// (increment mixed with other operators, precedence) beside Clang's one
-// error, and the run ends as a clean one. Each modification's operand was
+// Nested prefix '--' on a constant: Clang's one error stands at the
+// innermost '--'; every operator above it modifies an operand in error, so
+// none draws the report of an increment mixed with other operators, while
+// each keeps its precedence report, and the run ends as a clean one. Each modification's operand was
 // followed down the whole chain below it, a cost that grew with the square
 // of the operators (benchmarks/hostile-inputs.sh times it).
 TEST(QuorlintHostile, NestedPrefixDecrementsKeepEveryReport)
@@ -101,7 +102,7 @@ TEST(QuorlintHostile, NestedPrefixDecrementsKeepEveryReport)
             ++n;
         return n;
     };
-    EXPECT_EQ(count("QVR_120_130:"), size_t(operators - 1));
+    EXPECT_EQ(count("QVR_120_130:"), 0u);
     EXPECT_EQ(count("QVR_120_10:"), size_t(operators - 2));
     EXPECT_EQ(count("QVR_10_10:ANSI C error: expression is not assignable"), 1u);
     const std::string result = read_file(run.dir.file("src/out.xob"));
