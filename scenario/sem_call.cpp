@@ -9,6 +9,7 @@
 #include "sysio.h"
 
 #include "constant_fit.h"
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -105,13 +106,28 @@ bool record_like(scenario_type_class c) { return c == CLASS_STRUCT || c == CLASS
 
 // The integer constant 0 (in parentheses or not) or the name NULL, which C
 // and C++ convert to every pointer type.
-bool null_pointer_constant(const std::string &text)
+bool null_pointer_literal(const std::string &text)
 {
     std::string t;
     for (char c : text)
-        if (c != ' ' && c != '\t' && c != '(' && c != ')')
+        if (!std::isspace(static_cast<unsigned char>(c)) && c != '(' && c != ')')
             t += c;
     return t == "0" || t == "NULL" || t == "0L" || t == "0l" || t == "0U" || t == "0u" || t == "0UL" || t == "0ul";
+}
+
+// The same, or a macro that stands for one (zlib's `#define Z_NULL 0`): the
+// driver passes the macro, which its compiler reads as what it stands for.
+bool null_pointer_constant(const std::string &text)
+{
+    if (null_pointer_literal(text))
+        return true;
+    bool has_name = false;
+    for (char c : text)
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
+            has_name = true;
+    std::string expanded;
+    return has_name && decl_expanded_text_counted(text.c_str(), expanded) && expanded != text &&
+           null_pointer_literal(expanded);
 }
 
 // True when a value of class `from` (its text `text`) meets a parameter,

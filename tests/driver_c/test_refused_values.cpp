@@ -820,6 +820,58 @@ TEST(RefusedValues, PointersAndNumbersMeetingInCalls)
     });
 }
 
+// A macro given for a pointer is judged by what it stands for: zlib's
+// `#define Z_NULL 0` (its first call reads `crc32(0L, Z_NULL, 0)`) is the
+// null constant, as clean as the literal 0; `((void *)0)` is a void pointer,
+// which C converts to any other and C++ does not. The driver passes the
+// macro, and its check judges the return of the call it made.
+TEST(RefusedValues, NullPointerMacrosStandForWhatTheyExpandTo)
+{
+    const std::string interface = "#define Z_NULL 0\n"
+                                  "#define MYNULLP ((void *)0)\n"
+                                  "#define NOTNULL 1\n"
+                                  "int g(const unsigned char *p);\n"
+                                  "int f(const char *p);\n"
+                                  "extern const unsigned char *gp;\n";
+    run_rows(
+        {
+            {"Z_NULL for a pointer", "CALL g (Z_NULL) @ 0\n", nullptr, nullptr},
+            {"Z_NULL in parentheses", "CALL g ((Z_NULL)) @ 0\n", nullptr, nullptr},
+            {"the literal for a pointer", "CALL g (0) @ 0\n", nullptr, nullptr},
+            {"Z_NULL assigned to an argument variable", "CALL g (Z_NULL @ @ gp) @ 0\n", nullptr, nullptr},
+            {"a void pointer macro", "CALL f (MYNULLP) @ 0\n", "INCOMPTYP", nullptr},
+            {"a macro of another number", "CALL g (NOTNULL) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+        },
+        interface);
+    const std::string source = "#include \"sut.h\"\n"
+                               "const unsigned char *gp;\n"
+                               "int g(const unsigned char *p) { return p == 0 ? 7 : 1; }\n"
+                               "int f(const char *p) { return p == 0 ? 7 : 1; }\n";
+    for (const char *expected : {"7", "8"}) {
+        const std::string script = head + "SCENARIO S\nCALL g (Z_NULL) @ " + expected + "\nEND SCENARIO\n";
+        expect_both_drivers_run(script, interface, source, [&](const std::string &driver, const std::string &report) {
+            EXPECT_NE(driver.find("g (Z_NULL"), std::string::npos) << driver;
+            const std::string verdict = std::string(expected == std::string("7") ? "PASS" : "FAIL") +
+                                        " expected=" + expected + " got=7";
+            bool judged = false;
+            for (const std::string &check : report_lines(report, "int_c "))
+                judged = judged || check.find(verdict) != std::string::npos;
+            EXPECT_TRUE(judged) << verdict << "\n" << report;
+            EXPECT_EQ(failing(report).size(), expected == std::string("7") ? 0u : 1u) << report;
+        });
+    }
+    // velkan passes the void pointer, which C takes for any pointer
+    temp_dir dir;
+    c_driver_case c;
+    c.script = head + "SCENARIO S\nCALL f (MYNULLP) @ 7\nEND SCENARIO\n";
+    c.header = interface;
+    c.source = source;
+    const c_driver_result r = build_and_run_c(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+    EXPECT_TRUE(failing(r.report).empty()) << r.report;
+}
+
 // Pointers of every target type, and enumerations, as C and C++ both read
 // them.
 const std::string pointer_header = "typedef int *intp_t;\n"
