@@ -596,6 +596,8 @@ void check_pause(script_node *node, model_scope *scope, const char *filter)
         sem_error(node, "TOOFEWARG", QStringLiteral("PAUSE"));
         return;
     }
+    if (sem_refuse_range(text, node))
+        return;
     const scenario_type_class cls = sem_condition_class(text, node);
     if (!is_integer_class(cls))
         report_pause_class(cls, text, node);

@@ -245,6 +245,55 @@ model_entry *add_api_function(const std::string &name, scenario_type_class cls, 
     return entry;
 }
 
+// True when the text holds a "[" where an operand begins (a range such as
+// "[0 .. 10]"): the analyser reads no range outside a VAR value, and no
+// compiler of the driver takes one. A "[" after a name, a number, ")" or
+// "]" is a subscript; literals are skipped whole.
+bool holds_range(const std::string &text)
+{
+    char previous = '\0';
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            size_t j = i + 1;
+            while (j < text.size() && text[j] != c) {
+                if (text[j] == '\\' && j + 1 < text.size())
+                    ++j;
+                ++j;
+            }
+            i = j < text.size() ? j + 1 : j;
+            previous = c;
+            continue;
+        }
+        if (c == '[' && !(std::isalnum(static_cast<unsigned char>(previous)) || previous == '_' ||
+                          previous == ')' || previous == ']'))
+            return true;
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            previous = c;
+        ++i;
+    }
+    return false;
+}
+
+// A CALL whose arguments or return options hold a range is refused with
+// one message, before any of its texts is analysed (the analyser would
+// warn of each, and the driver would not compile).
+bool refuse_ranges(const std::vector<argument_parts> &arguments, const script_node *options, const script_node *at)
+{
+    std::vector<std::string> texts;
+    for (const argument_parts &a : arguments)
+        for (script_node *part : {a.value, a.expected, a.variable})
+            texts.push_back(text_of(part));
+    if (options && options->kind == NODE_CALL_OPTIONS) {
+        texts.push_back(text_of(options->child1));
+        texts.push_back(text_of(options->child2));
+    }
+    for (const std::string &text : texts)
+        if (sem_refuse_range(text, at))
+            return true;
+    return false;
+}
+
 // Each argument part holding a string longer than the analyser's token
 // limit is an error, reported once at its argument.
 void check_long_strings(const std::vector<argument_parts> &arguments)
@@ -513,6 +562,16 @@ bool sem_refuse_faulty_constants(const std::string &text, const script_node *at)
     }
 }
 
+bool sem_refuse_range(const std::string &text, const script_node *at)
+{
+    if (!holds_range(text))
+        return false;
+    sem_error(at, "SYNTAXERR",
+              msg_translate("Warning Parameter", "[min..max]",
+                            "Range example, used as 'SYNTAXERR' warning message parameter"));
+    return true;
+}
+
 void sem_check_call_arguments(script_node *list, model_scope *scope, const char *name, model_entry *procedure)
 {
     // the arguments are written into the driver as they stand
@@ -596,6 +655,8 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
     }
     model_entry *procedure = sem_find_procedure(sem.root, name.c_str());
     const std::vector<argument_parts> arguments = arguments_of(list);
+    if (refuse_ranges(arguments, node->child3, list))
+        return;
     check_long_strings(arguments);
 
     // The C build types the call by its function alone: each argument

@@ -872,6 +872,55 @@ TEST(RefusedValues, NullPointerMacrosStandForWhatTheyExpandTo)
     EXPECT_TRUE(failing(r.report).empty()) << r.report;
 }
 
+// A range where a CALL's value, expected value or return variable belongs,
+// or as a PAUSE's time, is no expression either compiler of the driver
+// takes: the statement is refused with one SYNTAXERR, an error, and no
+// driver is written. A subscript and a string holding brackets stay values.
+TEST(RefusedValues, RangesOutsideVarValuesAreRefusedOnce)
+{
+    const std::string interface = header + "int sut_add(int a, int b);\n";
+    const value_row rows[] = {
+        {"a range as the expected return", "CALL sut_add (1, 2) @ [0 .. 10]\n", "SYNTAXERR", "SYNTAXERR"},
+        {"a range as an argument", "CALL sut_add (1, [0 .. 2]) @ 3\n", "SYNTAXERR", "SYNTAXERR"},
+        {"a range as the return variable", "CALL sut_add (1, 2) @ 3 @ [z .. 2]\n", "SYNTAXERR", "SYNTAXERR"},
+        {"a range as an expected argument", "CALL f (i @ [0 .. 2]) @ 0\n", "SYNTAXERR", "SYNTAXERR"},
+        {"a range in an operation", "CALL f (1 + [0 .. 2]) @ 0\n", "SYNTAXERR", "SYNTAXERR"},
+        {"a range as a PAUSE", "PAUSE [1 .. 2]\n", "SYNTAXERR", "SYNTAXERR"},
+        {"a subscript", "CALL f (arr[1]) @ arr [2]\n", nullptr, nullptr},
+        {"a subscript of a call's result", "CALL f ((arr)[1]) @ 0\n", nullptr, nullptr},
+        {"brackets in a string", "CALL h (\"[0 .. 2]\") @ 0\n", nullptr, nullptr},
+        {"brackets in a character", "CALL g ('[') @ 0\n", nullptr, nullptr},
+    };
+    run_rows(std::vector<value_row>(std::begin(rows), std::end(rows)), interface);
+    for (const value_row &row : rows) {
+        if (!row.cpp_code)
+            continue;
+        const std::string script = head + "SCENARIO S\n" + row.body + "END SCENARIO\n";
+        for (bool c_build : {false, true}) {
+            temp_dir dir;
+            std::string listing;
+            if (c_build) {
+                c_driver_case c;
+                c.script = script;
+                c.header = interface;
+                c.link = false;
+                listing = build_and_run_c(dir, c).listing;
+            } else {
+                driver_case c;
+                c.script = script;
+                c.header = interface;
+                c.link = false;
+                listing = build_and_run(dir, c).listing;
+            }
+            size_t messages = 0;
+            for (const std::string &line : lines_of(listing))
+                if (line.find("-E-") != std::string::npos || line.find("-W-") != std::string::npos)
+                    ++messages;
+            EXPECT_EQ(messages, 1u) << row.what << (c_build ? " (velkan)\n" : " (velkan_cpp)\n") << listing;
+        }
+    }
+}
+
 // Pointers of every target type, and enumerations, as C and C++ both read
 // them.
 const std::string pointer_header = "typedef int *intp_t;\n"
