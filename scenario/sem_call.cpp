@@ -207,6 +207,17 @@ bool conversion_accepted(scenario_type_class from, scenario_type_class to, const
     return false;
 }
 
+// True (and RDONLYTGT, naming the statement) when the driver would assign
+// to a read-only object: an INIT's variable, a CALL's return variable or
+// an argument variable given a value.
+bool refuse_read_only_target(const std::string &target, const std::string &statement, const script_node *at)
+{
+    if (!decl_ops().expr_read_only || !decl_ops().expr_read_only(target.c_str(), sem.scope_name.c_str()))
+        return false;
+    sem_error(at, "RDONLYTGT", sem_qtext(statement));
+    return true;
+}
+
 decl_typed_text expression_side(const std::string &text) { return {decl_typed_text::EXPRESSION, text.c_str(), 0}; }
 decl_typed_text call_slot_side(const std::string &call_text, size_t slot)
 {
@@ -495,7 +506,12 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
                 d.expected_class = cls;
         }
         const std::string variable = text_of(a.variable);
-        if (!variable.empty()) {
+        const bool read_only =
+            !variable.empty() && !value.empty() &&
+            refuse_read_only_target(variable, "CALL " + name + " (" + value + " @ @ " + variable + ")", a.node);
+        if (read_only) {
+            // refused; the argument's other checks would add nothing
+        } else if (!variable.empty()) {
             const scenario_type_class cls = sem_expr_class(without_long_strings(variable), a.node);
             sem_check_value_words(variable, a.node);
             d.variable = variable;
@@ -725,6 +741,8 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
                 c1 = CLASS_STRING_PTR;
         }
         variable = text_of(options->child2);
+        if (!variable.empty() && refuse_read_only_target(variable, "CALL " + name + " @ " + variable, list))
+            return;
         if (!variable.empty()) {
             c2 = sem_expr_class(variable, list);
             sem_check_value_words(variable, list);
@@ -806,6 +824,8 @@ void sem_check_var_statement(script_node *node, model_scope *scope, const char *
     default:
         sem_unexpected_node(value);
     }
+    if (code == DESC_VALUE_INIT && refuse_read_only_target(variable, "VAR " + variable, node))
+        return;
     value_item *items = nullptr;
     const int32_t accepted = decl_ops().check_var_argument(variable.c_str(), text.c_str(), sem.scope_name.c_str(),
                                                      node->file_name, node->line, &items);

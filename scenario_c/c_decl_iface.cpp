@@ -10,6 +10,7 @@
 #include "c_typeops.h"
 
 #include "decl_conversion.h"
+#include "decl_read_only.h"
 #include "decl_type_walk.h"
 
 #include "chain_check.h"
@@ -541,6 +542,58 @@ void expr_silent_type_text_c(const char *text, const char *scope, std::string &t
         type_text.clear();
 }
 
+// The C analyser's view for the read-only judgement.
+struct c_read_only_view {
+    using type = c_type_node;
+    static const c_type_node *type_of(const expr_node *node)
+    {
+        return expr_type_c(const_cast<expr_node *>(node), C_CPP_silent_callback);
+    }
+    // A qualifier wraps the type it qualifies, or follows a base type or a
+    // pointer on its chain of specifiers ("char *const").
+    static int const_level(const c_type_node *t)
+    {
+        if (const c_qualifier_payload *q = C_qualifier_of(t))
+            return q->word && std::strstr(q->word, "const") ? 1 : -1;
+        if (C_typedef_of(t) || C_array_of(t))
+            return -1;
+        int32_t guard = 0;
+        for (const c_type_node *s = t->next; s && guard < read_only::DEPTH_LIMIT; s = s->next, ++guard)
+            if (const c_qualifier_payload *q = C_qualifier_of(s); q && q->word && std::strstr(q->word, "const"))
+                return 1;
+        return 0;
+    }
+    static const c_type_node *below(const c_type_node *t)
+    {
+        if (const c_qualifier_payload *q = C_qualifier_of(t))
+            return q->type;
+        if (const c_typedef_payload *d = C_typedef_of(t))
+            return d->aliased;
+        const c_array_payload *a = C_array_of(t);
+        return a ? a->element : nullptr;
+    }
+    static const c_type_node *pointee(const c_type_node *t)
+    {
+        const c_pointer_payload *p = C_pointer_of(C_strip(t));
+        return p ? p->pointee : nullptr;
+    }
+    static bool is_array(const c_type_node *t) { return t && C_array_of(C_strip(t)) != nullptr; }
+};
+
+int32_t expr_read_only_c(const char *text, const char *scope)
+{
+    decl_set_scope(scope);
+    std::string stripped;
+    if (!decl_expanded_text_counted(text, stripped) || stripped.find_first_not_of(" \t") == std::string::npos)
+        return 0;
+    C_select_table(&c_table);
+    expr_node *node = C_exp_analyse(stripped.c_str(), "", 0, C_CPP_silent_callback);
+    const int32_t answer = read_only::designates_read_only<c_read_only_view>(node) ? 1 : 0;
+    C_CPP_current_callback = decl_diag_callback;
+    C_CPP_expr_free(&node);
+    return answer;
+}
+
 std::string printed_type(const c_type_node *type)
 {
     std::string specifiers, prefix, suffix;
@@ -916,6 +969,7 @@ const decl_operations c_decl_operations = {
     expr_silent_type_text_c,
     conversion_refused_c,
     integer_constant_text_c,
+    expr_read_only_c,
 };
 
 int32_t decl_type_conversion_refused_c(const c_type_node *value_type, const expr_node *value,

@@ -921,6 +921,55 @@ TEST(RefusedValues, RangesOutsideVarValuesAreRefusedOnce)
     }
 }
 
+// The driver assigns an INIT's value to its variable, a CALL's return to
+// its return variable and an argument's value to its argument variable: a
+// read-only target (const itself or through a typedef, an element of a
+// const array, a member of a const structure or one reached through a
+// pointer to one) is refused with RDONLYTGT naming the statement. An EV
+// only compares, and a pointer to const data is itself assignable.
+TEST(RefusedValues, ReadOnlyTargetsOfAssignments)
+{
+    const std::string interface = "int sut_add(int a, int b);\n"
+                                  "extern const int s_max;\n"
+                                  "typedef const int cint;\n"
+                                  "extern cint tc;\n"
+                                  "extern const int carr[3];\n"
+                                  "struct S { int a; const int b; };\n"
+                                  "extern const struct S cs;\n"
+                                  "extern struct S ms;\n"
+                                  "extern const struct S *csp;\n"
+                                  "extern char *const pc;\n"
+                                  "extern const int *cip;\n"
+                                  "extern int v;\n";
+    const char *native = "#static const int s_own = 3;\n";
+    run_rows(
+        {
+            {"a return for a const variable of the script", "CALL sut_add (1, 0x7F) @ 0 @ s_own\n", "RDONLYTGT",
+             "RDONLYTGT", 0, -1, native},
+            {"a return for a const variable", "CALL sut_add (1, 2) @ 3 @ s_max\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT of a const variable", "VAR s_max, INIT= 4\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT through a const typedef", "VAR tc, INIT= 4\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT of a const array", "VAR carr, INIT= {1, 2, 3}\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT of a const array's element", "VAR carr[1], INIT= 2\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT of a member of a const structure", "VAR cs.a, INIT= 1\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT of a const member", "VAR ms.b, INIT= 1\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT through a pointer to a const structure", "VAR csp->a, INIT= 1\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT of a const pointer", "VAR pc, INIT= 0\n", "RDONLYTGT", "RDONLYTGT"},
+            {"a value for a const argument variable", "CALL sut_add (1 @ @ s_max, 2) @ 3\n", "RDONLYTGT",
+             "RDONLYTGT"},
+            // what the driver only reads, or may assign
+            {"an EV of a const variable", "VAR s_max, EV= 3\n", nullptr, nullptr},
+            {"an EV of a const array", "VAR carr, EV= {1, 2, 3}\n", nullptr, nullptr},
+            {"an EV of a const structure", "VAR cs, EV= {a => 1, b => 2}\n", nullptr, nullptr},
+            {"a const variable as an argument", "CALL sut_add (s_max, 2) @ 3 @ v\n", nullptr, nullptr},
+            {"a const variable as the expected return", "CALL sut_add (1, 2) @ s_max @ v\n", nullptr, nullptr},
+            {"an INIT of a pointer to const data", "VAR cip, INIT= &s_max\n", nullptr, nullptr},
+            {"an INIT of a member of a structure", "VAR ms.a, INIT= 1\n", nullptr, nullptr},
+            {"an argument variable of its own", "CALL sut_add (v @ @ v, 2) @ 3\n", nullptr, nullptr},
+        },
+        interface);
+}
+
 // Pointers of every target type, and enumerations, as C and C++ both read
 // them.
 const std::string pointer_header = "typedef int *intp_t;\n"
