@@ -1609,6 +1609,38 @@ TEST(RefusedValues, SizesOfIncompleteTypes)
              interface);
 }
 
+// The size of an array declared without its bound is none the compilers
+// know either: refused wherever the text goes into the driver, through a
+// typedef too. An array whose initialiser or later declaration gives its
+// bound, an element of the array and its address have sizes.
+TEST(RefusedValues, SizesOfArraysWithoutBound)
+{
+    const std::string interface = "extern int arr[];\n"
+                                  "extern int m[][3];\n"
+                                  "typedef int open_t[];\n"
+                                  "extern open_t ot;\n"
+                                  "int ia[] = {1, 2};\n"
+                                  "extern int late[];\n"
+                                  "int late[4];\n"
+                                  "extern int i;\n"
+                                  "int f(int a);\n";
+    run_rows(
+        {
+            {"an INIT of the size", "VAR i, INIT = sizeof(arr)\n", "VARNOGOOD", "VARNOGOOD"},
+            {"an IF on the size", "IF (sizeof(arr) == 4) THEN\nCALL f(1) @ 0\nEND IF\n", "EXPERRONE", "EXPERRONE"},
+            {"an argument of the size", "CALL f (sizeof arr) @ 0\n", "EXPERRONE", "EXPERRONE"},
+            {"an expected return of the size", "CALL f (1) @ sizeof(arr)\n", "EXPERRONE", "EXPERRONE"},
+            {"the size of an array of arrays", "PAUSE sizeof(m)\n", "EXPERRONE", "EXPERRONE"},
+            {"the size through a typedef", "PAUSE sizeof(ot)\n", "EXPERRONE", "EXPERRONE"},
+            // the sizes the compilers know
+            {"an element, an address and a row", "PAUSE sizeof(arr[0]) + sizeof(&arr) + sizeof(m[0])\n", nullptr,
+             nullptr},
+            {"an array bound by its initialiser", "VAR i, INIT = sizeof(ia)\n", nullptr, nullptr},
+            {"an array bound by a later declaration", "CALL f (sizeof(late)) @ 0\n", nullptr, nullptr},
+        },
+        interface);
+}
+
 // A class whose body is empty is complete: its size compiles, one only
 // declared is refused, in both orders of declaration and definition.
 TEST(RefusedValues, SizesOfEmptyClasses)
