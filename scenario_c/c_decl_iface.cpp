@@ -542,6 +542,18 @@ void expr_silent_type_text_c(const char *text, const char *scope, std::string &t
         type_text.clear();
 }
 
+// Whether a const follows the type on its chain of specifiers, as a base
+// type or a pointer declared "int const" or "char *const" carries it (a
+// qualifier written first wraps the type instead).
+bool const_on_chain(const c_type_node *t)
+{
+    int32_t guard = 0;
+    for (const c_type_node *s = t ? t->next : nullptr; s && guard < read_only::DEPTH_LIMIT; s = s->next, ++guard)
+        if (const c_qualifier_payload *q = C_qualifier_of(s); q && q->word && std::strstr(q->word, "const"))
+            return true;
+    return false;
+}
+
 // The C analyser's view for the read-only judgement.
 struct c_read_only_view {
     using type = c_type_node;
@@ -549,19 +561,13 @@ struct c_read_only_view {
     {
         return expr_type_c(const_cast<expr_node *>(node), C_CPP_silent_callback);
     }
-    // A qualifier wraps the type it qualifies, or follows a base type or a
-    // pointer on its chain of specifiers ("char *const").
     static int const_level(const c_type_node *t)
     {
         if (const c_qualifier_payload *q = C_qualifier_of(t))
             return q->word && std::strstr(q->word, "const") ? 1 : -1;
         if (C_typedef_of(t) || C_array_of(t))
             return -1;
-        int32_t guard = 0;
-        for (const c_type_node *s = t->next; s && guard < read_only::DEPTH_LIMIT; s = s->next, ++guard)
-            if (const c_qualifier_payload *q = C_qualifier_of(s); q && q->word && std::strstr(q->word, "const"))
-                return 1;
-        return 0;
+        return const_on_chain(t) ? 1 : 0;
     }
     static const c_type_node *below(const c_type_node *t)
     {
@@ -745,6 +751,8 @@ struct c_conversion_view {
         }
         if (!type)
             return v;
+        if (const_on_chain(type))
+            v.is_const = true;
         switch (type->kind) {
         case C_INTEGRAL:
             if (const base_payload *base = C_base_of(type)) {

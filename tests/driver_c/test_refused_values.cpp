@@ -272,6 +272,14 @@ TEST(RefusedValues, InitConstantsWithinTheVariablesType)
         {"a structure's member", "VAR rv, INIT = {1e30}\n", "VARNOGOOD", "VARNOGOOD"},
         {"an array's element", "VAR arr, INIT = {1, 0x100000000, 2}\n", "VARNOGOOD", "VARNOGOOD"},
         {"a double past every integer", "VAR d, INIT = 1e30\n", nullptr, nullptr},
+        // a floating constant for an unsigned type, judged against its own
+        // range, not the signed one of its width
+        {"an unsigned char past the signed limit, floating", "VAR uc, INIT = 200.0\n", nullptr, nullptr},
+        {"an unsigned char at its limit, floating", "VAR uc, INIT = 255.0\n", nullptr, nullptr},
+        {"an unsigned char one past, floating", "VAR uc, INIT = 256.0\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unsigned char below zero, floating", "VAR uc, INIT = -1.0\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unsigned int past the signed limit, floating", "VAR ui, INIT = 3000000000.0\n", nullptr, nullptr},
+        {"an unsigned int one past, floating", "VAR ui, INIT = 4294967296.0\n", "VARNOGOOD", "VARNOGOOD"},
     });
 }
 
@@ -518,6 +526,37 @@ TEST(RefusedValues, WtimeLimitsReadAsTheDriverUsesThem)
         {"an octal number", "WAITTIL (z == 1, WTIME > 010)\n", nullptr, nullptr},
         {"an expression", "WAITTIL (z == 1, WTIME >= z+1)\n", nullptr, nullptr},
     });
+    // "WTIME == 5" sets the limit as "WTIME = 5" does: the driver waits up
+    // to 5
+    const std::string script = head + "SCENARIO S\nWAITTIL (z == 1, WTIME == 5)\nEND SCENARIO\n";
+    for (bool c_build : {false, true}) {
+        temp_dir dir;
+        driver_run_result r;
+        int compiled = -1;
+        std::string errors;
+        if (c_build) {
+            c_driver_case c;
+            c.script = script;
+            c.header = header;
+            c.link = false;
+            const c_driver_result cr = build_and_run_c(dir, c);
+            r = cr;
+            compiled = cr.gcc_status;
+            errors = cr.gcc_errors;
+        } else {
+            driver_case c;
+            c.script = script;
+            c.header = header;
+            c.link = false;
+            const driver_result cr = build_and_run(dir, c);
+            r = cr;
+            compiled = cr.gxx_status;
+            errors = cr.gxx_errors;
+        }
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        EXPECT_EQ(compiled, 0) << errors;
+        EXPECT_NE(r.driver.find("< 5) ? (5 - "), std::string::npos) << r.driver;
+    }
 }
 
 // A constant argument the parameter's type cannot hold would change its
@@ -1082,6 +1121,33 @@ TEST(RefusedValues, PointersToOtherTargetsMeetingInCalls)
             {"a char ** for a char **", "CALL fp2 (cpp) @ 0\n", nullptr, nullptr},
         },
         pointer_header);
+}
+
+// A const written after its type ("int const *", "char *const") counts as
+// one written before it, in velkan's judgement too: a pointer to such a
+// target drops the const for a pointer without one, and C (not C++) refuses
+// a const added below the first level, through a typedef as written out.
+TEST(RefusedValues, ConstsWrittenAfterTheirTypes)
+{
+    const std::string interface = "typedef const char *ccp_t;\n"
+                                  "int take(const char *const *p);\n"
+                                  "int take3(const ccp_t *p);\n"
+                                  "int fp(int *p);\n"
+                                  "int fcp(const int *p);\n"
+                                  "int fc(char *c);\n"
+                                  "extern char **names;\n"
+                                  "extern int const *icp;\n"
+                                  "extern char *const cpc;\n";
+    run_rows(
+        {
+            {"a char ** for a const char *const *", "CALL take (names) @ 0\n", nullptr, "INCOMPTYP"},
+            {"a char ** for a pointer to a const typedef", "CALL take3 (names) @ 0\n", nullptr, "INCOMPTYP"},
+            {"a pointer to int const for an int pointer", "CALL fp (icp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of the same pointer", "VAR icp, INIT = icp\n", nullptr, nullptr},
+            {"a pointer to int const for a const int pointer", "CALL fcp (icp) @ 0\n", nullptr, nullptr},
+            {"a const pointer for a pointer", "CALL fc (cpc) @ 0\n", nullptr, nullptr},
+        },
+        interface);
 }
 
 // The same where the driver assigns the value: to a CALL's argument
