@@ -266,13 +266,7 @@ bool holds_range(const std::string &text)
     for (size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (c == '"' || c == '\'') {
-            size_t j = i + 1;
-            while (j < text.size() && text[j] != c) {
-                if (text[j] == '\\' && j + 1 < text.size())
-                    ++j;
-                ++j;
-            }
-            i = j < text.size() ? j + 1 : j;
+            i = sem_literal_end(text, i);
             previous = c;
             continue;
         }
