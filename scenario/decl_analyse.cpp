@@ -482,7 +482,7 @@ struct cpp_read_only_view {
         switch (t->kind) {
         case TYPE_QUALIFIED: {
             const qual_payload *q = CPP_qual_of(t);
-            return q && q->name && std::strstr(q->name, "const") ? 1 : -1;
+            return q && conversion::holds_const(q->name) ? 1 : -1;
         }
         case TYPE_TYPEDEF:
         case TYPE_ARRAY:
@@ -646,6 +646,8 @@ struct cpp_conversion_view {
                 const qual_payload *qualifier = CPP_qual_of(type);
                 if (qualifier && conversion::holds_const(qualifier->name))
                     v.is_const = true;
+                if (qualifier && conversion::holds_volatile(qualifier->name))
+                    v.is_volatile = true;
                 type = qualifier ? qualifier->type : nullptr;
             } else if (type->kind == TYPE_REFERENCE) {
                 const ref_payload *reference = CPP_ref_of(type);

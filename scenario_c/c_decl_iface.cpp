@@ -545,14 +545,15 @@ void expr_silent_type_text_c(const char *text, const char *scope, std::string &t
 // Whether a const follows the type on its chain of specifiers, as a base
 // type or a pointer declared "int const" or "char *const" carries it (a
 // qualifier written first wraps the type instead).
-bool const_on_chain(const c_type_node *t)
+bool qualifier_on_chain(const c_type_node *t, bool (*holds)(const char *word))
 {
     int32_t guard = 0;
     for (const c_type_node *s = t ? t->next : nullptr; s && guard < read_only::DEPTH_LIMIT; s = s->next, ++guard)
-        if (const c_qualifier_payload *q = C_qualifier_of(s); q && q->word && std::strstr(q->word, "const"))
+        if (const c_qualifier_payload *q = C_qualifier_of(s); q && holds(q->word))
             return true;
     return false;
 }
+bool const_on_chain(const c_type_node *t) { return qualifier_on_chain(t, conversion::holds_const); }
 
 // The C analyser's view for the read-only judgement.
 struct c_read_only_view {
@@ -564,7 +565,7 @@ struct c_read_only_view {
     static int const_level(const c_type_node *t)
     {
         if (const c_qualifier_payload *q = C_qualifier_of(t))
-            return q->word && std::strstr(q->word, "const") ? 1 : -1;
+            return conversion::holds_const(q->word) ? 1 : -1;
         if (C_typedef_of(t) || C_array_of(t))
             return -1;
         return const_on_chain(t) ? 1 : 0;
@@ -744,6 +745,8 @@ struct c_conversion_view {
             } else if (const c_qualifier_payload *qualifier = C_qualifier_of(type)) {
                 if (conversion::holds_const(qualifier->word))
                     v.is_const = true;
+                if (conversion::holds_volatile(qualifier->word))
+                    v.is_volatile = true;
                 type = qualifier->type;
             } else {
                 break;
@@ -753,6 +756,8 @@ struct c_conversion_view {
             return v;
         if (const_on_chain(type))
             v.is_const = true;
+        if (qualifier_on_chain(type, conversion::holds_volatile))
+            v.is_volatile = true;
         switch (type->kind) {
         case C_INTEGRAL:
             if (const base_payload *base = C_base_of(type)) {

@@ -1150,6 +1150,44 @@ TEST(RefusedValues, ConstsWrittenAfterTheirTypes)
         interface);
 }
 
+// A pointer whose target is volatile, given for a pointer to a target
+// without it (void included), drops the qualifier, which g++ refuses and gcc
+// warns of: refused as a dropped const is; one that adds it converts. The
+// address of a const or volatile object points at one, through a typedef
+// too.
+TEST(RefusedValues, QualifiedTargetsDropped)
+{
+    const std::string interface = "int fp(int *p);\n"
+                                  "int fcp(const int *p);\n"
+                                  "extern const int cc;\n"
+                                  "typedef const int cint;\n"
+                                  "extern cint tc;\n"
+                                  "int fv(void *p);\n"
+                                  "int fvp(volatile int *p);\n"
+                                  "int fcvp(const volatile int *p);\n"
+                                  "extern volatile int vv;\n"
+                                  "extern int volatile *vip;\n"
+                                  "extern int *ip;\n"
+                                  "extern int v;\n";
+    run_rows(
+        {
+            {"a volatile's address for an int pointer", "CALL fp (&vv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a pointer to int volatile for an int pointer", "CALL fp (vip) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a volatile's address for a void pointer", "CALL fv (&vv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of a volatile's address", "VAR ip, INIT = &vv\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const's address for an int pointer", "CALL fp (&cc) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"the address of a const typedef for an int pointer", "CALL fp (&tc) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const's address for a const pointer", "CALL fcp (&cc) @ 0\n", nullptr, nullptr},
+            {"a const typedef's address for a const pointer", "CALL fcp (&tc) @ 0\n", nullptr, nullptr},
+            // the conversions the compilers make
+            {"a volatile's address for a volatile pointer", "CALL fvp (&vv) @ 0\n", nullptr, nullptr},
+            {"an int's address for a volatile pointer", "CALL fvp (&v) @ 0\n", nullptr, nullptr},
+            {"a volatile's address for a const volatile pointer", "CALL fcvp (vip) @ 0\n", nullptr, nullptr},
+            {"an int's address for an int pointer", "CALL fp (&v) @ 0\n", nullptr, nullptr},
+        },
+        interface);
+}
+
 // The same where the driver assigns the value: to a CALL's argument
 // variable (and passes that, or its address, for the parameter), to its
 // return variable, to a procedure's parameter and in a VAR INIT. An EV
@@ -1924,6 +1962,22 @@ TEST(RefusedValues, FoldedConstantsPastTheirSignedTypes)
             {"a sum one past the largest long long", "VAR ll, INIT = 9223372036854775807 + 1\n", nullptr, nullptr},
         },
         interface);
+}
+
+// An address moves by whole elements: a floating operand added to or
+// subtracted from a pointer or an array (or a pointer subtracted from one)
+// is refused by both compilers of the driver, and so by both script
+// compilers; an integer offset compiles.
+TEST(RefusedValues, FloatingOffsetsOfAddresses)
+{
+    run_rows({
+        {"a pointer plus a double", "PAUSE ip + d\n", "OPERARITH", "OPERARITH"},
+        {"a double plus a pointer", "CALL f (*(d + ip)) @ 0\n", "OPERARITH", "OPERARITH"},
+        {"an array minus a double", "CALL f (*(arr - d)) @ 0\n", "OPERARITH", "OPERARITH"},
+        {"a double minus a pointer", "IF (d - ip > 0) THEN\nCALL f(1) @ 0\nEND IF\n", "OPERARITH", "OPERARITH"},
+        {"a pointer plus an int", "CALL f (*(ip + i)) @ *(arr + 1)\n", nullptr, nullptr},
+        {"a double plus an int", "CALL f (d + i) @ 0\n", nullptr, nullptr},
+    });
 }
 
 // An operand of an arithmetic, bitwise or shift operator that every
