@@ -585,7 +585,7 @@ int CPP_param_mode(type_node *type, int remove);
 int CPP_is_const(const type_node *type);
 // Whether an object of the type has no size the compilers know: a class or
 // union declared without a body, reached through typedefs, qualifiers,
-// references and array elements.
+// references and array elements, or an array declared without its bound.
 int CPP_is_incomplete_object(const type_node *type);
 void CPP_storage_words(uint32_t bits, std::string &out);
 int CPP_member_is_visible(const member_cell *member, int fields_only, int befriends);

@@ -720,10 +720,13 @@ bool refused_operands(const char *spelling, bool unary, type_node *left, type_no
         return !(class_like(l) && operator_reachable(l, spelling)) &&
                !(class_like(r) && operator_reachable(r, spelling));
     const std::string op = spelling;
+    // an address moves by whole elements: a floating offset has no meaning
+    auto floating = [](const type_node *t) { return t && t->kind == TYPE_FLOAT; };
     if (op == "+")
-        return !unary && pointer_like(l) && pointer_like(r);
+        return !unary && ((pointer_like(l) && (pointer_like(r) || floating(r))) || (floating(l) && pointer_like(r)));
     if (op == "-")
-        return unary ? pointer_like(l) : integral(l) && pointer_like(r);
+        return unary ? pointer_like(l)
+                     : ((integral(l) || floating(l)) && pointer_like(r)) || (pointer_like(l) && floating(r));
     if (op == "*" || op == "/")
         return pointer_like(l) || pointer_like(r);
     auto bad = [](const type_node *t) { return t && (t->kind == TYPE_FLOAT || pointer_like(t)); };
@@ -1014,13 +1017,17 @@ type_node *searcher::search(expr_node *node, type_node *context, const class_qua
         return second;
     }
     case EXPR_ADDRESS: {
-        type_node *operand = strip(search(node->a, context, q, depth + 1), true, true, false);
+        type_node *designated = search(node->a, context, q, depth + 1);
+        type_node *operand = strip(designated, true, true, false);
         if (!operand)
             return nullptr;
         if (operand->kind == TYPE_REFERENCE)
             return CPP_ref_of(operand) ? CPP_ref_of(operand)->referenced : nullptr;
-        type_node *copy = CPP_copy_type(nullptr, operand, current_symbol_table, 0, nullptr, nullptr);
-        return made_pointer(copy ? copy : operand, q);
+        // the address of a const or volatile object (through its typedef
+        // names too) points at one
+        type_node *target = designated;
+        type_node *copy = CPP_copy_type(nullptr, target, current_symbol_table, 0, nullptr, nullptr);
+        return made_pointer(copy ? copy : target, q);
     }
     case EXPR_INDIRECT: {
         type_node *operand = stripped(search(node->a, context, q, depth + 1));

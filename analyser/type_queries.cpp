@@ -375,7 +375,11 @@ int CPP_is_incomplete_object(const type_node *type)
         type = strip_typedef_qualified(type, true);
         if (!type || type->kind != TYPE_ARRAY)
             break;
-        type = type->payload ? CPP_array_of(type)->element : nullptr;
+        const array_payload *array = type->payload ? CPP_array_of(type) : nullptr;
+        // an array declared without its bound (`extern int arr[];`)
+        if (array && (!array->dimension || !*array->dimension) && !array->dimension_value)
+            return 1;
+        type = array ? array->element : nullptr;
     }
     if (!type || !type->payload || type->template_of)
         return 0;

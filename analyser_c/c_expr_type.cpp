@@ -96,10 +96,14 @@ bool refused_operands(const char *spelling, bool unary, const c_type_node *l, co
     if (aggregate(l) || aggregate(r))
         return true;
     const std::string op = spelling;
+    // an address moves by whole elements: a floating offset has no meaning
+    auto floating = [](const c_type_node *t) { return t && t->kind == C_FLOATING; };
     if (op == "+")
-        return !unary && pointer_like(l) && pointer_like(r);
+        return !unary && ((pointer_like(l) && (pointer_like(r) || floating(r))) || (floating(l) && pointer_like(r)));
     if (op == "-")
-        return unary ? pointer_like(l) : (l->kind == C_INTEGRAL || l->kind == C_ENUM) && pointer_like(r);
+        return unary ? pointer_like(l)
+                     : ((l->kind == C_INTEGRAL || l->kind == C_ENUM || floating(l)) && pointer_like(r)) ||
+                           (pointer_like(l) && floating(r));
     if (op == "*" || op == "/")
         return pointer_like(l) || pointer_like(r);
     auto bad = [&](const c_type_node *t) { return t && (t->kind == C_FLOATING || pointer_like(t)); };

@@ -792,6 +792,10 @@ int C_is_incomplete_object(const c_type_node *type)
         const c_array_payload *a = type && type->kind == C_ARRAY ? C_array_of(type) : nullptr;
         if (!a)
             break;
+        // an array declared without its bound (`extern int arr[];`) and
+        // without an initialiser that would give it one
+        if ((!a->dimension || !*a->dimension) && !a->value)
+            return 1;
         type = a->element;
     }
     if (!type)

@@ -36,7 +36,8 @@ int C_is_defined_in_braces(const c_type_node *type);
 void C_mark_defined(c_type_node *type);
 // Whether an object of the type has no size the compiler knows: a
 // structure, union or enumeration only declared, reached through typedef
-// names, qualifiers and array elements.
+// names, qualifiers and array elements, or an array declared without its
+// bound and without an initialiser.
 int C_is_incomplete_object(const c_type_node *type);
 
 // Prepares a constant text (an array dimension) in place for evaluation.

@@ -27,6 +27,7 @@ const message_entry compiler_added_rows[] = {
     {"ARGNOTYPE", "Semantic analysis", "%1No variable type can be given to argument #%2", "Error code is \"ARGNOTYPE\""},
     {"RANGENUM", "Semantic analysis", "%1A range needs a numeric value (%2)", "Error code is \"RANGENUM\""},
     {"RANGEINIT", "Semantic analysis", "%1A range is no initial value (%2)", "Error code is \"RANGEINIT\""},
+    {"RDONLYTGT", "Semantic analysis", "%1A read-only object can not be assigned (%2)", "Error code is \"RDONLYTGT\""},
     {"SCNTOODEP", "Semantic analysis", "%1Scenario %2 is nested more than 20 levels deep", "Error code is \"SCNTOODEP\""},
     {"HEADNMDUP", "Semantic analysis", "%1Name %2 is given twice in the head of a callback or procsend", "Error code is \"HEADNMDUP\""},
     {"VALTOODEP", "Semantic analysis", "%1Value of %2 has more than 20 array levels", "Error code is \"VALTOODEP\""},

@@ -4,6 +4,7 @@
 #include "decl_internal.h"
 #include "chain_check.h"
 #include "decl_conversion.h"
+#include "decl_read_only.h"
 
 #include "decl_analysis.h"
 #include "decl_services.h"
@@ -468,6 +469,67 @@ void decl_expr_silent_type_text(const char *text, const char *scope, std::string
         type_text.clear();
 }
 
+namespace {
+// The C/C++ analyser's view for the read-only judgement.
+struct cpp_read_only_view {
+    using type = type_node;
+    static const type_node *type_of(const expr_node *node)
+    {
+        return expr_type_with(const_cast<expr_node *>(node), decl_silent_callback);
+    }
+    static int const_level(const type_node *t)
+    {
+        switch (t->kind) {
+        case TYPE_QUALIFIED: {
+            const qual_payload *q = CPP_qual_of(t);
+            return q && conversion::holds_const(q->name) ? 1 : -1;
+        }
+        case TYPE_TYPEDEF:
+        case TYPE_ARRAY:
+        case TYPE_REFERENCE: return -1;
+        default: return 0;
+        }
+    }
+    static const type_node *below(const type_node *t)
+    {
+        if (!t->payload)
+            return nullptr;
+        switch (t->kind) {
+        case TYPE_QUALIFIED: return CPP_qual_of(t)->type;
+        case TYPE_TYPEDEF: return CPP_typedef_of(t)->aliased;
+        case TYPE_ARRAY: return CPP_array_of(t)->element;
+        case TYPE_REFERENCE: return CPP_ref_of(t)->referenced;
+        default: return nullptr;
+        }
+    }
+    static const type_node *pointee(const type_node *t)
+    {
+        t = decl_skip_typedefs_qualifiers(t);
+        return t && t->kind == TYPE_POINTER && t->payload ? CPP_ptr_of(t)->pointee : nullptr;
+    }
+    static bool is_array(const type_node *t)
+    {
+        t = t ? decl_skip_typedefs_qualifiers(t) : nullptr;
+        return t && t->kind == TYPE_ARRAY;
+    }
+};
+} // namespace
+
+int32_t decl_expr_read_only(const char *text, const char *scope)
+{
+    decl_set_scope(scope);
+    std::string stripped;
+    if (!decl_expanded_text_counted(text, stripped) || stripped.find_first_not_of(" \t") == std::string::npos)
+        return 0;
+    callback_restorer restore;
+    select_table();
+    expr_node *node = CPP_exp_analyse(stripped.c_str(), scope ? scope : "", file_or_empty(),
+                                      int32_t(decl_current_line()), decl_silent_callback);
+    const int32_t answer = read_only::designates_read_only<cpp_read_only_view>(node) ? 1 : 0;
+    decl_free_expr(&node);
+    return answer;
+}
+
 int32_t decl_expr_is_not_variable(const char *text, const char *scope)
 {
     decl_set_scope(scope);
@@ -584,6 +646,8 @@ struct cpp_conversion_view {
                 const qual_payload *qualifier = CPP_qual_of(type);
                 if (qualifier && conversion::holds_const(qualifier->name))
                     v.is_const = true;
+                if (qualifier && conversion::holds_volatile(qualifier->name))
+                    v.is_volatile = true;
                 type = qualifier ? qualifier->type : nullptr;
             } else if (type->kind == TYPE_REFERENCE) {
                 const ref_payload *reference = CPP_ref_of(type);

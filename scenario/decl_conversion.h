@@ -25,6 +25,7 @@ namespace conversion {
 struct conversion_view {
     enum kind_t { OTHER, VOID, INTEGRAL, FLOATING, ENUMERATION, RECORD, POINTER, ARRAY, FUNCTION } kind = OTHER;
     bool is_const = false;    // a const qualifier on the type looked through
+    bool is_volatile = false; // a volatile one
     int32_t bits = 0;         // integral: the width, negative when signed; 0 unknown
     int32_t char_flag = 0;    // integral: a character type
     const char *name = nullptr; // the type's name or tag (integral, floating, enumeration, record)
@@ -39,18 +40,22 @@ enum verdict { SAME, DIFFERENT, UNSURE };
 inline bool same_name(const char *a, const char *b) { return a && b && *a && *b && std::strcmp(a, b) == 0; }
 inline bool named(const char *a) { return a && *a; }
 
-// A qualifier word that holds "const" as a word of its own.
-inline bool holds_const(const char *word)
+// A qualifier word that holds `qualifier` ("const", "volatile") as a word
+// of its own.
+inline bool holds_qualifier(const char *word, const char *qualifier)
 {
     if (!word)
         return false;
     auto part_of_name = [](char c) { return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
                                             (c >= 'A' && c <= 'Z'); };
-    for (const char *at = std::strstr(word, "const"); at; at = std::strstr(at + 1, "const"))
-        if ((at == word || !part_of_name(at[-1])) && !part_of_name(at[5]))
+    const size_t length = std::strlen(qualifier);
+    for (const char *at = std::strstr(word, qualifier); at; at = std::strstr(at + 1, qualifier))
+        if ((at == word || !part_of_name(at[-1])) && !part_of_name(at[length]))
             return true;
     return false;
 }
+inline bool holds_const(const char *word) { return holds_qualifier(word, "const"); }
+inline bool holds_volatile(const char *word) { return holds_qualifier(word, "volatile"); }
 
 // The verdict on two types that must be the same type (the targets of two
 // pointers). Pointers to pointers and arrays are followed link by link (a
@@ -150,8 +155,8 @@ struct value_facts {
 // True when a value of type `value_type` given to (assigned to, passed for)
 // a parameter or variable of type `target_type` is one the compiler of the
 // driver (g++ when `cpp`, else gcc) refuses or warns of: a pointer to
-// another target type (but to and, in C, from `void`), a const of the
-// target dropped, a string for a pointer to anything but characters, and in
+// another target type (but to and, in C, from `void`), a const or a
+// volatile of the target dropped, a string for a pointer to anything but characters, and in
 // C++ a number or another enumeration for an enumeration. Arrays and
 // functions stand for pointers to their first element and to themselves.
 template <class A> bool refused(const void *value_type, const void *target_type, const value_facts &facts, bool cpp)
@@ -190,7 +195,10 @@ template <class A> bool refused(const void *value_type, const void *target_type,
         return false;
     if (facts.string_literal && cpp)
         from.is_const = true;
-    if (from.is_const && !to.is_const && to.kind != conversion_view::OTHER)
+    // (the C/C++ analyser reads a "const volatile" declared target as const
+    // alone: a const target is not judged on its volatile there)
+    const bool volatile_dropped = from.is_volatile && !to.is_volatile && !(cpp && to.is_const);
+    if (((from.is_const && !to.is_const) || volatile_dropped) && to.kind != conversion_view::OTHER)
         return true;
     if (to.kind == conversion_view::VOID)
         return cpp && from.kind == conversion_view::FUNCTION;

@@ -340,6 +340,9 @@ int32_t decl_compare_decl_types(const char *expression, const char *type_text, c
 int32_t decl_expr_is_not_variable(const char *text, const char *scope);
 void decl_expr_silent_check(const char *text, const char *scope, scenario_type_class &cls, int32_t &parse_messages);
 void decl_expr_silent_type_text(const char *text, const char *scope, std::string &type_text);
+// 1 when the text designates an object the driver cannot assign (a const
+// one, a member or element of one), with nothing reported.
+int32_t decl_expr_read_only(const char *text, const char *scope);
 int32_t decl_integer_constant_text(const char *text, const char *scope, std::string &value);
 
 // One side of a conversion question: the type of an expression text, of

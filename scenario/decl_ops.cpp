@@ -47,6 +47,7 @@ const decl_operations decl_cpp_operations = {
     decl_expr_silent_type_text,
     decl_conversion_refused,
     decl_integer_constant_text,
+    decl_expr_read_only,
 };
 
 const decl_operations &decl_ops() { return *current_operations; }

@@ -103,6 +103,12 @@ struct decl_operations {
     // constant, its value then in value as a signed decimal text; 0 for any
     // other text (a variable, a call), with nothing reported.
     int32_t (*integer_constant_text)(const char *text, const char *scope, std::string &value);
+
+    // ---- Assignments ----
+    // 1 when an expression text designates an object the driver cannot
+    // assign (a const one, or a member or element of one), with nothing
+    // reported; 0 for any other text.
+    int32_t (*expr_read_only)(const char *text, const char *scope);
 };
 
 // The C/C++ analyser's operations.

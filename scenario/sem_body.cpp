@@ -596,6 +596,8 @@ void check_pause(script_node *node, model_scope *scope, const char *filter)
         sem_error(node, "TOOFEWARG", QStringLiteral("PAUSE"));
         return;
     }
+    if (sem_refuse_range(text, node))
+        return;
     const scenario_type_class cls = sem_condition_class(text, node);
     if (!is_integer_class(cls))
         report_pause_class(cls, text, node);
@@ -837,6 +839,18 @@ bool names_only_a_type(const std::string &word)
 
 } // namespace
 
+size_t sem_literal_end(const std::string &text, size_t at)
+{
+    const char quote = text[at];
+    size_t j = at + 1;
+    while (j < text.size() && text[j] != quote) {
+        if (text[j] == '\\' && j + 1 < text.size())
+            ++j;
+        ++j;
+    }
+    return j < text.size() ? j + 1 : j;
+}
+
 bool sem_check_value_words(const std::string &text, const script_node *at)
 {
     std::string previous; // the previous word, or the previous sign
@@ -844,13 +858,7 @@ bool sem_check_value_words(const std::string &text, const script_node *at)
         const char c = text[i];
         if (c == '"' || c == '\'') {
             // a literal is skipped whole
-            size_t j = i + 1;
-            while (j < text.size() && text[j] != c) {
-                if (text[j] == '\\' && j + 1 < text.size())
-                    ++j;
-                ++j;
-            }
-            i = j < text.size() ? j + 1 : j;
+            i = sem_literal_end(text, i);
             previous = "literal";
             continue;
         }

@@ -9,6 +9,7 @@
 #include "sysio.h"
 
 #include "constant_fit.h"
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -105,13 +106,28 @@ bool record_like(scenario_type_class c) { return c == CLASS_STRUCT || c == CLASS
 
 // The integer constant 0 (in parentheses or not) or the name NULL, which C
 // and C++ convert to every pointer type.
-bool null_pointer_constant(const std::string &text)
+bool null_pointer_literal(const std::string &text)
 {
     std::string t;
     for (char c : text)
-        if (c != ' ' && c != '\t' && c != '(' && c != ')')
+        if (!std::isspace(static_cast<unsigned char>(c)) && c != '(' && c != ')')
             t += c;
     return t == "0" || t == "NULL" || t == "0L" || t == "0l" || t == "0U" || t == "0u" || t == "0UL" || t == "0ul";
+}
+
+// The same, or a macro that stands for one (zlib's `#define Z_NULL 0`): the
+// driver passes the macro, which its compiler reads as what it stands for.
+bool null_pointer_constant(const std::string &text)
+{
+    if (null_pointer_literal(text))
+        return true;
+    bool has_name = false;
+    for (char c : text)
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
+            has_name = true;
+    std::string expanded;
+    return has_name && decl_expanded_text_counted(text.c_str(), expanded) && expanded != text &&
+           null_pointer_literal(expanded);
 }
 
 // True when a value of class `from` (its text `text`) meets a parameter,
@@ -191,6 +207,17 @@ bool conversion_accepted(scenario_type_class from, scenario_type_class to, const
     return false;
 }
 
+// True (and RDONLYTGT, naming the statement) when the driver would assign
+// to a read-only object: an INIT's variable, a CALL's return variable or
+// an argument variable given a value.
+bool refuse_read_only_target(const std::string &target, const std::string &statement, const script_node *at)
+{
+    if (!decl_ops().expr_read_only || !decl_ops().expr_read_only(target.c_str(), sem.scope_name.c_str()))
+        return false;
+    sem_error(at, "RDONLYTGT", sem_qtext(statement));
+    return true;
+}
+
 decl_typed_text expression_side(const std::string &text) { return {decl_typed_text::EXPRESSION, text.c_str(), 0}; }
 decl_typed_text call_slot_side(const std::string &call_text, size_t slot)
 {
@@ -227,6 +254,49 @@ model_entry *add_api_function(const std::string &name, scenario_type_class cls, 
     desc->as<desc_api_function>().return_class = cls;
     sem_new_scope(desc, sem.root);
     return entry;
+}
+
+// True when the text holds a "[" where an operand begins (a range such as
+// "[0 .. 10]"): the analyser reads no range outside a VAR value, and no
+// compiler of the driver takes one. A "[" after a name, a number, ")" or
+// "]" is a subscript; literals are skipped whole.
+bool holds_range(const std::string &text)
+{
+    char previous = '\0';
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            i = sem_literal_end(text, i);
+            previous = c;
+            continue;
+        }
+        if (c == '[' && !(std::isalnum(static_cast<unsigned char>(previous)) || previous == '_' ||
+                          previous == ')' || previous == ']'))
+            return true;
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            previous = c;
+        ++i;
+    }
+    return false;
+}
+
+// A CALL whose arguments or return options hold a range is refused with
+// one message, before any of its texts is analysed (the analyser would
+// warn of each, and the driver would not compile).
+bool refuse_ranges(const std::vector<argument_parts> &arguments, const script_node *options, const script_node *at)
+{
+    std::vector<std::string> texts;
+    for (const argument_parts &a : arguments)
+        for (script_node *part : {a.value, a.expected, a.variable})
+            texts.push_back(text_of(part));
+    if (options && options->kind == NODE_CALL_OPTIONS) {
+        texts.push_back(text_of(options->child1));
+        texts.push_back(text_of(options->child2));
+    }
+    for (const std::string &text : texts)
+        if (sem_refuse_range(text, at))
+            return true;
+    return false;
 }
 
 // Each argument part holding a string longer than the analyser's token
@@ -430,7 +500,12 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
                 d.expected_class = cls;
         }
         const std::string variable = text_of(a.variable);
-        if (!variable.empty()) {
+        const bool read_only =
+            !variable.empty() && !value.empty() &&
+            refuse_read_only_target(variable, "CALL " + name + " (" + value + " @ @ " + variable + ")", a.node);
+        if (read_only) {
+            // refused; the argument's other checks would add nothing
+        } else if (!variable.empty()) {
             const scenario_type_class cls = sem_expr_class(without_long_strings(variable), a.node);
             sem_check_value_words(variable, a.node);
             d.variable = variable;
@@ -495,6 +570,16 @@ bool sem_refuse_faulty_constants(const std::string &text, const script_node *at)
     case INTEGER_TOO_LARGE: sem_error(at, "ARGOUTRAN", sem_qtext(constant)); return true;
     default: return false;
     }
+}
+
+bool sem_refuse_range(const std::string &text, const script_node *at)
+{
+    if (!holds_range(text))
+        return false;
+    sem_error(at, "SYNTAXERR",
+              msg_translate("Warning Parameter", "[min..max]",
+                            "Range example, used as 'SYNTAXERR' warning message parameter"));
+    return true;
 }
 
 void sem_check_call_arguments(script_node *list, model_scope *scope, const char *name, model_entry *procedure)
@@ -580,6 +665,8 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
     }
     model_entry *procedure = sem_find_procedure(sem.root, name.c_str());
     const std::vector<argument_parts> arguments = arguments_of(list);
+    if (refuse_ranges(arguments, node->child3, list))
+        return;
     check_long_strings(arguments);
 
     // The C build types the call by its function alone: each argument
@@ -654,6 +741,8 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
                 c1 = CLASS_STRING_PTR;
         }
         variable = text_of(options->child2);
+        if (!variable.empty() && refuse_read_only_target(variable, "CALL " + name + " @ " + variable, list))
+            return;
         if (!variable.empty()) {
             c2 = sem_expr_class(variable, list);
             sem_check_value_words(variable, list);
@@ -735,6 +824,8 @@ void sem_check_var_statement(script_node *node, model_scope *scope, const char *
     default:
         sem_unexpected_node(value);
     }
+    if (code == DESC_VALUE_INIT && refuse_read_only_target(variable, "VAR " + variable, node))
+        return;
     value_item *items = nullptr;
     const int32_t accepted = decl_ops().check_var_argument(variable.c_str(), text.c_str(), sem.scope_name.c_str(),
                                                      node->file_name, node->line, &items);

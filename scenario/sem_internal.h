@@ -229,6 +229,12 @@ bool sem_check_value_words(const std::string &text, const script_node *at);
 // accepts: an octal one with a digit beyond 7 (ARGBADDIG) or one no integer
 // type holds (ARGOUTRAN); true when one was refused.
 bool sem_refuse_faulty_constants(const std::string &text, const script_node *at);
+// Where the string or character literal that begins at `at` (its quote)
+// ends: past its closing quote, or at the text's end.
+size_t sem_literal_end(const std::string &text, size_t at);
+// Refuses a text holding a range ("[0 .. 10]") where the driver writes it
+// as it stands (SYNTAXERR, an error); true when it was refused.
+bool sem_refuse_range(const std::string &text, const script_node *at);
 
 // ---- Entry, scenarios, instances ----
 // Result: mode 1, whether the fixed instance is listed; otherwise 0.

@@ -10,6 +10,7 @@
 #include "c_typeops.h"
 
 #include "decl_conversion.h"
+#include "decl_read_only.h"
 #include "decl_type_walk.h"
 
 #include "chain_check.h"
@@ -541,6 +542,65 @@ void expr_silent_type_text_c(const char *text, const char *scope, std::string &t
         type_text.clear();
 }
 
+// Whether a const follows the type on its chain of specifiers, as a base
+// type or a pointer declared "int const" or "char *const" carries it (a
+// qualifier written first wraps the type instead).
+bool qualifier_on_chain(const c_type_node *t, bool (*holds)(const char *word))
+{
+    int32_t guard = 0;
+    for (const c_type_node *s = t ? t->next : nullptr; s && guard < read_only::DEPTH_LIMIT; s = s->next, ++guard)
+        if (const c_qualifier_payload *q = C_qualifier_of(s); q && holds(q->word))
+            return true;
+    return false;
+}
+bool const_on_chain(const c_type_node *t) { return qualifier_on_chain(t, conversion::holds_const); }
+
+// The C analyser's view for the read-only judgement.
+struct c_read_only_view {
+    using type = c_type_node;
+    static const c_type_node *type_of(const expr_node *node)
+    {
+        return expr_type_c(const_cast<expr_node *>(node), C_CPP_silent_callback);
+    }
+    static int const_level(const c_type_node *t)
+    {
+        if (const c_qualifier_payload *q = C_qualifier_of(t))
+            return conversion::holds_const(q->word) ? 1 : -1;
+        if (C_typedef_of(t) || C_array_of(t))
+            return -1;
+        return const_on_chain(t) ? 1 : 0;
+    }
+    static const c_type_node *below(const c_type_node *t)
+    {
+        if (const c_qualifier_payload *q = C_qualifier_of(t))
+            return q->type;
+        if (const c_typedef_payload *d = C_typedef_of(t))
+            return d->aliased;
+        const c_array_payload *a = C_array_of(t);
+        return a ? a->element : nullptr;
+    }
+    static const c_type_node *pointee(const c_type_node *t)
+    {
+        const c_pointer_payload *p = C_pointer_of(C_strip(t));
+        return p ? p->pointee : nullptr;
+    }
+    static bool is_array(const c_type_node *t) { return t && C_array_of(C_strip(t)) != nullptr; }
+};
+
+int32_t expr_read_only_c(const char *text, const char *scope)
+{
+    decl_set_scope(scope);
+    std::string stripped;
+    if (!decl_expanded_text_counted(text, stripped) || stripped.find_first_not_of(" \t") == std::string::npos)
+        return 0;
+    C_select_table(&c_table);
+    expr_node *node = C_exp_analyse(stripped.c_str(), "", 0, C_CPP_silent_callback);
+    const int32_t answer = read_only::designates_read_only<c_read_only_view>(node) ? 1 : 0;
+    C_CPP_current_callback = decl_diag_callback;
+    C_CPP_expr_free(&node);
+    return answer;
+}
+
 std::string printed_type(const c_type_node *type)
 {
     std::string specifiers, prefix, suffix;
@@ -685,6 +745,8 @@ struct c_conversion_view {
             } else if (const c_qualifier_payload *qualifier = C_qualifier_of(type)) {
                 if (conversion::holds_const(qualifier->word))
                     v.is_const = true;
+                if (conversion::holds_volatile(qualifier->word))
+                    v.is_volatile = true;
                 type = qualifier->type;
             } else {
                 break;
@@ -692,6 +754,10 @@ struct c_conversion_view {
         }
         if (!type)
             return v;
+        if (const_on_chain(type))
+            v.is_const = true;
+        if (qualifier_on_chain(type, conversion::holds_volatile))
+            v.is_volatile = true;
         switch (type->kind) {
         case C_INTEGRAL:
             if (const base_payload *base = C_base_of(type)) {
@@ -916,6 +982,7 @@ const decl_operations c_decl_operations = {
     expr_silent_type_text_c,
     conversion_refused_c,
     integer_constant_text_c,
+    expr_read_only_c,
 };
 
 int32_t decl_type_conversion_refused_c(const c_type_node *value_type, const expr_node *value,

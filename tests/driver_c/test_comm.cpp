@@ -84,6 +84,42 @@ TEST(CDriverComm, MessageThatNeverComesEndsByTimeOutTheSameWayTwice)
     EXPECT_EQ(reports[0], reports[1]);
 }
 
+// A message definition's range bound that is an operation is converted to
+// the field's type whole: with d = 1.5, [d * 2..10] is [3..10], which the
+// received b = 2 does not match (the wait ends by its time), where the
+// cast of d alone would give [2..10]; [d..10] is [1..10], which it matches.
+TEST(CDriverComm, DefinitionRangeBoundOfAnOperationIsConvertedWhole)
+{
+    const std::string header = sut_header + "extern double d;\n";
+    // the message is sent once: the wait that does not take it ends by its
+    // time
+    std::string source = sut_source + "double d = 1.5;\n";
+    const std::string ready = "    if (!sut_ready || id != 4)\n";
+    source.replace(source.find(ready), ready.size(),
+                   "    static int sent = 0;\n    if (!sut_ready || id != 4 || sent++)\n");
+    for (const bool operation : {true, false}) {
+        std::string script = comm_script("", "", "WAITTIL (MATCHING (m, ch), WTIME > 5)\n");
+        const std::string plain = "DEF_MESSAGE m, EV={1, 2}";
+        script.replace(script.find(plain), plain.size(),
+                       operation ? "DEF_MESSAGE m, EV={a => 1, b => [d * 2..10]}"
+                                 : "DEF_MESSAGE m, EV={a => 1, b => [d..10]}");
+        temp_dir dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = header;
+        c.source = source;
+        const c_driver_result r = build_and_run_c(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
+        if (operation)
+            EXPECT_NE(r.driver.find("(XVL_T_INT) (d*2)"), std::string::npos) << r.driver;
+        const std::vector<std::string> ends = report_lines(r.report, "endwaittil ");
+        ASSERT_EQ(ends.size(), 1u) << r.report;
+        EXPECT_EQ(ends[0].rfind(operation ? "endwaittil 1 " : "endwaittil 0 ", 0), 0u) << ends[0];
+        EXPECT_EQ(r.run_status, operation ? 1 : 0) << r.report;
+    }
+}
+
 TEST(CDriverComm, MultiplexedTypeIsPolledOncePerChannel)
 {
     temp_dir dir;

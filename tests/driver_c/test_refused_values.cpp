@@ -272,6 +272,14 @@ TEST(RefusedValues, InitConstantsWithinTheVariablesType)
         {"a structure's member", "VAR rv, INIT = {1e30}\n", "VARNOGOOD", "VARNOGOOD"},
         {"an array's element", "VAR arr, INIT = {1, 0x100000000, 2}\n", "VARNOGOOD", "VARNOGOOD"},
         {"a double past every integer", "VAR d, INIT = 1e30\n", nullptr, nullptr},
+        // a floating constant for an unsigned type, judged against its own
+        // range, not the signed one of its width
+        {"an unsigned char past the signed limit, floating", "VAR uc, INIT = 200.0\n", nullptr, nullptr},
+        {"an unsigned char at its limit, floating", "VAR uc, INIT = 255.0\n", nullptr, nullptr},
+        {"an unsigned char one past, floating", "VAR uc, INIT = 256.0\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unsigned char below zero, floating", "VAR uc, INIT = -1.0\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unsigned int past the signed limit, floating", "VAR ui, INIT = 3000000000.0\n", nullptr, nullptr},
+        {"an unsigned int one past, floating", "VAR ui, INIT = 4294967296.0\n", "VARNOGOOD", "VARNOGOOD"},
     });
 }
 
@@ -518,6 +526,37 @@ TEST(RefusedValues, WtimeLimitsReadAsTheDriverUsesThem)
         {"an octal number", "WAITTIL (z == 1, WTIME > 010)\n", nullptr, nullptr},
         {"an expression", "WAITTIL (z == 1, WTIME >= z+1)\n", nullptr, nullptr},
     });
+    // "WTIME == 5" sets the limit as "WTIME = 5" does: the driver waits up
+    // to 5
+    const std::string script = head + "SCENARIO S\nWAITTIL (z == 1, WTIME == 5)\nEND SCENARIO\n";
+    for (bool c_build : {false, true}) {
+        temp_dir dir;
+        driver_run_result r;
+        int compiled = -1;
+        std::string errors;
+        if (c_build) {
+            c_driver_case c;
+            c.script = script;
+            c.header = header;
+            c.link = false;
+            const c_driver_result cr = build_and_run_c(dir, c);
+            r = cr;
+            compiled = cr.gcc_status;
+            errors = cr.gcc_errors;
+        } else {
+            driver_case c;
+            c.script = script;
+            c.header = header;
+            c.link = false;
+            const driver_result cr = build_and_run(dir, c);
+            r = cr;
+            compiled = cr.gxx_status;
+            errors = cr.gxx_errors;
+        }
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        EXPECT_EQ(compiled, 0) << errors;
+        EXPECT_NE(r.driver.find("< 5) ? (5 - "), std::string::npos) << r.driver;
+    }
 }
 
 // A constant argument the parameter's type cannot hold would change its
@@ -820,6 +859,156 @@ TEST(RefusedValues, PointersAndNumbersMeetingInCalls)
     });
 }
 
+// A macro given for a pointer is judged by what it stands for: zlib's
+// `#define Z_NULL 0` (its first call reads `crc32(0L, Z_NULL, 0)`) is the
+// null constant, as clean as the literal 0; `((void *)0)` is a void pointer,
+// which C converts to any other and C++ does not. The driver passes the
+// macro, and its check judges the return of the call it made.
+TEST(RefusedValues, NullPointerMacrosStandForWhatTheyExpandTo)
+{
+    const std::string interface = "#define Z_NULL 0\n"
+                                  "#define MYNULLP ((void *)0)\n"
+                                  "#define NOTNULL 1\n"
+                                  "int g(const unsigned char *p);\n"
+                                  "int f(const char *p);\n"
+                                  "extern const unsigned char *gp;\n";
+    run_rows(
+        {
+            {"Z_NULL for a pointer", "CALL g (Z_NULL) @ 0\n", nullptr, nullptr},
+            {"Z_NULL in parentheses", "CALL g ((Z_NULL)) @ 0\n", nullptr, nullptr},
+            {"the literal for a pointer", "CALL g (0) @ 0\n", nullptr, nullptr},
+            {"Z_NULL assigned to an argument variable", "CALL g (Z_NULL @ @ gp) @ 0\n", nullptr, nullptr},
+            {"a void pointer macro", "CALL f (MYNULLP) @ 0\n", "INCOMPTYP", nullptr},
+            {"a macro of another number", "CALL g (NOTNULL) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+        },
+        interface);
+    const std::string source = "#include \"sut.h\"\n"
+                               "const unsigned char *gp;\n"
+                               "int g(const unsigned char *p) { return p == 0 ? 7 : 1; }\n"
+                               "int f(const char *p) { return p == 0 ? 7 : 1; }\n";
+    for (const char *expected : {"7", "8"}) {
+        const std::string script = head + "SCENARIO S\nCALL g (Z_NULL) @ " + expected + "\nEND SCENARIO\n";
+        expect_both_drivers_run(script, interface, source, [&](const std::string &driver, const std::string &report) {
+            EXPECT_NE(driver.find("g (Z_NULL"), std::string::npos) << driver;
+            const std::string verdict = std::string(expected == std::string("7") ? "PASS" : "FAIL") +
+                                        " expected=" + expected + " got=7";
+            bool judged = false;
+            for (const std::string &check : report_lines(report, "int_c "))
+                judged = judged || check.find(verdict) != std::string::npos;
+            EXPECT_TRUE(judged) << verdict << "\n" << report;
+            EXPECT_EQ(failing(report).size(), expected == std::string("7") ? 0u : 1u) << report;
+        });
+    }
+    // velkan passes the void pointer, which C takes for any pointer
+    temp_dir dir;
+    c_driver_case c;
+    c.script = head + "SCENARIO S\nCALL f (MYNULLP) @ 7\nEND SCENARIO\n";
+    c.header = interface;
+    c.source = source;
+    const c_driver_result r = build_and_run_c(dir, c);
+    ASSERT_EQ(r.compile_status, 0) << r.listing;
+    ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors;
+    EXPECT_TRUE(failing(r.report).empty()) << r.report;
+}
+
+// A range where a CALL's value, expected value or return variable belongs,
+// or as a PAUSE's time, is no expression either compiler of the driver
+// takes: the statement is refused with one SYNTAXERR, an error, and no
+// driver is written. A subscript and a string holding brackets stay values.
+TEST(RefusedValues, RangesOutsideVarValuesAreRefusedOnce)
+{
+    const std::string interface = header + "int sut_add(int a, int b);\n";
+    const value_row rows[] = {
+        {"a range as the expected return", "CALL sut_add (1, 2) @ [0 .. 10]\n", "SYNTAXERR", "SYNTAXERR"},
+        {"a range as an argument", "CALL sut_add (1, [0 .. 2]) @ 3\n", "SYNTAXERR", "SYNTAXERR"},
+        {"a range as the return variable", "CALL sut_add (1, 2) @ 3 @ [z .. 2]\n", "SYNTAXERR", "SYNTAXERR"},
+        {"a range as an expected argument", "CALL f (i @ [0 .. 2]) @ 0\n", "SYNTAXERR", "SYNTAXERR"},
+        {"a range in an operation", "CALL f (1 + [0 .. 2]) @ 0\n", "SYNTAXERR", "SYNTAXERR"},
+        {"a range as a PAUSE", "PAUSE [1 .. 2]\n", "SYNTAXERR", "SYNTAXERR"},
+        {"a subscript", "CALL f (arr[1]) @ arr [2]\n", nullptr, nullptr},
+        {"a subscript of a call's result", "CALL f ((arr)[1]) @ 0\n", nullptr, nullptr},
+        {"brackets in a string", "CALL h (\"[0 .. 2]\") @ 0\n", nullptr, nullptr},
+        {"brackets in a character", "CALL g ('[') @ 0\n", nullptr, nullptr},
+    };
+    run_rows(std::vector<value_row>(std::begin(rows), std::end(rows)), interface);
+    for (const value_row &row : rows) {
+        if (!row.cpp_code)
+            continue;
+        const std::string script = head + "SCENARIO S\n" + row.body + "END SCENARIO\n";
+        for (bool c_build : {false, true}) {
+            temp_dir dir;
+            std::string listing;
+            if (c_build) {
+                c_driver_case c;
+                c.script = script;
+                c.header = interface;
+                c.link = false;
+                listing = build_and_run_c(dir, c).listing;
+            } else {
+                driver_case c;
+                c.script = script;
+                c.header = interface;
+                c.link = false;
+                listing = build_and_run(dir, c).listing;
+            }
+            size_t messages = 0;
+            for (const std::string &line : lines_of(listing))
+                if (line.find("-E-") != std::string::npos || line.find("-W-") != std::string::npos)
+                    ++messages;
+            EXPECT_EQ(messages, 1u) << row.what << (c_build ? " (velkan)\n" : " (velkan_cpp)\n") << listing;
+        }
+    }
+}
+
+// The driver assigns an INIT's value to its variable, a CALL's return to
+// its return variable and an argument's value to its argument variable: a
+// read-only target (const itself or through a typedef, an element of a
+// const array, a member of a const structure or one reached through a
+// pointer to one) is refused with RDONLYTGT naming the statement. An EV
+// only compares, and a pointer to const data is itself assignable.
+TEST(RefusedValues, ReadOnlyTargetsOfAssignments)
+{
+    const std::string interface = "int sut_add(int a, int b);\n"
+                                  "extern const int s_max;\n"
+                                  "typedef const int cint;\n"
+                                  "extern cint tc;\n"
+                                  "extern const int carr[3];\n"
+                                  "struct S { int a; const int b; };\n"
+                                  "extern const struct S cs;\n"
+                                  "extern struct S ms;\n"
+                                  "extern const struct S *csp;\n"
+                                  "extern char *const pc;\n"
+                                  "extern const int *cip;\n"
+                                  "extern int v;\n";
+    const char *native = "#static const int s_own = 3;\n";
+    run_rows(
+        {
+            {"a return for a const variable of the script", "CALL sut_add (1, 0x7F) @ 0 @ s_own\n", "RDONLYTGT",
+             "RDONLYTGT", 0, -1, native},
+            {"a return for a const variable", "CALL sut_add (1, 2) @ 3 @ s_max\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT of a const variable", "VAR s_max, INIT= 4\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT through a const typedef", "VAR tc, INIT= 4\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT of a const array", "VAR carr, INIT= {1, 2, 3}\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT of a const array's element", "VAR carr[1], INIT= 2\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT of a member of a const structure", "VAR cs.a, INIT= 1\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT of a const member", "VAR ms.b, INIT= 1\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT through a pointer to a const structure", "VAR csp->a, INIT= 1\n", "RDONLYTGT", "RDONLYTGT"},
+            {"an INIT of a const pointer", "VAR pc, INIT= 0\n", "RDONLYTGT", "RDONLYTGT"},
+            {"a value for a const argument variable", "CALL sut_add (1 @ @ s_max, 2) @ 3\n", "RDONLYTGT",
+             "RDONLYTGT"},
+            // what the driver only reads, or may assign
+            {"an EV of a const variable", "VAR s_max, EV= 3\n", nullptr, nullptr},
+            {"an EV of a const array", "VAR carr, EV= {1, 2, 3}\n", nullptr, nullptr},
+            {"an EV of a const structure", "VAR cs, EV= {a => 1, b => 2}\n", nullptr, nullptr},
+            {"a const variable as an argument", "CALL sut_add (s_max, 2) @ 3 @ v\n", nullptr, nullptr},
+            {"a const variable as the expected return", "CALL sut_add (1, 2) @ s_max @ v\n", nullptr, nullptr},
+            {"an INIT of a pointer to const data", "VAR cip, INIT= &s_max\n", nullptr, nullptr},
+            {"an INIT of a member of a structure", "VAR ms.a, INIT= 1\n", nullptr, nullptr},
+            {"an argument variable of its own", "CALL sut_add (v @ @ v, 2) @ 3\n", nullptr, nullptr},
+        },
+        interface);
+}
+
 // Pointers of every target type, and enumerations, as C and C++ both read
 // them.
 const std::string pointer_header = "typedef int *intp_t;\n"
@@ -932,6 +1121,71 @@ TEST(RefusedValues, PointersToOtherTargetsMeetingInCalls)
             {"a char ** for a char **", "CALL fp2 (cpp) @ 0\n", nullptr, nullptr},
         },
         pointer_header);
+}
+
+// A const written after its type ("int const *", "char *const") counts as
+// one written before it, in velkan's judgement too: a pointer to such a
+// target drops the const for a pointer without one, and C (not C++) refuses
+// a const added below the first level, through a typedef as written out.
+TEST(RefusedValues, ConstsWrittenAfterTheirTypes)
+{
+    const std::string interface = "typedef const char *ccp_t;\n"
+                                  "int take(const char *const *p);\n"
+                                  "int take3(const ccp_t *p);\n"
+                                  "int fp(int *p);\n"
+                                  "int fcp(const int *p);\n"
+                                  "int fc(char *c);\n"
+                                  "extern char **names;\n"
+                                  "extern int const *icp;\n"
+                                  "extern char *const cpc;\n";
+    run_rows(
+        {
+            {"a char ** for a const char *const *", "CALL take (names) @ 0\n", nullptr, "INCOMPTYP"},
+            {"a char ** for a pointer to a const typedef", "CALL take3 (names) @ 0\n", nullptr, "INCOMPTYP"},
+            {"a pointer to int const for an int pointer", "CALL fp (icp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of the same pointer", "VAR icp, INIT = icp\n", nullptr, nullptr},
+            {"a pointer to int const for a const int pointer", "CALL fcp (icp) @ 0\n", nullptr, nullptr},
+            {"a const pointer for a pointer", "CALL fc (cpc) @ 0\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// A pointer whose target is volatile, given for a pointer to a target
+// without it (void included), drops the qualifier, which g++ refuses and gcc
+// warns of: refused as a dropped const is; one that adds it converts. The
+// address of a const or volatile object points at one, through a typedef
+// too.
+TEST(RefusedValues, QualifiedTargetsDropped)
+{
+    const std::string interface = "int fp(int *p);\n"
+                                  "int fcp(const int *p);\n"
+                                  "extern const int cc;\n"
+                                  "typedef const int cint;\n"
+                                  "extern cint tc;\n"
+                                  "int fv(void *p);\n"
+                                  "int fvp(volatile int *p);\n"
+                                  "int fcvp(const volatile int *p);\n"
+                                  "extern volatile int vv;\n"
+                                  "extern int volatile *vip;\n"
+                                  "extern int *ip;\n"
+                                  "extern int v;\n";
+    run_rows(
+        {
+            {"a volatile's address for an int pointer", "CALL fp (&vv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a pointer to int volatile for an int pointer", "CALL fp (vip) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a volatile's address for a void pointer", "CALL fv (&vv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of a volatile's address", "VAR ip, INIT = &vv\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const's address for an int pointer", "CALL fp (&cc) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"the address of a const typedef for an int pointer", "CALL fp (&tc) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const's address for a const pointer", "CALL fcp (&cc) @ 0\n", nullptr, nullptr},
+            {"a const typedef's address for a const pointer", "CALL fcp (&tc) @ 0\n", nullptr, nullptr},
+            // the conversions the compilers make
+            {"a volatile's address for a volatile pointer", "CALL fvp (&vv) @ 0\n", nullptr, nullptr},
+            {"an int's address for a volatile pointer", "CALL fvp (&v) @ 0\n", nullptr, nullptr},
+            {"a volatile's address for a const volatile pointer", "CALL fcvp (vip) @ 0\n", nullptr, nullptr},
+            {"an int's address for an int pointer", "CALL fp (&v) @ 0\n", nullptr, nullptr},
+        },
+        interface);
 }
 
 // The same where the driver assigns the value: to a CALL's argument
@@ -1459,6 +1713,38 @@ TEST(RefusedValues, SizesOfIncompleteTypes)
              interface);
 }
 
+// The size of an array declared without its bound is none the compilers
+// know either: refused wherever the text goes into the driver, through a
+// typedef too. An array whose initialiser or later declaration gives its
+// bound, an element of the array and its address have sizes.
+TEST(RefusedValues, SizesOfArraysWithoutBound)
+{
+    const std::string interface = "extern int arr[];\n"
+                                  "extern int m[][3];\n"
+                                  "typedef int open_t[];\n"
+                                  "extern open_t ot;\n"
+                                  "int ia[] = {1, 2};\n"
+                                  "extern int late[];\n"
+                                  "int late[4];\n"
+                                  "extern int i;\n"
+                                  "int f(int a);\n";
+    run_rows(
+        {
+            {"an INIT of the size", "VAR i, INIT = sizeof(arr)\n", "VARNOGOOD", "VARNOGOOD"},
+            {"an IF on the size", "IF (sizeof(arr) == 4) THEN\nCALL f(1) @ 0\nEND IF\n", "EXPERRONE", "EXPERRONE"},
+            {"an argument of the size", "CALL f (sizeof arr) @ 0\n", "EXPERRONE", "EXPERRONE"},
+            {"an expected return of the size", "CALL f (1) @ sizeof(arr)\n", "EXPERRONE", "EXPERRONE"},
+            {"the size of an array of arrays", "PAUSE sizeof(m)\n", "EXPERRONE", "EXPERRONE"},
+            {"the size through a typedef", "PAUSE sizeof(ot)\n", "EXPERRONE", "EXPERRONE"},
+            // the sizes the compilers know
+            {"an element, an address and a row", "PAUSE sizeof(arr[0]) + sizeof(&arr) + sizeof(m[0])\n", nullptr,
+             nullptr},
+            {"an array bound by its initialiser", "VAR i, INIT = sizeof(ia)\n", nullptr, nullptr},
+            {"an array bound by a later declaration", "CALL f (sizeof(late)) @ 0\n", nullptr, nullptr},
+        },
+        interface);
+}
+
 // A class whose body is empty is complete: its size compiles, one only
 // declared is refused, in both orders of declaration and definition.
 TEST(RefusedValues, SizesOfEmptyClasses)
@@ -1676,6 +1962,22 @@ TEST(RefusedValues, FoldedConstantsPastTheirSignedTypes)
             {"a sum one past the largest long long", "VAR ll, INIT = 9223372036854775807 + 1\n", nullptr, nullptr},
         },
         interface);
+}
+
+// An address moves by whole elements: a floating operand added to or
+// subtracted from a pointer or an array (or a pointer subtracted from one)
+// is refused by both compilers of the driver, and so by both script
+// compilers; an integer offset compiles.
+TEST(RefusedValues, FloatingOffsetsOfAddresses)
+{
+    run_rows({
+        {"a pointer plus a double", "PAUSE ip + d\n", "OPERARITH", "OPERARITH"},
+        {"a double plus a pointer", "CALL f (*(d + ip)) @ 0\n", "OPERARITH", "OPERARITH"},
+        {"an array minus a double", "CALL f (*(arr - d)) @ 0\n", "OPERARITH", "OPERARITH"},
+        {"a double minus a pointer", "IF (d - ip > 0) THEN\nCALL f(1) @ 0\nEND IF\n", "OPERARITH", "OPERARITH"},
+        {"a pointer plus an int", "CALL f (*(ip + i)) @ *(arr + 1)\n", nullptr, nullptr},
+        {"a double plus an int", "CALL f (d + i) @ 0\n", nullptr, nullptr},
+    });
 }
 
 // An operand of an arithmetic, bitwise or shift operator that every
