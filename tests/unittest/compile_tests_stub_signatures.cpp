@@ -10,15 +10,6 @@
 
 namespace {
 
-std::string stub_text(const std::string &program, const std::string &name)
-{
-    const size_t begin = program.find("/* begin stub " + name + " */");
-    const size_t end = program.find("/* fin stub " + name + " */");
-    if (begin == std::string::npos || end == std::string::npos || end < begin)
-        return "";
-    return program.substr(begin, end - begin);
-}
-
 std::vector<std::string> verdicts(const std::string &trace)
 {
     std::vector<std::string> out;
@@ -62,7 +53,7 @@ TEST(CompileStubSignatures, ReferencesAndValuesAsDeclared)
     c.sources = {"sut.cpp"};
     const ut_result r = ut_compile_case(dir, c);
     EXPECT_EQ(r.status, 0) << r.messages;
-    const std::string s = stub_text(r.program, "S");
+    const std::string s = stub_block_text(r.program, "S");
     for (const char *line : {"void get(int &v)", "void getp(const char *&p)", "void takeu(union U u)",
                              "int takep(struct P p)", "int byref(const struct P &p)", "      _S_get_v_in[_S_get_indice] = v;",
                              "      v = _S_get_v_out[_S_get_indice];", "      p = _S_getp_p_out[_S_getp_indice];",
@@ -121,7 +112,7 @@ TEST(CompileStubSignatures, DeclaredFunctionMetOrRefused)
         c.files = {{"sut.h", std::string(x.header) + "\nint other(int v);\n"}};
         c.build = x.head != nullptr;
         const ut_result r = ut_compile_case(dir, c);
-        const std::string s = stub_text(r.program, "S");
+        const std::string s = stub_block_text(r.program, "S");
         EXPECT_TRUE(has_text_line(s, "int other(int v)")) << x.block << "\n" << s;
         if (!x.head) {
             EXPECT_EQ(r.status, 5) << x.block << "\n" << r.messages;
@@ -170,7 +161,7 @@ TEST(CompileStubSignatures, IncompleteTypesRefused)
             c.files = {{"sut.h", "struct pt;\nstruct done { int x; };\nint other(int v);\n"}};
             c.build = x.message == nullptr;
             const ut_result r = ut_compile_case(dir, c);
-            const std::string s = stub_text(r.program, "B1");
+            const std::string s = stub_block_text(r.program, "B1");
             EXPECT_TRUE(has(s, "simulation: other")) << x.block << "\n" << s << r.messages;
             if (x.message) {
                 EXPECT_EQ(r.status, 5) << x.block << "\n" << r.messages;
