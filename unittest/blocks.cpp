@@ -999,11 +999,10 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
         out_write_line("orlim_run.EXCEP_CPP(5," + quoted + ");");
         // Caught by reference: the object is copied from it all the same,
         // or made from it when the statement gave no arguments.
-        const bool made = made_at_catch;
-        const std::string by_reference = made ? "delete exception; exception = new " + type + "(e);"
-                                              : std::string("XVW_EXCEP_REFCPY(exception, e);");
-        const std::string by_pointer = made ? "delete exception; exception = new " + type + "(*e);"
-                                            : std::string("XVW_EXCEP_PTRCPY(exception, e);");
+        const std::string by_reference = made_at_catch ? "delete exception; exception = new " + type + "(e);"
+                                                       : std::string("XVW_EXCEP_REFCPY(exception, e);");
+        const std::string by_pointer = made_at_catch ? "delete exception; exception = new " + type + "(*e);"
+                                                     : std::string("XVW_EXCEP_PTRCPY(exception, e);");
         out_write_line("} catch ( " + type + " & e ) { " + by_reference + "  orlim_run.EXCEP_CPP(6," + quoted + "); }");
         out_write_line("  catch ( " + type + " *e ) { " + by_pointer + "  orlim_run.EXCEP_CPP(6," + quoted + "); }");
         out_write_line("catch (...) { orlim_run.EXCEP_CPP(2);}");

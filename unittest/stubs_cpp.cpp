@@ -221,12 +221,15 @@ struct stub_function {
     // declaration the stub's parameters meet: its stub would be another
     // function.
     bool unmatched = false;
+    // The declarations the block recorded.
+    const std::unordered_set<const symbol_rec *> *in_block = nullptr;
 };
 
 struct stub_context {
     std::string stub_name;
     std::string tail;
     atom stub_file = nullptr;
+    std::unordered_set<const symbol_rec *> recorded;   // the block's declarations
 };
 
 void write(const std::string &line) { out_write_line(line); }
@@ -463,8 +466,6 @@ signature_rec *declaration_met(const stub_function &f, bool &unmatched)
     decl_bucket *buckets = own->name ? CPP_region(decl_symbol_table(), REGION_ORDINARY) : nullptr;
     if (!buckets)
         return nullptr;
-    const std::vector<symbol_rec *> &recorded = CPP_recorded_declarations();
-    const std::unordered_set<const symbol_rec *> in_block(recorded.begin(), recorded.end());
     std::vector<const stub_parameter *> mine;
     for (const stub_parameter &p : f.parameters)
         if (!p.void_only)
@@ -473,7 +474,7 @@ signature_rec *declaration_met(const stub_function &f, bool &unmatched)
         symbol_rec *other = e->symbol;
         if (!other || other == own || !text_equal(other->name, own->name) || !other->type ||
             other->type->kind != TYPE_FUNCTION || other->file == own->file ||
-            text_equal(other->file, STUBBED_MARK) || in_block.count(other) ||
+            text_equal(other->file, STUBBED_MARK) || (f.in_block && f.in_block->count(other)) ||
             other->owner.in_class != own->owner.in_class || other->owner.scope_type != own->owner.scope_type)
             continue;
         func_payload *function = CPP_func_of(other->type);
@@ -974,6 +975,7 @@ void stub_function_generate(symbol_rec *symbol, const stub_context &c, const typ
     stub_function f;
     f.symbol = symbol;
     f.owner_class = owner_class;
+    f.in_block = &c.recorded;
     CPP_qualified_name(f.qualified, symbol->name, &symbol->owner, "::", 1);
     if (f.qualified == "__orlim_var") {
         write("");
@@ -1369,6 +1371,7 @@ void write_definition_comment(const char *stub_name, const char *stub_tail, cons
     CPP_record_declarations_off();
     restore_position(line);
     c.stub_file = atom_intern(c.stub_name.c_str());
+    c.recorded.insert(CPP_recorded_declarations().begin(), CPP_recorded_declarations().end());
     stub_write_data_declarations();
     c.tail = capacity_text(stub_tail);
     restore_position(line);
