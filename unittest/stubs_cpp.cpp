@@ -591,7 +591,10 @@ void stub_environment(stub_function &f, const stub_context &c)
     type_node *int_type = decl_type_of_type_text("int");
     var_statement(index, int_type, 0);
     if (f.ret) {
-        const type_node *result = return_type(f.symbol);
+        // The slots hold the values returned: a reference returned binds to
+        // its slot, and a const return type leaves the slots assignable.
+        const type_node *declared = return_type(f.symbol);
+        const type_node *result = declared ? stub_type_copy(const_cast<type_node *>(declared)) : nullptr;
         std::string line;
         if (result && kind_of(result) == TYPE_POINTER && CPP_is_char_string(result)) {
             line = "char " + f.prefix + "ret[" + c.tail + "][XVU_STRING_SIZE];";

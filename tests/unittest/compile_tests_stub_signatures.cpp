@@ -22,17 +22,18 @@ std::vector<std::string> verdicts(const std::string &trace)
 // The module calls every stubbed function as its header declares it.
 const char *const module_header = "union U { int i; float f; };\nstruct P { int x; int y; };\n"
                                   "void get(int &v);\nvoid getp(const char *&p);\nvoid takeu(union U u);\n"
-                                  "int takep(struct P p);\nint byref(const struct P &p);\nextern int result;\n"
+                                  "int takep(struct P p);\nint byref(const struct P &p);\nconst int &getr(void);\nextern int result;\n"
                                   "void use(void);\n";
 const char *const module_source =
     "#include \"sut.h\"\nint result = 0;\n"
     "void use(void) { int x = 3; get(x); const char *p = \"in\"; getp(p); union U u; u.i = 7; takeu(u);\n"
-    "  struct P q = {1, 2}; result = x * 1000 + takep(q) + byref(q) + (p[0] == 'o' ? 1 : 0); }\n";
+    "  struct P q = {1, 2}; result = getr() * 10000 + x * 1000 + takep(q) + byref(q) + (p[0] == 'o' ? 1 : 0); }\n";
 
 } // namespace
 
 // References with the modes in, out and inout, written with the mode
-// before or after the '&', and structures and unions by value: the stubs
+// before or after the '&', structures and unions by value, and a reference
+// returned (bound to its slot): the stubs
 // are the functions the module calls, the values go through them both
 // ways, and a wrong value fails where the right one passes.
 TEST(CompileStubSignatures, ReferencesAndValuesAsDeclared)
@@ -41,13 +42,13 @@ TEST(CompileStubSignatures, ReferencesAndValuesAsDeclared)
     ut_case c;
     c.script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nDEFINE STUB S\n"
                "#void get(int & _inout v);\n#void getp(const char *_out &p);\n#void takeu(union U _in u);\n"
-               "#int takep(struct P p);\n#int byref(const struct P &_in p);\nEND DEFINE\n"
+               "#int takep(struct P p);\n#int byref(const struct P &_in p);\n#const int &getr(void);\nEND DEFINE\n"
                "SERVICE S\nTEST T\nFAMILY nominal\n"
-               "ELEMENT\nVAR result, INIT=0, EV=5121\nSTUB S.get ((3, 5))\nSTUB S.getp (\"out\")\n"
-               "STUB S.takeu ({i => 7})\nSTUB S.takep ({x => 1, y => 2}) 100\nSTUB S.byref ({x => 1, y => 2}) 20\n"
+               "ELEMENT\nVAR result, INIT=0, EV=75121\nSTUB S.get ((3, 5))\nSTUB S.getp (\"out\")\n"
+               "STUB S.takeu ({i => 7})\nSTUB S.takep ({x => 1, y => 2}) 100\nSTUB S.byref ({x => 1, y => 2}) 20\nSTUB S.getr () 7\n"
                "#use();\nEND ELEMENT\n"
-               "ELEMENT\nVAR result, INIT=0, EV=5121\nSTUB S.get ((4, 5))\nSTUB S.getp (\"out\")\n"
-               "STUB S.takeu ({i => 8})\nSTUB S.takep ({x => 1, y => 3}) 100\nSTUB S.byref ({x => 1, y => 2}) 20\n"
+               "ELEMENT\nVAR result, INIT=0, EV=75121\nSTUB S.get ((4, 5))\nSTUB S.getp (\"out\")\n"
+               "STUB S.takeu ({i => 8})\nSTUB S.takep ({x => 1, y => 3}) 100\nSTUB S.byref ({x => 1, y => 2}) 20\nSTUB S.getr () 7\n"
                "#use();\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
     c.files = {{"sut.h", module_header}, {"sut.cpp", module_source}};
     c.sources = {"sut.cpp"};
@@ -55,7 +56,7 @@ TEST(CompileStubSignatures, ReferencesAndValuesAsDeclared)
     EXPECT_EQ(r.status, 0) << r.messages;
     const std::string s = stub_block_text(r.program, "S");
     for (const char *line : {"void get(int &v)", "void getp(const char *&p)", "void takeu(union U u)",
-                             "int takep(struct P p)", "int byref(const struct P &p)", "      _S_get_v_in[_S_get_indice] = v;",
+                             "int takep(struct P p)", "int byref(const struct P &p)", "const int &getr()", "int _S_getr_ret[10];", "      _S_get_v_in[_S_get_indice] = v;",
                              "      v = _S_get_v_out[_S_get_indice];", "      p = _S_getp_p_out[_S_getp_indice];",
                              "      _S_takeu_u_in[_S_takeu_indice] = u;", "      _S_byref_p_in[_S_byref_indice] = p;"})
         EXPECT_TRUE(has_text_line(s, line)) << line << "\n" << s;
@@ -65,8 +66,9 @@ TEST(CompileStubSignatures, ReferencesAndValuesAsDeclared)
     size_t passed = 0, failed = 0;
     for (const std::string &l : v)
         (l.find(" PASS") != std::string::npos ? passed : failed) += 1;
-    // The first element passes whole (5 handed back through the reference,
-    // 100 + 20 returned, "out" through the pointer reference); the second
+    // The first element passes whole (7 through the returned reference, 5
+    // handed back through the reference parameter, 100 + 20 returned, "out"
+    // through the pointer reference); the second
     // fails the input of get, of takeu and the field y of takep.
     const size_t half = v.size() / 2;
     ASSERT_GT(half, 0u) << r.trace;
@@ -76,7 +78,7 @@ TEST(CompileStubSignatures, ReferencesAndValuesAsDeclared)
     EXPECT_TRUE(has(r.trace, " 7 [8,8] FAIL")) << r.trace;
     EXPECT_TRUE(has(r.trace, " 2 [3,3] FAIL")) << r.trace;
     EXPECT_EQ(failed, 3u) << r.trace;
-    EXPECT_TRUE(has(r.trace, " 5121 [5121,5121] PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, " 75121 [75121,75121] PASS")) << r.trace;
 }
 
 // The stub takes the declared function's parameter types where its
