@@ -23,6 +23,8 @@ const message_entry bibli_added_rows[] = {
     {"CMDERRDTA", "Errors (bibli)", "%1EV reference form (=>) not supported %2", "Error code is \"CMDERRDTA\""},
     {"UNKARRSIZ", "Errors (bibli)", "%1Unknown array size for type %2", "Error code is \"UNKARRSIZ\""},
     {"EXPNESTED", "Errors (bibli)", "%1Expression nested too deeply %2", "Error code is \"EXPNESTED\""},
+    {"DEFCONABS", "Errors (bibli)", "%1The class %2 has no default constructor", "Error code is \"DEFCONABS\""},
+    {"MUETINCOM", "Errors (bibli)", "%1Incomplete type in the stub of %2; define the type before the stub block", "Error code is \"MUETINCOM\""},
     {"BADRUNTIM", "Warnings (bibli)", "%1No run-time header found (TP.h or pallit.h) %2", "Error code is \"BADRUNTIM\""},
     {"IMPLECFIC", "Fatal Errors (bibli)", "%1Cannot read the file %2", "Error code is \"IMPLECFIC\""},
     {"INIOUTRAN", "Errors (bibli)", "%1Init value out of the range of the type of %2", "Error code is \"INIOUTRAN\""},

@@ -14,6 +14,7 @@
 #include "options.h"
 #include "ribbon.h"
 #include "sysio.h"
+#include "textutil.h"
 #include "ut_library.h"
 
 #include <cstring>
@@ -268,6 +269,8 @@ struct argument_kind {
     bool null_literal = false;   // the integer literal 0
     bool of_class = false;       // a class or union object (a copy)
     std::string text;            // as written, for the range of a constant
+    // The enumeration of an enumerator or of a value of an enumeration type.
+    const type_node *enumeration = nullptr;
 };
 
 // Whether such an argument may initialise a parameter of that kind: only
@@ -289,6 +292,41 @@ bool kind_accepted(value_kind parameter, const argument_kind &argument)
     default:
         return true;
     }
+}
+
+bool same_enumeration(const type_node *a, const type_node *b)
+{
+    return a && b && (a == b || CPP_compare_types(a, b) == 0);
+}
+
+// The enumeration an argument names an enumerator of (the analyser types an
+// enumerator as int), or the one its type is; none for any other.
+const type_node *argument_enumeration(const expr_node *tree, const type_node *type)
+{
+    if (const type_node *bare = bare_type(type); bare && bare->kind == TYPE_ENUM)
+        return bare;
+    const expr_node *named = tree;
+    for (int32_t depth = 0; named && depth < TYPE_STRIP_LIMIT; ++depth) {
+        if (named->kind == EXPR_PAREN || named->kind == EXPR_GLOBAL)
+            named = named->a;
+        else if (named->kind == EXPR_QUALIFIED)
+            named = named->b;
+        else
+            break;
+    }
+    if (!named || named->kind != EXPR_NAME || !named->name)
+        return nullptr;
+    if (named->symbol_entry && named->symbol_entry->symbol)
+        if (const type_node *bare = bare_type(named->symbol_entry->symbol->type); bare && bare->kind == TYPE_ENUM)
+            return bare;
+    if (named != tree && tree->kind == EXPR_QUALIFIED)
+        return nullptr;   // a qualified name the analyser did not link
+    const class_qualifier qualifier = decl_scope_qualifier(current_service_scope());
+    type_node *enumeration = nullptr;
+    decl_entry *entry = nullptr;
+    if (CPP_find_enumerator(named->name, decl_symbol_table(), &enumeration, &entry, &qualifier, 1) && enumeration)
+        return bare_type(enumeration);
+    return nullptr;
 }
 
 bool parameter_is_ellipsis(const param_cell *p)
@@ -318,6 +356,11 @@ bool constructor_takes(const type_node *constructor, const std::vector<argument_
         const type_node *parameter = p->symbol ? p->symbol->type : nullptr;
         if (!kind_accepted(kind_of(parameter), a))
             return false;
+        // No integer converts to an enumeration, nor one enumeration to
+        // another: an argument of a known type must be of that enumeration.
+        if (kind_of(parameter) == value_kind::ENUMERATION && a.kind != value_kind::ANY &&
+            !same_enumeration(bare_type(parameter), a.enumeration))
+            return false;
         // A constant the parameter's integral type cannot hold would be
         // changed by the conversion: the exception made is not the one the
         // script names.
@@ -344,10 +387,11 @@ std::string constructor_name(const char *class_name)
 // Whether the class of the declared exception object has a constructor
 // that takes the arguments. A class without declared constructor takes
 // none, or one object to copy; so does every class (its copy and move
-// constructors). What the analyser cannot see through is taken: a union,
-// a template instance, constructors taken over from a base (a
-// using-declaration of the class), a constructor template. A type that is
-// no class takes at most one value.
+// constructors). A template instance is judged by the constructors of its
+// instantiated body. What the analyser cannot see through is taken: a
+// union, constructors taken over from a base (a using-declaration of the
+// class), a constructor template. A type that is no class takes at most
+// one value.
 bool constructor_accepts(const type_node *type, const std::vector<argument_kind> &arguments)
 {
     type = bare_type(type);
@@ -356,7 +400,7 @@ bool constructor_accepts(const type_node *type, const std::vector<argument_kind>
     if (type->kind != TYPE_CLASS)
         return type->kind == TYPE_UNION || arguments.size() <= 1;
     const class_payload *cls = CPP_class_of(type);
-    if (!cls || type->using_list || type->alias_list || cls->arguments || type->template_of || cls->key == 3)
+    if (!cls || type->using_list || type->alias_list || cls->key == 3)
         return true;
     if (arguments.size() == 1 && arguments[0].of_class)
         return true;
@@ -394,8 +438,14 @@ bool constructor_accepts(const type_node *type, const std::vector<argument_kind>
 
 int32_t exception_arguments_accepted(const char *type_text)
 {
+    // Without an argument list no object of the type is made before the
+    // throw (the expected exception is caught by reference): no
+    // constructor is asked for.
+    const std::string text = type_text ? type_text : "";
+    if (text.find('(') == std::string::npos)
+        return 1;
     std::vector<std::string> arguments;
-    if (!exception_argument_texts(type_text ? type_text : "", arguments))
+    if (!exception_argument_texts(text, arguments))
         return 0;
     const message_position_kept position;
     std::vector<argument_kind> kinds;
@@ -410,6 +460,7 @@ int32_t exception_arguments_accepted(const char *type_text)
         kind.text = argument;
         const type_node *bare = bare_type(type);
         kind.of_class = bare && (bare->kind == TYPE_CLASS || bare->kind == TYPE_UNION);
+        kind.enumeration = argument_enumeration(tree, type);
         const expr_node *literal = tree;
         for (int32_t depth = 0; literal && literal->kind == EXPR_PAREN && depth < TYPE_STRIP_LIMIT; ++depth)
             literal = literal->a;
@@ -432,7 +483,17 @@ int32_t exception_arguments_accepted(const char *type_text)
     decl_free_expr(&object);
     if (msg_error_count() != errors || msg_warning_count() != warnings)
         return 0;
-    return accepted ? 1 : 0;
+    // An empty list that no constructor takes: the class declares
+    // constructors, none of them a default one.
+    return accepted ? 1 : kinds.empty() ? 2 : 0;
+}
+
+void exception_refused(const std::string &text, int32_t verdict)
+{
+    if (verdict == 2)
+        emit_error_c("DEFCONABS", str_trimmed(text.substr(0, text.find('('))).c_str());
+    else
+        emit_error_c("TYPEINCON", text.c_str());
 }
 
 void exception_undeclare()

@@ -32,9 +32,16 @@ int32_t exception_declare(const char *type_text);
 void exception_undeclare();
 // 1 when the text after the exception type is nothing, or one bracket group
 // that ends the text and holds arguments the analyser reads as expressions
-// of known types; 0 otherwise (unpaired brackets, text after the group, an
-// empty or unknown argument), the analyser's messages given.
+// of known types that a constructor of the type takes; 2 for an empty
+// group that no constructor takes (the class has no default constructor);
+// 0 otherwise (unpaired brackets, text after the group, an empty or
+// unknown argument, no constructor taking the arguments), the analyser's
+// messages given.
 int32_t exception_arguments_accepted(const char *type_text);
+// The error of an exception text refused with that verdict: DEFCONABS with
+// the type for a class without default constructor, else TYPEINCON with
+// the text.
+void exception_refused(const std::string &text, int32_t verdict);
 // The text replaced by the analyser's image of it as an expression.
 void expression_normalise(std::string &text);
 // Writes the symbol-listing file named by the settings: the service names

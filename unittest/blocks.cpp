@@ -338,6 +338,7 @@ void element_state_open(int32_t language)
     s.expected_exception.clear();
     s.exception_type.clear();
     s.exception_arguments.clear();
+    s.exception_object_named = 0;
     s.element_not_empty = 0;
 }
 
@@ -935,6 +936,8 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
     const bool written = !misplaced && s.element_written;
     s.element_written = 0;
     const conditional_generation_lift lift(written);
+    // The element's own exception is declared to the analyser until its end.
+    const bool own_exception_declared = !s.expected_exception.empty();
     if (generation_enabled() && written) {
         const bool own_exception = !s.expected_exception.empty();
         env_instantiate(s.expected_exception, ut_lib().trace.record_counter, language, dialect);
@@ -942,11 +945,12 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
         // element's scope, as the element's own one was at its statement:
         // one the analyser refuses is left out of the program.
         if (!own_exception && !s.expected_exception.empty() && language_analysed(language)) {
-            const bool accepted =
-                exception_declare(s.expected_exception.c_str()) && exception_arguments_accepted(s.expected_exception.c_str());
+            const int32_t verdict = exception_declare(s.expected_exception.c_str())
+                                        ? exception_arguments_accepted(s.expected_exception.c_str())
+                                        : 0;
             exception_undeclare();
-            if (!accepted) {
-                emit_error_c("TYPEINCON", s.expected_exception.c_str());
+            if (verdict != 1) {
+                exception_refused(s.expected_exception, verdict);
                 s.expected_exception.clear();
             }
         }
@@ -964,6 +968,7 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
         return;
     const std::string object = object_name();
     std::string type = s.expected_exception;
+    bool made_at_catch = false;
     if (!s.expected_exception.empty()) {
         const size_t paren = type.find('(');
         s.exception_arguments = paren == std::string::npos ? std::string() : type.substr(paren);
@@ -972,18 +977,34 @@ void gene_fel(int32_t language, int32_t dialect, const char *context)
         type = str_trimmed(type);
         s.exception_type = type;
         s.exception_members.push_back(type + " *" + object + ";");
-        s.exception_constructors.push_back("    " + object + " = new " + s.expected_exception + ";");
+        // The object is made before the throw only from the arguments the
+        // statement gives, the type may have no default constructor;
+        // without them the catch makes it from the caught exception. A
+        // variable statement that names it sets or reads it all the same:
+        // it is then made by the default constructor, which the type must
+        // have.
+        made_at_catch = paren == std::string::npos;
+        if (made_at_catch && s.exception_object_named && own_exception_declared && language_analysed(language)) {
+            if (exception_arguments_accepted((type + "()").c_str()) == 2)
+                exception_refused(type, 2);
+            made_at_catch = false;
+        }
+        s.exception_constructors.push_back("    " + object + (made_at_catch ? std::string(" = 0;")
+                                                                             : " = new " + s.expected_exception + ";"));
         s.exception_destructors.push_back("    delete " + object + ";");
     }
     out_write_text_folded("} catch (...) {orlim_run.EXCEP_CPP(1);}", 6);
     if (!s.expected_exception.empty()) {
         const std::string quoted = c_string_literal(type);
         out_write_line("orlim_run.EXCEP_CPP(5," + quoted + ");");
-        // Caught by reference: the object is copied from it all the same.
-        out_write_line("} catch ( " + type + " & e ) { XVW_EXCEP_REFCPY(exception, e);  orlim_run.EXCEP_CPP(6," +
-                       quoted + "); }");
-        out_write_line("  catch ( " + type + " *e ) { XVW_EXCEP_PTRCPY(exception, e);  orlim_run.EXCEP_CPP(6," +
-                       quoted + "); }");
+        // Caught by reference: the object is copied from it all the same,
+        // or made from it when the statement gave no arguments.
+        const std::string by_reference = made_at_catch ? "delete exception; exception = new " + type + "(e);"
+                                                       : std::string("XVW_EXCEP_REFCPY(exception, e);");
+        const std::string by_pointer = made_at_catch ? "delete exception; exception = new " + type + "(*e);"
+                                                     : std::string("XVW_EXCEP_PTRCPY(exception, e);");
+        out_write_line("} catch ( " + type + " & e ) { " + by_reference + "  orlim_run.EXCEP_CPP(6," + quoted + "); }");
+        out_write_line("  catch ( " + type + " *e ) { " + by_pointer + "  orlim_run.EXCEP_CPP(6," + quoted + "); }");
         out_write_line("catch (...) { orlim_run.EXCEP_CPP(2);}");
     } else {
         out_write_line("} catch (...) { orlim_run.EXCEP_CPP(2);}");

@@ -486,9 +486,9 @@ void gene_exception(const char *operand, int32_t language)
                 emit_error_c("TYPEINCON", text.c_str());
                 return;
             }
-            if (!exception_arguments_accepted(text.c_str())) {
+            if (const int32_t verdict = exception_arguments_accepted(text.c_str()); verdict != 1) {
                 exception_undeclare();
-                emit_error_c("TYPEINCON", text.c_str());
+                exception_refused(text, verdict);
                 return;
             }
         }

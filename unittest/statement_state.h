@@ -74,6 +74,9 @@ struct ut_statement_state {
     // its closing lines exactly when its opening was written.
     int32_t service_head_written = 0, test_header_written = 0, element_written = 0;
     std::string expected_exception, exception_type, exception_arguments;
+    // A variable statement of the element names the exception object, which
+    // must then exist before the throw.
+    int32_t exception_object_named = 0;
     int32_t test_record_number = 0;
     // Init tables and loops: the last loop variable J of the test, the
     // loops opened in it and the library-wide table counter B.

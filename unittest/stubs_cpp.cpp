@@ -27,7 +27,9 @@
 #include "type_analysis.h"
 #include "ut_library.h"
 
+#include <cctype>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -106,17 +108,21 @@ type_node *stub_type_copy(type_node *declared)
 }
 
 // The parameter's type in the stub's signature; none for a kind that has none.
+// A reference stays a reference (the value is copied through it), and a
+// structure or union taken by value stays one (copied in): the stub must
+// be the very function its callers are compiled against. A value an out
+// or inout parameter hands back goes through a pointer.
 type_node *stub_parameter_type(type_node *declared, int32_t mode)
 {
     const type_node *behind = look_through(declared, false);
     if (!behind)
         return nullptr;
     switch (behind->kind) {
-    case TYPE_BASE: case TYPE_FLOAT: case TYPE_POINTER: case TYPE_ENUM: case TYPE_FUNCTION: case TYPE_VOID:
     case TYPE_REFERENCE:
-        return mode == STUB_MODE_OUT || mode == STUB_MODE_INOUT ? pointer_to(declared) : declared;
+        return declared;
+    case TYPE_BASE: case TYPE_FLOAT: case TYPE_POINTER: case TYPE_ENUM: case TYPE_FUNCTION: case TYPE_VOID:
     case TYPE_CLASS: case TYPE_UNION:
-        return pointer_to(declared);
+        return mode == STUB_MODE_OUT || mode == STUB_MODE_INOUT ? pointer_to(declared) : declared;
     case TYPE_ARRAY:
         if (CPP_is_char_string(behind)) {
             const array_payload *a = CPP_array_of(behind);
@@ -127,6 +133,10 @@ type_node *stub_parameter_type(type_node *declared, int32_t mode)
         return nullptr;
     }
 }
+
+int32_t compared_types(const type_node *a, const type_node *b);
+bool same_parameter_type(const type_node *a, const type_node *b);
+std::vector<const param_cell *> parameter_cells(const signature_rec *signature);
 
 // What the generator knows of one parameter of a stubbed function.
 struct stub_parameter {
@@ -208,12 +218,19 @@ struct stub_function {
     // this one recorded its own, so that a function left unstubbed gives
     // them back.
     std::vector<std::pair<param_cell *, uint8_t>> earlier_modes;
+    // Declared outside the block with as many parameters, by no
+    // declaration the stub's parameters meet: its stub would be another
+    // function.
+    bool unmatched = false;
+    // The declarations the block recorded.
+    const std::unordered_set<const symbol_rec *> *in_block = nullptr;
 };
 
 struct stub_context {
     std::string stub_name;
     std::string tail;
     atom stub_file = nullptr;
+    std::unordered_set<const symbol_rec *> recorded;   // the block's declarations
 };
 
 void write(const std::string &line) { out_write_line(line); }
@@ -229,6 +246,76 @@ void restore_position(int32_t line)
 
 
 void declare_text(const std::string &text) { decl_analyse_declaration(text.c_str(), ""); }
+
+bool mode_word(const std::string &word)
+{
+    for (int i = 0; i < 10; ++i)
+        if (CPP_param_mode_words[i] && word == CPP_param_mode_words[i])
+            return true;
+    return false;
+}
+
+bool identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The block's code with a mode word written after the '&' of a reference
+// (int & _inout v) put before it (int _inout & v): the analyser reads the
+// mode words as type qualifiers, which stand before a reference's '&' only.
+// Literals and comments are copied as they are.
+std::string mode_words_before_references(const std::string &code)
+{
+    std::string out;
+    out.reserve(code.size());
+    const size_t n = code.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = code[i];
+        if (c == '"' || c == '\'') {
+            size_t j = i + 1;
+            while (j < n && code[j] != c && code[j] != '\n')
+                j += code[j] == '\\' && j + 1 < n ? 2 : 1;
+            j = j < n && code[j] == c ? j + 1 : j;
+            out.append(code, i, j - i);
+            i = j;
+        } else if (c == '/' && i + 1 < n && (code[i + 1] == '/' || code[i + 1] == '*')) {
+            const bool line = code[i + 1] == '/';
+            size_t j = code.find(line ? "\n" : "*/", i + 2);
+            j = j == std::string::npos ? n : line ? j : j + 2;
+            out.append(code, i, j - i);
+            i = j;
+        } else if (c == '&') {
+            size_t after = i;
+            while (after < n && code[after] == '&')
+                ++after;
+            std::string words;
+            size_t j = after;
+            for (;;) {
+                size_t k = j;
+                while (k < n && (code[k] == ' ' || code[k] == '\t'))
+                    ++k;
+                size_t end = k;
+                while (end < n && identifier_char(code[end]))
+                    ++end;
+                if (end == k || !mode_word(code.substr(k, end - k)))
+                    break;
+                words += code.substr(k, end - k) + " ";
+                j = end;
+            }
+            out += words;
+            out.append(code, i, after - i);
+            i = j;
+        } else if (identifier_char(c)) {
+            size_t j = i;
+            while (j < n && identifier_char(code[j]))
+                ++j;
+            out.append(code, i, j - i);
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
 
 // slot_array: the variable is the array of a parameter's values, whose elements
 // hold what the calls pass or hand back.
@@ -332,6 +419,84 @@ void match_earlier_parameters(stub_function &f, signature_rec *earlier, signatur
         emit_warning_c("LISPARINC", f.qualified.c_str());
 }
 
+// Two types that make the same parameter, their outer typedef names and
+// qualifiers left out.
+bool same_bare_type(const type_node *a, const type_node *b)
+{
+    a = look_through(a, false);
+    b = look_through(b, false);
+    return a && b && same_parameter_type(a, b);
+}
+
+// Whether an earlier declaration's parameter type is the one the stub's
+// parameter stands for: its signature type itself, or the declared value
+// taken by reference (a reference to const for an input only), or a
+// structure or union of an input taken through a pointer to it.
+bool parameter_meets(const type_node *earlier, const stub_parameter &p)
+{
+    if (!earlier)
+        return false;
+    if (p.ellipsis || earlier->kind == TYPE_ELLIPSIS)
+        return p.ellipsis && earlier->kind == TYPE_ELLIPSIS;
+    if (same_bare_type(earlier, p.signature))
+        return true;
+    const type_node *e = look_through(earlier, false);
+    const type_node *declared = look_through(p.declared, false);
+    if (p.mode == STUB_MODE_NO || !e || !e->payload || !declared || declared->kind == TYPE_REFERENCE)
+        return false;
+    if (e->kind == TYPE_REFERENCE) {
+        const type_node *referenced = CPP_ref_of(e)->referenced;
+        return same_bare_type(referenced, p.declared) && (!p.out || !CPP_is_const(referenced));
+    }
+    if (e->kind == TYPE_POINTER && !p.out && (declared->kind == TYPE_CLASS || declared->kind == TYPE_UNION))
+        return same_bare_type(CPP_ptr_of(e)->pointee, p.declared);
+    return false;
+}
+
+// A declaration of the function made outside the stub blocks (the
+// program's headers) whose parameters the stub's parameters meet one by
+// one, when the analyser did not take the block's declaration for it (the
+// mode words make the types differ). unmatched tells that the name has
+// such declarations with as many parameters and none of them is met. The
+// functions of this block and those stubbed by earlier ones are overloads
+// the blocks declare themselves.
+signature_rec *declaration_met(const stub_function &f, bool &unmatched)
+{
+    unmatched = false;
+    const symbol_rec *own = f.symbol;
+    decl_bucket *buckets = own->name ? CPP_region(decl_symbol_table(), REGION_ORDINARY) : nullptr;
+    if (!buckets)
+        return nullptr;
+    std::vector<const stub_parameter *> mine;
+    for (const stub_parameter &p : f.parameters)
+        if (!p.void_only)
+            mine.push_back(&p);
+    for (decl_entry *e = buckets[CPP_name_bucket(own->name)].head; e; e = e->next) {
+        symbol_rec *other = e->symbol;
+        if (!other || other == own || !text_equal(other->name, own->name) || !other->type ||
+            other->type->kind != TYPE_FUNCTION || other->file == own->file ||
+            text_equal(other->file, STUBBED_MARK) || (f.in_block && f.in_block->count(other)) ||
+            other->owner.in_class != own->owner.in_class || other->owner.scope_type != own->owner.scope_type)
+            continue;
+        func_payload *function = CPP_func_of(other->type);
+        signature_rec *signature = function ? function->signature : nullptr;
+        if (!signature)
+            continue;
+        const std::vector<const param_cell *> cells = parameter_cells(signature);
+        if (cells.size() != mine.size())
+            continue;
+        bool met = true;
+        for (size_t i = 0; i < cells.size() && met; ++i)
+            met = cells[i]->symbol && parameter_meets(cells[i]->symbol->type, *mine[i]);
+        if (met) {
+            unmatched = false;
+            return signature;
+        }
+        unmatched = true;
+    }
+    return nullptr;
+}
+
 // Reads and removes the mode words of the parameters, and works out their
 // signature types and arrays. The function type keeps the new parameter
 // list with the mode of each parameter.
@@ -398,6 +563,8 @@ void stub_declare_parameters(stub_function &f)
     signature->first_param = first;
     signature->last_param = last;
     signature->param_count = count;
+    if (!earlier && !f.owner_class)
+        earlier = declaration_met(f, f.unmatched);
     if (earlier)
         match_earlier_parameters(f, earlier, signature);
 }
@@ -425,7 +592,10 @@ void stub_environment(stub_function &f, const stub_context &c)
     type_node *int_type = decl_type_of_type_text("int");
     var_statement(index, int_type, 0);
     if (f.ret) {
-        const type_node *result = return_type(f.symbol);
+        // The slots hold the values returned: a reference returned binds to
+        // its slot, and a const return type leaves the slots assignable.
+        const type_node *declared = return_type(f.symbol);
+        const type_node *result = declared ? stub_type_copy(const_cast<type_node *>(declared)) : nullptr;
         std::string line;
         if (result && kind_of(result) == TYPE_POINTER && CPP_is_char_string(result)) {
             line = "char " + f.prefix + "ret[" + c.tail + "][XVU_STRING_SIZE];";
@@ -539,7 +709,19 @@ std::string signature_line(const stub_function &f)
     return line;
 }
 
-bool signature_pointer(const stub_parameter &p) { return kind_of(p.signature) == TYPE_POINTER; }
+// Whether the signature passes the parameter's value through a pointer to
+// it (a value an out or inout parameter hands back, or a structure an
+// earlier declaration takes by address): the copies then read and write
+// *name. A reference passes the value itself.
+bool through_pointer(const stub_parameter &p)
+{
+    const type_node *signature = look_through(p.signature, false);
+    if (!signature || signature->kind != TYPE_POINTER || !signature->payload)
+        return false;
+    const type_node *pointee = look_through(CPP_ptr_of(signature)->pointee, false);
+    const type_node *element = look_through(p.element, false);
+    return pointee && element && compared_types(pointee, element) == 0;
+}
 
 void stub_copy_parameters(const stub_function &f, bool in_range, const std::string &tail, bool input)
 {
@@ -555,15 +737,15 @@ void stub_copy_parameters(const stub_function &f, bool in_range, const std::stri
         case TYPE_BASE: case TYPE_FLOAT: case TYPE_ENUM: case TYPE_UNION: case TYPE_FUNCTION: case TYPE_VOID:
         case TYPE_CLASS:
             if (input)
-                line += array + "[" + slot + (signature_pointer(p) ? "] = *" : "] = ") + p.name + ";";
+                line += array + "[" + slot + (through_pointer(p) ? "] = *" : "] = ") + p.name + ";";
             else
-                line += (signature_pointer(p) ? "*" : "") + p.name + " = " + array + "[" + slot + "];";
+                line += (through_pointer(p) ? "*" : "") + p.name + " = " + array + "[" + slot + "];";
             break;
         case TYPE_POINTER:
             if (input)
-                line += array + "[" + slot + (p.out ? "] = *" : "] = ") + p.name + ";";
+                line += array + "[" + slot + (through_pointer(p) ? "] = *" : "] = ") + p.name + ";";
             else
-                line += "*" + p.name + " = " + array + "[" + slot + "];";
+                line += (through_pointer(p) ? "*" : "") + p.name + " = " + array + "[" + slot + "];";
             break;
         case TYPE_ARRAY:
             if (CPP_is_char_string(element)) {
@@ -587,6 +769,53 @@ void stub_copy_parameters(const stub_function &f, bool in_range, const std::stri
         }
         write(line);
     }
+}
+
+// Whether the signature lets the stub hand a value back to the caller:
+// through a reference, a pointer to the value, or the elements of an
+// array, none of them const.
+bool hands_back(const stub_parameter &p)
+{
+    const type_node *signature = look_through(p.signature, false);
+    if (!signature || !signature->payload)
+        return false;
+    const type_node *target = nullptr;
+    if (signature->kind == TYPE_REFERENCE)
+        target = CPP_ref_of(signature)->referenced;
+    else if (signature->kind == TYPE_POINTER && (through_pointer(p) || kind_of(p.element) == TYPE_ARRAY))
+        target = CPP_ptr_of(signature)->pointee;
+    else if (signature->kind == TYPE_ARRAY)
+        target = CPP_array_of(signature)->element;
+    return target && !CPP_is_const(target);
+}
+
+// The printed type of the return value or of a parameter, taken by value
+// or as the element of its arrays, that is a structure or union only
+// declared; empty when there is none.
+std::string incomplete_type_of(const stub_function &f)
+{
+    std::vector<const type_node *> types;
+    if (f.ret)
+        types.push_back(return_type(f.symbol));
+    for (const stub_parameter &p : f.parameters) {
+        if (p.ellipsis || p.void_only)
+            continue;
+        if (kind_of(p.signature) != TYPE_POINTER && kind_of(p.signature) != TYPE_REFERENCE)
+            types.push_back(p.signature);
+        if (p.in || p.out)
+            types.push_back(p.element);
+    }
+    for (const type_node *type : types)
+        if (type && CPP_is_incomplete_object(type)) {
+            // The structure itself, also where an array of it is declared.
+            type = look_through(type, true);
+            for (int32_t depth = 0; type && type->kind == TYPE_ARRAY && type->payload && depth < STUB_NESTING_LIMIT;
+                 ++depth)
+                type = look_through(CPP_array_of(type)->element, true);
+            const printed t = print_of(type);
+            return str_trimmed(t.prefix + t.middle + t.suffix);
+        }
+    return "";
 }
 
 void copy_block(const stub_function &f, const std::string &tail, bool input)
@@ -750,6 +979,7 @@ void stub_function_generate(symbol_rec *symbol, const stub_context &c, const typ
     stub_function f;
     f.symbol = symbol;
     f.owner_class = owner_class;
+    f.in_block = &c.recorded;
     CPP_qualified_name(f.qualified, symbol->name, &symbol->owner, "::", 1);
     if (f.qualified == "__orlim_var") {
         write("");
@@ -761,16 +991,30 @@ void stub_function_generate(symbol_rec *symbol, const stub_context &c, const typ
     f.prefix = stub_prefix(c.stub_name.c_str(), f.identifier.c_str(), f.overload);
     f.ret = stub_returns_value(symbol) != 0;
     stub_declare_parameters(f);
+    const auto refuse = [&f, symbol](const char *code, const std::string &argument) {
+        for (auto it = f.earlier_modes.rbegin(); it != f.earlier_modes.rend(); ++it)
+            it->first->flag = it->second;
+        emit_error_c(code, argument.c_str());
+        symbol->file = atom_intern(STUBBED_MARK);
+    };
     // A function stubbed twice (by two blocks, or declared twice in one
     // block with parameters that differ only by their mode words) keeps
     // its first stub; the second is refused and writes nothing.
-    if (stubbed_already(f)) {
-        for (auto it = f.earlier_modes.rbegin(); it != f.earlier_modes.rend(); ++it)
-            it->first->flag = it->second;
-        emit_error_c("REDEFSYMB", f.qualified.c_str());
-        symbol->file = atom_intern(STUBBED_MARK);
-        return;
-    }
+    if (stubbed_already(f))
+        return refuse("REDEFSYMB", f.qualified);
+    // A stub of another signature than the declared function's would leave
+    // that function undefined; so would one that cannot hand an out value
+    // back through the declared parameter.
+    bool matches = !f.unmatched;
+    for (const stub_parameter &p : f.parameters)
+        matches = matches && (!p.out || hands_back(p));
+    if (!matches)
+        return refuse("LISPARINC", f.qualified);
+    // Neither the definition nor the arrays of the stub can be written with
+    // a structure or union that is only declared.
+    const std::string incomplete = incomplete_type_of(f);
+    if (!incomplete.empty())
+        return refuse("MUETINCOM", f.qualified + " (" + incomplete + ")");
     write("");
     write("/* simulation: " + f.qualified + " */");
     write("");
@@ -1126,6 +1370,7 @@ void write_definition_comment(const char *stub_name, const char *stub_tail, cons
     param_modes_declare();
     std::string code;
     strip_line_directives(pending_code ? pending_code : "", code);
+    code = mode_words_before_references(code);
     // The analysis reports at the block's own lines under the stub's name.
     const int32_t line = get_current_line();
     CPP_record_declarations_on(c.stub_name.c_str());
@@ -1134,6 +1379,7 @@ void write_definition_comment(const char *stub_name, const char *stub_tail, cons
     CPP_record_declarations_off();
     restore_position(line);
     c.stub_file = atom_intern(c.stub_name.c_str());
+    c.recorded.insert(CPP_recorded_declarations().begin(), CPP_recorded_declarations().end());
     stub_write_data_declarations();
     c.tail = capacity_text(stub_tail);
     restore_position(line);

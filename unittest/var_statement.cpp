@@ -27,6 +27,7 @@
 #include "var_options.h"
 #include "var_text.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -84,6 +85,21 @@ int32_t link_lookup(const std::string &link, index_entry **found)
 
 } // namespace
 
+namespace {
+
+// Whether a variable statement's name starts with the element's exception
+// object ("exception", then no further character of a name).
+bool names_exception_object(const std::string &text)
+{
+    const size_t start = text.find_first_not_of(" \t(*&");
+    if (start == std::string::npos || text.compare(start, 9, "exception") != 0)
+        return false;
+    const char next = start + 9 < text.size() ? text[start + 9] : '\0';
+    return !(std::isalnum(static_cast<unsigned char>(next)) || next == '_');
+}
+
+} // namespace
+
 void gene_var(const char *operand_text, int32_t language, int32_t dialect, const char *context, int32_t array,
               int32_t structure, int32_t silent)
 {
@@ -105,6 +121,8 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
         gene_element(language, dialect, context);
         emit_warning_c("MOTCLEABS", language_word(W_ELEMENT));
     }
+    if (lib.block.in_element && names_exception_object(text))
+        s.exception_object_named = 1;
     int32_t done = 0, field_counter = 0;
     vs().statement_language = language;
     var_statement record;

@@ -716,6 +716,8 @@ void stub_function_generate_c(c_decl_entry *entry, const std::string &stub_name,
         emit_error_c("LISPARINC", (name + " (...)").c_str());
         return;
     }
+    if (name != "__orlim_var" && stub_incomplete_type_refused_c(entry))
+        return;
     whole("");
     if (name == "__orlim_var")
         return;

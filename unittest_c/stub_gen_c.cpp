@@ -537,6 +537,31 @@ int32_t stub_earlier_list_refused_c(const c_decl_entry *function)
     return 0;
 }
 
+int32_t stub_incomplete_type_refused_c(const c_decl_entry *function)
+{
+    const c_symbol_rec *symbol = function ? function->symbol : nullptr;
+    const c_function_payload *f = symbol && symbol->type ? C_function_of(symbol->type) : nullptr;
+    if (!f || !symbol->name)
+        return 0;
+    std::vector<const c_type_node *> types{f->result};
+    for (const c_param_entry *e = f->first; e; e = e->next)
+        if (e->symbol)
+            types.push_back(e->symbol->type);
+    for (const c_type_node *type : types)
+        if (type && C_is_incomplete_object(type)) {
+            // The structure itself, also where an array of it is declared.
+            const c_type_node *named = C_strip(type);
+            for (int32_t depth = 0; named && named->kind == C_ARRAY && C_array_of(named) && depth < 1000; ++depth)
+                named = C_strip(C_array_of(named)->element);
+            std::string specifiers, prefix, suffix;
+            C_print_type(named, specifiers, prefix, suffix, 0, "", 0, 0);
+            const std::string printed = str_trimmed(specifiers + " " + prefix + suffix);
+            emit_error_c("MUETINCOM", (std::string(symbol->name) + " (" + printed + ")").c_str());
+            return 1;
+        }
+    return 0;
+}
+
 int32_t stub_declare_parameters_c(c_decl_entry *function)
 {
     c_symbol_rec *symbol = function->symbol;

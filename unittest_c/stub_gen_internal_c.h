@@ -20,6 +20,12 @@ int32_t stub_declare_parameters_c(c_decl_entry *function);
 // has another number of parameters than the earlier prototype does not
 // compile, so the function is not stubbed. Changes nothing.
 int32_t stub_earlier_list_refused_c(const c_decl_entry *function);
+// 1, with the error MUETINCOM naming the function and the type, when its
+// return value or a parameter is a structure, union or enumeration only
+// declared where the block stands (a pointer to one is fine): neither the
+// stub's head nor the slots that keep the values would compile. Changes
+// nothing.
+int32_t stub_incomplete_type_refused_c(const c_decl_entry *function);
 // One stubbed function of the block.
 void stub_function_generate_c(c_decl_entry *function, const std::string &stub_name, const std::string &tail,
                               int32_t line);

@@ -153,3 +153,12 @@ std::vector<std::string> record_lines(const std::string &records)
             out.push_back(l);
     return out;
 }
+
+std::string stub_block_text(const std::string &program, const std::string &name)
+{
+    const size_t begin = program.find("/* begin stub " + name + " */");
+    const size_t end = program.find("/* fin stub " + name + " */");
+    if (begin == std::string::npos || end == std::string::npos || end < begin)
+        return "";
+    return program.substr(begin, end - begin);
+}

@@ -48,3 +48,6 @@ bool has(const std::string &text, const std::string &part);
 size_t count_of(const std::string &text, const std::string &part);
 // The records of the correspondence file (its header box left out).
 std::vector<std::string> record_lines(const std::string &records);
+// The lines of a program from the begin comment of a stub block to its end
+// comment ("" when either is missing).
+std::string stub_block_text(const std::string &program, const std::string &name);

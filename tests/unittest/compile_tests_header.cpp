@@ -61,7 +61,7 @@ TEST(CompileHeader, TwoExpectingElementsInOrder)
             members.push_back(l);
     const std::vector<std::string> expected = {
         "    SutError *exception_1_1_1;",        "    OtherError *exception_1_1_2;",
-        "        exception_1_1_1 = new SutError(1);", "        exception_1_1_2 = new OtherError;",
+        "        exception_1_1_1 = new SutError(1);", "        exception_1_1_2 = 0;",
         "        delete exception_1_1_1;",           "        delete exception_1_1_2;"};
     EXPECT_EQ(members, expected) << r.tables;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;

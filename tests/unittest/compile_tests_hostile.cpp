@@ -207,7 +207,11 @@ TEST(CompileHostile, ExceptionTypeRefused)
             EXPECT_EQ(r.status, from_environment ? 3 : 0) << r.messages;
             EXPECT_EQ(has(r.messages, "BLENVVIDE"), from_environment) << r.messages;
             EXPECT_TRUE(has(r.program, "catch ( Err & e )")) << r.program;
-            EXPECT_TRUE(has(r.tables, "exception_1_1_1 = new " + std::string(type) + ";")) << r.tables;
+            // Without arguments no object is made before the throw.
+            const bool arguments = std::string(type).find('(') != std::string::npos;
+            EXPECT_TRUE(has(r.tables, arguments ? "exception_1_1_1 = new " + std::string(type) + ";"
+                                                : std::string("exception_1_1_1 = 0;")))
+                << r.tables;
             EXPECT_TRUE(has(r.trace, "EXCEP_CPP 6 Err PASS")) << r.trace;
             EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
             EXPECT_EQ(r.run_status, 0) << r.run_errors;
@@ -269,10 +273,12 @@ TEST(CompileHostile, LoopVariablesPastTheDeclaredOnes)
 // class's constructors: their count (defaults and an ellipsis counted) and
 // the kinds no conversion joins (a pointer for a number, a number other
 // than 0 for a pointer, a literal for an enumeration, a constant the
-// parameter's integral type cannot hold). A class without
-// declared constructor takes none or an object to copy; every class takes
-// an object to copy. The refused texts are errors and leave the exception
-// out; the accepted ones build and run.
+// parameter's integral type cannot hold, an integer that is no
+// enumerator of the parameter's enumeration). A class without declared
+// constructor takes none or an object to copy; every class takes an object
+// to copy; a type named without arguments needs no constructor, as no
+// object of it is made before the throw. The refused texts are errors and
+// leave the exception out; the accepted ones build and run.
 TEST(CompileHostile, ExceptionConstructorArguments)
 {
     const std::string declarations =
@@ -295,9 +301,9 @@ TEST(CompileHostile, ExceptionConstructorArguments)
     const auto script = [&](const std::string &exception) {
         return element_script(declarations, "TEST T", "VAR v, INIT = 1, EV = 1\nEXCEPTION " + exception + "\n");
     };
-    for (const char *type : {"Err(\"a\")", "Err(\"a)\")", "Err", "Err()", "Err(1, 2)", "Err(cp)", "Plain(1)",
-                             "Plain(1, 2)", "Two", "Two(\"a\")", "En(1)", "En(cp)", "Ptr(1)",
-                             "Ptr(v)", "Ptr(1.5)", "Ptr('a')", "Ref(cp)", "ns::N", "ns::N(\"a\")", "ErrT(\"a\")",
+    for (const char *type : {"Err(\"a\")", "Err(\"a)\")", "Err()", "Err(1, 2)", "Err(cp)", "Plain(1)",
+                             "Plain(1, 2)", "Two()", "Two(\"a\")", "En(1)", "En(cp)", "En(v)", "En(E1 + 0)", "Ptr(1)",
+                             "Ptr(v)", "Ptr(1.5)", "Ptr('a')", "Ref(cp)", "ns::N()", "ns::N(\"a\")", "ErrT(\"a\")",
                              "int(1, 2)", "Err(-2147483649)", "Err(4294967296)", "Err(1e10)", "Ref(4294967296)",
                              "Two(1.0, -2147483649)"}) {
         SCOPED_TRACE(type);
@@ -306,15 +312,20 @@ TEST(CompileHostile, ExceptionConstructorArguments)
         c.script = script(type);
         const ut_result r = ut_compile_case(dir, c);
         EXPECT_EQ(r.status, 5) << r.messages;
-        EXPECT_TRUE(has(r.messages, "Veldra-E-TYPEINCON,  [t.ptu:" + line + "] Unknown type " + type + "\n"))
-            << r.messages;
+        // An empty list no constructor takes: the class has no default one.
+        const std::string text = type;
+        const std::string message = text.size() > 2 && text.compare(text.size() - 2, 2, "()") == 0
+                                        ? "Veldra-E-DEFCONABS,  [t.ptu:" + line + "] The class " +
+                                              text.substr(0, text.size() - 2) + " has no default constructor\n"
+                                        : "Veldra-E-TYPEINCON,  [t.ptu:" + line + "] Unknown type " + text + "\n";
+        EXPECT_TRUE(has(r.messages, message)) << r.messages;
         EXPECT_FALSE(has(r.tables, " = new ")) << r.tables;
         EXPECT_FALSE(has(r.program, "EXCEP_CPP(5,")) << r.program;
         EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
         EXPECT_EQ(r.run_status, 0) << r.run_errors;
     }
-    for (const char *type : {"Err(1)", "Err(1.5)", "Err('c')", "Err(v)", "Err(E1)", "Err(Err(1))", "Plain",
-                             "Plain()", "Plain(Plain())", "Two(1)", "Two(1, \"y\")", "Two(1, cp)", "Two(1.0, 2)",
+    for (const char *type : {"Err(1)", "Err(1.5)", "Err('c')", "Err(v)", "Err(E1)", "Err(Err(1))", "Err", "Two",
+                             "ns::N", "Plain", "Plain()", "Plain(Plain())", "Two(1)", "Two(1, \"y\")", "Two(1, cp)", "Two(1.0, 2)",
                              "Two(1, 2, 3)", "Two(1.0, 2, 3, 4)", "Two(Two(1))", "En(E1)", "En(ev)", "Ptr(0)",
                              "Ptr(\"a\")", "Ptr(cp)", "Str(\"a\")", "Flag(true)", "Flag(cp)", "Flag(2)", "Ref(1)",
                              "Ref(v)", "Tpl(1)", "ns::N(1)", "ErrT(1)", "int", "int(1)", "Err(-2147483648)",
@@ -325,7 +336,9 @@ TEST(CompileHostile, ExceptionConstructorArguments)
         c.script = script(type);
         const ut_result r = ut_compile_case(dir, c);
         EXPECT_EQ(r.status, 0) << r.messages;
-        EXPECT_TRUE(has(r.tables, std::string(" = new ") + type + ";")) << r.tables;
+        const bool arguments = std::string(type).find('(') != std::string::npos;
+        EXPECT_TRUE(has(r.tables, arguments ? std::string(" = new ") + type + ";" : std::string("exception_1_1_1 = 0;")))
+            << r.tables;
         EXPECT_TRUE(has(r.program, "EXCEP_CPP(5,")) << r.program;
         EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
         // No exception is thrown: the expected one is reported missing.
