@@ -15,6 +15,7 @@
 #include "expr_tree.h"
 #include "generation.h"
 #include "messages.h"
+#include "named_items.h"
 #include "operand.h"
 #include "output.h"
 #include "pint.h"
@@ -858,6 +859,16 @@ void stub_write_data_declarations()
         }
         std::string line;
         CPP_print_var_decl(s, line, nullptr, PRINT_PLAIN, 0, 1, "", nullptr);
+        // A definition keeps its initial value (a const datum needs one).
+        if (s->init && !(s->storage & STORAGE_EXTERN)) {
+            const size_t end = line.find_last_of(';');
+            if (end != std::string::npos) {
+                std::string value;
+                init_value_text(s->init, value);
+                if (!value.empty())
+                    line.insert(end, " = " + value);
+            }
+        }
         write(line);
     }
 }

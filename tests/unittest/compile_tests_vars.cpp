@@ -747,7 +747,8 @@ TEST(CompileVars, InitConstantsOutOfTheTypesRange)
         {"VAR us, INIT = 65535, EV = 65535", false},
         {"VAR us, INIT = 65536, EV = 0", true},
         {"VAR us, INIT = -1.5, EV = 0", true},
-        {"VAR x, INIT = 0, EV = 4294967296", false},
+        // an EV the type cannot hold: the check would compare with the cut value
+        {"VAR x, INIT = 0, EV = 4294967296", true},
         {"VAR x, INIT = 2, EV = 2\nSTUB S.f (1) 7\nVAR y, INIT = 0, EV = 7", false},
         {"VAR x, INIT = 2, EV = 2\nSTUB S.f (1) -1e30\nVAR y, INIT = 0, EV = 7", true},
         {"VAR x, INIT = 2, EV = 2\nSTUB S.f (1) 4294967296\nVAR y, INIT = 0, EV = 7", true},
@@ -792,5 +793,76 @@ TEST(CompileVars, InitConstantsOutOfTheTypesRange)
                 EXPECT_EQ(r.trace.find("FAIL"), std::string::npos) << element << c_build << r.trace;
             }
         }
+    }
+}
+
+// Integer constants up to the variable's own type are kept whole (past
+// 2^63 an unsigned long long, the lowest long long), checked without a
+// warning, and judge right: a right value passes, a wrong one fails. A
+// constant EV, MIN or MAX the type cannot hold is refused, one past each
+// limit, as the check would compare with the value the type makes of it.
+TEST(CompileVars, IntegerConstantsKeptWholeUpToTheType)
+{
+    const std::string declarations = "extern unsigned long long ull, low, kept;\nextern unsigned long ul;\n"
+                                     "extern long long ll, least;\nextern unsigned int ui;\nextern unsigned char uc;\n"
+                                     "void run();\n";
+    const std::string definitions = "#include \"s.h\"\nunsigned long long ull, low, kept;\nunsigned long ul;\n"
+                                    "long long ll, least;\nunsigned int ui;\nunsigned char uc;\n"
+                                    "void run() { ull = 18446744073709551615ULL; low = 4294967295U; ul = 5000000000UL;\n"
+                                    "  ll = -9223372036854775807LL; least = -9223372036854775807LL - 1;\n"
+                                    "  ui = 4294967295U; uc = 255; }\n";
+    auto script = [](const std::string &statements) {
+        return "##include \"s.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "ELEMENT\n" + statements + "#run();\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+    };
+    {
+        temp_dir dir;
+        ut_case c;
+        c.script = script("VAR ull, INIT=0, EV=18446744073709551615\n"
+                          "VAR low, INIT=0, EV=18446744073709551615\n"
+                          "VAR kept, INIT=18446744073709551614, EV=18446744073709551614\n"
+                          "VAR ul, INIT=0, EV=5000000000\n"
+                          "VAR ll, INIT=0, EV=-9223372036854775807\n"
+                          "VAR least, INIT=-9223372036854775808, EV=-9223372036854775808\n"
+                          "VAR ui, INIT=0, MIN=4294967295, MAX=4294967295\n"
+                          "VAR uc, INIT=0, EV=255\n");
+        c.files = {{"s.h", declarations}, {"s.cpp", definitions}};
+        c.sources = {"s.cpp"};
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << r.messages;
+        EXPECT_FALSE(has(r.messages, "ENTOUTRAN")) << r.messages;
+        EXPECT_TRUE(has(r.program, "kept = 18446744073709551614U;")) << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 6 18446744073709551615 [18446744073709551615,18446744073709551615] PASS"))
+            << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 7 4294967295 [18446744073709551615,18446744073709551615] FAIL"))
+            << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 8 18446744073709551614 [18446744073709551614,18446744073709551614] "
+                                 "PASS"))
+            << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 9 5000000000 [5000000000,5000000000] PASS")) << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 10 -9223372036854775807 [-9223372036854775807,-9223372036854775807] "
+                                 "PASS"))
+            << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 11 -9223372036854775808 [-9223372036854775808,-9223372036854775808] "
+                                 "PASS"))
+            << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 12 4294967295 [4294967295,4294967295] PASS")) << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 13 255 [255,255] PASS")) << r.trace;
+        EXPECT_EQ(count_of(r.trace, "FAIL"), 1u) << r.trace;
+    }
+    for (const char *statement :
+         {"VAR ull, INIT=0, EV=18446744073709551616", "VAR ll, INIT=0, EV=9223372036854775808",
+          "VAR ll, INIT=0, EV=18446744073709551615", "VAR ui, INIT=0, EV=4294967296", "VAR ui, INIT=0, EV=-1",
+          "VAR ui, INIT=0, EV=5000000000, DELTA=1", "VAR uc, INIT=0, MIN=0, MAX=256"}) {
+        temp_dir dir;
+        ut_case c;
+        c.script = script(std::string(statement) + "\n");
+        c.files = {{"s.h", declarations}, {"s.cpp", definitions}};
+        c.build = false;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 5) << statement << r.messages;
+        EXPECT_TRUE(has(r.messages, "-E-INIOUTRAN,  [t.ptu:8]")) << statement << r.messages;
+        EXPECT_FALSE(has(r.program, "EDV_")) << statement << r.program;
     }
 }
