@@ -28,6 +28,7 @@
 #include "var_text.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,6 +106,12 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
         gene_element(language, dialect, context);
         emit_warning_c("MOTCLEABS", language_word(W_ELEMENT));
     }
+    // A name the analyser does not know would leave its check out: the
+    // statement is refused (IDENTIINC as an error), not warned of. An
+    // environment's statements name its parameters, known at its USE.
+    std::optional<decl_unknown_names_refused> unknown_refused;
+    if (!lib.block.in_environment)
+        unknown_refused.emplace();
     int32_t done = 0, field_counter = 0;
     vs().statement_language = language;
     var_statement record;

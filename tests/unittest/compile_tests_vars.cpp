@@ -866,3 +866,41 @@ TEST(CompileVars, IntegerConstantsKeptWholeUpToTheType)
         EXPECT_FALSE(has(r.program, "EDV_")) << statement << r.program;
     }
 }
+
+// A name the analyser does not know in a VAR, ARRAY or STRUCTURE statement
+// (a misspelt variable, field or index) would leave its check out: the run
+// is refused with an error at the statement's line, in both builds.
+TEST(CompileVars, UnknownNamesAreRefused)
+{
+    const struct {
+        const char *statement;
+        const char *message;
+    } rows[] = {
+        {"VAR countr, INIT=0, EV=5\n", "-E-IDENTIINC,  [t.ptu:8] Unknown ident countr"},
+        {"VAR x, INIT=0, EV=fiv\n", "-E-IDENTIINC,  [t.ptu:8] Unknown ident fiv"},
+        {"VAR tab[k], INIT=0, EV=0\n", "-E-IDENTIINC,  [t.ptu:8] Unknown ident k"},
+        {"ARRAY tabb[0..9], INIT=0, EV=0\n", "-E-IDENTIINC,  [t.ptu:8] Unknown ident tabb"},
+        {"STRUCTURE rec.idd, INIT=0, EV=7\n", "-E-CHAMPINCO,  [t.ptu:8] Unknown field idd"},
+    };
+    for (const bool c_build : {false, true})
+        for (const auto &row : rows) {
+            temp_dir dir;
+            ut_case c = with_sut(row.statement + std::string("VAR sel, INIT=0, EV=0\n"));
+            c.c_build = c_build;
+            if (c_build) {
+                c.files["sut.c"] = c.files["sut.cpp"];
+                c.sources = {"sut.c"};
+            }
+            c.build = false;
+            const ut_result r = ut_compile_case(dir, c);
+            EXPECT_EQ(r.status, 5) << row.statement << c_build << r.messages;
+            EXPECT_TRUE(has(r.messages, row.message)) << row.statement << c_build << r.messages;
+            EXPECT_FALSE(has(r.messages, "-W-IDENTIINC")) << row.statement << c_build << r.messages;
+        }
+    // The name written right: checked, and passes.
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, with_sut("VAR x, INIT=0, EV=3\nSTRUCTURE rec.id, INIT=0, EV=7\n"));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 6 3 [3,3] PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 7 [7,7] PASS")) << r.trace;
+}

@@ -35,8 +35,9 @@ void expect_sound_run(const ut_result &r, const std::string &what)
 
 // Values the analyser cannot read: an operator without its operand, a
 // separator left in the value, brace lists for the elements of an int
-// array, an operation on a string. The statement's check is left out (the
-// analyser has said why), its INIT is not written, and the program builds.
+// array, an operation on a string. The statement is refused (the
+// analyser's report is an error), its INIT is not written, and the program
+// builds.
 TEST(CompileVerdicts, UnreadableValuesWriteNoCheck)
 {
     struct row {
@@ -55,7 +56,7 @@ TEST(CompileVerdicts, UnreadableValuesWriteNoCheck)
     for (const row &w : rows) {
         temp_dir dir;
         const ut_result r = ut_compile_case(dir, element_case(w.statement, w.header, w.source));
-        EXPECT_EQ(r.status, 3) << w.statement << r.messages;
+        EXPECT_EQ(r.status, 5) << w.statement << r.messages;
         // The value's own diagnosis, not a kind check of an empty text.
         EXPECT_FALSE(has(r.messages, "TYPEINCOM")) << w.statement << r.messages;
         EXPECT_FALSE(has(r.program, "EDV_")) << w.statement << r.program;
