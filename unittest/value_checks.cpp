@@ -6,6 +6,7 @@
 #include "constant_fit.h"
 #include "constants.h"
 #include "decl_iface.h"
+#include "decl_ops.h"
 #include "environments.h"
 #include "expr_parse.h"
 #include "messages.h"
@@ -50,6 +51,15 @@ bool bound_outside_type(const std::string &value, int bits, bool is_unsigned)
         return negative && number.find_first_not_of("0uUlL") != std::string::npos;
     // within both signednesses' limits: a positive one past the signed half
     return !negative && bits > 1 && constant_beyond_width(value, bits - 1, false);
+}
+
+// Whether the checked expression is a character pointer (not an array).
+bool checked_string_pointer(const std::string &variable)
+{
+    scenario_type_class cls = CLASS_UNKNOWN;
+    int32_t size = 0;
+    decl_ops().expr_type_class(variable.c_str(), decl_current_scope(), "", 0, cls, size);
+    return cls == CLASS_STRING_PTR;
 }
 
 void remove_definitions(int32_t language, bool va_first)
@@ -551,6 +561,14 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
     }
     // NIL and NONIL as the script wrote them: the preprocessor has made
     // them the run time's addresses, and NONIL is no value to assign.
+    // A string pointer against NIL or NONIL is a check of the pointer: its
+    // characters are no value to compare with them (in C they would be
+    // read through the address).
+    const bool string_address = analysed && (o.type_kind == PTR_CHAINE || o.type_kind == CHAINE) &&
+                                !pointer_word(statement.options.ev_written).empty() && !o.ev_in && !o.min_given &&
+                                !o.max_given && !o.delta_kind && checked_string_pointer(variable);
+    if (string_address)
+        o.type_kind = POINTEUR;
     if (analysed && (o.type_kind == POINTEUR || o.type_kind == PTR_CHAINE)) {
         const std::string init_word = pointer_word(statement.options.init_written);
         if (!init.empty() && !init_word.empty())

@@ -904,3 +904,35 @@ TEST(CompileVars, UnknownNamesAreRefused)
     EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 6 3 [3,3] PASS")) << r.trace;
     EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 7 [7,7] PASS")) << r.trace;
 }
+
+// A character pointer checked against NIL or NONIL is a check of the
+// pointer in both builds (its characters are no value to compare with
+// them): a right expectation passes, a wrong one fails; against a string
+// the characters are still compared.
+TEST(CompileVars, StringPointerAgainstNilIsAPointerCheck)
+{
+    for (const bool c_build : {false, true}) {
+        temp_dir dir;
+        ut_case c;
+        c.c_build = c_build;
+        const std::string source = c_build ? "s.c" : "s.cpp";
+        c.files = {{"s.h", "extern char *name_of(int code);\nextern char *res;\nextern const char *cres;\n"},
+                   {source, "#include \"s.h\"\nchar *res;\nconst char *cres;\nstatic char zero[] = \"zero\";\n"
+                            "char *name_of(int code) { return code == 0 ? zero : 0; }\n"}};
+        c.sources = {source};
+        c.script = "##include \"s.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+                   "ELEMENT\nVAR res, INIT = NIL, EV = NONIL\nVAR cres, INIT = NIL, EV = NIL\n"
+                   "#res = name_of(0); cres = name_of(1);\nEND ELEMENT\n"
+                   "ELEMENT\nVAR res, INIT = NIL, EV = NIL\n#res = name_of(0);\nEND ELEMENT\n"
+                   "ELEMENT\nVAR res, INIT = NIL, EV = \"zero\"\n#res = name_of(0);\nEND ELEMENT\n"
+                   "END TEST\nEND SERVICE\n";
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << c_build << r.messages;
+        ASSERT_EQ(r.gxx_status, 0) << c_build << r.gxx_errors << r.program;
+        EXPECT_TRUE(has(r.trace, "EDV_POINTER_CPP 6 NONIL [NONIL,NONIL] PASS")) << c_build << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_POINTER_CPP 7 NIL [NIL,NIL] PASS")) << c_build << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_POINTER_CPP 9 NONIL [NIL,NIL] FAIL")) << c_build << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_STR_CPP 11 \"zero\" [\"zero\",\"zero\"] PASS")) << c_build << r.trace;
+        EXPECT_EQ(count_of(r.trace, "FAIL"), 1u) << c_build << r.trace;
+    }
+}
