@@ -17,6 +17,7 @@ const message_entry bibli_added_rows[] = {
     {"ALLOCFAILD", "Fatal Errors (bibli)", "%1Memory allocation failed %2", "Error code is \"ALLOCFAILD\""},
     {"ASYNTAXER", "Errors (bibli)", "%1Syntax error: %2", "Error code is \"ASYNTAXER\""},
     {"NBAPPNULL", "Errors (bibli)", "%1Stub call capacity below 1, 10 taken instead: %2", "Error code is \"NBAPPNULL\""},
+    {"NBAPPCONS", "Errors (bibli)", "%1Stub call capacity is no constant expression, 10 taken instead: %2", "Error code is \"NBAPPCONS\""},
     {"CMDERRDTA", "Errors (bibli)", "%1EV reference form (=>) not supported %2", "Error code is \"CMDERRDTA\""},
     {"UNKARRSIZ", "Errors (bibli)", "%1Unknown array size for type %2", "Error code is \"UNKARRSIZ\""},
     {"EXPNESTED", "Errors (bibli)", "%1Expression nested too deeply %2", "Error code is \"EXPNESTED\""},
