@@ -247,7 +247,8 @@ void var_statement(const std::string &variable, const type_node *type, int32_t s
         return;
     // The slots of a return value or a parameter are an array of the type:
     // a structure's value is the one of every slot.
-    if (of_slots && structure) {
+    // So is a pointer's NIL: the slots' array is given it as a whole.
+    if (of_slots && (structure || (kind_of(type) == TYPE_POINTER && !CPP_is_char_string(type)))) {
         value = std::string("{ ") + others_word() + " => " + value + " }";
         array = 1;
         structure = 0;

@@ -344,3 +344,32 @@ TEST(CompileStubs, CapacityAsAConstantExpression)
             << r.trace;
     }
 }
+
+// A stub returning a data pointer hands back NIL without a warning on the
+// slots it leaves unused (their NIL is the array's as a whole): status 0,
+// the program built and run, a right value passes and a wrong one fails.
+TEST(CompileStubs, PointerResultNilDrawsNoWarning)
+{
+    for (const char *type : {"void", "int"}) {
+        SCOPED_TRACE(type);
+        const std::string t = type;
+        temp_dir dir;
+        ut_case c;
+        c.script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nDEFINE STUB mem\n#" + t +
+                   " *pool_get(int _in size);\nEND DEFINE\nSERVICE S\nTEST T\nFAMILY nominal\n"
+                   "ELEMENT\nSTUB mem.pool_get (8) NIL\nVAR p, INIT==, EV=NIL\n#run();\nEND ELEMENT\n"
+                   "ELEMENT\nSTUB mem.pool_get (16) NIL\nVAR p, INIT==, EV=NIL\n#run();\nEND ELEMENT\n"
+                   "END TEST\nEND SERVICE\n";
+        c.files = {{"sut.h", "extern " + t + " *pool_get(int size);\nextern " + t + " *p;\nvoid run();\n"},
+                   {"sut.cpp", "#include \"sut.h\"\n" + t + " *p;\nvoid run() { p = pool_get(8); }\n"}};
+        c.sources = {"sut.cpp"};
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << r.messages;
+        EXPECT_FALSE(has(r.messages, "OMIVALTAB")) << r.messages;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 8 [8,8] PASS")) << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_POINTER_CPP 8 NIL [NIL,NIL] PASS")) << r.trace;
+        EXPECT_TRUE(has(r.trace, " 8 [16,16] FAIL")) << r.trace;
+        EXPECT_EQ(count_of(r.trace, "FAIL"), 1u) << r.trace;
+    }
+}
