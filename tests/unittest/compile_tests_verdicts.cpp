@@ -397,6 +397,41 @@ TEST(CompileVerdicts, FailedElementLeavesOneNumberUnused)
     EXPECT_FALSE(has(r.program, "0+7,")) << r.program;
 }
 
+// An element list shorter than its dimension (ELEMLISTE): the elements
+// before it keep their checks and records, the element it misses and
+// those after keep their numbers unused, said once; the next statement's
+// checks follow (one short by one, one by two elements).
+TEST(CompileVerdicts, ShortElementListLeavesItsNumbersUnused)
+{
+    const struct {
+        const char *ev;
+        std::vector<std::string> records;
+    } rows[] = {
+        {"[1, 2]", {"V6 TAB[1]", "V7 TAB[2]", "V9 TAB[1]", "V10 TAB[2]", "V11 TAB[3]"}},
+        {"[1]", {"V6 TAB[1]", "V9 TAB[1]", "V10 TAB[2]", "V11 TAB[3]"}},
+    };
+    for (const auto &row : rows) {
+        temp_dir dir;
+        ut_case c;
+        c.script = std::string("HEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n"
+                               "VAR TAB[1..3], integer, INIT==, EV = ") +
+                   row.ev + "\nVAR TAB[1..3], integer, INIT==, EV = [1, 2, 3]\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+        c.options = {"-lang", "1"};
+        c.build = false;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 5) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "-E-ELEMLISTE,  [t.ptu:7]"), 1) << r.messages;
+        std::vector<std::string> numbers;
+        for (const std::string &l : record_lines(r.records))
+            if (l.rfind("V", 0) == 0)
+                numbers.push_back(l.substr(0, l.find(' ')) + " " + l.substr(l.find(' ') + 1, 6));
+        EXPECT_EQ(numbers, row.records) << r.records;
+        for (const char *check : {"(TAB[1]),0+9,", "(TAB[2]),0+10,", "(TAB[3]),0+11,"})
+            EXPECT_EQ(count_of(r.program, check), 1) << check << "\n" << r.program;
+        EXPECT_FALSE(has(r.program, "0+8,")) << r.program;
+    }
+}
+
 // A stub's capacity written as a macro of the header is a constant
 // expression of the program like a number: the environment sets up every
 // slot the STUB statement leaves, and the program is the one of the
