@@ -936,3 +936,62 @@ TEST(CompileVars, StringPointerAgainstNilIsAPointerCheck)
         EXPECT_EQ(count_of(r.trace, "FAIL"), 1u) << c_build << r.trace;
     }
 }
+
+// A whole-array brace list on a two-dimensional array of 52 by 52 values
+// and up to the limit of 100 per dimension is checked element by element
+// (also over a downward range): a right value passes, a wrong one fails.
+// One past the limit is refused, and the message quotes only the list's
+// beginning.
+TEST(CompileVars, LargeTwoDimensionalBraceLists)
+{
+    const struct {
+        int n;
+        bool downward;   // the first dimension written n-1..0
+    } rows[] = {{52, false}, {52, true}, {100, false}};
+    for (const auto &row : rows) {
+        const int n = row.n;
+        SCOPED_TRACE(std::to_string(n) + (row.downward ? " downward" : ""));
+        // grid[i][j] = i * n + j; the list gives one value wrong, at [n-1][1].
+        std::string list = "{";
+        for (int k = 0; k < n; ++k) {
+            const int i = row.downward ? n - 1 - k : k;
+            list += k ? ", {" : "{";
+            for (int j = 0; j < n; ++j)
+                list += (j ? ", " : "") + std::to_string(i == n - 1 && j == 1 ? -5 : i * n + j);
+            list += "}";
+        }
+        list += "}";
+        const std::string first = row.downward ? std::to_string(n - 1) + "..0" : "0.." + std::to_string(n - 1);
+        temp_dir dir;
+        ut_case c;
+        const std::string size = std::to_string(n);
+        c.files = {{"s.h", "extern int grid[" + size + "][" + size + "];\nvoid run();\n"},
+                   {"s.cpp", "#include \"s.h\"\nint grid[" + size + "][" + size + "];\nvoid run() { for (int i = 0; i < " +
+                                 size + "; ++i) for (int j = 0; j < " + size + "; ++j) grid[i][j] = i * " + size +
+                                 " + j; }\n"}};
+        c.sources = {"s.cpp"};
+        c.script = "##include \"s.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+                   "ELEMENT\nVAR grid[" + first + "][0.." + std::to_string(n - 1) + "], INIT==, EV = " + list +
+                   "\n#run();\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << r.messages.substr(0, 2000);
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors.substr(0, 2000);
+        EXPECT_EQ(count_of(r.trace, " PASS"), size_t(n * n - 1));
+        EXPECT_EQ(count_of(r.trace, " FAIL"), 1u);
+        const int wrong = (n - 1) * n + 1;
+        EXPECT_TRUE(has(r.trace, " " + std::to_string(wrong) + " [-5,-5] FAIL")) << r.trace.substr(0, 2000);
+    }
+    // 101 values in a dimension: refused, the message quoting a prefix.
+    std::string list = "{";
+    for (int i = 0; i < 101; ++i)
+        list += (i ? ", " : "") + std::to_string(i);
+    list += "}";
+    temp_dir dir;
+    ut_case c = with_sut("VAR tab, INIT==, EV = " + list + "\n");
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 5) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-NBVALINCO")) << r.messages;
+    for (const std::string &line : text_lines(r.messages))
+        EXPECT_LT(line.size(), 300u) << line;
+}
