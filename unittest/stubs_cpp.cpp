@@ -888,6 +888,19 @@ void stub_walk_declarations(const stub_context &c)
             stub_function_generate(s, c, nullptr);
 }
 
+// The text through the preprocessor, without its line directives.
+std::string expanded_tail(const std::string &text)
+{
+    char *preprocessed = nullptr;
+    decl_prepro_text(text.c_str(), 1, nullptr, 0, &preprocessed);
+    std::string expanded;
+    if (preprocessed) {
+        strip_line_directives(preprocessed, expanded);
+        mem_free(preprocessed);
+    }
+    return expanded;
+}
+
 // The text with each name of a const integral datum that has an initial
 // value replaced by that value in parentheses, a few rounds deep (a
 // constant defined by another).
@@ -938,13 +951,7 @@ std::string capacity_text(const char *tail)
     // Any constant expression of the program serves (a macro, a const
     // datum, an operation on them): its value is written, so that the
     // slots' arrays, their checks and the count of calls agree on it.
-    char *preprocessed = nullptr;
-    decl_prepro_text(text.c_str(), 1, nullptr, 0, &preprocessed);
-    std::string expanded;
-    if (preprocessed) {
-        strip_line_directives(preprocessed, expanded);
-        mem_free(preprocessed);
-    }
+    std::string expanded = expanded_tail(text);
     // Sizes are the compiler's own: such a text is kept as written.
     if (text == STUB_DEFAULT_TAIL || expanded.find("sizeof") != std::string::npos ||
         expanded.find("alignof") != std::string::npos)
@@ -979,13 +986,7 @@ std::string capacity_text_with(const char *tail, const capacity_analysis &analys
     const std::string text = str_trimmed(tail ? tail : "");
     if (text.empty())
         return STUB_DEFAULT_TAIL;
-    char *preprocessed = nullptr;
-    decl_prepro_text(text.c_str(), 1, nullptr, 0, &preprocessed);
-    std::string expanded;
-    if (preprocessed) {
-        strip_line_directives(preprocessed, expanded);
-        mem_free(preprocessed);
-    }
+    std::string expanded = expanded_tail(text);
     if (analysis.trim)
         expanded = str_trimmed(expanded);
     expr_node *tree = expanded.empty() ? nullptr : analysis.analyse(expanded.c_str());
