@@ -89,9 +89,39 @@ int32_t dimension_extent(const dimension_range *range, int32_t *low, int32_t *hi
     return down > INT32_MAX ? INT32_MAX : int32_t(down);
 }
 
+// Lists longer than this are selected by halves (selection_writer::halves).
+constexpr int32_t BALANCED_SELECTION_FROM = 16;
+
 struct selection_writer {
     const char *file;
     int32_t line;
+
+    // Whether every element is a value or a nested list, without omitted
+    // places or designations.
+    static bool positional_only(const expr_node *value)
+    {
+        for (int32_t i = 0; i < value->count; ++i) {
+            const expr_node *e = value->elements ? value->elements[i] : nullptr;
+            if (!e || e->kind == EXPR_OMITTED || e->kind == EXPR_DESIGNATED)
+                return false;
+        }
+        return true;
+    }
+
+    // The selection of the positions first..last: the first half where the
+    // index stands before the middle position, the second otherwise
+    // (indexes run downward from the first one in a downward range).
+    static std::string halves(const std::vector<std::string> &texts, int32_t first, int32_t last, int32_t level,
+                              bool downward, const std::string &offset)
+    {
+        if (first >= last)
+            return texts[size_t(first)];
+        const int32_t middle = first + (last - first + 1) / 2;
+        char head[200];
+        snprintf(head, sizeof head, downward ? "(I%d > (-%d%s)?" : "(I%d < (%d%s)?", level, middle, offset.c_str());
+        return head + halves(texts, first, middle - 1, level, downward, offset) + ":" +
+               halves(texts, middle, last, level, downward, offset) + ")";
+    }
 
     // The text of an element's value: a nested list's own selection at the
     // next level, else its image.
@@ -122,6 +152,18 @@ struct selection_writer {
             count = dimension_extent(ranges, &lo, &hi, &downward);
             if (ranges->first)
                 offset = "+" + image(ranges->first);
+        }
+        // A long list of plain positional values (or lists) is selected by
+        // halves: the text nests as deep as the logarithm of its length, so
+        // that the analyser reads it back whatever the length (a chain of
+        // equality tests nests as deep as the list is long).
+        if (value->count > BALANCED_SELECTION_FROM && positional_only(value)) {
+            std::vector<std::string> texts;
+            texts.reserve(size_t(value->count));
+            for (int32_t i = 0; i < value->count; ++i)
+                texts.push_back(value_text(value->elements[i], ranges, level, depth));
+            out += halves(texts, 0, int32_t(texts.size()) - 1, level, downward, offset);
+            return;
         }
         // The index of the element at position i, from the first index.
         const char *const position_head = downward ? "(I%d == (-%d%s)?" : "(I%d == (%d%s)?";

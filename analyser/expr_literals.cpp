@@ -104,6 +104,12 @@ expr_node *CPP_exp_int_literal(const char *text, int32_t radix)
     int32_t listed = 0;
     if (exp_literal_lists && listed_width(value, radix, is_unsigned, longs, listed))
         return C_CPP_expr_int(value, listed, 0, uint16_t(longs >= 2 ? 2 : longs));
+    // Past every signed type of its list, a literal that fits 64 bits is
+    // kept whole in a wider signed type when asked, as g++ takes it (so
+    // that -9223372036854775808 is the lowest long long, and the image of
+    // 18446744073709551615 carries the U suffix of an unsigned long long).
+    if (exp_literal_lists == 2 && pint_fits_bits(value, 64, 0))
+        return C_CPP_expr_int(value, -128, 0, uint16_t(longs >= 2 ? 2 : longs));
     check_range(value, bits);
     int32_t width;
     if (is_unsigned) {

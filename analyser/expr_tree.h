@@ -142,7 +142,8 @@ void CPP_exp_set_mode(int32_t flag);
 // its value (decimal: int, long, long long; octal and hexadecimal: each of
 // them followed by its unsigned twin; the suffixes start the list further
 // on), as C99 and C++11 type it, instead of the one type its suffixes
-// select (0 at start).
+// select (0 at start). At 2 a literal no type of its list holds is kept
+// whole in a signed 128-bit type where it fits 64 bits.
 extern int32_t exp_literal_lists;
 // Sets exp_literal_lists.
 void CPP_exp_set_literal_lists(int32_t flag);

@@ -20,6 +20,7 @@ const message_entry bibli_added_rows[] = {
     {"MUETCORPS", "Informations (bibli)", "%1Function with a body, not stubbed: %2", "Error code is \"MUETCORPS\""},
     {"CSTHORS64", "Errors (bibli)", "%1Constant out of the 64-bit range, left out: %2", "Error code is \"CSTHORS64\""},
     {"NBAPPNULL", "Errors (bibli)", "%1Stub call capacity below 1, 10 taken instead: %2", "Error code is \"NBAPPNULL\""},
+    {"NBAPPCONS", "Errors (bibli)", "%1Stub call capacity is no constant expression, 10 taken instead: %2", "Error code is \"NBAPPCONS\""},
     {"CMDERRDTA", "Errors (bibli)", "%1EV reference form (=>) not supported %2", "Error code is \"CMDERRDTA\""},
     {"UNKARRSIZ", "Errors (bibli)", "%1Unknown array size for type %2", "Error code is \"UNKARRSIZ\""},
     {"EXPNESTED", "Errors (bibli)", "%1Expression nested too deeply %2", "Error code is \"EXPNESTED\""},

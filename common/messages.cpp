@@ -169,9 +169,26 @@ void put_text(const QString &text, FILE *stream)
         fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-void msg_show(const char *code, char letter, const QString &location, const QString &argument)
+// The messages that quote a whole value list or a selection built from
+// one quote its beginning only: such a text may run to hundreds of
+// kilobytes.
+constexpr int QUOTED_LIST_PREFIX = 160;
+
+QString quoted_argument(const char *code, const QString &argument)
+{
+    static const char *const list_codes[] = {"NBVALINCO", "NBVALLIST", "EXPERRONE"};
+    if (!code || argument.size() <= QUOTED_LIST_PREFIX)
+        return argument;
+    for (const char *c : list_codes)
+        if (std::strcmp(code, c) == 0)
+            return argument.left(QUOTED_LIST_PREFIX) + QStringLiteral("...");
+    return argument;
+}
+
+void msg_show(const char *code, char letter, const QString &location, const QString &whole_argument)
 {
     ++shown_count;
+    const QString argument = quoted_argument(code, whole_argument);
     const QString code_text = QString::fromLatin1(code ? code : "");
     QString line = QStringLiteral("Veldra-") + QLatin1Char(letter) + QLatin1Char('-') + code_text
                    + QStringLiteral(",  ");

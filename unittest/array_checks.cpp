@@ -727,6 +727,16 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
                 total += inner_count;
             } else {
                 ok = 0;
+                // A list too short here is too short for the elements after:
+                // each scalar element left keeps its number, unused, so that
+                // the next statement's numbers follow those already taken.
+                if (!part->next || !part->next->range)
+                    for (int64_t left = value;; left += step) {
+                        failed_elements().push_back(number + int32_t(total));
+                        ++total;
+                        if (left == last)
+                            break;
+                    }
             }
             constant_remove(index.c_str(), language);
             if (depth == 1)
@@ -888,7 +898,13 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
             if (w.given)
                 e.*w.field = w.values.texts[size_t(position - 1)];
         bool found = true;
-        if (o.init_in) {
+        // An element whose check could not be generated (its list too short
+        // there, said by the check) keeps its number unused, without a
+        // second report.
+        const std::vector<int32_t> &failed = failed_elements();
+        const bool noted = (!part->next || !part->next->range) && std::binary_search(failed.begin(), failed.end(), r);
+        if (noted) {
+        } else if (o.init_in) {
             if (!enclosed(e.init_text, false)) {
                 emit_error_c("LISTEINIT", e.init_text.c_str());
                 found = false;
@@ -898,7 +914,8 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
         } else if (!analysed && !o.init_from && init_list.list && init_list.list->count >= 0) {
             found &= NEW_ELEMENT(init_list.list, int32_t(position), e.init_text) != 0;
         }
-        if (o.ev_in) {
+        if (noted) {
+        } else if (o.ev_in) {
             if (!enclosed(e.ev_text, true)) {
                 emit_error_c("LISTEVAIN", e.ev_text.c_str());
                 found = false;

@@ -340,6 +340,7 @@ void element_state_open(int32_t language)
     s.exception_arguments.clear();
     s.exception_object_named = 0;
     s.element_not_empty = 0;
+    s.element_written = generation_enabled() ? 1 : 0;
 }
 
 void element_records_open(int32_t language)
@@ -904,16 +905,11 @@ void tdc_write_family_record(int32_t language)
     s.family_text = "INCONNUE";
 }
 
-void gene_element(int32_t language, int32_t dialect, const char *context)
+// The C++ element's opening: its sections and records, then its code.
+namespace {
+
+void element_opening_write(int32_t language)
 {
-    if (ut_handlers().element != gene_element)
-        return ut_handlers().element(language, dialect, context);
-    ut_statement_state &s = st();
-    element_open_repairs(language, dialect);
-    element_state_open(language);
-    s.element_written = generation_enabled() ? 1 : 0;
-    if (!s.element_written)
-        return;
     element_records_open(language);
     out_write_text_folded(("#define exception " + object_name()).c_str(), 6);
     out_write_line("orlim_run.START_CHRONO_CPP();");
@@ -921,6 +917,32 @@ void gene_element(int32_t language, int32_t dialect, const char *context)
     out_write_text_folded("try {", 6);
     out_write_line("try {");
     out_write_block_folded("try {", 6);
+}
+
+} // namespace
+
+void gene_element(int32_t language, int32_t dialect, const char *context)
+{
+    if (ut_handlers().element != gene_element)
+        return ut_handlers().element(language, dialect, context);
+    ut_statement_state &s = st();
+    element_open_repairs(language, dialect);
+    element_state_open(language);
+    if (!s.element_written)
+        return;
+    element_opening_write(language);
+}
+
+void element_opening_resume(int32_t language)
+{
+    ut_statement_state &s = st();
+    if (!blk().in_element || s.element_written || !generation_enabled())
+        return;
+    s.element_written = 1;
+    if (ut_handlers().element_opening)
+        ut_handlers().element_opening(language);
+    else
+        element_opening_write(language);
 }
 
 void gene_fel(int32_t language, int32_t dialect, const char *context)

@@ -73,6 +73,10 @@ void element_open_repairs(int32_t language, int32_t dialect);
 void element_state_open(int32_t language);
 // The element's section, the family record and the element's records.
 void element_records_open(int32_t language);
+// An element opened inside a false IF branch or a SIMUL part wrote nothing:
+// where generation resumes inside it (the part ended, an ELSE), its opening
+// is written then, so that the statements after the part have their element.
+void element_opening_resume(int32_t language);
 // END ELEMENT: the definitions closed and the misplaced messages; true when
 // no element was open.
 bool element_end_open(int32_t language);

@@ -43,6 +43,9 @@ struct ut_statement_handlers {
     void (*acces_service)(int32_t language, const char *operand);
     void (*table)(int32_t language, const char *operand);
     void (*init_base)(int32_t language, const char *operand);
+    // The element's opening in the program, once generation resumes inside
+    // an element opened where it was suppressed; none: the C++ form.
+    void (*element_opening)(int32_t language) = nullptr;
 };
 
 // Writers of generated text that differ between the builds.

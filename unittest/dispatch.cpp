@@ -2,6 +2,7 @@
 #include "dispatch.h"
 
 #include "analyser_setup.h"
+#include "blocks.h"
 #include "build_variant.h"
 #include "decl_iface.h"
 #include "decl_ops.h"
@@ -317,9 +318,9 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
     case 11: if (has) variable_statement(operand, 0, 0); break;
     case 12: if (has) variable_statement(operand, 1, 0); break;
     case 13: if (has) gene_registre(op); break;
-    case 14: gene_simul(simulation); break;
-    case 15: gene_fsimul(); break;
-    case 16: gene_sinon_simul(simulation); break;
+    case 14: gene_simul(simulation); element_opening_resume(language); break;
+    case 15: gene_fsimul(); element_opening_resume(language); break;
+    case 16: gene_sinon_simul(simulation); element_opening_resume(language); break;
     case 17: gene_comment(op); break;
     case 18: if (has) gene_environnement(op); break;
     case 19: gene_fenvir(); break;
@@ -339,8 +340,8 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
     case 34: if (has) gene_definir(op); break;
     case 35: if (has) gene_champ(op, language); break;
     case 36: gene_si(op); break;
-    case 37: gene_sinon(); break;
-    case 38: gene_finsi(); break;
+    case 37: gene_sinon(); element_opening_resume(language); break;
+    case 38: gene_finsi(); element_opening_resume(language); break;
     case 39: if (has) variable_statement(operand, 1, 1); break;
     case 40: if (has) gene_declare(op, language); break;
     case 41: gene_initialisation(); break;
@@ -393,13 +394,13 @@ void gene_fin(const char *operand)
     case 2: gene_ftest(language, dialect, context); phase_clear(); break;
     case 3: gene_ffam(); break;
     case 4: gene_fel(language, dialect, context); break;
-    case 5: gene_fsimul(); break;
+    case 5: gene_fsimul(); element_opening_resume(language); break;
     case 6: gene_fenvir(); break;
     case 7: gene_fsegment(language, context); break;
     case 8: gene_ffar(language, context); break;
     case 9: gene_fnear(language, context); break;
     case 10: gene_fdefinir(language); break;
-    case 11: gene_finsi(); break;
+    case 11: gene_finsi(); element_opening_resume(language); break;
     case 12: b.in_initialisation = 0; b.native_analysis_enabled = 1; break;
     case 13: b.in_termination = 0; b.native_analysis_enabled = 1; break;
     case 14: st().sequence_mode = 0; break;

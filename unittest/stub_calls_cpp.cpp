@@ -490,7 +490,7 @@ int32_t stub_call_values(const char *value_text, const stub_param *record, stub_
         ++call;
         // A call beyond an integer capacity has no slot of its own (the
         // stub hands it the last one): its values are read but not written.
-        const bool beyond = call > record->capacity;
+        const bool beyond = record->capacity > 0 && call > record->capacity;
         if (beyond)
             emit_warning_c("NBAPPMUET", record->stub_name);
         struct dropped_values {

@@ -15,6 +15,7 @@
 #include "expr_tree.h"
 #include "generation.h"
 #include "messages.h"
+#include "named_items.h"
 #include "operand.h"
 #include "output.h"
 #include "pint.h"
@@ -333,7 +334,8 @@ void var_statement(const std::string &variable, const type_node *type, int32_t s
         return;
     // The slots of a return value or a parameter are an array of the type:
     // a structure's value is the one of every slot.
-    if (of_slots && structure) {
+    // So is a pointer's NIL: the slots' array is given it as a whole.
+    if (of_slots && (structure || (kind_of(type) == TYPE_POINTER && !CPP_is_char_string(type)))) {
         value = std::string("{ ") + others_word() + " => " + value + " }";
         array = 1;
         structure = 0;
@@ -1103,6 +1105,16 @@ void stub_write_data_declarations()
         }
         std::string line;
         CPP_print_var_decl(s, line, nullptr, PRINT_PLAIN, 0, 1, "", nullptr);
+        // A definition keeps its initial value (a const datum needs one).
+        if (s->init && !(s->storage & STORAGE_EXTERN)) {
+            const size_t end = line.find_last_of(';');
+            if (end != std::string::npos) {
+                std::string value;
+                init_value_text(s->init, value);
+                if (!value.empty())
+                    line.insert(end, " = " + value);
+            }
+        }
         write(line);
     }
 }
@@ -1120,12 +1132,95 @@ void stub_walk_declarations(const stub_context &c)
             stub_function_generate(s, c, nullptr);
 }
 
+// The text through the preprocessor, without its line directives.
+std::string expanded_tail(const std::string &text)
+{
+    char *preprocessed = nullptr;
+    decl_prepro_text(text.c_str(), 1, nullptr, 0, &preprocessed);
+    std::string expanded;
+    if (preprocessed) {
+        strip_line_directives(preprocessed, expanded);
+        mem_free(preprocessed);
+    }
+    return expanded;
+}
+
+// The text with each name of a const integral datum that has an initial
+// value replaced by that value in parentheses, a few rounds deep (a
+// constant defined by another).
+std::string const_data_replaced(const std::string &text)
+{
+    std::string current = text;
+    for (int round = 0; round < 8; ++round) {
+        std::string out;
+        bool changed = false;
+        for (size_t i = 0; i < current.size();) {
+            const unsigned char c = static_cast<unsigned char>(current[i]);
+            if (!std::isalpha(c) && c != '_') {
+                out += current[i++];
+                continue;
+            }
+            size_t end = i;
+            while (end < current.size() &&
+                   (std::isalnum(static_cast<unsigned char>(current[end])) || current[end] == '_'))
+                ++end;
+            const std::string name = current.substr(i, end - i);
+            i = end;
+            const decl_entry *e = CPP_find_symbol(atom_intern(name.c_str()), decl_symbol_table(), nullptr);
+            const symbol_rec *symbol = e ? e->symbol : nullptr;
+            std::string value;
+            if (symbol && symbol->init && symbol->type && CPP_is_const(symbol->type) &&
+                kind_of(symbol->type) != TYPE_FUNCTION)
+                init_value_text(symbol->init, value);
+            if (value.empty()) {
+                out += name;
+            } else {
+                out += "(" + value + ")";
+                changed = true;
+            }
+        }
+        current = out;
+        if (!changed)
+            break;
+    }
+    return current;
+}
+
 std::string capacity_text(const char *tail)
 {
     const capacity_analysis analysis{
         false, [](const char *text) { return decl_analyse_expr(text, ""); },
         [](const expr_node *tree) { return type_operand_kind(tree) == INTEGER_CST; }, decl_eval_const_expr};
-    return capacity_text_with(tail, analysis);
+    const std::string text = capacity_text_with(tail, analysis);
+    // Any constant expression of the program serves (a macro, a const
+    // datum, an operation on them): its value is written, so that the
+    // slots' arrays, their checks and the count of calls agree on it.
+    std::string expanded = expanded_tail(text);
+    // Sizes are the compiler's own: such a text is kept as written.
+    if (text == STUB_DEFAULT_TAIL || expanded.find("sizeof") != std::string::npos ||
+        expanded.find("alignof") != std::string::npos)
+        return text;
+    expanded = const_data_replaced(expanded);
+    expr_node *tree = str_trimmed(expanded).empty() ? nullptr : decl_analyse_expr(expanded.c_str(), "");
+    int32_t value = 0;
+    const bool analysed = tree != nullptr;
+    const bool constant = tree && analysis.constant(tree);
+    if (constant)
+        analysis.eval(tree, &value);
+    decl_free_expr(&tree);
+    if (!constant) {
+        // A variable sizes no array of the program: refused.
+        if (analysed) {
+            emit_error_c("NBAPPCONS", text.c_str());
+            return STUB_DEFAULT_TAIL;
+        }
+        return text;
+    }
+    if (value < 1) {
+        emit_error_c("NBAPPNULL", text.c_str());
+        return STUB_DEFAULT_TAIL;
+    }
+    return std::to_string(value);
 }
 
 } // namespace
@@ -1135,13 +1230,7 @@ std::string capacity_text_with(const char *tail, const capacity_analysis &analys
     const std::string text = str_trimmed(tail ? tail : "");
     if (text.empty())
         return STUB_DEFAULT_TAIL;
-    char *preprocessed = nullptr;
-    decl_prepro_text(text.c_str(), 1, nullptr, 0, &preprocessed);
-    std::string expanded;
-    if (preprocessed) {
-        strip_line_directives(preprocessed, expanded);
-        mem_free(preprocessed);
-    }
+    std::string expanded = expanded_tail(text);
     if (analysis.trim)
         expanded = str_trimmed(expanded);
     expr_node *tree = expanded.empty() ? nullptr : analysis.analyse(expanded.c_str());

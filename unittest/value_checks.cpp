@@ -6,6 +6,7 @@
 #include "constant_fit.h"
 #include "constants.h"
 #include "decl_iface.h"
+#include "decl_ops.h"
 #include "environments.h"
 #include "expr_parse.h"
 #include "messages.h"
@@ -25,6 +26,41 @@
 namespace {
 
 bool is_constant_kind(operand_kind kind) { return kind == INTEGER_CST || kind == REAL_CST || kind == STRING_CST; }
+
+// Whether one integer constant (signs and parentheses around it) lies
+// outside the range of an integral type of `bits` bits: the bound of a
+// check is compared as the type holds it, so a constant the type changes
+// would be checked against another value.
+bool bound_outside_type(const std::string &value, int bits, bool is_unsigned)
+{
+    if (constant_beyond_width(value, bits, is_unsigned))
+        return true;
+    std::string text;
+    for (char c : value)
+        if (c != ' ' && c != '\t' && c != '(' && c != ')')
+            text += c;
+    bool negative = false;
+    size_t i = 0;
+    for (; i < text.size() && (text[i] == '-' || text[i] == '+'); ++i)
+        negative ^= text[i] == '-';
+    const std::string number = text.substr(i);
+    const bool hex = number.size() > 1 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X');
+    if (number.empty() || number.find_first_of(hex ? ".pP" : ".eE") != std::string::npos)
+        return false; // no integer constant, or a floating one (judged whole above)
+    if (is_unsigned)
+        return negative && number.find_first_not_of("0uUlL") != std::string::npos;
+    // within both signednesses' limits: a positive one past the signed half
+    return !negative && bits > 1 && constant_beyond_width(value, bits - 1, false);
+}
+
+// Whether the checked expression is a character pointer (not an array).
+bool checked_string_pointer(const std::string &variable)
+{
+    scenario_type_class cls = CLASS_UNKNOWN;
+    int32_t size = 0;
+    decl_ops().expr_type_class(variable.c_str(), decl_current_scope(), "", 0, cls, size);
+    return cls == CLASS_STRING_PTR;
+}
 
 void remove_definitions(int32_t language, bool va_first)
 {
@@ -412,6 +448,19 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
         if (!o.max_given)
             high = o.ev_text;
     }
+    // A constant EV, MIN or MAX the variable's integral type cannot hold is
+    // refused: the check would compare with the value the type makes of it.
+    if (analysed && (o.type_kind == ENTIER || o.type_kind == CARACTERE) && o.size != 0 && !o.ev_in) {
+        const int bits = o.type_text.find("long") != std::string::npos ? 64 : std::abs(o.size);
+        const bool ev_bound = !(o.ev_same && o.ev_text.empty()) && !(tables & EV_TABLE);
+        if ((ev_bound && bound_outside_type(o.ev_text, bits, o.size > 0)) ||
+            (o.min_given && bound_outside_type(o.min_text, bits, o.size > 0)) ||
+            (o.max_given && bound_outside_type(o.max_text, bits, o.size > 0))) {
+            emit_error_c("INIOUTRAN", variable.c_str());
+            remove_definitions(language, true);
+            return 0;
+        }
+    }
     int32_t low_runtime = 1, high_runtime = 1;
     if (o.ev_same && o.ev_text.empty()) {
         low.clear();
@@ -512,6 +561,14 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
     }
     // NIL and NONIL as the script wrote them: the preprocessor has made
     // them the run time's addresses, and NONIL is no value to assign.
+    // A string pointer against NIL or NONIL is a check of the pointer: its
+    // characters are no value to compare with them (in C they would be
+    // read through the address).
+    const bool string_address = analysed && (o.type_kind == PTR_CHAINE || o.type_kind == CHAINE) &&
+                                !pointer_word(statement.options.ev_written).empty() && !o.ev_in && !o.min_given &&
+                                !o.max_given && !o.delta_kind && checked_string_pointer(variable);
+    if (string_address)
+        o.type_kind = POINTEUR;
     if (analysed && (o.type_kind == POINTEUR || o.type_kind == PTR_CHAINE)) {
         const std::string init_word = pointer_word(statement.options.init_written);
         if (!init.empty() && !init_word.empty())

@@ -29,6 +29,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -123,6 +124,12 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
     }
     if (lib.block.in_element && names_exception_object(text))
         s.exception_object_named = 1;
+    // A name the analyser does not know would leave its check out: the
+    // statement is refused (IDENTIINC as an error), not warned of. An
+    // environment's statements name its parameters, known at its USE.
+    std::optional<decl_unknown_names_refused> unknown_refused;
+    if (!lib.block.in_environment)
+        unknown_refused.emplace();
     int32_t done = 0, field_counter = 0;
     vs().statement_language = language;
     var_statement record;

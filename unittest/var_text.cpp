@@ -4,6 +4,7 @@
 #include "decl_iface.h"
 #include "decl_ops.h"
 #include "expr_lex.h"
+#include "expr_tree.h"
 #include "messages.h"
 #include "quoting.h"
 #include "sysio.h"
@@ -122,7 +123,13 @@ expr_node *analyse_value(const std::string &text)
     // The analyser reports at its context line: the statement's.
     const int32_t line = get_current_line();
     decl_set_line(uint32_t(line));
+    // Each integer constant takes the type the program's compiler gives it,
+    // so that its image keeps the value whole (18446744073709551615 an
+    // unsigned long long), not the one type its suffixes alone select.
+    const int32_t lists = exp_literal_lists;
+    CPP_exp_set_literal_lists(2);
     expr_node *node = decl_ops().analyse_expr(text.c_str(), decl_current_scope());
+    CPP_exp_set_literal_lists(lists);
     set_current_line(line);
     return node;
 }

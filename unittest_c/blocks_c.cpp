@@ -238,6 +238,11 @@ void gene_element_c(int32_t language, int32_t dialect, const char *)
     element_state_open(language);
     if (!generation_enabled())
         return;
+    element_opening_c(language);
+}
+
+void element_opening_c(int32_t language)
+{
     element_records_open(language);
     if (!suppressed()) {
         out_write_line("START_CHRONO_C();");
@@ -254,12 +259,19 @@ void gene_fel_c(int32_t language, int32_t dialect, const char *)
     ut_c_state &c = ut_c();
     const bool misplaced = element_end_open(language);
     stub_calls_restore_c();
+    const bool suppressed_here = !generation_enabled();
+    // An element whose opening was written is ended where its END ELEMENT
+    // stands inside a false IF branch or a SIMUL part too (the ELEMENT
+    // after it closes it there); one whose opening was not has nothing to end.
+    const bool written = !misplaced && s.element_written;
+    s.element_written = 0;
+    const conditional_generation_lift lift(written);
     if (generation_enabled() && !misplaced) {
         env_instantiate(s.expected_exception, ut_lib().trace.record_counter, language, dialect);
         stub_element_end_c();
     }
     const bool not_empty = s.element_not_empty || !s.expected_exception.empty() ||
-                           (!generation_enabled() && s.run.skip_suppressed) || c.stub_call_seen || c.table_seen;
+                           (suppressed_here && s.run.skip_suppressed) || c.stub_call_seen || c.table_seen;
     if (!misplaced) {
         if (!not_empty && !s.sequence_mode)
             emit_warning_c("ELMT_VIDE", "");

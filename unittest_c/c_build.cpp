@@ -70,6 +70,7 @@ void ut_c_build_install()
     h.test = gene_test_c;
     h.ftest = gene_ftest_c;
     h.element = gene_element_c;
+    h.element_opening = element_opening_c;
     h.fel = gene_fel_c;
     h.test_loop_header = gene_test_loop_header_c;
     h.service_records = service_records_write_c;

@@ -58,6 +58,8 @@ void gene_test_c(const char *operand, int32_t language, int32_t dialect, const c
                  const ut_selection &services_excluded);
 void gene_ftest_c(int32_t language, int32_t dialect, const char *context);
 void gene_element_c(int32_t language, int32_t dialect, const char *context);
+// The element's opening in the program (its records, chronometer and stub calls).
+void element_opening_c(int32_t language);
 void gene_fel_c(int32_t language, int32_t dialect, const char *context);
 void gene_muet_c(int32_t language, const char *operand, int32_t dialect, const char *context);
 void gene_exception_c(const char *operand, int32_t language);

@@ -425,8 +425,8 @@ TEST(CompileCVars, ValueNamesOfTheScriptAndMessagesByField)
         EXPECT_FALSE(has(program, "va)")) << program;
         // The first field's check removed va: the second field and the next
         // statement do not know it, and are refused once each.
-        EXPECT_EQ(count_of(r.messages, "-W-IDENTIINC,  [t.ptu:10] Unknown ident va"), 1) << r.messages;
-        EXPECT_EQ(count_of(r.messages, "-W-IDENTIINC,  [t.ptu:11] Unknown ident va"), 1) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "-E-IDENTIINC,  [t.ptu:10] Unknown ident va"), 1) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "-E-IDENTIINC,  [t.ptu:11] Unknown ident va"), 1) << r.messages;
         EXPECT_EQ(count_of(r.messages, "-W-IDENREDEF,  [t.ptu:10] Warning: va redefined"), 1) << r.messages;
         EXPECT_EQ(count_of(r.messages, "-I-IGNEXPRES,  [t.ptu:12]"), 2) << r.messages;
         // A text for the int x: the statement is refused, once.

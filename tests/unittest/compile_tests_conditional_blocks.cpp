@@ -42,11 +42,12 @@ TEST(CompileConditionalBlocks, BlocksAcrossFalseParts)
         size_t elements;    // START_CHRONO lines of the program
         bool checked;       // the check of x is in the trace
     } cases[] = {
-        // An element opened in a false part and closed after it.
+        // An element opened in a false part and closed after it: its
+        // opening is written where the part ends.
         {"element opened in false IF",
-         "SERVICE S\nTEST T1\nIF B\nELEMENT\nENDIF\nEND ELEMENT\nEND TEST\nEND SERVICE\n", {}, 0, false},
+         "SERVICE S\nTEST T1\nIF B\nELEMENT\nENDIF\nEND ELEMENT\nEND TEST\nEND SERVICE\n", {}, 1, false},
         {"element opened in SIMUL",
-         "SERVICE S\nTEST T1\nSIMUL\nELEMENT\nEND SIMUL\nEND ELEMENT\nEND TEST\nEND SERVICE\n", {"-simul"}, 0,
+         "SERVICE S\nTEST T1\nSIMUL\nELEMENT\nEND SIMUL\nEND ELEMENT\nEND TEST\nEND SERVICE\n", {"-simul"}, 1,
          false},
         // An element opened in a generated part and closed in a false one.
         {"element closed in false IF",
@@ -159,4 +160,48 @@ TEST(CompileConditionalBlocks, SecondElseUnderTwoLevels)
             EXPECT_EQ(r.run_status, 0);
         }
     }
+}
+
+// An element opened inside a false IF branch or a SIMUL part, with a VAR
+// after the part ends (alone, after an ELSE_SIMUL part, after an earlier
+// element of the same test): its opening is written where generation
+// resumes, the check after the part runs and judges, in both builds.
+TEST(CompileConditionalBlocks, ElementOpenedInAFalsePartChecksAfterIt)
+{
+    const struct {
+        const char *name;
+        std::string body;
+        std::vector<std::string> passes;   // the trace's verdicts
+        const char *fails;                 // "": none
+    } cases[] = {
+        {"false IF", "SERVICE S\nTEST T1\nIF B\nELEMENT\nENDIF\nVAR x, INIT=0, EV=3\n#add(1, 2);\nEND ELEMENT\n"
+                     "END TEST\nEND SERVICE\n", {" 5 3 [3,3] PASS"}, ""},
+        {"ELSE_SIMUL", "SERVICE S\nTEST T1\nSIMUL\nVAR x, INIT=0, EV=3\nELSE_SIMUL\nELEMENT\nEND SIMUL\n"
+                       "VAR x, INIT=0, EV=3\n#add(1, 2);\nEND ELEMENT\nEND TEST\nEND SERVICE\n",
+         {" 7 3 [3,3] PASS"}, " 5 0 [3,3] FAIL"},
+        {"after an element", std::string("SERVICE S\nTEST T1\n") + element_with_call +
+                                 "END ELEMENT\nIF B\nELEMENT\nENDIF\nVAR x, INIT=0, EV=4\n#add(2, 2);\nEND ELEMENT\n"
+                                 "END TEST\nEND SERVICE\n",
+         {" 5 3 [3,3] PASS", " 7 4 [4,4] PASS"}, ""},
+    };
+    for (const bool c_build : {false, true})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (c_build ? " (C)" : " (C++)"));
+            temp_dir dir;
+            ut_case u = with_sut(c.body);
+            if (c_build) {
+                u.c_build = true;
+                u.files["sut.c"] = u.files["sut.cpp"];
+                u.sources = {"sut.c"};
+            }
+            const ut_result r = ut_compile_case(dir, u);
+            EXPECT_TRUE(r.status == 0 || r.status == 3) << r.status << "\n" << r.messages;
+            EXPECT_FALSE(has(r.messages, "ERRINTFCT")) << r.messages;
+            ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+            for (const std::string &pass : c.passes)
+                EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP" + pass)) << pass << r.trace;
+            if (*c.fails)
+                EXPECT_TRUE(has(r.trace, std::string("EDV_INTEGER_CPP") + c.fails)) << r.trace;
+            EXPECT_EQ(count_apart(r.trace, "FAIL"), *c.fails ? 1u : 0u) << r.trace;
+        }
 }

@@ -137,8 +137,8 @@ TEST(CompileEnvVars, ArgumentsInPlaceOfTheParameters)
 // A reference naming what the analyser does not know, through the USE's
 // argument in place of a parameter, stored by an environment, or written in
 // the element's own statement (in an index too), is reported (IDENTIINC)
-// and left out, in both builds: the
-// program compiles and runs. A known argument is checked as written (an
+// and left out, in both builds: the program compiles and runs. In the
+// element's own VAR or ARRAY statement the report is an error (status 5). A known argument is checked as written (an
 // index of no known value covers the environment's array: ARRINDENV).
 TEST(CompileEnvVars, UnknownNamesInReferencesAreLeftOut)
 {
@@ -146,20 +146,21 @@ TEST(CompileEnvVars, UnknownNamesInReferencesAreLeftOut)
     const struct {
         std::string environment;   // the ENVIRONMENT block up to its end
         std::string element;
-        const char *message;       // a warning after "-W-"; "": none
+        const char *message;       // a warning after "-W-" (an error after "-E-" where the
+                                   // element's own statement names it); "": none
         const char *check;         // a text of the program, "": none
     } rows[] = {
-        {p1 + "VAR tab[P1], INIT=0, EV=0\n", "USE E (nosuch)\n", "IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
-        {p1 + "VAR tab[P1 + 1], INIT=0, EV=0\n", "USE E (nosuch)\n", "IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
-        {p1 + "VAR P1, INIT=0, EV=0\n", "USE E (nosuch)\n", "IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
-        {"ENVIRONMENT E\nVAR nosuch, INIT=0, EV=0\n", "USE E\n", "IDENTIINC,  [t.ptu:5] Unknown ident nosuch", ""},
-        {p1 + "VAR x, INIT=0, EV=3\n", "VAR nosuch, INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
-        {p1 + "VAR x, INIT=0, EV=3\n", "VAR tab[nosuch], INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
-        {p1 + "VAR x, INIT=0, EV=3\n", "VAR tab[idx[nosuch]], INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
-        {p1 + "VAR x, INIT=0, EV=3\n", "ARRAY tab[0..nosuch], INIT=0, EV=0\n", "IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
+        {p1 + "VAR tab[P1], INIT=0, EV=0\n", "USE E (nosuch)\n", "W-IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
+        {p1 + "VAR tab[P1 + 1], INIT=0, EV=0\n", "USE E (nosuch)\n", "W-IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
+        {p1 + "VAR P1, INIT=0, EV=0\n", "USE E (nosuch)\n", "W-IDENTIINC,  [t.ptu:13] Unknown ident nosuch", ""},
+        {"ENVIRONMENT E\nVAR nosuch, INIT=0, EV=0\n", "USE E\n", "W-IDENTIINC,  [t.ptu:5] Unknown ident nosuch", ""},
+        {p1 + "VAR x, INIT=0, EV=3\n", "VAR nosuch, INIT=0, EV=0\n", "E-IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
+        {p1 + "VAR x, INIT=0, EV=3\n", "VAR tab[nosuch], INIT=0, EV=0\n", "E-IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
+        {p1 + "VAR x, INIT=0, EV=3\n", "VAR tab[idx[nosuch]], INIT=0, EV=0\n", "E-IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
+        {p1 + "VAR x, INIT=0, EV=3\n", "ARRAY tab[0..nosuch], INIT=0, EV=0\n", "E-IDENTIINC,  [t.ptu:11] Unknown ident nosuch", ""},
         {p1 + "VAR tab[P1], INIT=0, EV=6\n", "USE E (3)\n", "", "tab[3]"},
         {p1 + "VAR tab[P1], INIT=0, EV=0\n", "USE E (sel)\n",
-         "ARRINDENV,  [t.ptu:13] Invalid array index with environment overloaded tab[] sel", "tab[sel]"},
+         "W-ARRINDENV,  [t.ptu:13] Invalid array index with environment overloaded tab[] sel", "tab[sel]"},
     };
     for (const auto &row : rows)
         for (const bool c_build : {false, true}) {
@@ -172,9 +173,9 @@ TEST(CompileEnvVars, UnknownNamesInReferencesAreLeftOut)
             }
             const ut_result r = ut_compile_case(dir, c);
             const std::string label = row.environment + row.element + (c_build ? " (C)" : " (C++)");
-            EXPECT_EQ(r.status, *row.message ? 3 : 0) << label << r.messages;
+            EXPECT_EQ(r.status, *row.message ? (row.message[0] == 'E' ? 5 : 3) : 0) << label << r.messages;
             if (*row.message) {
-                EXPECT_TRUE(has(r.messages, std::string("-W-") + row.message)) << label << r.messages;
+                EXPECT_TRUE(has(r.messages, std::string("-") + row.message)) << label << r.messages;
             }
             EXPECT_FALSE(has(r.program, "nosuch")) << label << r.program;
             if (*row.check) {

@@ -223,8 +223,8 @@ TEST(CompileHostile, ExceptionTypeRefused)
 // declares J<n> and I<d> for the loops and array checks taken (here the
 // test's repetition J1, the INIT IN list's J2, the array check's I1 or I1
 // and I2), the C++ run time J1 to J64 and I1 to I16. A name past them is
-// an unknown name: the value is left out with IDENTIINC, and the program
-// builds and runs.
+// an unknown name: the statement is refused (IDENTIINC, an error), and
+// the program written builds and runs.
 TEST(CompileHostile, LoopVariablesPastTheDeclaredOnes)
 {
     const std::string declarations = "#int v;\n#int w;\n#int tab[10];\n#int m[3][4];\n";
@@ -258,8 +258,8 @@ TEST(CompileHostile, LoopVariablesPastTheDeclaredOnes)
             // ELEMENT, line 10.
             const auto before = element.begin() + long(element.find(w.name));
             const std::string line = std::to_string(11 + std::count(element.begin(), before, '\n'));
-            EXPECT_EQ(r.status, accepted ? 0 : 3) << r.messages;
-            EXPECT_EQ(has(r.messages, "IDENTIINC,  [t.ptu:" + line + "] Unknown ident " + w.name + "\n"), !accepted)
+            EXPECT_EQ(r.status, accepted ? 0 : 5) << r.messages;
+            EXPECT_EQ(has(r.messages, "-E-IDENTIINC,  [t.ptu:" + line + "] Unknown ident " + w.name + "\n"), !accepted)
                 << r.messages;
             EXPECT_EQ(has(r.program, std::string("0 * ") + w.name) || has(r.program, std::string("0*") + w.name),
                       accepted)

@@ -32,7 +32,7 @@ TEST(CompilePositions, AnalyserReportWithoutPosition)
     c.build = false;
     const ut_result r = ut_compile_case(dir, c);
     EXPECT_TRUE(has(r.messages, "-W-ENTOUTRAN,  [t.ptu:7] ")) << r.messages;
-    EXPECT_TRUE(has(r.messages, "-W-IDENTIINC,  [t.ptu:9] Unknown ident nosuch")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-IDENTIINC,  [t.ptu:9] Unknown ident nosuch")) << r.messages;
     for (const std::string &m : text_lines(r.messages))
         if (has(m, "MOTCLEABS")) {
             EXPECT_TRUE(has(m, "[t.ptu:9]")) << m;

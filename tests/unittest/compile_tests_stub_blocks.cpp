@@ -405,3 +405,33 @@ TEST(CompileStubBlocks, HeaderInsideTheBlockDeclaresAnotherPrototype)
         EXPECT_TRUE(has(r.trace, " 5 [5,5] PASS")) << what << "\n" << r.trace;
     }
 }
+
+// The data a stub block defines keep their initial values in both builds:
+// a datum, a const one (which C++ takes only with its value) and an array
+// with a brace list; the checks of them pass, and a wrong one fails.
+TEST(CompileStubBlocks, BlockDataKeepTheirInitialValues)
+{
+    for (const bool c_build : {false, true}) {
+        const std::string source = c_build ? "sut.c" : "sut.cpp";
+        ut_case c = build_case(c_build,
+                               "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nDEFINE STUB S\n"
+                               "#int counter = 1;\n#const int LIMIT = 5;\n#int table[3] = {1, 2, 3};\n"
+                               "#int f(int _in a);\nEND DEFINE\nSERVICE S\nTEST T\nFAMILY nominal\nELEMENT\n"
+                               "VAR counter, INIT==, EV=1\nVAR LIMIT, INIT==, EV=5\nVAR table, INIT==, EV={1, 2, 4}\n"
+                               "STUB S.f (1) 4\n#run(1);\nEND ELEMENT\nEND TEST\n"
+                               "END SERVICE\n",
+                               "int f(int a);\nint run(int a);\n");
+        c.files[source] = "#include \"sut.h\"\nint run(int a) { return f(a); }\n";
+        c.sources = {source};
+        temp_dir dir;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << build_name(c_build) << r.messages;
+        ASSERT_EQ(r.gxx_status, 0) << build_name(c_build) << r.gxx_errors << r.program;
+        EXPECT_TRUE(has(r.program, "int counter = 1;")) << r.program;
+        const std::string kind = "EDV_INTEGER_CPP ";
+        for (const char *check : {"7 1 [1,1] PASS", "8 5 [5,5] PASS", "9 1 [1,1] PASS", "10 2 [2,2] PASS",
+                                  "11 3 [4,4] FAIL"})
+            EXPECT_TRUE(has(r.trace, kind + check)) << build_name(c_build) << check << r.trace;
+        EXPECT_EQ(count_of(r.trace, "FAIL"), 1u) << build_name(c_build) << r.trace;
+    }
+}

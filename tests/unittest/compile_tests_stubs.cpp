@@ -106,7 +106,7 @@ TEST(CompileStubs, KindsOfFunctionsAndParameters)
 }
 
 // The capacity: an integer constant from 1 is taken as written, below 1 it
-// is refused and the stub gets 10; any other text is written unchanged.
+// is refused and the stub gets 10; a macro is written as its value.
 TEST(CompileStubs, CapacityAtItsLimit)
 {
     struct row {
@@ -115,7 +115,7 @@ TEST(CompileStubs, CapacityAtItsLimit)
         bool refused;
     };
     const row rows[] = {{"1", "1", false}, {"0", "10", true}, {"-3", "10", true}, {"2-2", "10", true},
-                        {"4", "4", false}, {"N_CALLS", "N_CALLS", false}};
+                        {"4", "4", false}, {"N_CALLS", "7", false}};
     for (const row &w : rows) {
         temp_dir dir;
         ut_case c;
@@ -285,4 +285,91 @@ TEST(CompileStubs, EarlierDeclarationsGiveTheTypes)
     EXPECT_FALSE(has(r.messages, "LISPARINC")) << r.messages;
     EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
     EXPECT_EQ(r.run_status, 0);
+}
+
+// A stub capacity that is any constant expression of the program (a const
+// datum, an operation on a macro or on a const datum) is its value: the
+// slots' arrays take it, calls within it are set up and checked (a right
+// value passes, a wrong one fails), one past it draws NBAPPMUET. A
+// variable is no capacity: refused.
+TEST(CompileStubs, CapacityAsAConstantExpression)
+{
+    const struct {
+        const char *capacity;
+        const char *calls;         // the STUB statement's call groups
+        const char *expected;      // EV of r
+        int status;
+        const char *slots;         // the slots' array as declared, "": not looked for
+        const char *message;       // "": none
+    } rows[] = {
+        {"CAP", "(1) 10, (2) 20", "30", 0, "int _S_f_ret[3];", ""},
+        {"CAP", "(1) 10, (2) 20, (3) 30", "30", 0, "int _S_f_ret[3];", ""},
+        {"2*CAPM", "(1) 10, (2) 20", "30", 0, "int _S_f_ret[6];", ""},
+        {"CAP+1", "(1) 10, (2) 20", "31", 0, "int _S_f_ret[4];", ""},
+        {"DOUBLE", "(1) 10, (2) 20", "30", 0, "int _S_f_ret[6];", ""},
+        {"CAP-1", "(1) 10, (2) 20, (3) 30", "30", 3, "int _S_f_ret[2];", "-W-NBAPPMUET,  [t.ptu:11]"},
+        {"r", "(1) 10, (2) 20", "30", 5, "", "-E-NBAPPCONS,  [t.ptu:6] Stub call capacity is no constant "
+                                               "expression, 10 taken instead: r"},
+        {"CAP-3", "(1) 10, (2) 20", "30", 5, "", "-E-NBAPPNULL,  [t.ptu:6]"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.capacity) + " " + row.calls);
+        temp_dir dir;
+        ut_case c;
+        c.script = std::string("##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nDEFINE STUB S ") +
+                   row.capacity + "\n#int f(int _in a);\nEND DEFINE\nSERVICE S\nTEST T\nFAMILY nominal\nELEMENT\n" +
+                   "STUB S.f " + row.calls + "\nVAR r, INIT=0, EV=" + row.expected + "\n#r = run(1);\nEND ELEMENT\n"
+                   "END TEST\nEND SERVICE\n";
+        c.files = {{"sut.h", "const int CAP = 3;\nconst int DOUBLE = 2 * CAP;\n#define CAPM 3\nint f(int a);\n"
+                             "int run(int a);\nextern int r;\n"},
+                   {"sut.cpp", "#include \"sut.h\"\nint r;\nint run(int a) { return f(a) + f(a + 1); }\n"}};
+        c.sources = {"sut.cpp"};
+        c.build = row.status != 5;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, row.status) << r.messages;
+        if (*row.message)
+            EXPECT_TRUE(has(r.messages, row.message)) << r.messages;
+        if (*row.slots)
+            EXPECT_TRUE(has(r.program, row.slots)) << r.program;
+        if (!c.build)
+            continue;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_FALSE(has(r.messages, "ARRINDENV")) << r.messages;
+        EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 1 [1,1] PASS")) << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 9 2 [2,2] PASS")) << r.trace;
+        const bool right = std::string(row.expected) == "30";
+        EXPECT_EQ(has(r.trace, std::string(" 30 [") + row.expected + "," + row.expected + "] " +
+                                   (right ? "PASS" : "FAIL")),
+                  true)
+            << r.trace;
+    }
+}
+
+// A stub returning a data pointer hands back NIL without a warning on the
+// slots it leaves unused (their NIL is the array's as a whole): status 0,
+// the program built and run, a right value passes and a wrong one fails.
+TEST(CompileStubs, PointerResultNilDrawsNoWarning)
+{
+    for (const char *type : {"void", "int"}) {
+        SCOPED_TRACE(type);
+        const std::string t = type;
+        temp_dir dir;
+        ut_case c;
+        c.script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nDEFINE STUB mem\n#" + t +
+                   " *pool_get(int _in size);\nEND DEFINE\nSERVICE S\nTEST T\nFAMILY nominal\n"
+                   "ELEMENT\nSTUB mem.pool_get (8) NIL\nVAR p, INIT==, EV=NIL\n#run();\nEND ELEMENT\n"
+                   "ELEMENT\nSTUB mem.pool_get (16) NIL\nVAR p, INIT==, EV=NIL\n#run();\nEND ELEMENT\n"
+                   "END TEST\nEND SERVICE\n";
+        c.files = {{"sut.h", "extern " + t + " *pool_get(int size);\nextern " + t + " *p;\nvoid run();\n"},
+                   {"sut.cpp", "#include \"sut.h\"\n" + t + " *p;\nvoid run() { p = pool_get(8); }\n"}};
+        c.sources = {"sut.cpp"};
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << r.messages;
+        EXPECT_FALSE(has(r.messages, "OMIVALTAB")) << r.messages;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 8 [8,8] PASS")) << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_POINTER_CPP 8 NIL [NIL,NIL] PASS")) << r.trace;
+        EXPECT_TRUE(has(r.trace, " 8 [16,16] FAIL")) << r.trace;
+        EXPECT_EQ(count_of(r.trace, "FAIL"), 1u) << r.trace;
+    }
 }

@@ -747,7 +747,8 @@ TEST(CompileVars, InitConstantsOutOfTheTypesRange)
         {"VAR us, INIT = 65535, EV = 65535", false},
         {"VAR us, INIT = 65536, EV = 0", true},
         {"VAR us, INIT = -1.5, EV = 0", true},
-        {"VAR x, INIT = 0, EV = 4294967296", false},
+        // an EV the type cannot hold: the check would compare with the cut value
+        {"VAR x, INIT = 0, EV = 4294967296", true},
         {"VAR x, INIT = 2, EV = 2\nSTUB S.f (1) 7\nVAR y, INIT = 0, EV = 7", false},
         {"VAR x, INIT = 2, EV = 2\nSTUB S.f (1) -1e30\nVAR y, INIT = 0, EV = 7", true},
         {"VAR x, INIT = 2, EV = 2\nSTUB S.f (1) 4294967296\nVAR y, INIT = 0, EV = 7", true},
@@ -793,4 +794,204 @@ TEST(CompileVars, InitConstantsOutOfTheTypesRange)
             }
         }
     }
+}
+
+// Integer constants up to the variable's own type are kept whole (past
+// 2^63 an unsigned long long, the lowest long long), checked without a
+// warning, and judge right: a right value passes, a wrong one fails. A
+// constant EV, MIN or MAX the type cannot hold is refused, one past each
+// limit, as the check would compare with the value the type makes of it.
+TEST(CompileVars, IntegerConstantsKeptWholeUpToTheType)
+{
+    const std::string declarations = "extern unsigned long long ull, low, kept;\nextern unsigned long ul;\n"
+                                     "extern long long ll, least;\nextern unsigned int ui;\nextern unsigned char uc;\n"
+                                     "void run();\n";
+    const std::string definitions = "#include \"s.h\"\nunsigned long long ull, low, kept;\nunsigned long ul;\n"
+                                    "long long ll, least;\nunsigned int ui;\nunsigned char uc;\n"
+                                    "void run() { ull = 18446744073709551615ULL; low = 4294967295U; ul = 5000000000UL;\n"
+                                    "  ll = -9223372036854775807LL; least = -9223372036854775807LL - 1;\n"
+                                    "  ui = 4294967295U; uc = 255; }\n";
+    auto script = [](const std::string &statements) {
+        return "##include \"s.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+               "ELEMENT\n" + statements + "#run();\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+    };
+    {
+        temp_dir dir;
+        ut_case c;
+        c.script = script("VAR ull, INIT=0, EV=18446744073709551615\n"
+                          "VAR low, INIT=0, EV=18446744073709551615\n"
+                          "VAR kept, INIT=18446744073709551614, EV=18446744073709551614\n"
+                          "VAR ul, INIT=0, EV=5000000000\n"
+                          "VAR ll, INIT=0, EV=-9223372036854775807\n"
+                          "VAR least, INIT=-9223372036854775808, EV=-9223372036854775808\n"
+                          "VAR ui, INIT=0, MIN=4294967295, MAX=4294967295\n"
+                          "VAR uc, INIT=0, EV=255\n");
+        c.files = {{"s.h", declarations}, {"s.cpp", definitions}};
+        c.sources = {"s.cpp"};
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << r.messages;
+        EXPECT_FALSE(has(r.messages, "ENTOUTRAN")) << r.messages;
+        EXPECT_TRUE(has(r.program, "kept = 18446744073709551614U;")) << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 6 18446744073709551615 [18446744073709551615,18446744073709551615] PASS"))
+            << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 7 4294967295 [18446744073709551615,18446744073709551615] FAIL"))
+            << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 8 18446744073709551614 [18446744073709551614,18446744073709551614] "
+                                 "PASS"))
+            << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 9 5000000000 [5000000000,5000000000] PASS")) << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 10 -9223372036854775807 [-9223372036854775807,-9223372036854775807] "
+                                 "PASS"))
+            << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 11 -9223372036854775808 [-9223372036854775808,-9223372036854775808] "
+                                 "PASS"))
+            << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 12 4294967295 [4294967295,4294967295] PASS")) << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 13 255 [255,255] PASS")) << r.trace;
+        EXPECT_EQ(count_of(r.trace, "FAIL"), 1u) << r.trace;
+    }
+    for (const char *statement :
+         {"VAR ull, INIT=0, EV=18446744073709551616", "VAR ll, INIT=0, EV=9223372036854775808",
+          "VAR ll, INIT=0, EV=18446744073709551615", "VAR ui, INIT=0, EV=4294967296", "VAR ui, INIT=0, EV=-1",
+          "VAR ui, INIT=0, EV=5000000000, DELTA=1", "VAR uc, INIT=0, MIN=0, MAX=256"}) {
+        temp_dir dir;
+        ut_case c;
+        c.script = script(std::string(statement) + "\n");
+        c.files = {{"s.h", declarations}, {"s.cpp", definitions}};
+        c.build = false;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 5) << statement << r.messages;
+        EXPECT_TRUE(has(r.messages, "-E-INIOUTRAN,  [t.ptu:8]")) << statement << r.messages;
+        EXPECT_FALSE(has(r.program, "EDV_")) << statement << r.program;
+    }
+}
+
+// A name the analyser does not know in a VAR, ARRAY or STRUCTURE statement
+// (a misspelt variable, field or index) would leave its check out: the run
+// is refused with an error at the statement's line, in both builds.
+TEST(CompileVars, UnknownNamesAreRefused)
+{
+    const struct {
+        const char *statement;
+        const char *message;
+    } rows[] = {
+        {"VAR countr, INIT=0, EV=5\n", "-E-IDENTIINC,  [t.ptu:8] Unknown ident countr"},
+        {"VAR x, INIT=0, EV=fiv\n", "-E-IDENTIINC,  [t.ptu:8] Unknown ident fiv"},
+        {"VAR tab[k], INIT=0, EV=0\n", "-E-IDENTIINC,  [t.ptu:8] Unknown ident k"},
+        {"ARRAY tabb[0..9], INIT=0, EV=0\n", "-E-IDENTIINC,  [t.ptu:8] Unknown ident tabb"},
+        {"STRUCTURE rec.idd, INIT=0, EV=7\n", "-E-CHAMPINCO,  [t.ptu:8] Unknown field idd"},
+    };
+    for (const bool c_build : {false, true})
+        for (const auto &row : rows) {
+            temp_dir dir;
+            ut_case c = with_sut(row.statement + std::string("VAR sel, INIT=0, EV=0\n"));
+            c.c_build = c_build;
+            if (c_build) {
+                c.files["sut.c"] = c.files["sut.cpp"];
+                c.sources = {"sut.c"};
+            }
+            c.build = false;
+            const ut_result r = ut_compile_case(dir, c);
+            EXPECT_EQ(r.status, 5) << row.statement << c_build << r.messages;
+            EXPECT_TRUE(has(r.messages, row.message)) << row.statement << c_build << r.messages;
+            EXPECT_FALSE(has(r.messages, "-W-IDENTIINC")) << row.statement << c_build << r.messages;
+        }
+    // The name written right: checked, and passes.
+    temp_dir dir;
+    const ut_result r = ut_compile_case(dir, with_sut("VAR x, INIT=0, EV=3\nSTRUCTURE rec.id, INIT=0, EV=7\n"));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 6 3 [3,3] PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 7 [7,7] PASS")) << r.trace;
+}
+
+// A character pointer checked against NIL or NONIL is a check of the
+// pointer in both builds (its characters are no value to compare with
+// them): a right expectation passes, a wrong one fails; against a string
+// the characters are still compared.
+TEST(CompileVars, StringPointerAgainstNilIsAPointerCheck)
+{
+    for (const bool c_build : {false, true}) {
+        temp_dir dir;
+        ut_case c;
+        c.c_build = c_build;
+        const std::string source = c_build ? "s.c" : "s.cpp";
+        c.files = {{"s.h", "extern char *name_of(int code);\nextern char *res;\nextern const char *cres;\n"},
+                   {source, "#include \"s.h\"\nchar *res;\nconst char *cres;\nstatic char zero[] = \"zero\";\n"
+                            "char *name_of(int code) { return code == 0 ? zero : 0; }\n"}};
+        c.sources = {source};
+        c.script = "##include \"s.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+                   "ELEMENT\nVAR res, INIT = NIL, EV = NONIL\nVAR cres, INIT = NIL, EV = NIL\n"
+                   "#res = name_of(0); cres = name_of(1);\nEND ELEMENT\n"
+                   "ELEMENT\nVAR res, INIT = NIL, EV = NIL\n#res = name_of(0);\nEND ELEMENT\n"
+                   "ELEMENT\nVAR res, INIT = NIL, EV = \"zero\"\n#res = name_of(0);\nEND ELEMENT\n"
+                   "END TEST\nEND SERVICE\n";
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << c_build << r.messages;
+        ASSERT_EQ(r.gxx_status, 0) << c_build << r.gxx_errors << r.program;
+        EXPECT_TRUE(has(r.trace, "EDV_POINTER_CPP 6 NONIL [NONIL,NONIL] PASS")) << c_build << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_POINTER_CPP 7 NIL [NIL,NIL] PASS")) << c_build << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_POINTER_CPP 9 NONIL [NIL,NIL] FAIL")) << c_build << r.trace;
+        EXPECT_TRUE(has(r.trace, "EDV_STR_CPP 11 \"zero\" [\"zero\",\"zero\"] PASS")) << c_build << r.trace;
+        EXPECT_EQ(count_of(r.trace, "FAIL"), 1u) << c_build << r.trace;
+    }
+}
+
+// A whole-array brace list on a two-dimensional array of 52 by 52 values
+// and up to the limit of 100 per dimension is checked element by element
+// (also over a downward range): a right value passes, a wrong one fails.
+// One past the limit is refused, and the message quotes only the list's
+// beginning.
+TEST(CompileVars, LargeTwoDimensionalBraceLists)
+{
+    const struct {
+        int n;
+        bool downward;   // the first dimension written n-1..0
+    } rows[] = {{52, false}, {52, true}, {100, false}};
+    for (const auto &row : rows) {
+        const int n = row.n;
+        SCOPED_TRACE(std::to_string(n) + (row.downward ? " downward" : ""));
+        // grid[i][j] = i * n + j; the list gives one value wrong, at [n-1][1].
+        std::string list = "{";
+        for (int k = 0; k < n; ++k) {
+            const int i = row.downward ? n - 1 - k : k;
+            list += k ? ", {" : "{";
+            for (int j = 0; j < n; ++j)
+                list += (j ? ", " : "") + std::to_string(i == n - 1 && j == 1 ? -5 : i * n + j);
+            list += "}";
+        }
+        list += "}";
+        const std::string first = row.downward ? std::to_string(n - 1) + "..0" : "0.." + std::to_string(n - 1);
+        temp_dir dir;
+        ut_case c;
+        const std::string size = std::to_string(n);
+        c.files = {{"s.h", "extern int grid[" + size + "][" + size + "];\nvoid run();\n"},
+                   {"s.cpp", "#include \"s.h\"\nint grid[" + size + "][" + size + "];\nvoid run() { for (int i = 0; i < " +
+                                 size + "; ++i) for (int j = 0; j < " + size + "; ++j) grid[i][j] = i * " + size +
+                                 " + j; }\n"}};
+        c.sources = {"s.cpp"};
+        c.script = "##include \"s.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\n"
+                   "ELEMENT\nVAR grid[" + first + "][0.." + std::to_string(n - 1) + "], INIT==, EV = " + list +
+                   "\n#run();\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << r.messages.substr(0, 2000);
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors.substr(0, 2000);
+        EXPECT_EQ(count_of(r.trace, " PASS"), size_t(n * n - 1));
+        EXPECT_EQ(count_of(r.trace, " FAIL"), 1u);
+        const int wrong = (n - 1) * n + 1;
+        EXPECT_TRUE(has(r.trace, " " + std::to_string(wrong) + " [-5,-5] FAIL")) << r.trace.substr(0, 2000);
+    }
+    // 101 values in a dimension: refused, the message quoting a prefix.
+    std::string list = "{";
+    for (int i = 0; i < 101; ++i)
+        list += (i ? ", " : "") + std::to_string(i);
+    list += "}";
+    temp_dir dir;
+    ut_case c = with_sut("VAR tab, INIT==, EV = " + list + "\n");
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 5) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-NBVALINCO")) << r.messages;
+    for (const std::string &line : text_lines(r.messages))
+        EXPECT_LT(line.size(), 300u) << line;
 }

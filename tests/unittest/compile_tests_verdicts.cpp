@@ -35,8 +35,9 @@ void expect_sound_run(const ut_result &r, const std::string &what)
 
 // Values the analyser cannot read: an operator without its operand, a
 // separator left in the value, brace lists for the elements of an int
-// array, an operation on a string. The statement's check is left out (the
-// analyser has said why), its INIT is not written, and the program builds.
+// array, an operation on a string. The statement is refused (the
+// analyser's report is an error), its INIT is not written, and the program
+// builds.
 TEST(CompileVerdicts, UnreadableValuesWriteNoCheck)
 {
     struct row {
@@ -55,7 +56,7 @@ TEST(CompileVerdicts, UnreadableValuesWriteNoCheck)
     for (const row &w : rows) {
         temp_dir dir;
         const ut_result r = ut_compile_case(dir, element_case(w.statement, w.header, w.source));
-        EXPECT_EQ(r.status, 3) << w.statement << r.messages;
+        EXPECT_EQ(r.status, 5) << w.statement << r.messages;
         // The value's own diagnosis, not a kind check of an empty text.
         EXPECT_FALSE(has(r.messages, "TYPEINCOM")) << w.statement << r.messages;
         EXPECT_FALSE(has(r.program, "EDV_")) << w.statement << r.program;
@@ -394,6 +395,41 @@ TEST(CompileVerdicts, FailedElementLeavesOneNumberUnused)
     for (const char *check : {"(TAB[0]),0+6,", "(TAB[2]),0+8,", "(TAB[0]),0+9,", "(TAB[1]),0+10,", "(TAB[2]),0+11,"})
         EXPECT_EQ(count_of(r.program, check), 1) << check << "\n" << r.program;
     EXPECT_FALSE(has(r.program, "0+7,")) << r.program;
+}
+
+// An element list shorter than its dimension (ELEMLISTE): the elements
+// before it keep their checks and records, the element it misses and
+// those after keep their numbers unused, said once; the next statement's
+// checks follow (one short by one, one by two elements).
+TEST(CompileVerdicts, ShortElementListLeavesItsNumbersUnused)
+{
+    const struct {
+        const char *ev;
+        std::vector<std::string> records;
+    } rows[] = {
+        {"[1, 2]", {"V6 TAB[1]", "V7 TAB[2]", "V9 TAB[1]", "V10 TAB[2]", "V11 TAB[3]"}},
+        {"[1]", {"V6 TAB[1]", "V9 TAB[1]", "V10 TAB[2]", "V11 TAB[3]"}},
+    };
+    for (const auto &row : rows) {
+        temp_dir dir;
+        ut_case c;
+        c.script = std::string("HEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\nFAMILY nominal\nELEMENT\n"
+                               "VAR TAB[1..3], integer, INIT==, EV = ") +
+                   row.ev + "\nVAR TAB[1..3], integer, INIT==, EV = [1, 2, 3]\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+        c.options = {"-lang", "1"};
+        c.build = false;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 5) << r.messages;
+        EXPECT_EQ(count_of(r.messages, "-E-ELEMLISTE,  [t.ptu:7]"), 1) << r.messages;
+        std::vector<std::string> numbers;
+        for (const std::string &l : record_lines(r.records))
+            if (l.rfind("V", 0) == 0)
+                numbers.push_back(l.substr(0, l.find(' ')) + " " + l.substr(l.find(' ') + 1, 6));
+        EXPECT_EQ(numbers, row.records) << r.records;
+        for (const char *check : {"(TAB[1]),0+9,", "(TAB[2]),0+10,", "(TAB[3]),0+11,"})
+            EXPECT_EQ(count_of(r.program, check), 1) << check << "\n" << r.program;
+        EXPECT_FALSE(has(r.program, "0+8,")) << r.program;
+    }
 }
 
 // A stub's capacity written as a macro of the header is a constant

@@ -171,15 +171,13 @@ TEST_F(StubCalls, OverloadsChosenByTheFirstCall)
     const std::vector<std::string> by_int = texts("SD", "g", "(2) 1");
     ASSERT_FALSE(by_int.empty());
     EXPECT_EQ(by_int[0], "_SD_g_a_in[0], init ==, va =2");
-    // A stub whose tail is no constant has the capacity 0: every group warns.
+    // A stub whose tail is no constant the program knows is refused and
+    // takes the capacity 10: its groups are written without a warning.
     define_stub("SE", "N_CALLS", "int e(int a);");
     EXPECT_EQ(texts("SE", "e", "(1) 2, (3) 4").size(), 5u);
     const std::string m = messages();
-    size_t warnings = 0;
-    for (size_t at = m.find("Too many calls for stub SE"); at != std::string::npos;
-         at = m.find("Too many calls for stub SE", at + 1))
-        ++warnings;
-    EXPECT_EQ(warnings, 2u) << m;
+    EXPECT_TRUE(m.find("-E-NBAPPCONS") != std::string::npos) << m;
+    EXPECT_EQ(m.find("Too many calls for stub SE"), std::string::npos) << m;
 }
 
 // A member function is named by its identifier form in the statement.
