@@ -142,6 +142,7 @@ struct enum_payload {
     enumerator_rec *first;
     enumerator_rec *last;
     uint32_t word;
+    uint32_t scoped;    // 1 for «enum class»: its enumerators are named through it
 };
 
 struct member_cell {
