@@ -382,7 +382,7 @@ static bool still_empty_instance(const type_node *type)
 {
     const class_payload *payload = type && type->kind == TYPE_CLASS ? CPP_class_of(type) : nullptr;
     if (!payload || !payload->name || payload->first_member || payload->first_base || !payload->arguments ||
-        !type->template_of)
+        !type->template_of || payload->instance_state == 2)
         return false;
     const template_payload *tp = CPP_template_of(type->template_of);
     if (!tp || !tp->body_text || tp->declarator)
@@ -404,8 +404,9 @@ static void fill_instance(type_node *instance)
 {
     class_payload *payload = CPP_class_of(instance);
     instantiate(instance->template_of, instance, payload->arguments);
+    // 2: filled once; one left empty is not analysed again at every use.
     if ((payload = CPP_class_of(instance)) != nullptr)
-        payload->instance_state = 1;
+        payload->instance_state = 2;
 }
 
 void CPP_complete_instance(type_node *type)
