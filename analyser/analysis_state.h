@@ -42,6 +42,13 @@ struct scan_context {
     uint32_t angle_depth;
     lex_level *level;           // the lexer input level: line and file name
     int32_t condition;          // kept while the scanner is suspended
+    // Brackets ( [ { opened and not closed by the tokens returned so far
+    // (captured texts are balanced and not counted), and that count before
+    // the last token: a declaration that cannot be read is skipped to the
+    // end it has at the depth where it began.
+    int32_t bracket_depth;
+    int32_t depth_before_token;
+    uint64_t serial;            // numbers the contexts of a run from 1
 };
 
 // The scanner of the running analysis (none between analyses).
@@ -81,6 +88,16 @@ size_t CPP_scan_position();
 void CPP_scan_seek(size_t offset);
 // The offset where the last token the scanner returned began.
 size_t CPP_scan_token_start();
+// The same, for a capture that reads the parser's look-ahead token again:
+// the bracket count goes back to what it was before that token.
+size_t CPP_scan_unread_token();
+// The bracket count of the tokens returned so far (see scan_context).
+int32_t CPP_scan_bracket_depth();
+// The serial number of the running scanner's context, 0 for none.
+uint64_t CPP_scan_serial();
+// Back to the initial condition outside any template header or argument
+// list, after a declaration that could not be read was skipped.
+void CPP_scan_reset_condition();
 
 // ---- Parser ----
 int CPP_analyse_parse();

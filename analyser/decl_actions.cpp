@@ -39,6 +39,18 @@ struct class_context {
     member_cell *specifier_cell;
     type_node *reentered;    // an existing namespace reopened
     type_node *instance;     // the instance class a template body fills
+    // The scanner's bracket count just inside the body's "{", and the
+    // serial number of the scanner that counted it.
+    int32_t body_depth;
+    uint64_t scan;
+    bool inline_namespace;   // its names are seen from the enclosing namespace
+};
+
+// An extern "C" { block: its linkage, and where its body began as above.
+struct linkage_block {
+    atom linkage;
+    int32_t body_depth;
+    uint64_t scan;
 };
 
 struct template_context {
@@ -52,12 +64,14 @@ struct template_context {
     int has_params;
     atom name;               // the name after the class key
     int32_t line;
+    int32_t body_depth;      // as for a class: the bracket count at "template"
+    uint64_t scan;
 };
 
 struct action_state {
     std::vector<class_context> classes;
     std::vector<template_context> templates;
-    std::vector<atom> linkage_blocks;
+    std::vector<linkage_block> linkage_blocks;
     atom pending_linkage = nullptr;
     decl_entry *pending_first = nullptr;
     decl_entry *pending_last = nullptr;
@@ -76,7 +90,14 @@ atom linkage_now()
 {
     if (state->pending_linkage)
         return state->pending_linkage;
-    return state->linkage_blocks.empty() ? nullptr : state->linkage_blocks.back();
+    return state->linkage_blocks.empty() ? nullptr : state->linkage_blocks.back().linkage;
+}
+
+// Stamps a block body just opened with the scanner's bracket count.
+template <class Block> void mark_body(Block &block)
+{
+    block.body_depth = CPP_scan_bracket_depth();
+    block.scan = CPP_scan_serial();
 }
 
 bool in_class() { return !state->classes.empty() && state->classes.back().key != 3; }
@@ -237,8 +258,48 @@ void act_linkage_done() { state->pending_linkage = nullptr; }
 
 void act_linkage_open()
 {
-    state->linkage_blocks.push_back(state->pending_linkage);
+    linkage_block block{state->pending_linkage, 0, 0};
+    mark_body(block);
+    state->linkage_blocks.push_back(block);
     state->pending_linkage = nullptr;
+}
+
+void act_abandon_unread(int32_t depth)
+{
+    // The templates the declaration began (at the block's depth or deeper)
+    // and the classes it opened without closing them, innermost first, as
+    // they stand on the scope stack.
+    const uint64_t scan = CPP_scan_serial();
+    for (;;) {
+        const bool open_template = !state->templates.empty() && state->templates.back().scan == scan &&
+                                   state->templates.back().body_depth >= depth;
+        const bool open_class = !state->classes.empty() && state->classes.back().scan == scan &&
+                                state->classes.back().body_depth > depth;
+        if (open_template && (!open_class || state->templates.back().scope_type == CPP_scope_type())) {
+            act_template_end();
+        } else if (open_class) {
+            state->classes.pop_back();
+            CPP_pop_scope();
+        } else {
+            break;
+        }
+    }
+    while (!state->linkage_blocks.empty() && state->linkage_blocks.back().scan == scan &&
+           state->linkage_blocks.back().body_depth > depth)
+        state->linkage_blocks.pop_back();
+}
+
+int32_t act_block_depth()
+{
+    // Blocks opened in an earlier text (a linkage block another file
+    // closes) count as the text's own outer level.
+    int32_t depth = 0;
+    if (!state->classes.empty() && state->classes.back().scan == CPP_scan_serial())
+        depth = state->classes.back().body_depth;
+    if (!state->linkage_blocks.empty() && state->linkage_blocks.back().scan == CPP_scan_serial() &&
+        state->linkage_blocks.back().body_depth > depth)
+        depth = state->linkage_blocks.back().body_depth;
+    return depth;
 }
 
 void act_linkage_close()
@@ -609,6 +670,7 @@ void act_class_open(uint32_t key, atom name, void *bases)
     CPP_set_scope_name(cls.name);
     if (cls.bases)
         CPP_set_first_base(cls.bases);
+    mark_body(cls);
     state->classes.push_back(cls);
 }
 
@@ -797,6 +859,7 @@ void act_class_open_qualified(uint32_t key, type_node *scope, atom name, type_no
     CPP_set_scope_name(cls.name);
     if (cls.bases)
         CPP_set_first_base(cls.bases);
+    mark_body(cls);
     state->classes.push_back(cls);
 }
 
@@ -923,6 +986,9 @@ void act_access(uint32_t access)
 
 // ---- Enumerations ----
 
+// Set while a scoped enumeration is made (act_scoped_enum).
+static bool enum_scoped_next = false;
+
 type_node *act_enum(atom name, type_node *found, void *list)
 {
     if (found && found->kind != TYPE_ENUM && name && found->kind != TYPE_CLASS) {
@@ -939,8 +1005,9 @@ type_node *act_enum(atom name, type_node *found, void *list)
     for (enumerator_rec *e = first; e; e = e->next)
         ++count;
     const class_qualifier owner = owner_now();
-    type_node *type = CPP_make_type(TYPE_ENUM, CPP_make_enum_payload(name, count, first, last), owner.in_class,
-                                    owner.scope_type);
+    enum_payload *payload = CPP_make_enum_payload(name, count, first, last);
+    payload->scoped = enum_scoped_next ? 1 : 0;
+    type_node *type = CPP_make_type(TYPE_ENUM, payload, owner.in_class, owner.scope_type);
     symbol_rec *symbol = CPP_make_symbol(nullptr, type, owner.in_class, owner.scope_type, CPP_analysis_file);
     decl_entry *result = current_symbol_table
                              ? CPP_declare(CPP_make_decl_entry(symbol, nullptr, nullptr), current_symbol_table,
@@ -952,6 +1019,16 @@ type_node *act_enum(atom name, type_node *found, void *list)
         state->classes.back().specifier_cell = add_member(member, 0);
     }
     return declared;
+}
+
+type_node *act_scoped_enum(atom name, type_node *found, void *list)
+{
+    // The payload is made scoped before the type is entered, so that its
+    // constants are not entered as plain names.
+    enum_scoped_next = true;
+    type_node *type = act_enum(name, found, list);
+    enum_scoped_next = false;
+    return type;
 }
 
 type_node *act_enum_reference(atom name, type_node *found)
@@ -1014,6 +1091,7 @@ void act_namespace_open(atom name)
     CPP_set_scope_name(cls.name);
     if (!cls.reentered && !name && CPP_scope_type())
         CPP_scope_type()->unnamed_namespace = 1;
+    mark_body(cls);
     state->classes.push_back(cls);
 }
 
@@ -1052,8 +1130,14 @@ void act_namespace_close()
                                            file_now(), line_now(), 0)
                              : nullptr;
     type_node *declared = result && result->symbol ? result->symbol->type : type;
-    if (unnamed)
+    if (unnamed || cls.inline_namespace)
         CPP_add_using(declared);
+}
+
+void act_namespace_inline()
+{
+    if (!state->classes.empty() && state->classes.back().key == 3)
+        state->classes.back().inline_namespace = true;
 }
 
 void act_namespace_alias(atom name, type_node *target)
@@ -1277,6 +1361,7 @@ void act_template_open()
     CPP_push_scope(ACCESS_PUBLIC, 1, nullptr, nullptr, TYPE_TEMPLATE);
     t.scope_type = CPP_scope_type();
     t.tree = CPP_decl_node_make(DECL_LIST, uint32_t(t.line));
+    mark_body(t);
     state->templates.push_back(t);
 }
 

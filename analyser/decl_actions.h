@@ -15,6 +15,13 @@ void act_linkage_prefix(atom text);
 void act_linkage_done();
 void act_linkage_open();
 void act_linkage_close();
+// The bracket count of the scanner inside the innermost class, namespace or
+// linkage block open in the running text (0 outside them): where a
+// declaration that cannot be read ends.
+int32_t act_block_depth();
+// Closes what a declaration that cannot be read left open inside the block
+// of that depth: its templates and the class bodies it began.
+void act_abandon_unread(int32_t depth);
 void act_specifier_only();
 void act_end_declaration();
 void act_set_specifier(type_node *type);
@@ -61,12 +68,17 @@ void act_access(uint32_t access);
 // Enumerations.
 type_node *act_enum(atom name, type_node *found, void *list);
 type_node *act_enum_reference(atom name, type_node *found);
+// «enum class E { ... }»: its constants are named E::A only.
+type_node *act_scoped_enum(atom name, type_node *found, void *list);
 void *act_enumerator_list(void *list, void *enumerator);
 void *act_enumerator(atom name, atom value);
 
 // Namespaces and using.
 void act_namespace_open(atom name);
 void act_namespace_close();
+// The namespace just opened is inline: once closed, its names are seen from
+// the enclosing one, as through a using-directive.
+void act_namespace_inline();
 void act_namespace_alias(atom name, type_node *target);
 void act_using_namespace(type_node *target);
 // Reads the tokens of a using-declaration up to its ";" (the parser's

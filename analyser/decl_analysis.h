@@ -14,6 +14,21 @@ extern symbol_table *current_symbol_table;
 // defined in a class, union or namespace scope.
 extern uint32_t keep_bodies;
 
+// While set (the unit-test library sets it), a declaration of a header of
+// the user's own (a file an #include read that is no system header) that
+// the parse cannot read is an error, "DCLUNREAD" (too deep a declaration
+// keeps "DCLTOODEP", as an error), where it is otherwise the warning
+// "SYNTAXERR": the declarations a script checks come from those headers.
+// The analyser's warnings on a system header are not reported then: what it
+// cannot read there is skipped, and a declaration of the user's that needs
+// it is not read in turn.
+extern uint32_t CPP_unread_own_declarations_are_errors;
+
+// Fills a class template instance made while its template was only
+// declared, now that the template has its body («typedef basic_string<char>
+// string;» before the class is defined); nothing for any other type.
+void CPP_complete_instance(type_node *type);
+
 // Analyses text into table. scope_name (none or empty: file level) names the
 // class or namespace the text is read in; file and first_line stamp the
 // declarations. The callback stays installed afterwards. Result 0.

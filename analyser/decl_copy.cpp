@@ -169,7 +169,9 @@ type_node *copier::copy(type_node *target, type_node *source, int deep, type_nod
                         first = copy;
                     last = copy;
                 }
-                node->payload = CPP_make_enum_payload(from->name, from->count, first, last);
+                enum_payload *made = CPP_make_enum_payload(from->name, from->count, first, last);
+                made->scoped = from->scoped;
+                node->payload = made;
             }
             break;
         case TYPE_TYPEDEF:

@@ -186,7 +186,8 @@ decl_entry *enterer::enum_rule(decl_entry *entry)
     atom name = payload ? payload->name : nullptr;
     bool has_enumerators = payload && payload->first;
     decl_entry *result = nullptr;
-    bool enter_enumerators = has_enumerators;
+    // The constants of a scoped enumeration are named through it only.
+    bool enter_enumerators = has_enumerators && !payload->scoped;
     if (!name) {
         result = append(REGION_TAGS, entry, nullptr, true);
     } else {
@@ -329,7 +330,19 @@ decl_entry *enterer::template_rule(decl_entry *entry)
         if (defined) {
             if (!existing->body_text) {
                 // A definition after a forward declaration brings the body
-                // (and the parameter names it uses).
+                // (and the parameter names it uses); the default arguments
+                // the forward declaration gave stay (they are given once).
+                param_cell *old_param = existing->first_param;
+                for (param_cell *p = payload->first_param; p && old_param; p = p->next, old_param = old_param->next) {
+                    if (!p->default_type && old_param->default_type) {
+                        p->default_type = old_param->default_type;
+                        old_param->default_type = nullptr;
+                    }
+                    if (p->symbol && old_param->symbol && !p->symbol->init && old_param->symbol->init) {
+                        p->symbol->init = old_param->symbol->init;
+                        old_param->symbol->init = nullptr;
+                    }
+                }
                 CPP_free_type(&O->type, table, 1, 1, 0);
                 CPP_copy_type(O->type, type, table, 1, nullptr, nullptr);
                 O->file = N->file;

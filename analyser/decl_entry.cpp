@@ -351,8 +351,11 @@ type_node *act_template_id(type_node *template_type, atom name, void *arguments)
         return nullptr;
     template_payload *tp = CPP_template_of(template_type);
     atom instance_name = CPP_template_instance_name(tp->name, first);
-    if (type_node *existing = find_visible_class(instance_name))
+    if (type_node *existing = find_visible_class(instance_name)) {
+        // one named before its template had a body is filled once it has
+        CPP_complete_instance(existing);
         return existing;
+    }
     type_node *instance = CPP_make_type(TYPE_CLASS, nullptr, 0, nullptr);
     instance->payload = CPP_make_class_payload(nullptr, instance_name, nullptr, nullptr, tp->key);
     instance->template_of = template_type;
@@ -379,7 +382,7 @@ static bool still_empty_instance(const type_node *type)
 {
     const class_payload *payload = type && type->kind == TYPE_CLASS ? CPP_class_of(type) : nullptr;
     if (!payload || !payload->name || payload->first_member || payload->first_base || !payload->arguments ||
-        !type->template_of)
+        !type->template_of || payload->instance_state == 2)
         return false;
     const template_payload *tp = CPP_template_of(type->template_of);
     if (!tp || !tp->body_text || tp->declarator)
@@ -401,8 +404,15 @@ static void fill_instance(type_node *instance)
 {
     class_payload *payload = CPP_class_of(instance);
     instantiate(instance->template_of, instance, payload->arguments);
+    // 2: filled once; one left empty is not analysed again at every use.
     if ((payload = CPP_class_of(instance)) != nullptr)
-        payload->instance_state = 1;
+        payload->instance_state = 2;
+}
+
+void CPP_complete_instance(type_node *type)
+{
+    if (still_empty_instance(type) && CPP_instantiation_depth < CPP_MAX_INSTANTIATION_DEPTH)
+        fill_instance(type);
 }
 
 static void instantiate_nested(type_node *type, int depth)

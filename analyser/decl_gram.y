@@ -9,7 +9,7 @@
 %define api.prefix {CPP_analyse_}
 %define api.value.type {decl_value}
 %param {void *scanner}
-%expect 77
+%expect 90
 
 /* Initial-value trees come from the general heap: one the parser drops on
    an error or an abort goes back there. */
@@ -23,6 +23,8 @@
 %code {
 #include "decl_actions.h"
 #include "analyser_text.h"
+#include "decl_analysis.h"
+#include "prepro.h"
 
 #include <cstring>
 #include <string>
@@ -35,17 +37,31 @@ static void CPP_analyse_error(void *, const char *message)
 {
     if (message && std::strcmp(message, "memory exhausted") == 0) {
         stack_full = true;
-        C_CPP_report(3, "DCLTOODEP", std::to_string(CPP_PARSE_STACK_LIMIT).c_str(), CPP_scan_file(), CPP_scan_line());
+        const int32_t level = CPP_unread_own_declarations_are_errors && prepro_header_kind(CPP_scan_file()) == 1 ? 2 : 3;
+        C_CPP_report(level, "DCLTOODEP", std::to_string(CPP_PARSE_STACK_LIMIT).c_str(), CPP_scan_file(), CPP_scan_line());
         return;
     }
     CPP_analyse_error(message);
 }
 
+static void skip_unread_declaration(void *scanner, int *lookahead, decl_value *value);
+/* A declaration the parse cannot read is skipped to its end (the parser's
+   look-ahead is where the skip starts and ends), and the next error is
+   reported again; at the end of the text the recovery stays on, so that an
+   error there abandons the parse. */
+#define SKIP_UNREAD()                                                          \
+    do {                                                                       \
+        act_recover();                                                         \
+        skip_unread_declaration(scanner, &yychar, &yylval);                    \
+        if (yychar != CPP_ANALYSE_EOF)                                         \
+            yyerrok;                                                           \
+    } while (0)
+
 #define YYINITDEPTH CPP_PARSE_STACK_LIMIT
 #define YYMAXDEPTH CPP_PARSE_STACK_LIMIT
 /* Where a capture starts: at the look-ahead token when one was read (it is
    dropped and read again as part of the capture), else at the scanner. */
-#define CAPTURE_FROM() (yychar != CPP_ANALYSE_EMPTY ? (yychar = CPP_ANALYSE_EMPTY, CPP_scan_token_start()) \
+#define CAPTURE_FROM() (yychar != CPP_ANALYSE_EMPTY ? (yychar = CPP_ANALYSE_EMPTY, CPP_scan_unread_token()) \
                                                     : CPP_scan_position())
 }
 
@@ -101,8 +117,7 @@ external_declaration
     | ASM '(' asm_capture ')' semicolon_opt
     | namespace_definition
     | template_declaration
-    | error ';'                                      { act_recover(); }
-    | error '}'                                      { act_recover(); }
+    | error                                          { SKIP_UNREAD(); }
     | ';'
     ;
 
@@ -144,6 +159,8 @@ init_declarator
 initialiser_opt
     : %empty                                         { $$ = decl_value{}; }
     | '=' initialiser_value                          { $$ = $2; }
+    /* a value made by a class's constructor (a default argument «= A()») */
+    | '=' named_type '(' expression_list_opt ')'     { $$.word = act_init_leaf(act_join5(act_type_text($2.type), "(", $4.name, ")", nullptr)); }
     | ASM '(' asm_capture ')' initialiser_opt        { $$ = $5; }
     ;
 
@@ -344,7 +361,7 @@ member_declaration
     | namespace_definition
     | using_declaration
     | template_declaration
-    | error ';'                                      { act_recover(); }
+    | error                                          { SKIP_UNREAD(); }
     | ';'
     ;
 
@@ -415,6 +432,34 @@ enum_specifier
     | ENUM any_name '{' enumerator_list_opt '}'      { $$.type = act_enum($2.name, $2.type, $4.word); }
     | ENUM any_name '{' enumerator_list ',' '}'      { $$.type = act_enum($2.name, $2.type, $4.word); }
     | ENUM any_name                                  { $$.type = act_enum_reference($2.name, $2.type); }
+    | ENUM any_name ':' enum_base '{' enumerator_list_opt '}'
+                                                     { $$.type = act_enum($2.name, $2.type, $6.word); }
+    | ENUM any_name ':' enum_base '{' enumerator_list ',' '}'
+                                                     { $$.type = act_enum($2.name, $2.type, $6.word); }
+    | ENUM enum_scope any_name enum_base_opt '{' enumerator_list_opt '}'
+                                                     { $$.type = act_scoped_enum($3.name, $3.type, $6.word); }
+    | ENUM enum_scope any_name enum_base_opt '{' enumerator_list ',' '}'
+                                                     { $$.type = act_scoped_enum($3.name, $3.type, $6.word); }
+    | ENUM enum_scope any_name enum_base_opt         { $$.type = act_enum_reference($3.name, $3.type); }
+    ;
+
+/* «enum class E» and «enum struct E»: a scoped enumeration. */
+enum_scope
+    : CLASS
+    | STRUCT
+    ;
+
+/* The underlying type of an enumeration (not kept: the values are read as
+   ever). */
+enum_base_opt
+    : %empty
+    | ':' enum_base
+    ;
+
+enum_base
+    : basic_type_word
+    | enum_base basic_type_word
+    | named_type
     ;
 
 enumerator_list_opt
@@ -438,6 +483,8 @@ namespace_definition
     : NAMESPACE '{'                                  { act_namespace_open(nullptr); }
       member_list '}'                                { act_namespace_close(); }
     | NAMESPACE any_name '{'                         { act_namespace_open($2.name); }
+      member_list '}'                                { act_namespace_close(); }
+    | INLINE NAMESPACE any_name '{'                  { act_namespace_open($3.name); act_namespace_inline(); }
       member_list '}'                                { act_namespace_close(); }
     ;
 
@@ -509,6 +556,8 @@ param_declarator
 
 param_direct_declarator
     : IDENTIFIER                                     { $$.word = act_name($1.name, nullptr); }
+    | CLASS_NAME                                     { $$.word = act_name($1.name, nullptr); }
+    | TYPE_NAME                                      { $$.word = act_name($1.name, nullptr); }
     | '(' pointer param_declarator ')'               { $$.word = act_pointer_declarator($2.type, $3.word); }
     | param_direct_declarator postfix                { $$.word = act_postfix($1.word, $2.type); }
     ;
@@ -669,7 +718,6 @@ parameter_clause
     | '(' parameter_list ',' ELLIPSIS ')'            { $$.type = act_function($2.word, 1); }
     | '(' parameter_list ELLIPSIS ')'                { $$.type = act_function($2.word, 1); }
     | '(' ELLIPSIS ')'                               { $$.type = act_function(nullptr, 1); }
-    | '(' error ')'                                  { $$.type = act_function(nullptr, 0); }
     ;
 
 parameter_list
@@ -720,7 +768,7 @@ pointer
 
 template_declaration
     : template_header template_tail                  { act_template_end(); }
-    | TEMPLATE error ';'                             { act_template_abort(); }
+    | TEMPLATE error                                 { act_template_abort(); SKIP_UNREAD(); }
     ;
 
 template_header
@@ -968,6 +1016,46 @@ static bool skip_declaration_rest(void *scanner, int32_t bodies)
             break;
         default: break;
         }
+    }
+}
+
+// The rest of a declaration the parse cannot read, from the look-ahead
+// token that stopped it (or the next token): up to the first ";" at the
+// bracket depth of the innermost block it stands in, or the "}" that brings
+// a body of the declaration back to that depth (with a ";" right after
+// it). A "}" that closes the block itself, and the end of the text, stay as
+// the look-ahead. The scanner starts again outside any template header.
+static void skip_unread_declaration(void *scanner, int *lookahead, decl_value *value)
+{
+    const int32_t target = act_block_depth();
+    act_abandon_unread(target);
+    int token = *lookahead;
+    for (;;) {
+        if (token == CPP_ANALYSE_EMPTY) {
+            *value = decl_value{};
+            token = CPP_analyse_lex(value, scanner);
+        }
+        const int32_t depth = CPP_scan_bracket_depth();
+        if (token <= 0 || (token == '}' && depth < target)) {
+            CPP_scan_reset_condition();
+            *lookahead = token <= 0 ? CPP_ANALYSE_EOF : token;
+            return;
+        }
+        if (token == ';' && depth <= target) {
+            CPP_scan_reset_condition();
+            *lookahead = CPP_ANALYSE_EMPTY;
+            return;
+        }
+        // a body back at the block's depth (a template's captured body too)
+        // ends the declaration
+        if ((token == '}' || token == BODY_TEXT || token == INITIALISER_BODY_TEXT) && depth == target) {
+            CPP_scan_reset_condition();
+            *value = decl_value{};
+            token = CPP_analyse_lex(value, scanner);
+            *lookahead = token == ';' ? CPP_ANALYSE_EMPTY : token <= 0 ? CPP_ANALYSE_EOF : token;
+            return;
+        }
+        token = CPP_ANALYSE_EMPTY;
     }
 }
 

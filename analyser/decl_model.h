@@ -142,6 +142,7 @@ struct enum_payload {
     enumerator_rec *first;
     enumerator_rec *last;
     uint32_t word;
+    uint32_t scoped;    // 1 for «enum class»: its enumerators are named through it
 };
 
 struct member_cell {
@@ -188,7 +189,7 @@ struct class_payload {
     base_cell *first_base;
     base_cell *last_base;
     uint32_t befriends_unit;
-    uint32_t instance_state; // 3: stands for a template type parameter
+    uint32_t instance_state; // 1: instance, 2: instance filled late, 3: stands for a template type parameter
     uint32_t key;            // 0 class, 1 struct, 3 namespace
     nested_cell *nested_list;
     struct param_cell *arguments; // a template instance's argument list

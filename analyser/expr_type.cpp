@@ -874,6 +874,11 @@ type_node *searcher::qualified_type(expr_node *node, type_node *context, const c
             if (type_node *scope = CPP_find_scope_type(spelled->name, current_symbol_table))
                 if (!CPP_find_type_name(spelled->name, current_symbol_table, &q))
                     outer = scope;
+        // An enumeration names its constants (E::A).
+        if (!outer && !ctx && spelled && spelled->kind == EXPR_NAME && current_symbol_table)
+            if (decl_entry *tag = CPP_find_tag(spelled->name, current_symbol_table, TYPE_ENUM, &q))
+                if (tag->symbol && tag->symbol->type && tag->symbol->type->kind == TYPE_ENUM)
+                    outer = tag->symbol->type;
         if (!outer) {
             const analyser_callback callback = C_CPP_current_callback;
             outer = search(node->a, ctx, q, depth + 1);
@@ -883,6 +888,17 @@ type_node *searcher::qualified_type(expr_node *node, type_node *context, const c
     if (!outer)
         return nullptr;
     type_node *cls = stripped(outer);
+    if (cls && cls->kind == TYPE_ENUM) {
+        const enum_payload *values = CPP_enum_of(cls);
+        if (node->b && node->b->kind == EXPR_NAME && values)
+            for (const enumerator_rec *e = values->first; e; e = e->next)
+                if (e->name && node->b->name && std::strcmp(e->name, node->b->name) == 0)
+                    // a scoped constant has its enumeration's type (it
+                    // converts to no integer), a plain one is an int
+                    return values->scoped ? outer : int_type(q);
+        warn(at, "CHAMPINCO", node->b && node->b->kind == EXPR_NAME ? node->b->name : "");
+        return nullptr;
+    }
     if (!cls || cls->kind != TYPE_CLASS) {
         warn(at, "INVCHASTR", "");
         return nullptr;

@@ -94,4 +94,10 @@ void prepro_set_c_build(int32_t on);
 // Where a quoted "#include" of the name in a text without a file name finds
 // its file (the name as written, then the search list); empty when nowhere.
 std::string prepro_find_include(const char *name);
+// Whether a file the preprocessor read is a system header: one named in
+// angle brackets by its #include, or included from a system header.
+bool prepro_is_system_file(const char *path);
+// 0 for a name that is no file an #include read, 1 for a header of the
+// user's own, 2 for a system header.
+int32_t prepro_header_kind(const char *path);
 int32_t prepro_c_build();

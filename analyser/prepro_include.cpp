@@ -276,18 +276,43 @@ void include_file(const file_text &text, const char *path, prepro_output *out, i
         line_marker(&levels[level_top], out, false);
 }
 
+// The paths on the list of included files, for the test of membership (a
+// header includes the same few files again and again). (Never destroyed,
+// like the list.)
+static std::unordered_set<std::string> &recorded_includes()
+{
+    static auto *recorded = new std::unordered_set<std::string>;
+    return *recorded;
+}
+
+int32_t prepro_header_kind(const char *path)
+{
+    if (!path || !*path || recorded_includes().count(path) == 0)
+        return 0;
+    return prepro_is_system_file(path) ? 2 : 1;
+}
+
 static void remember_included(const std::string &path)
 {
-    // The paths on the list, for the test of membership (a header includes
-    // the same few files again and again).
-    // (Never destroyed, like the list.)
-    static auto *recorded = new std::unordered_set<std::string>;
-    if (!recorded->insert(path).second)
+    if (!recorded_includes().insert(path).second)
         return;
     auto *f = static_cast<included_file *>(mem_calloc(1, sizeof(included_file)));
     f->path = mem_strdup(path.c_str());
     f->next = included_files;
     included_files = f;
+}
+
+// The paths of the system headers read (see prepro_is_system_file); never
+// destroyed, like the list of included files.
+static std::unordered_set<std::string> &system_files()
+{
+    static auto *files = new std::unordered_set<std::string>;
+    return *files;
+}
+
+bool prepro_is_system_file(const char *path)
+{
+    return path && *path && system_files().count(path) != 0;
 }
 
 static bool parse_include_name(const char *text, const char *end, std::string &name, bool &angled)
@@ -366,6 +391,9 @@ void do_include(const char *text, const char *end, prepro_level *level, prepro_o
         prepro_report(MSG_FATAL, 0, "IMPOUVFIC", name.c_str());
         return;
     }
+    const prepro_level *including = innermost_named();
+    if (angled || (including && prepro_is_system_file(including->name)))
+        system_files().insert(found);
     remember_included(found);
     include_file(file, found.c_str(), out, where);
 }

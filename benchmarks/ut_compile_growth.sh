@@ -21,7 +21,11 @@
 #               400 and 1600 elements);
 #   initin      an INIT IN list over the elements of an array:
 #               VAR t[0..N-1], INIT IN [1, 2, 3, 4], EV = 0 (N = 500, 2000,
-#               8000).
+#               8000);
+#   unread      a header of N declarations the analyser cannot read, each
+#               skipped to its end, in a namespace and in a class body, among
+#               as many it reads, then the variable checked (N = 500, 2000,
+#               8000; each unread one is an error of the run).
 # Nothing is kept.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,7 +33,7 @@ build=$(cd "${1:-$here/build}" && pwd) || exit 2
 rounds=${2:-5}
 shift 2 2>/dev/null || shift $#
 scripts=("$@")
-[ ${#scripts[@]} -eq 0 ] && scripts=(elements stubgroups stubstrings wholelist initin)
+[ ${#scripts[@]} -eq 0 ] && scripts=(elements stubgroups stubstrings wholelist initin unread)
 run=$build/tests-bin/ut_compile
 [ -x "$run" ] || { echo "no $run" >&2; exit 2; }
 export RAREZIZED=$build/stage
@@ -84,6 +88,15 @@ make_script() {
         { echo "$frame_head"; echo "$frame_element"
           echo "VAR t[0..$((n - 1))], INIT IN [1, 2, 3, 4], EV = 0"
           echo "$frame_tail"; } >"$work/t.ptu" ;;
+    unread)
+        awk -v n="$n" 'BEGIN { print "namespace N {"
+              for (i = 0; i < n / 2; ++i) printf "auto f%d(int a) -> int { return (a < %d); }\nint g%d;\n", i, i, i
+              print "struct C {"
+              for (i = 0; i < n / 2; ++i) printf "auto m%d(int a) -> int;\nint h%d;\n", i, i
+              print "}; }"
+              print "extern int counter;" }' >"$work/sut.h"
+        { echo "$frame_head"; echo "$frame_element"; echo "VAR counter, INIT = 0, EV = 0"
+          echo "$frame_tail"; } >"$work/t.ptu" ;;
     esac
 }
 
@@ -92,7 +105,7 @@ sizes_of() {
     elements) echo 1000 4000 16000 ;;
     stubgroups | stubstrings) echo 400 1600 6400 ;;
     wholelist) echo 10 20 40 ;;
-    initin) echo 500 2000 8000 ;;
+    initin | unread) echo 500 2000 8000 ;;
     esac
 }
 

@@ -15,6 +15,7 @@ namespace {
 const message_entry analyser_added_rows[] = {
     {"WARNERR", "Warning (ana_c_cpp)", "%1%2", "Error code is \"WARNERR\""},
     {"DCLTOODEP", "Warning (ana_c_cpp)", "%1Declaration nested deeper than the parser's %2 levels: skipped", "Error code is \"DCLTOODEP\""},
+    {"DCLUNREAD", "Error (ana_c_cpp)", "%1Declaration of the system under test not read, skipped: %2", "Error code is \"DCLUNREAD\""},
 };
 
 // The catalogue, in registration order.

@@ -4,6 +4,7 @@
 #include "build_variant.h"
 #include "checked_files.h"
 #include "constant_fit.h"
+#include "decl_analysis.h"
 #include "decl_iface.h"
 #include "decl_model.h"
 #include "decl_ops.h"
@@ -74,6 +75,9 @@ void analyser_setup()
     ut_library &lib = ut_lib();
     const ut_analyser_settings &settings = lib.statements.analyser;
     ut_writers().analyser_restart();
+    // A declaration of the system under test's own headers that the
+    // analyser cannot read would leave the script's checks on it unjudged.
+    CPP_unread_own_declarations_are_errors = 1;
     std::vector<std::string> define_texts, directory_texts;
     std::vector<opt_name_list> define_cells, directory_cells;
     opt_name_list *defines = option_list(settings.macro_definitions, define_texts, define_cells);

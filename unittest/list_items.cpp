@@ -7,6 +7,7 @@
 
 #include "analyser_setup.h"
 #include "constant_fit.h"
+#include "decl_analysis.h"
 #include "decl_iface.h"
 #include "decl_model.h"
 #include "decl_services.h"
@@ -211,8 +212,20 @@ struct value_seen {
 
 verdict plain_value(const value_seen &v, const type_node *item, bool inserted, bool through_constructor);
 
+// Whether a constructor takes one argument: its first parameter, the ones
+// after it with default values.
+bool takes_one_argument(const signature_rec *signature)
+{
+    if (!signature || signature->param_count < 1 || !signature->first_param || !signature->first_param->symbol)
+        return false;
+    for (const param_cell *p = signature->first_param->next; p; p = p->next)
+        if (!p->symbol || !p->symbol->init)
+            return false;
+    return true;
+}
+
 // A class of the item type made from the value by a constructor that is not
-// explicit and takes one parameter, the value converting to it.
+// explicit and takes one argument, the value converting to it.
 bool converting_constructor(const value_seen &v, const type_node *item)
 {
     const class_payload *payload = item->kind == TYPE_CLASS ? CPP_class_of(item) : nullptr;
@@ -229,8 +242,7 @@ bool converting_constructor(const value_seen &v, const type_node *item)
         name = name.substr(0, name.find('<'));
         const func_payload *function = CPP_func_of(member->type);
         const signature_rec *signature = function ? function->signature : nullptr;
-        if (name != own || !signature || signature->param_count != 1 || !signature->first_param ||
-            !signature->first_param->symbol)
+        if (name != own || !takes_one_argument(signature))
             continue;
         const type_node *parameter = cpp_type_unaliased(signature->first_param->symbol->type);
         if (parameter && plain_value(v, parameter, true, true) == verdict::fits)
@@ -441,6 +453,9 @@ const type_node *list_item_type(const std::string &list_name)
     if (!first || !first->symbol || first->symbol->name)
         return nullptr; // no argument, or a value argument (kept by its text)
     const type_node *item = cpp_type_unaliased(first->symbol->type);
+    // An item class named before its template was defined gets its members.
+    if (item && item->kind == TYPE_CLASS)
+        CPP_complete_instance(const_cast<type_node *>(item));
     // A type parameter left standing is no type of its own.
     if (!item || (item->kind == TYPE_CLASS && CPP_class_of(item) && CPP_class_of(item)->instance_state == 3))
         return nullptr;

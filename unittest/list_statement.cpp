@@ -312,8 +312,28 @@ bool designates_object(int32_t kind)
     }
 }
 
+// Whether the analyser gives the list's name a type: the program's line
+// would not compile otherwise. An unknown name in it is an error here (the
+// analyser's message); a name that has no type for another reason is
+// reported as unknown.
+bool list_known(const std::string &name)
+{
+    const message_position_kept position;
+    const int32_t errors = msg_error_count();
+    decl_unknown_names_refused refused;
+    expr_node *tree = decl_analyse_expr(name.c_str(), current_service_scope());
+    const type_node *type = tree ? decl_expr_type(tree) : nullptr;
+    decl_free_expr(&tree);
+    if (type)
+        return true;
+    if (msg_error_count() == errors)
+        emit_error_c("IDENTIINC", name.c_str());
+    return false;
+}
+
 // The list's name and items are written into the program as they stand:
-// the name must read as an expression that may designate an object, each
+// the name must read as an expression that may designate an object that
+// the analyser knows, each
 // item as an expression of declared names, and each item must be one the
 // generated line can take for the list's item type (when the analyser
 // knows the list). The analyser's messages (or SYNTAXERO, or the item's
@@ -327,6 +347,8 @@ bool operand_accepted(const list_operand &o)
         syntax_error("identifier");
         return false;
     }
+    if (!list_known(o.name))
+        return false;
     const type_node *item_type = list_item_type(o.name);
     for (int k = 0; k < 2; ++k) {
         if (k == 0 ? o.init_untouched : o.ev_unchecked)

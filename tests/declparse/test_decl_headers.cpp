@@ -56,6 +56,45 @@ TEST(DeclHeaders, CLibraryHeadersInOneRun)
         EXPECT_TRUE(contains(r.out, name)) << name;
 }
 
+// The C++ standard headers of g++ (libstdc++), in the language of 1998 and
+// of 2017: what the analyser cannot read in them is skipped declaration by
+// declaration (warnings, no error, no crash), so that the declarations
+// after them are read, each in its own scope, with the standard types they
+// name.
+TEST(DeclHeaders, CppLibraryHeadersHideNothingAfterThem)
+{
+    const std::string gcc = gcc_include_dir();
+    ASSERT_FALSE(gcc.empty());
+    const std::string cxx = "/usr/include/c++/12";
+    if (!std::filesystem::exists(cxx + "/list") || !std::filesystem::exists("/usr/include/x86_64-linux-gnu/c++/12"))
+        GTEST_SKIP() << "no libstdc++ 12 headers of this layout";
+    for (const char *standard : {"199711L", "201703L"}) {
+        SCOPED_TRACE(standard);
+        temp_dir dir;
+        dir.write("defs.h", "#define __builtin_va_list char *\n#define __attribute__(x)\n#define __extension__\n");
+        dir.write("sut.h", "#include <list>\n#include <vector>\n#include <string>\n#include <cmath>\n"
+                           "#include <deque>\n#include <map>\n#include <memory>\n#include <iostream>\n"
+                           "#include <algorithm>\n"
+                           "extern int counter;\nextern std::list<std::string> names;\n"
+                           "namespace app { extern std::vector<int> values; }\n"
+                           "enum class Mode { Off, On };\nint netif_mtu(struct netif *netif);\n");
+        const decl_result r = decl_run_in(dir, {"-I" + cxx, "-I/usr/include/x86_64-linux-gnu/c++/12",
+                                                "-I/usr/include/x86_64-linux-gnu", "-I/usr/include", "-I" + gcc,
+                                                "-D__x86_64__", std::string("-D__cplusplus=") + standard,
+                                                "-defs=defs.h", "sut.h"});
+        EXPECT_EQ(r.status, 3) << r.messages.substr(0, 4000);
+        EXPECT_FALSE(contains(r.messages, "-E-")) << r.messages.substr(0, 4000);
+        EXPECT_FALSE(contains(r.messages, "[sut.h:")) << r.messages.substr(0, 4000);
+        EXPECT_TRUE(contains(r.out, "ordinary: extern int counter;\n")) << r.out.substr(r.out.size() - 2000);
+        EXPECT_TRUE(contains(r.out, "ordinary: extern list<std::string>  names;\n"))
+            << r.out.substr(r.out.size() - 2000);
+        EXPECT_TRUE(contains(r.out, "ordinary: extern ::vector<int>  values; [owner app]\n"))
+            << r.out.substr(r.out.size() - 2000);
+        EXPECT_TRUE(contains(r.out, "ordinary: int netif_mtu(struct netif* netif);\n"))
+            << r.out.substr(r.out.size() - 2000);
+    }
+}
+
 TEST(DeclHeaders, ArduinoCoreHeaders)
 {
     const std::string core = "/usr/share/arduino/hardware/arduino/avr";

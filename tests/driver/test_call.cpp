@@ -149,3 +149,38 @@ TEST(DriverCall, ExceptionHandlersBecomeCatchClauses)
     EXPECT_EQ(report_lines(r.report, "aproc ").size(), 1u) << r.report;
     EXPECT_EQ(r.report.find("int_c "), std::string::npos) << r.report;
 }
+
+// lwIP's parameters named like their structure tags («struct netif
+// *netif»): the prototype keeps its parameter list, so a CALL with it runs
+// and judges, and one with another number of arguments is refused.
+TEST(DriverCall, ParameterNamedLikeItsStructureTag)
+{
+    const std::string header = "struct netif { int mtu; };\nextern struct netif nif;\n"
+                               "int netif_mtu(struct netif *netif);\n";
+    const std::string source = "#include \"sut.h\"\nstruct netif nif = {1500};\n"
+                               "int netif_mtu(struct netif *netif) { return netif->mtu; }\n";
+    {
+        temp_dir dir;
+        driver_case c;
+        c.script = scenario("CALL netif_mtu(&nif) @ 1500\nCALL netif_mtu(&nif) @ 576\n");
+        c.header = header;
+        c.source = source;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        const std::vector<std::string> checks = report_lines(r.report, "int_c ");
+        ASSERT_EQ(checks.size(), 2u) << r.report;
+        EXPECT_NE(checks[0].find("PASS expected=1500 got=1500"), std::string::npos) << checks[0];
+        EXPECT_NE(checks[1].find("FAIL expected=576 got=1500"), std::string::npos) << checks[1];
+    }
+    for (const char *call : {"CALL netif_mtu(&nif, 2) @ 1500\n", "CALL netif_mtu() @ 1500\n"}) {
+        SCOPED_TRACE(call);
+        temp_dir dir;
+        driver_case c;
+        c.script = scenario(call);
+        c.header = header;
+        c.source = source;
+        const driver_result r = build_and_run(dir, c);
+        EXPECT_EQ(r.compile_status, 5) << r.listing;
+    }
+}

@@ -112,6 +112,32 @@ ut_result ut_compile_case(const temp_dir &dir, const ut_case &c)
     return result;
 }
 
+void use_standard_headers(ut_case &c)
+{
+    static const std::vector<std::string> directories = [] {
+        std::vector<std::string> found;
+        program_run run;
+        run.program = gxx;
+        run.args = {"-xc++", "-std=c++17", "-E", "-v", "/dev/null"};
+        const program_result r = run_program(run);
+        bool inside = false;
+        for (const std::string &line : text_lines(r.err)) {
+            if (line.rfind("#include <...> search starts here:", 0) == 0)
+                inside = true;
+            else if (line.rfind("End of search list.", 0) == 0)
+                inside = false;
+            else if (inside && line.size() > 1 && line[0] == ' ')
+                found.push_back(line.substr(1));
+        }
+        return found;
+    }();
+    for (const std::string &d : directories)
+        c.options.insert(c.options.end(), {"-I", d});
+    c.options.insert(c.options.end(), {"-D", "__x86_64__", "-D", "__cplusplus=201703L", "-def", "std_defs.h"});
+    c.files["std_defs.h"] = "#define __builtin_va_list char *\n#define __attribute__(x)\n#define __extension__\n"
+                            "#define __asm__ asm\n#define __inline__ inline\n";
+}
+
 int ut_compile_again(const temp_dir &dir, const ut_case &c, const std::vector<std::string> &defines,
                      std::string &errors)
 {

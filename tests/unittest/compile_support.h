@@ -40,6 +40,12 @@ ut_result ut_compile_case(const temp_dir &dir, const ut_case &c);
 // Compiles the program again with other defines; the status of g++.
 int ut_compile_again(const temp_dir &dir, const ut_case &c, const std::vector<std::string> &defines,
                      std::string &errors);
+// Lets the analyser of ut_compile read the C++ standard headers of g++, as
+// a user would: the include directories g++ searches for <...> (-I), the
+// macros of the target they test (-D) and a definition file (-def) that
+// puts the compiler's own keywords aside, written into the case's files.
+// Empty directories (no g++) leave the case as it is.
+void use_standard_headers(ut_case &c);
 std::vector<std::string> text_lines(const std::string &text);
 bool has_text_line(const std::string &text, const std::string &line);
 // Whether part stands in text.

@@ -13,17 +13,15 @@
 
 namespace {
 
-// The analyser of the script reads the header too; the standard library
-// stays behind XVL_LINUX, which it defines.
-const char *const sut_header = "#ifndef XVL_LINUX\n"
-                               "#include <deque>\n"
+// The analyser of the script reads the header too, and the standard
+// headers of g++ with it (use_standard_headers).
+const char *const sut_header = "#include <deque>\n"
                                "#include <list>\n"
                                "#include <string>\n"
                                "extern std::list<int> L;\n"
                                "extern std::list<std::string> S;\n"
                                "extern std::list<const char *> P;\n"
                                "extern std::deque<unsigned> U;\n"
-                               "#endif\n"
                                "void run(int extra);\n"
                                "void fill();\n";
 // run: a positive value appended to L, a negative one drops L's last item.
@@ -46,6 +44,7 @@ ut_case with_sut(const std::string &element, bool build = true)
     c.files = {{"sut.h", sut_header}, {"sut.cpp", sut_source}};
     c.sources = {"sut.cpp"};
     c.build = build;
+    use_standard_headers(c);
     return c;
 }
 
@@ -157,7 +156,7 @@ TEST(CompileList, MissingExtraAndWrongItemsFailTheRun)
 TEST(CompileList, QuotedItemsKeepTheirCommasAndLoseTheirQuotesInDescriptions)
 {
     temp_dir dir;
-    const ut_result r = ut_compile_case(dir, with_sut("LIST S, INIT ==, EV = {\"a,b\", 'c'}\n#fill();\n", false));
+    const ut_result r = ut_compile_case(dir, with_sut("LIST S, INIT ==, EV = {\"a,b\", \"c\"}\n#fill();\n", false));
     EXPECT_EQ(r.status, 0) << r.messages;
     // No initialisation: the list is cleared only after its checks.
     EXPECT_FALSE(has(r.program, "XVW_LST_INSERT_BEGIN")) << r.program;
@@ -166,11 +165,53 @@ TEST(CompileList, QuotedItemsKeepTheirCommasAndLoseTheirQuotesInDescriptions)
     EXPECT_TRUE(has_text_line(r.program, "  orlim_run.EDV_LST_ITEM_NOT_FOUND_CPP(\" a,b \" ,6);")) << r.program;
     EXPECT_TRUE(has_text_line(r.program, "     XVW_LST_COMPARE(XVW_LST_FRONT(S), (\"a,b\")),6) ;")) << r.program;
     EXPECT_TRUE(has_text_line(r.program, "   orlim_run.EDV_LST_TEST_ITEM_CPP(\" c \",")) << r.program;
-    EXPECT_TRUE(has_text_line(r.program, "     XVW_LST_COMPARE(XVW_LST_FRONT(S), ('c')),6) ;")) << r.program;
+    EXPECT_TRUE(has_text_line(r.program, "     XVW_LST_COMPARE(XVW_LST_FRONT(S), (\"c\")),6) ;")) << r.program;
     EXPECT_EQ(count_of(r.program, "XVW_LST_ERASE_BEGIN(S);"), 2) << r.program;
     EXPECT_EQ(records_starting(r.records, 'N'),
-              std::vector<std::string>{"N6 S[1..2] RA=FORM=CD32, INIT= , VA={\"a,b\", 'c'}"})
+              std::vector<std::string>{"N6 S[1..2] RA=FORM=CD32, INIT= , VA={\"a,b\", \"c\"}"})
         << r.records;
+}
+
+// The lists of the standard headers themselves (std::list<std::string>
+// read from the real <list> and <string>): an item the list's item type
+// cannot take is refused, and so is a list the analyser does not know (its
+// root declared nowhere); nothing of the statement is written, the run
+// ends with an error, and the program still builds and runs. The valid
+// statements beside them run and judge.
+TEST(CompileList, StandardListsJudgedAndUnknownListsRefused)
+{
+    struct row {
+        const char *statement;
+        const char *message;
+    } rows[] = {
+        {"LIST S, INIT ==, EV = {\"a,b\", 'c'}", "-E-TYPEINCOM,  [t.ptu:8] "},
+        {"LIST S, INIT = {'c'}, EV ==", "-E-TYPEINCOM,  [t.ptu:8] "},
+        {"LIST obj.items, INIT = {1}, EV = {1}", "-E-IDENTIINC,  [t.ptu:8] Unknown ident obj\n"},
+        {"LIST nosuch, INIT = {1}, EV = {1}", "-E-IDENTIINC,  [t.ptu:8] Unknown ident nosuch\n"},
+    };
+    for (const row &c : rows) {
+        SCOPED_TRACE(c.statement);
+        temp_dir dir;
+        const ut_result r =
+            ut_compile_case(dir, with_sut(std::string(c.statement) + "\nLIST L, INIT = {1}, EV = {2}\n#run(0);\n"));
+        EXPECT_EQ(r.status, 5) << r.messages;
+        EXPECT_TRUE(has(r.messages, c.message)) << r.messages;
+        EXPECT_FALSE(has(r.program, "XVW_LST_FRONT(S)")) << r.program;
+        EXPECT_FALSE(has(r.program, "obj.items")) << r.program;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+        // The statement kept runs and judges.
+        EXPECT_TRUE(has(r.trace, "EDV_LST_TEST_ITEM_CPP 6 \"2\" FAIL")) << r.trace;
+    }
+    // Items the item type takes (a text, a brace list of characters): the
+    // run judges them, the right one passes, the wrong one fails.
+    temp_dir dir;
+    const ut_result r =
+        ut_compile_case(dir, with_sut("LIST S, INIT = {\"a,b\", {'c'}, \"x\"}, EV = {\"a,b\", \"c\", \"y\"}\n"));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
+    EXPECT_TRUE(has(r.trace, "EDV_LST_TEST_ITEM_CPP 6 \" a,b \" PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_LST_TEST_ITEM_CPP 6 \" c \" PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_LST_TEST_ITEM_CPP 6 \" y \" FAIL")) << r.trace;
 }
 
 // Texts are compared by their characters, also as pointers into the system
@@ -214,7 +255,6 @@ TEST(CompileList, UncheckedListAndKeywordForms)
          "N6 L[1..4] RA=FORM=CD32, INIT={{1, 2}, {3, 4}}, VA={1, 2, 3, 4}"},
         {"L, INIT = (1) , 2, EV = 1", "N6 L[1..1] RA=FORM=CD32, INIT={(1) , 2}, VA={1}"},
         {"L, EV = {1, 2}, INIT = {3}", "N6 L[1..2] RA=FORM=CD32, INIT={3}, VA={1, 2}"},
-        {"obj.items, INIT = {1}, EV = {1}", "N6 obj.items[1..1] RA=FORM=CD32, INIT={1}, VA={1}"},
     };
     for (const row &c : rows) {
         temp_dir dir;
@@ -329,7 +369,7 @@ TEST(CompileList, FrenchScriptsExpectVA)
     ut_case c = with_sut("", false);
     c.script = "##include \"sut.h\"\nENTETE demo, 1.0, , nominal\nDEBUT\nSERVICE RUN\nTEST T1\nFAMILLE nominal\n"
                "ELEMENT\nLISTE L, INIT = {1}\nLISTE L, INIT = {1}, Ev = {1}\nFEL\nFTEST\nFSERV\n";
-    c.options = {"-french"};
+    c.options.push_back("-french");
     const ut_result r = ut_compile_case(dir, c);
     EXPECT_TRUE(has(r.messages, "-E-SYNTAXERO,  [t.ptu:8] VA expected")) << r.messages;
     EXPECT_EQ(records_starting(r.records, 'N'), std::vector<std::string>{"N6 L[1..1] RA=FORM=CD32, INIT={1}, VA={1}"})
@@ -380,6 +420,7 @@ TEST(CompileList, OnlyInsideAnElementWhileGenerating)
                                        "END TEST\nEND SERVICE\n";
         c.files = {{"sut.h", sut_header}};
         c.build = false;
+        use_standard_headers(c);
         const ut_result r = ut_compile_case(dir, c);
         EXPECT_TRUE(has(r.messages, "-W-MOTCLEABS,  [t.ptu:7] Missing keyword ELEMENT")) << r.messages;
         EXPECT_FALSE(has(r.program, "XVW_LST")) << r.program;
@@ -389,7 +430,7 @@ TEST(CompileList, OnlyInsideAnElementWhileGenerating)
     {
         temp_dir dir;
         ut_case c = with_sut("LIST L, INIT = {1}, EV = {1}\n", false);
-        c.options = {"-tst-", "T1"};
+        c.options.insert(c.options.end(), {"-tst-", "T1"});
         const ut_result r = ut_compile_case(dir, c);
         EXPECT_FALSE(has(r.messages, "SYNTAXERO")) << r.messages;
         EXPECT_FALSE(has(r.messages, "MOTCLEABS")) << r.messages;
@@ -405,6 +446,7 @@ TEST(CompileList, OnlyInsideAnElementWhileGenerating)
                                        "ELEMENT\nUSE E\n#run(0);\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
         c.files = {{"sut.h", sut_header}};
         c.build = false;
+        use_standard_headers(c);
         const ut_result r = ut_compile_case(dir, c);
         EXPECT_TRUE(has(r.messages, "-I-INSTNCOMP,  [t.ptu:8]")) << r.messages;
         EXPECT_FALSE(has(r.program, "XVW_LST")) << r.program;
@@ -541,7 +583,8 @@ const char *const typed_source =
 ut_case with_typed_lists(const std::string &statement, bool build)
 {
     ut_case c = with_sut(statement + "\n", build);
-    c.files = {{"sut.h", typed_header}, {"sut.cpp", typed_source}};
+    c.files["sut.h"] = typed_header;
+    c.files["sut.cpp"] = typed_source;
     return c;
 }
 
