@@ -405,6 +405,100 @@ uint8_t lexeme_detail(const Token &t)
                                                        : fe_lx_character);
 }
 
+// The raw tokens of one buffer, as the raw lexer gives them. The commonest
+// tokens, an identifier of plain characters and a punctuator of one
+// character that never starts a longer one, are read here, with the blanks
+// and line breaks before them; any other token (a comment before it, a
+// literal, a line splice, a character the raw lexer reads in its own way)
+// is the raw lexer's, moved to where the token starts.
+class raw_tokens {
+public:
+    raw_tokens(Lexer &lexer, llvm::StringRef buf, SourceLocation start)
+        : raw(lexer), first(buf.data()), last(buf.data() + buf.size()), at(lexer.getBufferLocation()), start(start)
+    {
+        // (the lexer starts past a byte order mark)
+    }
+
+    void next(Token &t)
+    {
+        const char *p = at;
+        for (; p < last; ++p) {
+            const char c = *p;
+            if (c == '\n' || c == '\r')
+                line_start = true;
+            else if (c != ' ' && c != '\t' && c != '\f' && c != '\v')
+                break;
+        }
+        if (p < last) {
+            const char c = *p;
+            tok::TokenKind kind = one_char_kind(c);
+            const char *end = p + 1;
+            if (kind == tok::unknown && ident_start(c)) {
+                while (end < last && ident_body(*end))
+                    ++end;
+                // a character that the raw lexer may take into the name
+                // or that may make it a literal's prefix
+                if (end == last || !continues_elsewhere(*end))
+                    kind = tok::raw_identifier;
+            }
+            if (kind != tok::unknown) {
+                t.startToken();
+                t.setKind(kind);
+                t.setLocation(start.getLocWithOffset(int(p - first)));
+                t.setLength(unsigned(end - p));
+                if (kind == tok::raw_identifier)
+                    t.setRawIdentifierData(p);
+                if (line_start)
+                    t.setFlag(Token::StartOfLine);
+                line_start = false;
+                at = end;
+                return;
+            }
+        }
+        lex_at(t, p);
+    }
+
+    // The next token by the raw lexer itself.
+    void next_exact(Token &t) { lex_at(t, at); }
+
+private:
+    void lex_at(Token &t, const char *p)
+    {
+        raw.seek(unsigned(p - first), line_start);
+        raw.LexFromRawLexer(t);
+        line_start = false;
+        at = raw.getBufferLocation();
+    }
+
+    static bool ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool ident_body(char c) { return ident_start(c) || (c >= '0' && c <= '9'); }
+    static bool continues_elsewhere(char c)
+    {
+        return c == '\\' || c == '?' || c == '$' || c == '"' || c == '\'' || static_cast<unsigned char>(c) >= 0x80;
+    }
+    static tok::TokenKind one_char_kind(char c)
+    {
+        switch (c) {
+        case '(': return tok::l_paren;
+        case ')': return tok::r_paren;
+        case '[': return tok::l_square;
+        case ']': return tok::r_square;
+        case '{': return tok::l_brace;
+        case '}': return tok::r_brace;
+        case ',': return tok::comma;
+        case ';': return tok::semi;
+        case '~': return tok::tilde;
+        default: return tok::unknown;
+        }
+    }
+
+    Lexer &raw;
+    const char *const first, *const last;
+    const char *at;
+    SourceLocation start;
+    bool line_start = true;   // a line break since the last token (the buffer's start counts)
+};
+
 void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &options, file_scan &out)
 {
     // the question marks are found by memchr: most files hold few
@@ -427,6 +521,7 @@ void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &o
     Lexer raw(start, options, buf.begin(), buf.begin(), buf.end());
     // the raw lexer's locations are the file's start moved by the offset
     const uint32_t start_raw = start.getRawEncoding();
+    raw_tokens tokens(raw, buf, start);
     auto file_offset = [start_raw](SourceLocation loc) { return unsigned(loc.getRawEncoding() - start_raw); };
     auto literal = [&](const Token &t, scan_what what) {
         llvm::StringRef text(buf.data() + file_offset(t.getLocation()), t.getLength());
@@ -444,7 +539,7 @@ void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &o
     bool have = false;   // t holds a token not yet handled
     for (;;) {
         if (!have)
-            raw.LexFromRawLexer(t);
+            tokens.next(t);
         have = false;
         if (t.is(tok::eof))
             break;
@@ -454,7 +549,7 @@ void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &o
             directive.offset = off;
             directive.what = scan_directive;
             Token n;
-            raw.LexFromRawLexer(n);
+            tokens.next_exact(n);
             unsigned last_end = off + 1;
             if (n.isNot(tok::eof) && !n.isAtStartOfLine()) {
                 directive.name = uint32_t(out.names.size());
@@ -462,7 +557,7 @@ void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &o
                 out.items.push_back(directive);
                 last_end = file_offset(n.getLocation()) + n.getLength();
                 for (;;) {
-                    raw.LexFromRawLexer(t);
+                    tokens.next(t);
                     if (t.is(tok::eof) || t.isAtStartOfLine()) {
                         have = true;
                         break;
