@@ -406,11 +406,11 @@ uint8_t lexeme_detail(const Token &t)
 }
 
 // The raw tokens of one buffer, as the raw lexer gives them. The commonest
-// tokens, an identifier of plain characters and a punctuator of one
-// character that never starts a longer one, are read here, with the blanks
-// and line breaks before them; any other token (a comment before it, a
-// literal, a line splice, a character the raw lexer reads in its own way)
-// is the raw lexer's, moved to where the token starts.
+// tokens, an identifier of plain characters and a punctuator that the
+// character after it cannot lengthen, are read here, with the blanks and
+// line breaks before them; any other token (a comment before it, a literal,
+// a line splice, a character the raw lexer reads in its own way) is the raw
+// lexer's, moved to where the token starts.
 class raw_tokens {
 public:
     raw_tokens(Lexer &lexer, llvm::StringRef buf, SourceLocation start)
@@ -421,25 +421,32 @@ public:
 
     void next(Token &t)
     {
+        const table &k = classes();
         const char *p = at;
         for (; p < last; ++p) {
-            const char c = *p;
-            if (c == '\n' || c == '\r')
+            const uint8_t c = k.of[uint8_t(*p)];
+            if (c == c_break)
                 line_start = true;
-            else if (c != ' ' && c != '\t' && c != '\f' && c != '\v')
+            else if (c != c_blank)
                 break;
         }
         if (p < last) {
-            const char c = *p;
-            tok::TokenKind kind = one_char_kind(c);
+            const uint8_t c = k.of[uint8_t(*p)];
             const char *end = p + 1;
-            if (kind == tok::unknown && ident_start(c)) {
-                while (end < last && ident_body(*end))
+            tok::TokenKind kind = tok::unknown;
+            if (c == c_ident) {
+                while (end < last && k.of[uint8_t(*end)] <= c_digit)
                     ++end;
                 // a character that the raw lexer may take into the name
                 // or that may make it a literal's prefix
-                if (end == last || !continues_elsewhere(*end))
+                if (end == last || !k.after_name[uint8_t(*end)])
                     kind = tok::raw_identifier;
+            } else if (c == c_punct) {
+                // not when the next character may lengthen it (a line
+                // splice or a trigraph among them)
+                const char n = end < last ? *end : ' ';
+                if (n != '\\' && n != '?' && !std::strchr(k.longer[uint8_t(*p)], n))
+                    kind = k.kind[uint8_t(*p)];
             }
             if (kind != tok::unknown) {
                 t.startToken();
@@ -462,34 +469,65 @@ public:
     void next_exact(Token &t) { lex_at(t, at); }
 
 private:
+    enum : uint8_t { c_ident, c_digit, c_blank, c_break, c_punct, c_other };
+    struct table {
+        uint8_t of[256];
+        bool after_name[256];           // ends a plain name only for the raw lexer
+        tok::TokenKind kind[256];       // a punctuator's kind
+        const char *longer[256];        // the characters that may follow it in a longer token
+    };
+    static const table &classes()
+    {
+        static const table k = [] {
+            table k{};
+            for (int c = 0; c < 256; ++c) {
+                k.of[c] = c_other;
+                k.kind[c] = tok::unknown;
+                k.longer[c] = "";
+                k.after_name[c] = c == '\\' || c == '?' || c == '$' || c == '"' || c == '\'' || c >= 0x80;
+            }
+            for (int c = 'a'; c <= 'z'; ++c)
+                k.of[c] = k.of[c - 'a' + 'A'] = c_ident;
+            k.of[uint8_t('_')] = c_ident;
+            for (int c = '0'; c <= '9'; ++c)
+                k.of[c] = c_digit;
+            for (char c : {' ', '\t', '\f', '\v'})
+                k.of[uint8_t(c)] = c_blank;
+            k.of[uint8_t('\n')] = k.of[uint8_t('\r')] = c_break;
+            struct punct {
+                char c;
+                tok::TokenKind kind;
+                const char *longer;
+            };
+            // '<' and '>' also open the markers of a merge conflict, '<' an
+            // editor's placeholder, ':',
+            // '<' and '%' digraphs, '-' and '.' C++'s member pointers
+            for (const punct &x : {punct{'(', tok::l_paren, ""}, punct{')', tok::r_paren, ""},
+                                   punct{'[', tok::l_square, ""}, punct{']', tok::r_square, ""},
+                                   punct{'{', tok::l_brace, ""}, punct{'}', tok::r_brace, ""},
+                                   punct{',', tok::comma, ""}, punct{';', tok::semi, ""},
+                                   punct{'~', tok::tilde, ""}, punct{'=', tok::equal, "="},
+                                   punct{'*', tok::star, "="}, punct{'!', tok::exclaim, "="},
+                                   punct{'^', tok::caret, "="}, punct{'+', tok::plus, "+="},
+                                   punct{'-', tok::minus, "-=>"}, punct{'&', tok::amp, "&="},
+                                   punct{'|', tok::pipe, "|="}, punct{'<', tok::less, "<=:%#"},
+                                   punct{'>', tok::greater, ">="}, punct{':', tok::colon, ":>"},
+                                   punct{'%', tok::percent, "=>:"}, punct{'.', tok::period, ".*0123456789"}}) {
+                k.of[uint8_t(x.c)] = c_punct;
+                k.kind[uint8_t(x.c)] = x.kind;
+                k.longer[uint8_t(x.c)] = x.longer;
+            }
+            return k;
+        }();
+        return k;
+    }
+
     void lex_at(Token &t, const char *p)
     {
         raw.seek(unsigned(p - first), line_start);
         raw.LexFromRawLexer(t);
         line_start = false;
         at = raw.getBufferLocation();
-    }
-
-    static bool ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-    static bool ident_body(char c) { return ident_start(c) || (c >= '0' && c <= '9'); }
-    static bool continues_elsewhere(char c)
-    {
-        return c == '\\' || c == '?' || c == '$' || c == '"' || c == '\'' || static_cast<unsigned char>(c) >= 0x80;
-    }
-    static tok::TokenKind one_char_kind(char c)
-    {
-        switch (c) {
-        case '(': return tok::l_paren;
-        case ')': return tok::r_paren;
-        case '[': return tok::l_square;
-        case ']': return tok::r_square;
-        case '{': return tok::l_brace;
-        case '}': return tok::r_brace;
-        case ',': return tok::comma;
-        case ';': return tok::semi;
-        case '~': return tok::tilde;
-        default: return tok::unknown;
-        }
     }
 
     Lexer &raw;
