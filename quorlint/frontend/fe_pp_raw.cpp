@@ -500,8 +500,9 @@ private:
                 const char *longer;
             };
             // '<' and '>' also open the markers of a merge conflict, '<' an
-            // editor's placeholder, ':',
-            // '<' and '%' digraphs, '-' and '.' C++'s member pointers
+            // editor's placeholder, ':', '<' and '%' digraphs, '-' and '.'
+            // C++'s member pointers (a NUL after any of them is the raw
+            // lexer's too: strchr finds the list's end)
             for (const punct &x : {punct{'(', tok::l_paren, ""}, punct{')', tok::r_paren, ""},
                                    punct{'[', tok::l_square, ""}, punct{']', tok::r_square, ""},
                                    punct{'{', tok::l_brace, ""}, punct{'}', tok::r_brace, ""},
