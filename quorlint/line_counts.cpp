@@ -122,6 +122,13 @@ bool is_ident_char(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// Whether a character may open a comment, a literal or a number ('/', a
+// quote, a digit, '.'): the others leave the lexical state as it is.
+bool opens_something(char c)
+{
+    return c == '/' || c == '"' || c == '\'' || c == '.' || (c >= '0' && c <= '9');
+}
+
 // The lexical state carried from one line to the next.
 struct lex_state {
     bool in_block = false;
@@ -143,6 +150,21 @@ line_class classify_line(const char *b, const char *e, lex_state &s)
         continued = true;
     char prev = 0;
     for (const char *p = b; p < e; ++p) {
+        // Once the line holds code its class is settled: outside comments,
+        // literals and numbers only a character that may open one of them
+        // changes the state carried on, and the run before it is stepped
+        // over with its last character as the one before.
+        if (has_code && !in_number && !s.in_block && !s.in_line && !s.in_literal) {
+            const char *q = p;
+            while (q < e && !opens_something(*q))
+                ++q;
+            if (q != p) {
+                prev = q[-1];
+                p = q;
+                if (p >= e)
+                    break;
+            }
+        }
         char c = *p;
         char next = p + 1 < e ? p[1] : '\0';
         if (is_blank(c)) {

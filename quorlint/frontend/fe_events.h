@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct fe_source_file;
@@ -183,6 +184,9 @@ std::string fe_pp_name(fe_pp p);
 // A pragma's line text from its '#', a conditional's condition text, a
 // comment's text with its delimiters.
 std::string fe_pp_text(fe_pp p);
+// A comment's text with its delimiters, seen in the source buffer (valid
+// while the unit's buffers are: during the run's events).
+std::string_view fe_pp_comment_text(fe_pp p);
 // A macro definition: function-like, its parameters, its replacement tokens.
 bool fe_pp_function_like(fe_pp p);
 std::vector<std::string> fe_pp_parameters(fe_pp p);

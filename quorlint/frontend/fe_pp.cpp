@@ -89,20 +89,23 @@ std::string fe_pp_text(fe_pp p)
         std::string t = text_between(p->start, p->end);
         return trimmed(t);
     }
-    case fe_ev_comment: {
-        if (!fe_st)
-            return {};
-        SourceManager &sm = *fe_st->sm;
-        bool invalid = false;
-        std::pair<FileID, unsigned> bd = sm.getDecomposedLoc(sm.getSpellingLoc(p->loc));
-        std::pair<FileID, unsigned> ed = sm.getDecomposedLoc(sm.getSpellingLoc(p->end));
-        llvm::StringRef buf = sm.getBufferData(bd.first, &invalid);
-        if (invalid || bd.first != ed.first || ed.second < bd.second || ed.second > buf.size())
-            return {};
-        return buf.substr(bd.second, ed.second - bd.second).str();
-    }
+    case fe_ev_comment: return std::string(fe_pp_comment_text(p));
     default: return {};
     }
+}
+
+std::string_view fe_pp_comment_text(fe_pp p)
+{
+    if (!p || p->kind != fe_ev_comment || !fe_st)
+        return {};
+    SourceManager &sm = *fe_st->sm;
+    bool invalid = false;
+    std::pair<FileID, unsigned> bd = sm.getDecomposedLoc(sm.getSpellingLoc(p->loc));
+    std::pair<FileID, unsigned> ed = sm.getDecomposedLoc(sm.getSpellingLoc(p->end));
+    llvm::StringRef buf = sm.getBufferData(bd.first, &invalid);
+    if (invalid || bd.first != ed.first || ed.second < bd.second || ed.second > buf.size())
+        return {};
+    return std::string_view(buf.data() + bd.second, ed.second - bd.second);
 }
 
 bool fe_pp_function_like(fe_pp p)

@@ -405,6 +405,139 @@ uint8_t lexeme_detail(const Token &t)
                                                        : fe_lx_character);
 }
 
+// The raw tokens of one buffer, as the raw lexer gives them. The commonest
+// tokens, an identifier of plain characters and a punctuator that the
+// character after it cannot lengthen, are read here, with the blanks and
+// line breaks before them; any other token (a comment before it, a literal,
+// a line splice, a character the raw lexer reads in its own way) is the raw
+// lexer's, moved to where the token starts.
+class raw_tokens {
+public:
+    raw_tokens(Lexer &lexer, llvm::StringRef buf, SourceLocation start)
+        : raw(lexer), first(buf.data()), last(buf.data() + buf.size()), at(lexer.getBufferLocation()), start(start)
+    {
+        // (the lexer starts past a byte order mark)
+    }
+
+    void next(Token &t)
+    {
+        const table &k = classes();
+        const char *p = at;
+        for (; p < last; ++p) {
+            const uint8_t c = k.of[uint8_t(*p)];
+            if (c == c_break)
+                line_start = true;
+            else if (c != c_blank)
+                break;
+        }
+        if (p < last) {
+            const uint8_t c = k.of[uint8_t(*p)];
+            const char *end = p + 1;
+            tok::TokenKind kind = tok::unknown;
+            if (c == c_ident) {
+                while (end < last && k.of[uint8_t(*end)] <= c_digit)
+                    ++end;
+                // a character that the raw lexer may take into the name
+                // or that may make it a literal's prefix
+                if (end == last || !k.after_name[uint8_t(*end)])
+                    kind = tok::raw_identifier;
+            } else if (c == c_punct) {
+                // not when the next character may lengthen it (a line
+                // splice or a trigraph among them)
+                const char n = end < last ? *end : ' ';
+                if (n != '\\' && n != '?' && !std::strchr(k.longer[uint8_t(*p)], n))
+                    kind = k.kind[uint8_t(*p)];
+            }
+            if (kind != tok::unknown) {
+                t.startToken();
+                t.setKind(kind);
+                t.setLocation(start.getLocWithOffset(int(p - first)));
+                t.setLength(unsigned(end - p));
+                if (kind == tok::raw_identifier)
+                    t.setRawIdentifierData(p);
+                if (line_start)
+                    t.setFlag(Token::StartOfLine);
+                line_start = false;
+                at = end;
+                return;
+            }
+        }
+        lex_at(t, p);
+    }
+
+    // The next token by the raw lexer itself.
+    void next_exact(Token &t) { lex_at(t, at); }
+
+private:
+    enum : uint8_t { c_ident, c_digit, c_blank, c_break, c_punct, c_other };
+    struct table {
+        uint8_t of[256];
+        bool after_name[256];           // ends a plain name only for the raw lexer
+        tok::TokenKind kind[256];       // a punctuator's kind
+        const char *longer[256];        // the characters that may follow it in a longer token
+    };
+    static const table &classes()
+    {
+        static const table k = [] {
+            table k{};
+            for (int c = 0; c < 256; ++c) {
+                k.of[c] = c_other;
+                k.kind[c] = tok::unknown;
+                k.longer[c] = "";
+                k.after_name[c] = c == '\\' || c == '?' || c == '$' || c == '"' || c == '\'' || c >= 0x80;
+            }
+            for (int c = 'a'; c <= 'z'; ++c)
+                k.of[c] = k.of[c - 'a' + 'A'] = c_ident;
+            k.of[uint8_t('_')] = c_ident;
+            for (int c = '0'; c <= '9'; ++c)
+                k.of[c] = c_digit;
+            for (char c : {' ', '\t', '\f', '\v'})
+                k.of[uint8_t(c)] = c_blank;
+            k.of[uint8_t('\n')] = k.of[uint8_t('\r')] = c_break;
+            struct punct {
+                char c;
+                tok::TokenKind kind;
+                const char *longer;
+            };
+            // '<' and '>' also open the markers of a merge conflict, '<' an
+            // editor's placeholder, ':', '<' and '%' digraphs, '-' and '.'
+            // C++'s member pointers (a NUL after any of them is the raw
+            // lexer's too: strchr finds the list's end)
+            for (const punct &x : {punct{'(', tok::l_paren, ""}, punct{')', tok::r_paren, ""},
+                                   punct{'[', tok::l_square, ""}, punct{']', tok::r_square, ""},
+                                   punct{'{', tok::l_brace, ""}, punct{'}', tok::r_brace, ""},
+                                   punct{',', tok::comma, ""}, punct{';', tok::semi, ""},
+                                   punct{'~', tok::tilde, ""}, punct{'=', tok::equal, "="},
+                                   punct{'*', tok::star, "="}, punct{'!', tok::exclaim, "="},
+                                   punct{'^', tok::caret, "="}, punct{'+', tok::plus, "+="},
+                                   punct{'-', tok::minus, "-=>"}, punct{'&', tok::amp, "&="},
+                                   punct{'|', tok::pipe, "|="}, punct{'<', tok::less, "<=:%#"},
+                                   punct{'>', tok::greater, ">="}, punct{':', tok::colon, ":>"},
+                                   punct{'%', tok::percent, "=>:"}, punct{'.', tok::period, ".*0123456789"}}) {
+                k.of[uint8_t(x.c)] = c_punct;
+                k.kind[uint8_t(x.c)] = x.kind;
+                k.longer[uint8_t(x.c)] = x.longer;
+            }
+            return k;
+        }();
+        return k;
+    }
+
+    void lex_at(Token &t, const char *p)
+    {
+        raw.seek(unsigned(p - first), line_start);
+        raw.LexFromRawLexer(t);
+        line_start = false;
+        at = raw.getBufferLocation();
+    }
+
+    Lexer &raw;
+    const char *const first, *const last;
+    const char *at;
+    SourceLocation start;
+    bool line_start = true;   // a line break since the last token (the buffer's start counts)
+};
+
 void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &options, file_scan &out)
 {
     // the question marks are found by memchr: most files hold few
@@ -427,6 +560,7 @@ void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &o
     Lexer raw(start, options, buf.begin(), buf.begin(), buf.end());
     // the raw lexer's locations are the file's start moved by the offset
     const uint32_t start_raw = start.getRawEncoding();
+    raw_tokens tokens(raw, buf, start);
     auto file_offset = [start_raw](SourceLocation loc) { return unsigned(loc.getRawEncoding() - start_raw); };
     auto literal = [&](const Token &t, scan_what what) {
         llvm::StringRef text(buf.data() + file_offset(t.getLocation()), t.getLength());
@@ -444,7 +578,7 @@ void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &o
     bool have = false;   // t holds a token not yet handled
     for (;;) {
         if (!have)
-            raw.LexFromRawLexer(t);
+            tokens.next(t);
         have = false;
         if (t.is(tok::eof))
             break;
@@ -454,7 +588,7 @@ void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &o
             directive.offset = off;
             directive.what = scan_directive;
             Token n;
-            raw.LexFromRawLexer(n);
+            tokens.next_exact(n);
             unsigned last_end = off + 1;
             if (n.isNot(tok::eof) && !n.isAtStartOfLine()) {
                 directive.name = uint32_t(out.names.size());
@@ -462,7 +596,7 @@ void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &o
                 out.items.push_back(directive);
                 last_end = file_offset(n.getLocation()) + n.getLength();
                 for (;;) {
-                    raw.LexFromRawLexer(t);
+                    tokens.next(t);
                     if (t.is(tok::eof) || t.isAtStartOfLine()) {
                         have = true;
                         break;

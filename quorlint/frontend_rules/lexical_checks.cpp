@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -141,7 +142,7 @@ const char *first_of(const char *from, size_t n, char c)
 }
 
 // A line end right after position i (white space between them allowed).
-bool line_end_after(const std::string &text, size_t i)
+bool line_end_after(std::string_view text, size_t i)
 {
     size_t j = i;
     while (j < text.size() && (text[j] == ' ' || text[j] == '\t' || text[j] == '\v' || text[j] == '\f'))
@@ -152,7 +153,7 @@ bool line_end_after(const std::string &text, size_t i)
 // A comment whose text goes on past a line end: a backslash, or the
 // trigraph "??/" that stands for one, before the line end (the comment's
 // text holds the next line only when the front end joined it).
-bool continued(const std::string &text)
+bool continued(std::string_view text)
 {
     const char *const s = text.data();
     for (const char *b = s; (b = first_of(b, text.size() - size_t(b - s), '\\')) != nullptr; ++b)
@@ -168,7 +169,7 @@ bool continued(const std::string &text)
 
 void comment(const fe_event &e)
 {
-    std::string text = fe_pp_text(e.pp);
+    const std::string_view text = fe_pp_comment_text(e.pp);
     if (text.size() < 2)
         return;
     const char *const s = text.data();
