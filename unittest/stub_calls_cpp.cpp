@@ -22,7 +22,9 @@
 #include "sysio.h"
 #include "textutil.h"
 #include "ut_library.h"
+#include "var_text.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -222,6 +224,27 @@ int32_t first_call_fit(const stub_param *record, const std::string &values, bool
     if (pending || !str_trimmed(rest).empty())
         return -1;
     return kept;
+}
+
+// A value written as a cast to a void pointer, whatever its brackets and
+// blanks: "((void *)0)", "(void*)&mark".
+bool names_void_pointer(const std::string &value)
+{
+    std::string compact;
+    for (const char c : value)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            compact += c;
+    size_t at = 0;
+    while (at < compact.size() && compact[at] == '(')
+        ++at;
+    return at > 0 && compact.compare(at, 6, "void*)") == 0;
+}
+
+// The function's result is a character string (char *, const char *).
+bool returns_char_string(const stub_param *record)
+{
+    const func_payload *f = CPP_func_of(record->function_type);
+    return f && f->result && CPP_is_char_string(f->result);
 }
 
 int32_t returns_value(const stub_param *record)
@@ -581,6 +604,17 @@ int32_t stub_call_values(const char *value_text, const stub_param *record, stub_
         }
         if (with_return != (after.empty() ? 0 : 1)) {
             emit_warning_c("VALRETMUE", after.c_str());
+            return 0;
+        }
+        // A character-string result is held in a string buffer per call:
+        // NIL or NONIL names no text to copy into it, and the program
+        // would not compile (or would copy through a null pointer).
+        // A character-string result is held in a string buffer per call: a
+        // void pointer (NIL and NONIL, as the run time's header expands
+        // them) names no text to copy into it, and the program would not
+        // compile (or would copy through a null pointer).
+        if (!after.empty() && returns_char_string(record) && names_void_pointer(after)) {
+            emit_error_c("TYPEINCOM", qualified.c_str());
             return 0;
         }
         if (!after.empty())

@@ -445,6 +445,11 @@ void stub_call_to_var_c(const c_decl_entry *entry, const stub_param *record, int
         // call and its ret member, not the VAR statement composed for it.
         if (str_trimmed(w).empty())
             emit_error_c("INITABSEN", (std::string(record->stub_name) + "." + name + " ret").c_str());
+        // A character-string result is held in a string buffer per call:
+        // NIL or NONIL names no text to copy into it (the code under test
+        // would get an empty text, not the null pointer the script states).
+        else if (C_is_char_string(f->result) && nil_word(w))
+            emit_error_c("TYPEINCOM", (std::string(record->stub_name) + "." + name).c_str());
         else
             var_statement_c(b + "ret , INIT = " + w + ", VA = " + w, false);
     }

@@ -348,6 +348,54 @@ TEST(CompileStubs, CapacityAsAConstantExpression)
 // A stub returning a data pointer hands back NIL without a warning on the
 // slots it leaves unused (their NIL is the array's as a whole): status 0,
 // the program built and run, a right value passes and a wrong one fails.
+// A character-string result is held in a string buffer per call: NIL or
+// NONIL as its value names no text, so the STUB statement is refused (the
+// C++ program did not compile; the C one handed the code under test an
+// empty text for the null pointer stated). A text is taken and judged.
+TEST(CompileStubs, StringResultNilIsRefused)
+{
+    struct row {
+        bool c_build;
+        const char *value;
+        bool refused;
+        int length;   // what the code under test reads through the result
+    };
+    const row rows[] = {
+        {false, "NIL", true, 0}, {false, "NONIL", true, 0}, {false, "\"abc\"", false, 3},
+        {true, "NIL", true, 0}, {true, "NONIL", true, 0}, {true, "\"abc\"", false, 3},
+    };
+    for (const row &w : rows) {
+        SCOPED_TRACE(std::string(w.c_build ? "C " : "C++ ") + w.value);
+        temp_dir dir;
+        ut_case c;
+        c.c_build = w.c_build;
+        c.script = std::string("##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nDEFINE STUB S\n"
+                               "#char *name_of(int _in code);\nEND DEFINE\nSERVICE Sv\nTEST T\nFAMILY nominal\n"
+                               "ELEMENT\nSTUB S.name_of (1) ") +
+                   w.value + "\nVAR r, INIT=0, EV=" + std::to_string(w.length) +
+                   "\n#r = use(1);\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+        const std::string source = w.c_build ? "sut.c" : "sut.cpp";
+        c.files = {{"sut.h", "extern char *name_of(int code);\nextern int r;\nint use(int code);\n"},
+                   {source, "#include <string.h>\n#include \"sut.h\"\nint r;\n"
+                            "int use(int code) { const char *s = name_of(code); return s ? (int)strlen(s) : -1; }\n"}};
+        c.sources = {source};
+        const ut_result r = ut_compile_case(dir, c);
+        if (w.refused) {
+            EXPECT_EQ(r.status, 5) << r.messages;
+            EXPECT_TRUE(has(r.messages, "-E-TYPEINCOM,  [t.ptu:11] ")) << r.messages;
+            EXPECT_TRUE(has(r.messages, "name_of")) << r.messages;
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.messages;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+        EXPECT_TRUE(has(r.trace, " " + std::to_string(w.length) + " [" + std::to_string(w.length) + "," +
+                                     std::to_string(w.length) + "] PASS"))
+            << r.trace;
+        EXPECT_EQ(count_of(r.trace, "FAIL"), 0u) << r.trace;
+    }
+}
+
 TEST(CompileStubs, PointerResultNilDrawsNoWarning)
 {
     for (const char *type : {"void", "int"}) {
