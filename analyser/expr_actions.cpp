@@ -132,6 +132,19 @@ expr_node *exp_template_name(exp_analysis *analysis, expr_node *name, expr_node 
     return C_CPP_expr_make(EXPR_TEMPLATE, spelled);
 }
 
+expr_node *exp_function_template(exp_analysis *analysis, expr_node *name, expr_node *arguments)
+{
+    if (!has_text(name) || !has_text(arguments)) {
+        exp_drop(name);
+        exp_drop(arguments);
+        CPP_exp_error(analysis, "template name");
+        return exp_empty();
+    }
+    expr_node *node = C_CPP_expr_make(EXPR_TEMPLATE, name, arguments);
+    node->word = 1;
+    return node;
+}
+
 expr_node *exp_class_text(expr_node *key, expr_node *name, expr_node *bases, expr_node *body)
 {
     std::string text = text_of(key);

@@ -23,6 +23,9 @@ expr_node *exp_wrap(const char *before, expr_node *text, const char *after);
 expr_node *exp_image_text(expr_node *expression);
 expr_node *exp_operator_name(expr_node *first, expr_node *pointers);
 expr_node *exp_template_name(exp_analysis *analysis, expr_node *name, expr_node *arguments);
+// A function template named with explicit template arguments: a template
+// node with word 1, the name at a and the arguments' text at b.
+expr_node *exp_function_template(exp_analysis *analysis, expr_node *name, expr_node *arguments);
 expr_node *exp_class_text(expr_node *key, expr_node *name, expr_node *bases, expr_node *body);
 expr_node *exp_enum_text(expr_node *name, expr_node *body);
 expr_node *exp_dims(expr_node *dims, expr_node *expression);

@@ -121,6 +121,7 @@ string_literal
 
 id_expr
     : IDENTIFIER
+    | IDENTIFIER TMPL_LT template_args TMPL_GT { $$ = exp_function_template(analysis, $1, $3); }
     | operator_function_id
     | qualified_id
     ;

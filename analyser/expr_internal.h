@@ -28,6 +28,9 @@ struct exp_analysis {
     // each was an identifier the symbol table does not know; the syntax
     // error report tells an unknown qualifier from other faults by them.
     bool identifier_unknown = false; // set by the classification
+    // Set by the classification when the identifier names a function
+    // template: a "<" after it opens its template argument list.
+    bool identifier_function_template = false;
     int32_t token_code = 0;
     int32_t token_code_before = 0;
     bool token_unknown = false;

@@ -271,11 +271,19 @@ int CPP_exp_classify_identifier(exp_analysis *analysis, const char *text)
         (analysis->token_code_before == TYPE_NAME || analysis->token_code_before == TMPL_GT);
     symbol_table *table = current_symbol_table;
     analysis->identifier_unknown = false;
+    analysis->identifier_function_template = false;
     if (table) {
         if (decl_entry *entry = CPP_find_symbol(text, table, &qualifier)) {
             analysis->last_type = nullptr;
             const symbol_rec *symbol = entry->symbol;
             const type_node *type = symbol ? symbol->type : nullptr;
+            // An ordinary function may share its name with function templates.
+            if (const decl_entry *other = CPP_find_type_name(text, table, &qualifier)) {
+                const type_node *other_type = other->symbol ? other->symbol->type : nullptr;
+                const template_payload *tp = CPP_template_of(other_type);
+                analysis->identifier_function_template =
+                    other_type && other_type->kind == TYPE_TEMPLATE && tp && tp->declarator;
+            }
             if (type && type->kind == TYPE_TYPEDEF && CPP_typedef_of(type) &&
                 CPP_typedef_of(type)->name && symbol->name && strcmp(CPP_typedef_of(type)->name, symbol->name) == 0)
                 return TYPE_NAME;
@@ -287,6 +295,12 @@ int CPP_exp_classify_identifier(exp_analysis *analysis, const char *text)
             const template_payload *tp = CPP_template_of(type);
             if (type && type->kind == TYPE_TEMPLATE && tp && tp->body_text)
                 return TEMPLATE_NAME;
+            // A function template names a function: a "<" after it opens
+            // its explicit template arguments.
+            if (type && type->kind == TYPE_TEMPLATE && tp && tp->declarator) {
+                analysis->identifier_function_template = true;
+                return IDENTIFIER;
+            }
             return TYPE_NAME;
         }
     }

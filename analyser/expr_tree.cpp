@@ -625,8 +625,18 @@ static bool image_node(const expr_node *node, std::string &out, const image_cont
             return false;
         out += ')';
         return sub(node->b);
-    case EXPR_ARGUMENT:
     case EXPR_TEMPLATE:
+        if (!sub(node->a))
+            return false;
+        if (node->word == 1 && node->b) {
+            // a function template's explicit arguments
+            out += '<';
+            if (!sub(node->b))
+                return false;
+            out += "> ";
+        }
+        return true;
+    case EXPR_ARGUMENT:
         return sub(node->a);
     case EXPR_NEW: {
         if (!sub(node->a))

@@ -5,6 +5,7 @@
 
 #include "analyser_text.h"
 #include "decl_services.h"
+#include "decl_tree.h"
 
 #include "messages.h"
 
@@ -256,6 +257,8 @@ struct searcher {
                            expr_node *link = nullptr);
     type_node *declared_in(expr_node *node, type_node *scope, int32_t depth);
     type_node *call_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
+    type_node *explicit_instance(const expr_node *callee_node, type_node *callee, const expr_node *arguments,
+                                 const class_qualifier &q);
     type_node *access_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
     type_node *unary_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
     type_node *binary_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
@@ -510,13 +513,140 @@ type_node *functional_cast_type(const expr_node *callee_node, type_node *callee,
     return entry && entry->symbol ? entry->symbol->type : nullptr;
 }
 
+// The template arguments of a function template call, split at the commas
+// outside brackets; false when one is empty.
+bool split_template_arguments(const char *text, std::vector<std::string> &out)
+{
+    std::string current;
+    int32_t depth = 0;
+    for (const char *p = text; *p; ++p) {
+        const char c = *p;
+        if (c == '<' || c == '(' || c == '[')
+            ++depth;
+        else if ((c == '>' || c == ')' || c == ']') && depth > 0)
+            --depth;
+        if (c == ',' && depth == 0) {
+            out.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    out.push_back(current);
+    for (std::string &argument : out) {
+        const size_t first = argument.find_first_not_of(' ');
+        if (first == std::string::npos)
+            return false;
+        argument = argument.substr(first, argument.find_last_not_of(' ') - first + 1);
+    }
+    return true;
+}
+
+bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+// The function a function template stands for with its template parameters
+// bound to the explicit arguments of a call, as the text of a pointer to
+// that function: the declarator of the template with each parameter's name
+// replaced by its argument and the function's name by "(*)". Empty when the
+// binding cannot be made by words: an argument count other than the
+// parameters' (the others would be deduced), or an argument spelling a
+// declarator (a pointer, a reference, an array, a function), whose words
+// put in place of the parameter would make another type.
+std::string bound_function_text(const template_payload *payload, const char *arguments)
+{
+    std::vector<std::string> values;
+    if (!payload || !payload->declarator || !payload->name || !arguments || !split_template_arguments(arguments, values))
+        return std::string();
+    std::vector<atom> names;
+    for (param_cell *cell = payload->first_param; cell; cell = cell == payload->last_param ? nullptr : cell->next) {
+        if (!cell->symbol || !cell->symbol->name || names.size() > values.size())
+            return std::string();
+        names.push_back(cell->symbol->name);
+    }
+    if (names.size() != values.size())
+        return std::string();
+    for (const std::string &value : values)
+        if (value.find_first_of("*&[()") != std::string::npos)
+            return std::string();
+    std::string image;
+    CPP_decl_tree_image(payload->declarator, image);
+    std::string text;
+    bool named = false;
+    for (size_t i = 0; i < image.size();) {
+        if (!is_word_char(image[i]) || (i > 0 && is_word_char(image[i - 1]))) {
+            text += image[i++];
+            continue;
+        }
+        size_t end = i;
+        while (end < image.size() && is_word_char(image[end]))
+            ++end;
+        const std::string word = image.substr(i, end - i);
+        i = end;
+        if (!named && word == payload->name) {
+            named = true;
+            text += " (*) ";
+            continue;
+        }
+        const auto bound = std::find_if(names.begin(), names.end(), [&](atom n) { return word == n; });
+        text += ' ';
+        text += bound == names.end() ? word : values[size_t(bound - names.begin())];
+        text += ' ';
+    }
+    return named ? text : std::string();
+}
+
+// The function a call with explicit template arguments calls: the function
+// template bound to them, when the call's arguments meet its parameters;
+// none otherwise (the call is then refused as one of an unknown result).
+type_node *searcher::explicit_instance(const expr_node *callee_node, type_node *callee, const expr_node *arguments,
+                                      const class_qualifier &q)
+{
+    if (!callee_node || callee_node->kind != EXPR_TEMPLATE || callee_node->word != 1 || !callee_node->b ||
+        callee_node->b->kind != EXPR_NAME)
+        return nullptr;
+    type_node *type = stripped(callee);
+    if ((!type || type->kind != TYPE_TEMPLATE) && current_symbol_table && callee_node->a &&
+        callee_node->a->kind == EXPR_NAME && callee_node->a->name) {
+        // the name found first is an ordinary function of the same name
+        class_qualifier owner = q;
+        const decl_entry *entry = CPP_find_type_name(callee_node->a->name, current_symbol_table, &owner);
+        type = entry && entry->symbol ? stripped(entry->symbol->type) : nullptr;
+    }
+    if (!type || type->kind != TYPE_TEMPLATE)
+        return nullptr;
+    const std::string text = bound_function_text(CPP_template_of(type), callee_node->b->name);
+    if (text.empty())
+        return nullptr;
+    type_node *pointer = CPP_exp_type_of_text(text.c_str(), at.file, at.line);
+    if (!pointer)
+        return nullptr;
+    made(pointer);
+    type_node *function = pointer->kind == TYPE_POINTER && CPP_ptr_of(pointer) ? CPP_ptr_of(pointer)->pointee : nullptr;
+    if (!function || function->kind != TYPE_FUNCTION || !CPP_func_of(function) || !CPP_func_of(function)->result)
+        return nullptr;
+    type_node *call = CPP_call_signature(const_cast<expr_node *>(arguments), at.file, at.line, nullptr);
+    conversion_grade = 0;
+    const int grade = CPP_compare_call(function, call);
+    CPP_free_type(&call, current_symbol_table, 0, 0, 0);
+    return grade <= 1 ? function : nullptr;
+}
+
 type_node *searcher::call_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
 {
     const analyser_callback callback = C_CPP_current_callback;
     C_CPP_current_callback = nullptr;
-    type_node *callee = search(node->a, context, q, depth + 1);
+    // with explicit template arguments, the function template's name
+    expr_node *callee_name = node->a && node->a->kind == EXPR_TEMPLATE && node->a->word == 1 ? node->a->a : node->a;
+    type_node *callee = search(callee_name, context, q, depth + 1);
     C_CPP_current_callback = callback;
-    node->symbol_entry = node->a ? node->a->symbol_entry : nullptr;
+    node->symbol_entry = callee_name ? callee_name->symbol_entry : nullptr;
+    if (callee_name != node->a) {
+        // Explicit template arguments call only the function template
+        // (an ordinary function of that name is no candidate).
+        type_node *instance = explicit_instance(node->a, callee, node->first_arg, q);
+        last_called_function = instance;
+        return instance ? CPP_func_of(instance)->result : nullptr;
+    }
     class_qualifier call_q{0, nullptr};
     if (callee && (callee->owner.in_class || callee->owner.scope_type))
         call_q = callee->owner;
@@ -1102,6 +1232,10 @@ type_node *searcher::search(expr_node *node, type_node *context, const class_qua
     case EXPR_MEMBER_PTR:
         return member_pointer_type(node, context, q, depth);
     case EXPR_TEMPLATE: {
+        // A function template named with its explicit arguments has a
+        // type only as the callee of a call (call_type binds it there).
+        if (node->word == 1)
+            return nullptr;
         const char *text = node->a && node->a->kind == EXPR_NAME ? node->a->name : nullptr;
         type_node *type = CPP_exp_type_of_text(text, at.file, at.line);
         return type ? made(type) : nullptr;

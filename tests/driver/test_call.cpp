@@ -184,3 +184,51 @@ TEST(DriverCall, ParameterNamedLikeItsStructureTag)
         EXPECT_EQ(r.compile_status, 5) << r.listing;
     }
 }
+
+// A function template called with explicit template arguments: the call is
+// typed through them (T bound to the argument), in a CALL, in a VAR's value
+// and in a native-checked condition; the driver compiles and its checks judge.
+TEST(DriverCall, ExplicitFunctionTemplateArguments)
+{
+    const std::string header = "template <class T> T tid(T x);\n"
+                               "template <class T> int tcount(T x);\n"
+                               "extern int y;\n";
+    const std::string source = "#include \"sut.h\"\n"
+                               "template <class T> T tid(T x) { return x; }\n"
+                               "template <class T> int tcount(T x) { return int(sizeof x); }\n"
+                               "template int tid<int>(int);\n"
+                               "template char tid<char>(char);\n"
+                               "template int tcount<short>(short);\n"
+                               "int y = 0;\n";
+    struct row {
+        std::string body;
+        int run_status;
+        const char *check;
+    };
+    const row rows[] = {
+        {"CALL tid<int>(1) @ 1\n", 0, "PASS expected=1 got=1"},
+        {"CALL tid<int>(1) @ 2\n", 1, "FAIL expected=2 got=1"},
+        {"CALL tid<char>('a') @ 'a'\n", 0, "PASS"},
+        // The declared result type holds no template parameter.
+        {"CALL tcount<short>(3) @ 2\n", 0, "PASS expected=2 got=2"},
+        {"VAR y, INIT = tid<int>(4) + 1\nVAR y, EV = 5\n", 0, "PASS"},
+        {"VAR y, INIT = tid<int>(4) + 1\nVAR y, EV = 6\n", 1, "FAIL"},
+        {"VAR y, INIT = 5\nCALL tid<int>(y) @ 5\n", 0, "PASS expected=5 got=5"},
+        {"VAR y, INIT = 3\nIF (tid<int>(y) == 3) THEN\nCALL tid<int>(2) @ 2\nELSE\nCALL tid<int>(2) @ 9\nEND IF\n", 0,
+         "PASS expected=2 got=2"},
+        {"VAR y, INIT = 3\nIF (tid<int>(y) == 4) THEN\nCALL tid<int>(2) @ 2\nELSE\nCALL tid<int>(2) @ 9\nEND IF\n", 1,
+         "FAIL expected=9 got=2"},
+    };
+    for (const row &w : rows) {
+        temp_dir dir;
+        driver_case c;
+        c.script = scenario(w.body);
+        c.header = header;
+        c.source = source;
+        const driver_result r = build_and_run(dir, c);
+        ASSERT_EQ(r.compile_status, 0) << w.body << r.listing;
+        ASSERT_EQ(r.gxx_status, 0) << w.body << r.gxx_errors << r.driver;
+        EXPECT_EQ(r.run_status, w.run_status) << w.body << r.report;
+        EXPECT_NE(r.report.find(w.check), std::string::npos) << w.body << r.report;
+    }
+}

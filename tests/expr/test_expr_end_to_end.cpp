@@ -626,3 +626,52 @@ TEST(EndToEnd, EveryEnumeratorOfSystemHeadersFolds)
 }
 
 } // namespace
+
+// Explicit template arguments after the name of a function template type the
+// call through them; after any other name "<" and ">" stay comparisons.
+TEST(EndToEnd, ExplicitTemplateArgumentsOfFunctionTemplates)
+{
+    const std::string declarations = "template <class T> T tid(T x);\n"
+                                     "template <class T, class U> T tconv(U u);\n"
+                                     "template <class T> const T *tfirst(const T *p);\n"
+                                     "int a, b, c; const char *s; int g(int x);\n"
+                                     "double tid(double d);\n";
+    struct case_row {
+        const char *text;
+        const char *type;
+        const char *called;
+        const char *image;
+    };
+    const case_row cases[] = {
+        {"tid<int>(1)", "int", "int (int x)", "tid<int> (1)"},
+        {"tid<unsigned char>(1)", "unsigned char", "unsigned char (unsigned char x)", "tid<unsigned char> (1)"},
+        {"tid<int>(a) + 1", "int", "int (int x)", "tid<int> (a)+1"},
+        {"tconv<long, int>(a)", "long", "long (int u)", "tconv<long, int> (a)"},
+        {"tfirst<char>(s)", "const char *", "const char* (const char* p)", "tfirst<char> (s)"},
+        // Not bound: no type, as a call of a function template without them.
+        {"tid<int *>(0)", "none", "none", "tid<int *> (0)"},
+        {"tconv<long>(a)", "none", "none", "tconv<long> (a)"},
+        {"tid<int>(1, 2)", "none", "none", "tid<int> (1,2)"},
+        {"g(s)", "int", "int (int x)", "g(s)"},
+        {"tid<int>(s)", "int", "int (int x)", "tid<int> (s)"},
+        // Without them the ordinary overload is called; with them only the
+        // template is.
+        {"tid(1)", "double", "double (double d)", "tid(1)"},
+        {"tid<double>(1)", "double", "double (double x)", "tid<double> (1)"},
+        // Outside a call the explicit arguments bind nothing.
+        {"tid<int>", "none", "none", "tid<int> "},
+        {"tid<int> + 1", "none", "none", "tid<int> +1"},
+        // Comparisons of names that are no function template.
+        {"a < b > (c)", "int", "none", "a<b>(c)"},
+        {"a<b>(c)", "int", "none", "a<b>(c)"},
+        {"(a < b) > c", "int", "none", "(a<b)>c"},
+    };
+    for (const case_row &c : cases) {
+        const expr_result r = run_expr(declarations, c.text);
+        EXPECT_EQ(r.status == 0 || r.status == 3, true) << c.text << " status " << r.status;
+        EXPECT_EQ(r.field["type"], c.type) << c.text;
+        EXPECT_EQ(r.field["called"], c.called) << c.text;
+        EXPECT_EQ(r.field["image"], c.image) << c.text;
+        EXPECT_EQ(r.codes, "") << c.text << "\n" << r.messages;
+    }
+}
