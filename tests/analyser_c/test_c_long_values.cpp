@@ -5,6 +5,7 @@
 #include "c_analyser.h"
 #include "c_expr.h"
 #include "c_print.h"
+#include "c_table_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +14,11 @@
 
 namespace {
 
-std::vector<std::string> messages;
+std::vector<std::string> &messages = c_table_messages;
+constexpr auto record = c_table_record;
 
-void record(int32_t, const char *code, const QString &argument, const char *, int32_t)
-{
-    messages.push_back(std::string(code) + " " + argument.toStdString());
-}
-
-class CLongValues : public ::testing::Test {
+class CLongValues : public c_table_test {
 protected:
-    c_symbol_table table;
-    void SetUp() override
-    {
-        atom_init();
-        messages.clear();
-        C_table_init(&table);
-    }
-    void TearDown() override { C_table_free(&table); }
-    void analyse(const std::string &text) { C_analyse_text(text.c_str(), &table, nullptr, "t.c", 1, record, 0); }
     // The enumerator's value once its enumeration is evaluated; computed
     // tells whether it was.
     int64_t value_of(const char *name, bool &computed)

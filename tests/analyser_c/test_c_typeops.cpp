@@ -3,6 +3,7 @@
 #include "c_analyser.h"
 #include "c_expr.h"
 #include "c_print.h"
+#include "c_table_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,11 @@
 
 namespace {
 
-std::vector<std::string> messages;
+std::vector<std::string> &messages = c_table_messages;
+constexpr auto record = c_table_record;
 
-void record(int32_t, const char *code, const QString &argument, const char *, int32_t)
-{
-    messages.push_back(std::string(code) + " " + argument.toStdString());
-}
-
-class CTypeOps : public ::testing::Test {
+class CTypeOps : public c_table_test {
 protected:
-    c_symbol_table table;
-    void SetUp() override
-    {
-        atom_init();
-        messages.clear();
-        C_table_init(&table);
-    }
-    void TearDown() override { C_table_free(&table); }
-    void analyse(const char *text) { C_analyse_text(text, &table, nullptr, "t.c", 1, record, 0); }
     c_type_node *type_of(const char *name)
     {
         c_decl_entry *cell = C_find_symbol(name, &table, "");
