@@ -54,5 +54,21 @@ mkdir -p "$work/nosources"
 run --check "$doc" "$work/nosources"
 [ "$status" = 2 ] || fail "an empty source folder gives status $status, not 2"
 
+# the status column: a rule named in code is checked, one named only in a
+# comment is not; a "/*" inside a literal starts no comment
+mkdir -p "$work/fewsources"
+cat >"$work/fewsources/checks.cpp" <<'SRC'
+// QVR_20_60 named in a line comment only
+const char *opener = "/* not a comment";
+void f() { report_rule_at(QVR_20_80, nullptr); } /* QVR_20_90 */ int g = '"'; int h = QVR_20_100;
+SRC
+run --print "$work/fewsources"
+[ "$status" = 0 ] || fail "--print ends with $status"
+for want in 'QVR_20_60 .*| no check |$' 'QVR_20_70 .*| no check |$' 'QVR_20_80 .*| checked |$' \
+            'QVR_20_90 .*| no check |$' 'QVR_20_100 .*| checked |$' 'QVR_10_20 .*| Not yet implemented |$' \
+            'QVR_NONE .*| reports nothing |$'; do
+    grep -q "^| $want" <<<"$out" || fail "no row matching: $want"
+done
+
 [ "$failures" = 0 ] || exit 1
 echo "check and write modes: all as expected"

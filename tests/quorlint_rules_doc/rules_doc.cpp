@@ -127,28 +127,38 @@ std::set<std::string> rules_named_in_sources(const fs::path &folder)
         all << in.rdbuf();
         const std::string text = all.str();
         ++files;
-        // one pass: comments are passed over, words collected
+        // one pass: comments are passed over; words are collected from the
+        // code and from string literals (a rule looked up by its name)
+        auto collect = [&named](const std::string &t, std::size_t from, std::size_t to) {
+            for (std::size_t k = t.find("QVR_", from); k != std::string::npos && k < to; k = t.find("QVR_", k + 1)) {
+                if (k > 0 && (std::isalnum(static_cast<unsigned char>(t[k - 1])) || t[k - 1] == '_'))
+                    continue;
+                std::size_t e = k;
+                while (e < to && (std::isalnum(static_cast<unsigned char>(t[e])) || t[e] == '_'))
+                    ++e;
+                named.insert(t.substr(k, e - k));
+            }
+        };
+        std::size_t code_from = 0;
         for (std::size_t i = 0; i < text.size();) {
-            if (text.compare(i, 2, "//") == 0) {
-                i = text.find('\n', i);
-                if (i == std::string::npos)
-                    break;
-            } else if (text.compare(i, 2, "/*") == 0) {
-                i = text.find("*/", i + 2);
-                if (i == std::string::npos)
-                    break;
-                i += 2;
-            } else if (std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '_') {
-                std::size_t j = i;
-                while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'))
-                    ++j;
-                if (text.compare(i, 4, "QVR_") == 0)
-                    named.insert(text.substr(i, j - i));
-                i = j;
+            const char c = text[i];
+            if (text.compare(i, 2, "//") == 0 || text.compare(i, 2, "/*") == 0) {
+                collect(text, code_from, i);
+                const bool line = text[i + 1] == '/';
+                std::size_t e = line ? text.find('\n', i) : text.find("*/", i + 2);
+                i = e == std::string::npos ? text.size() : e + (line ? 1 : 2);
+                code_from = i;
+            } else if (c == '"' || (c == '\'' && !(i > 0 && std::isalnum(static_cast<unsigned char>(text[i - 1]))))) {
+                // a literal: passed over whole, so that "/*" in it starts no comment
+                std::size_t e = i + 1;
+                while (e < text.size() && text[e] != c && text[e] != '\n')
+                    e += text[e] == '\\' ? 2 : 1;
+                i = e < text.size() ? e + 1 : text.size();
             } else {
                 ++i;
             }
         }
+        collect(text, code_from, text.size());
     }
     if (ec || files == 0) {
         std::cerr << "quorlint_rules_doc: no sources read in " << folder << "\n";
