@@ -51,9 +51,9 @@ read_header() {
     printf 'extern int status;\n' >run/status.h
     printf '%s\n' 'HEADER "headers","1.0","a system header"' '#int status;' 'SCENARIO first' \
         'CALL add (1, 2) @ 3 @ status' 'END SCENARIO' >run/s.pts
-    printf '%s\n' '##include "sut.h"' '##include "status.h"' 'HEADER headers, 1.0, , nominal' BEGIN 'SERVICE add' 'TEST sum' \
-        'FAMILY nominal' ELEMENT 'VAR status, INIT=0, EV=3' '#status = add(1, 2);' 'END ELEMENT' 'END TEST' \
-        'END SERVICE' >run/u.ptu
+    printf '%s\n' '##include "sut.h"' '##include "status.h"' 'HEADER headers, 1.0, , nominal' BEGIN \
+        'SERVICE add' 'TEST sum' 'FAMILY nominal' ELEMENT 'VAR status, INIT=0, EV=3' '#status = add(1, 2);' \
+        'END ELEMENT' 'END TEST' 'END SERVICE' >run/u.ptu
     for program in velkan_cpp velkan; do
         (cd run && "${!program}" s.pts sut.h drv "-INCL=$incl" "-STD_DEFINE=$defs" >out.txt 2>err.txt)
         status=$?
@@ -88,7 +88,8 @@ glibc)
     ;;
 avr)
     avr=${AVR_LIBC_INCLUDE:-/usr/lib/avr/include}
-    [ -f "$avr/avr/io.h" ] || { echo "avr-libc not installed (AVR_LIBC_INCLUDE names an unpacked include folder)"; exit 77; }
+    [ -f "$avr/avr/io.h" ] ||
+        { echo "avr-libc not installed (AVR_LIBC_INCLUDE names an unpacked include folder)"; exit 77; }
     # avr-gcc's own headers (stddef.h, limits.h) when it is installed, else
     # the host gcc's, which take the same predefined macros.
     if avr_include=$(avr-gcc -print-file-name=include 2>/dev/null) && [ -f "$avr_include/stddef.h" ]; then
@@ -144,10 +145,12 @@ limits)
         'SCENARIO limits' 'VAR ltop, INIT=LONG_MAX' \
         'CALL widest () @ ULONG_MAX @ big' 'CALL int_top () @ INT_MAX @ top' 'CALL long_top () @ LONG_MAX @ ltop' \
         'END SCENARIO' >lim.pts
-    "$velkan_cpp" lim.pts lim.h drvcpp "-INCL=${dirs[0]},${dirs[1]},${dirs[2]}" "-STD_DEFINE=$defs" 2>err.txt >/dev/null ||
-        fail "velkan_cpp over ULONG_MAX:"$'\n'"$(cat err.txt)"
-    "$velkan" lim.pts lim.h drvc "-INCL=${dirs[0]},${dirs[1]},${dirs[2]}" "-STD_DEFINE=$defs" 2>>err.txt >/dev/null ||
-        fail "velkan over ULONG_MAX:"$'\n'"$(cat err.txt)"
+    incl="-INCL=${dirs[0]},${dirs[1]},${dirs[2]}"
+    for run in "velkan_cpp drvcpp" "velkan drvc"; do
+        read -r program root <<<"$run"
+        "${!program}" lim.pts lim.h "$root" "$incl" "-STD_DEFINE=$defs" >/dev/null 2>err.txt &&
+            ! grep -Evq "$quiet_lines" err.txt || fail "$program over ULONG_MAX:"$'\n'"$(cat err.txt)"
+    done
     g++ -std=c++17 -I "$rt" drvcpp.cc "$rt/tp_runtime.cpp" lim.cpp -lpthread -o drvcpp && ./drvcpp ||
         fail "the velkan_cpp driver does not build or run"
     gcc -std=c99 -I "$rt" drvc.c "$rt/tp_runtime.c" lim.c -lpthread -o drvc && ./drvc ||
