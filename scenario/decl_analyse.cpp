@@ -5,6 +5,7 @@
 #include "chain_check.h"
 #include "decl_conversion.h"
 #include "decl_read_only.h"
+#include "decl_value_walk.h"
 
 #include "decl_analysis.h"
 #include "decl_services.h"
@@ -708,13 +709,68 @@ struct cpp_conversion_view {
             if (const array_payload *a = CPP_array_of(type); a && a->element) {
                 v.kind = conversion_view::ARRAY;
                 v.inner = a->element;
+                int32_t bound = 0;
+                if (a->dimension && value_walk::dimension_value(a->dimension, bound, fold) && bound >= 0)
+                    v.bound = bound;
             }
             break;
-        case TYPE_FUNCTION: v.kind = conversion_view::FUNCTION; break;
+        case TYPE_FUNCTION:
+            v.kind = conversion_view::FUNCTION;
+            v.node = type;
+            if (const func_payload *f = CPP_func_of(type))
+                v.inner = f->result;
+            break;
         case TYPE_VOID: v.kind = conversion_view::VOID; break;
         default: break;
         }
         return v;
+    }
+
+    // The parameter types of a function type; a "(void)" list (one unnamed
+    // void cell, or none) has none.
+    static bool parameters(const void *opaque, std::vector<const void *> &types, bool &variadic)
+    {
+        types.clear();
+        variadic = false;
+        const func_payload *payload = CPP_func_of(static_cast<const type_node *>(opaque));
+        if (!payload || !payload->signature)
+            return false;
+        const signature_rec *signature = payload->signature;
+        uint32_t cells = 0;
+        for (const param_cell *cell = signature->first_param; cell; cell = cell->next) {
+            if (++cells > signature->param_count || !cell->symbol || !cell->symbol->type)
+                return false;
+            const type_node *type = cell->symbol->type;
+            if (type->kind == TYPE_ELLIPSIS) {
+                if (cell->next)
+                    return false;
+                variadic = true;
+            } else {
+                types.push_back(type);
+            }
+        }
+        if (cells == 0)
+            return signature->param_count <= 1;
+        if (cells != signature->param_count)
+            return false;
+        if (cells == 1 && !variadic && !signature->first_param->symbol->name) {
+            const type_node *only = decl_skip_typedefs_qualifiers(signature->first_param->symbol->type);
+            if (only && only->kind == TYPE_VOID)
+                types.clear();
+        }
+        return true;
+    }
+
+  private:
+    // An array bound written as a constant expression.
+    static expr_node *fold(const char *text)
+    {
+        expr_node *folded = nullptr;
+        expr_node *node = CPP_exp_analyse(text, decl_current_scope(), "", 0, decl_silent_callback);
+        if (node)
+            folded = CPP_fold_expr(node, decl_current_scope(), "", 0);
+        C_CPP_expr_free(&node);
+        return folded;
     }
 };
 

@@ -11,6 +11,10 @@
 //   look(type)                the conversion_view of a type: typedef names,
 //                             qualifiers and references looked through, a
 //                             const among the qualifiers noted
+//   parameters(function, types, variadic)
+//                             the parameter types of a function type (its
+//                             view's node), and whether it ends in an
+//                             ellipsis; false when they are not known
 // Only what the view can tell for sure is refused; a type it does not know
 // (a template, an unnamed aggregate met through two records) leaves the
 // conversion to the class test.
@@ -18,6 +22,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace conversion {
 
@@ -31,8 +36,10 @@ struct conversion_view {
     const char *name = nullptr; // the type's name or tag (integral, floating, enumeration, record)
     bool is_union = false;      // record
     bool has_base = false;      // record: a class derived from another
-    const void *node = nullptr; // the record or enumeration itself
-    const void *inner = nullptr; // pointer: the pointed-to type; array: the element type
+    const void *node = nullptr; // the record, enumeration or function type itself
+    const void *inner = nullptr; // pointer: the pointed-to type; array: the element type;
+                                 // function: the return type
+    int64_t bound = -1;          // array: the number of elements, negative when not known
 };
 
 enum verdict { SAME, DIFFERENT, UNSURE };
@@ -59,90 +66,164 @@ inline bool holds_volatile(const char *word) { return holds_qualifier(word, "vol
 
 // The verdict on two types that must be the same type (the targets of two
 // pointers). Pointers to pointers and arrays are followed link by link (a
-// header may nest them as deep as it likes); the dimensions of arrays are
-// not compared, so past an array only a different element type is told for
-// sure.
+// header may nest them as deep as it likes); arrays whose bounds are both
+// known must have the same one, and past an array of an unknown bound only a
+// different element type is told for sure. Two function types must have the
+// same return type and parameter list: C and C++ both require it (C
+// compatible, C++ the same types), the qualifiers of each parameter and an
+// array or function parameter's adjustment to a pointer aside; a C function
+// declared without a prototype leaves its parameters unjudged.
 //
 // The qualifiers of the first targets are the caller's; below them a const
 // must stand on both or on neither, but that C++ lets the target add one
 // where every target level above it is const too ("char **" converts to
-// "const char *const *" there, never to "const char **").
+// "const char *const *" there, never to "const char **"), and never inside a
+// function type. The parts of function types are compared from a work list
+// of pairs, bounded by `max_steps` (a verdict past it is unsure).
+constexpr int32_t max_steps = 4096;
+
 template <class A> verdict same_type(const void *p_type, const void *q_type, bool cpp)
 {
-    conversion_view p = A::look(p_type);
-    conversion_view q = A::look(q_type);
-    bool through_array = false;
-    bool first_level = true;
-    bool targets_const = p.is_const; // every target level passed is const
-    bool added_const = false;        // the target added a const C++ allows
-    auto same = [&]() { return through_array || added_const ? UNSURE : SAME; };
-    for (;;) {
-        if (!first_level && p.is_const != q.is_const) {
-            if (q.is_const || !cpp || !targets_const)
-                return DIFFERENT;
-            added_const = true;
+    struct type_pair {
+        const void *p;
+        const void *q;
+        bool in_function;     // a part of a function type: no const added
+        bool parameter;       // a parameter: its own qualifiers not compared, adjusted
+        bool own_qualifiers;  // a return type: its own qualifiers compared
+    };
+    std::vector<type_pair> pending{{p_type, q_type, false, false, false}};
+    bool unsure = false;
+    int32_t steps = 0;
+    // an array or function parameter is a pointer to the element or function
+    auto adjust = [](conversion_view &v, const void *type) {
+        if (v.kind == conversion_view::ARRAY) {
+            v.kind = conversion_view::POINTER;
+        } else if (v.kind == conversion_view::FUNCTION) {
+            v = conversion_view{};
+            v.kind = conversion_view::POINTER;
+            v.inner = type;
         }
-        if (!first_level)
-            targets_const = targets_const && p.is_const;
-        first_level = false;
-        if (p.kind == conversion_view::OTHER || q.kind == conversion_view::OTHER)
-            return UNSURE;
-        if (p.kind == conversion_view::FUNCTION || q.kind == conversion_view::FUNCTION)
-            return p.kind == q.kind ? UNSURE : DIFFERENT;
-        if (p.kind != q.kind) {
-            const bool enum_and_integer =
-                (p.kind == conversion_view::ENUMERATION && q.kind == conversion_view::INTEGRAL) ||
-                (q.kind == conversion_view::ENUMERATION && p.kind == conversion_view::INTEGRAL);
-            // C makes an enumeration compatible with an integer type
-            if (enum_and_integer && !cpp)
-                return UNSURE;
-            return DIFFERENT;
+    };
+    while (!pending.empty()) {
+        const type_pair pair = pending.back();
+        pending.pop_back();
+        conversion_view p = A::look(pair.p);
+        conversion_view q = A::look(pair.q);
+        if (pair.parameter) {
+            adjust(p, pair.p);
+            adjust(q, pair.q);
         }
-        switch (p.kind) {
-        case conversion_view::VOID:
-            return same();
-        case conversion_view::INTEGRAL:
-            if (p.bits == 0 || q.bits == 0)
+        bool first_level = true;
+        bool targets_const = p.is_const; // every target level passed is const
+        bool done = false;
+        while (!done) {
+            if (++steps > max_steps)
                 return UNSURE;
-            if (p.bits != q.bits || p.char_flag != q.char_flag)
+            if ((!first_level || pair.own_qualifiers) && p.is_const != q.is_const) {
+                if (first_level || q.is_const || !cpp || !targets_const || pair.in_function)
+                    return DIFFERENT;
+                unsure = true; // the target added a const C++ allows
+            }
+            if (!first_level)
+                targets_const = targets_const && p.is_const;
+            first_level = false;
+            if (p.kind == conversion_view::OTHER || q.kind == conversion_view::OTHER) {
+                unsure = true;
+                break;
+            }
+            if (p.kind != q.kind) {
+                const bool enum_and_integer =
+                    (p.kind == conversion_view::ENUMERATION && q.kind == conversion_view::INTEGRAL) ||
+                    (q.kind == conversion_view::ENUMERATION && p.kind == conversion_view::INTEGRAL);
+                // C makes an enumeration compatible with an integer type
+                if (enum_and_integer && !cpp) {
+                    unsure = true;
+                    break;
+                }
                 return DIFFERENT;
-            // char, signed char and unsigned char are three types; the other
-            // integer types have one under each spelling
-            if (p.char_flag && named(p.name) && named(q.name) &&
-                (std::strstr(p.name, "signed") == nullptr) != (std::strstr(q.name, "signed") == nullptr))
+            }
+            done = true;
+            switch (p.kind) {
+            case conversion_view::VOID:
+                break;
+            case conversion_view::INTEGRAL:
+                if (p.bits == 0 || q.bits == 0) {
+                    unsure = true;
+                    break;
+                }
+                if (p.bits != q.bits || p.char_flag != q.char_flag)
+                    return DIFFERENT;
+                // char, signed char and unsigned char are three types; the
+                // other integer types have one under each spelling
+                if (p.char_flag && named(p.name) && named(q.name) &&
+                    (std::strstr(p.name, "signed") == nullptr) != (std::strstr(q.name, "signed") == nullptr))
+                    return DIFFERENT;
+                break;
+            case conversion_view::FLOATING:
+                if (!named(p.name) || !named(q.name))
+                    unsure = true;
+                else if (std::strcmp(p.name, q.name) != 0)
+                    return DIFFERENT;
+                break;
+            case conversion_view::ENUMERATION:
+                if (p.node == q.node || same_name(p.name, q.name))
+                    break;
+                if (cpp && named(p.name) && named(q.name))
+                    return DIFFERENT;
+                unsure = true;
+                break;
+            case conversion_view::RECORD:
+                if (p.node == q.node || same_name(p.name, q.name))
+                    break;
+                if (p.is_union != q.is_union)
+                    return DIFFERENT;
+                // a class converts to its bases; unnamed records are not
+                // told apart by name
+                if (p.has_base || q.has_base || !named(p.name) || !named(q.name)) {
+                    unsure = true;
+                    break;
+                }
                 return DIFFERENT;
-            return same();
-        case conversion_view::FLOATING:
-            if (!named(p.name) || !named(q.name))
-                return UNSURE;
-            return std::strcmp(p.name, q.name) == 0 ? same() : DIFFERENT;
-        case conversion_view::ENUMERATION:
-            if (p.node == q.node || same_name(p.name, q.name))
-                return same();
-            return cpp && named(p.name) && named(q.name) ? DIFFERENT : UNSURE;
-        case conversion_view::RECORD:
-            if (p.node == q.node || same_name(p.name, q.name))
-                return same();
-            if (p.is_union != q.is_union)
-                return DIFFERENT;
-            // a class converts to its bases; unnamed records are not told
-            // apart by name
-            if (p.has_base || q.has_base || !named(p.name) || !named(q.name))
-                return UNSURE;
-            return DIFFERENT;
-        case conversion_view::POINTER:
-        case conversion_view::ARRAY:
-            if (!p.inner || !q.inner)
-                return UNSURE;
-            if (p.kind == conversion_view::ARRAY)
-                through_array = true;
-            p = A::look(p.inner);
-            q = A::look(q.inner);
-            continue;
-        default:
-            return UNSURE;
+            case conversion_view::FUNCTION: {
+                pending.push_back({p.inner, q.inner, true, false, true});
+                std::vector<const void *> p_parameters;
+                std::vector<const void *> q_parameters;
+                bool p_variadic = false;
+                bool q_variadic = false;
+                if (!A::parameters(p.node, p_parameters, p_variadic) ||
+                    !A::parameters(q.node, q_parameters, q_variadic)) {
+                    unsure = true;
+                    break;
+                }
+                if (p_parameters.size() != q_parameters.size() || p_variadic != q_variadic)
+                    return DIFFERENT;
+                for (size_t k = 0; k < p_parameters.size(); ++k)
+                    pending.push_back({p_parameters[k], q_parameters[k], true, true, false});
+                break;
+            }
+            case conversion_view::POINTER:
+            case conversion_view::ARRAY:
+                if (!p.inner || !q.inner) {
+                    unsure = true;
+                    break;
+                }
+                if (p.kind == conversion_view::ARRAY) {
+                    if (p.bound >= 0 && q.bound >= 0 && p.bound != q.bound)
+                        return DIFFERENT;
+                    if (p.bound < 0 || q.bound < 0)
+                        unsure = true;
+                }
+                p = A::look(p.inner);
+                q = A::look(q.inner);
+                done = false;
+                break;
+            default:
+                unsure = true;
+                break;
+            }
         }
     }
+    return unsure ? UNSURE : SAME;
 }
 
 // What is known of the value besides its type.
@@ -205,7 +286,8 @@ template <class A> bool refused(const void *value_type, const void *target_type,
     if (from.kind == conversion_view::VOID)
         return cpp && to.kind != conversion_view::OTHER;
     if (function_value)
-        return to.kind != conversion_view::FUNCTION && to.kind != conversion_view::OTHER;
+        return to.kind == conversion_view::FUNCTION ? same_type<A>(target.inner, value_type, cpp) == DIFFERENT
+                                                    : to.kind != conversion_view::OTHER;
     return same_type<A>(target.inner, value_target, cpp) == DIFFERENT;
 }
 

@@ -12,6 +12,7 @@
 #include "decl_conversion.h"
 #include "decl_read_only.h"
 #include "decl_type_walk.h"
+#include "decl_value_walk.h"
 
 #include "chain_check.h"
 
@@ -805,13 +806,67 @@ struct c_conversion_view {
             if (const c_array_payload *a = C_array_of(type); a && a->element) {
                 v.kind = conversion_view::ARRAY;
                 v.inner = a->element;
+                int32_t bound = 0;
+                if (a->dimension && value_walk::dimension_value(a->dimension, bound, fold) && bound >= 0)
+                    v.bound = bound;
             }
             break;
-        case C_FUNCTION: v.kind = conversion_view::FUNCTION; break;
+        case C_FUNCTION:
+            v.kind = conversion_view::FUNCTION;
+            v.node = type;
+            if (const c_function_payload *f = C_function_of(type))
+                v.inner = f->result;
+            break;
         case C_VOID: v.kind = conversion_view::VOID; break;
         default: break;
         }
         return v;
+    }
+
+    // The parameter types of a function type with a prototype; "(void)" has
+    // none. A function declared without one ("()", or names alone) is not
+    // judged on its parameters.
+    static bool parameters(const void *opaque, std::vector<const void *> &types, bool &variadic)
+    {
+        types.clear();
+        variadic = false;
+        const c_function_payload *payload = C_function_of(static_cast<const c_type_node *>(opaque));
+        if (!payload || !payload->first)
+            return false;
+        int32_t cells = 0;
+        for (const c_param_entry *cell = payload->first; cell; cell = cell->next) {
+            if (++cells > payload->count || !cell->symbol || !cell->symbol->type)
+                return false;
+            const c_type_node *type = cell->symbol->type;
+            if (type->kind == C_ELLIPSIS) {
+                if (cell->next)
+                    return false;
+                variadic = true;
+            } else {
+                types.push_back(type);
+            }
+        }
+        if (cells != payload->count)
+            return false;
+        if (cells == 1 && !variadic && !payload->first->symbol->name) {
+            const c_type_node *only = C_strip(payload->first->symbol->type);
+            if (only && only->kind == C_VOID)
+                types.clear();
+        }
+        return true;
+    }
+
+  private:
+    // An array bound written as a constant expression.
+    static expr_node *fold(const char *text)
+    {
+        expr_node *folded = nullptr;
+        C_select_table(&c_table);
+        expr_node *node = C_exp_analyse(text, "", 0, C_CPP_silent_callback);
+        if (node)
+            folded = C_fold_expr(node, decl_current_scope(), "", 0);
+        C_CPP_expr_free(&node);
+        return folded;
     }
 };
 

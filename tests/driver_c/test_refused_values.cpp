@@ -1150,6 +1150,76 @@ TEST(RefusedValues, ConstsWrittenAfterTheirTypes)
         interface);
 }
 
+// A function, or a pointer to one, given for a pointer to a function of
+// another return type or parameter list, and a pointer to an array of
+// another bound: neither compiler converts them, and the CALL or INIT is
+// refused with INCOMPTYP as an error. Parameters compare without their own
+// qualifiers, an array or function parameter as the pointer it stands for;
+// a C function declared without a prototype meets any list in C, and an
+// array of unknown bound any bound.
+TEST(RefusedValues, FunctionSignaturesAndArrayBounds)
+{
+    const std::string interface = "int f(int a);\n"
+                                  "int fk(const int a);\n"
+                                  "int g2(int a, int b);\n"
+                                  "char rc(int a);\n"
+                                  "const int cr(void);\n"
+                                  "int hv(void);\n"
+                                  "int hk();\n"
+                                  "int pf(const char *s, ...);\n"
+                                  "int ha(int a[4]);\n"
+                                  "int hf(int cb(int));\n"
+                                  "int hp(const int *p);\n"
+                                  "int ffn(int (*cb)(int));\n"
+                                  "int fvoid(int (*cb)(void));\n"
+                                  "int fvar(int (*cb)(const char *, ...));\n"
+                                  "int fnov(int (*cb)(const char *));\n"
+                                  "int fptr(int (*cb)(int *));\n"
+                                  "int fcb(int (*cb)(int (*)(int)));\n"
+                                  "typedef int cb_t(int);\n"
+                                  "int ft(cb_t *cb);\n"
+                                  "extern int (*fpv)(int);\n"
+                                  "int fa(int (*p)[4]);\n"
+                                  "int fb(int (*p)[2 * 2]);\n"
+                                  "int fu(int (*p)[]);\n"
+                                  "extern int a4[5];\n"
+                                  "extern int a44[4];\n"
+                                  "extern int m[3][5];\n"
+                                  "extern int m4[3][4];\n";
+    run_rows(
+        {
+            {"a function of two parameters for one of one", "CALL ffn (g2) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"its address", "CALL ffn (&g2) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a function of another return type", "CALL ffn (rc) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const return for a plain one", "CALL fvoid (&cr) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a variadic function for a fixed list", "CALL fnov (&pf) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a pointer to const parameter for a plain one", "CALL fptr (&hp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another list through a function typedef", "CALL ft (&g2) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of another function's address", "VAR fpv, INIT = &g2\n", "INCOMPTYP", "INCOMPTYP"},
+            // C++ reads "()" as "(void)", C as no prototype
+            {"a function without parameters for one of one", "CALL ffn (&hk) @ 0\n", "INCOMPTYP", nullptr},
+            {"a pointer to an array of another bound", "CALL fa (&a4) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an array of arrays of another bound", "CALL fa (m) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another bound written as an expression", "CALL fb (&a4) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            // the conversions the compilers make
+            {"the same function", "CALL ffn (&f) @ 0\n", nullptr, nullptr},
+            {"the same function by name", "CALL ffn (f) @ 0\n", nullptr, nullptr, 3},
+            {"a const parameter for a plain one", "CALL ffn (fk) @ 0\n", nullptr, nullptr, 3},
+            {"a (void) list", "CALL fvoid (&hv) @ 0\n", nullptr, nullptr},
+            {"a function without parameters for a (void) list", "CALL fvoid (&hk) @ 0\n", nullptr, nullptr},
+            {"the same variadic list", "CALL fvar (&pf) @ 0\n", nullptr, nullptr},
+            {"an array parameter for a pointer", "CALL fptr (&ha) @ 0\n", nullptr, nullptr},
+            {"a function parameter for a pointer", "CALL fcb (&hf) @ 0\n", nullptr, nullptr},
+            {"the same list through a function typedef", "CALL ft (&f) @ 0\n", nullptr, nullptr},
+            {"an INIT of the same function's address", "VAR fpv, INIT = &f\n", nullptr, nullptr},
+            {"a pointer to an array of the same bound", "CALL fa (&a44) @ 0\n", nullptr, nullptr},
+            {"an array of arrays of the same bound", "CALL fa (m4) @ 0\n", nullptr, nullptr, 3},
+            {"the same bound written as an expression", "CALL fb (&a44) @ 0\n", nullptr, nullptr},
+            {"an array of unknown bound", "CALL fu (&a4) @ 0\n", nullptr, nullptr},
+        },
+        interface);
+}
+
 // A pointer whose target is volatile, given for a pointer to a target
 // without it (void included), drops the qualifier, which g++ refuses and gcc
 // warns of: refused as a dropped const is; one that adds it converts. The
