@@ -1440,8 +1440,8 @@ TEST(RefusedValues, ConditionsTheCAnalyserCannotParse)
 // the analyser cannot parse is refused by both compilers: a range or a
 // missing operand is no expression any compiler of the driver takes. The
 // named casts are C++ (velkan refuses them as C), and a name qualified by a
-// namespace that no interface declares (std) stays a warning in velkan_cpp,
-// whose driver's own headers declare it.
+// namespace that no interface declares, the standard one included, names
+// nothing the driver is known to hold.
 TEST(RefusedValues, TextsTheAnalysersCannotParse)
 {
     const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
@@ -1477,12 +1477,21 @@ TEST(RefusedValues, TextsTheAnalysersCannotParse)
         {"a named cast as an argument", "CALL f (static_cast<int>(d)) @ 0\n", nullptr, "EXPERRONE"},
         {"a named cast as the expected return", "CALL f (1) @ static_cast<int>(d)\n", nullptr, "EXPERRONE"},
         {"a PAUSE of a named cast", "PAUSE static_cast<int>(d)\n", nullptr, "EXPERRONE"},
+        // the standard namespace when no interface declares it: the
+        // platform's run-time header need not either
         {"a function of a namespace no interface declares", std::string("IF (std::strlen(\"ab\") == 2") + then,
-         nullptr, "EXPERRONE", 3},
-        {"a cast to a type of such a namespace", "PAUSE (std::size_t) i\n", nullptr, "EXPERRONE", 3},
-        {"a standard function qualified from the global namespace", "PAUSE ::std::strlen(\"ab\")\n", nullptr,
-         "EXPERRONE", 3},
-        // a namespace neither the interfaces nor the driver's headers declare
+         "EXPERRONE", "EXPERRONE"},
+        {"a name the standard headers do not hold", std::string("IF (std::nosuch(\"ab\") == 2") + then,
+         "EXPERRONE", "EXPERRONE"},
+        {"a cast to a type of such a namespace", "PAUSE (std::size_t) i\n", "EXPERRONE", "EXPERRONE"},
+        {"a standard function qualified from the global namespace", "PAUSE ::std::strlen(\"ab\")\n", "EXPERRONE",
+         "EXPERRONE"},
+        {"a standard function as the expected return", "CALL f (1) @ std::strlen(\"ab\")\n", "EXPERRONE",
+         "EXPERRONE"},
+        {"a sizeof of a standard type", "CALL f (1) @ sizeof(std::size_t)\n", "EXPERRONE", "EXPERRONE"},
+        {"a WHILE on a standard function", "WHILE (std::strlen(\"ab\") == 2)\nCALL f(1) @ 0\nEND WHILE\n",
+         "EXPERRONE", "EXPERRONE"},
+        // a namespace nothing declares
         {"a function of a namespace nothing declares", std::string("IF (nosuch::f(1) == 2") + then, "EXPERRONE",
          "EXPERRONE"},
         {"a variable of such a namespace", "PAUSE nosuch::x\n", "EXPERRONE", "EXPERRONE"},
