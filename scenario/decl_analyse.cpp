@@ -15,7 +15,9 @@
 #include "sysio.h"
 
 #include <cstring>
+#include <deque>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -645,10 +647,17 @@ struct cpp_conversion_view {
                 type = alias ? alias->aliased : nullptr;
             } else if (type->kind == TYPE_QUALIFIED) {
                 const qual_payload *qualifier = CPP_qual_of(type);
-                if (qualifier && conversion::holds_const(qualifier->name))
-                    v.is_const = true;
-                if (qualifier && conversion::holds_volatile(qualifier->name))
-                    v.is_volatile = true;
+                // the words written together ("const volatile") are chained
+                // to the first one
+                int32_t words = 0;
+                for (const type_node *word = type; word && word->kind == TYPE_QUALIFIED && words < 64;
+                     word = word->next_spec, ++words) {
+                    const qual_payload *q = CPP_qual_of(word);
+                    if (q && conversion::holds_const(q->name))
+                        v.is_const = true;
+                    if (q && conversion::holds_volatile(q->name))
+                        v.is_volatile = true;
+                }
                 type = qualifier ? qualifier->type : nullptr;
             } else if (type->kind == TYPE_REFERENCE) {
                 const ref_payload *reference = CPP_ref_of(type);
@@ -759,6 +768,42 @@ struct cpp_conversion_view {
                 types.clear();
         }
         return true;
+    }
+
+    // Whether the class `value` has the class `target` among its bases: a
+    // breadth-first walk of the base lists, each class queued once. Sure
+    // only of a "no", when every class met is defined and every base a class
+    // of its own (no template's instance or parameter); a base found
+    // may be private or reached twice, which is left to the class test.
+    static conversion::verdict derived(const void *value, const void *target)
+    {
+        const type_node *wanted = static_cast<const type_node *>(target);
+        const class_payload *wanted_payload = CPP_class_of(wanted);
+        const type_node *start = static_cast<const type_node *>(value);
+        if (!wanted_payload || !CPP_class_of(start))
+            return conversion::UNSURE;
+        std::deque<const type_node *> queue{start};
+        std::unordered_set<const type_node *> queued{start};
+        while (!queue.empty()) {
+            if (queued.size() > size_t(conversion::max_steps))
+                return conversion::UNSURE;
+            const class_payload *payload = CPP_class_of(queue.front());
+            queue.pop_front();
+            // a class declared but not defined here may be defined elsewhere
+            if (!payload->defined)
+                return conversion::UNSURE;
+            for (const base_cell *cell = payload->first_base; cell; cell = cell->next) {
+                const type_node *base = decl_skip_typedefs_qualifiers(cell->type);
+                const class_payload *base_payload = CPP_class_of(base);
+                if (!base_payload || base_payload->key == 3 || base_payload->instance_state != 0)
+                    return conversion::UNSURE;
+                if (base == wanted || conversion::same_name(base_payload->name, wanted_payload->name))
+                    return conversion::UNSURE;
+                if (queued.insert(base).second)
+                    queue.push_back(base);
+            }
+        }
+        return conversion::DIFFERENT;
     }
 
   private:

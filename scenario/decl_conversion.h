@@ -11,6 +11,10 @@
 //   look(type)                the conversion_view of a type: typedef names,
 //                             qualifiers and references looked through, a
 //                             const among the qualifiers noted
+//   derived(value_record, target_record)
+//                             DIFFERENT when the first class (a view's node)
+//                             is sure not to have the second among its
+//                             bases, else UNSURE
 //   parameters(function, types, variadic)
 //                             the parameter types of a function type (its
 //                             view's node), and whether it ends in an
@@ -116,9 +120,13 @@ template <class A> verdict same_type(const void *p_type, const void *q_type, boo
         bool first_level = true;
         bool targets_const = p.is_const; // every target level passed is const
         bool done = false;
-        while (!done) {
+        // the first targets of the value and the type it is given to
+        bool outer = !pair.in_function;
+        for (bool passed = false; !done; passed = true) {
             if (++steps > max_steps)
                 return UNSURE;
+            if (passed)
+                outer = false;
             if ((!first_level || pair.own_qualifiers) && p.is_const != q.is_const) {
                 if (first_level || q.is_const || !cpp || !targets_const || pair.in_function)
                     return DIFFERENT;
@@ -177,9 +185,18 @@ template <class A> verdict same_type(const void *p_type, const void *q_type, boo
                     break;
                 if (p.is_union != q.is_union)
                     return DIFFERENT;
-                // a class converts to its bases; unnamed records are not
-                // told apart by name
-                if (p.has_base || q.has_base || !named(p.name) || !named(q.name)) {
+                // unnamed records are not told apart by name
+                if (!named(p.name) || !named(q.name)) {
+                    unsure = true;
+                    break;
+                }
+                // a pointer to a class converts to one to its base (C++),
+                // at the first target level alone: the value's class must
+                // have the target's among its bases
+                if (outer && (p.has_base || q.has_base)) {
+                    const verdict derived = A::derived(q.node, p.node);
+                    if (derived == DIFFERENT)
+                        return DIFFERENT;
                     unsure = true;
                     break;
                 }
@@ -276,9 +293,7 @@ template <class A> bool refused(const void *value_type, const void *target_type,
         return false;
     if (facts.string_literal && cpp)
         from.is_const = true;
-    // (the C/C++ analyser reads a "const volatile" declared target as const
-    // alone: a const target is not judged on its volatile there)
-    const bool volatile_dropped = from.is_volatile && !to.is_volatile && !(cpp && to.is_const);
+    const bool volatile_dropped = from.is_volatile && !to.is_volatile;
     if (((from.is_const && !to.is_const) || volatile_dropped) && to.kind != conversion_view::OTHER)
         return true;
     if (to.kind == conversion_view::VOID)

@@ -856,6 +856,9 @@ struct c_conversion_view {
         return true;
     }
 
+    // C records have no bases (no record view says it has one).
+    static conversion::verdict derived(const void *, const void *) { return conversion::UNSURE; }
+
   private:
     // An array bound written as a constant expression.
     static expr_node *fold(const char *text)

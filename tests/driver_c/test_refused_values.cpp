@@ -1220,9 +1220,64 @@ TEST(RefusedValues, FunctionSignaturesAndArrayBounds)
         interface);
 }
 
+// A pointer to a class converts to a pointer to one of its bases in C++,
+// at the first target level only: a base's pointer for a derived class's,
+// an unrelated class's, a pointer to a pointer of a derived class and a
+// function of a derived class's pointer are refused (INCOMPTYP, an error);
+// a class declared but not defined, or a base that is a template's
+// instance, leaves the conversion to the class test.
+TEST(RefusedValues, ClassPointersAndTheirBases)
+{
+    const std::string classes = "struct A { int a; };\n"
+                                "struct B : A { int b; };\n"
+                                "struct C { int c; };\n"
+                                "struct D : B { int d; };\n"
+                                "struct V1 : virtual A {};\n"
+                                "struct V2 : virtual A {};\n"
+                                "struct W : V1, V2 {};\n"
+                                "template <class T> struct TB { T t; };\n"
+                                "struct E : TB<int> { int e; };\n"
+                                "int fa(A *p);\n"
+                                "int fb(B *p);\n"
+                                "int fc(C *p);\n"
+                                "int fap(A **p);\n"
+                                "int fab(int (*cb)(A *));\n"
+                                "int gb(B *p);\n"
+                                "int fe(E *p);\n"
+                                "extern A av;\n"
+                                "extern B bv;\n"
+                                "extern C cv;\n"
+                                "extern D dv;\n"
+                                "extern W wv;\n"
+                                "extern E ev;\n"
+                                "extern B *bp;\n"
+                                "extern A *ap;\n";
+    const std::vector<value_row> rows = {
+        {"a base's address for a derived class's pointer", "CALL fb (&av) @ 0\n", "INCOMPTYP", nullptr},
+        {"a base's pointer for a derived class's", "CALL fb (ap) @ 0\n", "INCOMPTYP", nullptr},
+        {"an unrelated class for a derived one", "CALL fb (&cv) @ 0\n", "INCOMPTYP", nullptr},
+        {"a derived class for an unrelated one", "CALL fc (&bv) @ 0\n", "INCOMPTYP", nullptr},
+        {"a derived class below the first level", "CALL fap (&bp) @ 0\n", "INCOMPTYP", nullptr},
+        {"a function of a derived class's pointer", "CALL fab (&gb) @ 0\n", "INCOMPTYP", nullptr},
+        {"an INIT of a base's address", "VAR bp, INIT = &av\n", "INCOMPTYP", nullptr},
+        {"an unrelated class for one of a template base", "CALL fe (&cv) @ 0\n", "INCOMPTYP", nullptr},
+        // the conversions g++ makes
+        {"a derived class for its base", "CALL fa (&bv) @ 0\n", nullptr, nullptr},
+        {"a class derived twice for the first base", "CALL fa (&dv) @ 0\n", nullptr, nullptr},
+        {"a virtual base reached twice", "CALL fa (&wv) @ 0\n", nullptr, nullptr},
+        {"a derived class's pointer", "CALL fa (bp) @ 0\n", nullptr, nullptr},
+        {"an INIT of a derived class's address", "VAR ap, INIT = &dv\n", nullptr, nullptr},
+        {"the same class", "CALL fb (&bv) @ 0\n", nullptr, nullptr},
+        {"a class of a template base", "CALL fe (&ev) @ 0\n", nullptr, nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
+}
+
 // A pointer whose target is volatile, given for a pointer to a target
-// without it (void included), drops the qualifier, which g++ refuses and gcc
-// warns of: refused as a dropped const is; one that adds it converts. The
+// without it (void and const ones included), drops the qualifier, which g++
+// refuses and gcc warns of: refused as a dropped const is; one that adds it
+// converts, and "const volatile" is both words in either order. The
 // address of a const or volatile object points at one, through a typedef
 // too.
 TEST(RefusedValues, QualifiedTargetsDropped)
@@ -1235,7 +1290,9 @@ TEST(RefusedValues, QualifiedTargetsDropped)
                                   "int fv(void *p);\n"
                                   "int fvp(volatile int *p);\n"
                                   "int fcvp(const volatile int *p);\n"
+                                  "int fvcp(volatile const int *p);\n"
                                   "extern volatile int vv;\n"
+                                  "extern const volatile int cvv;\n"
                                   "extern int volatile *vip;\n"
                                   "extern int *ip;\n"
                                   "extern int v;\n";
@@ -1249,10 +1306,19 @@ TEST(RefusedValues, QualifiedTargetsDropped)
             {"the address of a const typedef for an int pointer", "CALL fp (&tc) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
             {"a const's address for a const pointer", "CALL fcp (&cc) @ 0\n", nullptr, nullptr},
             {"a const typedef's address for a const pointer", "CALL fcp (&tc) @ 0\n", nullptr, nullptr},
+            // a const target keeps no volatile it was not given
+            {"a volatile's address for a const pointer", "CALL fcp (&vv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a pointer to int volatile for a const pointer", "CALL fcp (vip) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const volatile's address for a const pointer", "CALL fcp (&cvv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const volatile's address for a volatile pointer", "CALL fvp (&cvv) @ 0\n", "INCOMPTYP",
+             "INCOMPTYP"},
             // the conversions the compilers make
             {"a volatile's address for a volatile pointer", "CALL fvp (&vv) @ 0\n", nullptr, nullptr},
             {"an int's address for a volatile pointer", "CALL fvp (&v) @ 0\n", nullptr, nullptr},
             {"a volatile's address for a const volatile pointer", "CALL fcvp (vip) @ 0\n", nullptr, nullptr},
+            {"a volatile's address for a const volatile pointer", "CALL fcvp (&vv) @ 0\n", nullptr, nullptr},
+            {"a const volatile's address for its pointer", "CALL fcvp (&cvv) @ 0\n", nullptr, nullptr},
+            {"a volatile's address for a volatile const pointer", "CALL fvcp (&vv) @ 0\n", nullptr, nullptr},
             {"an int's address for an int pointer", "CALL fp (&v) @ 0\n", nullptr, nullptr},
         },
         interface);
