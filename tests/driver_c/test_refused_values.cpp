@@ -1324,9 +1324,37 @@ TEST(RefusedValues, QualifiedTargetsDropped)
         interface);
 }
 
+// The null constant given by address for a pointer's pointer: the driver's
+// variable is a null pointer of the type the parameter points to, passed by
+// its address and checked as a pointer after the call; the return judges.
+TEST(RefusedValues, NullConstantByAddressRuns)
+{
+    const std::string interface = "int fpp(int **pp);\nint fcs(char **pp);\n";
+    const std::string source = "#include \"sut.h\"\n"
+                               "int fpp(int **pp) { return *pp == 0 ? 7 : 1; }\n"
+                               "int fcs(char **pp) { return *pp == 0 ? 7 : 1; }\n";
+    for (const char *expected : {"7", "8"}) {
+        const std::string script = head + "SCENARIO S\nCALL fpp (REF(0)) @ " + expected + "\nCALL fcs (REF(0)) @ " +
+                                   expected + "\nEND SCENARIO\n";
+        expect_both_drivers_run(script, interface, source, [&](const std::string &, const std::string &report) {
+            const std::string verdict = std::string(expected == std::string("7") ? "PASS" : "FAIL") +
+                                        " expected=" + expected + " got=7";
+            const std::vector<std::string> checks = report_lines(report, "int_c ");
+            ASSERT_FALSE(checks.empty()) << report;
+            EXPECT_NE(checks[0].find(verdict), std::string::npos) << verdict << "\n" << report;
+            // a failing check ends the scenario
+            EXPECT_EQ(checks.size(), expected == std::string("7") ? 2u : 1u) << report;
+            if (checks.size() == 2)
+                EXPECT_NE(checks[1].find(verdict), std::string::npos) << verdict << "\n" << report;
+            EXPECT_FALSE(report_lines(report, "pointer_c ").empty()) << report;
+        });
+    }
+}
+
 // The same where the driver assigns the value: to a CALL's argument
-// variable (and passes that, or its address, for the parameter), to its
-// return variable, to a procedure's parameter and in a VAR INIT. An EV
+// variable (and passes that, or its address, for the parameter), to the
+// variable it makes for a value given by address, to its return variable,
+// to a procedure's parameter and in a VAR INIT. An EV
 // compares addresses, which the driver does without a conversion.
 TEST(RefusedValues, PointersToOtherTargetsAssigned)
 {
@@ -1345,11 +1373,34 @@ TEST(RefusedValues, PointersToOtherTargetsAssigned)
             {"an INIT of a string for an int pointer", "VAR ip, INIT = \"x\"\n", "INCOMPTYP", "INCOMPTYP"},
             {"an INIT of a const pointer", "VAR ip, INIT = cip\n", "INCOMPTYP", "INCOMPTYP"},
             {"an INIT of another structure's address", "VAR sp, INIT = &tv\n", "INCOMPTYP", "INCOMPTYP"},
+            // by address without an argument variable, the value is put in a
+            // variable of the type the parameter points to (a character for
+            // a string parameter)
+            {"a char pointer by address for an int pointer's pointer", "CALL fpp (REF(cp)) @ 0\n", "INCOMPTYP",
+             "INCOMPTYP"},
+            {"a char's address by address for an int pointer's pointer", "CALL fpp (REF(&c)) @ 0\n", "INCOMPTYP",
+             "INCOMPTYP"},
+            {"a string by address for an int pointer", "CALL fp (REF(\"x\")) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a number by address for a structure pointer", "CALL fs (REF(1)) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a number by address for a pointer's pointer", "CALL fpp (REF(1)) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an int pointer by address for a char pointer", "CALL fc (REF(ip)) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a number by address for a char pointer", "CALL fc (REF(1)) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a string by address for a char pointer", "CALL fc (REF(\"x\")) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a char by address for a signed char pointer", "CALL fsc (REF(c)) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
             // C converts a void pointer to any other, C++ does not
             {"a void return for an int pointer variable", "CALL rv () @ ip @ ip\n", "INCOMPTYP", nullptr},
             // the conversions the compilers make
             {"an argument variable of the same pointer", "CALL fp (ip @ @ ip) @ 0\n", nullptr, nullptr},
             {"a variable of another type by address", "CALL fp (REF(c)) @ 0\n", nullptr, nullptr},
+            {"a number by address", "CALL fp (REF(1)) @ 0\n", nullptr, nullptr},
+            {"a pointer by address for its pointer", "CALL fpp (REF(ip)) @ 0\n", nullptr, nullptr},
+            {"an address by address for a pointer's pointer", "CALL fpp (REF(&v)) @ 0\n", nullptr, nullptr},
+            {"the null constant by address for a pointer's pointer", "CALL fpp (REF(0)) @ 0\n", nullptr, nullptr},
+            {"the null constant by address for a char pointer's pointer", "CALL fp2 (REF(0)) @ 0\n", nullptr,
+             nullptr},
+            {"a char by address for a char pointer", "CALL fc (REF(c)) @ 0\n", nullptr, nullptr},
+            {"a char by address for a const char pointer", "CALL fcc (REF(c)) @ 0\n", nullptr, nullptr},
+            {"a char by address for an unsigned char pointer", "CALL fuc (REF(c)) @ 0\n", nullptr, nullptr},
             {"a return for a variable of its pointer", "CALL rp () @ ip @ ip\n", nullptr, nullptr},
             {"a return for a void pointer variable", "CALL rp () @ ip @ vp\n", nullptr, nullptr},
             {"a procedure argument of its pointer", "CALL P (ip)\n", nullptr, nullptr, 0, -1, pointer_procedure},
