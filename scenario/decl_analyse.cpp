@@ -770,6 +770,43 @@ struct cpp_conversion_view {
         return true;
     }
 
+    // The names of a class's or union's members (access labels aside) or of
+    // an enumeration's enumerators; a class declared but not defined here
+    // has none known.
+    static bool member_names(const conversion::conversion_view &view, std::vector<const char *> &names)
+    {
+        names.clear();
+        const type_node *type = static_cast<const type_node *>(view.node);
+        const member_cell *first = nullptr;
+        if (const class_payload *c = CPP_class_of(type)) {
+            if (!c->defined || c->instance_state != 0)
+                return false;
+            first = c->first_member;
+        } else if (const union_payload *u = CPP_union_of(type)) {
+            if (!u->defined)
+                return false;
+            first = u->first_member;
+        } else if (const enum_payload *e = CPP_enum_of(type)) {
+            uint32_t count = 0;
+            for (const enumerator_rec *item = e->first; item; item = item->next) {
+                if (++count > e->count)
+                    return false;
+                names.push_back(item->name);
+            }
+            return count == e->count && count > 0;
+        } else {
+            return false;
+        }
+        int32_t count = 0;
+        for (const member_cell *cell = first; cell; cell = cell->next) {
+            if (++count > conversion::max_steps)
+                return false;
+            if (cell->symbol)
+                names.push_back(cell->symbol->name);
+        }
+        return true;
+    }
+
     // Whether the class `value` has the class `target` among its bases: a
     // breadth-first walk of the base lists, each class queued once. Sure
     // only of a "no", when every class met is defined and every base a class
@@ -840,22 +877,26 @@ const type_node *function_slot_type(const type_node *function, int32_t index)
 // in parentheses or as a branch of a conditional: its type may be its
 // enumeration's. Any other expression holding one (E1 + 1) is an int in C++
 // too. A qualified name is counted, as it may name one.
-bool names_enumerator(const expr_node *root, const char *scope)
+// The enumerators named unqualified among those are kept in `names`.
+bool names_enumerator(const expr_node *root, const char *scope, std::vector<std::string> &names)
 {
     const class_qualifier qualifier = decl_scope_qualifier(scope);
     std::vector<const expr_node *> pending{root};
+    bool found = false;
     while (!pending.empty()) {
         const expr_node *node = pending.back();
         pending.pop_back();
         if (!node)
             continue;
-        if (node->kind == EXPR_QUALIFIED)
-            return true;
-        if (node->kind == EXPR_NAME && node->name) {
+        if (node->kind == EXPR_QUALIFIED) {
+            found = true;
+        } else if (node->kind == EXPR_NAME && node->name) {
             type_node *enum_type = nullptr;
             decl_entry *entry = nullptr;
-            if (CPP_find_enumerator(node->name, decl_symbol_table(), &enum_type, &entry, &qualifier, 1))
-                return true;
+            if (CPP_find_enumerator(node->name, decl_symbol_table(), &enum_type, &entry, &qualifier, 1)) {
+                found = true;
+                names.emplace_back(node->name);
+            }
         } else if (node->kind == EXPR_PAREN) {
             pending.push_back(node->a);
         } else if (node->kind == EXPR_CONDITIONAL) {
@@ -863,7 +904,7 @@ bool names_enumerator(const expr_node *root, const char *scope)
             pending.push_back(node->c);
         }
     }
-    return false;
+    return found;
 }
 
 const expr_node *without_parentheses(const expr_node *node)
@@ -931,7 +972,7 @@ conversion::value_facts facts_of(const expr_node *value, const char *scope)
     facts.string_literal = node->kind == EXPR_STRING;
     facts.null_constant = (node->kind == EXPR_INT && pint_compare(node->value, pint_zero) == 0 && !node->is_char) ||
                           (node->kind == EXPR_NAME && node->name && std::strcmp(node->name, "NONIL") == 0);
-    facts.names_enumerator = names_enumerator(node, scope);
+    facts.names_enumerator = names_enumerator(node, scope, facts.enumerators);
     return facts;
 }
 

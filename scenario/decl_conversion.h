@@ -15,6 +15,9 @@
 //                             DIFFERENT when the first class (a view's node)
 //                             is sure not to have the second among its
 //                             bases, else UNSURE
+//   member_names(view, names)  the names of a record's members or of an
+//                             enumeration's enumerators, in order; false
+//                             when they are not known
 //   parameters(function, types, variadic)
 //                             the parameter types of a function type (its
 //                             view's node), and whether it ends in an
@@ -26,6 +29,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace conversion {
@@ -67,6 +71,35 @@ inline bool holds_qualifier(const char *word, const char *qualifier)
 }
 inline bool holds_const(const char *word) { return holds_qualifier(word, "const"); }
 inline bool holds_volatile(const char *word) { return holds_qualifier(word, "volatile"); }
+
+// True when two records or two enumerations are sure to be different
+// types by their member or enumerator names: a copy of one keeps them all,
+// so lists that differ are two types (unnamed ones are told apart so).
+template <class A> bool members_differ(const conversion_view &p, const conversion_view &q)
+{
+    std::vector<const char *> p_names;
+    std::vector<const char *> q_names;
+    if (!p.node || !q.node || !A::member_names(p, p_names) || !A::member_names(q, q_names))
+        return false;
+    if (p_names.size() != q_names.size())
+        return true;
+    for (size_t k = 0; k < p_names.size(); ++k)
+        if (std::strcmp(p_names[k] ? p_names[k] : "", q_names[k] ? q_names[k] : "") != 0)
+            return true;
+    return false;
+}
+
+// True when the enumeration is known to hold no enumerator named `name`.
+template <class A> bool lacks_enumerator(const conversion_view &enumeration, const std::string &name)
+{
+    std::vector<const char *> names;
+    if (!enumeration.node || !A::member_names(enumeration, names))
+        return false;
+    for (const char *held : names)
+        if (held && name == held)
+            return false;
+    return true;
+}
 
 // The verdict on two types that must be the same type (the targets of two
 // pointers). Pointers to pointers and arrays are followed link by link (a
@@ -174,9 +207,11 @@ template <class A> verdict same_type(const void *p_type, const void *q_type, boo
                     return DIFFERENT;
                 break;
             case conversion_view::ENUMERATION:
+                // two enumerations are two types in C too (each compatible
+                // with an integer type, not with each other)
                 if (p.node == q.node || same_name(p.name, q.name))
                     break;
-                if (cpp && named(p.name) && named(q.name))
+                if ((named(p.name) && named(q.name)) || members_differ<A>(p, q))
                     return DIFFERENT;
                 unsure = true;
                 break;
@@ -185,8 +220,10 @@ template <class A> verdict same_type(const void *p_type, const void *q_type, boo
                     break;
                 if (p.is_union != q.is_union)
                     return DIFFERENT;
-                // unnamed records are not told apart by name
+                // unnamed records are told apart by their members alone
                 if (!named(p.name) || !named(q.name)) {
+                    if (members_differ<A>(p, q))
+                        return DIFFERENT;
                     unsure = true;
                     break;
                 }
@@ -248,6 +285,9 @@ struct value_facts {
     bool string_literal = false;   // a string literal: const characters in C++
     bool names_enumerator = false; // it names an enumerator (typed int by the analysers)
     bool null_constant = false;    // 0, NULL or NONIL: a null pointer of any type
+    // the enumerators it may stand for (alone, in parentheses, as the
+    // branches of a conditional) when each is named unqualified, else empty
+    std::vector<std::string> enumerators;
 };
 
 // True when a value of type `value_type` given to (assigned to, passed for)
@@ -267,10 +307,16 @@ template <class A> bool refused(const void *value_type, const void *target_type,
         if (!cpp)
             return false;
         if (value.kind == conversion_view::ENUMERATION)
-            return !(value.node == target.node || same_name(value.name, target.name)) && named(value.name) &&
-                   named(target.name);
-        if (value.kind == conversion_view::INTEGRAL || value.kind == conversion_view::FLOATING)
-            return !facts.names_enumerator;
+            return !(value.node == target.node || same_name(value.name, target.name)) &&
+                   ((named(value.name) && named(target.name)) || members_differ<A>(value, target));
+        if (value.kind == conversion_view::INTEGRAL || value.kind == conversion_view::FLOATING) {
+            if (!facts.names_enumerator)
+                return true;
+            // an enumerator of another enumeration
+            for (const std::string &name : facts.enumerators)
+                if (lacks_enumerator<A>(target, name))
+                    return true;
+        }
         return false;
     }
     if (target.kind != conversion_view::POINTER || !target.inner || facts.null_constant)

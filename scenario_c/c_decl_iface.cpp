@@ -856,6 +856,49 @@ struct c_conversion_view {
         return true;
     }
 
+    // The names of a structure's or union's members or of an enumeration's
+    // enumerators (the view's node is the payload); one declared but not
+    // defined here has none known.
+    static bool member_names(const conversion::conversion_view &view, std::vector<const char *> &names)
+    {
+        using conversion::conversion_view;
+        names.clear();
+        const c_field_entry *first = nullptr;
+        int32_t count = 0;
+        if (view.kind == conversion_view::ENUMERATION) {
+            const c_enum_payload *e = static_cast<const c_enum_payload *>(view.node);
+            int32_t seen = 0;
+            for (const c_enumerator *item = e ? e->first : nullptr; item; item = item->next) {
+                if (++seen > e->count)
+                    return false;
+                names.push_back(item->name);
+            }
+            return e && seen == e->count && seen > 0;
+        }
+        if (view.kind != conversion_view::RECORD || !view.node)
+            return false;
+        if (view.is_union) {
+            const c_union_payload *u = static_cast<const c_union_payload *>(view.node);
+            if (!u->defined)
+                return false;
+            first = static_cast<const c_field_entry *>(u->first);
+            count = u->count;
+        } else {
+            const c_struct_payload *r = static_cast<const c_struct_payload *>(view.node);
+            if (!r->defined)
+                return false;
+            first = r->first;
+            count = r->count;
+        }
+        int32_t seen = 0;
+        for (const c_field_entry *cell = first; cell; cell = cell->next) {
+            if (++seen > count)
+                return false;
+            names.push_back(cell->symbol ? cell->symbol->name : nullptr);
+        }
+        return seen == count;
+    }
+
     // C records have no bases (no record view says it has one).
     static conversion::verdict derived(const void *, const void *) { return conversion::UNSURE; }
 

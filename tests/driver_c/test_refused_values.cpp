@@ -1412,9 +1412,59 @@ TEST(RefusedValues, PointersToOtherTargetsAssigned)
         pointer_header);
 }
 
-// C converts a number, or another enumeration, to an enumeration; C++ does
-// not, and velkan_cpp refuses the value passed or assigned (an INIT, an
-// argument or return variable) with INCOMPTYP as an error. An enumerator of
+// Unnamed structures, unions and enumerations (through their typedefs) are
+// each a type of its own: a pointer to one for a pointer to another, and in
+// C++ a value of one for another, are refused (INCOMPTYP, an error) where
+// their member or enumerator names show them apart. Two enumerations are two
+// types for pointers in C too. Two unnamed records of the same members are
+// not told apart (a copy of one has them too).
+TEST(RefusedValues, UnnamedRecordsAndEnumerations)
+{
+    const std::string interface = "typedef struct { int a; } A_t;\n"
+                                  "typedef struct { int b; } B_t;\n"
+                                  "typedef union { int a; } U_t;\n"
+                                  "typedef union { long b; } V_t;\n"
+                                  "typedef enum { X1, X2 } X_t;\n"
+                                  "typedef enum { Y1, Y2 } Y_t;\n"
+                                  "enum E { E1, E2 };\n"
+                                  "enum F { F1, F2 };\n"
+                                  "int fa(A_t *p);\n"
+                                  "int fu(U_t *p);\n"
+                                  "int fx(X_t *p);\n"
+                                  "int fx2(X_t x);\n"
+                                  "int fpe(enum E *e);\n"
+                                  "extern A_t av;\n"
+                                  "extern B_t bv;\n"
+                                  "extern U_t uv;\n"
+                                  "extern V_t vv;\n"
+                                  "extern X_t xv;\n"
+                                  "extern Y_t yv;\n"
+                                  "extern enum E ev;\n"
+                                  "extern enum F fv;\n";
+    run_rows(
+        {
+            {"another unnamed structure's address", "CALL fa (&bv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another unnamed union's address", "CALL fu (&vv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another unnamed enumeration's address", "CALL fx (&yv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another named enumeration's address", "CALL fpe (&fv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a value of another unnamed enumeration", "CALL fx2 (yv) @ 0\n", "INCOMPTYP", nullptr},
+            {"an enumerator of another unnamed enumeration", "VAR xv, INIT = Y1\n", "INCOMPTYP", nullptr},
+            // the same types
+            {"the structure's own address", "CALL fa (&av) @ 0\n", nullptr, nullptr},
+            {"the union's own address", "CALL fu (&uv) @ 0\n", nullptr, nullptr},
+            {"the enumeration's own address", "CALL fx (&xv) @ 0\n", nullptr, nullptr},
+            {"a named enumeration's own address", "CALL fpe (&ev) @ 0\n", nullptr, nullptr},
+            {"a value of the unnamed enumeration", "CALL fx2 (xv) @ 0\n", nullptr, nullptr},
+            {"its enumerator", "CALL fx2 (X2) @ 0\n", nullptr, nullptr},
+            {"an INIT of its enumerator", "VAR xv, INIT = X1\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// C converts a number, or another enumeration (its variable or enumerator),
+// to an enumeration; C++ does not, and velkan_cpp refuses the value passed
+// or assigned (an INIT, an argument or return variable) with INCOMPTYP as
+// an error. An enumerator of
 // the enumeration (alone, in parentheses or as a branch of a conditional),
 // a variable of it and a cast to it convert; an EV only compares.
 TEST(RefusedValues, NumbersForEnumerations)
@@ -1430,6 +1480,11 @@ TEST(RefusedValues, NumbersForEnumerations)
             {"an int return for an enumeration variable", "CALL f (1) @ 0 @ ev\n", "INCOMPTYP", nullptr},
             {"a number for an argument variable of an enumeration", "CALL fe (1 @ @ ev) @ 0\n", "INCOMPTYP",
              nullptr},
+            {"an enumerator of another enumeration", "CALL fe (F1) @ 0\n", "INCOMPTYP", nullptr},
+            {"one in parentheses", "CALL fe ((F1)) @ 0\n", "INCOMPTYP", nullptr},
+            // (velkan warns of the two types of the branches)
+            {"one as a branch of a conditional", "CALL fe (v ? E1 : F1) @ 0\n", "INCOMPTYP", nullptr, 0, 3},
+            {"an INIT of one", "VAR ev, INIT = F2\n", "INCOMPTYP", nullptr},
             // the conversions the compilers make
             {"an enumerator", "CALL fe (E2) @ 0\n", nullptr, nullptr},
             {"an enumerator in parentheses", "CALL fe ((E2)) @ 0\n", nullptr, nullptr},
