@@ -544,36 +544,156 @@ bool split_template_arguments(const char *text, std::vector<std::string> &out)
 
 bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 
+// The words and marks of a declarator image: identifiers and numbers whole,
+// any other character alone; blanks dropped.
+std::vector<std::string> image_tokens(const std::string &image)
+{
+    std::vector<std::string> tokens;
+    for (size_t i = 0; i < image.size();) {
+        if (image[i] == ' ' || image[i] == '\t' || image[i] == '\n') {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        if (is_word_char(image[i]))
+            while (end < image.size() && is_word_char(image[end]))
+                ++end;
+        tokens.push_back(image.substr(i, end - i));
+        i = end;
+    }
+    return tokens;
+}
+
+bool is_cv_word(const std::string &word) { return word == "const" || word == "volatile"; }
+
+// The template parameters the call's arguments give plainly: a parameter
+// `index` of the template whose only use among the function's parameters
+// is as a whole parameter type taken by value or by const reference (`U x`,
+// `const U x`, `const U &x`) takes the type of that argument, its own
+// qualifiers dropped. Deduced in `values` where empty; false when a
+// parameter left to deduce is not given so.
+bool deduce_template_arguments(const std::vector<std::string> &tokens, const std::vector<atom> &names,
+                               const atom function_name, const std::vector<std::string> &argument_types,
+                               std::vector<std::string> &values)
+{
+    // the function's parameter list: the parentheses after its name
+    size_t open = 0;
+    while (open < tokens.size() && tokens[open] != function_name)
+        ++open;
+    if (open + 1 >= tokens.size() || tokens[open + 1] != "(")
+        return false;
+    open += 2;
+    std::vector<std::vector<std::string>> parameters(1);
+    int32_t depth = 0;
+    size_t at = open;
+    for (; at < tokens.size(); ++at) {
+        const std::string &t = tokens[at];
+        if (t == "(" || t == "<" || t == "[")
+            ++depth;
+        else if ((t == ")" || t == ">" || t == "]") && depth > 0)
+            --depth;
+        else if (t == ")")
+            break;
+        if (t == "," && depth == 0)
+            parameters.emplace_back();
+        else
+            parameters.back().push_back(t);
+    }
+    if (at >= tokens.size())
+        return false;
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (!values[k].empty())
+            continue;
+        std::string deduced;
+        for (size_t i = 0; i < parameters.size(); ++i) {
+            std::vector<std::string> words = parameters[i];
+            const auto eq = std::find(words.begin(), words.end(), std::string("="));
+            words.erase(eq, words.end());
+            const bool uses = std::find(words.begin(), words.end(), std::string(names[k])) != words.end();
+            if (!uses)
+                continue;
+            // the parameter's own name
+            if (words.size() > 1 && is_word_char(words.back()[0]) && words.back() != names[k] &&
+                !is_cv_word(words.back()))
+                words.pop_back();
+            bool by_reference = !words.empty() && words.back() == "&";
+            if (by_reference)
+                words.pop_back();
+            size_t plain = 0;
+            bool only_cv = true;
+            for (const std::string &w : words) {
+                if (w == names[k])
+                    ++plain;
+                else if (!is_cv_word(w))
+                    only_cv = false;
+            }
+            const bool const_given =
+                std::find(words.begin(), words.end(), std::string("const")) != words.end();
+            if (plain != 1 || !only_cv || (by_reference && !const_given) || i >= argument_types.size())
+                return false;
+            // the argument's type, its own qualifiers dropped (those after
+            // its last "*", or all of a type that is no pointer)
+            const std::vector<std::string> argument = image_tokens(argument_types[i]);
+            const auto last_star = std::find(argument.rbegin(), argument.rend(), std::string("*"));
+            const size_t own_from = last_star == argument.rend() ? 0 : size_t(argument.rend() - last_star);
+            std::string type;
+            for (size_t w = 0; w < argument.size(); ++w)
+                if (w < own_from || !is_cv_word(argument[w]))
+                    type += (type.empty() ? "" : " ") + argument[w];
+            if (type.empty() || type.find_first_of("&[(") != std::string::npos)
+                return false;
+            if (!deduced.empty() && deduced != type)
+                return false;
+            deduced = type;
+        }
+        if (deduced.empty())
+            return false;
+        values[k] = deduced;
+    }
+    return true;
+}
+
 // The function a function template stands for with its template parameters
-// bound to the explicit arguments of a call, as the text of a pointer to
-// that function: the declarator of the template with each parameter's name
-// replaced by its argument and the function's name by "(*)". Empty when the
-// binding cannot be made by words: an argument count other than the
-// parameters' (the others would be deduced), or an argument spelling a
-// declarator (a pointer, a reference, an array, a function), whose words
-// put in place of the parameter would make another type.
-std::string bound_function_text(const template_payload *payload, const char *arguments)
+// bound to the explicit arguments of a call, and the others to the types
+// the call's arguments give plainly (deduce_template_arguments), as the text
+// of a pointer to that function: the declarator of the template with each
+// parameter's name replaced by its argument and the function's name by
+// "(*)". Empty when the binding cannot be made by words: a parameter neither
+// given nor deduced so, an argument spelling a reference, an array or a
+// function, or a pointer put after a qualifier ("const T" with T a pointer
+// is no "const int *"), whose words put in place of the parameter would
+// make another type.
+std::string bound_function_text(const template_payload *payload, const char *arguments,
+                                const std::vector<std::string> &argument_types)
 {
     std::vector<std::string> values;
     if (!payload || !payload->declarator || !payload->name || !arguments || !split_template_arguments(arguments, values))
         return std::string();
     std::vector<atom> names;
     for (param_cell *cell = payload->first_param; cell; cell = cell == payload->last_param ? nullptr : cell->next) {
-        if (!cell->symbol || !cell->symbol->name || names.size() > values.size())
+        if (!cell->symbol || !cell->symbol->name || names.size() > values.size() + 64)
             return std::string();
         names.push_back(cell->symbol->name);
     }
-    if (names.size() != values.size())
+    if (names.size() < values.size())
         return std::string();
-    for (const std::string &value : values)
-        if (value.find_first_of("*&[()") != std::string::npos)
-            return std::string();
     std::string image;
     CPP_decl_tree_image(payload->declarator, image);
+    if (names.size() > values.size()) {
+        values.resize(names.size());
+        if (!deduce_template_arguments(image_tokens(image), names, payload->name, argument_types, values))
+            return std::string();
+    }
+    for (const std::string &value : values)
+        if (value.find_first_of("&[()") != std::string::npos)
+            return std::string();
     std::string text;
+    std::string previous_word;
     bool named = false;
     for (size_t i = 0; i < image.size();) {
         if (!is_word_char(image[i]) || (i > 0 && is_word_char(image[i - 1]))) {
+            if (image[i] != ' ' && image[i] != '\t')
+                previous_word.clear();
             text += image[i++];
             continue;
         }
@@ -585,12 +705,17 @@ std::string bound_function_text(const template_payload *payload, const char *arg
         if (!named && word == payload->name) {
             named = true;
             text += " (*) ";
+            previous_word.clear();
             continue;
         }
         const auto bound = std::find_if(names.begin(), names.end(), [&](atom n) { return word == n; });
+        const std::string *value = bound == names.end() ? nullptr : &values[size_t(bound - names.begin())];
+        if (value && value->find('*') != std::string::npos && is_cv_word(previous_word))
+            return std::string();
         text += ' ';
-        text += bound == names.end() ? word : values[size_t(bound - names.begin())];
+        text += value ? *value : word;
         text += ' ';
+        previous_word = word;
     }
     return named ? text : std::string();
 }
@@ -614,7 +739,25 @@ type_node *searcher::explicit_instance(const expr_node *callee_node, type_node *
     }
     if (!type || type->kind != TYPE_TEMPLATE)
         return nullptr;
-    const std::string text = bound_function_text(CPP_template_of(type), callee_node->b->name);
+    // the types of the call's arguments, for the template parameters they give
+    std::vector<std::string> argument_types;
+    {
+        // (typed silently: the call's own typing below reports)
+        const analyser_callback callback = C_CPP_current_callback;
+        C_CPP_current_callback = nullptr;
+        type_node *given = CPP_call_signature(const_cast<expr_node *>(arguments), at.file, at.line, nullptr);
+        C_CPP_current_callback = callback;
+        const signature_rec *signature = given && CPP_func_of(given) ? CPP_func_of(given)->signature : nullptr;
+        for (const param_cell *cell = signature ? signature->first_param : nullptr; cell; cell = cell->next) {
+            std::string prefix, middle, suffix;
+            type_node *argument = cell->symbol ? cell->symbol->type : nullptr;
+            if (argument)
+                CPP_print_type(argument, prefix, middle, suffix, 0, "", 1, 0, 0, nullptr, 1);
+            argument_types.push_back(argument ? prefix + " " + middle + suffix : std::string());
+        }
+        CPP_free_type(&given, current_symbol_table, 0, 0, 0);
+    }
+    const std::string text = bound_function_text(CPP_template_of(type), callee_node->b->name, argument_types);
     if (text.empty())
         return nullptr;
     type_node *pointer = CPP_exp_type_of_text(text.c_str(), at.file, at.line);

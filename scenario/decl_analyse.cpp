@@ -5,6 +5,7 @@
 #include "chain_check.h"
 #include "decl_conversion.h"
 #include "decl_read_only.h"
+#include "decl_value_walk.h"
 
 #include "decl_analysis.h"
 #include "decl_services.h"
@@ -14,7 +15,9 @@
 #include "sysio.h"
 
 #include <cstring>
+#include <deque>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -644,10 +647,17 @@ struct cpp_conversion_view {
                 type = alias ? alias->aliased : nullptr;
             } else if (type->kind == TYPE_QUALIFIED) {
                 const qual_payload *qualifier = CPP_qual_of(type);
-                if (qualifier && conversion::holds_const(qualifier->name))
-                    v.is_const = true;
-                if (qualifier && conversion::holds_volatile(qualifier->name))
-                    v.is_volatile = true;
+                // the words written together ("const volatile") are chained
+                // to the first one
+                int32_t words = 0;
+                for (const type_node *word = type; word && word->kind == TYPE_QUALIFIED && words < 64;
+                     word = word->next_spec, ++words) {
+                    const qual_payload *q = CPP_qual_of(word);
+                    if (q && conversion::holds_const(q->name))
+                        v.is_const = true;
+                    if (q && conversion::holds_volatile(q->name))
+                        v.is_volatile = true;
+                }
                 type = qualifier ? qualifier->type : nullptr;
             } else if (type->kind == TYPE_REFERENCE) {
                 const ref_payload *reference = CPP_ref_of(type);
@@ -708,13 +718,141 @@ struct cpp_conversion_view {
             if (const array_payload *a = CPP_array_of(type); a && a->element) {
                 v.kind = conversion_view::ARRAY;
                 v.inner = a->element;
+                int32_t bound = 0;
+                if (a->dimension && value_walk::dimension_value(a->dimension, bound, fold) && bound >= 0)
+                    v.bound = bound;
             }
             break;
-        case TYPE_FUNCTION: v.kind = conversion_view::FUNCTION; break;
+        case TYPE_FUNCTION:
+            v.kind = conversion_view::FUNCTION;
+            v.node = type;
+            if (const func_payload *f = CPP_func_of(type))
+                v.inner = f->result;
+            break;
         case TYPE_VOID: v.kind = conversion_view::VOID; break;
         default: break;
         }
         return v;
+    }
+
+    // The parameter types of a function type; a "(void)" list (one unnamed
+    // void cell, or none) has none.
+    static bool parameters(const void *opaque, std::vector<const void *> &types, bool &variadic)
+    {
+        types.clear();
+        variadic = false;
+        const func_payload *payload = CPP_func_of(static_cast<const type_node *>(opaque));
+        if (!payload || !payload->signature)
+            return false;
+        const signature_rec *signature = payload->signature;
+        uint32_t cells = 0;
+        for (const param_cell *cell = signature->first_param; cell; cell = cell->next) {
+            if (++cells > signature->param_count || !cell->symbol || !cell->symbol->type)
+                return false;
+            const type_node *type = cell->symbol->type;
+            if (type->kind == TYPE_ELLIPSIS) {
+                if (cell->next)
+                    return false;
+                variadic = true;
+            } else {
+                types.push_back(type);
+            }
+        }
+        if (cells == 0)
+            return signature->param_count <= 1;
+        if (cells != signature->param_count)
+            return false;
+        if (cells == 1 && !variadic && !signature->first_param->symbol->name) {
+            const type_node *only = decl_skip_typedefs_qualifiers(signature->first_param->symbol->type);
+            if (only && only->kind == TYPE_VOID)
+                types.clear();
+        }
+        return true;
+    }
+
+    // The names of a class's or union's members (access labels aside) or of
+    // an enumeration's enumerators; a class declared but not defined here
+    // has none known.
+    static bool member_names(const conversion::conversion_view &view, std::vector<const char *> &names)
+    {
+        names.clear();
+        const type_node *type = static_cast<const type_node *>(view.node);
+        const member_cell *first = nullptr;
+        if (const class_payload *c = CPP_class_of(type)) {
+            if (!c->defined || c->instance_state != 0)
+                return false;
+            first = c->first_member;
+        } else if (const union_payload *u = CPP_union_of(type)) {
+            if (!u->defined)
+                return false;
+            first = u->first_member;
+        } else if (const enum_payload *e = CPP_enum_of(type)) {
+            uint32_t count = 0;
+            for (const enumerator_rec *item = e->first; item; item = item->next) {
+                if (++count > e->count)
+                    return false;
+                names.push_back(item->name);
+            }
+            return count == e->count && count > 0;
+        } else {
+            return false;
+        }
+        int32_t count = 0;
+        for (const member_cell *cell = first; cell; cell = cell->next) {
+            if (++count > conversion::max_steps)
+                return false;
+            if (cell->symbol)
+                names.push_back(cell->symbol->name);
+        }
+        return true;
+    }
+
+    // Whether the class `value` has the class `target` among its bases: a
+    // breadth-first walk of the base lists, each class queued once. Sure
+    // only of a "no", when every class met is defined and every base a class
+    // of its own (no template's instance or parameter); a base found
+    // may be private or reached twice, which is left to the class test.
+    static conversion::verdict derived(const void *value, const void *target)
+    {
+        const type_node *wanted = static_cast<const type_node *>(target);
+        const class_payload *wanted_payload = CPP_class_of(wanted);
+        const type_node *start = static_cast<const type_node *>(value);
+        if (!wanted_payload || !CPP_class_of(start))
+            return conversion::UNSURE;
+        std::deque<const type_node *> queue{start};
+        std::unordered_set<const type_node *> queued{start};
+        while (!queue.empty()) {
+            if (queued.size() > size_t(conversion::max_steps))
+                return conversion::UNSURE;
+            const class_payload *payload = CPP_class_of(queue.front());
+            queue.pop_front();
+            // a class declared but not defined here may be defined elsewhere
+            if (!payload->defined)
+                return conversion::UNSURE;
+            for (const base_cell *cell = payload->first_base; cell; cell = cell->next) {
+                const type_node *base = decl_skip_typedefs_qualifiers(cell->type);
+                const class_payload *base_payload = CPP_class_of(base);
+                if (!base_payload || base_payload->key == 3 || base_payload->instance_state != 0)
+                    return conversion::UNSURE;
+                if (base == wanted || conversion::same_name(base_payload->name, wanted_payload->name))
+                    return conversion::UNSURE;
+                if (queued.insert(base).second)
+                    queue.push_back(base);
+            }
+        }
+        return conversion::DIFFERENT;
+    }
+
+  private:
+    // An array bound written as a constant expression.
+    static expr_node *fold(const char *text)
+    {
+        expr_node *folded = nullptr;
+        expr_node *node = CPP_exp_analyse(text, decl_current_scope(), "", 0, decl_silent_callback);
+        if (node)
+            folded = CPP_fold_expr(node, decl_current_scope(), "", 0);
+        C_CPP_expr_free(&node);
+        return folded;
     }
 };
 
@@ -739,22 +877,26 @@ const type_node *function_slot_type(const type_node *function, int32_t index)
 // in parentheses or as a branch of a conditional: its type may be its
 // enumeration's. Any other expression holding one (E1 + 1) is an int in C++
 // too. A qualified name is counted, as it may name one.
-bool names_enumerator(const expr_node *root, const char *scope)
+// The enumerators named unqualified among those are kept in `names`.
+bool names_enumerator(const expr_node *root, const char *scope, std::vector<std::string> &names)
 {
     const class_qualifier qualifier = decl_scope_qualifier(scope);
     std::vector<const expr_node *> pending{root};
+    bool found = false;
     while (!pending.empty()) {
         const expr_node *node = pending.back();
         pending.pop_back();
         if (!node)
             continue;
-        if (node->kind == EXPR_QUALIFIED)
-            return true;
-        if (node->kind == EXPR_NAME && node->name) {
+        if (node->kind == EXPR_QUALIFIED) {
+            found = true;
+        } else if (node->kind == EXPR_NAME && node->name) {
             type_node *enum_type = nullptr;
             decl_entry *entry = nullptr;
-            if (CPP_find_enumerator(node->name, decl_symbol_table(), &enum_type, &entry, &qualifier, 1))
-                return true;
+            if (CPP_find_enumerator(node->name, decl_symbol_table(), &enum_type, &entry, &qualifier, 1)) {
+                found = true;
+                names.emplace_back(node->name);
+            }
         } else if (node->kind == EXPR_PAREN) {
             pending.push_back(node->a);
         } else if (node->kind == EXPR_CONDITIONAL) {
@@ -762,7 +904,7 @@ bool names_enumerator(const expr_node *root, const char *scope)
             pending.push_back(node->c);
         }
     }
-    return false;
+    return found;
 }
 
 const expr_node *without_parentheses(const expr_node *node)
@@ -830,7 +972,7 @@ conversion::value_facts facts_of(const expr_node *value, const char *scope)
     facts.string_literal = node->kind == EXPR_STRING;
     facts.null_constant = (node->kind == EXPR_INT && pint_compare(node->value, pint_zero) == 0 && !node->is_char) ||
                           (node->kind == EXPR_NAME && node->name && std::strcmp(node->name, "NONIL") == 0);
-    facts.names_enumerator = names_enumerator(node, scope);
+    facts.names_enumerator = names_enumerator(node, scope, facts.enumerators);
     return facts;
 }
 

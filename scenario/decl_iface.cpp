@@ -322,22 +322,20 @@ int32_t unknown_names_refused = 0;
 
 // A text the analyser cannot parse (EXPERRONE) is one no compiler of the
 // driver takes either: the C analyser reads every expression of C, the C++
-// analyser the expressions of C++ but for a name qualified by the standard
-// namespace when no interface declares it (std::strlen), which g++ knows
-// from the driver's own headers. That one stays a warning in velkan_cpp;
-// any other qualifier no interface declares (nosuch::x) names nothing the
-// driver can know. A call of what is no function (NONFONCTI) and an
-// indirection of what is no pointer (NONPOINTE) are refused by every
-// compiler of the driver too.
+// analyser the expressions of C++. A name qualified by a namespace no
+// interface declares names nothing the driver is known to hold, the
+// standard one too (std::strlen): the run-time header the driver includes
+// belongs to the platform, and a name of it is refused as an undeclared
+// unqualified one is (strlen), until an interface declares it. A call of
+// what is no function (NONFONCTI) and an indirection of what is no pointer
+// (NONPOINTE) are refused by every compiler of the driver too.
 bool names_unknown_symbol(const char *code)
 {
     if (!code)
         return false;
-    if (std::strcmp(code, "EXPERRONE") == 0)
-        return decl_ops().c_build == 1 || !CPP_exp_error_at_unknown_qualifier() ||
-               std::strcmp(CPP_exp_unknown_qualifier_name(), "std") != 0;
-    return std::strcmp(code, "IDENTIINC") == 0 || std::strcmp(code, "CHAMPINCO") == 0 ||
-           std::strcmp(code, "NONFONCTI") == 0 || std::strcmp(code, "NONPOINTE") == 0;
+    return std::strcmp(code, "EXPERRONE") == 0 || std::strcmp(code, "IDENTIINC") == 0 ||
+           std::strcmp(code, "CHAMPINCO") == 0 || std::strcmp(code, "NONFONCTI") == 0 ||
+           std::strcmp(code, "NONPOINTE") == 0;
 }
 } // namespace
 

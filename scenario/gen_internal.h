@@ -197,6 +197,11 @@ void gen_scope_entries(model_scope *scope, std::string (*operand)(const std::str
 int32_t gen_formal_class(const model_entry *parameter);
 // The type text a variable of the parameter is declared with.
 std::string gen_formal_type_text(const model_entry *parameter);
+// The type a pointer type text points to, without the qualifiers of that
+// type itself: the type of the variable a value given by address (REF)
+// without an argument variable is put in; empty when the text is no plain
+// pointer to a type a variable can be declared with.
+std::string gen_pointee_type_text(const std::string &text);
 int32_t gen_formal_size(const model_entry *parameter);
 // The class of the assignment of an argument's input value to its variable.
 int32_t gen_assignment_class(const desc_call_argument &arg);

@@ -837,13 +837,11 @@ void gen_instance_condition(model_entry *first_reference, const char *instance_n
     gen_open();
 }
 
-namespace {
-
 // The type a pointer type text points to, without the qualifiers of that
 // type itself (the driver assigns the variable before the call); empty
 // when the text is no plain pointer to a type a variable can be declared
 // with.
-std::string pointee_type_text(const std::string &text)
+std::string gen_pointee_type_text(const std::string &text)
 {
     std::string t = text;
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
@@ -876,8 +874,6 @@ std::string pointee_type_text(const std::string &text)
     return kept + words;
 }
 
-} // namespace
-
 void gen_local_declaration(model_entry *entry)
 {
     const desc_argument_variable &desc = gen_desc<desc_argument_variable>(entry);
@@ -901,7 +897,7 @@ void gen_local_declaration(model_entry *entry)
     }
     // A variable passed by address has the type the formal points to.
     if (by_address && formal == 9) {
-        const std::string pointee = pointee_type_text(gen_formal_type_text(parameter));
+        const std::string pointee = gen_pointee_type_text(gen_formal_type_text(parameter));
         if (!pointee.empty()) {
             gen_line("%s %s;", pointee.c_str(), name);
             return;

@@ -4,6 +4,7 @@
 #include "sem_internal.h"
 
 #include "decl_iface.h"
+#include "gen_internal.h"
 
 #include "messages.h"
 #include "sysio.h"
@@ -471,8 +472,33 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             const bool typed = typed_parameter && !a.ref && text_of(a.variable).empty();
             const decl_typed_text value_side = expression_side(analysed_value);
             if (conversion_accepted(compared, pclass, value, value, a.node, typed ? &value_side : nullptr,
-                                    &parameter_side))
+                                    &parameter_side)) {
                 d.value_class = value_class;
+                // By address without an argument variable, the driver puts
+                // the value in a variable of the type the parameter points
+                // to and passes its address: the value is assigned to that.
+                const std::string pointee = a.ref && text_of(a.variable).empty() && pclass == CLASS_POINTER
+                                                ? gen_pointee_type_text(gen_formal_type_text(parameter))
+                                                : std::string();
+                if (!pointee.empty()) {
+                    scenario_type_class pointee_class = CLASS_UNCHECKED;
+                    decl_ops().type_class_of_text(pointee.c_str(), sem.scope_name.c_str(), a.node->file_name,
+                                                  a.node->line, pointee_class);
+                    const decl_typed_text pointee_side{decl_typed_text::TYPE_NAME, pointee.c_str(), 0};
+                    if (pointer_like(pointee_class) && !pointer_like(value_class) && null_pointer_constant(value))
+                        d.value_class = CLASS_POINTER; // a null pointer: the check is of the pointer
+                    else if (pointee_class != CLASS_UNCHECKED && pointee_class != CLASS_UNKNOWN)
+                        conversion_accepted(value_class, pointee_class, value, value, a.node, &value_side,
+                                            &pointee_side);
+                }
+                // A string or character parameter's variable is a character
+                // (XVL_T_CAR), whose address is a char pointer.
+                const std::string characters = a.ref && text_of(a.variable).empty() && pclass == CLASS_STRING_PTR
+                                                   ? gen_pointee_type_text(gen_formal_type_text(parameter))
+                                                   : std::string();
+                if (!characters.empty() && (value_class != CLASS_CHAR || characters != "char"))
+                    sem_error(a.node, "INCOMPTYP", sem_qtext(value));
+            }
             if (size > d.size)
                 d.size = size;
         }

@@ -12,6 +12,7 @@
 #include "decl_conversion.h"
 #include "decl_read_only.h"
 #include "decl_type_walk.h"
+#include "decl_value_walk.h"
 
 #include "chain_check.h"
 
@@ -805,13 +806,113 @@ struct c_conversion_view {
             if (const c_array_payload *a = C_array_of(type); a && a->element) {
                 v.kind = conversion_view::ARRAY;
                 v.inner = a->element;
+                int32_t bound = 0;
+                if (a->dimension && value_walk::dimension_value(a->dimension, bound, fold) && bound >= 0)
+                    v.bound = bound;
             }
             break;
-        case C_FUNCTION: v.kind = conversion_view::FUNCTION; break;
+        case C_FUNCTION:
+            v.kind = conversion_view::FUNCTION;
+            v.node = type;
+            if (const c_function_payload *f = C_function_of(type))
+                v.inner = f->result;
+            break;
         case C_VOID: v.kind = conversion_view::VOID; break;
         default: break;
         }
         return v;
+    }
+
+    // The parameter types of a function type with a prototype; "(void)" has
+    // none. A function declared without one ("()", or names alone) is not
+    // judged on its parameters.
+    static bool parameters(const void *opaque, std::vector<const void *> &types, bool &variadic)
+    {
+        types.clear();
+        variadic = false;
+        const c_function_payload *payload = C_function_of(static_cast<const c_type_node *>(opaque));
+        if (!payload || !payload->first)
+            return false;
+        int32_t cells = 0;
+        for (const c_param_entry *cell = payload->first; cell; cell = cell->next) {
+            if (++cells > payload->count || !cell->symbol || !cell->symbol->type)
+                return false;
+            const c_type_node *type = cell->symbol->type;
+            if (type->kind == C_ELLIPSIS) {
+                if (cell->next)
+                    return false;
+                variadic = true;
+            } else {
+                types.push_back(type);
+            }
+        }
+        if (cells != payload->count)
+            return false;
+        if (cells == 1 && !variadic && !payload->first->symbol->name) {
+            const c_type_node *only = C_strip(payload->first->symbol->type);
+            if (only && only->kind == C_VOID)
+                types.clear();
+        }
+        return true;
+    }
+
+    // The names of a structure's or union's members or of an enumeration's
+    // enumerators (the view's node is the payload); one declared but not
+    // defined here has none known.
+    static bool member_names(const conversion::conversion_view &view, std::vector<const char *> &names)
+    {
+        using conversion::conversion_view;
+        names.clear();
+        const c_field_entry *first = nullptr;
+        int32_t count = 0;
+        if (view.kind == conversion_view::ENUMERATION) {
+            const c_enum_payload *e = static_cast<const c_enum_payload *>(view.node);
+            int32_t seen = 0;
+            for (const c_enumerator *item = e ? e->first : nullptr; item; item = item->next) {
+                if (++seen > e->count)
+                    return false;
+                names.push_back(item->name);
+            }
+            return e && seen == e->count && seen > 0;
+        }
+        if (view.kind != conversion_view::RECORD || !view.node)
+            return false;
+        if (view.is_union) {
+            const c_union_payload *u = static_cast<const c_union_payload *>(view.node);
+            if (!u->defined)
+                return false;
+            first = static_cast<const c_field_entry *>(u->first);
+            count = u->count;
+        } else {
+            const c_struct_payload *r = static_cast<const c_struct_payload *>(view.node);
+            if (!r->defined)
+                return false;
+            first = r->first;
+            count = r->count;
+        }
+        int32_t seen = 0;
+        for (const c_field_entry *cell = first; cell; cell = cell->next) {
+            if (++seen > count)
+                return false;
+            names.push_back(cell->symbol ? cell->symbol->name : nullptr);
+        }
+        return seen == count;
+    }
+
+    // C records have no bases (no record view says it has one).
+    static conversion::verdict derived(const void *, const void *) { return conversion::UNSURE; }
+
+  private:
+    // An array bound written as a constant expression.
+    static expr_node *fold(const char *text)
+    {
+        expr_node *folded = nullptr;
+        C_select_table(&c_table);
+        expr_node *node = C_exp_analyse(text, "", 0, C_CPP_silent_callback);
+        if (node)
+            folded = C_fold_expr(node, decl_current_scope(), "", 0);
+        C_CPP_expr_free(&node);
+        return folded;
     }
 };
 

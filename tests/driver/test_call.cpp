@@ -186,19 +186,27 @@ TEST(DriverCall, ParameterNamedLikeItsStructureTag)
 }
 
 // A function template called with explicit template arguments: the call is
-// typed through them (T bound to the argument), in a CALL, in a VAR's value
+// typed through them (T bound to the argument, a pointer type too) and the
+// arguments' types for the parameters left out, in a CALL, in a VAR's value
 // and in a native-checked condition; the driver compiles and its checks judge.
 TEST(DriverCall, ExplicitFunctionTemplateArguments)
 {
     const std::string header = "template <class T> T tid(T x);\n"
                                "template <class T> int tcount(T x);\n"
+                               "template <class T, class U> T tcv(U x);\n"
+                               "template <class T, class U> T tcr(const U &x);\n"
                                "extern int y;\n";
     const std::string source = "#include \"sut.h\"\n"
                                "template <class T> T tid(T x) { return x; }\n"
                                "template <class T> int tcount(T x) { return int(sizeof x); }\n"
+                               "template <class T, class U> T tcv(U x) { return T(x); }\n"
+                               "template <class T, class U> T tcr(const U &x) { return T(x); }\n"
                                "template int tid<int>(int);\n"
                                "template char tid<char>(char);\n"
+                               "template int *tid<int *>(int *);\n"
                                "template int tcount<short>(short);\n"
+                               "template int tcv<int, double>(double);\n"
+                               "template long tcr<long, int>(const int &);\n"
                                "int y = 0;\n";
     struct row {
         std::string body;
@@ -218,6 +226,14 @@ TEST(DriverCall, ExplicitFunctionTemplateArguments)
          "PASS expected=2 got=2"},
         {"VAR y, INIT = 3\nIF (tid<int>(y) == 4) THEN\nCALL tid<int>(2) @ 2\nELSE\nCALL tid<int>(2) @ 9\nEND IF\n", 1,
          "FAIL expected=9 got=2"},
+        // a pointer type given; the parameters left out taken from the
+        // arguments' types (by value, by const reference)
+        {"VAR y, INIT = 6\nVAR y, INIT = *tid<int *>(&y) + 1\nVAR y, EV = 7\n", 0, "PASS"},
+        {"VAR y, INIT = 6\nVAR y, INIT = *tid<int *>(&y) + 1\nVAR y, EV = 6\n", 1, "FAIL"},
+        {"CALL tcv<int>(2.5) @ 2\n", 0, "PASS expected=2 got=2"},
+        {"CALL tcv<int>(2.5) @ 3\n", 1, "FAIL expected=3 got=2"},
+        {"CALL tcr<long>(7) @ 7\n", 0, "PASS expected=7 got=7"},
+        {"CALL tcr<long>(7) @ 8\n", 1, "FAIL expected=8 got=7"},
     };
     for (const row &w : rows) {
         temp_dir dir;

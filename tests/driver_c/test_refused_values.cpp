@@ -1150,9 +1150,134 @@ TEST(RefusedValues, ConstsWrittenAfterTheirTypes)
         interface);
 }
 
+// A function, or a pointer to one, given for a pointer to a function of
+// another return type or parameter list, and a pointer to an array of
+// another bound: neither compiler converts them, and the CALL or INIT is
+// refused with INCOMPTYP as an error. Parameters compare without their own
+// qualifiers, an array or function parameter as the pointer it stands for;
+// a C function declared without a prototype meets any list in C, and an
+// array of unknown bound any bound.
+TEST(RefusedValues, FunctionSignaturesAndArrayBounds)
+{
+    const std::string interface = "int f(int a);\n"
+                                  "int fk(const int a);\n"
+                                  "int g2(int a, int b);\n"
+                                  "char rc(int a);\n"
+                                  "const int cr(void);\n"
+                                  "int hv(void);\n"
+                                  "int hk();\n"
+                                  "int pf(const char *s, ...);\n"
+                                  "int ha(int a[4]);\n"
+                                  "int hf(int cb(int));\n"
+                                  "int hp(const int *p);\n"
+                                  "int ffn(int (*cb)(int));\n"
+                                  "int fvoid(int (*cb)(void));\n"
+                                  "int fvar(int (*cb)(const char *, ...));\n"
+                                  "int fnov(int (*cb)(const char *));\n"
+                                  "int fptr(int (*cb)(int *));\n"
+                                  "int fcb(int (*cb)(int (*)(int)));\n"
+                                  "typedef int cb_t(int);\n"
+                                  "int ft(cb_t *cb);\n"
+                                  "extern int (*fpv)(int);\n"
+                                  "int fa(int (*p)[4]);\n"
+                                  "int fb(int (*p)[2 * 2]);\n"
+                                  "int fu(int (*p)[]);\n"
+                                  "extern int a4[5];\n"
+                                  "extern int a44[4];\n"
+                                  "extern int m[3][5];\n"
+                                  "extern int m4[3][4];\n";
+    run_rows(
+        {
+            {"a function of two parameters for one of one", "CALL ffn (g2) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"its address", "CALL ffn (&g2) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a function of another return type", "CALL ffn (rc) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const return for a plain one", "CALL fvoid (&cr) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a variadic function for a fixed list", "CALL fnov (&pf) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a pointer to const parameter for a plain one", "CALL fptr (&hp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another list through a function typedef", "CALL ft (&g2) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of another function's address", "VAR fpv, INIT = &g2\n", "INCOMPTYP", "INCOMPTYP"},
+            // C++ reads "()" as "(void)", C as no prototype
+            {"a function without parameters for one of one", "CALL ffn (&hk) @ 0\n", "INCOMPTYP", nullptr},
+            {"a pointer to an array of another bound", "CALL fa (&a4) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an array of arrays of another bound", "CALL fa (m) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another bound written as an expression", "CALL fb (&a4) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            // the conversions the compilers make
+            {"the same function", "CALL ffn (&f) @ 0\n", nullptr, nullptr},
+            {"the same function by name", "CALL ffn (f) @ 0\n", nullptr, nullptr, 3},
+            {"a const parameter for a plain one", "CALL ffn (fk) @ 0\n", nullptr, nullptr, 3},
+            {"a (void) list", "CALL fvoid (&hv) @ 0\n", nullptr, nullptr},
+            {"a function without parameters for a (void) list", "CALL fvoid (&hk) @ 0\n", nullptr, nullptr},
+            {"the same variadic list", "CALL fvar (&pf) @ 0\n", nullptr, nullptr},
+            {"an array parameter for a pointer", "CALL fptr (&ha) @ 0\n", nullptr, nullptr},
+            {"a function parameter for a pointer", "CALL fcb (&hf) @ 0\n", nullptr, nullptr},
+            {"the same list through a function typedef", "CALL ft (&f) @ 0\n", nullptr, nullptr},
+            {"an INIT of the same function's address", "VAR fpv, INIT = &f\n", nullptr, nullptr},
+            {"a pointer to an array of the same bound", "CALL fa (&a44) @ 0\n", nullptr, nullptr},
+            {"an array of arrays of the same bound", "CALL fa (m4) @ 0\n", nullptr, nullptr, 3},
+            {"the same bound written as an expression", "CALL fb (&a44) @ 0\n", nullptr, nullptr},
+            {"an array of unknown bound", "CALL fu (&a4) @ 0\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// A pointer to a class converts to a pointer to one of its bases in C++,
+// at the first target level only: a base's pointer for a derived class's,
+// an unrelated class's, a pointer to a pointer of a derived class and a
+// function of a derived class's pointer are refused (INCOMPTYP, an error);
+// a class declared but not defined, or a base that is a template's
+// instance, leaves the conversion to the class test.
+TEST(RefusedValues, ClassPointersAndTheirBases)
+{
+    const std::string classes = "struct A { int a; };\n"
+                                "struct B : A { int b; };\n"
+                                "struct C { int c; };\n"
+                                "struct D : B { int d; };\n"
+                                "struct V1 : virtual A {};\n"
+                                "struct V2 : virtual A {};\n"
+                                "struct W : V1, V2 {};\n"
+                                "template <class T> struct TB { T t; };\n"
+                                "struct E : TB<int> { int e; };\n"
+                                "int fa(A *p);\n"
+                                "int fb(B *p);\n"
+                                "int fc(C *p);\n"
+                                "int fap(A **p);\n"
+                                "int fab(int (*cb)(A *));\n"
+                                "int gb(B *p);\n"
+                                "int fe(E *p);\n"
+                                "extern A av;\n"
+                                "extern B bv;\n"
+                                "extern C cv;\n"
+                                "extern D dv;\n"
+                                "extern W wv;\n"
+                                "extern E ev;\n"
+                                "extern B *bp;\n"
+                                "extern A *ap;\n";
+    const std::vector<value_row> rows = {
+        {"a base's address for a derived class's pointer", "CALL fb (&av) @ 0\n", "INCOMPTYP", nullptr},
+        {"a base's pointer for a derived class's", "CALL fb (ap) @ 0\n", "INCOMPTYP", nullptr},
+        {"an unrelated class for a derived one", "CALL fb (&cv) @ 0\n", "INCOMPTYP", nullptr},
+        {"a derived class for an unrelated one", "CALL fc (&bv) @ 0\n", "INCOMPTYP", nullptr},
+        {"a derived class below the first level", "CALL fap (&bp) @ 0\n", "INCOMPTYP", nullptr},
+        {"a function of a derived class's pointer", "CALL fab (&gb) @ 0\n", "INCOMPTYP", nullptr},
+        {"an INIT of a base's address", "VAR bp, INIT = &av\n", "INCOMPTYP", nullptr},
+        {"an unrelated class for one of a template base", "CALL fe (&cv) @ 0\n", "INCOMPTYP", nullptr},
+        // the conversions g++ makes
+        {"a derived class for its base", "CALL fa (&bv) @ 0\n", nullptr, nullptr},
+        {"a class derived twice for the first base", "CALL fa (&dv) @ 0\n", nullptr, nullptr},
+        {"a virtual base reached twice", "CALL fa (&wv) @ 0\n", nullptr, nullptr},
+        {"a derived class's pointer", "CALL fa (bp) @ 0\n", nullptr, nullptr},
+        {"an INIT of a derived class's address", "VAR ap, INIT = &dv\n", nullptr, nullptr},
+        {"the same class", "CALL fb (&bv) @ 0\n", nullptr, nullptr},
+        {"a class of a template base", "CALL fe (&ev) @ 0\n", nullptr, nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
+}
+
 // A pointer whose target is volatile, given for a pointer to a target
-// without it (void included), drops the qualifier, which g++ refuses and gcc
-// warns of: refused as a dropped const is; one that adds it converts. The
+// without it (void and const ones included), drops the qualifier, which g++
+// refuses and gcc warns of: refused as a dropped const is; one that adds it
+// converts, and "const volatile" is both words in either order. The
 // address of a const or volatile object points at one, through a typedef
 // too.
 TEST(RefusedValues, QualifiedTargetsDropped)
@@ -1165,7 +1290,9 @@ TEST(RefusedValues, QualifiedTargetsDropped)
                                   "int fv(void *p);\n"
                                   "int fvp(volatile int *p);\n"
                                   "int fcvp(const volatile int *p);\n"
+                                  "int fvcp(volatile const int *p);\n"
                                   "extern volatile int vv;\n"
+                                  "extern const volatile int cvv;\n"
                                   "extern int volatile *vip;\n"
                                   "extern int *ip;\n"
                                   "extern int v;\n";
@@ -1179,18 +1306,55 @@ TEST(RefusedValues, QualifiedTargetsDropped)
             {"the address of a const typedef for an int pointer", "CALL fp (&tc) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
             {"a const's address for a const pointer", "CALL fcp (&cc) @ 0\n", nullptr, nullptr},
             {"a const typedef's address for a const pointer", "CALL fcp (&tc) @ 0\n", nullptr, nullptr},
+            // a const target keeps no volatile it was not given
+            {"a volatile's address for a const pointer", "CALL fcp (&vv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a pointer to int volatile for a const pointer", "CALL fcp (vip) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const volatile's address for a const pointer", "CALL fcp (&cvv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a const volatile's address for a volatile pointer", "CALL fvp (&cvv) @ 0\n", "INCOMPTYP",
+             "INCOMPTYP"},
             // the conversions the compilers make
             {"a volatile's address for a volatile pointer", "CALL fvp (&vv) @ 0\n", nullptr, nullptr},
             {"an int's address for a volatile pointer", "CALL fvp (&v) @ 0\n", nullptr, nullptr},
             {"a volatile's address for a const volatile pointer", "CALL fcvp (vip) @ 0\n", nullptr, nullptr},
+            {"a volatile's address for a const volatile pointer", "CALL fcvp (&vv) @ 0\n", nullptr, nullptr},
+            {"a const volatile's address for its pointer", "CALL fcvp (&cvv) @ 0\n", nullptr, nullptr},
+            {"a volatile's address for a volatile const pointer", "CALL fvcp (&vv) @ 0\n", nullptr, nullptr},
             {"an int's address for an int pointer", "CALL fp (&v) @ 0\n", nullptr, nullptr},
         },
         interface);
 }
 
+// The null constant given by address for a pointer's pointer: the driver's
+// variable is a null pointer of the type the parameter points to, passed by
+// its address and checked as a pointer after the call; the return judges.
+TEST(RefusedValues, NullConstantByAddressRuns)
+{
+    const std::string interface = "int fpp(int **pp);\nint fcs(char **pp);\n";
+    const std::string source = "#include \"sut.h\"\n"
+                               "int fpp(int **pp) { return *pp == 0 ? 7 : 1; }\n"
+                               "int fcs(char **pp) { return *pp == 0 ? 7 : 1; }\n";
+    for (const char *expected : {"7", "8"}) {
+        const std::string script = head + "SCENARIO S\nCALL fpp (REF(0)) @ " + expected + "\nCALL fcs (REF(0)) @ " +
+                                   expected + "\nEND SCENARIO\n";
+        expect_both_drivers_run(script, interface, source, [&](const std::string &, const std::string &report) {
+            const std::string verdict = std::string(expected == std::string("7") ? "PASS" : "FAIL") +
+                                        " expected=" + expected + " got=7";
+            const std::vector<std::string> checks = report_lines(report, "int_c ");
+            ASSERT_FALSE(checks.empty()) << report;
+            EXPECT_NE(checks[0].find(verdict), std::string::npos) << verdict << "\n" << report;
+            // a failing check ends the scenario
+            EXPECT_EQ(checks.size(), expected == std::string("7") ? 2u : 1u) << report;
+            if (checks.size() == 2)
+                EXPECT_NE(checks[1].find(verdict), std::string::npos) << verdict << "\n" << report;
+            EXPECT_FALSE(report_lines(report, "pointer_c ").empty()) << report;
+        });
+    }
+}
+
 // The same where the driver assigns the value: to a CALL's argument
-// variable (and passes that, or its address, for the parameter), to its
-// return variable, to a procedure's parameter and in a VAR INIT. An EV
+// variable (and passes that, or its address, for the parameter), to the
+// variable it makes for a value given by address, to its return variable,
+// to a procedure's parameter and in a VAR INIT. An EV
 // compares addresses, which the driver does without a conversion.
 TEST(RefusedValues, PointersToOtherTargetsAssigned)
 {
@@ -1209,11 +1373,34 @@ TEST(RefusedValues, PointersToOtherTargetsAssigned)
             {"an INIT of a string for an int pointer", "VAR ip, INIT = \"x\"\n", "INCOMPTYP", "INCOMPTYP"},
             {"an INIT of a const pointer", "VAR ip, INIT = cip\n", "INCOMPTYP", "INCOMPTYP"},
             {"an INIT of another structure's address", "VAR sp, INIT = &tv\n", "INCOMPTYP", "INCOMPTYP"},
+            // by address without an argument variable, the value is put in a
+            // variable of the type the parameter points to (a character for
+            // a string parameter)
+            {"a char pointer by address for an int pointer's pointer", "CALL fpp (REF(cp)) @ 0\n", "INCOMPTYP",
+             "INCOMPTYP"},
+            {"a char's address by address for an int pointer's pointer", "CALL fpp (REF(&c)) @ 0\n", "INCOMPTYP",
+             "INCOMPTYP"},
+            {"a string by address for an int pointer", "CALL fp (REF(\"x\")) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a number by address for a structure pointer", "CALL fs (REF(1)) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a number by address for a pointer's pointer", "CALL fpp (REF(1)) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an int pointer by address for a char pointer", "CALL fc (REF(ip)) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a number by address for a char pointer", "CALL fc (REF(1)) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a string by address for a char pointer", "CALL fc (REF(\"x\")) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a char by address for a signed char pointer", "CALL fsc (REF(c)) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
             // C converts a void pointer to any other, C++ does not
             {"a void return for an int pointer variable", "CALL rv () @ ip @ ip\n", "INCOMPTYP", nullptr},
             // the conversions the compilers make
             {"an argument variable of the same pointer", "CALL fp (ip @ @ ip) @ 0\n", nullptr, nullptr},
             {"a variable of another type by address", "CALL fp (REF(c)) @ 0\n", nullptr, nullptr},
+            {"a number by address", "CALL fp (REF(1)) @ 0\n", nullptr, nullptr},
+            {"a pointer by address for its pointer", "CALL fpp (REF(ip)) @ 0\n", nullptr, nullptr},
+            {"an address by address for a pointer's pointer", "CALL fpp (REF(&v)) @ 0\n", nullptr, nullptr},
+            {"the null constant by address for a pointer's pointer", "CALL fpp (REF(0)) @ 0\n", nullptr, nullptr},
+            {"the null constant by address for a char pointer's pointer", "CALL fp2 (REF(0)) @ 0\n", nullptr,
+             nullptr},
+            {"a char by address for a char pointer", "CALL fc (REF(c)) @ 0\n", nullptr, nullptr},
+            {"a char by address for a const char pointer", "CALL fcc (REF(c)) @ 0\n", nullptr, nullptr},
+            {"a char by address for an unsigned char pointer", "CALL fuc (REF(c)) @ 0\n", nullptr, nullptr},
             {"a return for a variable of its pointer", "CALL rp () @ ip @ ip\n", nullptr, nullptr},
             {"a return for a void pointer variable", "CALL rp () @ ip @ vp\n", nullptr, nullptr},
             {"a procedure argument of its pointer", "CALL P (ip)\n", nullptr, nullptr, 0, -1, pointer_procedure},
@@ -1225,9 +1412,59 @@ TEST(RefusedValues, PointersToOtherTargetsAssigned)
         pointer_header);
 }
 
-// C converts a number, or another enumeration, to an enumeration; C++ does
-// not, and velkan_cpp refuses the value passed or assigned (an INIT, an
-// argument or return variable) with INCOMPTYP as an error. An enumerator of
+// Unnamed structures, unions and enumerations (through their typedefs) are
+// each a type of its own: a pointer to one for a pointer to another, and in
+// C++ a value of one for another, are refused (INCOMPTYP, an error) where
+// their member or enumerator names show them apart. Two enumerations are two
+// types for pointers in C too. Two unnamed records of the same members are
+// not told apart (a copy of one has them too).
+TEST(RefusedValues, UnnamedRecordsAndEnumerations)
+{
+    const std::string interface = "typedef struct { int a; } A_t;\n"
+                                  "typedef struct { int b; } B_t;\n"
+                                  "typedef union { int a; } U_t;\n"
+                                  "typedef union { long b; } V_t;\n"
+                                  "typedef enum { X1, X2 } X_t;\n"
+                                  "typedef enum { Y1, Y2 } Y_t;\n"
+                                  "enum E { E1, E2 };\n"
+                                  "enum F { F1, F2 };\n"
+                                  "int fa(A_t *p);\n"
+                                  "int fu(U_t *p);\n"
+                                  "int fx(X_t *p);\n"
+                                  "int fx2(X_t x);\n"
+                                  "int fpe(enum E *e);\n"
+                                  "extern A_t av;\n"
+                                  "extern B_t bv;\n"
+                                  "extern U_t uv;\n"
+                                  "extern V_t vv;\n"
+                                  "extern X_t xv;\n"
+                                  "extern Y_t yv;\n"
+                                  "extern enum E ev;\n"
+                                  "extern enum F fv;\n";
+    run_rows(
+        {
+            {"another unnamed structure's address", "CALL fa (&bv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another unnamed union's address", "CALL fu (&vv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another unnamed enumeration's address", "CALL fx (&yv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another named enumeration's address", "CALL fpe (&fv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a value of another unnamed enumeration", "CALL fx2 (yv) @ 0\n", "INCOMPTYP", nullptr},
+            {"an enumerator of another unnamed enumeration", "VAR xv, INIT = Y1\n", "INCOMPTYP", nullptr},
+            // the same types
+            {"the structure's own address", "CALL fa (&av) @ 0\n", nullptr, nullptr},
+            {"the union's own address", "CALL fu (&uv) @ 0\n", nullptr, nullptr},
+            {"the enumeration's own address", "CALL fx (&xv) @ 0\n", nullptr, nullptr},
+            {"a named enumeration's own address", "CALL fpe (&ev) @ 0\n", nullptr, nullptr},
+            {"a value of the unnamed enumeration", "CALL fx2 (xv) @ 0\n", nullptr, nullptr},
+            {"its enumerator", "CALL fx2 (X2) @ 0\n", nullptr, nullptr},
+            {"an INIT of its enumerator", "VAR xv, INIT = X1\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// C converts a number, or another enumeration (its variable or enumerator),
+// to an enumeration; C++ does not, and velkan_cpp refuses the value passed
+// or assigned (an INIT, an argument or return variable) with INCOMPTYP as
+// an error. An enumerator of
 // the enumeration (alone, in parentheses or as a branch of a conditional),
 // a variable of it and a cast to it convert; an EV only compares.
 TEST(RefusedValues, NumbersForEnumerations)
@@ -1243,6 +1480,11 @@ TEST(RefusedValues, NumbersForEnumerations)
             {"an int return for an enumeration variable", "CALL f (1) @ 0 @ ev\n", "INCOMPTYP", nullptr},
             {"a number for an argument variable of an enumeration", "CALL fe (1 @ @ ev) @ 0\n", "INCOMPTYP",
              nullptr},
+            {"an enumerator of another enumeration", "CALL fe (F1) @ 0\n", "INCOMPTYP", nullptr},
+            {"one in parentheses", "CALL fe ((F1)) @ 0\n", "INCOMPTYP", nullptr},
+            // (velkan warns of the two types of the branches)
+            {"one as a branch of a conditional", "CALL fe (v ? E1 : F1) @ 0\n", "INCOMPTYP", nullptr, 0, 3},
+            {"an INIT of one", "VAR ev, INIT = F2\n", "INCOMPTYP", nullptr},
             // the conversions the compilers make
             {"an enumerator", "CALL fe (E2) @ 0\n", nullptr, nullptr},
             {"an enumerator in parentheses", "CALL fe ((E2)) @ 0\n", nullptr, nullptr},
@@ -1370,8 +1612,8 @@ TEST(RefusedValues, ConditionsTheCAnalyserCannotParse)
 // the analyser cannot parse is refused by both compilers: a range or a
 // missing operand is no expression any compiler of the driver takes. The
 // named casts are C++ (velkan refuses them as C), and a name qualified by a
-// namespace that no interface declares (std) stays a warning in velkan_cpp,
-// whose driver's own headers declare it.
+// namespace that no interface declares, the standard one included, names
+// nothing the driver is known to hold.
 TEST(RefusedValues, TextsTheAnalysersCannotParse)
 {
     const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
@@ -1407,12 +1649,21 @@ TEST(RefusedValues, TextsTheAnalysersCannotParse)
         {"a named cast as an argument", "CALL f (static_cast<int>(d)) @ 0\n", nullptr, "EXPERRONE"},
         {"a named cast as the expected return", "CALL f (1) @ static_cast<int>(d)\n", nullptr, "EXPERRONE"},
         {"a PAUSE of a named cast", "PAUSE static_cast<int>(d)\n", nullptr, "EXPERRONE"},
+        // the standard namespace when no interface declares it: the
+        // platform's run-time header need not either
         {"a function of a namespace no interface declares", std::string("IF (std::strlen(\"ab\") == 2") + then,
-         nullptr, "EXPERRONE", 3},
-        {"a cast to a type of such a namespace", "PAUSE (std::size_t) i\n", nullptr, "EXPERRONE", 3},
-        {"a standard function qualified from the global namespace", "PAUSE ::std::strlen(\"ab\")\n", nullptr,
-         "EXPERRONE", 3},
-        // a namespace neither the interfaces nor the driver's headers declare
+         "EXPERRONE", "EXPERRONE"},
+        {"a name the standard headers do not hold", std::string("IF (std::nosuch(\"ab\") == 2") + then,
+         "EXPERRONE", "EXPERRONE"},
+        {"a cast to a type of such a namespace", "PAUSE (std::size_t) i\n", "EXPERRONE", "EXPERRONE"},
+        {"a standard function qualified from the global namespace", "PAUSE ::std::strlen(\"ab\")\n", "EXPERRONE",
+         "EXPERRONE"},
+        {"a standard function as the expected return", "CALL f (1) @ std::strlen(\"ab\")\n", "EXPERRONE",
+         "EXPERRONE"},
+        {"a sizeof of a standard type", "CALL f (1) @ sizeof(std::size_t)\n", "EXPERRONE", "EXPERRONE"},
+        {"a WHILE on a standard function", "WHILE (std::strlen(\"ab\") == 2)\nCALL f(1) @ 0\nEND WHILE\n",
+         "EXPERRONE", "EXPERRONE"},
+        // a namespace nothing declares
         {"a function of a namespace nothing declares", std::string("IF (nosuch::f(1) == 2") + then, "EXPERRONE",
          "EXPERRONE"},
         {"a variable of such a namespace", "PAUSE nosuch::x\n", "EXPERRONE", "EXPERRONE"},

@@ -634,6 +634,9 @@ TEST(EndToEnd, ExplicitTemplateArgumentsOfFunctionTemplates)
     const std::string declarations = "template <class T> T tid(T x);\n"
                                      "template <class T, class U> T tconv(U u);\n"
                                      "template <class T> const T *tfirst(const T *p);\n"
+                                     "template <class T, class U> T tref(const U &u);\n"
+                                     "template <class T, class U> T tptr(U *p);\n"
+                                     "template <class T> int tcst(const T x);\n"
                                      "int a, b, c; const char *s; int g(int x);\n"
                                      "double tid(double d);\n";
     struct case_row {
@@ -648,9 +651,15 @@ TEST(EndToEnd, ExplicitTemplateArgumentsOfFunctionTemplates)
         {"tid<int>(a) + 1", "int", "int (int x)", "tid<int> (a)+1"},
         {"tconv<long, int>(a)", "long", "long (int u)", "tconv<long, int> (a)"},
         {"tfirst<char>(s)", "const char *", "const char* (const char* p)", "tfirst<char> (s)"},
+        // a pointer type; a parameter left out that an argument gives plainly
+        {"tid<int *>(0)", "int *", "int* (int* x)", "tid<int *> (0)"},
+        {"tcst<int>(a)", "int", "int (const int x)", "tcst<int> (a)"},
+        {"tconv<long>(a)", "long", "long (int u)", "tconv<long> (a)"},
+        {"tconv<long>(s)", "long", "long (const char* u)", "tconv<long> (s)"},
+        {"tref<long>(a)", "long", "long (const int& u)", "tref<long> (a)"},
         // Not bound: no type, as a call of a function template without them.
-        {"tid<int *>(0)", "none", "none", "tid<int *> (0)"},
-        {"tconv<long>(a)", "none", "none", "tconv<long> (a)"},
+        {"tcst<int *>(0)", "none", "none", "tcst<int *> (0)"},
+        {"tptr<long>(s)", "none", "none", "tptr<long> (s)"},
         {"tid<int>(1, 2)", "none", "none", "tid<int> (1,2)"},
         {"g(s)", "int", "int (int x)", "g(s)"},
         {"tid<int>(s)", "int", "int (int x)", "tid<int> (s)"},
