@@ -1099,8 +1099,30 @@ public:
 
     bool HandleTopLevelDecl(DeclGroupRef group) override
     {
+        note_whole_body(group);
         record_group(group);
         return true;
+    }
+
+private:
+    // A C function definition is marked whole when no error was raised
+    // since the group before it ended (so none during its parse) and none
+    // was raised before outside the parse of a valid definition: such an
+    // error may leave a declaration invalid, and Clang drops a use of an
+    // invalid declaration without a diagnostic of its own. An error inside
+    // a body leaves only that body's own declarations invalid.
+    static void note_whole_body(DeclGroupRef group)
+    {
+        DiagnosticsEngine &diags = fe_st->ci->getDiagnostics();
+        const unsigned errors = diags.getNumErrors();
+        const bool fresh = errors != fe_st->errors_at_last_group || diags.hasFatalErrorOccurred();
+        fe_st->errors_at_last_group = errors;
+        const auto *f = group.isSingleDecl() ? dyn_cast_or_null<FunctionDecl>(group.getSingleDecl()) : nullptr;
+        const bool definition = f && f->doesThisDeclarationHaveABody();
+        if (fresh && (!definition || f->isInvalidDecl()))
+            fe_st->errors_outside_bodies = true;
+        if (definition && !fresh && !fe_st->errors_outside_bodies && !fe_st->ci->getLangOpts().CPlusPlus)
+            fe_st->whole_bodies.insert(f);
     }
 };
 

@@ -551,10 +551,14 @@ const fe_dropped_parts &fe_body_dropped_parts(fe_decl routine)
     last = d;
     last_unit = fe_unit_number();
     const auto *f = dyn_cast_or_null<FunctionDecl>(d);
-    const auto *body = f ? dyn_cast_or_null<CompoundStmt>(f->getBody()) : nullptr;
+    const FunctionDecl *definition = nullptr;
+    const auto *body = f ? dyn_cast_or_null<CompoundStmt>(f->getBody(definition)) : nullptr;
     ASTContext *ctx = fe_ast_context();
     if (!body || !ctx || ctx->getLangOpts().CPlusPlus || !unit_has_errors() || body->getLBracLoc().isInvalid() ||
         body->getRBracLoc().isInvalid())
+        return parts;
+    // a body Clang kept whole has nothing dropped to find
+    if (fe_st->whole_bodies.count(definition))
         return parts;
     const uint32_t from = token_after(0, body->getLBracLoc());
     const uint32_t to = std::max(from, token_at(from, body->getRBracLoc()));

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace clang {
@@ -206,6 +207,12 @@ struct fe_front_end_state {
     std::vector<fe_unit> instantiations;                 // in Clang's order
     std::vector<fe_late_item> decl_items;                // completed declarations
     std::vector<const clang::Decl *> decls;              // of decl_items
+    // C function definitions whose parse raised no error while no error
+    // before them could have left a declaration they use invalid: Clang
+    // dropped nothing of their bodies (fe_body_dropped_parts)
+    std::unordered_set<const clang::Decl *> whole_bodies;
+    unsigned errors_at_last_group = 0;      // Clang's error count when the last top-level group ended
+    bool errors_outside_bodies = false;     // an error outside a valid function definition's parse
     // Clang's diagnostics and the front end's own, in the order raised (in
     // blocks: a run that raises one for every statement never moves them)
     fe_blocks<fe_stored_diag, 10> diags;
