@@ -11,6 +11,7 @@
 // the file is still the one classed.
 #include "report.h"
 
+#include <array>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -116,18 +117,35 @@ kept_file *file_text(const char *path)
     return out;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool is_ident_char(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+// The classes of the characters the line classes look at, one table read
+// per character.
+enum char_flag : uint8_t {
+    cf_blank = 1,    // ' ', '\t', '\r', '\n'
+    cf_ident = 2,    // a letter, a digit or '_'
+    cf_opens = 4,    // may open a comment, a literal or a number: '/', a quote, a digit, '.'
+};
+
+constexpr std::array<uint8_t, 256> char_flags = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned c = 0; c < 256; ++c) {
+        uint8_t f = 0;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            f |= cf_blank;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+            f |= cf_ident;
+        if (c == '/' || c == '"' || c == '\'' || c == '.' || (c >= '0' && c <= '9'))
+            f |= cf_opens;
+        t[c] = f;
+    }
+    return t;
+}();
+
+inline bool is_blank(char c) { return char_flags[uint8_t(c)] & cf_blank; }
+inline bool is_ident_char(char c) { return char_flags[uint8_t(c)] & cf_ident; }
 
 // Whether a character may open a comment, a literal or a number ('/', a
 // quote, a digit, '.'): the others leave the lexical state as it is.
-bool opens_something(char c)
-{
-    return c == '/' || c == '"' || c == '\'' || c == '.' || (c >= '0' && c <= '9');
-}
+inline bool opens_something(char c) { return char_flags[uint8_t(c)] & cf_opens; }
 
 // The lexical state carried from one line to the next.
 struct lex_state {
