@@ -1111,9 +1111,9 @@ private:
     // invalid declaration without a diagnostic of its own, and a type is
     // used under other names (a typedef, a member's type). An invalid
     // variable, function or enumerator is named where it is used: its
-    // name's tokens are noted from then on, and a body holding one is not
-    // whole either (fe_body_dropped_parts). An error inside a body leaves
-    // only that body's own declarations invalid.
+    // name's tokens are noted from then on, and a definition holding one is
+    // not whole either. An error inside a body leaves only that body's own
+    // declarations invalid.
     static void note_whole_body(DeclGroupRef group)
     {
         if (fe_st->ci->getLangOpts().CPlusPlus)
@@ -1125,9 +1125,25 @@ private:
         if (diags.hasFatalErrorOccurred())
             fe_st->invalid_file_scope_type = true;   // nothing is reported past it anyway
         note_invalid_declarations();
+        // the group's tokens, from a few before the group began (the
+        // parser looks ahead of a group's end) to the last one recorded
+        const uint32_t end = uint32_t(fe_st->tokens.size());
+        const uint32_t begin = fe_st->tokens_at_last_group > fe_recent_name_count
+                                   ? fe_st->tokens_at_last_group - fe_recent_name_count
+                                   : 0;
+        fe_st->tokens_at_last_group = end;
         const auto *f = group.isSingleDecl() ? dyn_cast_or_null<FunctionDecl>(group.getSingleDecl()) : nullptr;
-        if (f && f->doesThisDeclarationHaveABody() && !fresh && !fe_st->invalid_file_scope_type)
+        if (f && f->doesThisDeclarationHaveABody() && !fresh && !fe_st->invalid_file_scope_type &&
+            !names_invalid_declaration(begin, end))
             fe_st->whole_bodies.insert(f);
+    }
+
+    // Whether a token in [from, to) names a declaration found invalid.
+    static bool names_invalid_declaration(uint32_t from, uint32_t to)
+    {
+        const std::vector<uint32_t> &at = fe_st->invalid_name_tokens;
+        auto it = std::lower_bound(at.begin(), at.end(), from);
+        return it != at.end() && *it < to;
     }
 
     // The file-scope declarations added since the last group, with the

@@ -208,14 +208,6 @@ void operator_commas(uint32_t from, uint32_t to, std::vector<source_position> &o
     }
 }
 
-// Whether a token in [from, to) names a declaration found invalid.
-bool names_invalid_declaration(uint32_t from, uint32_t to)
-{
-    const std::vector<uint32_t> &at = fe_st->invalid_name_tokens;
-    auto it = std::lower_bound(at.begin(), at.end(), from);
-    return it != at.end() && *it < to;
-}
-
 bool unit_has_errors()
 {
     return fe_st && fe_st->sm && fe_st->ci && fe_st->ci->getDiagnostics().hasErrorOccurred();
@@ -591,11 +583,11 @@ const fe_dropped_parts &fe_body_dropped_parts(fe_decl routine)
     if (!body || !ctx || ctx->getLangOpts().CPlusPlus || !unit_has_errors() || body->getLBracLoc().isInvalid() ||
         body->getRBracLoc().isInvalid())
         return parts;
+    // a body Clang kept whole has nothing dropped to find
+    if (fe_st->whole_bodies.count(definition))
+        return parts;
     const uint32_t from = token_after(0, body->getLBracLoc());
     const uint32_t to = std::max(from, token_at(from, body->getRBracLoc()));
-    // a body Clang kept whole has nothing dropped to find
-    if (fe_st->whole_bodies.count(definition) && !names_invalid_declaration(from, to))
-        return parts;
     body_facts facts;
     {
         body_tokens tokens(from, to);

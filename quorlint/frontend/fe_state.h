@@ -217,11 +217,12 @@ struct fe_front_end_state {
     std::vector<fe_unit> instantiations;                 // in Clang's order
     std::vector<fe_late_item> decl_items;                // completed declarations
     std::vector<const clang::Decl *> decls;              // of decl_items
-    // C function definitions whose parse raised no error while no
-    // file-scope type was invalid: Clang dropped nothing of their bodies
-    // unless they name an invalid declaration (fe_body_dropped_parts)
+    // C function definitions whose parse raised no error, while no
+    // file-scope type was invalid, that name no invalid declaration: Clang
+    // dropped nothing of their bodies (fe_body_dropped_parts)
     std::unordered_set<const clang::Decl *> whole_bodies;
     unsigned errors_at_last_group = 0;      // Clang's error count when the last top-level group ended
+    uint32_t tokens_at_last_group = 0;      // the number of tokens recorded then
     bool invalid_file_scope_type = false;   // an invalid file-scope declaration other than the named ones
     const clang::Decl *last_file_scope_decl = nullptr;   // the last one looked at
     std::unordered_set<const clang::IdentifierInfo *> invalid_names;   // of invalid variables, functions, enumerators
