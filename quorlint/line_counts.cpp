@@ -11,6 +11,10 @@
 // the file is still the one classed.
 #include "report.h"
 
+#include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -116,17 +120,56 @@ kept_file *file_text(const char *path)
     return out;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool is_ident_char(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+// The classes of the characters the line classes look at, one table read
+// per character.
+enum char_flag : uint8_t {
+    cf_blank = 1,    // ' ', '\t', '\r', '\n'
+    cf_ident = 2,    // a letter, a digit or '_'
+    cf_opens = 4,    // may open a comment, a literal or a number: '/', a quote, a digit, '.'
+};
+
+constexpr std::array<uint8_t, 256> char_flags = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned c = 0; c < 256; ++c) {
+        uint8_t f = 0;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            f |= cf_blank;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+            f |= cf_ident;
+        if (c == '/' || c == '"' || c == '\'' || c == '.' || (c >= '0' && c <= '9'))
+            f |= cf_opens;
+        t[c] = f;
+    }
+    return t;
+}();
+
+inline bool is_blank(char c) { return char_flags[uint8_t(c)] & cf_blank; }
+inline bool is_ident_char(char c) { return char_flags[uint8_t(c)] & cf_ident; }
 
 // Whether a character may open a comment, a literal or a number ('/', a
 // quote, a digit, '.'): the others leave the lexical state as it is.
-bool opens_something(char c)
+inline bool opens_something(char c) { return char_flags[uint8_t(c)] & cf_opens; }
+
+// The first character of [p, e) that may open something, else e: sixteen
+// characters at a time where the processor compares them so ('.', '/' and
+// the digits are one range, 0x2E to 0x39, beside the two quotes).
+inline const char *first_opening(const char *p, const char *e)
 {
-    return c == '/' || c == '"' || c == '\'' || c == '.' || (c >= '0' && c <= '9');
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(0x2E - 1), above = _mm_set1_epi8(0x39 + 1);
+    const __m128i quote = _mm_set1_epi8('"'), apostrophe = _mm_set1_epi8('\'');
+    for (; e - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // a byte of 0x80 and above compares as negative: never in the range
+        const __m128i in_range = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+        const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, apostrophe));
+        if (const int found = _mm_movemask_epi8(_mm_or_si128(in_range, quotes)))
+            return p + __builtin_ctz(unsigned(found));
+    }
+#endif
+    while (p < e && !opens_something(*p))
+        ++p;
+    return p;
 }
 
 // The lexical state carried from one line to the next.
@@ -155,9 +198,7 @@ line_class classify_line(const char *b, const char *e, lex_state &s)
         // changes the state carried on, and the run before it is stepped
         // over with its last character as the one before.
         if (has_code && !in_number && !s.in_block && !s.in_line && !s.in_literal) {
-            const char *q = p;
-            while (q < e && !opens_something(*q))
-                ++q;
+            const char *q = first_opening(p, e);
             if (q != p) {
                 prev = q[-1];
                 p = q;

@@ -1099,8 +1099,101 @@ public:
 
     bool HandleTopLevelDecl(DeclGroupRef group) override
     {
+        note_whole_body(group);
         record_group(group);
         return true;
+    }
+
+private:
+    // A C function definition is marked whole when no error was raised
+    // since the group before it ended (so none during its parse) and no
+    // file-scope type was left invalid before it: Clang drops a use of an
+    // invalid declaration without a diagnostic of its own, and a type is
+    // used under other names (a typedef, a member's type). An invalid
+    // variable, function or enumerator is named where it is used: its
+    // name's tokens are noted from then on, and a definition holding one is
+    // not whole either. An error inside a body leaves only that body's own
+    // declarations invalid.
+    static void note_whole_body(DeclGroupRef group)
+    {
+        if (fe_st->ci->getLangOpts().CPlusPlus)
+            return;
+        DiagnosticsEngine &diags = fe_st->ci->getDiagnostics();
+        const unsigned errors = diags.getNumErrors();
+        const bool fresh = errors != fe_st->errors_at_last_group || diags.hasFatalErrorOccurred();
+        fe_st->errors_at_last_group = errors;
+        if (diags.hasFatalErrorOccurred())
+            fe_st->invalid_file_scope_type = true;   // nothing is reported past it anyway
+        note_invalid_declarations();
+        // the group's tokens, from a few before the group began (the
+        // parser looks ahead of a group's end) to the last one recorded
+        const uint32_t end = uint32_t(fe_st->tokens.size());
+        const uint32_t begin = fe_st->tokens_at_last_group > fe_recent_name_count
+                                   ? fe_st->tokens_at_last_group - fe_recent_name_count
+                                   : 0;
+        fe_st->tokens_at_last_group = end;
+        const auto *f = group.isSingleDecl() ? dyn_cast_or_null<FunctionDecl>(group.getSingleDecl()) : nullptr;
+        if (f && f->doesThisDeclarationHaveABody() && !fresh && !fe_st->invalid_file_scope_type &&
+            !names_invalid_declaration(begin, end))
+            fe_st->whole_bodies.insert(f);
+    }
+
+    // Whether a token in [from, to) names a declaration found invalid.
+    static bool names_invalid_declaration(uint32_t from, uint32_t to)
+    {
+        const std::vector<uint32_t> &at = fe_st->invalid_name_tokens;
+        auto it = std::lower_bound(at.begin(), at.end(), from);
+        return it != at.end() && *it < to;
+    }
+
+    // The file-scope declarations added since the last group, with the
+    // members and enumerators of their types: an invalid type marks every
+    // later body as maybe not whole, an invalid variable, function (or one
+    // with an invalid parameter) or enumerator has its name noted.
+    static void note_invalid_declarations()
+    {
+        const TranslationUnitDecl *tu = fe_st->ci->getASTContext().getTranslationUnitDecl();
+        const Decl *d = fe_st->last_file_scope_decl ? fe_st->last_file_scope_decl->getNextDeclInContext()
+                        : tu->decls_empty()          ? nullptr
+                                                     : *tu->decls_begin();
+        std::vector<const Decl *> inner;
+        for (; d; d = d->getNextDeclInContext()) {
+            fe_st->last_file_scope_decl = d;
+            inner.push_back(d);
+            while (!inner.empty()) {
+                const Decl *x = inner.back();
+                inner.pop_back();
+                bool invalid = x->isInvalidDecl();
+                if (const auto *fn = dyn_cast<FunctionDecl>(x))
+                    for (const ParmVarDecl *p : fn->parameters())
+                        invalid = invalid || (p && p->isInvalidDecl());
+                if (invalid) {
+                    const auto *named = dyn_cast<NamedDecl>(x);
+                    const IdentifierInfo *id = named ? named->getIdentifier() : nullptr;
+                    if (id && (isa<VarDecl>(x) || isa<FunctionDecl>(x) || isa<EnumConstantDecl>(x)))
+                        note_invalid_name(id);
+                    else
+                        fe_st->invalid_file_scope_type = true;
+                }
+                if (const auto *tag = dyn_cast<TagDecl>(x))
+                    for (const Decl *m : tag->decls())
+                        inner.push_back(m);
+            }
+        }
+    }
+
+    static void note_invalid_name(const IdentifierInfo *id)
+    {
+        if (!fe_st->invalid_names.insert(id).second)
+            return;
+        // the tokens the parser has looked ahead at already
+        std::vector<uint32_t> &at = fe_st->invalid_name_tokens;
+        const size_t kept = at.size();
+        for (const fe_recent_name &r : fe_st->recent_names)
+            if (r.id == id && std::find(at.begin(), at.end(), r.token) == at.end())
+                at.push_back(r.token);
+        std::sort(at.begin() + std::ptrdiff_t(kept), at.end());
+        std::inplace_merge(at.begin(), at.begin() + std::ptrdiff_t(kept), at.end());
     }
 };
 
@@ -1247,6 +1340,14 @@ protected:
             if (annotation[t.getKind()] || fe_st->parse_done)
                 return;
             fe_pp_token_seen(fe_st->ci->getPreprocessor(), t);
+            if (const IdentifierInfo *id = t.getIdentifierInfo()) {
+                // the last names, for a declaration found invalid after the
+                // parser looked at them (fe_body_dropped_parts)
+                const uint32_t index = uint32_t(fe_st->tokens.size());
+                fe_st->recent_names[index % fe_recent_name_count] = {id, index};
+                if (!fe_st->invalid_names.empty() && fe_st->invalid_names.count(id))
+                    fe_st->invalid_name_tokens.push_back(index);
+            }
             fe_tok_rec r;
             r.loc = t.getLocation();
             r.length = t.getLength();

@@ -82,16 +82,40 @@ uint32_t first_token_from(uint32_t lo, SourceLocation loc)
 }
 
 // The index of the token at a location, and of the one after the token
-// that ends at a location (a macro's invocation ends in no token of the
-// list of its own).
+// that ends at a location. A function-like macro's invocation ends in no
+// token of the list of its own (its ")" is not expanded). The tokens of an
+// object-like macro's expansion all have the macro's name as their
+// expansion location: the one that ends there is found among them by its
+// own location (looked for over a bounded stretch; past it, or when no
+// token has that location, the answer is the token after the expansion).
+constexpr uint32_t expansion_search_limit = 4096;
+
 uint32_t token_at(uint32_t lo, SourceLocation loc) { return first_token_from(lo, fe_st->sm->getExpansionLoc(loc)); }
+
+// The index after the token at loc among the tokens from i on whose
+// expansion location is last, else after all of them: the first token not
+// before the byte after last (the expansion's tokens are all at last, the
+// token after them further on), which past(i, that location) finds.
+template <class Expansion, class Past>
+uint32_t after_in_expansion(uint32_t i, SourceLocation loc, SourceLocation last, Expansion expansion, Past past)
+{
+    const uint32_t count = uint32_t(fe_st->tokens.size());
+    if (i >= count || expansion(i) != last)
+        return i;
+    for (uint32_t j = i, looked = 0; j < count && looked < expansion_search_limit && expansion(j) == last; ++j, ++looked)
+        if (fe_st->tokens[j].loc == loc)
+            return j + 1;
+    return last.isFileID() ? past(i, last.getLocWithOffset(1)) : i + 1;
+}
 
 uint32_t token_after(uint32_t lo, SourceLocation loc)
 {
     SourceManager &sm = *fe_st->sm;
     SourceLocation last = sm.getExpansionRange(loc).getEnd();
     uint32_t i = first_token_from(lo, last);
-    return i < fe_st->tokens.size() && sm.getExpansionLoc(fe_st->tokens[i].loc) == last ? i + 1 : i;
+    return after_in_expansion(
+        i, loc, last, [&sm](uint32_t j) { return sm.getExpansionLoc(fe_st->tokens[j].loc); },
+        [](uint32_t from, SourceLocation at) { return first_token_from(from, at); });
 }
 
 // The tokens [from, to) of one body with their expansion locations, found
@@ -130,7 +154,9 @@ public:
     {
         SourceLocation last = fe_st->sm->getExpansionRange(loc).getEnd();
         uint32_t i = first_from(lo, last);
-        return i < fe_st->tokens.size() && expansion(i) == last ? i + 1 : i;
+        return after_in_expansion(
+            i, loc, last, [this](uint32_t j) { return expansion(j); },
+            [this](uint32_t from, SourceLocation at) { return first_from(from, at); });
     }
 
 private:
@@ -551,10 +577,14 @@ const fe_dropped_parts &fe_body_dropped_parts(fe_decl routine)
     last = d;
     last_unit = fe_unit_number();
     const auto *f = dyn_cast_or_null<FunctionDecl>(d);
-    const auto *body = f ? dyn_cast_or_null<CompoundStmt>(f->getBody()) : nullptr;
+    const FunctionDecl *definition = nullptr;
+    const auto *body = f ? dyn_cast_or_null<CompoundStmt>(f->getBody(definition)) : nullptr;
     ASTContext *ctx = fe_ast_context();
     if (!body || !ctx || ctx->getLangOpts().CPlusPlus || !unit_has_errors() || body->getLBracLoc().isInvalid() ||
         body->getRBracLoc().isInvalid())
+        return parts;
+    // a body Clang kept whole has nothing dropped to find
+    if (fe_st->whole_bodies.count(definition))
         return parts;
     const uint32_t from = token_after(0, body->getLBracLoc());
     const uint32_t to = std::max(from, token_at(from, body->getRBracLoc()));

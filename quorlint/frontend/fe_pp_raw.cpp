@@ -445,7 +445,7 @@ public:
                 // not when the next character may lengthen it (a line
                 // splice or a trigraph among them)
                 const char n = end < last ? *end : ' ';
-                if (n != '\\' && n != '?' && !std::strchr(k.longer[uint8_t(*p)], n))
+                if (n != '\\' && n != '?' && !k.lengthens(uint8_t(*p), uint8_t(n)))
                     kind = k.kind[uint8_t(*p)];
             }
             if (kind != tok::unknown) {
@@ -474,7 +474,10 @@ private:
         uint8_t of[256];
         bool after_name[256];           // ends a plain name only for the raw lexer
         tok::TokenKind kind[256];       // a punctuator's kind
-        const char *longer[256];        // the characters that may follow it in a longer token
+        // the characters that may follow it in a longer token, one bit
+        // each (a NUL among them: the raw lexer's too)
+        uint64_t longer[256][4];
+        bool lengthens(uint8_t c, uint8_t next) const { return (longer[c][next >> 6] >> (next & 63)) & 1; }
     };
     static const table &classes()
     {
@@ -483,7 +486,7 @@ private:
             for (int c = 0; c < 256; ++c) {
                 k.of[c] = c_other;
                 k.kind[c] = tok::unknown;
-                k.longer[c] = "";
+                k.longer[c][0] = 1;   // a NUL
                 k.after_name[c] = c == '\\' || c == '?' || c == '$' || c == '"' || c == '\'' || c >= 0x80;
             }
             for (int c = 'a'; c <= 'z'; ++c)
@@ -502,7 +505,7 @@ private:
             // '<' and '>' also open the markers of a merge conflict, '<' an
             // editor's placeholder, ':', '<' and '%' digraphs, '-' and '.'
             // C++'s member pointers (a NUL after any of them is the raw
-            // lexer's too: strchr finds the list's end)
+            // lexer's too)
             for (const punct &x : {punct{'(', tok::l_paren, ""}, punct{')', tok::r_paren, ""},
                                    punct{'[', tok::l_square, ""}, punct{']', tok::r_square, ""},
                                    punct{'{', tok::l_brace, ""}, punct{'}', tok::r_brace, ""},
@@ -516,7 +519,8 @@ private:
                                    punct{'%', tok::percent, "=>:"}, punct{'.', tok::period, ".*0123456789"}}) {
                 k.of[uint8_t(x.c)] = c_punct;
                 k.kind[uint8_t(x.c)] = x.kind;
-                k.longer[uint8_t(x.c)] = x.longer;
+                for (const char *l = x.longer; *l; ++l)
+                    k.longer[uint8_t(x.c)][uint8_t(*l) >> 6] |= uint64_t(1) << (uint8_t(*l) & 63);
             }
             return k;
         }();

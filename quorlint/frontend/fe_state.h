@@ -8,19 +8,30 @@
 
 #include <clang/Basic/SourceLocation.h>
 #include <clang/Basic/TokenKinds.h>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace clang {
 class CompilerInstance;
+class Decl;
+class IdentifierInfo;
 class ASTFrontendAction;
 class SourceManager;
 }
+
+// An identifier token among the last ones recorded.
+struct fe_recent_name {
+    const clang::IdentifierInfo *id = nullptr;
+    uint32_t token = 0;
+};
+constexpr uint32_t fe_recent_name_count = 8;
 
 // A run of consecutive lines of one file that was read without interruption;
 // sequence numbers are handed out line by line across the runs, in reading
@@ -206,6 +217,17 @@ struct fe_front_end_state {
     std::vector<fe_unit> instantiations;                 // in Clang's order
     std::vector<fe_late_item> decl_items;                // completed declarations
     std::vector<const clang::Decl *> decls;              // of decl_items
+    // C function definitions whose parse raised no error, while no
+    // file-scope type was invalid, that name no invalid declaration: Clang
+    // dropped nothing of their bodies (fe_body_dropped_parts)
+    std::unordered_set<const clang::Decl *> whole_bodies;
+    unsigned errors_at_last_group = 0;      // Clang's error count when the last top-level group ended
+    uint32_t tokens_at_last_group = 0;      // the number of tokens recorded then
+    bool invalid_file_scope_type = false;   // an invalid file-scope declaration other than the named ones
+    const clang::Decl *last_file_scope_decl = nullptr;   // the last one looked at
+    std::unordered_set<const clang::IdentifierInfo *> invalid_names;   // of invalid variables, functions, enumerators
+    std::vector<uint32_t> invalid_name_tokens;   // the indices of the tokens naming one, ascending
+    std::array<fe_recent_name, fe_recent_name_count> recent_names{};
     // Clang's diagnostics and the front end's own, in the order raised (in
     // blocks: a run that raises one for every statement never moves them)
     fe_blocks<fe_stored_diag, 10> diags;
