@@ -344,6 +344,7 @@ void decl_expr_silent_type_text(const char *text, const char *scope, std::string
 // 1 when the text designates an object the driver cannot assign (a const
 // one, a member or element of one), with nothing reported.
 int32_t decl_expr_read_only(const char *text, const char *scope);
+int32_t decl_expr_lost_by_retyping(const char *text, const char *scope);
 int32_t decl_integer_constant_text(const char *text, const char *scope, std::string &value);
 
 // One side of a conversion question: the type of an expression text, of
