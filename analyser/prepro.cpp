@@ -278,7 +278,7 @@ uint32_t prepro_text(const char *text, uint32_t ignore_stop_flag, const char *fi
         level->free_buffer = copy;
         line_marker(level, &out, true);
         if (open_conds && open_conds->skipping)
-            skip_group(level, false);
+            skip_group_lines(level, &out);
         rescan(&out);
         pop_level();
     } else {

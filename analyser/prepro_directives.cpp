@@ -311,6 +311,28 @@ void skip_group(prepro_level *level, bool any_directive)
         skips->ends.emplace(key, skip_end{level->position - level->buffer, level->line - line});
 }
 
+// The lines of a skipped group produce no text, yet what follows them keeps
+// its own line: the output gets the group's line ends when they are few,
+// else a line marker. (Comparing the output line with the level's is no
+// test for this: a text begins at its own first line whatever the output
+// line carried from the text before.)
+void skip_group_lines(prepro_level *level, prepro_output *out)
+{
+    const uint32_t before = level->line;
+    skip_group(level, false);
+    if (!level->name || defs_only || level->line <= before)
+        return;
+    const uint32_t skipped = level->line - before;
+    if (skipped > MARKER_LINE_GAP) {
+        line_marker(level, out, false);
+        return;
+    }
+    out_grow(out, skipped);
+    memset(out->buffer + out->used, '\n', skipped);
+    out->used += skipped;
+    out->line += skipped;
+}
+
 static void conditional_skip(prepro_level *level, prepro_output *out, bool skip)
 {
     push_frame(level, 5, skip ? 0 : 1);
@@ -321,7 +343,7 @@ static void conditional_skip(prepro_level *level, prepro_output *out, bool skip)
     record->previous = open_conds;
     open_conds = record;
     if (skip)
-        skip_group(level, false);
+        skip_group_lines(level, out);
     else
         line_marker(level, out, true);
 }
@@ -616,7 +638,7 @@ static void do_else(const char *, const char *, prepro_level *level, prepro_outp
     if (frames->succeeded) {
         if (record)
             record->skipping = 1;
-        skip_group(level, false);
+        skip_group_lines(level, out);
     } else {
         frames->succeeded = 1;
         if (record)
@@ -645,7 +667,7 @@ static void do_elif(const char *text, const char *end, prepro_level *level, prep
     } else {
         if (record)
             record->skipping = 1;
-        skip_group(level, false);
+        skip_group_lines(level, out);
     }
 }
 

@@ -102,7 +102,7 @@ static bool conditional_marker_wanted(const prepro_level *level, uint32_t out_li
 {
     if (out_line == level->line)
         return false;
-    if (level->line > out_line && level->line - out_line <= 7)
+    if (level->line > out_line && level->line - out_line <= MARKER_LINE_GAP)
         return false;
     const char *p = level->position;
     while (*p == '\n')

@@ -415,6 +415,9 @@ void out_init(prepro_output *out, int64_t size, uint32_t purpose, uint32_t line)
 // The output line a conditional line marker of the level leaves when the
 // output stands at out_line.
 uint32_t line_after_marker(const prepro_level *level, uint32_t out_line);
+// The most lines the output is carried over by line ends of its own rather
+// than by a "#line" marker.
+constexpr uint32_t MARKER_LINE_GAP = 7;
 // Writes a "#line" marker for the level (with conditional, only where one is
 // wanted).
 void line_marker(const prepro_level *level, prepro_output *out, bool conditional);
@@ -479,6 +482,9 @@ void handle_directive(prepro_level *level, prepro_output *out);
 // Skips a conditional group without output (with any_directive: up to any
 // directive line).
 void skip_group(prepro_level *level, bool any_directive);
+// Skips a conditional group of the text out is written from, and brings
+// the output to the line where the skip stopped.
+void skip_group_lines(prepro_level *level, prepro_output *out);
 // Drop the innermost conditional frame, and the innermost open conditional.
 void pop_frame();
 void pop_open_conditional();

@@ -533,6 +533,32 @@ int32_t decl_expr_read_only(const char *text, const char *scope)
     return answer;
 }
 
+int32_t decl_expr_lost_by_retyping(const char *text, const char *scope)
+{
+    if (!decl_any_retyped())
+        return 0;
+    decl_set_scope(scope);
+    std::string stripped;
+    if (!decl_expanded_text_counted(text, stripped) || stripped.find_first_not_of(" \t") == std::string::npos)
+        return 0;
+    callback_restorer restore;
+    select_table();
+    // typed without a message, every operand included
+    auto typed = [&]() {
+        decl_reset_message_count();
+        expr_node *node = CPP_exp_analyse(stripped.c_str(), scope ? scope : "", file_or_empty(),
+                                          int32_t(decl_current_line()), decl_counting_callback);
+        const bool answer = node && expr_type_with(node, decl_counting_callback) && decl_message_count() == 0;
+        decl_free_expr(&node);
+        return answer;
+    };
+    if (!typed())
+        return 0;
+    bool declared = false;
+    decl_with_declared_types([&]() { declared = typed(); });
+    return declared ? 0 : 1;
+}
+
 int32_t decl_expr_is_not_variable(const char *text, const char *scope)
 {
     decl_set_scope(scope);

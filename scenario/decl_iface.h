@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,7 @@ void decl_expr_silent_type_text(const char *text, const char *scope, std::string
 // 1 when the text designates an object the driver cannot assign (a const
 // one, a member or element of one), with nothing reported.
 int32_t decl_expr_read_only(const char *text, const char *scope);
+int32_t decl_expr_lost_by_retyping(const char *text, const char *scope);
 int32_t decl_integer_constant_text(const char *text, const char *scope, std::string &value);
 
 // One side of a conversion question: the type of an expression text, of
@@ -422,6 +424,10 @@ int32_t decl_eval_binary(uint32_t op, int32_t left, int32_t right, int32_t *valu
 // ======================= Re-typing by block level =========================
 
 constexpr int32_t DECL_BLOCK_LEVELS = 4;
+// The levels of the FORMAT statements (the checker's block level, 0 or 1);
+// level 2 holds the type of a received message, a variable the driver
+// declares with that type itself.
+constexpr int32_t DECL_FORMAT_LEVELS = 2;
 
 void decl_check_variable(int32_t level, const char *scope, const char *variable, const char *type_text,
                          const char *file, uint32_t line);
@@ -433,3 +439,8 @@ void decl_end_block(int32_t level);
 int32_t split_member_access(const char *text, std::string *head, std::string *rest);
 // Number of records held by a level's list (0 for a level outside 0..3).
 int32_t decl_block_record_count(int32_t level);
+// Whether a FORMAT level holds a re-typing, and f run with the declared
+// types back at the places FORMAT re-typed (the re-typings put back after
+// it).
+bool decl_any_retyped();
+void decl_with_declared_types(const std::function<void()> &f);

@@ -109,6 +109,12 @@ struct decl_operations {
     // assign (a const one, or a member or element of one), with nothing
     // reported; 0 for any other text.
     int32_t (*expr_read_only)(const char *text, const char *scope);
+
+    // ---- FORMAT re-typings ----
+    // 1 when an expression text types (silently) with the FORMAT re-typings
+    // in force but not with the declared types, which the driver reads the
+    // variables with; 0 for any other text, and without re-typings.
+    int32_t (*expr_lost_by_retyping)(const char *text, const char *scope);
 };
 
 // The C/C++ analyser's operations.

@@ -189,3 +189,10 @@ void decl_clear_block_levels() { levels.clear(); }
 void decl_end_block(int32_t level) { decl_pop_block_declarations(level); }
 
 int32_t decl_block_record_count(int32_t level) { return levels.count(level); }
+
+bool decl_any_retyped() { return levels.any(DECL_FORMAT_LEVELS); }
+
+void decl_with_declared_types(const std::function<void()> &f)
+{
+    levels.with_types_before(DECL_FORMAT_LEVELS, f);
+}

@@ -7,9 +7,11 @@
 #include "chain_check.h"
 #include "decl_internal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace retype {
@@ -77,6 +79,44 @@ public:
             list.records.clear();
             list.by_place.clear();
         }
+    }
+
+    // Whether a level below `below` holds a re-typing.
+    bool any(int32_t below) const
+    {
+        for (int32_t level = 0; level < below && level < DECL_BLOCK_LEVELS; ++level)
+            if (!levels_[level].records.empty())
+                return true;
+        return false;
+    }
+
+    // Runs f with the places re-typed at the levels below `below` holding
+    // their types from before those levels again (a place a higher level
+    // re-typed too keeps that level's type), and puts the re-typings back
+    // after it.
+    template <class F> void with_types_before(int32_t below, F f)
+    {
+        std::vector<std::pair<Node **, Node *>> held;
+        for (int32_t level = std::min(below, DECL_BLOCK_LEVELS); level-- > 0;)
+            for (size_t i = levels_[level].records.size(); i-- > 0;) {
+                const override_record &record = levels_[level].records[i];
+                bool above = false;
+                for (int32_t higher = below; higher < DECL_BLOCK_LEVELS && !above; ++higher)
+                    above = levels_[higher].by_place.count(record.place) != 0;
+                if (above)
+                    continue;
+                held.emplace_back(record.place, *record.place);
+                *record.place = record.old_type;
+            }
+        struct put_back {
+            std::vector<std::pair<Node **, Node *>> &held;
+            ~put_back()
+            {
+                for (size_t i = held.size(); i-- > 0;)
+                    *held[i].first = held[i].second;
+            }
+        } restore{held};
+        f();
     }
 
     int32_t count(int32_t level) const

@@ -36,6 +36,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -540,6 +541,37 @@ void type_leaves(expr_node *value)
     }
 }
 
+// Whether the driver, which reads the variable with its declared type, can
+// write what the check reads through a FORMAT re-typing: the text types
+// with the declared types, and where the re-typed view is a structure,
+// union or array the declared one is of the same kind, with every field
+// name of the re-typed view (the driver writes the paths of its parts).
+template <class A>
+bool reached_by_declared_types(const char *text, const char *scope, const typename A::type *retyped)
+{
+    const typename A::type *seen = retyped ? A::strip(retyped) : nullptr;
+    const type_shape seen_shape = seen ? A::shape(seen) : SHAPE_LEAF;
+    std::vector<std::string> names;
+    if (seen && (seen_shape == SHAPE_STRUCT || seen_shape == SHAPE_UNION))
+        for (const auto *field : A::fields_of(seen))
+            if (const char *name = A::field_name(field); name && *name)
+                names.emplace_back(name);
+    bool reached = false;
+    A::with_declared_types([&]() {
+        expr_node *target = analysed<A>(text, scope);
+        const typename A::type *declared = target ? A::silent_type(target) : nullptr;
+        if (declared) {
+            declared = A::strip(declared);
+            reached = seen_shape == SHAPE_LEAF || seen_shape == SHAPE_SKIPPED ||
+                      (declared && A::shape(declared) == seen_shape);
+            for (const std::string &name : names)
+                reached = reached && A::has_field(declared, name.c_str());
+        }
+        A::free_expr(&target);
+    });
+    return reached;
+}
+
 // The check of a VAR argument "variable=value": 1 with the value items in
 // *out, or 0 with VARNOGOOD reported.
 template <class A>
@@ -587,7 +619,7 @@ int32_t check_var_argument(const char *variable, const char *value_text, const c
         A::free_expr(&value);
         A::free_expr(&target);
     };
-    if (!type || !value) {
+    if (!type || !value || (A::retyped() && !reached_by_declared_types<A>(variable_text.c_str(), scope, type))) {
         report(MSG_ERROR, "VARNOGOOD", variable_text);
         release();
         return 0;

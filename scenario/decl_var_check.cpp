@@ -132,6 +132,9 @@ struct cpp_view {
     }
 
     static expr_node *analyse(const char *text, const char *scope) { return decl_analyse_expr(text, scope); }
+    static const type_node *silent_type(expr_node *node) { return decl_expr_type_silent(node); }
+    static bool retyped() { return decl_any_retyped(); }
+    static void with_declared_types(const std::function<void()> &f) { decl_with_declared_types(f); }
     static void free_expr(expr_node **node) { decl_free_expr(node); }
     static const type_node *target_type(expr_node *target) { return decl_expr_type(target); }
     static bool conversion_refused(const type_node *value_type, const expr_node *value, const type_node *target)

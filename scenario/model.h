@@ -172,6 +172,9 @@ struct desc_scenario {            // 101; scope: the scenario scope
 struct desc_header {              // 102 (the first text is the entry's name)
     model_text second;
     model_text third;
+    // For each of the three texts: written as a string in the script (its
+    // quotes kept), rather than an environment variable's value.
+    bool as_written[3] = {false, false, false};
 };
 
 struct desc_procedure {           // 104; scope: the body scope

@@ -906,6 +906,11 @@ scenario_type_class sem_expr_class(const std::string &text, const script_node *a
     int32_t ignored = 0;
     decl_ops().expr_type_class(text.c_str(), sem.scope_name.c_str(), at ? at->file_name : nullptr, at ? at->line : 0, cls,
                          size ? *size : ignored);
+    // The driver reads the variables with their declared types: a text
+    // that types only through a FORMAT re-typing would not compile there.
+    if (cls != CLASS_UNKNOWN && decl_ops().expr_lost_by_retyping &&
+        decl_ops().expr_lost_by_retyping(text.c_str(), sem.scope_name.c_str()))
+        sem_error(at, "VARNOGOOD", sem_qtext(text));
     return cls;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 sem_state sem;
 
@@ -564,6 +565,9 @@ sem_result sem_check_script(script_node *root, script_file *files, opt_name_list
         auto &d = sem_attach_descriptor(entry, DESC_HEADER)->as<desc_header>();
         d.second = t2;
         d.third = t3;
+        const script_node *texts[] = {header->child1, header->child2, header->child3};
+        for (size_t i = 0; i < std::size(texts); ++i)
+            d.as_written[i] = texts[i] && texts[i]->kind != NODE_ENVVAR;
     }
     script_node *declarations = root->child2;
     sem.declaration_file = declarations ? declarations->file_name : header->file_name;

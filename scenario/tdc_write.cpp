@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -206,13 +207,14 @@ private:
     {
         const auto &d = entry->descriptor->as<desc_header>();
         const char *texts[] = {model_c_str(entry->name), model_c_str(d.second), model_c_str(d.third)};
-        const bool as_is = texts[0] && texts[0][0] == '"';
         begin_record("E");
-        for (const char *text : texts) {
-            if (as_is && text)
-                field_raw(text);
+        // A string keeps the quotes it was written with; an environment
+        // variable's value is quoted here. Each text by its own form.
+        for (size_t i = 0; i < std::size(texts); ++i) {
+            if (d.as_written[i] && texts[i])
+                field_raw(texts[i]);
             else
-                field(text);
+                field(texts[i]);
         }
         location(entry);
         flush();

@@ -602,6 +602,33 @@ int32_t expr_read_only_c(const char *text, const char *scope)
     return answer;
 }
 
+int32_t expr_lost_by_retyping_c(const char *text, const char *scope)
+{
+    if (!decl_c_any_retyped())
+        return 0;
+    decl_set_scope(scope);
+    std::string stripped;
+    if (!decl_expanded_text_counted(text, stripped) || stripped.find_first_not_of(" \t") == std::string::npos)
+        return 0;
+    C_select_table(&c_table);
+    // typed without a message, every operand included
+    auto typed = [&]() {
+        decl_reset_message_count();
+        expr_node *node = C_exp_analyse(stripped.c_str(), "", 0, decl_counting_callback);
+        const bool answer = node && decl_c_expr_type(node, decl_counting_callback) && decl_message_count() == 0;
+        C_CPP_expr_free(&node);
+        return answer;
+    };
+    bool lost = false;
+    if (typed()) {
+        bool declared = false;
+        decl_c_with_declared_types([&]() { declared = typed(); });
+        lost = !declared;
+    }
+    C_CPP_current_callback = decl_diag_callback;
+    return lost ? 1 : 0;
+}
+
 std::string printed_type(const c_type_node *type)
 {
     std::string specifiers, prefix, suffix;
@@ -1084,6 +1111,7 @@ const decl_operations c_decl_operations = {
     conversion_refused_c,
     integer_constant_text_c,
     expr_read_only_c,
+    expr_lost_by_retyping_c,
 };
 
 int32_t decl_type_conversion_refused_c(const c_type_node *value_type, const expr_node *value,

@@ -128,6 +128,9 @@ struct c_view {
         return decl_analyse_expr_c(text);
     }
     static void free_expr(expr_node **node) { C_CPP_expr_free(node); }
+    static const c_type_node *silent_type(expr_node *node) { return decl_c_expr_type(node, C_CPP_silent_callback); }
+    static bool retyped() { return decl_c_any_retyped(); }
+    static void with_declared_types(const std::function<void()> &f) { decl_c_with_declared_types(f); }
     static const c_type_node *target_type(expr_node *target) { return decl_c_expr_type(target, decl_diag_callback); }
     static bool conversion_refused(const c_type_node *value_type, const expr_node *value, const c_type_node *target)
     {

@@ -2370,3 +2370,49 @@ TEST(RefusedValues, OperandsOfCppClassesAndTheirOperators)
     for (const value_row &row : rows)
         expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
 }
+
+// A FORMAT re-typing changes what the checker reads, while the driver still
+// reads the variable with its declared type: a statement that reaches
+// through the re-typed view into members or elements the declared type
+// lacks is refused (VAR INIT and checks, call arguments and expected
+// returns, conditions, waits); one the declared type reaches (a display
+// format, a member of the declared structure, a re-typed pointer compared
+// as a pointer) gives a driver that compiles.
+TEST(RefusedValues, FormatRetypingsTheDeclaredTypeCannotReach)
+{
+    const std::string interface = "typedef struct ring { int count; } ring;\n"
+                                  "typedef struct other { int size; } other;\n"
+                                  "extern void *raw;\nextern int n;\nextern ring r;\nextern other o;\n"
+                                  "extern int vals[3];\nint f(int a);\n";
+    const char *const format = "FORMAT raw = ring *\n";
+    const std::vector<value_row> rows = {
+        {"member through a re-typed pointer, INIT", std::string(format) + "VAR raw->count, INIT = 1\n",
+         "VARNOGOOD", "VARNOGOOD"},
+        {"member through a re-typed pointer, check", std::string(format) + "VAR raw->count, EV = 1\n",
+         "VARNOGOOD", "VARNOGOOD"},
+        {"structure through a re-typed pointer", std::string(format) + "VAR *raw, EV = {count => 1}\n",
+         "VARNOGOOD", "VARNOGOOD"},
+        {"a scalar seen as a structure", "FORMAT n = ring\nVAR n, EV = {count => 1}\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a structure seen as another", "FORMAT o = ring\nVAR o, EV = {count => 1}\n", "VARNOGOOD", "VARNOGOOD"},
+        {"a scalar seen as an array", "FORMAT n = int[3]\nVAR n, EV = {1, 2, 3}\n", "VARNOGOOD", "VARNOGOOD"},
+        {"member in a call's argument", std::string(format) + "CALL f(raw->count) @ 1\n", "VARNOGOOD", "VARNOGOOD"},
+        {"member as a call's expected return", std::string(format) + "CALL f(1) @ raw->count\n", "VARNOGOOD",
+         "VARNOGOOD"},
+        {"member in a condition", std::string(format) + "IF (raw->count == 1) THEN\nEXIT\nEND IF\n", "VARNOGOOD",
+         "VARNOGOOD"},
+        {"member in a wait", std::string(format) + "WAITTIL (raw->count == 1, WTIME > 10)\n", "VARNOGOOD",
+         "VARNOGOOD"},
+        {"the re-typed pointer itself", std::string(format) + "VAR raw, EV = NIL\nIF (raw == 0) THEN\nEXIT\n"
+                                        "END IF\n", nullptr, nullptr},
+        {"a re-typed scalar in a call", "FORMAT n = int#H\nCALL f(n) @ n\n", nullptr, nullptr},
+        {"a display format", "FORMAT n = int#H\nVAR n, INIT = 1\nVAR n, EV = 1\n", nullptr, nullptr},
+        {"a member of the declared structure", "FORMAT r.count = unsigned#H\nVAR r.count, EV = 1\n"
+                                               "VAR r, EV = {count => 1}\n", nullptr, nullptr},
+        {"a structure in its own type", "FORMAT r = #H\nVAR r, EV = {count => 1}\n", nullptr, nullptr},
+        {"elements of the declared array", "FORMAT vals[] = unsigned#H\nVAR vals, EV = {1, 2, 3}\n",
+         nullptr, nullptr},
+        {"after the block the declared type again", "FORMAT raw = ring *\nEND SCENARIO\nSCENARIO T\n"
+                                                   "VAR n, EV = 1\n", nullptr, nullptr},
+    };
+    run_rows(rows, interface);
+}

@@ -516,8 +516,10 @@ TEST(PreproLexical, CommentKeepsLinesAndMarkersFollowLines)
     // a #line names the following lines at once
     const pp_result r = run_text("#line 40 \"x.c\"\n__LINE__ __FILE__\n#line 7\n__LINE__\n");
     EXPECT_EQ(r.out, "#line 40 \"x.c\"\n40 \"x.c\"\n\n42\n");
-    // a short false group leaves the output behind, a long one resynchronises it
-    EXPECT_EQ(run_text("#if 0\n1\n2\n#endif\nx\n").out, "\nx\n");
+    // the lines of a false group are kept: up to 7 by line ends, more by a
+    // marker
+    EXPECT_EQ(run_text("#if 0\n1\n2\n#endif\nx\n").out, "\n\n\n\nx\n");
+    EXPECT_EQ(run_text("#if 0\n1\n2\n3\n4\n5\n6\n#endif\nx\n").out, "\n\n\n\n\n\n\n\nx\n");
     EXPECT_EQ(run_text("#if 0\n1\n2\n3\n4\n5\n6\n7\n#endif\nx\n").out, "#line 9 \"t.c\"\n\nx\n");
 }
 
@@ -677,15 +679,16 @@ TEST(PreproInclude, HeadersIncludedAgainReadAsTheFirstTime)
                      "#define WANT_A\n#include \"need.h\"\n#define WANT_B\n#include \"need.h\"\n#define WANT_A\n"
                      "#define WANT_B\n#include \"need.h\"\n#include \"bad.h\"\n#include \"bad.h\"\n");
     const pp_result r = run_in(dir, {"-text=t.c"});
-    EXPECT_EQ(r.out, "#line 1 \"guard.h\"\n \n\n\nint g;\n\nint nx;\n\n\n \n#line 1 \"t.c\"\n\n"
+    EXPECT_EQ(r.out, "#line 1 \"guard.h\"\n \n\n\nint g;\n\n\n\nint nx;\n\n\n \n#line 1 \"t.c\"\n\n"
                      "#line 1 \"guard.h\"\n \n#line 10 \"guard.h\"\n\n \n#line 2 \"t.c\"\n\nmid\n"
                      "#line 1 \"sub/inc.h\"\n#line 1 \"sub/../guard.h\"\n \n#line 10 \"sub/../guard.h\"\n\n \n"
                      "#line 1 \"sub/inc.h\"\n\nsub_inc\n#line 4 \"t.c\"\n\n"
-                     "#line 1 \"need.h\"\n\n\n#line 5 \"t.c\"\n\n\n"
-                     "#line 1 \"need.h\"\n\nint a;\n\n\n\n#line 7 \"t.c\"\n\n\n"
-                     "#line 1 \"need.h\"\n\n\nint b;\n\n\n#line 9 \"t.c\"\n\n\n\n"
+                     "#line 1 \"need.h\"\n\n\n\n\n\n\n\n\n#line 5 \"t.c\"\n\n\n"
+                     "#line 1 \"need.h\"\n\nint a;\n\n\n\n\n\n\n#line 7 \"t.c\"\n\n\n"
+                     "#line 1 \"need.h\"\n\n\n\n\n\nint b;\n\n\n#line 9 \"t.c\"\n\n\n\n"
                      "#line 1 \"need.h\"\n\nint a;\n\n\n\nint b;\n\n\n#line 12 \"t.c\"\n\n"
-                     "#line 1 \"bad.h\"\n\nbad_end\n#line 13 \"t.c\"\n\n#line 1 \"bad.h\"\n\nbad_end\n#line 14 \"t.c\"\n\n");
+                     "#line 1 \"bad.h\"\n\n\n\n\n\n\n\nbad_end\n#line 13 \"t.c\"\n\n"
+                     "#line 1 \"bad.h\"\n\n\n\n\n\n\n\nbad_end\n#line 14 \"t.c\"\n\n");
     const std::string bad = "Veldra-W-ELIFAELSE,  [bad.h:4]  else or elif after else\n"
                             "Veldra-W-UNTERSTRI,  [bad.h:6] A string or character constant unterminated\n";
     EXPECT_EQ(r.messages, bad + bad);

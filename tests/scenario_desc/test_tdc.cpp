@@ -257,3 +257,38 @@ TEST(CorrespondenceFile, LongFamilyListIsAMessageNotAnInternalError)
     EXPECT_NE(c.listing.find("Veldra-F-LINTOOLNG,  [s.pts:3] "), std::string::npos) << c.listing.substr(0, 2000);
     EXPECT_FALSE(c.tdc_exists);
 }
+
+// Each text of the HEADER record takes its own form: a string keeps the
+// quotes it was written with, an environment variable's value is quoted
+// (its double quotes doubled; an unset one is an empty text), whichever
+// form the other texts have.
+TEST(CorrespondenceFile, HeaderTextsEachQuotedByTheirOwnForm)
+{
+    const struct {
+        const char *header;
+        const char *value;    // of T
+        const char *record;
+    } rows[] = {
+        {"HEADER \"a\",\"b\",\"c\"", "tv", "E7 \"a\", \"b\", \"c\", \"1\", \"1\""},
+        {"HEADER $T, \"1.0\", \"x\"", "tv", "E7 \"tv\", \"1.0\", \"x\", \"1\", \"1\""},
+        {"HEADER \"a\", $T, \"c\"", "tv", "E7 \"a\", \"tv\", \"c\", \"1\", \"1\""},
+        {"HEADER \"a\", \"b\", $T", "tv", "E7 \"a\", \"b\", \"tv\", \"1\", \"1\""},
+        {"HEADER $T, $T, $T", "tv", "E7 \"tv\", \"tv\", \"tv\", \"1\", \"1\""},
+        {"HEADER $T, \"1.0\", $U", "q\"v", "E7 \"q\"\"v\", \"1.0\", \"\", \"1\", \"1\""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.header);
+        temp_dir dir;
+        dir.write("s.pts", std::string(row.header) + "\n#int z;\nSCENARIO S\nEXIT\nEND SCENARIO\n");
+        dir.write("a.h", "int f(int);\n");
+        const program_result r =
+            compile(dir.path(), {"s.pts", "a.h", "out", "-NOLOG"}, {{"T", row.value}, {"U", "\x01unset"}});
+        ASSERT_EQ(r.status, 0) << read_file(dir.file("s.lis"));
+        const std::string tdc = records_after_files(read_file(dir.file("out.tdc")));
+        const std::string record = tdc.substr(0, tdc.find('\n'));
+        EXPECT_EQ(record, row.record);
+        tdc_record parsed;
+        std::string why;
+        EXPECT_TRUE(parse_tdc_line(record, parsed, why)) << why;
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::vector<std::string> records_starting(const ut_result &r, const std::string &start)
@@ -80,5 +82,44 @@ TEST(CompilePositions, IncludeWalkDirectives)
         const std::vector<std::string> services = records_starting(r, "E17 ");
         ASSERT_FALSE(services.empty()) << r.records;
         EXPECT_EQ(services.back(), "E17 0 4") << r.records;
+    }
+}
+
+// A fault of the user's header after a skipped group stands at its own line
+// in both builds: every line of the group counts (whichever directive skips
+// it, nested groups, continuations and comments over lines inside, and a
+// group longer than a line marker is written for).
+TEST(CompilePositions, HeaderLinesCountedThroughSkippedGroups)
+{
+    const char *const befores[] = {
+        "#if 0\nint a;\nint b;\n#endif\n",
+        "#if 0\nint a;\n#elif 1\nint ok2;\n#else\nint b;\nint c;\n#endif\n",
+        "#ifdef NOT_DEFINED\n#if 1\nint a \\\n  = 1;\n#else\n/* one\n two */\n#endif\n#endif\n",
+        "#ifndef NOT_DEFINED\nint ok1;\n#else\nint a;\nint b;\nint c;\nint d;\nint e;\nint f;\nint g;\n#endif\n",
+    };
+    for (const char *before : befores) {
+        SCOPED_TRACE(before);
+        const std::string text = before;
+        const std::string line = std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
+        for (const bool c_build : {false, true}) {
+            SCOPED_TRACE(c_build ? "C" : "C++");
+            temp_dir dir;
+            ut_case c;
+            c.script = "HEADER h, 1, , f\n##include \"w.h\"\nBEGIN\nSERVICE S\nTEST T1\nELEMENT\n"
+                       "VAR after, INIT=0, EV=0\n";
+            c.files = {{"w.h", text + "int broken broken;\nextern int after;\n"}};
+            c.c_build = c_build;
+            c.build = false;
+            const ut_result r = ut_compile_case(dir, c);
+            const std::string expected =
+                c_build ? "Veldra-W-SYNTAXERR,  [w.h:" + line + "] Syntax error: broken"
+                        : "Veldra-E-DCLUNREAD,  [w.h:" + line +
+                              "] Declaration of the system under test not read, skipped: int broken broken";
+            std::vector<std::string> found;
+            for (const std::string &m : text_lines(r.messages))
+                if (has(m, "[w.h:"))
+                    found.push_back(m.substr(0, m.find_last_not_of(' ') + 1));
+            EXPECT_EQ(found, std::vector<std::string>{expected}) << r.messages;
+        }
     }
 }

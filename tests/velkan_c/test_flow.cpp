@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -227,4 +228,57 @@ TEST(VelkanFlow, DefinitionFileBeforeTheInterfaceFiles)
     EXPECT_EQ(r.status, 0) << r.listing;
     const compile_run without = compile_in("velkan", dir, {"sut.h"}, "out", {});
     EXPECT_NE(without.status, 0) << without.listing;
+}
+
+// A fault of an interface file after a skipped group stands at its own line
+// in both compilers: every line of the group counts, whichever directive
+// skips it, and whatever the group holds (a nested conditional, a
+// continuation, a comment over lines, an apostrophe of prose, more lines
+// than a line marker is written for).
+TEST(VelkanFlow, HeaderLinesCountedThroughSkippedGroups)
+{
+    const struct {
+        const char *name;
+        const char *before;       // the lines of w.h before the faulty one
+        const char *also;         // a further message of w.h, "" when none
+    } cases[] = {
+        {"if 0", "#if 0\nint a;\nint b;\n#endif\n", ""},
+        {"ifdef", "#ifdef NOT_DEFINED\nint a;\n#endif\n", ""},
+        {"ifndef, else skipped", "#ifndef NOT_DEFINED\nint ok1;\n#else\nint a;\nint b;\n#endif\n", ""},
+        {"elif taken", "#if 0\nint a;\n#elif 1\nint ok2;\n#else\nint b;\nint c;\n#endif\n", ""},
+        {"elif skipped", "#if 1\nint ok3;\n#elif 1\nint a;\n#else\nint b;\n#endif\n", ""},
+        {"nested", "#if 0\n#if 1\nint a;\n#else\nint b;\n#endif\nint c;\n#endif\n", ""},
+        {"continuation", "#if 0\nint a \\\n  = 1;\n#define M \\\n  2\n#endif\n", ""},
+        {"comment", "#if 0\n/* one\n two\n three */\n#endif\n", ""},
+        {"apostrophes", "#if 0\nconst char *s = \"it's\";\ndon't\n#endif\n",
+         "Veldra-W-UNTERSTRI,  [w.h:3] A string or character constant unterminated"},
+        {"long group", "#ifdef NOT_DEFINED\nint a;\nint b;\nint c;\nint d;\nint e;\nint f;\nint g;\nint h;\n"
+                       "#endif\n", ""},
+    };
+    const struct {
+        const char *program;
+        const char *text;    // the syntax error's text
+    } programs[] = {{"velkan_cpp", "int broken broken"}, {"velkan", "broken"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir dir;
+        dir.write("s.pts", scenario("CALL sut_after(1)\n"));
+        const std::string before = c.before;
+        dir.write("w.h", before + "int broken broken;\nint sut_after(int k);\n");
+        const std::string line = std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
+        for (const auto &p : programs) {
+            SCOPED_TRACE(p.program);
+            const compile_run r = compile_in(p.program, dir, {"w.h"}, "out", {});
+            EXPECT_EQ(r.status, 3) << r.listing;
+            std::vector<std::string> expected;
+            if (*c.also)
+                expected.push_back(c.also);
+            expected.push_back("Veldra-W-SYNTAXERR,  [w.h:" + line + "] Syntax error: " + p.text);
+            std::vector<std::string> found;
+            for (const std::string &l : text_lines(r.listing))
+                if (l.find("[w.h:") != std::string::npos)
+                    found.push_back(l.substr(0, l.find_last_not_of(' ') + 1));
+            EXPECT_EQ(found, expected) << r.listing;
+        }
+    }
 }
