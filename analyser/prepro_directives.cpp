@@ -60,7 +60,7 @@ static void do_warning(const char *text, const char *end, prepro_level *, prepro
 static bool line_applied = false;
 static void do_line(const char *text, const char *end, prepro_level *, prepro_output *, const directive_entry *);
 
-static const directive_entry directive_table[] = {
+static constexpr directive_entry directive_table[] = {
     {6, do_define, "define", 1, 0, 1, 0},
     {2, do_if, "if", 5, 0, 0, 0},
     {5, do_ifdef, "ifdef", 3, 0, 0, 0},

@@ -139,7 +139,9 @@ try:
 
     def masked(data, side):
         text = data.decode("utf-8", "surrogateescape")
-        for s, b in builds.items():
+        # the longer path first: one build folder's path may begin with
+        # the other's (build and build-rel)
+        for b in sorted(builds.values(), key=len, reverse=True):
             text = text.replace(b, "<BUILD>")
         lines = []
         for line in text.split("\n"):

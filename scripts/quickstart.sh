@@ -2,9 +2,25 @@
 # One-command set-up on a fresh Debian 12 machine (run as root):
 #   scripts/quickstart.sh example   install packages, build, install, run an example
 #   scripts/quickstart.sh test      install packages, build with sanitizers, run all tests
+#   scripts/quickstart.sh clang     install packages, compile the programs with clang-19 (no tests)
+# JOBS=N runs N compilations and tests at a time (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-example}
+case "$mode" in
+  example | test | clang) ;;
+  *)
+    echo "usage: $0 example|test|clang" >&2
+    exit 2
+    ;;
+esac
+jobs=${JOBS:-$(nproc)}
+case "$jobs" in
+  '' | *[!0-9]* | 0*)
+    echo "$0: JOBS must be a positive number, not '$jobs'" >&2
+    exit 2
+    ;;
+esac
 
 packages=(build-essential cmake ninja-build pkg-config git ccache
           qt6-base-dev qt6-l10n-tools flex bison
@@ -21,7 +37,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-jobs=$(nproc)
 # The compiler cache keys on paths relative to the checkout, so a fresh clone
 # in another folder reuses what an earlier build of the same sources compiled.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -44,8 +59,13 @@ case "$mode" in
     cmake --install build-test
     ctest --test-dir build-test --output-on-failure -j "$jobs"
     ;;
-  *)
-    echo "usage: $0 example|test" >&2
-    exit 2
+  clang)
+    # Keeps the sources building with Clang, which the fuzz targets need:
+    # the programs and libraries without tests, without optimisation or
+    # debug information (the compilers' errors are what this build is for).
+    cmake -S . -B build-clang -G Ninja -DSUITE_TESTS=OFF \
+          -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 \
+          -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0
+    cmake --build build-clang -j "$jobs"
     ;;
 esac
