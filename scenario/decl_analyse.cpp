@@ -807,11 +807,15 @@ struct cpp_conversion_view {
         return true;
     }
 
-    // Whether the class `value` has the class `target` among its bases: a
-    // breadth-first walk of the base lists, each class queued once. Sure
-    // only of a "no", when every class met is defined and every base a class
-    // of its own (no template's instance or parameter); a base found
-    // may be private or reached twice, which is left to the class test.
+    // Whether the class `value` converts to the class `target` outside
+    // both (the driver's functions): the target must be among its bases,
+    // reached through public links alone. A breadth-first walk of the base
+    // lists that follows public links only, each class queued once. A link
+    // written without an access word takes the default of the derived
+    // class's key (struct public, class private). Sure only of a "no", when
+    // every class met is defined, befriends no one here and every base is
+    // a class of its own (no template's instance or parameter); a base
+    // found may be reached twice, which is left to the class test.
     static conversion::verdict derived(const void *value, const void *target)
     {
         const type_node *wanted = static_cast<const type_node *>(target);
@@ -827,13 +831,18 @@ struct cpp_conversion_view {
             const class_payload *payload = CPP_class_of(queue.front());
             queue.pop_front();
             // a class declared but not defined here may be defined elsewhere
-            if (!payload->defined)
+            if (!payload->defined || payload->befriends_unit)
                 return conversion::UNSURE;
             for (const base_cell *cell = payload->first_base; cell; cell = cell->next) {
                 const type_node *base = decl_skip_typedefs_qualifiers(cell->type);
                 const class_payload *base_payload = CPP_class_of(base);
                 if (!base_payload || base_payload->key == 3 || base_payload->instance_state != 0)
                     return conversion::UNSURE;
+                const uint32_t access = (cell->word & BASE_ACCESS_DEFAULTED) != 0
+                                            ? (payload->key == 1 ? ACCESS_PUBLIC : ACCESS_PRIVATE)
+                                            : cell->access;
+                if (access != ACCESS_PUBLIC)
+                    continue; // the base and those above it through this link are not reachable from outside
                 if (base == wanted || conversion::same_name(base_payload->name, wanted_payload->name))
                     return conversion::UNSURE;
                 if (queued.insert(base).second)

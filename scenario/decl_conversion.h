@@ -13,8 +13,9 @@
 //                             const among the qualifiers noted
 //   derived(value_record, target_record)
 //                             DIFFERENT when the first class (a view's node)
-//                             is sure not to have the second among its
-//                             bases, else UNSURE
+//                             is sure not to have the second among the
+//                             bases it converts to outside both classes
+//                             (reached through public links), else UNSURE
 //   member_names(view, names)  the names of a record's members or of an
 //                             enumeration's enumerators, in order; false
 //                             when they are not known
@@ -229,7 +230,8 @@ template <class A> verdict same_type(const void *p_type, const void *q_type, boo
                 }
                 // a pointer to a class converts to one to its base (C++),
                 // at the first target level alone: the value's class must
-                // have the target's among its bases
+                // have the target's among its bases, reached through public
+                // links
                 if (outer && (p.has_base || q.has_base)) {
                     const verdict derived = A::derived(q.node, p.node);
                     if (derived == DIFFERENT)

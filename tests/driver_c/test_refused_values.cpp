@@ -1274,6 +1274,56 @@ TEST(RefusedValues, ClassPointersAndTheirBases)
         expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
 }
 
+// A class converts to a base outside both only through public links: a
+// link without an access word is private under a derived "class" and public
+// under a derived "struct", whatever the base's own key. A pointer to a
+// class whose base is reached through private or protected links alone is
+// refused (INCOMPTYP, an error); one reached through a public path too
+// converts.
+TEST(RefusedValues, ClassPointersThroughNonPublicBases)
+{
+    const std::string classes = "class A { public: int a; };\n"
+                                "struct SA { int a; };\n"
+                                "class P : A {};\n"
+                                "class PS : SA {};\n"
+                                "struct SC : A {};\n"
+                                "class PP : public A {};\n"
+                                "class PR : protected A {};\n"
+                                "struct SP : private SA {};\n"
+                                "struct Q : P {};\n"
+                                "struct Q2 : SC {};\n"
+                                "struct VP : private virtual A {};\n"
+                                "struct VQ : public virtual A {};\n"
+                                "struct VR : VP, VQ {};\n"
+                                "int fa(A *p);\n"
+                                "int fsa(SA *p);\n"
+                                "extern P pv;\n"
+                                "extern PS psv;\n"
+                                "extern SC scv;\n"
+                                "extern PP ppv;\n"
+                                "extern PR prv;\n"
+                                "extern SP spv;\n"
+                                "extern Q qv;\n"
+                                "extern Q2 q2v;\n"
+                                "extern VR vrv;\n"
+                                "extern A *ap;\n";
+    const std::vector<value_row> rows = {
+        {"a class's base without an access word", "CALL fa (&pv) @ 0\n", "INCOMPTYP", nullptr},
+        {"a structure as such a base", "CALL fsa (&psv) @ 0\n", "INCOMPTYP", nullptr},
+        {"a protected base", "CALL fa (&prv) @ 0\n", "INCOMPTYP", nullptr},
+        {"a structure's private base", "CALL fsa (&spv) @ 0\n", "INCOMPTYP", nullptr},
+        {"a private base one level up", "CALL fa (&qv) @ 0\n", "INCOMPTYP", nullptr},
+        {"an INIT through a private base", "VAR ap, INIT = &pv\n", "INCOMPTYP", nullptr},
+        // the conversions g++ makes
+        {"a structure's base without an access word", "CALL fa (&scv) @ 0\n", nullptr, nullptr},
+        {"a public base", "CALL fa (&ppv) @ 0\n", nullptr, nullptr},
+        {"a public base one level up", "CALL fa (&q2v) @ 0\n", nullptr, nullptr},
+        {"a virtual base reached privately and publicly", "CALL fa (&vrv) @ 0\n", nullptr, nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
+}
+
 // A pointer whose target is volatile, given for a pointer to a target
 // without it (void and const ones included), drops the qualifier, which g++
 // refuses and gcc warns of: refused as a dropped const is; one that adds it
