@@ -14,6 +14,7 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <unordered_map>
@@ -1007,4 +1008,57 @@ int32_t decl_type_conversion_refused(const type_node *value_type, const expr_nod
     if (!value)
         return 0;
     return conversion::refused<cpp_conversion_view>(value_type, target, facts_of(value, scope), true) ? 1 : 0;
+}
+
+int32_t decl_names_overloaded_function(const char *text, const char *scope)
+{
+    if (!text)
+        return 0;
+    std::string name;
+    for (const char *at = text; *at; ++at)
+        if (*at != ' ' && *at != '\t')
+            name += *at;
+    // parentheses around the name and an address operator before it
+    for (bool stripped = true; stripped && !name.empty();) {
+        stripped = false;
+        if (name.front() == '&') {
+            name.erase(0, 1);
+            stripped = true;
+        } else if (name.size() >= 2 && name.front() == '(' && name.back() == ')') {
+            name = name.substr(1, name.size() - 2);
+            stripped = true;
+        }
+    }
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front())))
+        return 0;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return 0;
+    decl_set_scope(scope);
+    symbol_table *table = decl_symbol_table();
+    decl_entry *const first = CPP_first_named(table, REGION_ORDINARY, name.c_str());
+    // the functions of the name in the innermost scope that declares it
+    class_qualifier current = decl_scope_qualifier(scope);
+    std::vector<const type_node *> functions;
+    for (int32_t depth = 0; depth < conversion::max_steps && functions.empty(); ++depth) {
+        bool found = false;
+        int32_t steps = 0;
+        for (decl_entry *entry = first; entry && ++steps < conversion::max_steps; entry = entry->name_next) {
+            if (!entry->symbol || !entry->symbol->name || name != entry->symbol->name ||
+                !CPP_is_visible(entry, &current))
+                continue;
+            found = true;
+            const type_node *type = decl_skip_typedefs_qualifiers(entry->symbol->type);
+            if (!type || type->kind != TYPE_FUNCTION)
+                return 0; // a variable or a type of that name
+            functions.push_back(type);
+        }
+        if (found || current.in_class != 1)
+            break;
+        current = CPP_enclosing_qualifier(&current);
+    }
+    for (size_t k = 1; k < functions.size(); ++k)
+        if (conversion::same_type<cpp_conversion_view>(functions[0], functions[k], true) == conversion::DIFFERENT)
+            return 1;
+    return 0;
 }

@@ -362,6 +362,10 @@ int32_t decl_conversion_refused(const decl_typed_text &value, const decl_typed_t
 // The same on the types themselves, the value's expression at hand.
 int32_t decl_type_conversion_refused(const type_node *value_type, const expr_node *value, const type_node *target,
                                      const char *scope);
+// 1 when the text names an overload set: an unqualified name (alone, in
+// parentheses or after '&') of functions declared with different types in
+// the scope where the name is found; 0 for any other text.
+int32_t decl_names_overloaded_function(const char *text, const char *scope);
 
 // ======================= VAR value lists ==================================
 

@@ -109,6 +109,12 @@ struct decl_operations {
     // assign (a const one, or a member or element of one), with nothing
     // reported; 0 for any other text.
     int32_t (*expr_read_only)(const char *text, const char *scope);
+
+    // ---- Overloads ----
+    // 1 when an expression text names a set of overloaded functions
+    // (alone, in parentheses or after '&'), which the driver's checks cast
+    // without a type to choose one by; none for C, which has no overloads.
+    int32_t (*names_overloaded_function)(const char *text, const char *scope);
 };
 
 // The C/C++ analyser's operations.

@@ -1084,6 +1084,7 @@ const decl_operations c_decl_operations = {
     conversion_refused_c,
     integer_constant_text_c,
     expr_read_only_c,
+    nullptr,
 };
 
 int32_t decl_type_conversion_refused_c(const c_type_node *value_type, const expr_node *value,

@@ -1324,6 +1324,34 @@ TEST(RefusedValues, ClassPointersThroughNonPublicBases)
         expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
 }
 
+// The driver's check of an argument or a return casts each value to the
+// run-time pointer type, where g++ finds no type to choose one of a set of
+// overloaded functions by: such a name (alone, in parentheses, after '&'),
+// as an argument, its expected value or an expected return, is refused
+// (INCOMPTYP, an error). A function declared twice alike is one function,
+// whose check compiles.
+TEST(RefusedValues, OverloadedFunctionNames)
+{
+    const std::string functions = "void g(int);\n"
+                                  "void g(double);\n"
+                                  "void one(int);\n"
+                                  "void one(int);\n"
+                                  "int ffn(void (*cb)(int));\n"
+                                  "void (*fr(void))(int);\n";
+    const std::vector<value_row> rows = {
+        {"an overloaded name", "CALL ffn (g) @ 0\n", "INCOMPTYP", nullptr},
+        {"its address", "CALL ffn (&g) @ 0\n", "INCOMPTYP", nullptr},
+        {"its address in parentheses", "CALL ffn ((&g)) @ 0\n", "INCOMPTYP", nullptr},
+        {"one as an argument's expected value", "CALL ffn (&one @ &g) @ 0\n", "INCOMPTYP", nullptr},
+        {"one as an expected return", "CALL fr () @ &g\n", "INCOMPTYP", nullptr},
+        // one function
+        {"a function declared twice alike", "CALL ffn (&one) @ 0\n", nullptr, nullptr},
+        {"its name (a function for a pointer, warned)", "CALL ffn (one) @ 0\n", nullptr, nullptr, 3},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", functions);
+}
+
 // A pointer whose target is volatile, given for a pointer to a target
 // without it (void and const ones included), drops the qualifier, which g++
 // refuses and gcc warns of: refused as a dropped const is; one that adds it
