@@ -808,6 +808,17 @@ struct cpp_conversion_view {
         return true;
     }
 
+    // Two unnamed classes or unions of distinct nodes are two declared
+    // records: a declaration's type refers to its record's node, and only a
+    // template's instance copies one (a class of an instance, or one
+    // declared inside it, is left unsure), as does a redefinition, which
+    // the compilers refuse.
+    static bool distinct_records(const conversion::conversion_view &p, const conversion::conversion_view &q)
+    {
+        return declared_record(static_cast<const type_node *>(p.node)) &&
+               declared_record(static_cast<const type_node *>(q.node));
+    }
+
     // Whether the class `value` converts to the class `target` outside
     // both (the driver's functions): the target must be among its bases,
     // reached through public links alone. A breadth-first walk of the base
@@ -854,6 +865,34 @@ struct cpp_conversion_view {
     }
 
   private:
+    // A defined class or union declared outside every template and
+    // template instance.
+    static bool declared_record(const type_node *type)
+    {
+        if (!type || type->template_of)
+            return false;
+        if (const class_payload *c = CPP_class_of(type)) {
+            if (!c->defined || c->instance_state != 0)
+                return false;
+        } else if (const union_payload *u = CPP_union_of(type)) {
+            if (!u->defined)
+                return false;
+        } else {
+            return false;
+        }
+        const type_node *scope = type->owner.in_class ? type->owner.scope_type : nullptr;
+        for (int32_t depth = 0; scope; ++depth) {
+            if (depth > conversion::max_steps || scope->template_of || scope->kind == TYPE_TEMPLATE)
+                return false;
+            if (const class_payload *c = CPP_class_of(scope); c && c->instance_state != 0)
+                return false;
+            if (scope->owner.scope_type == scope || !scope->owner.in_class)
+                break;
+            scope = scope->owner.scope_type;
+        }
+        return true;
+    }
+
     // An array bound written as a constant expression.
     static expr_node *fold(const char *text)
     {

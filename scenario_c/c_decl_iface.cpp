@@ -899,6 +899,15 @@ struct c_conversion_view {
         return seen == count;
     }
 
+    // Two unnamed structures or unions of distinct payloads are two
+    // declared records: a declaration's type refers to its record, which
+    // only a redefinition (refused by the compilers) copies.
+    static bool distinct_records(const conversion::conversion_view &p, const conversion::conversion_view &q)
+    {
+        std::vector<const char *> names;
+        return member_names(p, names) && member_names(q, names);
+    }
+
     // C records have no bases (no record view says it has one).
     static conversion::verdict derived(const void *, const void *) { return conversion::UNSURE; }
 

@@ -1494,8 +1494,8 @@ TEST(RefusedValues, PointersToOtherTargetsAssigned)
 // each a type of its own: a pointer to one for a pointer to another, and in
 // C++ a value of one for another, are refused (INCOMPTYP, an error) where
 // their member or enumerator names show them apart. Two enumerations are two
-// types for pointers in C too. Two unnamed records of the same members are
-// not told apart (a copy of one has them too).
+// types for pointers in C too. Unnamed records of the same members are told
+// apart by their declarations (UnnamedRecordsOfTheSameMembers).
 TEST(RefusedValues, UnnamedRecordsAndEnumerations)
 {
     const std::string interface = "typedef struct { int a; } A_t;\n"
@@ -1535,6 +1535,57 @@ TEST(RefusedValues, UnnamedRecordsAndEnumerations)
             {"a value of the unnamed enumeration", "CALL fx2 (xv) @ 0\n", nullptr, nullptr},
             {"its enumerator", "CALL fx2 (X2) @ 0\n", nullptr, nullptr},
             {"an INIT of its enumerator", "VAR xv, INIT = X1\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// Two unnamed structures or unions declared apart are two types even with
+// the same members: a pointer to one for a pointer to the other (passed,
+// assigned, inside a function's parameter list) is refused by both compilers
+// (INCOMPTYP, an error), as g++ refuses it and gcc warns of it. The record
+// reached through a typedef of its typedef, a typedef declared again, a
+// member, an array element or a pointer variable is the same type.
+TEST(RefusedValues, UnnamedRecordsOfTheSameMembers)
+{
+    const std::string interface = "typedef struct { int a; } A_t;\n"
+                                  "typedef struct { int a; } B_t;\n"
+                                  "typedef union { int a; long b; } U_t;\n"
+                                  "typedef union { int a; long b; } V_t;\n"
+                                  "typedef A_t A_t;\n"
+                                  "typedef A_t A2_t;\n"
+                                  "struct S { A_t m; B_t n; };\n"
+                                  "int h(A_t *p);\n"
+                                  "int h2(A2_t *p);\n"
+                                  "int hu(U_t *p);\n"
+                                  "int hf(int (*cb)(A_t *));\n"
+                                  "int ga(A_t *p);\n"
+                                  "int gb(B_t *p);\n"
+                                  "extern A_t av;\n"
+                                  "extern B_t bv;\n"
+                                  "extern U_t uv;\n"
+                                  "extern V_t vv;\n"
+                                  "extern struct S s;\n"
+                                  "extern A_t arr[2];\n"
+                                  "extern A_t *ap;\n"
+                                  "extern B_t *bp;\n";
+    run_rows(
+        {
+            {"another structure's address", "CALL h (&bv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"through a typedef of the typedef", "CALL h2 (&bv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another structure's member", "CALL h (&s.n) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a pointer variable to another", "CALL h (bp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another union's address", "CALL hu (&vv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a function of another's pointer", "CALL hf (&gb) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of another's address", "VAR ap, INIT = &bv\n", "INCOMPTYP", "INCOMPTYP"},
+            // the same record
+            {"its own address", "CALL h (&av) @ 0\n", nullptr, nullptr},
+            {"through a typedef of the typedef", "CALL h2 (&av) @ 0\n", nullptr, nullptr},
+            {"a member of its type", "CALL h (&s.m) @ 0\n", nullptr, nullptr},
+            {"an element's address", "CALL h (&arr[1]) @ 0\n", nullptr, nullptr},
+            {"a pointer variable", "CALL h (ap) @ 0\n", nullptr, nullptr},
+            {"the union's own address", "CALL hu (&uv) @ 0\n", nullptr, nullptr},
+            {"a function of its pointer", "CALL hf (&ga) @ 0\n", nullptr, nullptr},
+            {"an INIT of its address", "VAR ap, INIT = &s.m\n", nullptr, nullptr},
         },
         interface);
 }
