@@ -384,8 +384,11 @@ void decl_type_of_name(const char *function_name, const char *scope, int32_t ind
     decl_function_slot(function, index, param_name, cls, text, size);
 }
 
-void decl_call_slots(const char *function_name, const char *scope, decl_slot_sink sink, void *context)
+void decl_call_slots(const char *function_name, const char *scope, const char *file, uint32_t line,
+                     decl_slot_sink sink, void *context)
 {
+    if (file)
+        decl_set_context(file, scope, line);
     if (const type_node *function = called_function(function_name, scope))
         decl_function_slots(function, sink, context);
 }

@@ -331,7 +331,8 @@ void decl_type_of_name(const char *function_name, const char *scope, int32_t ind
                        scenario_type_class &cls, std::string &text, int32_t &size);
 // What decl_type_of_name gives for the indexes 0, 1, 2, ... of one call
 // text, the text analysed once (decl_function_slots of the function called).
-void decl_call_slots(const char *function_name, const char *scope, decl_slot_sink sink, void *context);
+void decl_call_slots(const char *function_name, const char *scope, const char *file, uint32_t line,
+                     decl_slot_sink sink, void *context);
 void decl_expr_type_class(const char *text, const char *scope, const char *file, uint32_t line,
                           scenario_type_class &cls, int32_t &size);
 void decl_type_class_of_text(const char *text, const char *scope, const char *file, uint32_t line,

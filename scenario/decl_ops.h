@@ -31,8 +31,11 @@ struct decl_operations {
     // The answers of type_of_name for the indexes 0, 1, 2, ... of one call
     // text, up to the first without a class or the first of the classes 14,
     // 15 or 17 among the parameters, each given to the sink in turn (false
-    // from it ends the walk); the text is analysed once.
-    void (*call_slots)(const char *function_name, const char *scope, decl_slot_sink sink, void *context);
+    // from it ends the walk); the text is analysed once, its messages
+    // placed at the file and line given (the statement's; none keeps the
+    // analyser's own).
+    void (*call_slots)(const char *function_name, const char *scope, const char *file, uint32_t line,
+                       decl_slot_sink sink, void *context);
     void (*expr_type_class)(const char *text, const char *scope, const char *file, uint32_t line,
                             scenario_type_class &cls, int32_t &size);
     void (*type_class_of_text)(const char *text, const char *scope, const char *file, uint32_t line,

@@ -362,7 +362,7 @@ bool take_api_slot(void *context, decl_slot &slot)
 model_entry *api_function_of(const std::string &name, const std::string &call_text, const script_node *at)
 {
     api_slots made{name, at};
-    decl_ops().call_slots(call_text.c_str(), sem.scope_name.c_str(), take_api_slot, &made);
+    decl_ops().call_slots(call_text.c_str(), sem.scope_name.c_str(), at->file_name, at->line, take_api_slot, &made);
     return made.function;
 }
 

@@ -321,8 +321,11 @@ void type_of_name_c(const char *function_name, const char *scope, int32_t index,
 
 // The slots of function_slot for the indexes 0, 1, 2, ..., the parameter
 // list walked once, with the stops of decl_function_slots.
-void call_slots_c(const char *function_name, const char *scope, decl_slot_sink sink, void *context)
+void call_slots_c(const char *function_name, const char *scope, const char *file, uint32_t line,
+                  decl_slot_sink sink, void *context)
 {
+    if (file)
+        decl_set_context(file, scope, line);
     const c_type_node *function = called_function_c(function_name, scope);
     const c_function_payload *payload = C_function_of(function);
     if (!payload)
