@@ -898,11 +898,16 @@ void *act_base(type_node *type, uint32_t is_virtual, uint32_t access)
         type = CPP_typedef_of(type)->aliased;
     if (!type)
         return nullptr;
+    // the access kept is the base's own key's default (what the analyser
+    // prints); the cell notes that none was written, so that the derived
+    // class's key can give the access the compilers apply
+    uint32_t word = 0;
     if (!access) {
         class_payload *payload = CPP_class_of(type);
         access = payload && payload->key == 1 ? ACCESS_PUBLIC : ACCESS_PRIVATE;
+        word = BASE_ACCESS_DEFAULTED;
     }
-    return CPP_make_base_cell(type, is_virtual, access, 0, nullptr);
+    return CPP_make_base_cell(type, is_virtual, access, word, nullptr);
 }
 
 void act_end_member()

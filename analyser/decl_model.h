@@ -168,10 +168,13 @@ struct union_payload {
 struct base_cell {
     type_node *type;
     uint32_t is_virtual;
-    uint32_t access;
-    uint32_t word;
+    uint32_t access; // as written, or when none was the default of the base's own key
+    uint32_t word;   // BASE_ACCESS_DEFAULTED when no access word was written
     base_cell *next;
 };
+
+// A base cell's word: the base was named without an access word.
+enum : uint32_t { BASE_ACCESS_DEFAULTED = 1 };
 
 struct nested_cell {
     symbol_rec *symbol;

@@ -14,6 +14,7 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <unordered_map>
@@ -383,8 +384,11 @@ void decl_type_of_name(const char *function_name, const char *scope, int32_t ind
     decl_function_slot(function, index, param_name, cls, text, size);
 }
 
-void decl_call_slots(const char *function_name, const char *scope, decl_slot_sink sink, void *context)
+void decl_call_slots(const char *function_name, const char *scope, const char *file, uint32_t line,
+                     decl_slot_sink sink, void *context)
 {
+    if (file)
+        decl_set_context(file, scope, line);
     if (const type_node *function = called_function(function_name, scope))
         decl_function_slots(function, sink, context);
 }
@@ -833,11 +837,26 @@ struct cpp_conversion_view {
         return true;
     }
 
-    // Whether the class `value` has the class `target` among its bases: a
-    // breadth-first walk of the base lists, each class queued once. Sure
-    // only of a "no", when every class met is defined and every base a class
-    // of its own (no template's instance or parameter); a base found
-    // may be private or reached twice, which is left to the class test.
+    // Two unnamed classes or unions of distinct nodes are two declared
+    // records: a declaration's type refers to its record's node, and only a
+    // template's instance copies one (a class of an instance, or one
+    // declared inside it, is left unsure), as does a redefinition, which
+    // the compilers refuse.
+    static bool distinct_records(const conversion::conversion_view &p, const conversion::conversion_view &q)
+    {
+        return declared_record(static_cast<const type_node *>(p.node)) &&
+               declared_record(static_cast<const type_node *>(q.node));
+    }
+
+    // Whether the class `value` converts to the class `target` outside
+    // both (the driver's functions): the target must be among its bases,
+    // reached through public links alone. A breadth-first walk of the base
+    // lists that follows public links only, each class queued once. A link
+    // written without an access word takes the default of the derived
+    // class's key (struct public, class private). Sure only of a "no", when
+    // every class met is defined, befriends no one here and every base is
+    // a class of its own (no template's instance or parameter); a base
+    // found may be reached twice, which is left to the class test.
     static conversion::verdict derived(const void *value, const void *target)
     {
         const type_node *wanted = static_cast<const type_node *>(target);
@@ -853,13 +872,18 @@ struct cpp_conversion_view {
             const class_payload *payload = CPP_class_of(queue.front());
             queue.pop_front();
             // a class declared but not defined here may be defined elsewhere
-            if (!payload->defined)
+            if (!payload->defined || payload->befriends_unit)
                 return conversion::UNSURE;
             for (const base_cell *cell = payload->first_base; cell; cell = cell->next) {
                 const type_node *base = decl_skip_typedefs_qualifiers(cell->type);
                 const class_payload *base_payload = CPP_class_of(base);
                 if (!base_payload || base_payload->key == 3 || base_payload->instance_state != 0)
                     return conversion::UNSURE;
+                const uint32_t access = (cell->word & BASE_ACCESS_DEFAULTED) != 0
+                                            ? (payload->key == 1 ? ACCESS_PUBLIC : ACCESS_PRIVATE)
+                                            : cell->access;
+                if (access != ACCESS_PUBLIC)
+                    continue; // the base and those above it through this link are not reachable from outside
                 if (base == wanted || conversion::same_name(base_payload->name, wanted_payload->name))
                     return conversion::UNSURE;
                 if (queued.insert(base).second)
@@ -870,6 +894,34 @@ struct cpp_conversion_view {
     }
 
   private:
+    // A defined class or union declared outside every template and
+    // template instance.
+    static bool declared_record(const type_node *type)
+    {
+        if (!type || type->template_of)
+            return false;
+        if (const class_payload *c = CPP_class_of(type)) {
+            if (!c->defined || c->instance_state != 0)
+                return false;
+        } else if (const union_payload *u = CPP_union_of(type)) {
+            if (!u->defined)
+                return false;
+        } else {
+            return false;
+        }
+        const type_node *scope = type->owner.in_class ? type->owner.scope_type : nullptr;
+        for (int32_t depth = 0; scope; ++depth) {
+            if (depth > conversion::max_steps || scope->template_of || scope->kind == TYPE_TEMPLATE)
+                return false;
+            if (const class_payload *c = CPP_class_of(scope); c && c->instance_state != 0)
+                return false;
+            if (scope->owner.scope_type == scope || !scope->owner.in_class)
+                break;
+            scope = scope->owner.scope_type;
+        }
+        return true;
+    }
+
     // An array bound written as a constant expression.
     static expr_node *fold(const char *text)
     {
@@ -1024,4 +1076,57 @@ int32_t decl_type_conversion_refused(const type_node *value_type, const expr_nod
     if (!value)
         return 0;
     return conversion::refused<cpp_conversion_view>(value_type, target, facts_of(value, scope), true) ? 1 : 0;
+}
+
+int32_t decl_names_overloaded_function(const char *text, const char *scope)
+{
+    if (!text)
+        return 0;
+    std::string name;
+    for (const char *at = text; *at; ++at)
+        if (*at != ' ' && *at != '\t')
+            name += *at;
+    // parentheses around the name and an address operator before it
+    for (bool stripped = true; stripped && !name.empty();) {
+        stripped = false;
+        if (name.front() == '&') {
+            name.erase(0, 1);
+            stripped = true;
+        } else if (name.size() >= 2 && name.front() == '(' && name.back() == ')') {
+            name = name.substr(1, name.size() - 2);
+            stripped = true;
+        }
+    }
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front())))
+        return 0;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return 0;
+    decl_set_scope(scope);
+    symbol_table *table = decl_symbol_table();
+    decl_entry *const first = CPP_first_named(table, REGION_ORDINARY, name.c_str());
+    // the functions of the name in the innermost scope that declares it
+    class_qualifier current = decl_scope_qualifier(scope);
+    std::vector<const type_node *> functions;
+    for (int32_t depth = 0; depth < conversion::max_steps && functions.empty(); ++depth) {
+        bool found = false;
+        int32_t steps = 0;
+        for (decl_entry *entry = first; entry && ++steps < conversion::max_steps; entry = entry->name_next) {
+            if (!entry->symbol || !entry->symbol->name || name != entry->symbol->name ||
+                !CPP_is_visible(entry, &current))
+                continue;
+            found = true;
+            const type_node *type = decl_skip_typedefs_qualifiers(entry->symbol->type);
+            if (!type || type->kind != TYPE_FUNCTION)
+                return 0; // a variable or a type of that name
+            functions.push_back(type);
+        }
+        if (found || current.in_class != 1)
+            break;
+        current = CPP_enclosing_qualifier(&current);
+    }
+    for (size_t k = 1; k < functions.size(); ++k)
+        if (conversion::same_type<cpp_conversion_view>(functions[0], functions[k], true) == conversion::DIFFERENT)
+            return 1;
+    return 0;
 }

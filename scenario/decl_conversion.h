@@ -13,17 +13,22 @@
 //                             const among the qualifiers noted
 //   derived(value_record, target_record)
 //                             DIFFERENT when the first class (a view's node)
-//                             is sure not to have the second among its
-//                             bases, else UNSURE
+//                             is sure not to have the second among the
+//                             bases it converts to outside both classes
+//                             (reached through public links), else UNSURE
 //   member_names(view, names)  the names of a record's members or of an
 //                             enumeration's enumerators, in order; false
 //                             when they are not known
+//   distinct_records(view, view)
+//                             true when two views of unnamed records whose
+//                             nodes differ are sure to be two declared
+//                             records (no copy of one stands for the other)
 //   parameters(function, types, variadic)
 //                             the parameter types of a function type (its
 //                             view's node), and whether it ends in an
 //                             ellipsis; false when they are not known
 // Only what the view can tell for sure is refused; a type it does not know
-// (a template, an unnamed aggregate met through two records) leaves the
+// (a template, an unnamed aggregate of a template's instance) leaves the
 // conversion to the class test.
 #pragma once
 
@@ -220,16 +225,19 @@ template <class A> verdict same_type(const void *p_type, const void *q_type, boo
                     break;
                 if (p.is_union != q.is_union)
                     return DIFFERENT;
-                // unnamed records are told apart by their members alone
+                // unnamed records are told apart by their members, and two
+                // of them by their nodes where the view keeps one node per
+                // declared record
                 if (!named(p.name) || !named(q.name)) {
-                    if (members_differ<A>(p, q))
+                    if (members_differ<A>(p, q) || (!named(p.name) && !named(q.name) && A::distinct_records(p, q)))
                         return DIFFERENT;
                     unsure = true;
                     break;
                 }
                 // a pointer to a class converts to one to its base (C++),
                 // at the first target level alone: the value's class must
-                // have the target's among its bases
+                // have the target's among its bases, reached through public
+                // links
                 if (outer && (p.has_base || q.has_base)) {
                     const verdict derived = A::derived(q.node, p.node);
                     if (derived == DIFFERENT)

@@ -332,7 +332,8 @@ void decl_type_of_name(const char *function_name, const char *scope, int32_t ind
                        scenario_type_class &cls, std::string &text, int32_t &size);
 // What decl_type_of_name gives for the indexes 0, 1, 2, ... of one call
 // text, the text analysed once (decl_function_slots of the function called).
-void decl_call_slots(const char *function_name, const char *scope, decl_slot_sink sink, void *context);
+void decl_call_slots(const char *function_name, const char *scope, const char *file, uint32_t line,
+                     decl_slot_sink sink, void *context);
 void decl_expr_type_class(const char *text, const char *scope, const char *file, uint32_t line,
                           scenario_type_class &cls, int32_t &size);
 void decl_type_class_of_text(const char *text, const char *scope, const char *file, uint32_t line,
@@ -364,6 +365,10 @@ int32_t decl_conversion_refused(const decl_typed_text &value, const decl_typed_t
 // The same on the types themselves, the value's expression at hand.
 int32_t decl_type_conversion_refused(const type_node *value_type, const expr_node *value, const type_node *target,
                                      const char *scope);
+// 1 when the text names an overload set: an unqualified name (alone, in
+// parentheses or after '&') of functions declared with different types in
+// the scope where the name is found; 0 for any other text.
+int32_t decl_names_overloaded_function(const char *text, const char *scope);
 
 // ======================= VAR value lists ==================================
 

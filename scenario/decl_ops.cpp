@@ -49,6 +49,7 @@ const decl_operations decl_cpp_operations = {
     decl_integer_constant_text,
     decl_expr_read_only,
     decl_expr_lost_by_retyping,
+    decl_names_overloaded_function,
 };
 
 const decl_operations &decl_ops() { return *current_operations; }

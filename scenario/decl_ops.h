@@ -31,8 +31,11 @@ struct decl_operations {
     // The answers of type_of_name for the indexes 0, 1, 2, ... of one call
     // text, up to the first without a class or the first of the classes 14,
     // 15 or 17 among the parameters, each given to the sink in turn (false
-    // from it ends the walk); the text is analysed once.
-    void (*call_slots)(const char *function_name, const char *scope, decl_slot_sink sink, void *context);
+    // from it ends the walk); the text is analysed once, its messages
+    // placed at the file and line given (the statement's; none keeps the
+    // analyser's own).
+    void (*call_slots)(const char *function_name, const char *scope, const char *file, uint32_t line,
+                       decl_slot_sink sink, void *context);
     void (*expr_type_class)(const char *text, const char *scope, const char *file, uint32_t line,
                             scenario_type_class &cls, int32_t &size);
     void (*type_class_of_text)(const char *text, const char *scope, const char *file, uint32_t line,
@@ -115,6 +118,12 @@ struct decl_operations {
     // in force but not with the declared types, which the driver reads the
     // variables with; 0 for any other text, and without re-typings.
     int32_t (*expr_lost_by_retyping)(const char *text, const char *scope);
+
+    // ---- Overloads ----
+    // 1 when an expression text names a set of overloaded functions
+    // (alone, in parentheses or after '&'), which the driver's checks cast
+    // without a type to choose one by; none for C, which has no overloads.
+    int32_t (*names_overloaded_function)(const char *text, const char *scope);
 };
 
 // The C/C++ analyser's operations.

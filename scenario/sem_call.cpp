@@ -219,6 +219,18 @@ bool refuse_read_only_target(const std::string &target, const std::string &state
     return true;
 }
 
+// True (and INCOMPTYP, an error) when a value the driver's checks cast
+// names a set of overloaded functions: the cast gives g++ no type to choose
+// one by, so the check would not compile.
+bool refuse_overloaded_name(const std::string &text, const script_node *at)
+{
+    if (!decl_ops().names_overloaded_function ||
+        !decl_ops().names_overloaded_function(text.c_str(), sem.scope_name.c_str()))
+        return false;
+    sem_error(at, "INCOMPTYP", sem_qtext(text));
+    return true;
+}
+
 decl_typed_text expression_side(const std::string &text) { return {decl_typed_text::EXPRESSION, text.c_str(), 0}; }
 decl_typed_text call_slot_side(const std::string &call_text, size_t slot)
 {
@@ -350,7 +362,7 @@ bool take_api_slot(void *context, decl_slot &slot)
 model_entry *api_function_of(const std::string &name, const std::string &call_text, const script_node *at)
 {
     api_slots made{name, at};
-    decl_ops().call_slots(call_text.c_str(), sem.scope_name.c_str(), take_api_slot, &made);
+    decl_ops().call_slots(call_text.c_str(), sem.scope_name.c_str(), at->file_name, at->line, take_api_slot, &made);
     return made.function;
 }
 
@@ -471,7 +483,8 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             // address, a variable of its own type is passed.
             const bool typed = typed_parameter && !a.ref && text_of(a.variable).empty();
             const decl_typed_text value_side = expression_side(analysed_value);
-            if (conversion_accepted(compared, pclass, value, value, a.node, typed ? &value_side : nullptr,
+            if (!refuse_overloaded_name(value, a.node) &&
+                conversion_accepted(compared, pclass, value, value, a.node, typed ? &value_side : nullptr,
                                     &parameter_side)) {
                 d.value_class = value_class;
                 // By address without an argument variable, the driver puts
@@ -515,7 +528,8 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             d.expected = expected;
             if (size > d.size)
                 d.size = size;
-            if (!compatible(cls, value_class) || conversion_refused(cls, value_class, expected))
+            if (!refuse_overloaded_name(expected, a.node) &&
+                (!compatible(cls, value_class) || conversion_refused(cls, value_class, expected)))
                 report_incompatible(cls, value_class, expected, expected, a.node);
             if (is_aggregate(cls))
                 sem_error(a.node, "NOTSTRUCT", sem_qtext(expected));
@@ -761,7 +775,8 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
                 sem_error(list, "ARGOUTRAN", sem_qtext(expected));
             if (is_aggregate(c1))
                 sem_error(list, "NOTSTRUCT", sem_qtext(expected));
-            if (!compatible(c1, fclass) || conversion_refused(c1, fclass, expected))
+            if (!refuse_overloaded_name(expected, list) &&
+                (!compatible(c1, fclass) || conversion_refused(c1, fclass, expected)))
                 report_incompatible(c1, fclass, expected, expected, list);
             if (c1 == CLASS_CHAR_ARRAY)
                 c1 = CLASS_STRING_PTR;

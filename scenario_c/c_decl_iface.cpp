@@ -321,8 +321,11 @@ void type_of_name_c(const char *function_name, const char *scope, int32_t index,
 
 // The slots of function_slot for the indexes 0, 1, 2, ..., the parameter
 // list walked once, with the stops of decl_function_slots.
-void call_slots_c(const char *function_name, const char *scope, decl_slot_sink sink, void *context)
+void call_slots_c(const char *function_name, const char *scope, const char *file, uint32_t line,
+                  decl_slot_sink sink, void *context)
 {
+    if (file)
+        decl_set_context(file, scope, line);
     const c_type_node *function = called_function_c(function_name, scope);
     const c_function_payload *payload = C_function_of(function);
     if (!payload)
@@ -926,6 +929,15 @@ struct c_conversion_view {
         return seen == count;
     }
 
+    // Two unnamed structures or unions of distinct payloads are two
+    // declared records: a declaration's type refers to its record, which
+    // only a redefinition (refused by the compilers) copies.
+    static bool distinct_records(const conversion::conversion_view &p, const conversion::conversion_view &q)
+    {
+        std::vector<const char *> names;
+        return member_names(p, names) && member_names(q, names);
+    }
+
     // C records have no bases (no record view says it has one).
     static conversion::verdict derived(const void *, const void *) { return conversion::UNSURE; }
 
@@ -1112,6 +1124,7 @@ const decl_operations c_decl_operations = {
     integer_constant_text_c,
     expr_read_only_c,
     expr_lost_by_retyping_c,
+    nullptr,
 };
 
 int32_t decl_type_conversion_refused_c(const c_type_node *value_type, const expr_node *value,

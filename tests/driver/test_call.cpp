@@ -248,3 +248,26 @@ TEST(DriverCall, ExplicitFunctionTemplateArguments)
         EXPECT_NE(r.report.find(w.check), std::string::npos) << w.body << r.report;
     }
 }
+
+// A call of a name the analyser cannot read (a namespace no header
+// declares) is refused with its messages at the CALL's own line, each once,
+// the statements after it checked as usual.
+TEST(DriverCall, UnreadableCalledNameReportedAtItsLine)
+{
+    temp_dir dir;
+    driver_case c;
+    // the CALL stands on line 4 of the script
+    c.script = scenario("CALL std::strlen(s) @ 3\nCALL sut_add(1, 2) @ 3\nCALL sut_add(2, 2) @ 4\n");
+    c.header = add_header + "extern const char *s;\n";
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    EXPECT_EQ(r.compile_status, 5) << r.listing;
+    const std::string expected = "-E-EXPERRONE,  [s.pts:4] ";
+    const size_t at = r.listing.find(expected);
+    ASSERT_NE(at, std::string::npos) << r.listing;
+    EXPECT_EQ(r.listing.find("EXPERRONE", at + expected.size()), std::string::npos) << r.listing;
+    EXPECT_EQ(r.listing.find("-E-EXPERRONE,"), at) << r.listing;
+    EXPECT_NE(r.listing.find("-E-UKNFCTCLL,  [s.pts:4] "), std::string::npos) << r.listing;
+    EXPECT_EQ(r.listing.find("[s.pts:5]"), std::string::npos) << r.listing;
+    EXPECT_EQ(r.listing.find("[s.pts:6]"), std::string::npos) << r.listing;
+}

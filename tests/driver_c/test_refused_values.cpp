@@ -1274,6 +1274,84 @@ TEST(RefusedValues, ClassPointersAndTheirBases)
         expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
 }
 
+// A class converts to a base outside both only through public links: a
+// link without an access word is private under a derived "class" and public
+// under a derived "struct", whatever the base's own key. A pointer to a
+// class whose base is reached through private or protected links alone is
+// refused (INCOMPTYP, an error); one reached through a public path too
+// converts.
+TEST(RefusedValues, ClassPointersThroughNonPublicBases)
+{
+    const std::string classes = "class A { public: int a; };\n"
+                                "struct SA { int a; };\n"
+                                "class P : A {};\n"
+                                "class PS : SA {};\n"
+                                "struct SC : A {};\n"
+                                "class PP : public A {};\n"
+                                "class PR : protected A {};\n"
+                                "struct SP : private SA {};\n"
+                                "struct Q : P {};\n"
+                                "struct Q2 : SC {};\n"
+                                "struct VP : private virtual A {};\n"
+                                "struct VQ : public virtual A {};\n"
+                                "struct VR : VP, VQ {};\n"
+                                "int fa(A *p);\n"
+                                "int fsa(SA *p);\n"
+                                "extern P pv;\n"
+                                "extern PS psv;\n"
+                                "extern SC scv;\n"
+                                "extern PP ppv;\n"
+                                "extern PR prv;\n"
+                                "extern SP spv;\n"
+                                "extern Q qv;\n"
+                                "extern Q2 q2v;\n"
+                                "extern VR vrv;\n"
+                                "extern A *ap;\n";
+    const std::vector<value_row> rows = {
+        {"a class's base without an access word", "CALL fa (&pv) @ 0\n", "INCOMPTYP", nullptr},
+        {"a structure as such a base", "CALL fsa (&psv) @ 0\n", "INCOMPTYP", nullptr},
+        {"a protected base", "CALL fa (&prv) @ 0\n", "INCOMPTYP", nullptr},
+        {"a structure's private base", "CALL fsa (&spv) @ 0\n", "INCOMPTYP", nullptr},
+        {"a private base one level up", "CALL fa (&qv) @ 0\n", "INCOMPTYP", nullptr},
+        {"an INIT through a private base", "VAR ap, INIT = &pv\n", "INCOMPTYP", nullptr},
+        // the conversions g++ makes
+        {"a structure's base without an access word", "CALL fa (&scv) @ 0\n", nullptr, nullptr},
+        {"a public base", "CALL fa (&ppv) @ 0\n", nullptr, nullptr},
+        {"a public base one level up", "CALL fa (&q2v) @ 0\n", nullptr, nullptr},
+        {"a virtual base reached privately and publicly", "CALL fa (&vrv) @ 0\n", nullptr, nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
+}
+
+// The driver's check of an argument or a return casts each value to the
+// run-time pointer type, where g++ finds no type to choose one of a set of
+// overloaded functions by: such a name (alone, in parentheses, after '&'),
+// as an argument, its expected value or an expected return, is refused
+// (INCOMPTYP, an error). A function declared twice alike is one function,
+// whose check compiles.
+TEST(RefusedValues, OverloadedFunctionNames)
+{
+    const std::string functions = "void g(int);\n"
+                                  "void g(double);\n"
+                                  "void one(int);\n"
+                                  "void one(int);\n"
+                                  "int ffn(void (*cb)(int));\n"
+                                  "void (*fr(void))(int);\n";
+    const std::vector<value_row> rows = {
+        {"an overloaded name", "CALL ffn (g) @ 0\n", "INCOMPTYP", nullptr},
+        {"its address", "CALL ffn (&g) @ 0\n", "INCOMPTYP", nullptr},
+        {"its address in parentheses", "CALL ffn ((&g)) @ 0\n", "INCOMPTYP", nullptr},
+        {"one as an argument's expected value", "CALL ffn (&one @ &g) @ 0\n", "INCOMPTYP", nullptr},
+        {"one as an expected return", "CALL fr () @ &g\n", "INCOMPTYP", nullptr},
+        // one function
+        {"a function declared twice alike", "CALL ffn (&one) @ 0\n", nullptr, nullptr},
+        {"its name (a function for a pointer, warned)", "CALL ffn (one) @ 0\n", nullptr, nullptr, 3},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", functions);
+}
+
 // A pointer whose target is volatile, given for a pointer to a target
 // without it (void and const ones included), drops the qualifier, which g++
 // refuses and gcc warns of: refused as a dropped const is; one that adds it
@@ -1416,8 +1494,8 @@ TEST(RefusedValues, PointersToOtherTargetsAssigned)
 // each a type of its own: a pointer to one for a pointer to another, and in
 // C++ a value of one for another, are refused (INCOMPTYP, an error) where
 // their member or enumerator names show them apart. Two enumerations are two
-// types for pointers in C too. Two unnamed records of the same members are
-// not told apart (a copy of one has them too).
+// types for pointers in C too. Unnamed records of the same members are told
+// apart by their declarations (UnnamedRecordsOfTheSameMembers).
 TEST(RefusedValues, UnnamedRecordsAndEnumerations)
 {
     const std::string interface = "typedef struct { int a; } A_t;\n"
@@ -1457,6 +1535,57 @@ TEST(RefusedValues, UnnamedRecordsAndEnumerations)
             {"a value of the unnamed enumeration", "CALL fx2 (xv) @ 0\n", nullptr, nullptr},
             {"its enumerator", "CALL fx2 (X2) @ 0\n", nullptr, nullptr},
             {"an INIT of its enumerator", "VAR xv, INIT = X1\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// Two unnamed structures or unions declared apart are two types even with
+// the same members: a pointer to one for a pointer to the other (passed,
+// assigned, inside a function's parameter list) is refused by both compilers
+// (INCOMPTYP, an error), as g++ refuses it and gcc warns of it. The record
+// reached through a typedef of its typedef, a typedef declared again, a
+// member, an array element or a pointer variable is the same type.
+TEST(RefusedValues, UnnamedRecordsOfTheSameMembers)
+{
+    const std::string interface = "typedef struct { int a; } A_t;\n"
+                                  "typedef struct { int a; } B_t;\n"
+                                  "typedef union { int a; long b; } U_t;\n"
+                                  "typedef union { int a; long b; } V_t;\n"
+                                  "typedef A_t A_t;\n"
+                                  "typedef A_t A2_t;\n"
+                                  "struct S { A_t m; B_t n; };\n"
+                                  "int h(A_t *p);\n"
+                                  "int h2(A2_t *p);\n"
+                                  "int hu(U_t *p);\n"
+                                  "int hf(int (*cb)(A_t *));\n"
+                                  "int ga(A_t *p);\n"
+                                  "int gb(B_t *p);\n"
+                                  "extern A_t av;\n"
+                                  "extern B_t bv;\n"
+                                  "extern U_t uv;\n"
+                                  "extern V_t vv;\n"
+                                  "extern struct S s;\n"
+                                  "extern A_t arr[2];\n"
+                                  "extern A_t *ap;\n"
+                                  "extern B_t *bp;\n";
+    run_rows(
+        {
+            {"another structure's address", "CALL h (&bv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"through a typedef of the typedef", "CALL h2 (&bv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another structure's member", "CALL h (&s.n) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a pointer variable to another", "CALL h (bp) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"another union's address", "CALL hu (&vv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a function of another's pointer", "CALL hf (&gb) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of another's address", "VAR ap, INIT = &bv\n", "INCOMPTYP", "INCOMPTYP"},
+            // the same record
+            {"its own address", "CALL h (&av) @ 0\n", nullptr, nullptr},
+            {"through a typedef of the typedef", "CALL h2 (&av) @ 0\n", nullptr, nullptr},
+            {"a member of its type", "CALL h (&s.m) @ 0\n", nullptr, nullptr},
+            {"an element's address", "CALL h (&arr[1]) @ 0\n", nullptr, nullptr},
+            {"a pointer variable", "CALL h (ap) @ 0\n", nullptr, nullptr},
+            {"the union's own address", "CALL hu (&uv) @ 0\n", nullptr, nullptr},
+            {"a function of its pointer", "CALL hf (&ga) @ 0\n", nullptr, nullptr},
+            {"an INIT of its address", "VAR ap, INIT = &s.m\n", nullptr, nullptr},
         },
         interface);
 }

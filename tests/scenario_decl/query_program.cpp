@@ -117,7 +117,7 @@ bool answer_common(const std::string &query, const std::string &line, uint32_t n
     } else if (query == "slots") {
         std::vector<decl_slot> answers;
         ops.call_slots(
-            rest_after(line, 1).c_str(), "",
+            rest_after(line, 1).c_str(), "", nullptr, 0,
             [](void *context, decl_slot &slot) {
                 static_cast<std::vector<decl_slot> *>(context)->push_back(slot);
                 return true;
