@@ -107,11 +107,20 @@ public:
     // knows how many it found fills one block, no copies of smaller ones).
     void reserve(size_t n)
     {
+        // nothing to add (most trees hold no constant): no block at all
+        if (n == 0)
+            return;
         size_t want = slots_.empty() ? first_size : slots_.size();
         while (2 * (size_ + n) > want)
             want *= 2;
-        if (want != slots_.size())
-            rehash(want);
+        if (want == slots_.size())
+            return;
+        // an empty set that fits the first size takes the kept block
+        if (slots_.empty() && want == first_size && spare().size() == first_size) {
+            slots_.swap(spare());
+            return;
+        }
+        rehash(want);
     }
     // folded_constant of a node: false for a node not in the set, else
     // fe_expr_constant's answer. The checks of one node ask it several times
