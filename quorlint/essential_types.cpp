@@ -107,11 +107,20 @@ public:
     // knows how many it found fills one block, no copies of smaller ones).
     void reserve(size_t n)
     {
+        // nothing to add (most trees hold no constant): no block at all
+        if (n == 0)
+            return;
         size_t want = slots_.empty() ? first_size : slots_.size();
         while (2 * (size_ + n) > want)
             want *= 2;
-        if (want != slots_.size())
-            rehash(want);
+        if (want == slots_.size())
+            return;
+        // an empty set that fits the first size takes the kept block
+        if (slots_.empty() && want == first_size && spare().size() == first_size) {
+            slots_.swap(spare());
+            return;
+        }
+        rehash(want);
     }
     // folded_constant of a node: false for a node not in the set, else
     // fe_expr_constant's answer. The checks of one node ask it several times
@@ -1130,6 +1139,19 @@ struct kept_rules {
     }
 };
 
+// Each argument of a call (ops: the callee, then the arguments) against its
+// parameter, as the assignment of its value would be checked.
+void check_call_arguments(fe_expr node, const fe_expr_list &ops)
+{
+    fe_expr callee = fe_call_callee(node);
+    fe_decl routine = callee ? fe_expr_referenced_decl(callee) : nullptr;
+    if (routine && fe_decl_kind_of(routine) == fe_dk_routine) {
+        const size_t params = fe_routine_parameter_count(routine);
+        for (size_t i = 0; i < params && i + 1 < ops.size(); ++i)
+            check_essential_types(ops[i + 1], fe_decl_type(fe_routine_parameter(routine, i)));
+    }
+}
+
 void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
 {
     kept_rules kept;
@@ -1152,6 +1174,12 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
         if (!examined(k))
             return;
         fe_expr_list ops = fe_expr_operand_list(node);
+        if (k == fe_op_call) {
+            // a call's rules are its arguments' against its parameters: no
+            // rule below reads the categories of its operands
+            check_call_arguments(node, ops);
+            return;
+        }
         operand_info o[3];
         if (k == fe_op_cast) {
             o[0].present = true;
@@ -1161,9 +1189,8 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
             if (!ops.empty())
                 o[1] = describe(ops.front());
         } else {
-            size_t first = k == fe_op_call ? 1 : 0;
-            for (size_t i = 0; i < 3 && first + i < ops.size(); ++i)
-                o[i] = describe(ops[first + i]);
+            for (size_t i = 0; i < 3 && i < ops.size(); ++i)
+                o[i] = describe(ops[i]);
         }
         // an array operand is converted to a pointer, whichever side it
         // stands on (a subscript's array decides which operand is the index)
@@ -1184,7 +1211,7 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
             } else if (k == fe_op_conditional) {
                 if (o[0].category >= 2)
                     add(rules, QVR_100_102);
-            } else if (k != fe_op_cast && k != fe_op_call) {
+            } else if (k != fe_op_cast) {
                 for (int i = 0; i < 3; ++i)
                     if (o[i].present)
                         category_rules(k, i, o[i], rules);
@@ -1199,16 +1226,6 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
                 rules.push_back(QVR_100_160);
         } else if (k == fe_op_cast || k == fe_op_assign) {
             pointer_rules(k == fe_op_cast, o[0], o[1], rules);
-        }
-        if (k == fe_op_call) {
-            // each argument against its parameter
-            fe_expr callee = fe_call_callee(node);
-            fe_decl routine = callee ? fe_expr_referenced_decl(callee) : nullptr;
-            if (routine && fe_decl_kind_of(routine) == fe_dk_routine) {
-                const size_t params = fe_routine_parameter_count(routine);
-                for (size_t i = 0; i < params && i + 1 < ops.size(); ++i)
-                    check_essential_types(ops[i + 1], fe_decl_type(fe_routine_parameter(routine, i)));
-            }
         }
     }
     if (rules.empty())
