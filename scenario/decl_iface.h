@@ -244,6 +244,9 @@ struct decl_slot {
     // the type as a declaration of the driver spells it, where that is not
     // the text (the C build's "struct P" for the text "P"); empty otherwise
     std::string declared;
+    // false when "text name" declares no variable of the type (a pointer
+    // to a function or an array written out)
+    bool declares = true;
 };
 
 // The answer for parameter `index` (from 1) of a function with `count`

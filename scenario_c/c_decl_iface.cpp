@@ -255,6 +255,7 @@ void slot_type(const c_type_node *type, decl_slot &slot)
     decl_type_text_c(type, slot.cls, slot.text, suffix);
     slot.size = suffix_size(suffix);
     slot.declared = declared_text(type, slot.text);
+    slot.declares = type_walk::text_declares<type_view<false>>(type);
 }
 
 void function_slot(const c_type_node *function, int32_t index, decl_slot &slot)
