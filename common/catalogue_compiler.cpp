@@ -25,6 +25,7 @@ const message_entry compiler_added_rows[] = {
     {"STMNOTSUP", "Semantic analysis", "%1Statement %2 is not supported by this compiler", "Error code is \"STMNOTSUP\""},
     {"LOOPRANGE", "Semantic analysis", "%1LOOP count out of range (%2)", "Error code is \"LOOPRANGE\""},
     {"ARGNOTYPE", "Semantic analysis", "%1No variable type can be given to argument #%2", "Error code is \"ARGNOTYPE\""},
+    {"RETNOTYPE", "Semantic analysis", "%1No variable type can be given to the return of %2: name a variable after a second '@'", "Error code is \"RETNOTYPE\""},
     {"RANGENUM", "Semantic analysis", "%1A range needs a numeric value (%2)", "Error code is \"RANGENUM\""},
     {"RANGEINIT", "Semantic analysis", "%1A range is no initial value (%2)", "Error code is \"RANGEINIT\""},
     {"RDONLYTGT", "Semantic analysis", "%1A read-only object can not be assigned (%2)", "Error code is \"RDONLYTGT\""},

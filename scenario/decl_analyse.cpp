@@ -537,9 +537,9 @@ int32_t decl_expr_read_only(const char *text, const char *scope)
     return answer;
 }
 
-int32_t decl_expr_lost_by_retyping(const char *text, const char *scope)
+int32_t decl_expr_lost_by_retyping(const char *text, const char *scope, int32_t levels)
 {
-    if (!decl_any_retyped())
+    if (!decl_any_retyped(levels))
         return 0;
     decl_set_scope(scope);
     std::string stripped;
@@ -559,7 +559,7 @@ int32_t decl_expr_lost_by_retyping(const char *text, const char *scope)
     if (!typed())
         return 0;
     bool declared = false;
-    decl_with_declared_types([&]() { declared = typed(); });
+    decl_with_declared_types([&]() { declared = typed(); }, levels);
     return declared ? 0 : 1;
 }
 

@@ -244,6 +244,9 @@ struct decl_slot {
     // the type as a declaration of the driver spells it, where that is not
     // the text (the C build's "struct P" for the text "P"); empty otherwise
     std::string declared;
+    // false when "text name" declares no variable of the type (a pointer
+    // to a function or an array written out)
+    bool declares = true;
 };
 
 // The answer for parameter `index` (from 1) of a function with `count`
@@ -345,7 +348,7 @@ void decl_expr_silent_type_text(const char *text, const char *scope, std::string
 // 1 when the text designates an object the driver cannot assign (a const
 // one, a member or element of one), with nothing reported.
 int32_t decl_expr_read_only(const char *text, const char *scope);
-int32_t decl_expr_lost_by_retyping(const char *text, const char *scope);
+int32_t decl_expr_lost_by_retyping(const char *text, const char *scope, int32_t levels);
 int32_t decl_integer_constant_text(const char *text, const char *scope, std::string &value);
 
 // One side of a conversion question: the type of an expression text, of
@@ -444,8 +447,8 @@ void decl_end_block(int32_t level);
 int32_t split_member_access(const char *text, std::string *head, std::string *rest);
 // Number of records held by a level's list (0 for a level outside 0..3).
 int32_t decl_block_record_count(int32_t level);
-// Whether a FORMAT level holds a re-typing, and f run with the declared
-// types back at the places FORMAT re-typed (the re-typings put back after
-// it).
-bool decl_any_retyped();
-void decl_with_declared_types(const std::function<void()> &f);
+// Whether a FORMAT level (one below `levels`) holds a re-typing, and f run
+// with the declared types back at the places those levels re-typed (the
+// re-typings put back after it).
+bool decl_any_retyped(int32_t levels = DECL_FORMAT_LEVELS);
+void decl_with_declared_types(const std::function<void()> &f, int32_t levels = DECL_FORMAT_LEVELS);

@@ -116,8 +116,11 @@ struct decl_operations {
     // ---- FORMAT re-typings ----
     // 1 when an expression text types (silently) with the FORMAT re-typings
     // in force but not with the declared types, which the driver reads the
-    // variables with; 0 for any other text, and without re-typings.
-    int32_t (*expr_lost_by_retyping)(const char *text, const char *scope);
+    // variables with; 0 for any other text, and without re-typings. The
+    // re-typings are those of the block levels below `levels` (the
+    // checker's DECL_FORMAT_LEVELS; the unit-test library re-types at every
+    // level).
+    int32_t (*expr_lost_by_retyping)(const char *text, const char *scope, int32_t levels);
 
     // ---- Overloads ----
     // 1 when an expression text names a set of overloaded functions

@@ -190,9 +190,9 @@ void decl_end_block(int32_t level) { decl_pop_block_declarations(level); }
 
 int32_t decl_block_record_count(int32_t level) { return levels.count(level); }
 
-bool decl_any_retyped() { return levels.any(DECL_FORMAT_LEVELS); }
+bool decl_any_retyped(int32_t below) { return levels.any(below); }
 
-void decl_with_declared_types(const std::function<void()> &f)
+void decl_with_declared_types(const std::function<void()> &f, int32_t below)
 {
-    levels.with_types_before(DECL_FORMAT_LEVELS, f);
+    levels.with_types_before(below, f);
 }

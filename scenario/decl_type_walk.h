@@ -86,6 +86,35 @@ template <class V> scenario_type_class class_by_links(const typename V::node *ty
     }
 }
 
+// Whether "text name" (the type's text, then a name) declares a variable
+// of the type: not for a pointer or reference to a function or an array
+// written out in the declaration, whose text leaves the declarator out
+// ("void (*)(int)" reads " *", "int (*)[3]" reads "int *"). A typedef name
+// on the way spells all below it.
+template <class V> bool text_declares(const typename V::node *type)
+{
+    bool indirect = false;
+    for (int32_t depth = 0; type; ++depth) {
+        if (depth > MAX_TYPE_DEPTH)
+            V::internal_error("type text depth");
+        switch (V::shape(type)) {
+        case type_shape::pointer:
+            indirect = true;
+            type = V::pointee(type);
+            break;
+        case type_shape::reference:
+            indirect = true;
+            type = V::referenced(type);
+            break;
+        case type_shape::qualified: type = V::qualified_inner(type); break;
+        case type_shape::function:
+        case type_shape::array: return !indirect;
+        default: return true;
+        }
+    }
+    return true;
+}
+
 // The text of a type without its array dimensions, which go to `suffix`,
 // and its class.
 template <class V>

@@ -413,10 +413,15 @@ void decl_function_slots(const type_node *function, decl_slot_sink sink, void *c
             slot.name = name_of(cell->symbol->name);
             decl_type_text(cell->symbol->type, slot.cls, slot.text, suffix);
             slot.size = decl_suffix_size(suffix);
+            slot.declares = type_walk::text_declares<type_view>(cell->symbol->type);
             cell = cell->next;
             return true;
         },
-        [&](int32_t k, decl_slot &slot) { decl_function_slot(function, k, slot.name, slot.cls, slot.text, slot.size); },
+        [&](int32_t k, decl_slot &slot) {
+            decl_function_slot(function, k, slot.name, slot.cls, slot.text, slot.size);
+            if (k == 0)
+                slot.declares = type_walk::text_declares<type_view>(payload->result);
+        },
         sink, context);
 }
 

@@ -269,6 +269,9 @@ struct desc_api_parameter {       // 126
     // the type as the driver declares a variable of it, where that differs
     // from type_text (velkan's "struct P" for "P"); absent otherwise
     model_text declared_text;
+    // 0 when the type's text declares no variable of it (a pointer to a
+    // function or an array written out): the driver cannot declare one
+    int32_t declarable = 1;
 };
 
 struct desc_argument_variable {   // 127

@@ -909,7 +909,7 @@ scenario_type_class sem_expr_class(const std::string &text, const script_node *a
     // The driver reads the variables with their declared types: a text
     // that types only through a FORMAT re-typing would not compile there.
     if (cls != CLASS_UNKNOWN && decl_ops().expr_lost_by_retyping &&
-        decl_ops().expr_lost_by_retyping(text.c_str(), sem.scope_name.c_str()))
+        decl_ops().expr_lost_by_retyping(text.c_str(), sem.scope_name.c_str(), DECL_FORMAT_LEVELS))
         sem_error(at, "VARNOGOOD", sem_qtext(text));
     return cls;
 }

@@ -245,7 +245,7 @@ QString argument_number(size_t i, const char *name)
 // The type texts are moved into the record.
 model_entry *add_api_parameter(model_scope *scope, const std::string &name, scenario_type_class cls,
                                std::string &&type, int32_t size, const script_node *at,
-                               std::string &&declared = std::string())
+                               std::string &&declared = std::string(), bool declarable = true)
 {
     model_entry *entry = sem_add_at(scope, ENTRY_API_PARAMETER, name.empty() ? nullptr : name.c_str(), at, nullptr);
     auto &d = sem_attach_descriptor(entry, DESC_API_PARAMETER)->as<desc_api_parameter>();
@@ -256,6 +256,7 @@ model_entry *add_api_parameter(model_scope *scope, const std::string &name, scen
     d.type_text = std::move(type);
     if (!declared.empty())
         d.declared_text = std::move(declared);
+    d.declarable = declarable ? 1 : 0;
     return entry;
 }
 
@@ -346,11 +347,11 @@ bool take_api_slot(void *context, decl_slot &slot)
         }
         made.function = add_api_function(made.name, slot.cls, made.at);
         add_api_parameter(made.function->descriptor->scope, std::string(), slot.cls, std::move(slot.text),
-                          slot.size, made.at, std::move(slot.declared));
+                          slot.size, made.at, std::move(slot.declared), slot.declares);
         return true;
     }
     add_api_parameter(made.function->descriptor->scope, slot.name, slot.cls, std::move(slot.text), slot.size,
-                      made.at, std::move(slot.declared));
+                      made.at, std::move(slot.declared), slot.declares);
     return true;
 }
 
@@ -392,6 +393,18 @@ scenario_type_class generated_variable_class(const desc_call_argument &d, const 
     if (formal != CLASS_ELLIPSIS && formal != CLASS_UNCHECKED && !d.ref_mark)
         return formal;
     return d.value_class == CLASS_UNCHECKED ? d.expected_class : d.value_class;
+}
+
+// False when the driver would declare the generated argument variable
+// with the formal's type text and that text declares no variable of the
+// type (a pointer to a function or an array written out).
+bool declared_by_formal_text(const desc_call_argument &d, const model_entry *parameter)
+{
+    if (!parameter || !parameter->descriptor)
+        return true;
+    const auto &p = parameter->descriptor->as<desc_api_parameter>();
+    const bool formal_text = p.type_class != CLASS_ELLIPSIS && p.type_class != CLASS_UNCHECKED && !d.ref_mark;
+    return !formal_text || p.declarable;
 }
 
 // The width in bits and signedness the driver's compiler gives an integral
@@ -572,7 +585,7 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
                 d.variable_class = cls;
         } else if (!expected.empty() || a.ref) {
             const scenario_type_class generated = generated_variable_class(d, parameter);
-            if (generated < CLASS_ENUM || generated > CLASS_POINTER) {
+            if (generated < CLASS_ENUM || generated > CLASS_POINTER || !declared_by_formal_text(d, parameter)) {
                 sem_error(a.node, "ARGNOTYPE", argument_number(i + 1, name.c_str()));
             } else {
                 const std::string generated_name = "xvl_p_" + std::to_string(sem.generated_names++);
@@ -800,6 +813,17 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
                 sem_warning(list, "EXPRCONST", sem_qtext(variable));
             if (c2 == CLASS_ARRAY)
                 sem_error(list, "NOTSTRUCT", sem_qtext(variable));
+        }
+    }
+
+    // Without a variable named for it, the driver declares the return's
+    // variable with the return's type text, which must spell the type.
+    if (variable.empty() && function && fclass != CLASS_VOID) {
+        const model_entry *return_slot = function->descriptor->scope ? function->descriptor->scope->first : nullptr;
+        if (return_slot && return_slot->descriptor && return_slot->descriptor->code == DESC_API_PARAMETER &&
+            !return_slot->descriptor->as<desc_api_parameter>().declarable) {
+            sem_error(list, "RETNOTYPE", sem_qtext(name));
+            return;
         }
     }
 

@@ -255,6 +255,7 @@ void slot_type(const c_type_node *type, decl_slot &slot)
     decl_type_text_c(type, slot.cls, slot.text, suffix);
     slot.size = suffix_size(suffix);
     slot.declared = declared_text(type, slot.text);
+    slot.declares = type_walk::text_declares<type_view<false>>(type);
 }
 
 void function_slot(const c_type_node *function, int32_t index, decl_slot &slot)
@@ -605,9 +606,9 @@ int32_t expr_read_only_c(const char *text, const char *scope)
     return answer;
 }
 
-int32_t expr_lost_by_retyping_c(const char *text, const char *scope)
+int32_t expr_lost_by_retyping_c(const char *text, const char *scope, int32_t levels)
 {
-    if (!decl_c_any_retyped())
+    if (!decl_c_any_retyped(levels))
         return 0;
     decl_set_scope(scope);
     std::string stripped;
@@ -625,7 +626,7 @@ int32_t expr_lost_by_retyping_c(const char *text, const char *scope)
     bool lost = false;
     if (typed()) {
         bool declared = false;
-        decl_c_with_declared_types([&]() { declared = typed(); });
+        decl_c_with_declared_types([&]() { declared = typed(); }, levels);
         lost = !declared;
     }
     C_CPP_current_callback = decl_diag_callback;

@@ -25,8 +25,8 @@ void decl_check_variable_ref_c(int32_t level, const char *scope, const char *var
 void decl_pop_block_declarations_c(int32_t level);
 void decl_c_clear_block_levels();
 int32_t decl_c_block_record_count(int32_t level);
-bool decl_c_any_retyped();
-void decl_c_with_declared_types(const std::function<void()> &f);
+bool decl_c_any_retyped(int32_t levels = DECL_FORMAT_LEVELS);
+void decl_c_with_declared_types(const std::function<void()> &f, int32_t levels = DECL_FORMAT_LEVELS);
 
 // ---- Shared helpers ----
 // The named fields of a structure or union (typedef names and qualifiers

@@ -178,9 +178,9 @@ void decl_c_clear_block_levels()
 
 int32_t decl_c_block_record_count(int32_t level) { return levels.count(level); }
 
-bool decl_c_any_retyped() { return levels.any(DECL_FORMAT_LEVELS); }
+bool decl_c_any_retyped(int32_t below) { return levels.any(below); }
 
-void decl_c_with_declared_types(const std::function<void()> &f)
+void decl_c_with_declared_types(const std::function<void()> &f, int32_t below)
 {
-    levels.with_types_before(DECL_FORMAT_LEVELS, f);
+    levels.with_types_before(below, f);
 }

@@ -288,6 +288,54 @@ int32_t reference_known_cpp(const std::string &reference)
     return tree.node && decl_expr_type(tree.node) && indexes_typed(tree.node, 0) ? 1 : 0;
 }
 
+bool variable_lost_by_retyping(const std::string &text)
+{
+    if (!decl_ops().expr_lost_by_retyping)
+        return false;
+    // "[low..high]" reads "[low]" ("[..high]" reads "[0]"): the analyser of
+    // the question reads no range.
+    std::string plain;
+    plain.reserve(text.size());
+    size_t depth = 0;
+    bool skipping = false;
+    size_t skip_depth = 0;
+    char quote = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (quote) {
+            if (!skipping)
+                plain += ch;
+            if (ch == '\\' && i + 1 < text.size()) {
+                if (!skipping)
+                    plain += text[i + 1];
+                ++i;
+            } else if (ch == quote) {
+                quote = 0;
+            }
+            continue;
+        }
+        if (ch == '"' || ch == '\'') {
+            quote = ch;
+        } else if (ch == '[' || ch == '(') {
+            ++depth;
+        } else if ((ch == ']' || ch == ')') && depth > 0) {
+            if (skipping && depth == skip_depth)
+                skipping = false;
+            --depth;
+        } else if (ch == '.' && i + 1 < text.size() && text[i + 1] == '.' && !skipping && depth > 0) {
+            const size_t open = plain.find_last_of('[');
+            if (open != std::string::npos && plain.find_first_not_of(" \t", open + 1) == std::string::npos)
+                plain += '0';
+            skipping = true;
+            skip_depth = depth;
+            continue;
+        }
+        if (!skipping)
+            plain += ch;
+    }
+    return decl_ops().expr_lost_by_retyping(plain.c_str(), decl_current_scope(), DECL_BLOCK_LEVELS) != 0;
+}
+
 int32_t check_variable_type(const char *name, std::string &variable, int32_t &field_counter, var_statement &statement,
                             int32_t &structure, symbol_table *, int32_t &generate, int32_t &is_const)
 {
@@ -300,6 +348,12 @@ int32_t check_variable_type(const char *name, std::string &variable, int32_t &fi
         ++field_counter;
         tree_holder tree(analyse(variable));
         if (!tree.node) {
+            done = 1;
+            break;
+        }
+        if (variable_lost_by_retyping(variable)) {
+            emit_error_c("NOMVARINC", name_text.c_str());
+            kind = INCONNU;
             done = 1;
             break;
         }
@@ -324,6 +378,12 @@ int32_t check_variable_type(const char *name, std::string &variable, int32_t &fi
         walker.target = field_counter;
         walker.statement_step(type, tree.node, o, variable, structure);
         done = field_counter >= count ? 1 : 0;
+        if (variable_lost_by_retyping(variable)) {
+            emit_error_c("NOMVARINC", variable.c_str());
+            kind = INCONNU;
+            done = 1;
+            break;
+        }
         tree_holder extended(analyse(variable));
         const type_node *field_type = extended.node ? decl_expr_type(extended.node) : nullptr;
         is_const = field_type && CPP_is_const(field_type) ? 1 : 0;

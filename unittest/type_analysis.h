@@ -74,6 +74,12 @@ int32_t indexes_typed(expr_node *tree, int32_t silent);
 // The C++ build's reference_known: the reference and its indexes typed,
 // unknown names reported.
 int32_t reference_known_cpp(const std::string &reference);
+// The program reads a variable through its declared type, FORMAT re-types
+// it for the checks only: true when the variable text (the name, or the
+// field or element path made of it) types through a re-typing of some
+// block level but not through the declared types. Index ranges count as
+// their low bound.
+bool variable_lost_by_retyping(const std::string &text);
 // Whether INIT (or init) stands in the text as a word of its own.
 int32_t contains_init_word(const char *text);
 

@@ -302,6 +302,9 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
     tree_holder tree(analyse(variable));
     if (!tree.node) {
         done = 1;
+    } else if (variable_lost_by_retyping(variable)) {
+        emit_error_c("NOMVARINC", name_text.c_str());
+        done = 1;
     } else if (!env_block_with_parameters() && (!indexes_typed(tree.node, 1) ||
                                                   !decl_c_expr_type(tree.node, C_CPP_silent_callback))) {
         // A name the analyser does not know, in the reference or in one of
@@ -319,14 +322,19 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
         walker.target = field_counter;
         walker.statement_step(type, tree.node, o, variable, structure);
         const int32_t count = type ? C_count_fields(type) : 0;
-        tree_holder extended(analyse(variable));
-        const c_type_node *field_type = type_of(extended.node);
-        is_const = field_type && C_is_const(field_type) ? 1 : 0;
-        if (extended.node)
-            C_check_indexes(extended.node, file_or_empty(), line_now(), decl_current_scope(), decl_diag_callback);
-        const type_kind kind = type_kind_c(field_type);
-        done = field_counter >= count || kind == INCONNU ? 1 : 0;
-        generate = kind != INCONNU ? 1 : 0;
+        if (variable_lost_by_retyping(variable)) {
+            emit_error_c("NOMVARINC", variable.c_str());
+            done = 1;
+        } else {
+            tree_holder extended(analyse(variable));
+            const c_type_node *field_type = type_of(extended.node);
+            is_const = field_type && C_is_const(field_type) ? 1 : 0;
+            if (extended.node)
+                C_check_indexes(extended.node, file_or_empty(), line_now(), decl_current_scope(), decl_diag_callback);
+            const type_kind kind = type_kind_c(field_type);
+            done = field_counter >= count || kind == INCONNU ? 1 : 0;
+            generate = kind != INCONNU ? 1 : 0;
+        }
     }
     o.field_last = done;
     o.field_first = field_counter == 1 ? 1 : 0;

@@ -1220,6 +1220,43 @@ TEST(RefusedValues, FunctionSignaturesAndArrayBounds)
         interface);
 }
 
+// The driver declares the variable of a return or of an argument it checks
+// with the type's text and a name, which declares no pointer to a function
+// or to an array written out: such a return without a variable named for it
+// (RETNOTYPE) and such an argument with an expected value (ARGNOTYPE) are
+// refused; the same types through a typedef name, a variable of the script
+// or an argument passed as it stands give drivers that compile.
+TEST(RefusedValues, VariablesTheDriverCannotDeclare)
+{
+    const std::string interface = "int f(int a);\n"
+                                  "int (*fr(void))(int);\n"
+                                  "typedef int (*cb_t)(int);\n"
+                                  "cb_t frt(void);\n"
+                                  "int ffn(int (*cb)(int));\n"
+                                  "int fft(cb_t cb);\n"
+                                  "int (*fra(void))[3];\n"
+                                  "int fpa(int (*p)[3]);\n"
+                                  "extern int (*fpv)(int);\n"
+                                  "extern int a3[3];\n";
+    run_rows(
+        {
+            {"a function pointer returned, with an expected return", "CALL fr () @ &f\n", "RETNOTYPE", "RETNOTYPE"},
+            {"a function pointer returned, without", "CALL fr ()\n", "RETNOTYPE", "RETNOTYPE"},
+            {"a pointer to an array returned", "CALL fra ()\n", "RETNOTYPE", "RETNOTYPE"},
+            {"a function for a function pointer, with an expected value", "CALL ffn (f @ f)\n", "ARGNOTYPE",
+             "ARGNOTYPE"},
+            {"a function's address, with an expected value", "CALL ffn (&f @ &f)\n", "ARGNOTYPE", "ARGNOTYPE"},
+            {"a pointer to an array, with an expected value", "CALL fpa (&a3 @ &a3)\n", "ARGNOTYPE", "ARGNOTYPE"},
+            // the variable named, a typedef name, the argument as it stands
+            {"a function pointer returned into a variable", "CALL fr () @ &f @ fpv\n", nullptr, nullptr},
+            {"a function pointer returned through a typedef name", "CALL frt () @ &f\n", nullptr, nullptr},
+            {"an expected value through a typedef name", "CALL fft (&f @ &f)\n", nullptr, nullptr},
+            {"a function's address passed as it stands", "CALL ffn (&f)\n", nullptr, nullptr},
+            {"a pointer to an array passed as it stands", "CALL fpa (&a3)\n", nullptr, nullptr},
+        },
+        interface);
+}
+
 // A pointer to a class converts to a pointer to one of its bases in C++,
 // at the first target level only: a base's pointer for a derived class's,
 // an unrelated class's, a pointer to a pointer of a derived class and a

@@ -561,3 +561,62 @@ TEST(CompileCVars, AddressValuesForNumbersAndNumbersForPointersAreRefused)
         EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
     }
 }
+
+// FORMAT's type form re-types a variable for the checks only: the program
+// reads the variable through its declared type. A VAR, ARRAY or STRUCTURE
+// statement whose variable text types only through the re-typing (a field
+// of the structure a void pointer is re-typed to point to) is refused with
+// the library's error for an unusable variable, in both builds; a statement
+// the declared types reach too is compiled and checked as before.
+TEST(CompileCVars, StatementsReachedOnlyThroughAFormatRetyping)
+{
+    const std::string header = "typedef struct ring { int count; int slots[2]; } ring;\n"
+                               "extern void *raw;\n"
+                               "extern ring *rp;\n"
+                               "extern ring whole;\n"
+                               "int poke(int a);\n";
+    const std::string source = "#include \"sut.h\"\n"
+                               "ring whole; void *raw = &whole; ring *rp = &whole;\n"
+                               "int poke(int a) { whole.count = a; return a; }\n";
+    struct row {
+        const char *what;
+        std::string statements;
+        bool refused;
+    };
+    const row rows[] = {
+        {"a field through the re-typed pointer", "FORMAT raw = ring *\nVAR raw->count, INIT = 1, EV = 1\n", true},
+        {"an array field through it", "FORMAT raw = ring *\nARRAY raw->slots, INIT = 0, EV = 0\n", true},
+        {"the pointed-to structure through it", "FORMAT raw = ring *\nSTRUCTURE *raw, INIT==, EV={1, {0, 0}}\n", true},
+        {"an element range through it", "FORMAT raw = ring *\nARRAY raw->slots[0..1], INIT = 0, EV = 0\n", true},
+        {"the re-typed pointer itself", "FORMAT raw = ring *\nVAR raw, INIT = raw, EV = raw\n", false},
+        {"a field of a pointer the declared type reaches",
+         "FORMAT raw = ring *\nVAR rp->count, INIT = 1, EV = 1\n", false},
+        {"a structure the declared type reaches", "FORMAT raw = ring *\nSTRUCTURE *rp, INIT==, EV={1, {0, 0}}\n",
+         false},
+    };
+    for (const bool c_build : {true, false})
+        for (const row &r : rows) {
+            SCOPED_TRACE(std::string(c_build ? "C build: " : "C++ build: ") + r.what);
+            temp_dir dir;
+            ut_case c;
+            c.c_build = c_build;
+            c.script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE RUN\nTEST T1\n"
+                       "FAMILY nominal\nELEMENT\n" +
+                       r.statements + "#poke(1);\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+            const std::string source_name = c_build ? "sut.c" : "sut.cpp";
+            c.files = {{"sut.h", header}, {source_name, source}};
+            c.sources = {source_name};
+            c.build = !r.refused;
+            const ut_result u = ut_compile_case(dir, c);
+            if (r.refused) {
+                EXPECT_EQ(u.status, 5) << u.messages;
+                EXPECT_EQ(count_of(u.messages, "-E-"), 1u) << u.messages;
+                EXPECT_TRUE(has(u.messages, "-E-NOMVARINC,")) << u.messages;
+                continue;
+            }
+            EXPECT_EQ(u.status, 0) << u.messages;
+            ASSERT_EQ(u.gxx_status, 0) << u.gxx_errors << u.program;
+            EXPECT_EQ(u.run_status, 0) << u.trace;
+            EXPECT_FALSE(has(u.trace, "FAIL")) << u.trace;
+        }
+}
