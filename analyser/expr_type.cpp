@@ -148,6 +148,15 @@ type_node *stripped(type_node *type) { return strip(type, true, true, true); }
 // Integral in the sense of the operators: base types and enumerations.
 bool integral(const type_node *type) { return type && (type->kind == TYPE_BASE || type->kind == TYPE_ENUM); }
 
+// A scoped enumeration («enum class») converts to no number: an operator
+// takes it only through an operator function declared for it, whose result
+// is not known here.
+bool scoped_enumeration(const type_node *type)
+{
+    const enum_payload *e = type && type->kind == TYPE_ENUM ? CPP_enum_of(type) : nullptr;
+    return e && e->scoped;
+}
+
 int32_t bits_of(const type_node *type)
 {
     if (const base_payload *b = CPP_base_of(type))
@@ -911,12 +920,20 @@ type_node *searcher::unary_type(expr_node *node, type_node *context, const class
         // a class's operator or conversion gives a result not known here
         if (class_operator(operand, "~"))
             return nullptr;
+        if (scoped_enumeration(operand)) {
+            report_refused(at, "~", true, operand, nullptr);
+            return nullptr;
+        }
         if (!integral(operand) && !report_refused(at, "~", true, operand, nullptr))
             warn(at, "OPERENTIE", "\"~\"");
         return operand;
     case UOP_MINUS:
         if (class_operator(operand, "-"))
             return nullptr;
+        if (scoped_enumeration(operand)) {
+            report_refused(at, "-", true, operand, nullptr);
+            return nullptr;
+        }
         if (!integral(operand) && operand->kind != TYPE_FLOAT && !report_refused(at, "-", true, operand, nullptr))
             warn(at, "OPERARITH", " \"-\" ");
         return operand;
@@ -992,7 +1009,13 @@ bool refused_operands(const char *spelling, bool unary, type_node *left, type_no
     if (class_like(l) || class_like(r))
         return !(class_like(l) && operator_reachable(l, spelling)) &&
                !(class_like(r) && operator_reachable(r, spelling));
+    if (scoped_enumeration(l) || scoped_enumeration(r))
+        return !operator_declared(spelling);
     const std::string op = spelling;
+    // a function operand stands for its address, as an array does
+    auto pointer_like = [](const type_node *t) {
+        return t && (t->kind == TYPE_POINTER || t->kind == TYPE_ARRAY || t->kind == TYPE_FUNCTION);
+    };
     // an address moves by whole elements: a floating offset has no meaning
     auto floating = [](const type_node *t) { return t && t->kind == TYPE_FLOAT; };
     if (op == "+")
@@ -1002,7 +1025,7 @@ bool refused_operands(const char *spelling, bool unary, type_node *left, type_no
                      : ((integral(l) || floating(l)) && pointer_like(r)) || (pointer_like(l) && floating(r));
     if (op == "*" || op == "/")
         return pointer_like(l) || pointer_like(r);
-    auto bad = [](const type_node *t) { return t && (t->kind == TYPE_FLOAT || pointer_like(t)); };
+    auto bad = [&](const type_node *t) { return t && (t->kind == TYPE_FLOAT || pointer_like(t)); };
     return bad(l) || bad(r);
 }
 
@@ -1066,8 +1089,9 @@ type_node *searcher::binary_type(expr_node *node, type_node *context, const clas
         type_node *r = strip(right, true, true, true);
         if (!l || !r || report_refused(at, expr_binary_text(node->op), false, l, r))
             return nullptr;
-        // a class's operator or conversion gives a result not known here
-        if (class_like(l) || class_like(r))
+        // a class's operator or conversion gives a result not known here,
+        // and so does the operator function of a scoped enumeration
+        if (class_like(l) || class_like(r) || scoped_enumeration(l) || scoped_enumeration(r))
             return nullptr;
         if (integral(l) && integral(r))
             return converted(l, r, q);
@@ -1087,7 +1111,8 @@ type_node *searcher::binary_type(expr_node *node, type_node *context, const clas
     case BOP_MOD:
     case BOP_SHL:
     case BOP_SHR:
-        if (report_refused(at, expr_binary_text(node->op), false, left, right))
+        if (report_refused(at, expr_binary_text(node->op), false, left, right) ||
+            scoped_enumeration(stripped(left)) || scoped_enumeration(stripped(right)))
             return nullptr;
         return int_type(q);
     case BOP_OR:
@@ -1098,7 +1123,8 @@ type_node *searcher::binary_type(expr_node *node, type_node *context, const clas
         type_node *r = strip(right, true, true, false);
         if (report_refused(at, expr_binary_text(node->op), false, left, right))
             return nullptr;
-        if (class_operator(l, expr_binary_text(node->op)) || class_operator(r, expr_binary_text(node->op)))
+        if (class_operator(l, expr_binary_text(node->op)) || class_operator(r, expr_binary_text(node->op)) ||
+            scoped_enumeration(l) || scoped_enumeration(r))
             return nullptr;
         if (l && !integral(l)) {
             warn(at, "OPERENTIE", spelling);

@@ -92,7 +92,10 @@ bool refused_operands(const char *spelling, bool unary, const c_type_node *l, co
     if (!l || (!unary && !r))
         return false;
     auto aggregate = [](const c_type_node *t) { return t && (t->kind == C_STRUCT || t->kind == C_UNION); };
-    auto pointer_like = [](const c_type_node *t) { return t && (t->kind == C_POINTER || t->kind == C_ARRAY); };
+    // a function operand stands for its address, as an array does
+    auto pointer_like = [](const c_type_node *t) {
+        return t && (t->kind == C_POINTER || t->kind == C_ARRAY || t->kind == C_FUNCTION);
+    };
     if (aggregate(l) || aggregate(r))
         return true;
     const std::string op = spelling;

@@ -2537,6 +2537,48 @@ TEST(RefusedValues, OperandsOfCppClassesAndTheirOperators)
         expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
 }
 
+// A function operand stands for its address: where arithmetic on
+// addresses has no meaning both compilers of the driver refuse it, and so
+// do both script compilers.
+TEST(RefusedValues, FunctionOperandsOfArithmeticAndBitwiseOperators)
+{
+    run_rows({
+        {"a function multiplied", "PAUSE f * 2\n", "OPERARITH", "OPERARITH"},
+        {"a number divided by a function", "CALL f (2 / f) @ 0\n", "OPERARITH", "OPERARITH"},
+        {"a function negated", "PAUSE -f\n", "OPERARITH", "OPERARITH"},
+        {"a function subtracted from an integer", "PAUSE 1 - f\n", "OPERARITH", "OPERARITH"},
+        {"a function's remainder", "PAUSE f % 2\n", "OPERENTIE", "OPERENTIE"},
+        {"a function or an integer", "CALL f (f | 1) @ 0\n", "OPERENTIE", "OPERENTIE"},
+        {"a function complemented", "PAUSE ~f\n", "OPERENTIE", "OPERENTIE"},
+        {"a function shifted", "PAUSE f << 1\n", "OPERENTIE", "OPERENTIE"},
+        {"a function's result in arithmetic", "CALL f (f(1) * 2 | ~f(2)) @ 0\n", nullptr, nullptr},
+    });
+}
+
+// velkan_cpp: a scoped enumeration converts to no number, so an
+// arithmetic, bitwise or shift operator takes it only through an operator
+// function declared for it; cast to an integer it computes as one.
+TEST(RefusedValues, OperandsOfScopedEnumerations)
+{
+    const std::string interface = "enum class E { A, B };\n"
+                                  "extern E e;\n"
+                                  "enum class G { X = 1, Y = 2 };\n"
+                                  "G operator|(G a, G b);\n"
+                                  "extern G g;\n"
+                                  "int f(int a);\n"
+                                  "int fg(G v);\n";
+    const std::vector<value_row> rows = {
+        {"a scoped enumeration complemented", "PAUSE ~e\n", "OPERENTIE", nullptr},
+        {"a scoped enumeration negated", "CALL f (-e) @ 0\n", "OPERARITH", nullptr},
+        {"a scoped enumeration added", "CALL f (e + 1) @ 0\n", "OPERARITH", nullptr},
+        {"a scoped enumerator shifted", "CALL f (E::B << 1) @ 0\n", "OPERENTIE", nullptr},
+        {"a scoped enumeration cast", "CALL f ((int) e + ~(int) E::B) @ 0\n", nullptr, nullptr},
+        {"a scoped enumeration's own operator", "CALL fg (g | G::X) @ 0\n", nullptr, nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", interface);
+}
+
 // A FORMAT re-typing changes what the checker reads, while the driver still
 // reads the variable with its declared type: a statement that reaches
 // through the re-typed view into members or elements the declared type
