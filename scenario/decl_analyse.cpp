@@ -749,7 +749,7 @@ struct cpp_conversion_view {
                 v.kind = conversion_view::ARRAY;
                 v.inner = a->element;
                 int32_t bound = 0;
-                if (a->dimension && value_walk::dimension_value(a->dimension, bound, fold) && bound >= 0)
+                if (a->dimension && value_walk::dimension_value(a->dimension, bound, decl_fold_constant) && bound >= 0)
                     v.bound = bound;
             }
             break;
@@ -922,16 +922,6 @@ struct cpp_conversion_view {
         return true;
     }
 
-    // An array bound written as a constant expression.
-    static expr_node *fold(const char *text)
-    {
-        expr_node *folded = nullptr;
-        expr_node *node = CPP_exp_analyse(text, decl_current_scope(), "", 0, decl_silent_callback);
-        if (node)
-            folded = CPP_fold_expr(node, decl_current_scope(), "", 0);
-        C_CPP_expr_free(&node);
-        return folded;
-    }
 };
 
 // The type of slot `index` of a function type: 0 its return, k its k-th

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// A constant expression text (an array bound) analysed and folded in the
+// current scope, silently; none when it is no constant. The caller frees it.
+expr_node *decl_fold_constant(const char *text);
+
 // The symbol the analyser links to the name analysed as an expression in the
 // current scope (silently), none when there is none.
 decl_entry *decl_symbol_of_expression(const char *name);

@@ -62,20 +62,10 @@ struct cpp_view {
     }
     static bool is_char_string(const type_node *type) { return CPP_is_char_string(type); }
 
-    static expr_node *fold(const char *text)
-    {
-        expr_node *folded = nullptr;
-        expr_node *node = CPP_exp_analyse(text, decl_current_scope(), "", 0, decl_silent_callback);
-        if (node)
-            folded = CPP_fold_expr(node, decl_current_scope(), "", 0);
-        C_CPP_expr_free(&node);
-        return folded;
-    }
-
     static bool array_shape(const type_node *type, int32_t &count, const type_node *&element)
     {
         const array_payload *array = CPP_array_of(type);
-        if (array && array->dimension && value_walk::dimension_value(array->dimension, count, fold)) {
+        if (array && array->dimension && value_walk::dimension_value(array->dimension, count, decl_fold_constant)) {
         } else if (array && !array->dimension && array->dimension_value
                    && array->dimension_value->kind == INIT_VALUE_LIST) {
             count = int32_t(init_value_count(array->dimension_value));
@@ -146,6 +136,16 @@ struct cpp_view {
 using walk = value_walk::walker<cpp_view>;
 
 } // namespace
+
+expr_node *decl_fold_constant(const char *text)
+{
+    expr_node *folded = nullptr;
+    expr_node *node = CPP_exp_analyse(text, decl_current_scope(), "", 0, decl_silent_callback);
+    if (node)
+        folded = CPP_fold_expr(node, decl_current_scope(), "", 0);
+    C_CPP_expr_free(&node);
+    return folded;
+}
 
 int32_t decl_check_var_argument(const char *variable, const char *value_text, const char *scope, const char *file,
                                 uint32_t line, value_item **out)
