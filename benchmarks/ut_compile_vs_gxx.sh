@@ -30,7 +30,7 @@
 #   database            the C build with the database language
 #                       (ut_compile -C -DATABASE) against a PostgreSQL server
 #                       started as the tests start theirs
-#                       (tests/unittest_db/pg_server.sh, stopped and removed
+#                       (tests/unittest_c/db/pg_server.sh, stopped and removed
 #                       at the end): SERVICES services of 5 tests of 4
 #                       elements, each element with a TABLE statement on
 #                       each of the four tables of pgbench's schema (INIT
@@ -53,7 +53,7 @@ run=$build/tests-bin/ut_compile
 export RAREZIZED=$build/stage
 work=$(mktemp -d)
 server_state=$work/pg_server.state
-trap 'sh "$here/tests/unittest_db/pg_server.sh" stop "$server_state"; rm -rf "$work"' EXIT
+trap 'sh "$here/tests/unittest_c/db/pg_server.sh" stop "$server_state"; rm -rf "$work"' EXIT
 mkdir -p "$work/lib"
 cp "$here/tests/runtime/TP.h" "$here/tests/runtime/tp_c.h" "$work/lib/"
 cp "$here/tests/runtime/orlimcsgbd.h" "$work/lib/orlimcsgbd"
@@ -144,11 +144,11 @@ awk -v n="$services" -v vars=$([ "$script" = cstubs ] && echo 1 || echo 0) 'BEGI
 }' >"$work/t.ptu" 2>"$work/sut.h"
 echo "script: $(wc -l <"$work/t.ptu") lines, $services stub blocks, $((services * 10)) stubbed functions and STUB statements$([ "$script" = cstubs ] && echo ", $((services * 2)) VAR and STRUCTURE statements")"
 elif [ "$script" = database ]; then
-    helper=$build/tests/unittest_db/helper/orlim_oracle
+    helper=$build/tests/unittest_c/db/helper/orlim_oracle
     [ -x "$helper" ] || { echo "no $helper" >&2; exit 2; }
     # The server's directory is under the work folder's parent: pg_server.sh
     # makes its own and gives it to the server's account.
-    sh "$here/tests/unittest_db/pg_server.sh" start "$server_state" || exit 1
+    sh "$here/tests/unittest_c/db/pg_server.sh" start "$server_state" || exit 1
     export XVUDIR=${helper%/*} PGHOST=$(cat "$server_state")
     unset PGPORT
     options=(-DATABASE)

@@ -17,7 +17,7 @@ trap 'rm -rf "$corpus"' EXIT
 # Seeds: the quoted texts of the declaration tests, one file each, and the
 # preprocessed C library headers when prepro_run is there.
 n=0
-grep -ho '"[^"]*[;}][^"]*"' "$here"/tests/declparse/test_decl_*.cpp | while IFS= read -r line; do
+grep -ho '"[^"]*[;}][^"]*"' "$here"/tests/analyser/decl/test_decl_*.cpp | while IFS= read -r line; do
     n=$((n + 1))
     printf '%b' "${line:1:${#line}-2}" >"$corpus/table_$n.h"
 done

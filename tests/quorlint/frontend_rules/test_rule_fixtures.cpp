@@ -1,4 +1,4 @@
-// Runs quorlint on each fixture of tests/quorlint_rules/fixtures and checks
+// Runs quorlint on each fixture of tests/quorlint/frontend_rules/fixtures and checks
 // its console lines and the result file's traps against the expectations
 // written in the fixture itself:
 //
@@ -53,7 +53,7 @@
 
 namespace {
 
-std::string fixture_dir() { return source_dir() + "/tests/quorlint_rules/fixtures"; }
+std::string fixture_dir() { return source_dir() + "/tests/quorlint/frontend_rules/fixtures"; }
 
 std::vector<std::string> fixture_names()
 {

@@ -1,7 +1,7 @@
 // The database statements of the C build through ut_compile -C -DATABASE,
 // with fake helper programs (shell scripts) describing the base: the
 // statements' messages, the database lines of the program and the records
-// of its tables. Programs that run against a server are in unittest_db.
+// of its tables. Programs that run against a server are in unittest_c/db.
 #include "compile_support.h"
 
 #include <gtest/gtest.h>
