@@ -17,6 +17,7 @@
 #include "stubs_c.h"
 #include "trace_records.h"
 #include "usage_c.h"
+#include "ut_library.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,8 @@ protected:
     void SetUp() override
     {
         ut_c_build_install();
+        // Each test is a compilation of its own, in whatever process.
+        ut_library_reset();
         analyser_setup();
         char here[4096];
         ASSERT_NE(getcwd(here, sizeof here), nullptr);

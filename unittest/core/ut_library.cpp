@@ -1,6 +1,10 @@
 // The library's state object and the setters of its settings.
 #include "ut_library.h"
 
+#include "environments.h"
+#include "includes.h"
+#include "value_checks.h"
+
 ut_library &ut_lib()
 {
     static ut_library library;
@@ -9,12 +13,26 @@ ut_library &ut_lib()
 
 namespace {
 
+void (*build_reset)() = nullptr;
+
 std::string text_or_empty(const char *text)
 {
     return text ? std::string(text) : std::string();
 }
 
 } // namespace
+
+void ut_set_build_reset(void (*reset)()) { build_reset = reset; }
+
+void ut_library_reset()
+{
+    ut_lib() = ut_library();
+    env_state() = environment_state();
+    includes_reset();
+    kept_values_end();
+    if (build_reset)
+        build_reset();
+}
 
 void ut_set_program_path(const char *path) { ut_lib().settings.program_path = text_or_empty(path); }
 void ut_set_trace_path(const char *path) { ut_lib().settings.trace_path = text_or_empty(path); }

@@ -1,6 +1,7 @@
 // The whole state of the unit-test script compiler library, in one object
-// reached through ut_lib(). The library serves one compilation per process;
-// each group of members belongs to the operations named beside it.
+// reached through ut_lib(). Each group of members belongs to the operations
+// named beside it; ut_library_reset starts a compilation afresh, so that one
+// process can serve several.
 #pragma once
 
 #include "constants_table.h"
@@ -243,6 +244,18 @@ struct ut_library {
 };
 
 ut_library &ut_lib();
+
+// Puts the library back as it was before its first compilation: the state
+// object (settings included), the state the stages keep in their own files,
+// and through the hook the build installed, the build's own state. The
+// build's installation (its handler, writer and analyser rows) stays. The
+// caller calls it at the start of each compilation, once the build is
+// installed and before the settings. What the previous compilation left in
+// its ribbons and trees is dropped, as it is at the end of a process.
+void ut_library_reset();
+// The reset of the build's own state, run last by ut_library_reset; none
+// (the default) for the C++ build, which keeps no state of its own.
+void ut_set_build_reset(void (*reset)());
 
 // ---- Setters of the settings ----
 void ut_set_program_path(const char *path);

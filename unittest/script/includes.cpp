@@ -320,3 +320,9 @@ int32_t include_push_file(const char *name, int32_t)
     }
     return 1;
 }
+
+void includes_reset()
+{
+    current_include_file.clear();
+    version = version_state();
+}

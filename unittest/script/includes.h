@@ -26,6 +26,9 @@ int32_t include_line_name(const char *line, std::string &name);
 void TRAITE_INCVERS(const char *name, int32_t kind, const char *pattern, std::string &version, int32_t language);
 // The file whose directives are being read ("" outside a walk).
 const char *current_include_file_name();
+// The include walk's current file and the version found so far forgotten,
+// for a new compilation (ut_library_reset).
+void includes_reset();
 // 1 when the pattern occurs in the line, letters in either case.
 int32_t line_has_pattern(const char *line, const char *pattern);
 // After the pattern (both upper-cased), the text between the first two

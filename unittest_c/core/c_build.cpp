@@ -11,9 +11,14 @@
 #include "decl_ops.h"
 #include "options.h"
 #include "sgbd.h"
+#include "sgbd_helper.h"
 #include "stub_gen_c.h"
+#include "stub_gen_internal_c.h"
+#include "stub_helpers_c.h"
 #include "stubs_c.h"
 #include "type_analysis_c.h"
+#include "usage_c.h"
+#include "ut_library.h"
 #include "vars_c.h"
 
 #include <cstdlib>
@@ -43,6 +48,19 @@ decl_operations c_operations()
 void env_stub_call_c(const char *stub_name, const char *function_name, const char *calls)
 {
     stub_calls_parse_c(stub_name, function_name, calls, 1);
+}
+
+// The C build's own state as before its first compilation (the part of
+// ut_library_reset that the C++ library cannot see).
+void c_build_reset()
+{
+    ut_c() = ut_c_state();
+    usage_counters_reset();
+    stub_helpers() = stub_helper_state();
+    stub_gen_reset_c();
+    stub_type_index_reset_c();
+    sgbd() = sgbd_state();
+    sgbd_helper() = sgbd_helper_state();
 }
 
 } // namespace
@@ -93,6 +111,7 @@ void ut_c_build_install()
     w.env_tables = sgbd_env_tables;
     w.stub_definition = write_definition_comment_c;
     vars_c_install();
+    ut_set_build_reset(c_build_reset);
 }
 
 void read_language_variable(int32_t &found, std::string &text)

@@ -14,8 +14,9 @@ struct expr_node;
 struct stub_param;
 
 // Installs the C build: the C statement handlers, the C writers and the C
-// declaration analyser's operations. Called once, before the run
-// parameters and the analyser set-up.
+// declaration analyser's operations; makes the C build's own state part of
+// ut_library_reset. Called once, before the first compilation's reset, run
+// parameters and analyser set-up.
 void ut_c_build_install();
 
 // The switches of the C build that no operation sets (0 at start): the

@@ -722,3 +722,5 @@ void write_definition_comment_c(const char *stub_name, const char *stub_tail, co
     C_table_free(&stub_table);
     C_select_table(main);
 }
+
+void stub_gen_reset_c() { slot_types.clear(); }

@@ -26,6 +26,9 @@ void write_definition_comment_c(const char *stub_name, const char *stub_tail, co
 
 // The table of the block being generated (valid during the generation).
 c_symbol_table *stub_symbol_table_c();
+// The marks of the slot structures' types forgotten, for a new compilation
+// (the types they name go with the analyser's table).
+void stub_gen_reset_c();
 
 // 1 when the parameter is an ellipsis or the lone unnamed void of its list:
 // it takes no mode and no value.

@@ -46,6 +46,9 @@ void stub_slot_type_mark_c(const c_type_node *type);
 bool stub_slot_type_c(const c_type_node *type);
 // A generated line: lines that begin with '#' whole, the others folded.
 void stub_line_c(const std::string &text);
+// The index of the program's table that the type copies read, forgotten for
+// a new compilation.
+void stub_type_index_reset_c();
 // Hands the copy the types of the program's entries, the tag region first
 // and then the identifiers, bucket by bucket, as a walk over every entry
 // would, leaving out the entries whose copy would find nothing to do: those

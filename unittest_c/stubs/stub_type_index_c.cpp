@@ -263,3 +263,5 @@ void stub_copy_program_types_c(c_symbol_table *program, c_symbol_table *block,
             }
         }
 }
+
+void stub_type_index_reset_c() { index_state = type_index(); }

@@ -125,6 +125,7 @@ int main(int argc, char **argv)
         int32_t found = 0;
         read_language_variable(found, refused_language);
     }
+    ut_library_reset();
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> const char * {
