@@ -19,46 +19,6 @@ void analyser_restart_cpp() { decl_analyser_restart("ORLIM"); }
 
 void declaration_analyse_cpp(const std::string &text) { decl_analyse_declaration(text.c_str(), decl_current_scope()); }
 
-int32_t check_variable_type_cpp(const char *name, std::string &variable, int32_t &field_counter,
-                                var_statement &statement, int32_t &structure, int32_t &generate, int32_t &is_const)
-{
-    return check_variable_type(name, variable, field_counter, statement, structure, nullptr, generate, is_const);
-}
-
-const type_node *expr_type_cpp(expr_node *node, int32_t silent)
-{
-    if (!node)
-        return nullptr;
-    return silent ? decl_expr_type_silent(node) : decl_expr_type(node);
-}
-
-type_kind type_kind_cpp(const type_node *type)
-{
-    type_kind kind = INCONNU;
-    std::string french, c_text;
-    int32_t size = 0;
-    type_text_split(type, kind, french, c_text, size);
-    return kind;
-}
-
-int64_t char_array_size_cpp(const type_node *type)
-{
-    if (!type)
-        return -1;
-    scenario_type_class cls = CLASS_UNKNOWN;
-    std::string text, suffix;
-    decl_type_text(type, cls, text, suffix);
-    if (cls != CLASS_CHAR_ARRAY)
-        return -1;
-    const int32_t first = decl_suffix_size(suffix);
-    return first > 0 ? first : -1;
-}
-
-void reference_index_eval_cpp(std::string &item, qualified_name_part *&head, int32_t &replaced)
-{
-    enum_index_reference(item.c_str(), head, replaced);
-}
-
 } // namespace
 
 ut_statement_handlers &ut_handlers()

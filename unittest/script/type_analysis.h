@@ -74,6 +74,17 @@ int32_t indexes_typed(expr_node *tree, int32_t silent);
 // The C++ build's reference_known: the reference and its indexes typed,
 // unknown names reported.
 int32_t reference_known_cpp(const std::string &reference);
+// The C++ build's other rows of the type questions the variable statements
+// ask through ut_writers (the C build's are in vars_c): the field walk's
+// step without a symbol table, an expression's type (silent: through the
+// analyser's silent form), the kind of a type, the characters of a char
+// array type and the enumeration indexes of a reference evaluated.
+int32_t check_variable_type_cpp(const char *name, std::string &variable, int32_t &field_counter,
+                                var_statement &statement, int32_t &structure, int32_t &generate, int32_t &is_const);
+const type_node *expr_type_cpp(expr_node *node, int32_t silent);
+type_kind type_kind_cpp(const type_node *type);
+int64_t char_array_size_cpp(const type_node *type);
+void reference_index_eval_cpp(std::string &item, qualified_name_part *&head, int32_t &replaced);
 // The program reads a variable through its declared type, FORMAT re-types
 // it for the checks only: true when the variable text (the name, or the
 // field or element path made of it) types through a re-typing of some

@@ -6,6 +6,7 @@
 // first, and only the other elements are instantiated.
 #include "environments.h"
 
+#include "array_checks.h"
 #include "blocks.h"
 #include "build_variant.h"
 #include "check_calls.h"

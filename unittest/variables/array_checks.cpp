@@ -3,7 +3,7 @@
 // bounds become run-time loops or, over element lists, unrolled elements.
 // The recursion follows the dimensions of the reference, which the reference
 // parser bounds.
-#include "value_checks.h"
+#include "array_checks.h"
 
 #include "build_variant.h"
 #include "check_calls.h"
@@ -21,6 +21,7 @@
 #include "textutil.h"
 #include "type_analysis.h"
 #include "ut_library.h"
+#include "value_checks.h"
 #include "value_tables.h"
 #include "var_text.h"
 

@@ -17,7 +17,6 @@
 #include "type_analysis.h"
 #include "ut_library.h"
 #include "value_tables.h"
-#include "var_options.h"
 #include "var_text.h"
 
 #include <cstdlib>
@@ -302,37 +301,6 @@ int32_t ev_part(value_options &o, int32_t language, int32_t dialect, std::string
 }
 
 } // namespace
-
-const std::string &unnamed_prefix()
-{
-    ut_var_state &v = ut_lib().variables;
-    if (!v.unnamed_prefix_read) {
-        const char *env = getenv("XVL_UNAMESTRUCT");
-        v.unnamed_prefix = env && *env ? env : "_unamedStruct";
-        v.unnamed_prefix_read = 1;
-    }
-    return v.unnamed_prefix;
-}
-
-std::string unnamed_removed(const std::string &name)
-{
-    const std::string &prefix = unnamed_prefix();
-    std::string out;
-    size_t i = 0;
-    while (i < name.size()) {
-        if (name.compare(i, prefix.size(), prefix) == 0) {
-            size_t k = i + prefix.size();
-            while (k < name.size() && name[k] >= '0' && name[k] <= '9')
-                ++k;
-            if (k < name.size() && name[k] == '.')
-                ++k;
-            i = k;
-            continue;
-        }
-        out += name[i++];
-    }
-    return out;
-}
 
 void tdc_write_long_record(const std::string &record)
 {

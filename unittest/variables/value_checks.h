@@ -1,23 +1,14 @@
-// The checks of a variable statement in the C++ program and its trace
+// The scalar check of a variable statement in the C++ program and its trace
 // records: one scalar's check (INIT, EV, DELTA, MIN, MAX turned into a pair
-// of bounds), the A record of the statement, the walk of the reference chain
-// that loops over array dimensions or unrolls them over element lists, and
-// the V records of every element.
+// of bounds), the A record of the statement and the V record of one element.
+// The walk over a reference's dimensions (array_checks) calls them for each
+// scalar element it reaches.
 #pragma once
 
 #include "var_records.h"
 
 #include <cstdint>
 #include <string>
-
-// Number of elements one statement may denote (TAITABINC beyond): the count
-// of every dimension and their product stay within 32 bits.
-constexpr int64_t ELEMENT_COUNT_LIMIT = INT32_MAX;
-
-// V records of one statement's elements (NBVRECORD beyond): the records
-// describe elements one by one, so a huge array is refused instead of
-// writing without bound.
-constexpr int64_t ELEMENT_RECORD_LIMIT = 1 << 20;
 
 // `tables`: the INIT text (1) and the EV text (2) name the selection tables
 // the library wrote for INIT IN and EV IN: C++ text, used as it is defined
@@ -28,16 +19,6 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
                         int32_t tables = 0);
 void gene_var_trace_text(var_statement &statement, int32_t &record_number, int32_t language, int32_t dialect,
                          const std::string &name);
-int32_t gen_var_checks(const var_statement &statement, const std::string &prefix, const std::string &closing,
-                       int32_t number, const std::string &index_text, int32_t &count, int32_t language,
-                       int32_t dialect, int32_t depth, int32_t range_flag);
-// The elements of unrolled element lists whose check the last top-level
-// gen_var_checks could not generate while others of the same dimension got
-// theirs: gen_list_checks leaves their record numbers unused without
-// evaluating their values again.
-int32_t unrolled_check_failures();
-void gen_list_checks(const var_statement &statement, const std::string &prefix, const std::string &closing,
-                     int32_t &record_number, int32_t language, int32_t dialect, int32_t depth);
 void gene_list_trace_text(const std::string &element, const value_options &options, int32_t &record_number,
                           int32_t language, int32_t dialect);
 
@@ -51,10 +32,6 @@ void gene_list_trace_text(const std::string &element, const value_options &optio
 void kept_values_begin();
 void kept_values_end();
 
-// The name without the unnamed-structure prefixes (prefix, digits, '.').
-std::string unnamed_removed(const std::string &name);
-// The prefix of unnamed structures: XVL_UNAMESTRUCT, else "_unamedStruct".
-const std::string &unnamed_prefix();
 // Writes a record in lines of at most 132 characters, "&" before each
 // continuation.
 void tdc_write_long_record(const std::string &record);

@@ -1071,20 +1071,6 @@ int32_t var_structure_field_next(const char *variable, std::string &type_text, s
     }
 }
 
-bool text_may_define(const std::string &text)
-{
-    return text.find('#') != std::string::npos || text.find("%:") != std::string::npos ||
-           text.find("?\?=") != std::string::npos;
-}
-
-bool value_names_known()
-{
-    for (const char *name : {"VA", "va", "INIT", "init"})
-        if (prepro_name_known(name))
-            return true;
-    return false;
-}
-
 namespace {
 
 std::string current_file_name()

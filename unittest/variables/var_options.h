@@ -43,12 +43,6 @@ int32_t var_parse_options(const char *text, int32_t language, int32_t case_mode,
                           std::string &variable, int32_t &field_counter, int32_t &structure, int32_t &generate,
                           int32_t &done, int32_t environment_level, var_parse_memo *memo = nullptr);
 
-// Whether preprocessing the text may change the definitions: it holds a '#'
-// or the digraph or trigraph spelling of one.
-bool text_may_define(const std::string &text);
-// Whether one of the names the value checks define for their values (VA,
-// va, INIT, init) is known to the preprocessor.
-bool value_names_known();
 int32_t var_parse_option_list(const char *text, value_options &options, int32_t language);
 
 int32_t var_option_init(const char *rest, value_options &options, int32_t language, const char *value);

@@ -3,6 +3,7 @@
 // and EV IN lists, the P records of a structure and the check generators;
 // and the DECLARE and FORMAT statements, with the release of the index
 // trees at block ends.
+#include "array_checks.h"
 #include "blocks.h"
 #include "build_variant.h"
 #include "check_calls.h"
@@ -36,30 +37,6 @@ namespace {
 
 ut_var_state &vs() { return ut_lib().variables; }
 ut_statement_state &st() { return ut_statements(); }
-
-// Blanks over the unnamed-structure prefixes of a name (after '.' or '>'),
-// their digits and the '.' after them.
-void blank_unnamed(std::string &name)
-{
-    const std::string &prefix = unnamed_prefix();
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] != '.' && name[i] != '>')
-            continue;
-        size_t k = i + 1;
-        while (k < name.size() && name[k] == ' ')
-            ++k;
-        if (name.compare(k, prefix.size(), prefix) != 0)
-            continue;
-        size_t end = k + prefix.size();
-        while (end < name.size() && name[end] >= '0' && name[end] <= '9')
-            ++end;
-        if (end < name.size() && name[end] == '.')
-            ++end;
-        for (size_t p = k; p < end; ++p)
-            name[p] = ' ';
-        i = end - 1;
-    }
-}
 
 // Scans a reference into an entry of the test's ribbon; its name text out.
 index_entry *scan_entry(const std::string &text, std::string &name)

@@ -1,4 +1,6 @@
-// The text helpers of the variable statements.
+// The text helpers of the variable statements: text cuts, value round
+// trips through the analyser, preprocessor-state questions and the names of
+// unnamed structures.
 #include "var_text.h"
 
 #include "decl_iface.h"
@@ -6,11 +8,13 @@
 #include "expr_lex.h"
 #include "expr_tree.h"
 #include "messages.h"
+#include "prepro.h"
 #include "quoting.h"
 #include "sysio.h"
 #include "textutil.h"
 #include "ut_library.h"
 
+#include <cstdlib>
 #include <vector>
 
 int32_t text_next_word(const std::string &text, const char *separators, std::string &word, std::string &rest,
@@ -160,4 +164,71 @@ bool case_rule_upper(int32_t dialect, int32_t language)
     if (dialect < 0 || dialect > 5 || language < 0 || language > 7)
         return false;
     return case_fold_table[dialect][language] != 0;
+}
+
+bool text_may_define(const std::string &text)
+{
+    return text.find('#') != std::string::npos || text.find("%:") != std::string::npos ||
+           text.find("?\?=") != std::string::npos;
+}
+
+bool value_names_known()
+{
+    for (const char *name : {"VA", "va", "INIT", "init"})
+        if (prepro_name_known(name))
+            return true;
+    return false;
+}
+
+const std::string &unnamed_prefix()
+{
+    ut_var_state &v = ut_lib().variables;
+    if (!v.unnamed_prefix_read) {
+        const char *env = getenv("XVL_UNAMESTRUCT");
+        v.unnamed_prefix = env && *env ? env : "_unamedStruct";
+        v.unnamed_prefix_read = 1;
+    }
+    return v.unnamed_prefix;
+}
+
+std::string unnamed_removed(const std::string &name)
+{
+    const std::string &prefix = unnamed_prefix();
+    std::string out;
+    size_t i = 0;
+    while (i < name.size()) {
+        if (name.compare(i, prefix.size(), prefix) == 0) {
+            size_t k = i + prefix.size();
+            while (k < name.size() && name[k] >= '0' && name[k] <= '9')
+                ++k;
+            if (k < name.size() && name[k] == '.')
+                ++k;
+            i = k;
+            continue;
+        }
+        out += name[i++];
+    }
+    return out;
+}
+
+void blank_unnamed(std::string &name)
+{
+    const std::string &prefix = unnamed_prefix();
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '.' && name[i] != '>')
+            continue;
+        size_t k = i + 1;
+        while (k < name.size() && name[k] == ' ')
+            ++k;
+        if (name.compare(k, prefix.size(), prefix) != 0)
+            continue;
+        size_t end = k + prefix.size();
+        while (end < name.size() && name[end] >= '0' && name[end] <= '9')
+            ++end;
+        if (end < name.size() && name[end] == '.')
+            ++end;
+        for (size_t p = k; p < end; ++p)
+            name[p] = ' ';
+        i = end - 1;
+    }
 }

@@ -1,7 +1,8 @@
 // Text helpers of the variable statements over growing strings: the quoted
 // cuts and word splits of the common text operations, and the round trips
 // of a value text through the declaration analyser (preprocessing, analysis,
-// image).
+// image), the questions on the preprocessor's state that decide whether a
+// value's analysis may be reused, and the names of unnamed structures.
 #pragma once
 
 #include "operand.h"
@@ -40,3 +41,19 @@ int32_t analysed_image(std::string &text);
 
 // Whether the names of the language are upper-cased in the dialect.
 bool case_rule_upper(int32_t dialect, int32_t language);
+
+// Whether preprocessing the text may change the definitions: it holds a '#'
+// or the digraph or trigraph spelling of one.
+bool text_may_define(const std::string &text);
+// Whether one of the names the value checks define for their values (VA,
+// va, INIT, init) is known to the preprocessor.
+bool value_names_known();
+// ---- The names of unnamed structures ----
+
+// The prefix of unnamed structures: XVL_UNAMESTRUCT, else "_unamedStruct".
+const std::string &unnamed_prefix();
+// The name without the unnamed-structure prefixes (prefix, digits, '.').
+std::string unnamed_removed(const std::string &name);
+// Blanks over the unnamed-structure prefixes of a name (after '.' or '>'),
+// their digits and the '.' after them.
+void blank_unnamed(std::string &name);

@@ -7,6 +7,7 @@
 #include "vars_c.h"
 
 #include "analyser_text.h"
+#include "array_checks.h"
 #include "build_variant.h"
 #include "c_build.h"
 #include "c_decl_internal.h"
@@ -20,7 +21,6 @@
 #include "type_analysis_c.h"
 #include "usage_c.h"
 #include "ut_library.h"
-#include "value_checks.h"
 #include "value_tables.h"
 #include "var_text.h"
 
