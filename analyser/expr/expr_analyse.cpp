@@ -1,6 +1,7 @@
 // The expression analyser's entry: one scanner and one parser state per
 // analysis, the globals callers set and read, the resolution of type texts
 // and the computation of enumerator values.
+#include "expr_enum_values.h"
 #include "expr_internal.h"
 
 #include <cctype>
@@ -250,46 +251,70 @@ static bool needs_parentheses(const char *text)
     return false;
 }
 
+void enum_walk_start(enum_value_walk &walk, enum_sequel_style style)
+{
+    walk.style = style;
+    pint_from_int(walk.running, -1);
+    walk.pending = false;
+    walk.text.clear();
+    walk.sequel.clear();
+    walk.count = 0;
+}
+
+bool enum_walk_initializer(enum_value_walk &walk, const std::string &image, const expr_node *folded)
+{
+    walk.count = 0;
+    if (C_CPP_expr_is_int(folded)) {
+        walk.running = folded->value;
+        walk.pending = false;
+        return true;
+    }
+    walk.pending = walk.style == SEQUEL_CHAINED || !image.empty();
+    walk.text = image;
+    return false;
+}
+
+const char *enum_walk_next(enum_value_walk &walk)
+{
+    if (!walk.pending) {
+        pint_add_small(walk.running, walk.running, 1);
+        return nullptr;
+    }
+    if (walk.style == SEQUEL_CHAINED) {
+        walk.sequel = needs_parentheses(walk.text.c_str()) ? "(" + walk.text + ")" : walk.text;
+        walk.sequel += "+1";
+        walk.text = walk.sequel;
+    } else {
+        walk.sequel = walk.text + "+" + std::to_string(++walk.count);
+    }
+    return walk.sequel.c_str();
+}
+
 void CPP_eval_enumerators(type_node *enum_type, const char *scope, const char *file, int32_t line)
 {
     enum_payload *payload = CPP_enum_of(enum_type);
     if (!payload)
         return;
-    pint running;
-    pint_sub(running, pint_zero, pint_small_values[0]);
     payload->values_done = 1;
-    const init_value_tree *pending = nullptr;
-    std::string buffer;
+    enum_value_walk walk;
+    enum_walk_start(walk, SEQUEL_CHAINED);
+    std::string image;
     for (enumerator_rec *e = payload->first; e; e = e->next) {
         if (e->value_text) {
-            buffer.clear();
-            init_value_text(e->value_text, buffer);
-            expr_node *tree = CPP_exp_analyse(buffer.c_str(), nullptr, file, line, C_CPP_current_callback);
+            image.clear();
+            init_value_text(e->value_text, image);
+            expr_node *tree = CPP_exp_analyse(image.c_str(), nullptr, file, line, C_CPP_current_callback);
             expr_node *folded = CPP_fold_expr(tree, scope, file, line);
-            if (C_CPP_expr_is_int(folded)) {
+            e->value_known = enum_walk_initializer(walk, image, folded) ? 1 : 0;
+            if (e->value_known)
                 e->value = folded->value;
-                e->value_known = 1;
-                running = folded->value;
-                pending = nullptr;
-            } else {
-                e->value_known = 0;
-                pending = e->value_text;
-            }
             C_CPP_expr_free(&tree);
             C_CPP_expr_free(&folded);
-        } else if (pending) {
-            buffer.clear();
-            init_value_text(pending, buffer);
-            std::string text = buffer;
-            if (needs_parentheses(text.c_str()))
-                text = "(" + text + ")";
-            text += "+1";
-            e->value_text = init_value_make(0, text.c_str());
+        } else if (const char *text = enum_walk_next(walk)) {
+            e->value_text = init_value_make(0, text);
             e->value_known = 0;
-            pending = e->value_text;
         } else {
-            pint_add_small(running, running, 1);
-            e->value = running;
+            e->value = walk.running;
             e->value_known = 1;
         }
     }

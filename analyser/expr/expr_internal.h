@@ -97,6 +97,3 @@ expr_node *exp_fold_binary(uint32_t op, expr_node *left, expr_node *right);
 expr_node *exp_sizeof_expr(expr_node *operand);
 // Whether the type of an operand of "+" is a character string.
 bool exp_is_char_string_operand(const expr_node *operand);
-// The text of a binary operator in images and folded texts ("," for a
-// concatenation in comma mode); "" for an operator without one.
-const char *expr_binary_text(uint32_t op);

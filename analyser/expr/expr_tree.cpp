@@ -351,6 +351,27 @@ const char *expr_binary_text(uint32_t op)
     }
 }
 
+bool expr_truth_test(const expr_node *node)
+{
+    if (node && node->kind == EXPR_UNARY && node->op == UOP_NOT)
+        return true;
+    if (node && node->kind == EXPR_BINARY)
+        switch (node->op) {
+        case BOP_LT:
+        case BOP_GT:
+        case BOP_LE:
+        case BOP_GE:
+        case BOP_NE:
+        case BOP_EQ:
+        case BOP_AND_AND:
+        case BOP_OR_OR:
+            return true;
+        default:
+            break;
+        }
+    return false;
+}
+
 // The octal digits of the low 8 bits.
 static void put_octal(std::string &out, unsigned byte, bool three_digits)
 {

@@ -182,6 +182,10 @@ void C_CPP_expr_image(const expr_node *node, std::string &buffer, const char *fi
                       analyser_callback callback);
 // Appends the image without emptying the buffer.
 void C_CPP_expr_image_cat(const expr_node *node, std::string &buffer, const char *file, int32_t line);
+// The text of a binary operator in images and folded texts, of both
+// analysers ("," for a concatenation in comma mode); "" for an operator
+// without one.
+const char *expr_binary_text(uint32_t op);
 // The identifier an expression finally names, or none.
 atom C_CPP_expr_root_name(const expr_node *node);
 // For a brace list, writes the image of element n (from 0) and answers 1;
@@ -193,3 +197,8 @@ int32_t C_CPP_value_element_image(int32_t n, const expr_node *node, std::string 
 
 // Whether the node is an integer constant.
 inline bool C_CPP_expr_is_int(const expr_node *node) { return node && node->kind == EXPR_INT; }
+
+// Whether the node is a truth test of either analyser: a comparison, a
+// logical operation or a negation ("!"). The callers see through
+// parentheses (and the C analyser through casts) themselves.
+bool expr_truth_test(const expr_node *node);

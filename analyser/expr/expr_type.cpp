@@ -234,22 +234,8 @@ bool boolean_operand(const expr_node *node, const type_node *type,
         node = node->a;
     if (node && class_tests.count(node))
         return false;
-    if (node && node->kind == EXPR_UNARY && node->op == UOP_NOT)
+    if (expr_truth_test(node))
         return true;
-    if (node && node->kind == EXPR_BINARY)
-        switch (node->op) {
-        case BOP_LT:
-        case BOP_GT:
-        case BOP_LE:
-        case BOP_GE:
-        case BOP_NE:
-        case BOP_EQ:
-        case BOP_AND_AND:
-        case BOP_OR_OR:
-            return true;
-        default:
-            break;
-        }
     const base_payload *base = CPP_base_of(type);
     return base && base->name && std::strcmp(base->name, "bool") == 0;
 }

@@ -7,6 +7,7 @@
 #include "c_print.h"
 
 #include "analyser_text.h"
+#include "expr_enum_values.h"
 
 #include <cstdio>
 #include <cstring>
@@ -121,22 +122,8 @@ bool boolean_operand(const expr_node *node, const c_type_node *type)
 {
     for (int32_t n = 0; node && (node->kind == EXPR_PAREN || node->kind == EXPR_CAST) && n < EXPR_DEPTH_LIMIT; ++n)
         node = node->kind == EXPR_PAREN ? node->a : node->b;
-    if (node && node->kind == EXPR_UNARY && node->op == UOP_NOT)
+    if (expr_truth_test(node))
         return true;
-    if (node && node->kind == EXPR_BINARY)
-        switch (node->op) {
-        case BOP_LT:
-        case BOP_GT:
-        case BOP_LE:
-        case BOP_GE:
-        case BOP_NE:
-        case BOP_EQ:
-        case BOP_AND_AND:
-        case BOP_OR_OR:
-            return true;
-        default:
-            break;
-        }
     const base_payload *base = C_base_of(type);
     return base && base->name && (std::strcmp(base->name, "_Bool") == 0 || std::strcmp(base->name, "bool") == 0);
 }
@@ -529,33 +516,17 @@ void check_tree(expr_node *node, const char *owner, int depth)
         check_tree(node->elements[i], owner, depth + 1);
 }
 
+// The spelling of a binary operator of a C tree, that of expr_binary_text.
+// The C grammar makes no concatenation (only the C++ fold joins strings),
+// and the C build reports what spells no operator: every binary operator
+// its parser makes has a spelling, another one is a fault of the analyser,
+// never read as some other operator.
 const char *operator_text(uint32_t op)
 {
-    switch (op) {
-    case BOP_ADD: return "+";
-    case BOP_SUB: return "-";
-    case BOP_MUL: return "*";
-    case BOP_DIV: return "/";
-    case BOP_MOD: return "%";
-    case BOP_LT: return "<";
-    case BOP_GT: return ">";
-    case BOP_LE: return "<=";
-    case BOP_GE: return ">=";
-    case BOP_NE: return "!=";
-    case BOP_EQ: return "==";
-    case BOP_AND_AND: return "&&";
-    case BOP_OR_OR: return "||";
-    case BOP_OR: return "|";
-    case BOP_AND: return "&";
-    case BOP_XOR: return "^";
-    case BOP_SHL: return "<<";
-    case BOP_SHR: return ">>";
-    default:
-        // Every binary operator the expression parser makes is above: another
-        // one is a fault of the analyser, never read as some other operator.
+    const char *text = op == BOP_CONCAT ? "" : expr_binary_text(op);
+    if (*text == '\0')
         C_report(0, "ERRINTERN", ("operator_text " + std::to_string(op)).c_str());
-        return "";
-    }
+    return text;
 }
 
 expr_node *reanalyse(const std::string &text, const char *file, int32_t line)
@@ -657,10 +628,8 @@ void C_eval_enumerators(c_type_node *enum_type, const char *scope, const char *f
     if (!p)
         return;
     p->computed = 1;
-    pint running;
-    pint_from_int(running, -1);
-    std::string pending;
-    int32_t k = 0;
+    enum_value_walk walk;
+    enum_walk_start(walk, SEQUEL_COUNTED);
     for (c_enumerator *e = p->first; e; e = e->next) {
         if (e->value_tree) {
             std::string image;
@@ -668,30 +637,17 @@ void C_eval_enumerators(c_type_node *enum_type, const char *scope, const char *f
             expr_node *tree = C_exp_analyse(image.c_str(), file, line, C_CPP_current_callback);
             expr_node *folded = C_fold_expr(tree, scope, file, line);
             C_CPP_expr_free(&tree);
-            if (folded && folded->kind == EXPR_INT) {
+            e->computed = enum_walk_initializer(walk, image, folded) ? 1 : 0;
+            if (e->computed)
                 e->value = folded->value;
-                running = folded->value;
-                e->computed = 1;
-                pending.clear();
-                k = 0;
-            } else {
-                e->computed = 0;
-                pending = image;
-                k = 0;
-            }
             C_CPP_expr_free(&folded);
-            continue;
-        }
-        if (!pending.empty()) {
-            ++k;
-            const std::string text = pending + "+" + std::to_string(k);
-            e->value_tree = C_own_tree(init_value_make(0, text.c_str()));
+        } else if (const char *text = enum_walk_next(walk)) {
+            e->value_tree = C_own_tree(init_value_make(0, text));
             e->computed = 0;
-            continue;
+        } else {
+            e->value = walk.running;
+            e->computed = 1;
         }
-        pint_add_small(running, running, 1);
-        e->value = running;
-        e->computed = 1;
     }
 }
 

@@ -275,31 +275,30 @@ c_symbol_rec *C_make_symbol(atom name, c_type_node *type, atom owner)
     return symbol;
 }
 
-c_decl_entry *C_make_decl_cell(c_symbol_rec *symbol, c_decl_entry *next, c_decl_entry *prev)
+// A cell of a symbol list (the table's declarations, a structure's fields,
+// a function's parameters): the three records begin alike.
+template <typename T> static T *symbol_cell(c_symbol_rec *symbol, T *next, T *prev)
 {
-    auto *cell = alloc_record<c_decl_entry>();
+    auto *cell = alloc_record<T>();
     cell->symbol = symbol;
     cell->next = next;
     cell->prev = prev;
     return cell;
 }
 
+c_decl_entry *C_make_decl_cell(c_symbol_rec *symbol, c_decl_entry *next, c_decl_entry *prev)
+{
+    return symbol_cell(symbol, next, prev);
+}
+
 c_field_entry *C_make_field_entry(c_symbol_rec *symbol, c_field_entry *next, c_field_entry *prev)
 {
-    auto *entry = alloc_record<c_field_entry>();
-    entry->symbol = symbol;
-    entry->next = next;
-    entry->prev = prev;
-    return entry;
+    return symbol_cell(symbol, next, prev);
 }
 
 c_param_entry *C_make_member_entry(c_symbol_rec *symbol, c_param_entry *next, c_param_entry *prev)
 {
-    auto *entry = alloc_record<c_param_entry>();
-    entry->symbol = symbol;
-    entry->next = next;
-    entry->prev = prev;
-    return entry;
+    return symbol_cell(symbol, next, prev);
 }
 
 c_qualifier_payload *C_make_qualifier_payload(atom word)
