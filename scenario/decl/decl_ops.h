@@ -2,7 +2,9 @@
 // generators reach the declaration analyser. Each program sets it once at
 // start-up: velkan_cpp with the C/C++ analyser's operations (the default),
 // velkan with the C analyser's. The table's c_build flag selects the
-// checker's C-build rules.
+// checker's C-build rules. The rows name every field (designated
+// initializers), so a field moved or inserted here makes a row out of order
+// a compile error instead of two handlers silently swapped.
 #pragma once
 
 #include "decl_iface.h"

@@ -312,11 +312,11 @@ script_result scr_end_reading(script_node *root)
         // Everything outside a named scenario becomes the body of one
         // unnamed outermost scenario.
         script_node *items = root->child3;
-        script_node *name_node = scr_new_node(22, nullptr, nullptr, nullptr, "");
-        script_node *empty = scr_new_node(11, nullptr, nullptr, nullptr, nullptr);
-        script_node *rest = scr_new_node(134, nullptr, empty, items, nullptr);
-        script_node *outer = scr_new_node(44, name_node, rest, nullptr, nullptr);
-        root->child3 = scr_new_node(45, outer, nullptr, nullptr, nullptr);
+        script_node *name_node = scr_new_node(NODE_IDENT, nullptr, nullptr, nullptr, "");
+        script_node *empty = scr_new_node(NODE_EMPTY, nullptr, nullptr, nullptr, nullptr);
+        script_node *rest = scr_new_node(NODE_SCENARIO_REST, nullptr, empty, items, nullptr);
+        script_node *outer = scr_new_node(NODE_SCENARIO, name_node, rest, nullptr, nullptr);
+        root->child3 = scr_new_node(NODE_SCENARIO_ITEMS, outer, nullptr, nullptr, nullptr);
     }
     // The parse may end inside an include (a syntax error at its end).
     include_stack.clear();

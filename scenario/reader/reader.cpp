@@ -144,8 +144,8 @@ script_node *scr_expression_node(const char *token)
     while (n > start && is_blank_char(token[n - 1]))
         --n;
     if (n == start)
-        return scr_new_node(11, nullptr, nullptr, nullptr, nullptr);
-    script_node *node = scr_new_node(95, nullptr, nullptr, nullptr, nullptr);
+        return scr_new_node(NODE_EMPTY, nullptr, nullptr, nullptr, nullptr);
+    script_node *node = scr_new_node(NODE_NATIVE_EXPR, nullptr, nullptr, nullptr, nullptr);
     node->text = copy_text(token + start, n - start);
     return node;
 }
@@ -155,7 +155,7 @@ script_node *scr_comment_node(const char *token)
     // The kept text leaves out the word COMMENT and the character after it.
     if (!scr_keep_comments_flag())
         return nullptr;
-    return scr_text_node(6, token, 8, 0);
+    return scr_text_node(NODE_COMMENT, token, 8, 0);
 }
 
 void scr_emit(int32_t level, const char *code, const char *argument)

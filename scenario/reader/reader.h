@@ -53,9 +53,10 @@ script_node *scr_reverse_chain(script_node *list, int link);
 // Node kind with the text of a token from its character at `from` on, less
 // `drop_last` characters at its end.
 script_node *scr_text_node(uint32_t kind, const char *token, size_t from, size_t drop_last);
-// Node 95 of a native expression, or node 11 when nothing is left of it.
+// A NODE_NATIVE_EXPR of a native expression, or NODE_EMPTY when nothing is
+// left of it.
 script_node *scr_expression_node(const char *token);
-// Node 6 of a COMMENT line when comments are kept, else none.
+// A NODE_COMMENT of a COMMENT line when comments are kept, else none.
 script_node *scr_comment_node(const char *token);
 // Registers the syntax-error texts of the reader's own codes.
 void scr_register_messages();

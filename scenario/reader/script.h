@@ -2,12 +2,14 @@
 // the script reader: what the checker and the writers read of a script.
 #pragma once
 
+#include "node_kinds.h"
 #include "options.h"
 
 #include <cstdint>
 
-// One node of the syntax tree. Kinds 0 to 165; the children and the text
-// each kind carries are fixed by the grammar (script.y).
+// One node of the syntax tree. Its kind is a script_node_kind (node_kinds.h);
+// the children and the text each kind carries are fixed by the grammar
+// (script.y).
 struct script_node {
     uint32_t kind;
     script_node *child1;

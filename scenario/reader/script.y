@@ -86,10 +86,10 @@ script_node *scr_root = nullptr;
 
 %%
 
-script: header declarations scenario_items   { $$ = N(43, $1, $2, $3); scr_root = $$; } ;
+script: header declarations scenario_items   { $$ = N(NODE_SCRIPT, $1, $2, $3); scr_root = $$; } ;
 
 header: HEADER header_text_1 COMMA header_text_2 COMMA header_text_3 EOL
-                                             { $$ = N(36, $2, $4, $6); }
+                                             { $$ = N(NODE_HEADER, $2, $4, $6); }
       | EOL header                           { $$ = $2; } ;
 header_text_1: text                          { $$ = $1; } ;
 header_text_2: text                          { $$ = $1; } ;
@@ -101,19 +101,19 @@ declarations: declaration_run                { $$ = scr_reverse_chain($1, 3); }
             | error EOL                      { $$ = nullptr; } ;
 declaration_run: declaration_item            { $$ = $1; }
                | declaration_run declaration_item { $2->child3 = $1; $$ = $2; } ;
-declaration_item: declaration                { $$ = N(148, $1, nullptr, nullptr); }
-                | declare_instance           { $$ = N(148, nullptr, $1, nullptr); }
-                | instance_declarations      { $$ = N(148, nullptr, $1, nullptr); } ;
+declaration_item: declaration                { $$ = N(NODE_DECLARATIONS, $1, nullptr, nullptr); }
+                | declare_instance           { $$ = N(NODE_DECLARATIONS, nullptr, $1, nullptr); }
+                | instance_declarations      { $$ = N(NODE_DECLARATIONS, nullptr, $1, nullptr); } ;
 
 declaration_list: declaration_list_run       { $$ = scr_reverse_chain($1, 3); }
                 | declaration_list_run error EOL { $$ = scr_reverse_chain($1, 3); }
                 | error EOL                  { $$ = nullptr; } ;
-declaration_list_run: declaration            { $$ = N(33, $1, nullptr, nullptr); }
-                    | declaration_list_run declaration { $$ = N(33, $2, nullptr, $1); } ;
+declaration_list_run: declaration            { $$ = N(NODE_DECLARATION_LIST, $1, nullptr, nullptr); }
+                    | declaration_list_run declaration { $$ = N(NODE_DECLARATION_LIST, $2, nullptr, $1); } ;
 
-declare_instance: DECLARE_INSTANCE instance_names EOL { $$ = N(142, $2, nullptr, nullptr); } ;
+declare_instance: DECLARE_INSTANCE instance_names EOL { $$ = N(NODE_DECLARE_INSTANCE, $2, nullptr, nullptr); } ;
 instance_declarations: INSTANCE instance_names COLON EOL declaration_list END INSTANCE EOL
-                                             { $$ = N(141, $2, $5, nullptr); } ;
+                                             { $$ = N(NODE_INSTANCE_DECLARATIONS, $2, $5, nullptr); } ;
 
 declaration: hash_line EOL                   { $$ = $1; }
            | at_line EOL                     { $$ = $1; }
@@ -133,97 +133,97 @@ declaration: hash_line EOL                   { $$ = $1; }
            | timer EOL                       { $$ = $1; }
            | empty EOL                       { $$ = $1; } ;
 
-commtype_declaration: COMMTYPE identifier IS identifier { $$ = N(115, $2, $4, nullptr); }
-                    | COMMTYPE identifier IS identifier WITH properties { $$ = N(115, $2, $4, $6); } ;
-properties: property                         { $$ = N(118, $1, nullptr, nullptr); }
-          | property COMMA properties        { $$ = N(118, $1, $3, nullptr); } ;
-property: MULTIPLEXING                       { $$ = N(124, nullptr, nullptr, nullptr); } ;
+commtype_declaration: COMMTYPE identifier IS identifier { $$ = N(NODE_COMMTYPE, $2, $4, nullptr); }
+                    | COMMTYPE identifier IS identifier WITH properties { $$ = N(NODE_COMMTYPE, $2, $4, $6); } ;
+properties: property                         { $$ = N(NODE_PROPERTIES, $1, nullptr, nullptr); }
+          | property COMMA properties        { $$ = N(NODE_PROPERTIES, $1, $3, nullptr); } ;
+property: MULTIPLEXING                       { $$ = N(NODE_MULTIPLEXING, nullptr, nullptr, nullptr); } ;
 
-channel_declaration: CHANNEL identifier COLON channel_names { $$ = N(113, $2, $4, nullptr); } ;
-channel_names: identifier                    { $$ = N(114, $1, nullptr, nullptr); }
-             | identifier COMMA channel_names { $$ = N(114, $1, $3, nullptr); } ;
+channel_declaration: CHANNEL identifier COLON channel_names { $$ = N(NODE_CHANNEL, $2, $4, nullptr); } ;
+channel_names: identifier                    { $$ = N(NODE_CHANNEL_NAMES, $1, nullptr, nullptr); }
+             | identifier COMMA channel_names { $$ = N(NODE_CHANNEL_NAMES, $1, $3, nullptr); } ;
 
-message_declaration: MESSAGE identifier COLON message_variables { $$ = N(116, $2, $4, nullptr); } ;
-message_variables: identifier                { $$ = N(117, $1, nullptr, nullptr); }
-                 | identifier COMMA message_variables { $$ = N(117, $1, $3, nullptr); } ;
+message_declaration: MESSAGE identifier COLON message_variables { $$ = N(NODE_MESSAGE, $2, $4, nullptr); } ;
+message_variables: identifier                { $$ = N(NODE_MESSAGE_VARIABLES, $1, nullptr, nullptr); }
+                 | identifier COMMA message_variables { $$ = N(NODE_MESSAGE_VARIABLES, $1, $3, nullptr); } ;
 
 procsend: PROCSEND procsend_message ON procsend_channel EOL body END PROCSEND
-                                             { $$ = N(137, $2, $4, $6); } ;
+                                             { $$ = N(NODE_PROCSEND, $2, $4, $6); } ;
 virtual_procsend: VIRTUAL_PROCSEND procsend_message ON procsend_channel EOL body END PROCSEND
-                                             { $$ = N(165, $2, $4, $6); } ;
-procsend_message: identifier COLON identifier { $$ = N(139, $1, $3, nullptr); } ;
-procsend_channel: identifier COLON identifier { $$ = N(138, $1, $3, nullptr); } ;
+                                             { $$ = N(NODE_VIRTUAL_PROCSEND, $2, $4, $6); } ;
+procsend_message: identifier COLON identifier { $$ = N(NODE_PROCSEND_MESSAGE, $1, $3, nullptr); } ;
+procsend_channel: identifier COLON identifier { $$ = N(NODE_PROCSEND_CHANNEL, $1, $3, nullptr); } ;
 
 callback: CALLBACK callback_message ON callback_channel EOL body END CALLBACK
-                                             { $$ = N(110, $2, $4, $6); } ;
+                                             { $$ = N(NODE_CALLBACK, $2, $4, $6); } ;
 virtual_callback: VIRTUAL_CALLBACK callback_message ON callback_channel EOL body END CALLBACK
-                                             { $$ = N(164, $2, $4, $6); } ;
-no_message: NO_MESSAGE                       { $$ = N(119, nullptr, nullptr, nullptr); } ;
-message_date: MESSAGE_DATE                   { $$ = N(120, nullptr, nullptr, nullptr); } ;
-callback_message: identifier COLON identifier { $$ = N(112, $1, $3, nullptr); } ;
-callback_channel: identifier COLON identifier { $$ = N(111, $1, $3, nullptr); }
-                | identifier COLON identifier LBRACKET identifier RBRACKET { $$ = N(111, $1, $3, $5); } ;
+                                             { $$ = N(NODE_VIRTUAL_CALLBACK, $2, $4, $6); } ;
+no_message: NO_MESSAGE                       { $$ = N(NODE_NO_MESSAGE, nullptr, nullptr, nullptr); } ;
+message_date: MESSAGE_DATE                   { $$ = N(NODE_MESSAGE_DATE, nullptr, nullptr, nullptr); } ;
+callback_message: identifier COLON identifier { $$ = N(NODE_CALLBACK_MESSAGE, $1, $3, nullptr); } ;
+callback_channel: identifier COLON identifier { $$ = N(NODE_CALLBACK_CHANNEL, $1, $3, nullptr); }
+                | identifier COLON identifier LBRACKET identifier RBRACKET { $$ = N(NODE_CALLBACK_CHANNEL, $1, $3, $5); } ;
 
-instance_names: identifier                   { $$ = N(143, $1, nullptr, nullptr); }
-              | identifier COMMA instance_names { $$ = N(143, $1, $3, nullptr); } ;
+instance_names: identifier                   { $$ = N(NODE_INSTANCE_NAMES, $1, nullptr, nullptr); }
+              | identifier COMMA instance_names { $$ = N(NODE_INSTANCE_NAMES, $1, $3, nullptr); } ;
 
-hash_line: HASH_LINE                         { $$ = scr_text_node(39, $1, 1, 0); } ;
-at_line: AT_LINE                             { $$ = scr_text_node(40, $1, 1, 0); } ;
-share_declaration: SHARE identifier          { $$ = N(104, $2, nullptr, nullptr); } ;
-trigger_declaration: TRIGGER identifier trigger_variables { $$ = N(46, $2, $3, nullptr); } ;
-trigger_variables: identifier                { $$ = N(47, $1, nullptr, nullptr); }
-                 | identifier COMMA trigger_variables { $$ = N(47, $1, $3, nullptr); } ;
+hash_line: HASH_LINE                         { $$ = scr_text_node(NODE_HASH_LINE, $1, 1, 0); } ;
+at_line: AT_LINE                             { $$ = scr_text_node(NODE_AT_LINE, $1, 1, 0); } ;
+share_declaration: SHARE identifier          { $$ = N(NODE_SHARE, $2, nullptr, nullptr); } ;
+trigger_declaration: TRIGGER identifier trigger_variables { $$ = N(NODE_TRIGGER, $2, $3, nullptr); } ;
+trigger_variables: identifier                { $$ = N(NODE_TRIGGER_VARIABLES, $1, nullptr, nullptr); }
+                 | identifier COMMA trigger_variables { $$ = N(NODE_TRIGGER_VARIABLES, $1, $3, nullptr); } ;
 
-procedure: PROC identifier LPAREN RPAREN EOL body END PROC { $$ = N(42, $2, nullptr, $6); }
-         | PROC identifier LPAREN parameters RPAREN EOL body END PROC { $$ = N(42, $2, $4, $7); } ;
-parameters: parameter                        { $$ = N(97, $1, nullptr, nullptr); }
-          | parameter COMMA parameters       { $$ = N(97, $1, $3, nullptr); } ;
-parameter: identifier identifier             { $$ = N(98, $1, $2, nullptr); } ;
+procedure: PROC identifier LPAREN RPAREN EOL body END PROC { $$ = N(NODE_PROC, $2, nullptr, $6); }
+         | PROC identifier LPAREN parameters RPAREN EOL body END PROC { $$ = N(NODE_PROC, $2, $4, $7); } ;
+parameters: parameter                        { $$ = N(NODE_PARAMETERS, $1, nullptr, nullptr); }
+          | parameter COMMA parameters       { $$ = N(NODE_PARAMETERS, $1, $3, nullptr); } ;
+parameter: identifier identifier             { $$ = N(NODE_PARAMETER, $1, $2, nullptr); } ;
 
-scenario: SCENARIO identifier scenario_rest  { $$ = N(44, $2, $3, nullptr); } ;
+scenario: SCENARIO identifier scenario_rest  { $$ = N(NODE_SCENARIO, $2, $3, nullptr); } ;
 scenario_rest: LOOP number EOL family_clause scenario_body END SCENARIO EOL
-                                             { $$ = N(134, $2, $4, $5); }
+                                             { $$ = N(NODE_SCENARIO_REST, $2, $4, $5); }
              | EOL family_clause scenario_body END SCENARIO EOL
-                                             { $$ = N(134, nullptr, $2, $3); } ;
+                                             { $$ = N(NODE_SCENARIO_REST, nullptr, $2, $3); } ;
 family_clause: empty                         { $$ = $1; }
              | family EOL                    { $$ = $1; } ;
 scenario_body: scenario_items                { $$ = $1; }
              | body                          { $$ = $1; } ;
 scenario_items: scenario_item_run            { $$ = scr_reverse_chain($1, 2); } ;
-scenario_item_run: scenario_item             { $$ = N(45, $1, nullptr, nullptr); }
-                 | scenario_item_run scenario_item { $$ = N(45, $2, $1, nullptr); } ;
+scenario_item_run: scenario_item             { $$ = N(NODE_SCENARIO_ITEMS, $1, nullptr, nullptr); }
+                 | scenario_item_run scenario_item { $$ = N(NODE_SCENARIO_ITEMS, $2, $1, nullptr); } ;
 scenario_item: scenario                      { $$ = $1; }
              | initialization EOL            { $$ = $1; }
              | termination EOL               { $$ = $1; }
              | exception_block EOL           { $$ = $1; }
              | include                       { $$ = $1; } ;
-include: INCLUDE string EOL                  { scr_push_include($2); $$ = N(24, nullptr, nullptr, nullptr); } ;
+include: INCLUDE string EOL                  { scr_push_include($2); $$ = N(NODE_INCLUDE, nullptr, nullptr, nullptr); } ;
 
 body: body_run                               { $$ = scr_reverse_chain($1, 3); } ;
 body_run: body_item                          { $$ = $1; }
         | body_run body_item                 { $2->child3 = $1; $$ = $2; } ;
-body_item: native_block                      { $$ = N(100, $1, nullptr, nullptr); }
-         | instance_begin native_block instance_end { $$ = N(100, $1, $2, nullptr); }
-         | statement                         { $$ = N(99, $1, nullptr, nullptr); }
-         | instance_begin statements instance_end { $$ = N(99, $1, $2, nullptr); } ;
+body_item: native_block                      { $$ = N(NODE_BODY_NATIVE, $1, nullptr, nullptr); }
+         | instance_begin native_block instance_end { $$ = N(NODE_BODY_NATIVE, $1, $2, nullptr); }
+         | statement                         { $$ = N(NODE_BODY_STATEMENT, $1, nullptr, nullptr); }
+         | instance_begin statements instance_end { $$ = N(NODE_BODY_STATEMENT, $1, $2, nullptr); } ;
 statement_list: statement_list_run           { $$ = scr_reverse_chain($1, 3); } ;
 statement_list_run: statement_list_item      { $$ = $1; }
                   | statement_list_run statement_list_item { $2->child3 = $1; $$ = $2; } ;
-statement_list_item: statement               { $$ = N(146, $1, nullptr, nullptr); }
-                   | instance_begin statements instance_end { $$ = N(146, $1, $2, nullptr); } ;
-instance_begin: INSTANCE instance_names COLON EOL { $$ = N(150, $2, nullptr, nullptr); } ;
-instance_end: END INSTANCE EOL               { $$ = N(151, nullptr, nullptr, nullptr); } ;
+statement_list_item: statement               { $$ = N(NODE_STATEMENT_LIST, $1, nullptr, nullptr); }
+                   | instance_begin statements instance_end { $$ = N(NODE_STATEMENT_LIST, $1, $2, nullptr); } ;
+instance_begin: INSTANCE instance_names COLON EOL { $$ = N(NODE_INSTANCE_BEGIN, $2, nullptr, nullptr); } ;
+instance_end: END INSTANCE EOL               { $$ = N(NODE_INSTANCE_END, nullptr, nullptr, nullptr); } ;
 statements: statement_run                    { $$ = scr_reverse_chain($1, 2); } ;
-statement_run: statement                     { $$ = N(38, $1, nullptr, nullptr); }
-             | statement_run statement       { $$ = N(38, $2, $1, nullptr); } ;
+statement_run: statement                     { $$ = N(NODE_STATEMENTS, $1, nullptr, nullptr); }
+             | statement_run statement       { $$ = N(NODE_STATEMENTS, $2, $1, nullptr); } ;
 native_block: native_run                     { $$ = scr_reverse_chain($1, 2); } ;
-native_run: native_line EOL                  { $$ = N(101, $1, nullptr, nullptr); }
-          | native_run native_line EOL       { $$ = N(101, $2, $1, nullptr); } ;
-statement: filter instruction EOL            { $$ = N(37, $1, $2, nullptr); }
-         | instruction EOL                   { $$ = N(37, nullptr, $1, nullptr); }
+native_run: native_line EOL                  { $$ = N(NODE_NATIVE_BLOCK, $1, nullptr, nullptr); }
+          | native_run native_line EOL       { $$ = N(NODE_NATIVE_BLOCK, $2, $1, nullptr); } ;
+statement: filter instruction EOL            { $$ = N(NODE_STATEMENT, $1, $2, nullptr); }
+         | instruction EOL                   { $$ = N(NODE_STATEMENT, nullptr, $1, nullptr); }
          | error EOL                         { $$ = nullptr; } ;
-filter: FILTER                               { $$ = scr_text_node(35, $1, 1, 0); }
-      | DOUBLE_FILTER                        { $$ = scr_text_node(41, $1, 1, 0); } ;
+filter: FILTER                               { $$ = scr_text_node(NODE_FILTER, $1, 1, 0); }
+      | DOUBLE_FILTER                        { $$ = scr_text_node(NODE_DOUBLE_FILTER, $1, 1, 0); } ;
 
 instruction: call | send | catch_handler | case | comment_statement | def_trigger
            | disable_cleanup | enable_cleanup | error_statement | exit_statement
@@ -233,110 +233,110 @@ instruction: call | send | catch_handler | case | comment_statement | def_trigge
            | message_date | timer | reset | pause | print | flush_trace | trace_on
            | trace_off | intersend | interrecv ;
 
-initialization: INITIALIZATION identifier LPAREN arguments RPAREN { $$ = N(27, $2, nullptr, $4); }
-              | INITIALIZATION block_start body END INITIALIZATION { $$ = N(27, nullptr, $3, $2); } ;
-termination: TERMINATION identifier LPAREN arguments RPAREN { $$ = N(62, $2, nullptr, $4); }
-           | TERMINATION block_start body END TERMINATION { $$ = N(62, nullptr, $3, $2); } ;
-exception_block: EXCEPTION identifier LPAREN arguments RPAREN { $$ = N(93, $2, nullptr, $4); }
-               | EXCEPTION block_start body END EXCEPTION { $$ = N(93, nullptr, $3, $2); } ;
-block_start: EOL                             { $$ = N(163, nullptr, nullptr, nullptr); } ;
+initialization: INITIALIZATION identifier LPAREN arguments RPAREN { $$ = N(NODE_INITIALIZATION, $2, nullptr, $4); }
+              | INITIALIZATION block_start body END INITIALIZATION { $$ = N(NODE_INITIALIZATION, nullptr, $3, $2); } ;
+termination: TERMINATION identifier LPAREN arguments RPAREN { $$ = N(NODE_TERMINATION, $2, nullptr, $4); }
+           | TERMINATION block_start body END TERMINATION { $$ = N(NODE_TERMINATION, nullptr, $3, $2); } ;
+exception_block: EXCEPTION identifier LPAREN arguments RPAREN { $$ = N(NODE_EXCEPTION, $2, nullptr, $4); }
+               | EXCEPTION block_start body END EXCEPTION { $$ = N(NODE_EXCEPTION, nullptr, $3, $2); } ;
+block_start: EOL                             { $$ = N(NODE_BLOCK_START, nullptr, nullptr, nullptr); } ;
 
-timer: TIMER identifier                      { $$ = N(130, $2, nullptr, nullptr); } ;
-reset: RESET identifier                      { $$ = N(131, $2, nullptr, nullptr); } ;
-pause: PAUSE expression                      { $$ = N(132, $2, nullptr, nullptr); } ;
-print: PRINT identifier COMMA expression     { $$ = N(133, $2, $4, nullptr); } ;
-rendezvous: RENDEZVOUS identifier            { $$ = N(105, $2, nullptr, nullptr); } ;
-catch_handler: CATCH identifier WITH identifier { $$ = N(135, $2, $4, nullptr); }
-             | CATCH ELLIPSIS WITH identifier { $$ = N(135, nullptr, $4, nullptr); } ;
-call: CALL identifier LPAREN arguments RPAREN { $$ = N(2, $2, $4, nullptr); }
-    | CALL identifier LPAREN arguments RPAREN AT call_options { $$ = N(2, $2, $4, $7); } ;
-call_options: expression                     { $$ = N(94, $1, nullptr, nullptr); }
-            | expression AT expression       { $$ = N(94, $1, $3, nullptr); } ;
-flush_trace: FLUSH_TRACE                     { $$ = N(153, nullptr, nullptr, nullptr); } ;
-trace_on: TRACE_ON                           { $$ = N(154, nullptr, nullptr, nullptr); } ;
-trace_off: TRACE_OFF                         { $$ = N(155, nullptr, nullptr, nullptr); } ;
-intersend: INTERSEND LPAREN intersend_arguments RPAREN { $$ = N(156, $3, nullptr, nullptr); } ;
-intersend_arguments: expression COMMA expression { $$ = N(157, $1, $3, nullptr); } ;
-interrecv: INTERRECV LPAREN interrecv_arguments RPAREN { $$ = N(158, $3, nullptr, nullptr); } ;
-interrecv_arguments: expression              { $$ = N(159, $1, nullptr, nullptr); }
-                   | expression COMMA expression { $$ = N(159, $1, $3, nullptr); } ;
-send: SEND LPAREN send_arguments RPAREN      { $$ = N(136, $3, nullptr, nullptr); } ;
-send_arguments: identifier COMMA identifier  { $$ = N(140, $1, $3, nullptr); } ;
+timer: TIMER identifier                      { $$ = N(NODE_TIMER, $2, nullptr, nullptr); } ;
+reset: RESET identifier                      { $$ = N(NODE_RESET, $2, nullptr, nullptr); } ;
+pause: PAUSE expression                      { $$ = N(NODE_PAUSE, $2, nullptr, nullptr); } ;
+print: PRINT identifier COMMA expression     { $$ = N(NODE_PRINT, $2, $4, nullptr); } ;
+rendezvous: RENDEZVOUS identifier            { $$ = N(NODE_RENDEZVOUS, $2, nullptr, nullptr); } ;
+catch_handler: CATCH identifier WITH identifier { $$ = N(NODE_CATCH, $2, $4, nullptr); }
+             | CATCH ELLIPSIS WITH identifier { $$ = N(NODE_CATCH, nullptr, $4, nullptr); } ;
+call: CALL identifier LPAREN arguments RPAREN { $$ = N(NODE_CALL, $2, $4, nullptr); }
+    | CALL identifier LPAREN arguments RPAREN AT call_options { $$ = N(NODE_CALL, $2, $4, $7); } ;
+call_options: expression                     { $$ = N(NODE_CALL_OPTIONS, $1, nullptr, nullptr); }
+            | expression AT expression       { $$ = N(NODE_CALL_OPTIONS, $1, $3, nullptr); } ;
+flush_trace: FLUSH_TRACE                     { $$ = N(NODE_FLUSH_TRACE, nullptr, nullptr, nullptr); } ;
+trace_on: TRACE_ON                           { $$ = N(NODE_TRACE_ON, nullptr, nullptr, nullptr); } ;
+trace_off: TRACE_OFF                         { $$ = N(NODE_TRACE_OFF, nullptr, nullptr, nullptr); } ;
+intersend: INTERSEND LPAREN intersend_arguments RPAREN { $$ = N(NODE_INTERSEND, $3, nullptr, nullptr); } ;
+intersend_arguments: expression COMMA expression { $$ = N(NODE_INTERSEND_ARGUMENTS, $1, $3, nullptr); } ;
+interrecv: INTERRECV LPAREN interrecv_arguments RPAREN { $$ = N(NODE_INTERRECV, $3, nullptr, nullptr); } ;
+interrecv_arguments: expression              { $$ = N(NODE_INTERRECV_ARGUMENTS, $1, nullptr, nullptr); }
+                   | expression COMMA expression { $$ = N(NODE_INTERRECV_ARGUMENTS, $1, $3, nullptr); } ;
+send: SEND LPAREN send_arguments RPAREN      { $$ = N(NODE_SEND, $3, nullptr, nullptr); } ;
+send_arguments: identifier COMMA identifier  { $$ = N(NODE_SEND_ARGUMENTS, $1, $3, nullptr); } ;
 /* Argument lists are as long as a function's parameter list may be: read
    left-recursively (the stack does not grow with them) and turned round. */
 arguments: argument_sequence                 { $$ = scr_reverse_list($1); } ;
-argument_sequence: argument                  { $$ = N(1, $1, nullptr, nullptr); }
-                 | argument_sequence COMMA argument { $$ = N(1, $3, $1, nullptr); } ;
-argument: REF LPAREN argument_value RPAREN   { $$ = N(55, $3, nullptr, nullptr); }
-        | argument_value                     { $$ = N(63, $1, nullptr, nullptr); } ;
-argument_value: expression                   { $$ = N(18, $1, nullptr, nullptr); }
-              | expression AT expression     { $$ = N(18, $1, $3, nullptr); }
-              | expression AT expression AT expression { $$ = N(18, $1, $3, $5); } ;
-case: CASE LPAREN expression RPAREN IS EOL when_list END CASE { $$ = N(4, $3, $7, nullptr); } ;
+argument_sequence: argument                  { $$ = N(NODE_ARGUMENTS, $1, nullptr, nullptr); }
+                 | argument_sequence COMMA argument { $$ = N(NODE_ARGUMENTS, $3, $1, nullptr); } ;
+argument: REF LPAREN argument_value RPAREN   { $$ = N(NODE_REF_ARGUMENT, $3, nullptr, nullptr); }
+        | argument_value                     { $$ = N(NODE_PLAIN_ARGUMENT, $1, nullptr, nullptr); } ;
+argument_value: expression                   { $$ = N(NODE_ARGUMENT_VALUE, $1, nullptr, nullptr); }
+              | expression AT expression     { $$ = N(NODE_ARGUMENT_VALUE, $1, $3, nullptr); }
+              | expression AT expression AT expression { $$ = N(NODE_ARGUMENT_VALUE, $1, $3, $5); } ;
+case: CASE LPAREN expression RPAREN IS EOL when_list END CASE { $$ = N(NODE_CASE, $3, $7, nullptr); } ;
 when_list: when_run                          { $$ = scr_reverse_chain($1, 2); } ;
-when_run: when_branch                        { $$ = N(5, $1, nullptr, nullptr); }
-        | when_run when_branch               { $$ = N(5, $2, $1, nullptr); } ;
-when_branch: when_labels statement_list      { $$ = N(3, $1, $2, nullptr); } ;
-when_labels: when_label                      { $$ = N(79, $1, nullptr, nullptr); }
-           | when_label when_labels          { $$ = N(79, $1, $2, nullptr); } ;
+when_run: when_branch                        { $$ = N(NODE_WHEN_LIST, $1, nullptr, nullptr); }
+        | when_run when_branch               { $$ = N(NODE_WHEN_LIST, $2, $1, nullptr); } ;
+when_branch: when_labels statement_list      { $$ = N(NODE_WHEN_BRANCH, $1, $2, nullptr); } ;
+when_labels: when_label                      { $$ = N(NODE_WHEN_LABELS, $1, nullptr, nullptr); }
+           | when_label when_labels          { $$ = N(NODE_WHEN_LABELS, $1, $2, nullptr); } ;
 when_label: WHEN when_value ARROW            { $$ = $2; }
           | WHEN when_value ARROW EOL        { $$ = $2; } ;
 when_value: number | others | character | identifier | scoped_identifier ;
 comment_statement: COMMENT_LINE              { $$ = scr_comment_node($1); } ;
-def_trigger: DEF_TRIGGER LPAREN expression COMMA trigger_events RPAREN { $$ = N(8, $3, $5, nullptr); } ;
-trigger_events: expression                   { $$ = N(0, $1, nullptr, nullptr); }
-              | expression COMMA trigger_events { $$ = N(0, $1, $3, nullptr); } ;
-disable_cleanup: DISABLE_CLEANUP identifier LPAREN RPAREN { $$ = N(9, $2, nullptr, nullptr); } ;
-enable_cleanup: ENABLE_CLEANUP identifier LPAREN RPAREN { $$ = N(12, $2, nullptr, nullptr); } ;
-error_statement: ERROR                       { $$ = N(14, nullptr, nullptr, nullptr); } ;
-family: FAMILY family_names                  { $$ = N(21, $2, nullptr, nullptr); } ;
-family_names: identifier                     { $$ = N(20, $1, nullptr, nullptr); }
-            | identifier COMMA family_names  { $$ = N(20, $1, $3, nullptr); } ;
-format_statement: format_head expression     { $$ = N(107, $1, $2, nullptr); } ;
-format_head: FORMAT_HEAD                     { $$ = scr_text_node(108, $1, 7, 1); } ;
-exit_statement: EXIT                         { $$ = N(17, nullptr, nullptr, nullptr); } ;
+def_trigger: DEF_TRIGGER LPAREN expression COMMA trigger_events RPAREN { $$ = N(NODE_DEF_TRIGGER, $3, $5, nullptr); } ;
+trigger_events: expression                   { $$ = N(NODE_TRIGGER_EVENTS, $1, nullptr, nullptr); }
+              | expression COMMA trigger_events { $$ = N(NODE_TRIGGER_EVENTS, $1, $3, nullptr); } ;
+disable_cleanup: DISABLE_CLEANUP identifier LPAREN RPAREN { $$ = N(NODE_DISABLE_CLEANUP, $2, nullptr, nullptr); } ;
+enable_cleanup: ENABLE_CLEANUP identifier LPAREN RPAREN { $$ = N(NODE_ENABLE_CLEANUP, $2, nullptr, nullptr); } ;
+error_statement: ERROR                       { $$ = N(NODE_ERROR, nullptr, nullptr, nullptr); } ;
+family: FAMILY family_names                  { $$ = N(NODE_FAMILY, $2, nullptr, nullptr); } ;
+family_names: identifier                     { $$ = N(NODE_FAMILY_NAMES, $1, nullptr, nullptr); }
+            | identifier COMMA family_names  { $$ = N(NODE_FAMILY_NAMES, $1, $3, nullptr); } ;
+format_statement: format_head expression     { $$ = N(NODE_FORMAT, $1, $2, nullptr); } ;
+format_head: FORMAT_HEAD                     { $$ = scr_text_node(NODE_FORMAT_HEAD, $1, 7, 1); } ;
+exit_statement: EXIT                         { $$ = N(NODE_EXIT, nullptr, nullptr, nullptr); } ;
 if_statement: IF LPAREN expression RPAREN THEN EOL statement_list else_part END IF
-                                             { $$ = N(23, $3, $7, $8); } ;
+                                             { $$ = N(NODE_IF, $3, $7, $8); } ;
 else_part: empty                             { $$ = $1; }
-         | ELSE EOL statement_list           { $$ = N(10, $3, nullptr, nullptr); } ;
+         | ELSE EOL statement_list           { $$ = N(NODE_ELSE, $3, nullptr, nullptr); } ;
 native_statement: at_line                    { $$ = $1; } ;
 native_line: hash_line                       { $$ = $1; } ;
-set_statement: SET LPAREN string RPAREN      { $$ = N(56, $3, nullptr, nullptr); } ;
-unset_statement: UNSET LPAREN string RPAREN  { $$ = N(68, $3, nullptr, nullptr); } ;
-def_message: DEF_MESSAGE expression COMMA ev_value { $$ = N(109, $2, $4, nullptr); } ;
-ev_value: EV_VALUE                           { $$ = scr_text_node(103, $1, 0, 0); } ;
-var_statement: VAR expression COMMA var_value { $$ = N(77, $2, $4, nullptr); } ;
-var_value: INIT_VALUE                        { $$ = scr_text_node(102, $1, 0, 0); }
-         | EV_VALUE                          { $$ = scr_text_node(103, $1, 0, 0); }
-         | EV_EQUAL                          { $$ = N(106, nullptr, nullptr, nullptr); } ;
-waittil: WAITTIL LPAREN expression COMMA expression RPAREN { $$ = N(78, $3, $5, nullptr); } ;
+set_statement: SET LPAREN string RPAREN      { $$ = N(NODE_SET, $3, nullptr, nullptr); } ;
+unset_statement: UNSET LPAREN string RPAREN  { $$ = N(NODE_UNSET, $3, nullptr, nullptr); } ;
+def_message: DEF_MESSAGE expression COMMA ev_value { $$ = N(NODE_DEF_MESSAGE, $2, $4, nullptr); } ;
+ev_value: EV_VALUE                           { $$ = scr_text_node(NODE_EV_VALUE, $1, 0, 0); } ;
+var_statement: VAR expression COMMA var_value { $$ = N(NODE_VAR, $2, $4, nullptr); } ;
+var_value: INIT_VALUE                        { $$ = scr_text_node(NODE_INIT_VALUE, $1, 0, 0); }
+         | EV_VALUE                          { $$ = scr_text_node(NODE_EV_VALUE, $1, 0, 0); }
+         | EV_EQUAL                          { $$ = N(NODE_EV_EQUAL, nullptr, nullptr, nullptr); } ;
+waittil: WAITTIL LPAREN expression COMMA expression RPAREN { $$ = N(NODE_WAITTIL, $3, $5, nullptr); } ;
 while_statement: WHILE LPAREN expression RPAREN EOL statement_list END WHILE
-                                             { $$ = N(80, $3, $6, nullptr); } ;
-add_id: ADD_ID LPAREN expression COMMA expression RPAREN { $$ = N(121, $3, $5, nullptr); } ;
-clear_id: CLEAR_ID LPAREN expression RPAREN  { $$ = N(122, $3, nullptr, nullptr); } ;
-fd_add: FD_ADD LPAREN expression COMMA expression RPAREN { $$ = N(81, $3, $5, nullptr); } ;
-fd_del: FD_DEL LPAREN expression RPAREN      { $$ = N(82, $3, nullptr, nullptr); } ;
-number: NUMBER                               { $$ = scr_text_node(7, $1, 0, 0); } ;
-character: CHARCONST                         { $$ = scr_text_node(7, $1, 0, 0); } ;
-others: OTHERS                               { $$ = N(48, nullptr, nullptr, nullptr); } ;
-empty: %empty                                { $$ = N(11, nullptr, nullptr, nullptr); } ;
-expression: expression_part expression       { $$ = N(125, $1, $2, nullptr); }
-          | expression_part                  { $$ = N(125, $1, nullptr, nullptr); } ;
+                                             { $$ = N(NODE_WHILE, $3, $6, nullptr); } ;
+add_id: ADD_ID LPAREN expression COMMA expression RPAREN { $$ = N(NODE_ADD_ID, $3, $5, nullptr); } ;
+clear_id: CLEAR_ID LPAREN expression RPAREN  { $$ = N(NODE_CLEAR_ID, $3, nullptr, nullptr); } ;
+fd_add: FD_ADD LPAREN expression COMMA expression RPAREN { $$ = N(NODE_FD_ADD, $3, $5, nullptr); } ;
+fd_del: FD_DEL LPAREN expression RPAREN      { $$ = N(NODE_FD_DEL, $3, nullptr, nullptr); } ;
+number: NUMBER                               { $$ = scr_text_node(NODE_CONSTANT, $1, 0, 0); } ;
+character: CHARCONST                         { $$ = scr_text_node(NODE_CONSTANT, $1, 0, 0); } ;
+others: OTHERS                               { $$ = N(NODE_OTHERS, nullptr, nullptr, nullptr); } ;
+empty: %empty                                { $$ = N(NODE_EMPTY, nullptr, nullptr, nullptr); } ;
+expression: expression_part expression       { $$ = N(NODE_EXPRESSION, $1, $2, nullptr); }
+          | expression_part                  { $$ = N(NODE_EXPRESSION, $1, nullptr, nullptr); } ;
 expression_part: NATIVE_EXPR                 { $$ = scr_expression_node($1); }
                | matching | notmatching | matched | notmatched ;
-matching: MATCHING identifier MATCH_CLOSE    { $$ = N(126, $2, nullptr, nullptr); }
-        | MATCHING identifier MATCH_COMMA identifier MATCH_CLOSE { $$ = N(126, $2, $4, nullptr); } ;
-matched: MATCHED identifier MATCH_CLOSE      { $$ = N(127, $2, nullptr, nullptr); }
-       | MATCHED identifier MATCH_COMMA identifier MATCH_CLOSE { $$ = N(127, $2, $4, nullptr); } ;
-notmatching: NOTMATCHING identifier MATCH_CLOSE { $$ = N(128, $2, nullptr, nullptr); }
-           | NOTMATCHING identifier MATCH_COMMA identifier MATCH_CLOSE { $$ = N(128, $2, $4, nullptr); } ;
-notmatched: NOTMATCHED identifier MATCH_CLOSE { $$ = N(129, $2, nullptr, nullptr); }
-          | NOTMATCHED identifier MATCH_COMMA identifier MATCH_CLOSE { $$ = N(129, $2, $4, nullptr); } ;
-identifier: IDENT                            { $$ = scr_text_node(22, $1, 0, 0); } ;
-scoped_identifier: SCOPED_IDENT              { $$ = scr_text_node(22, $1, 0, 0); } ;
+matching: MATCHING identifier MATCH_CLOSE    { $$ = N(NODE_MATCHING, $2, nullptr, nullptr); }
+        | MATCHING identifier MATCH_COMMA identifier MATCH_CLOSE { $$ = N(NODE_MATCHING, $2, $4, nullptr); } ;
+matched: MATCHED identifier MATCH_CLOSE      { $$ = N(NODE_MATCHED, $2, nullptr, nullptr); }
+       | MATCHED identifier MATCH_COMMA identifier MATCH_CLOSE { $$ = N(NODE_MATCHED, $2, $4, nullptr); } ;
+notmatching: NOTMATCHING identifier MATCH_CLOSE { $$ = N(NODE_NOTMATCHING, $2, nullptr, nullptr); }
+           | NOTMATCHING identifier MATCH_COMMA identifier MATCH_CLOSE { $$ = N(NODE_NOTMATCHING, $2, $4, nullptr); } ;
+notmatched: NOTMATCHED identifier MATCH_CLOSE { $$ = N(NODE_NOTMATCHED, $2, nullptr, nullptr); }
+          | NOTMATCHED identifier MATCH_COMMA identifier MATCH_CLOSE { $$ = N(NODE_NOTMATCHED, $2, $4, nullptr); } ;
+identifier: IDENT                            { $$ = scr_text_node(NODE_IDENT, $1, 0, 0); } ;
+scoped_identifier: SCOPED_IDENT              { $$ = scr_text_node(NODE_IDENT, $1, 0, 0); } ;
 text: string | environment_variable ;
-environment_variable: ENVVAR                 { $$ = scr_text_node(96, $1, 0, 0); } ;
-string: STRING                               { $$ = scr_text_node(59, $1, 0, 0); } ;
+environment_variable: ENVVAR                 { $$ = scr_text_node(NODE_ENVVAR, $1, 0, 0); } ;
+string: STRING                               { $$ = scr_text_node(NODE_STRING, $1, 0, 0); } ;
 
 %%
 
