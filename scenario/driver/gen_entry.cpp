@@ -27,9 +27,6 @@ const script_file *gen_file_of_index(script_file *files, uint32_t k)
 
 namespace {
 
-// Run-time calls through the driver object.
-constexpr const char *P = "xvl_orlim->xvl_runtime.xvl_";
-
 std::vector<model_entry *> declared_instances(model_scope *root)
 {
     std::vector<model_entry *> out;
@@ -39,51 +36,98 @@ std::vector<model_entry *> declared_instances(model_scope *root)
     return out;
 }
 
-void dynamic_flow_start(model_entry *top)
+} // namespace
+
+void gen_instance_table(model_scope *root, const char *routine, const char *element_type)
+{
+    const std::vector<model_entry *> instances = declared_instances(root);
+    if (instances.empty())
+        return;
+    gen_empty_line();
+    gen_append("%s %s_Table[] = {", element_type, routine);
+    for (size_t k = 0; k < instances.size(); ++k)
+        gen_append("%s\"%s\"", k ? "," : "", gen_c_string(gen_name(instances[k])).c_str());
+    gen_append("};");
+    gen_flush_line();
+    gen_line("int %s_TableLen = %zu;", routine, instances.size());
+    gen_empty_line();
+}
+
+void gen_instance_index_of(model_scope *root, const gen_entry_texts &t)
+{
+    gen_line("if (%s)", t.instance_name);
+    gen_open();
+    gen_line("/* Computing index of executed instance */");
+    int number = 2;
+    for (model_entry *instance : declared_instances(root)) {
+        gen_line("if (xvl_strcmp (\"%s\",%s%s) == 0)", gen_c_string(gen_name(instance)).c_str(), t.name_gap,
+                 t.instance_name);
+        gen_open();
+        gen_line("%s = %d;", t.instance_number, number++);
+        gen_close();
+    }
+    gen_close();
+}
+
+void gen_dynamic_flow_start(model_entry *top, const char *date, script_file *files, const gen_entry_texts &t,
+                            const gen_dialect &d)
 {
     src_line("#if XVS_DYNFLW");
     gen_open();
-    gen_line("xvl_sprintf (tstnaming, \"\\\"%%s\\\"\", %sctxtesternaming);", P);
-    gen_line("if ( priv_boot_tagtlk( &(%sctxtagtsocket), %sinstancename, tstnaming, &(%sctxtagttimeout), "
-             "&(%sctxtagtcommactivated)) )",
-             P, P, P, P);
+    gen_line("xvl_sprintf (tstnaming, \"\\\"%%s\\\"\", %s);", t.tester_naming);
+    t.boot();
     gen_open();
     gen_line("XVS_EXIT (1);");
     gen_close();
     gen_line("else");
     gen_open();
-    const int64_t s = gen_date_sum(gen.request.date) + sys_getpid();
+    const int64_t s = gen_date_sum(date) + sys_getpid();
     for (uint32_t k = 1;; ++k) {
-        const script_file *f = gen_file_of_index(gen.request.files, k);
+        const script_file *f = gen_file_of_index(files, k);
         if (f == nullptr)
             break;
-        gen_line("%snotify_tsf (%u, %u, %lld);", P, k, f->identity, static_cast<long long>(s + f->checksum16));
+        const std::string args = std::to_string(k) + ", " + std::to_string(f->identity) + ", " +
+                                 std::to_string(static_cast<long long>(s + f->checksum16));
+        gen_line("%s%s;", t.object, d.run_call("notify_tsf (", args).c_str());
         gen_line("/* To_spv: %u -> (%llu,%u) - %s -*/", k, static_cast<unsigned long long>(f->size), f->checksum16,
                  gen_comment_text(f->name).c_str());
     }
     gen_close();
     gen_close();
     gen_empty_line();
-    gen_line("%sdeclare_ni_tsf (%u);", P, top->file_number);
+    gen_line("%s%s;", t.object, d.run_call("declare_ni_tsf (", std::to_string(top->file_number)).c_str());
     src_line("#endif /* XVS_DYNFLW */");
     gen_empty_line();
 }
+
+namespace {
+
+// Run-time calls through the driver object.
+constexpr const char *P = "xvl_orlim->xvl_runtime.xvl_";
+
+void cpp_boot()
+{
+    gen_line("if ( priv_boot_tagtlk( &(%sctxtagtsocket), %sinstancename, tstnaming, &(%sctxtagttimeout), "
+             "&(%sctxtagtcommactivated)) )",
+             P, P, P, P);
+}
+
+// The C++ entry routine reaches the run-time object through the driver
+// object; the table of instance names points at string literals, which C++
+// holds constant.
+const gen_entry_texts cpp_entry = {.object = "xvl_orlim->",
+                                   .tester_naming = "xvl_orlim->xvl_runtime.xvl_ctxtesternaming",
+                                   .boot = cpp_boot,
+                                   .instance_name = "xvl_orlim->xvl_runtime.xvl_instancename",
+                                   .name_gap = "",
+                                   .instance_number = "xvl_orlim->xvl_runtime.xvl_ctxnuminstance",
+                                   .table_type = "const char *"};
 
 } // namespace
 
 void gen_instance_index(model_scope *root)
 {
-    gen_line("if (%sinstancename)", P);
-    gen_open();
-    gen_line("/* Computing index of executed instance */");
-    int number = 2;
-    for (model_entry *instance : declared_instances(root)) {
-        gen_line("if (xvl_strcmp (\"%s\",%sinstancename) == 0)", gen_c_string(gen_name(instance)).c_str(), P);
-        gen_open();
-        gen_line("%sctxnuminstance = %d;", P, number++);
-        gen_close();
-    }
-    gen_close();
+    gen_instance_index_of(root, cpp_entry);
 }
 
 void gen_driver_entry()
@@ -100,18 +144,7 @@ void gen_driver_entry()
         gen_internal("ENTCODUNK", top ? long(top->kind) : -1L);
 
     if (thread) {
-        const std::vector<model_entry *> instances = declared_instances(root);
-        if (!instances.empty()) {
-            gen_empty_line();
-            // The table points at string literals, which C++ holds constant.
-            gen_append("const char * %s_Table[] = {", routine);
-            for (size_t k = 0; k < instances.size(); ++k)
-                gen_append("%s\"%s\"", k ? "," : "", gen_c_string(gen_name(instances[k])).c_str());
-            gen_append("};");
-            gen_flush_line();
-            gen_line("int %s_TableLen = %zu;", routine, instances.size());
-            gen_empty_line();
-        }
+        gen_instance_table(root, routine, cpp_entry.table_type);
         gen_line("XVL_T_THREAD_RETURN  %s(XVL_PT_ARG arg)", routine);
     } else {
         gen_line("XVL_T_INT main(XVL_T_INT argc,XVL_PT_CAR *argv)");
@@ -240,7 +273,7 @@ void gen_driver_entry()
     src_endif();
 
     gen_line("xvl_orlim->J%d = 1;", 0);
-    dynamic_flow_start(top);
+    gen_dynamic_flow_start(top, request.date, request.files, cpp_entry, gen_cpp_dialect);
 
     const desc_scenario &scenario = gen_desc<desc_scenario>(top);
     gen_line("%sstartchronomarkloop ( %u, %u , %d, xvl_orlim->J%d, \"\", 0, 0);", P, scenario.end_record,

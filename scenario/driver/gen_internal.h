@@ -127,16 +127,83 @@ void gen_initstates(model_scope *root);
 void gen_message_state_resets(model_scope *root);
 void gen_driver_entry();
 void gen_instance_index(model_scope *root);
+struct gen_dialect;
+// What the two drivers' entry routines write differently in the pieces
+// they share.
+struct gen_entry_texts {
+    const char *object;          // what stands before a run-time call ("" for none)
+    const char *tester_naming;   // the tester's name
+    void (*boot)();              // the test of the link to the tester (priv_boot_tagtlk)
+    const char *instance_name;   // the executed instance's name
+    const char *name_gap;        // what stands between the comma and that name in its comparison
+    const char *instance_number; // the executed instance's index
+    const char *table_type;      // the element type of the thread routine's table of instance names
+};
+// The table of the declared instances' names for thread routine `routine`
+// (nothing without an instance).
+void gen_instance_table(model_scope *root, const char *routine, const char *element_type);
+// The index of the executed instance from its name.
+void gen_instance_index_of(model_scope *root, const gen_entry_texts &texts);
+// The start of the dynamic following: the link to the tester, the
+// notification of every script file (of the date's sum) and the
+// declaration of the top-level scenario's file.
+void gen_dynamic_flow_start(model_entry *top, const char *date, script_file *files, const gen_entry_texts &texts,
+                            const gen_dialect &d);
 // The sum of (character code - 32) over the date text.
 int64_t gen_date_sum(const char *date);
 // The file-table record of file index k (the oldest), none when absent.
 const script_file *gen_file_of_index(script_file *files, uint32_t k);
 
 void gen_scenario(model_entry *scenario);
+// The function of a selected scenario one level deeper: `leaf` writes one
+// of statements, `container` one that calls its sub-scenarios.
+void gen_scenario_function(model_entry *scenario, void (*leaf)(model_entry *), void (*container)(model_entry *));
 void gen_procedure(model_entry *procedure);
 void gen_callback(model_entry *callback);
 void gen_procsend(model_entry *procsend);
+// What the two drivers write differently in a callback or procsend function.
+struct gen_callback_lines {
+    // The function's head, its opening brace and the locals of the message
+    // and the connection ids (`all_ids`: every id of the channel at once).
+    void (*head)(model_entry *entry, const desc_callback &desc, bool is_callback, bool all_ids);
+    bool native_statements_lead;  // a leading native statement stands before the body, not in it
+    // After the debug declaration: the copies of the message and the ids into the locals (none when null).
+    void (*copy_in)(const desc_callback &desc, bool is_callback, bool all_ids);
+    void (*body)(model_scope *statements);
+    // After a callback's body: the copy of the message back (none when null).
+    void (*copy_out)(const desc_callback &desc);
+};
+// The function of a callback (`is_callback`) or a procsend, when used.
+void gen_callback_function(model_entry *entry, bool is_callback, const gen_callback_lines &lines);
 void gen_block_member(model_entry *block);
+// What the two drivers write differently in a container scenario's calls
+// of its selected sub-scenarios.
+struct gen_container_lines {
+    void (*block_call)(model_entry *block);  // the call of an INITIALIZATION, EXCEPTION or TERMINATION block
+    // The run of sub-scenario `sub` (its name `name` as a string literal's text) between its chronometer marks.
+    void (*run)(model_entry *sub, const desc_scenario &c, const std::string &name, int depth);
+    bool local_state_always;  // the local state declared without a selected sub-scenario too
+    bool counter_per_call;    // the loop counter set before a sub-scenario run once (else once at the head)
+    bool flush_before_start;  // the level flush also before the run
+};
+// The body of a container scenario's function after its head: the calls of
+// the selected sub-scenarios of its scope, each with the blocks before it,
+// its loop and its outcome, then the function's state returned.
+void gen_container_body(model_scope *scope, const gen_container_lines &lines, const gen_dialect &d);
+// The trace buffer's flushes, at the trace level and at the highest
+// priority, when nested scenarios flush.
+void gen_trace_flush_level(const gen_dialect &d);
+void gen_trace_flush_max(const gen_dialect &d);
+// The words of an INITIALIZATION (1), TERMINATION (2) or EXCEPTION (3)
+// block's run-time calls.
+struct gen_block_words {
+    int kind;            // the kind in the block's trace
+    const char *before;  // binit, bterm, bexcep
+    const char *after;   // ainit, aterm, aexcep
+};
+gen_block_words gen_block_words_of(const model_entry *block);
+// The dynamic-following trace of a block's start (phase 1) or end (phase 0).
+void gen_block_trace(const desc_block &desc, const model_entry *block, int kind, int phase, const gen_dialect &d);
 // The name of a block: "xvl_P%d" for the procedure form, else "xvl_i%d",
 // "xvl_t%d" or "xvl_e%d" with the owner's record number.
 std::string gen_block_name(const model_entry *block);
@@ -230,6 +297,26 @@ struct gen_reception {
 };
 std::vector<gen_reception> gen_receptions_of(const desc_waittil &w);
 
+// The callback a polling step calls: that of message type `type_name`
+// (virtual: it takes a type derived from the polled one).
+struct gen_poll_callback_choice {
+    const char *type_name;
+    bool is_virtual;
+};
+// What the two drivers write differently in the polling of one message type
+// on one channel.
+struct gen_poll_lines {
+    bool virtual_callbacks;  // the callback is the one the first reception of the type names, maybe virtual
+    // After a callback read a message: its event, its trace and its dump.
+    void (*read)(model_entry *waittil, const desc_waittil &w, model_entry *channel, model_entry *type,
+                 const gen_poll_callback_choice &callback);
+    // The test that message variable `i` of message type `m` matches the
+    // received message (the reception's states on channel `cn`, `k` set
+    // before it when needed).
+    void (*compare)(const char *m, uint32_t i, uint32_t cn, uint32_t k, const gen_poll_callback_choice &callback);
+    void (*definition)(uint32_t record);  // the record of the last definition of a matched variable
+    const char *log_date;                 // the date of the received message
+};
 // What the C++ and the C driver write differently in the statements they
 // share: the form of a run-time call and of the driver's own names, the
 // trace blocks' layout and the polling of one message type on one channel.
@@ -247,8 +334,7 @@ struct gen_dialect {
     bool one_line_conditions;      // the no-definition and no-id conditions on one line
     bool guarded_channels;         // a channel's polling only when it has ids
     std::string (*comment_text)(const char *name); // a communication type's name in its comment
-    void (*poll)(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
-                 model_entry *comm, model_entry *channel, model_entry *type);
+    const gen_poll_lines *poll;  // the polling of one message type on one channel
     const char *tag_channel;       // the socket and time-out arguments of priv_interrecv
     void (*statements)(model_scope *scope); // the statements of a scope
     // The opening of the check function of a value, up to its first argument.
@@ -298,6 +384,10 @@ void gen_waittil_ending(model_entry *waittil, const gen_dialect &d);
 // when the callback ends it.
 void gen_poll_callback(model_entry *waittil, const desc_waittil &w, model_entry *comm, model_entry *channel,
                        const char *callback_type, const char *m, const gen_dialect &d);
+// The polling of message type `type` on `channel` of `comm`: the callback's
+// call, what a read message sets and the step's clock.
+void gen_poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
+                           model_entry *comm, model_entry *channel, model_entry *type, const gen_dialect &d);
 // The test of the WAIT function of WAITTIL `number` that ends the loop.
 void gen_wait_test(uint32_t number, const gen_dialect &d);
 // The comment of a polled message type and, on a channel without
@@ -357,7 +447,17 @@ struct gen_value_lines {
     void (*varreset)();
     void (*leaf_check)(const model_entry *e, const gen_walk &w, int element, uint32_t context);
     void (*range_check)(const model_entry *e, const gen_walk &w, int element, uint32_t context);
+    // The run-time call `name` of a VAR statement's begin or end record.
+    std::string (*var_call)(const char *name, uint32_t record);
+    const char *statement_begin;  // the name that opens a VAR statement (context 113)
+    const char *statement_end;    // the name that ends it, whose result is the verdict
 };
+// A VAR statement's checks (and those of the reference, comparison and
+// dump functions, by `context`) between its begin and end records.
+void gen_var_checks(model_entry *var, uint32_t context, const gen_value_lines &lines);
+// The call of a range check (context 113, 135 or 144): the value (but in a
+// dump of reference values), the two bounds and the display base.
+void gen_range_check_call(const model_entry *e, const gen_walk &w, int element, uint32_t context, const gen_dialect &d);
 // The checks of the value nodes of a scope, its nested nodes walked in
 // turn.
 void gen_value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, uint32_t context);
@@ -408,6 +508,21 @@ bool gen_has_definition_number(model_entry *type, const model_entry *variable);
 // give it the numbers XVL_TDC_EVT_ and XVL_TDC_EEVT_.
 bool gen_type_has_records(const model_entry *type);
 void gen_probe_stop();
+// What the two drivers' trace decoders (xvl_decode) write differently.
+struct gen_decoder_texts {
+    void (*head)(bool custom);  // the function's head
+    const char *runtime;        // what stands before a run-time function's name
+    const char *run_state;      // the run-time calls' first argument, "" for none
+    const char *end_send;       // the name of the run-time function that ends a send
+    void (*dump)(const char *type); // the call of a message type's dump function
+};
+// The decoder that replays a traced event into the report; `custom` for
+// the CUSTOM probe, whose events carry their date.
+void gen_probe_decoder(model_scope *root, bool custom, const gen_decoder_texts &texts);
+// The probe header's macros and declarations: `instance_text` is the
+// instance name's argument of xvl_create_probe, `extern_word` the words that
+// declare the probe's functions.
+void gen_probe_header(bool custom, const char *instance_text, const char *extern_word);
 
 // The cases of xvl_set_selector, one per selector name (each named in the
 // probe header by its flattened name), the selector reached through

@@ -20,40 +20,13 @@ uint32_t owner_record(const model_entry *block)
     return 0;
 }
 
-struct block_texts {
-    const char *trace;   // special_block_tsf kind
-    const char *before;  // binit, bexcep, bterm
-    const char *after;   // ainit, aexcep, aterm
-};
-
-block_texts texts_of(const model_entry *block)
-{
-    switch (block->kind) {
-    case ENTRY_INITIALIZATION:
-        return {"1", "binit", "ainit"};
-    case ENTRY_EXCEPTION:
-        return {"3", "bexcep", "aexcep"};
-    default:
-        return {"2", "bterm", "aterm"};
-    }
-}
-
-void trace_flush()
-{
-    if (gen_trace_flush())
-        gen_line("%sflush_circular_buffer(%d);", R, gen.trace);
-}
-
 void block_call(model_entry *block)
 {
     const desc_block &desc = gen_desc<desc_block>(block);
-    const block_texts t = texts_of(block);
+    const gen_block_words t = gen_block_words_of(block);
     const int d = gen.depth;
-    const uint32_t file = block->file_number;
 
-    src_line("#if XVS_DYNFLW");
-    gen_line("%sspecial_block_tsf ( %d, %u, %s, 1);", R, desc.event, file, t.trace);
-    src_line("#endif /* XVS_DYNFLW */");
+    gen_block_trace(desc, block, t.kind, 1, gen_cpp_dialect);
     gen_empty_line();
     gen_line("%s%s(%u,%u,%d,J%d);", R, t.before, desc.end_record, block->record_number, d, d);
     if (desc.procedure)
@@ -68,28 +41,21 @@ void block_call(model_entry *block)
 
     gen_line("if (xvl_local_state)");
     gen_open();
-    src_line("#if XVS_DYNFLW");
-    gen_line("%sspecial_block_tsf ( %d, %u, %s, 0);", R, desc.event + 1, file, t.trace);
-    src_line("#endif /* XVS_DYNFLW */");
+    gen_block_trace(desc, block, t.kind, 0, gen_cpp_dialect);
     gen_empty_line();
     gen_line("%s%s(1,%u,%d,J%d);", R, t.after, desc.end_record, d, d);
-    if (gen_trace_flush())
-        gen_line("%sflush_circular_buffer(K_TRACECTX_MAX_PRIORITY);", R);
+    gen_trace_flush_max(gen_cpp_dialect);
     gen_block_state_return();
     gen_close();
 
     gen_line("else");
     if (block->kind == ENTRY_EXCEPTION) {
         gen_open();
-        src_line("#if XVS_DYNFLW");
-        gen_line("%sspecial_block_tsf ( %d, %u, %s, 0);", R, desc.event + 1, file, t.trace);
-        src_line("#endif /* XVS_DYNFLW */");
+        gen_block_trace(desc, block, t.kind, 0, gen_cpp_dialect);
         gen_line("%s%s(0,%u,%d,J%d);", R, t.after, desc.end_record, d, d);
         gen_close();
     } else {
-        src_line("#if XVS_DYNFLW");
-        gen_line("%sspecial_block_tsf ( %d, %u, %s, 0);", R, desc.event + 1, file, t.trace);
-        src_line("#endif /* XVS_DYNFLW */");
+        gen_block_trace(desc, block, t.kind, 0, gen_cpp_dialect);
         gen_empty_line();
         gen_line("%s%s(0,%u,%d,J%d);", R, t.after, desc.end_record, d, d);
     }
@@ -99,6 +65,25 @@ bool is_block(const model_entry *e)
 {
     return e->kind == ENTRY_INITIALIZATION || e->kind == ENTRY_TERMINATION || e->kind == ENTRY_EXCEPTION;
 }
+
+// The run of a sub-scenario between its chronometer marks.
+void cpp_sub_scenario_run(model_entry *sub, const desc_scenario &c, const std::string &name, int d)
+{
+    gen_line("%sstartchronomarkloop (%u, %u ,%d, J%d, \"%s\", %d, %u);", R, c.end_record, sub->record_number, d, d,
+             name.c_str(), c.event, sub->file_number);
+    gen_line("xvl_local_state = xvl_S%u ();", sub->record_number);
+    gen_line("%sstopchronomarkloop(xvl_local_state,%u,%d,J%d,\"%s\",%d,%u);", R, c.end_record, d, d, name.c_str(),
+             c.event + 1, sub->file_number);
+}
+
+// The local state is declared in every container function; the loop
+// counter is set once at the function's head; the level flush comes before
+// every run as well as after it.
+const gen_container_lines cpp_container_lines = {.block_call = block_call,
+                                                 .run = cpp_sub_scenario_run,
+                                                 .local_state_always = true,
+                                                 .counter_per_call = false,
+                                                 .flush_before_start = true};
 
 void container_scenario(model_entry *scenario)
 {
@@ -116,61 +101,17 @@ void container_scenario(model_entry *scenario)
         }
     }
 
-    const int d = gen.depth;
+    gen_line("XVL_T_INT ORLIM::xvl_S%u()", scenario->record_number);
+    gen_container_body(scope, cpp_container_lines, gen_cpp_dialect);
+}
+
+void leaf_scenario(model_entry *scenario)
+{
     gen_line("XVL_T_INT ORLIM::xvl_S%u()", scenario->record_number);
     gen_open();
-    gen_line("XVL_T_INT xvl_local_state = 0;");
-    gen_line("XVL_T_INT xvl_global_state = 0;");
-    gen_line("J%d = 1;", d);
-    model_entry *init = nullptr, *excep = nullptr, *term = nullptr;
-    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
-        if (e->kind == ENTRY_INITIALIZATION)
-            init = e;
-        else if (e->kind == ENTRY_EXCEPTION)
-            excep = e;
-        else if (e->kind == ENTRY_TERMINATION)
-            term = e;
-        if (e->kind != ENTRY_SCENARIO || !gen_desc<desc_scenario>(e).selected)
-            continue;
-        const desc_scenario &c = gen_desc<desc_scenario>(e);
-        const char *name = c.full_name ? c.full_name->c_str() : "";
-        const std::string dotted = gen_c_string(name);
-        const uint32_t n = c.loop_count;
-        if (n > 1) {
-            gen_line("for(J%d=1; J%d<=%u; ++J%d)", d, d, n, d);
-            gen_open();
-        }
-        if (init)
-            block_call(init);
-        trace_flush();
-        gen_line("%sstartchronomarkloop (%u, %u ,%d, J%d, \"%s\", %d, %u);", R, c.end_record, e->record_number, d,
-                 d, dotted.c_str(), c.event, e->file_number);
-        gen_line("xvl_local_state = xvl_S%u ();", e->record_number);
-        gen_line("%sstopchronomarkloop(xvl_local_state,%u,%d,J%d,\"%s\",%d,%u);", R, c.end_record, d, d,
-                 dotted.c_str(), c.event + 1, e->file_number);
-        gen_line("if ( xvl_local_state )");
-        gen_open();
-        gen_line("xvl_global_state = 2;");
-        if (gen_trace_flush())
-            gen_line("%sflush_circular_buffer(K_TRACECTX_MAX_PRIORITY);", R);
-        gen_line("if (( xvl_local_state == 3) || ( xvl_local_state == 4) )");
-        gen_open();
-        gen_return("4");
-        gen_close();
-        if (excep)
-            block_call(excep);
-        gen_close();
-        if (term) {
-            gen_line("else");
-            gen_open();
-            block_call(term);
-            gen_close();
-        }
-        trace_flush();
-        if (n > 1)
-            gen_close();
-    }
-    gen_return("xvl_global_state");
+    gen_debug_declaration();
+    gen_block_statements(gen_scope(scenario));
+    gen_debug_return();
     gen_close();
 }
 
@@ -205,6 +146,103 @@ bool same_type(const model_entry *a, const model_entry *b)
 
 } // namespace
 
+void gen_trace_flush_level(const gen_dialect &d)
+{
+    if (gen_trace_flush())
+        gen_line("%s;", d.run_call("flush_circular_buffer(", std::to_string(gen.trace)).c_str());
+}
+
+void gen_trace_flush_max(const gen_dialect &d)
+{
+    if (gen_trace_flush())
+        gen_line("%s;", d.run_call("flush_circular_buffer(", "K_TRACECTX_MAX_PRIORITY").c_str());
+}
+
+void gen_container_body(model_scope *scope, const gen_container_lines &lines, const gen_dialect &dialect)
+{
+    const int d = gen.depth;
+    bool any_selected = false;
+    for (model_entry *e = scope ? scope->first : nullptr; e && !any_selected; e = e->next)
+        any_selected = e->kind == ENTRY_SCENARIO && gen_desc<desc_scenario>(e).selected;
+    gen_open();
+    if (any_selected || lines.local_state_always)
+        gen_line("XVL_T_INT xvl_local_state = 0;");
+    gen_line("XVL_T_INT xvl_global_state = 0;");
+    if (!lines.counter_per_call)
+        gen_line("J%d = 1;", d);
+    model_entry *init = nullptr, *excep = nullptr, *term = nullptr;
+    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
+        // A block serves the sub-scenarios after it.
+        if (e->kind == ENTRY_INITIALIZATION)
+            init = e;
+        else if (e->kind == ENTRY_EXCEPTION)
+            excep = e;
+        else if (e->kind == ENTRY_TERMINATION)
+            term = e;
+        if (e->kind != ENTRY_SCENARIO || !gen_desc<desc_scenario>(e).selected)
+            continue;
+        const desc_scenario &c = gen_desc<desc_scenario>(e);
+        const std::string name = gen_c_string(c.full_name ? c.full_name->c_str() : "");
+        const uint32_t n = c.loop_count;
+        if (n > 1) {
+            gen_line("for(J%d=1; J%d<=%u; ++J%d)", d, d, n, d);
+            gen_open();
+        } else if (lines.counter_per_call) {
+            gen_line("J%d = 1;", d);
+        }
+        if (init)
+            lines.block_call(init);
+        if (lines.flush_before_start)
+            gen_trace_flush_level(dialect);
+        lines.run(e, c, name, d);
+        gen_line("if ( xvl_local_state )");
+        gen_open();
+        gen_line("xvl_global_state = 2;");
+        gen_trace_flush_max(dialect);
+        gen_line("if (( xvl_local_state == 3) || ( xvl_local_state == 4) )");
+        gen_open();
+        gen_return("4");
+        gen_close();
+        if (excep)
+            lines.block_call(excep);
+        gen_close();
+        if (term) {
+            gen_line("else");
+            gen_open();
+            lines.block_call(term);
+            gen_close();
+        }
+        gen_trace_flush_level(dialect);
+        if (n > 1)
+            gen_close();
+    }
+    gen_return("xvl_global_state");
+    gen_close();
+}
+
+gen_block_words gen_block_words_of(const model_entry *block)
+{
+    switch (block->kind) {
+    case ENTRY_INITIALIZATION:
+        return {1, "binit", "ainit"};
+    case ENTRY_EXCEPTION:
+        return {3, "bexcep", "aexcep"};
+    default:
+        return {2, "bterm", "aterm"};
+    }
+}
+
+void gen_block_trace(const desc_block &desc, const model_entry *block, int kind, int phase, const gen_dialect &d)
+{
+    // The block's end (phase 0) has the event after its start's.
+    const std::string args = std::to_string(desc.event + (phase == 0 ? 1 : 0)) + ", " +
+                             std::to_string(block->file_number) + ", " + std::to_string(kind) + ", " +
+                             std::to_string(phase);
+    src_line("#if XVS_DYNFLW");
+    gen_line("%s;", d.run_call("special_block_tsf ( ", args).c_str());
+    src_line("#endif /* XVS_DYNFLW */");
+}
+
 std::string gen_block_name(const model_entry *block)
 {
     const desc_block &desc = gen_desc<desc_block>(block);
@@ -230,23 +268,22 @@ void gen_block_member(model_entry *block)
     gen_close();
 }
 
-void gen_scenario(model_entry *scenario)
+void gen_scenario_function(model_entry *scenario, void (*leaf)(model_entry *), void (*container)(model_entry *))
 {
     const desc_scenario &desc = gen_desc<desc_scenario>(scenario);
     if (!desc.selected)
         return;
     ++gen.depth;
-    if (desc.leaf) {
-        gen_line("XVL_T_INT ORLIM::xvl_S%u()", scenario->record_number);
-        gen_open();
-        gen_debug_declaration();
-        gen_block_statements(gen_scope(scenario));
-        gen_debug_return();
-        gen_close();
-    } else {
-        container_scenario(scenario);
-    }
+    if (desc.leaf)
+        leaf(scenario);
+    else
+        container(scenario);
     --gen.depth;
+}
+
+void gen_scenario(model_entry *scenario)
+{
+    gen_scenario_function(scenario, leaf_scenario, container_scenario);
 }
 
 void gen_procedure(model_entry *procedure)
@@ -274,20 +311,56 @@ void gen_procedure(model_entry *procedure)
     gen_close();
 }
 
-namespace {
-
-void callback_or_procsend(model_entry *entry, bool is_callback)
+void gen_callback_function(model_entry *entry, bool is_callback, const gen_callback_lines &lines)
 {
     const desc_callback &desc = gen_desc<desc_callback>(entry);
     if (!desc.used)
         return;
-    const model_entry *comm = desc.comm_type;
-    const char *c = gen_name(comm);
-    const bool multiplexing = is_callback && comm && gen_desc<desc_comm_type>(comm).multiplexing;
-    const char *m = gen_name(desc.message_type);
+    // A callback of a multiplexing communication type takes every id at once.
+    const bool all_ids = is_callback && gen_multiplexing(desc.comm_type);
     gen_empty_line();
     gen_line("/* %s %s */", is_callback ? "callback" : "procsend", gen_comment_text(gen_name(entry)).c_str());
-    if (multiplexing)
+    lines.head(entry, desc, is_callback, all_ids);
+    model_scope *body = gen_scope(entry);
+    model_entry *e = body ? body->first : nullptr;
+    for (; e; e = e->next) {
+        if (e->kind == ENTRY_NATIVE_DECLARATION ||
+            (lines.native_statements_lead && e->kind == ENTRY_NATIVE_STATEMENT))
+            gen_native_line(e);
+        else if (e->kind == ENTRY_ARGUMENT_VARIABLE)
+            gen_local_declaration(e);
+        else
+            break;
+    }
+    gen_empty_line();
+    gen_debug_declaration();
+    if (lines.copy_in)
+        lines.copy_in(desc, is_callback, all_ids);
+    // The statements after the leading lines.
+    model_scope rest{};
+    rest.first = e;
+    lines.body(&rest);
+    if (lines.copy_out && is_callback)
+        lines.copy_out(desc);
+    const char *code = is_callback ? "XVL_MESSAGE_READ" : "XVL_MESSAGE_SENT";
+    src_ifdef("XVL_TARNEL_DEBUG");
+    gen_line("return (xvl_debug_state ? 1 : %s);", code);
+    src_else();
+    gen_return(code);
+    src_endif();
+    gen_close();
+}
+
+namespace {
+
+// The C++ function's head; the message and the connection ids are
+// references to the driver's own.
+void cpp_callback_head(model_entry *entry, const desc_callback &desc, bool is_callback, bool all_ids)
+{
+    const model_entry *comm = desc.comm_type;
+    const char *c = gen_name(comm);
+    const char *m = gen_name(desc.message_type);
+    if (all_ids)
         gen_line("XVL_T_INT ORLIM::xvl_%s(XVL_T_INT xvl_RegId)", gen_name(entry));
     else
         gen_line("XVL_T_INT ORLIM::xvl_%s(XVL_T_INT xvl_RegId,XVL_T_INT xvl_index)", gen_name(entry));
@@ -300,7 +373,7 @@ void callback_or_procsend(model_entry *entry, bool is_callback)
     else
         gen_line("%s &%s = *(xvl_%s_send);", m, variable, m);
     const char *ids = desc.id_variable ? desc.id_variable->c_str() : "";
-    if (multiplexing) {
+    if (all_ids) {
         const char *count = desc.bracket_variable ? desc.bracket_variable->c_str() : "";
         gen_line("XVL_T_INT &%s = xvl_channel_%s[xvl_RegId].xvl_numberofId;", count, c);
         // A body that does not read the count would leave the reference
@@ -313,41 +386,25 @@ void callback_or_procsend(model_entry *entry, bool is_callback)
         const char *id_type = type && type->id_type ? type->id_type->c_str() : "int";
         gen_line("%s &%s = *(xvl_channel_%s[xvl_RegId].xvl_connexionId[xvl_index]);", id_type, ids, c);
     }
-    model_scope *body = gen_scope(entry);
-    model_entry *e = body ? body->first : nullptr;
-    for (; e; e = e->next) {
-        if (e->kind == ENTRY_NATIVE_DECLARATION || e->kind == ENTRY_NATIVE_STATEMENT)
-            gen_native_line(e);
-        else if (e->kind == ENTRY_ARGUMENT_VARIABLE)
-            gen_local_declaration(e);
-        else
-            break;
-    }
-    gen_empty_line();
-    gen_debug_declaration();
-    // The body frame over what follows the leading lines.
-    model_scope rest{};
-    rest.first = e;
-    gen_block_statements(&rest);
-    const char *code = is_callback ? "XVL_MESSAGE_READ" : "XVL_MESSAGE_SENT";
-    src_ifdef("XVL_TARNEL_DEBUG");
-    gen_line("return (xvl_debug_state ? 1 : %s);", code);
-    src_else();
-    gen_return(code);
-    src_endif();
-    gen_close();
 }
+
+// The body runs in the body frame; nothing is copied.
+const gen_callback_lines cpp_callback_lines = {.head = cpp_callback_head,
+                                               .native_statements_lead = true,
+                                               .copy_in = nullptr,
+                                               .body = gen_block_statements,
+                                               .copy_out = nullptr};
 
 } // namespace
 
 void gen_callback(model_entry *callback)
 {
-    callback_or_procsend(callback, true);
+    gen_callback_function(callback, true, cpp_callback_lines);
 }
 
 void gen_procsend(model_entry *procsend)
 {
-    callback_or_procsend(procsend, false);
+    gen_callback_function(procsend, false, cpp_callback_lines);
 }
 
 void gen_record_handler(model_entry *handler, gen_handler_list &list)

@@ -74,8 +74,6 @@ bool gen_has_definition_number(model_entry *type, const model_entry *variable)
 
 namespace {
 
-using traced_event = gen_traced_event;
-
 constexpr const char *P = "xvl_ctx->xvl_orlim.xvl_runtime.xvl_";
 
 void header(const char *text)
@@ -92,13 +90,30 @@ void loop_indexes()
     gen_flush_line();
 }
 
-void decoder(model_scope *root, bool custom)
+void cpp_decoder_head(bool custom)
 {
     if (custom)
         gen_line("void xvl_decode (XVL_PT_CTX xvl_ctx,XVL_T_DATE xvl_time,XVL_T_UINT xvl_code,XVL_T_UINT "
                  "xvl_key,void * xvl_msg)");
     else
         gen_line("void xvl_decode (XVL_PT_CTX xvl_ctx,XVL_T_UINT xvl_code,XVL_T_UINT xvl_key,void * xvl_msg)");
+}
+
+// The probe object's dump member takes the message by reference.
+void cpp_decoder_dump(const char *type)
+{
+    gen_line("xvl_ctx->xvl_orlim.xvl_%s_dump_msg(*((%s *)xvl_msg));", type, type);
+}
+
+} // namespace
+
+void gen_probe_decoder(model_scope *root, bool custom, const gen_decoder_texts &x)
+{
+    const char *rt = x.runtime;
+    // The run state leads the run-time calls' arguments where the dialect has one.
+    const std::string first = *x.run_state ? std::string(x.run_state) + "," : std::string();
+    const std::string first_spaced = *x.run_state ? std::string(x.run_state) + ", " : std::string();
+    x.head(custom);
     gen_open();
     // A traced code without a case (an event outside the first scenario)
     // reports 0, not an indeterminate number.
@@ -110,14 +125,14 @@ void decoder(model_scope *root, bool custom)
     if (custom)
         gen_line("xvl_set_time(xvl_ctx,xvl_time);");
     gen_line("if (xvl_code <= XVL_TDC_LAST_SEND)");
-    gen_line("%ssend(xvl_code,\"\");", P);
+    gen_line("%ssend(%sxvl_code,\"\");", rt, first.c_str());
     gen_line("else");
     gen_open();
-    gen_line("%swaittil(xvl_code);", P);
-    std::vector<traced_event> events = gen_collect_probe_events(root);
+    gen_line("%swaittil(%sxvl_code);", rt, first.c_str());
+    std::vector<gen_traced_event> events = gen_collect_probe_events(root);
     gen_line("switch(xvl_code)");
     gen_open();
-    for (const traced_event &t : events) {
+    for (const gen_traced_event &t : events) {
         if (t.entry->kind != ENTRY_WAITTIL)
             continue;
         const desc_waittil &w = gen_desc<desc_waittil>(t.entry);
@@ -133,7 +148,8 @@ void decoder(model_scope *root, bool custom)
         if (gen_has_definition_number(t.type, r.message_variable))
             gen_line("defmsg=XVL_TDC_DEFM_%s;", gen_name(r.message_variable));
         if (type_records)
-            gen_line("%sevt(XVL_TDC_EVT_%s,XVL_TDC_CH_%s,0,\" \");", P, gen_name(t.type), gen_name(r.channel));
+            gen_line("%sevt(%sXVL_TDC_EVT_%s,XVL_TDC_CH_%s,0,\" \");", rt, first.c_str(), gen_name(t.type),
+                     gen_name(r.channel));
         gen_line("break;");
     }
     gen_close();
@@ -150,23 +166,73 @@ void decoder(model_scope *root, bool custom)
             gen_line("case %s:", events[j].label.c_str());
             events[j].written = true;
         }
-        gen_line("xvl_ctx->xvl_orlim.xvl_%s_dump_msg(*((%s *)xvl_msg));", gen_name(type), gen_name(type));
+        x.dump(gen_name(type));
         gen_line("break;");
     }
     gen_close();
     gen_line("if (xvl_code <= XVL_TDC_LAST_SEND)");
-    gen_line("%sendsend(0,xvl_code+XVL_TDC_END_SEND);", P);
+    gen_line("%s%s(%s0,xvl_code+XVL_TDC_END_SEND);", rt, x.end_send, first.c_str());
     gen_line("else");
     gen_open();
-    gen_line("%sendevt(eevt);", P);
-    gen_line("%sdef_msg(defmsg);", P);
-    gen_line("%sendwaittil(0, xvl_code+XVL_TDC_END_RECV,\"\");", P);
+    gen_line("%sendevt(%seevt);", rt, first.c_str());
+    gen_line("%sdef_msg(%sdefmsg);", rt, first.c_str());
+    gen_line("%sendwaittil(%s0, xvl_code+XVL_TDC_END_RECV,\"\");", rt, first_spaced.c_str());
     gen_close();
     gen_close();
     gen_close();
 }
 
-} // namespace
+void gen_probe_header(bool custom, const char *instance_text, const char *extern_word)
+{
+    header("#ifdef USE_XVS\n");
+    header("#undef USE_XVS\n");
+    header("#endif\n");
+    header("#define USE_XVS 1\n");
+    header("#include \"TP.h\"\n");
+    if (custom) {
+        header("#include \"probecst.h\"\n");
+    } else {
+        header("\ntypedef struct XVL_T_CTX *XVL_PT_CTX;\n");
+        header("\n#define XVL_CTX_PRB XVL_PT_CTX\n");
+        header("\n#include \"xvldeclar.h\"\n");
+    }
+    header("#define orlim_concat(a,b) a##b\n");
+    header("#define orlim_concat_3(a,b,c) a##b##c\n");
+    header("#define orlim_concat_4(a,b,c,d) a##b##c##d\n");
+    header("#define orlim_concat_6(a,b,c,d,e,f) a##b##c##d##e##f\n");
+    header("\n/************* Definition of macros for dumping messages *********/ \n");
+    checked_fprintf(gen.probe_header,
+                    "#define xvl_start_trace(ctx,path,instance,p1) ctx=xvl_create_probe(path,%s,p1)\n", instance_text);
+    header(custom ? "#define xvl_end_trace(ctx) xvl_end_probe(ctx)\n" : "#define xvl_end_trace(ctx) xvl_stop_probe(ctx)\n");
+    header("#define xvl_send_trace(ctx,dist,msg,type,reportmsgname) "
+           "xvl_write_probe(ctx,orlim_concat_6(XVL_TDC_SEND_,type,_,reportmsgname,_,dist),0,msg,sizeof(type))\n");
+    header("#define xvl_recv_trace(ctx,dist,msg,type,reportmsgname) "
+           "xvl_write_probe(ctx,orlim_concat_6(XVL_TDC_RECV_,type,_,reportmsgname,_,dist),0,msg,sizeof(type))\n");
+    header("#define xvl_format_trace(file_format) \n");
+    header(custom ? "#define xvl_select_trace(ctx,code,value) xvl_write_key(ctx,code,value)\n"
+                  : "#define xvl_select_trace(ctx,code,value) xvl_set_selector(ctx,code,value)\n");
+    header(custom ? "#define xvl_dump_trace() xvl_dump_all_inst()\n" : "#define xvl_dump_trace() \n");
+    header("\n/************* Enf of macros definition *********/ \n");
+    const char *e = extern_word;
+    if (custom) {
+        checked_fprintf(gen.probe_header, "\n%s void xvl_dump_all_inst ();\n", e);
+        checked_fprintf(gen.probe_header,
+                        "\n%s void xvl_dump_inst (XVL_CTX_PRB prb_ctx,XVL_PT_CAR path,XVL_PT_CAR riofile,XVL_PT_CAR "
+                        "instName,XVL_T_UINT other); \n",
+                        e);
+    } else {
+        checked_fprintf(gen.probe_header,
+                        "\n%s XVL_PT_CTX xvl_create_probe (XVL_PT_CAR path,XVL_PT_CAR instance,XVL_T_INT p1);\n", e);
+        checked_fprintf(gen.probe_header,
+                        "\n%s void xvl_write_probe(XVL_PT_CTX ctx,unsigned int code, unsigned int key, void *msg, "
+                        "unsigned int lenmsg);\n",
+                        e);
+        checked_fprintf(gen.probe_header, "\n%s void xvl_stop_probe (XVL_PT_CTX xvl_ctx);\n", e);
+        checked_fprintf(gen.probe_header,
+                        "\n%s void xvl_set_selector (XVL_PT_CTX xvl_ctx,XVL_T_UINT xvl_code,XVL_T_UINT xvl_value);\n",
+                        e);
+    }
+}
 
 void gen_probe_stop()
 {
@@ -183,50 +249,14 @@ void gen_probe_stop()
 void gen_probe(model_scope *root)
 {
     const bool custom = gen.probe == 2;
-    header("#ifdef USE_XVS\n");
-    header("#undef USE_XVS\n");
-    header("#endif\n");
-    header("#define USE_XVS 1\n");
-    header("#include \"TP.h\"\n");
     if (custom) {
-        header("#include \"probecst.h\"\n");
         gen_text_line("\ntypedef struct XVL_T_CTX *XVL_PT_CTX;\n");
-    } else {
-        header("\ntypedef struct XVL_T_CTX *XVL_PT_CTX;\n");
-        header("\n#define XVL_CTX_PRB XVL_PT_CTX\n");
-        header("\n#include \"xvldeclar.h\"\n");
-    }
-    header("#define orlim_concat(a,b) a##b\n");
-    header("#define orlim_concat_3(a,b,c) a##b##c\n");
-    header("#define orlim_concat_4(a,b,c,d) a##b##c##d\n");
-    header("#define orlim_concat_6(a,b,c,d,e,f) a##b##c##d##e##f\n");
-    header("\n/************* Definition of macros for dumping messages *********/ \n");
-    // The instance name reaches xvl_create_probe as a string literal: the
-    // cast keeps a C++ system under test free of the conversion's warning.
-    header("#define xvl_start_trace(ctx,path,instance,p1) ctx=xvl_create_probe(path,(XVL_PT_CAR)#instance,p1)\n");
-    header(custom ? "#define xvl_end_trace(ctx) xvl_end_probe(ctx)\n" : "#define xvl_end_trace(ctx) xvl_stop_probe(ctx)\n");
-    header("#define xvl_send_trace(ctx,dist,msg,type,reportmsgname) "
-           "xvl_write_probe(ctx,orlim_concat_6(XVL_TDC_SEND_,type,_,reportmsgname,_,dist),0,msg,sizeof(type))\n");
-    header("#define xvl_recv_trace(ctx,dist,msg,type,reportmsgname) "
-           "xvl_write_probe(ctx,orlim_concat_6(XVL_TDC_RECV_,type,_,reportmsgname,_,dist),0,msg,sizeof(type))\n");
-    header("#define xvl_format_trace(file_format) \n");
-    header(custom ? "#define xvl_select_trace(ctx,code,value) xvl_write_key(ctx,code,value)\n"
-                  : "#define xvl_select_trace(ctx,code,value) xvl_set_selector(ctx,code,value)\n");
-    header(custom ? "#define xvl_dump_trace() xvl_dump_all_inst()\n" : "#define xvl_dump_trace() \n");
-    header("\n/************* Enf of macros definition *********/ \n");
-    if (custom) {
-        header("\nextern \"C\" void xvl_dump_all_inst ();\n");
-        header("\nextern \"C\" void xvl_dump_inst (XVL_CTX_PRB prb_ctx,XVL_PT_CAR path,XVL_PT_CAR riofile,XVL_PT_CAR "
-               "instName,XVL_T_UINT other); \n");
         gen_line("#define xvl_set_time(xvl_ctx,time)\txvl_memcpy(&(xvl_ctx->xvl_orlim.xvl_runtime.xvl_ctxusrdate),&"
                  "time,sizeof(XVL_T_DATE))");
-    } else {
-        header("\nextern \"C\" XVL_PT_CTX xvl_create_probe (XVL_PT_CAR path,XVL_PT_CAR instance,XVL_T_INT p1);\n");
-        header("\nextern \"C\" void xvl_write_probe(XVL_PT_CTX ctx,unsigned int code, unsigned int key, void *msg, "
-               "unsigned int lenmsg);\n");
-        header("\nextern \"C\" void xvl_stop_probe (XVL_PT_CTX xvl_ctx);\n");
-        header("\nextern \"C\" void xvl_set_selector (XVL_PT_CTX xvl_ctx,XVL_T_UINT xvl_code,XVL_T_UINT xvl_value);\n");
     }
+    // The instance name reaches xvl_create_probe as a string literal: the
+    // cast keeps a C++ system under test free of the conversion's warning.
+    gen_probe_header(custom, "(XVL_PT_CAR)#instance", "extern \"C\"");
 
     gen_line("class ORLIM");
     gen_open();
@@ -302,7 +332,7 @@ void gen_probe(model_scope *root)
     gen_line("%sstartchronomarkloop (XVL_TDC_Escn, XVL_TDC_Sscn ,1, 1,\"\",0,0);", P);
     gen_close();
     gen_probe_stop();
-    decoder(root, custom);
+    gen_probe_decoder(root, custom, {cpp_decoder_head, P, "", "endsend", cpp_decoder_dump});
 
     if (custom) {
         gen_line("void xvl_dump_inst (XVL_CTX_PRB prb_ctx,XVL_PT_CAR path,XVL_PT_CAR riofile,XVL_PT_CAR "

@@ -167,7 +167,6 @@ void typed_checks(const model_entry *e, const gen_walk &w, int element, uint32_t
     const int32_t c = n.type_class;
     if (c < 0 || c > 5 || context == 145)
         gen_internal("RANGENOTA", c);
-    static const char *const words[] = {"int", "byte", "int", "long", "float", "double"};
     const char *m = n.range_low ? n.range_low->c_str() : nullptr;
     const char *x = n.range_high ? n.range_high->c_str() : nullptr;
     if (context == 112) {
@@ -188,45 +187,7 @@ void typed_checks(const model_entry *e, const gen_walk &w, int element, uint32_t
             assign_bound("xvl_Max_", x);
         return;
     }
-    auto bound = [&](const char *text, const char *message_name) {
-        if (context == 113) {
-            if (text) {
-                gen_append("1,");
-                gen_append_cast(c);
-                gen_append("%s", gen_operand(text).c_str());
-            } else {
-                gen_append("0,");
-                gen_append_cast(c);
-                gen_append("0");
-            }
-        } else if (text) {
-            gen_append("1,");
-            gen_append_cast(c);
-            gen_append("%s", gen_after_message_name(w.variable, message_name).c_str());
-        } else {
-            gen_append("0,");
-            gen_append_cast(c);
-            gen_append("0");
-        }
-    };
-    if (context == 113) {
-        gen_append("xvl_runtime.xvl_var_range_%s_c (%u, ", words[c], e->record_number);
-        gen_append_cast(c);
-        gen_append("%s,", w.variable.c_str());
-    } else if (context == 135) {
-        gen_append("xvl_runtime.xvl_cmp_range_%s_c (%u, ", words[c], e->record_number);
-        gen_append_cast(c);
-        gen_append("%s,", w.variable.c_str());
-    } else {
-        gen_append("xvl_runtime.xvl_dmp_range_%s_c (%u, ", words[c], e->record_number);
-    }
-    bound(m, "xvl_msgMin");
-    gen_append(",");
-    bound(x, "xvl_msgMax");
-    if (context != 135)
-        gen_append("%s", gen_range_base(c, n.display_format));
-    gen_append(", I%d, %d );", w.depth, element);
-    gen_flush_line();
+    gen_range_check_call(e, w, element, context, gen_cpp_dialect);
 }
 
 // The C++ driver's lines of the walk over a value.
@@ -244,6 +205,11 @@ const gen_value_lines cpp_lines = {
     []() { gen_line("xvl_runtime.xvl_varreset ();"); },
     check_value,
     typed_checks,
+    [](const char *name, uint32_t record) {
+        return "xvl_runtime.xvl_" + std::string(name) + " (" + std::to_string(record) + ")";
+    },
+    "var",
+    "var",
 };
 
 void value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, uint32_t context, int level);
@@ -380,21 +346,74 @@ void gen_value_checks(const gen_value_lines &lines, const gen_walk &w, model_sco
     value_checks(lines, w, scope, context, 0);
 }
 
-void gen_var_statement(model_entry *var, uint32_t context)
+namespace {
+
+// "int", "byte", ... "double": the type word of a range check of class `c`.
+const char *range_word(int32_t c)
 {
-    if (reporting(context))
-        gen_line("xvl_runtime.xvl_var (%u);", var->record_number);
-    gen_value_checks(cpp_lines, gen_walk{}, gen_scope(var), context);
+    static const char *const words[] = {"int", "byte", "int", "long", "float", "double"};
+    return c >= 0 && c <= 5 ? words[c] : "";
+}
+
+} // namespace
+
+void gen_range_check_call(const model_entry *e, const gen_walk &w, int element, uint32_t context, const gen_dialect &d)
+{
+    const desc_value_node &n = gen_desc<desc_value_node>(e);
+    const int32_t c = n.type_class;
+    const std::string word = std::string(gen_context_word(context)) + "range_" + range_word(c) + "_c";
+    gen_append("%s%u, ", d.check_call(word.c_str()).c_str(), e->record_number);
+    // A bound given is "1," and its value (in a VAR statement the text
+    // read, else the bound message's field); none is "0," and 0.
+    const auto bound = [&](const std::string *text, const char *message_name) {
+        if (!text) {
+            gen_append("0,");
+            gen_append_cast(c);
+            gen_append("0");
+            return;
+        }
+        gen_append("1,");
+        gen_append_cast(c);
+        if (context == 113)
+            gen_append("%s", gen_operand(*text).c_str());
+        else
+            gen_append("%s", gen_after_message_name(w.variable, message_name).c_str());
+    };
+    if (context != 144) {
+        gen_append_cast(c);
+        gen_append("%s,", w.variable.c_str());
+    }
+    bound(n.range_low ? &*n.range_low : nullptr, "xvl_msgMin");
+    gen_append(",");
+    bound(n.range_high ? &*n.range_high : nullptr, "xvl_msgMax");
+    if (context != 135)
+        gen_append("%s", gen_range_base(c, n.display_format));
+    gen_append(", I%d, %d );", w.depth, element);
+    gen_flush_line();
+}
+
+void gen_var_checks(model_entry *var, uint32_t context, const gen_value_lines &lines)
+{
     const uint32_t end = var->descriptor && std::holds_alternative<desc_value_node>(var->descriptor->fields)
                              ? var->descriptor->as<desc_value_node>().end_record
                              : 0;
+    if (context == 113)
+        gen_line("%s;", lines.var_call(lines.statement_begin, var->record_number).c_str());
+    else if (context == 144 || context == 145)
+        gen_line("%s;", lines.var_call("var", var->record_number).c_str());
+    gen_value_checks(lines, gen_walk{}, gen_scope(var), context);
     if (context == 113) {
-        gen_line("xvl_flagrt = xvl_runtime.xvl_var (%u);", end);
+        gen_line("xvl_flagrt = %s;", lines.var_call(lines.statement_end, end).c_str());
         gen_line("if (xvl_flagrt != 0)");
         gen_open();
         gen_debug_stop();
         gen_close();
     } else if (context == 144 || context == 145) {
-        gen_line("xvl_runtime.xvl_var (%u);", end);
+        gen_line("%s;", lines.var_call("var", end).c_str());
     }
+}
+
+void gen_var_statement(model_entry *var, uint32_t context)
+{
+    gen_var_checks(var, context, cpp_lines);
 }

@@ -37,32 +37,6 @@ std::string cpp_run_call(const char *opening, const std::string &args) { return 
 std::string name_as_given(const char *name) { return name; }
 std::string cpp_check_call(const char *check_word) { return std::string(R) + check_word + " ("; }
 
-void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<reception> &all,
-                       model_entry *comm, model_entry *channel, model_entry *type);
-
-} // namespace
-
-// The C++ driver's run-time calls go through its run-time object, and its
-// WAIT members read the object's own state.
-const gen_dialect gen_cpp_dialect = {.run_call = cpp_run_call,
-                                   .context_argument = "",
-                                   .context_only = "",
-                                   .wait_time = "WTIME",
-                                   .callback_context = "",
-                                   .state_opening = "state (",
-                                   .string_text = name_as_given,
-                                   .blank_after_blocks = true,
-                                   .one_line_conditions = true,
-                                   .guarded_channels = true,
-                                   .comment_text = name_as_given,
-                                   .poll = poll_message_type,
-                                   .tag_channel = " &(xvl_runtime.xvl_ctxtagtsocket), xvl_runtime.xvl_ctxtagttimeout",
-                                   .statements = gen_statements,
-                                   .check_call = cpp_check_call,
-                                   .cast_results = false};
-
-namespace {
-
 uint32_t variable_index(const model_entry *variable)
 {
     return gen_desc<desc_message_variable>(variable).index;
@@ -79,28 +53,13 @@ size_t type_buffer_size(model_scope *root)
     return longest + 1;
 }
 
-void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<reception> &all,
-                       model_entry *comm, model_entry *channel, model_entry *type)
+// A virtual callback's message is cast to the polled type; the name of
+// the type it holds goes into the event's record.
+void cpp_poll_read(model_entry *waittil, const desc_waittil &w, model_entry *channel, model_entry *type,
+                   const gen_poll_callback_choice &callback)
 {
-    const char *c = gen_name(comm);
     const char *m = gen_name(type);
-    const uint32_t k = gen_channel_number(channel);
-    const bool mux = gen_multiplexing(comm);
-    gen_poll_head(m, c, k, mux);
-    // The callback chosen by the first reception of type M on a channel of C.
-    model_entry *callback = nullptr;
-    for (const reception &r : all)
-        if (r.type == type && r.comm == comm) {
-            callback = r.callback;
-            break;
-        }
-    const desc_callback *cb = callback ? &gen_desc<desc_callback>(callback) : nullptr;
-    const bool is_virtual = cb && cb->is_virtual;
-    const char *n = cb ? gen_name(cb->message_type) : m;
-    gen_poll_callback(waittil, w, comm, channel, n, m, gen_cpp_dialect);
-
-    gen_line("if (xvl_cbret==XVL_MESSAGE_READ)");
-    gen_open();
+    const char *n = callback.type_name;
     gen_line("char xvl_str_type_rcv[%zu];", type_buffer_size(gen_root()));
     gen_line("xvl_strcpy(xvl_str_type_rcv,\"%s\");", UNKNOWN_TYPE);
     src_line("#if XVS_DYNFLW");
@@ -109,7 +68,7 @@ void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::v
     gen_empty_line();
     const desc_message_type &mt = gen_desc<desc_message_type>(type);
     const uint32_t event_record = type->record_number;
-    if (is_virtual) {
+    if (callback.is_virtual) {
         gen_line("%s *tmp_rcv = dynamic_cast<%s *>(xvl_%s_rcv);", m, m, n);
         gen_line("if (tmp_rcv)");
         gen_line("xvl_%s_rcv=*tmp_rcv;", m);
@@ -134,35 +93,95 @@ void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::v
     }
     gen_line("xvl_%s_dump_msg (xvl_%s_rcv);", m, m);
     gen_line("%sendevt (%u);", R, mt.end_record);
+}
+
+// A message of a virtual callback that is not of the polled type fails
+// every matching.
+void cpp_poll_compare(const char *m, uint32_t i, uint32_t cn, uint32_t k, const gen_poll_callback_choice &callback)
+{
+    if (callback.is_virtual) {
+        gen_line("if (!tmp_rcv)");
+        gen_open();
+        gen_line("xvl_msg_%s[%u].xvl_state=XVL_EVTKO;", m, i);
+        gen_line("xvl_msg_%s[%u].xvl_stateko=1;", m, i);
+        gen_line("xvl_msg_%s[%u].xvl_state_channel[%u][%u]|=XVL_EVTKO;", m, i, cn, k);
+        gen_close();
+        gen_line("else");
+    }
+    gen_line("if (xvl_%s_cmp_msg(&(xvl_msg_%s[%u]),xvl_%s_rcv))", m, m, i, m);
+}
+
+const gen_poll_lines cpp_poll_lines = {.virtual_callbacks = true,
+                                       .read = cpp_poll_read,
+                                       .compare = cpp_poll_compare,
+                                       .definition = [](uint32_t record) { gen_line("%sdef_msg(%u);", R, record); },
+                                       .log_date = "xvl_runtime.xvl_logdate"};
+
+} // namespace
+
+// The C++ driver's run-time calls go through its run-time object, and its
+// WAIT members read the object's own state.
+const gen_dialect gen_cpp_dialect = {.run_call = cpp_run_call,
+                                   .context_argument = "",
+                                   .context_only = "",
+                                   .wait_time = "WTIME",
+                                   .callback_context = "",
+                                   .state_opening = "state (",
+                                   .string_text = name_as_given,
+                                   .blank_after_blocks = true,
+                                   .one_line_conditions = true,
+                                   .guarded_channels = true,
+                                   .comment_text = name_as_given,
+                                   .poll = &cpp_poll_lines,
+                                   .tag_channel = " &(xvl_runtime.xvl_ctxtagtsocket), xvl_runtime.xvl_ctxtagttimeout",
+                                   .statements = gen_statements,
+                                   .check_call = cpp_check_call,
+                                   .cast_results = false};
+
+void gen_poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
+                           model_entry *comm, model_entry *channel, model_entry *type, const gen_dialect &d)
+{
+    const gen_poll_lines &lines = *d.poll;
+    const char *c = gen_name(comm);
+    const char *m = gen_name(type);
+    const uint32_t k = gen_channel_number(channel);
+    const bool mux = gen_multiplexing(comm);
+    gen_poll_head(m, c, k, mux);
+    gen_poll_callback_choice callback{m, false};
+    if (lines.virtual_callbacks) {
+        // The callback chosen by the first reception of type M on a channel of C.
+        for (const reception &r : all)
+            if (r.type == type && r.comm == comm) {
+                if (r.callback) {
+                    const desc_callback &cb = gen_desc<desc_callback>(r.callback);
+                    callback = {gen_name(cb.message_type), cb.is_virtual != 0};
+                }
+                break;
+            }
+    }
+    gen_poll_callback(waittil, w, comm, channel, callback.type_name, m, d);
+
+    gen_line("if (xvl_cbret==XVL_MESSAGE_READ)");
+    gen_open();
+    lines.read(waittil, w, channel, type, callback);
     for (const reception &r : all) {
         if (r.channel != channel || r.type != type)
             continue;
-        const uint32_t i = variable_index(r.variable);
+        const uint32_t i = gen_desc<desc_message_variable>(r.variable).index;
         const uint32_t cn = r.comm ? gen_desc<desc_comm_type>(r.comm).number : 0;
-        if (is_virtual) {
-            gen_line("if (!tmp_rcv)");
-            gen_open();
-            gen_line("xvl_msg_%s[%u].xvl_state=XVL_EVTKO;", m, i);
-            gen_line("xvl_msg_%s[%u].xvl_stateko=1;", m, i);
-            gen_line("xvl_msg_%s[%u].xvl_state_channel[%u][%u]|=XVL_EVTKO;", m, i, cn, k);
-            gen_close();
-            gen_line("else");
-        }
-        gen_line("if (xvl_%s_cmp_msg(&(xvl_msg_%s[%u]),xvl_%s_rcv))", m, m, i, m);
+        lines.compare(m, i, cn, k, callback);
         gen_open();
         const model_entry *last = gen_desc<desc_message_variable>(r.variable).last_expectation;
         if (last)
-            gen_line("%sdef_msg(%u);", R, last->record_number);
+            lines.definition(last->record_number);
         gen_reception_states(m, i, cn, k);
     }
     gen_close();
-    gen_poll_clock(std::string(R) + "logdate", gen_cpp_dialect);
-    gen_wait_test(w.number, gen_cpp_dialect);
+    gen_poll_clock(lines.log_date, d);
+    gen_wait_test(w.number, d);
     if (!mux)
         gen_close();
 }
-
-} // namespace
 
 void gen_wait_test(uint32_t number, const gen_dialect &d)
 {
@@ -238,7 +257,7 @@ void polling(model_entry *waittil, const desc_waittil &w, const std::vector<rece
                 if (std::none_of(all.begin(), all.end(),
                                  [&](const reception &r) { return r.channel == channel && r.type == type; }))
                     continue;
-                d.poll(waittil, w, all, comm, channel, type);
+                gen_poll_message_type(waittil, w, all, comm, channel, type, d);
             }
             if (d.guarded_channels)
                 gen_close();

@@ -12,15 +12,6 @@
 
 namespace {
 
-std::vector<model_entry *> declared_instances(model_scope *root)
-{
-    std::vector<model_entry *> out;
-    for (model_entry *e = root->first; e; e = e->next)
-        if (e->kind == ENTRY_INSTANCE)
-            out.push_back(e);
-    return out;
-}
-
 void check_rank(int rank)
 {
     if (rank < 1 || rank > 3)
@@ -49,35 +40,21 @@ void tester_naming()
     gen_close();
 }
 
-void tester_link(model_entry *top, const char *date, script_file *files)
+void c_boot()
 {
-    src_line("#if XVS_DYNFLW");
-    gen_open();
-    gen_line("xvl_sprintf (tstnaming, \"\\\"%%s\\\"\", xvl_testernaming);");
     gen_line("if (priv_boot_tagtlk( &(xvl_tagtsocket), instance_name, tstnaming, &(xvl_tagttimeout), "
              "&(xvl_tagtcommactivated)) )");
-    gen_open();
-    gen_line("XVS_EXIT (1);");
-    gen_close();
-    gen_line("else");
-    gen_open();
-    const int64_t s = gen_date_sum(date) + sys_getpid();
-    for (uint32_t k = 1;; ++k) {
-        const script_file *f = gen_file_of_index(files, k);
-        if (f == nullptr)
-            break;
-        gen_line("xvl_notify_tsf (" GENC_RUN ", %u, %u, %lld);", k, f->identity,
-                 static_cast<long long>(s + f->checksum16));
-        gen_line("/* To_spv: %u -> (%llu,%u) - %s -*/", k, static_cast<unsigned long long>(f->size), f->checksum16,
-                 gen_comment_text(f->name).c_str());
-    }
-    gen_close();
-    gen_close();
-    gen_empty_line();
-    gen_line("xvl_declare_ni_tsf (" GENC_RUN ", %u);", top->file_number);
-    src_line("#endif /* XVS_DYNFLW */");
-    gen_empty_line();
 }
+
+// The C entry routine's context holds the run state and the instance's
+// names as plain variables.
+const gen_entry_texts c_entry = {.object = "",
+                                 .tester_naming = "xvl_testernaming",
+                                 .boot = c_boot,
+                                 .instance_name = "instance_name",
+                                 .name_gap = " ",
+                                 .instance_number = "xvl_numinstance",
+                                 .table_type = "char *"};
 
 } // namespace
 
@@ -117,17 +94,7 @@ void genc_arg_rio(int rank)
 
 void genc_instance_index(model_scope *root)
 {
-    gen_line("if (instance_name)");
-    gen_open();
-    gen_line("/* Computing index of executed instance */");
-    int number = 2;
-    for (model_entry *instance : declared_instances(root)) {
-        gen_line("if (xvl_strcmp (\"%s\", instance_name) == 0)", gen_c_string(gen_name(instance)).c_str());
-        gen_open();
-        gen_line("xvl_numinstance = %d;", number++);
-        gen_close();
-    }
-    gen_close();
+    gen_instance_index_of(root, c_entry);
 }
 
 void genc_driver_main(const char *report_name, const char *set_letters, model_scope *root, const char *date,
@@ -145,17 +112,7 @@ void genc_driver_main(const char *report_name, const char *set_letters, model_sc
         gen_internal("BADPARAMS", mode);
 
     if (thread) {
-        const std::vector<model_entry *> instances = declared_instances(root);
-        if (!instances.empty()) {
-            gen_empty_line();
-            gen_append("char * %s_Table[] = {", thread_routine);
-            for (size_t k = 0; k < instances.size(); ++k)
-                gen_append("%s\"%s\"", k ? "," : "", gen_c_string(gen_name(instances[k])).c_str());
-            gen_append("};");
-            gen_flush_line();
-            gen_line("int %s_TableLen = %zu;", thread_routine, instances.size());
-            gen_empty_line();
-        }
+        gen_instance_table(root, thread_routine, c_entry.table_type);
         gen_line("XVL_T_THREAD_RETURN  %s XVL_DP ((arg)) XVL_BP", thread_routine);
         gen_line("XVL_CONST XVL_PT_ARG arg XVL_EP");
     } else {
@@ -309,7 +266,7 @@ void genc_driver_main(const char *report_name, const char *set_letters, model_sc
 
     gen_line("xvl_initctx ( xvl_ctx );");
     gen_line("J%d = 1;", 0);
-    tester_link(top, date, files);
+    gen_dynamic_flow_start(top, date, files, c_entry, genc_dialect);
 
     const desc_scenario &scenario = gen_desc<desc_scenario>(top);
     gen_line("xvl_startchronomarkloop ( " GENC_RUN ",%u, %u , %d, J%d, \"\", 0, 0);", scenario.end_record,

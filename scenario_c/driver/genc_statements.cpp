@@ -11,39 +11,6 @@
 
 namespace {
 
-void trace_flush_level()
-{
-    if (gen_trace_flush())
-        gen_line("xvl_flush_circular_buffer(" GENC_RUN ", %d);", gen.trace);
-}
-
-void trace_flush_max()
-{
-    if (gen_trace_flush())
-        gen_line("xvl_flush_circular_buffer(" GENC_RUN ", K_TRACECTX_MAX_PRIORITY);");
-}
-
-uint32_t owner_record(const model_entry *block)
-{
-    const model_scope *scope = block->scope;
-    if (scope && scope->owner && scope->owner->entry)
-        return scope->owner->entry->record_number;
-    return 0;
-}
-
-char block_letter(const model_entry *block)
-{
-    return block->kind == ENTRY_INITIALIZATION ? 'i' : block->kind == ENTRY_TERMINATION ? 't' : 'e';
-}
-
-std::string block_name(const model_entry *block)
-{
-    const desc_block &desc = gen_desc<desc_block>(block);
-    if (desc.procedure)
-        return "xvl_P" + std::to_string(desc.procedure->record_number);
-    return std::string("xvl_") + block_letter(block) + std::to_string(owner_record(block));
-}
-
 // The function body of a SCENARIO of statements, a procedure or a block.
 void statement_body(model_scope *scope)
 {
@@ -58,48 +25,22 @@ void block_function(model_entry *block)
 {
     if (gen_desc<desc_block>(block).procedure)
         return;  // named after its procedure, no function of its own
-    gen_append("static XVL_T_INT %s ", block_name(block).c_str());
+    gen_append("static XVL_T_INT %s ", gen_block_name(block).c_str());
     genc_prototype();
     statement_body(gen_scope(block));
-}
-
-struct block_words {
-    int kind;            // 1 INITIALIZATION, 2 TERMINATION, 3 EXCEPTION
-    const char *before;  // binit, bterm, bexcep
-    const char *after;   // ainit, aterm, aexcep
-};
-
-block_words words_of(const model_entry *block)
-{
-    switch (block->kind) {
-    case ENTRY_INITIALIZATION:
-        return {1, "binit", "ainit"};
-    case ENTRY_EXCEPTION:
-        return {3, "bexcep", "aexcep"};
-    default:
-        return {2, "bterm", "aterm"};
-    }
-}
-
-void block_tsf(const desc_block &desc, const model_entry *block, int kind, int phase)
-{
-    src_line("#if XVS_DYNFLW");
-    gen_line("xvl_special_block_tsf ( " GENC_RUN ", %d, %u, %d, %d);", desc.event + (phase == 0 ? 1 : 0),
-             block->file_number, kind, phase);
-    src_line("#endif /* XVS_DYNFLW */");
 }
 
 void block_call(model_entry *block)
 {
     const desc_block &desc = gen_desc<desc_block>(block);
-    const block_words w = words_of(block);
+    const gen_block_words w = gen_block_words_of(block);
     const int d = gen.depth;
-    block_tsf(desc, block, w.kind, 1);
+    gen_block_trace(desc, block, w.kind, 1, genc_dialect);
     gen_empty_line();
     gen_line("xvl_%s(" GENC_RUN ",%u,%u,%d,J%d);", w.before, desc.end_record, block->record_number, d, d);
     if (desc.procedure)
         gen_line("xvl_bproc(" GENC_RUN ",%u);", desc.procedure->record_number);
-    gen_append("xvl_local_state = %s (xvl_ctx", block_name(block).c_str());
+    gen_append("xvl_local_state = %s (xvl_ctx", gen_block_name(block).c_str());
     if (desc.procedure) {
         bool any = false;
         for (model_entry *a = gen_scope(block) ? gen_scope(block)->first : nullptr; a && !any; a = a->next)
@@ -115,29 +56,48 @@ void block_call(model_entry *block)
         gen_line("xvl_aproc(" GENC_RUN ",%u);", gen_desc<desc_procedure>(desc.procedure).end_record);
     gen_line("if (xvl_local_state)");
     gen_open();
-    block_tsf(desc, block, w.kind, 0);
+    gen_block_trace(desc, block, w.kind, 0, genc_dialect);
     gen_empty_line();
     gen_line("xvl_%s(" GENC_RUN ",1,%u,%d,J%d);", w.after, desc.end_record, d, d);
-    trace_flush_max();
+    gen_trace_flush_max(genc_dialect);
     gen_block_state_return();
     gen_close();
     gen_line("else");
     if (w.kind == 3) {
         gen_open();
-        block_tsf(desc, block, w.kind, 0);
+        gen_block_trace(desc, block, w.kind, 0, genc_dialect);
         gen_line("xvl_%s(" GENC_RUN ",0,%u,%d,J%d);", w.after, desc.end_record, d, d);
         gen_close();
     } else {
         // The else branch is the statements up to the level flush: braced,
         // so that every one of them belongs to it.
         gen_open();
-        block_tsf(desc, block, w.kind, 0);
+        gen_block_trace(desc, block, w.kind, 0, genc_dialect);
         gen_empty_line();
         gen_line("xvl_%s(" GENC_RUN ",0,%u,%d,J%d);", w.after, desc.end_record, d, d);
         gen_close();
-        trace_flush_level();
+        gen_trace_flush_level(genc_dialect);
     }
 }
+
+// The run of a sub-scenario between its chronometer marks.
+void c_sub_scenario_run(model_entry *sub, const desc_scenario &c, const std::string &name, int d)
+{
+    gen_line("xvl_startchronomarkloop ( " GENC_RUN ",%u, %u ,%d, J%d, \"%s\", %d, %u);", c.end_record,
+             sub->record_number, d, d, name.c_str(), c.event, sub->file_number);
+    gen_line("xvl_local_state = xvl_S%u (xvl_ctx);", sub->record_number);
+    gen_line("xvl_stopchronomarkloop (" GENC_RUN ",xvl_local_state,%u,%d,J%d,\"%s\",%d,%u);", c.end_record, d, d,
+             name.c_str(), c.event + 1, sub->file_number);
+}
+
+// Without a selected sub-scenario the local state would stand unused; the
+// loop counter is set before each sub-scenario run once; the level flush
+// comes after the run only.
+const gen_container_lines c_container_lines = {.block_call = block_call,
+                                               .run = c_sub_scenario_run,
+                                               .local_state_always = false,
+                                               .counter_per_call = true,
+                                               .flush_before_start = false};
 
 void container_scenario(model_entry *scenario)
 {
@@ -173,67 +133,16 @@ void container_scenario(model_entry *scenario)
         else if (e->kind == ENTRY_EXCEPTION)
             genc_excep_block(e);
     }
-    bool any_selected = false;
-    for (model_entry *e = scope ? scope->first : nullptr; e && !any_selected; e = e->next)
-        any_selected = e->kind == ENTRY_SCENARIO && gen_desc<desc_scenario>(e).selected;
-
-    const int d = gen.depth;
     gen_append("static XVL_T_INT xvl_S%u", scenario->record_number);
     genc_prototype();
-    gen_open();
-    // Without a selected sub-scenario the local state would stand unused.
-    if (any_selected)
-        gen_line("XVL_T_INT xvl_local_state = 0;");
-    gen_line("XVL_T_INT xvl_global_state = 0;");
-    model_entry *init = nullptr, *excep = nullptr, *term = nullptr;
-    for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next) {
-        if (e->kind == ENTRY_INITIALIZATION)
-            init = e;
-        else if (e->kind == ENTRY_EXCEPTION)
-            excep = e;
-        else if (e->kind == ENTRY_TERMINATION)
-            term = e;
-        if (e->kind != ENTRY_SCENARIO || !gen_desc<desc_scenario>(e).selected)
-            continue;
-        const desc_scenario &c = gen_desc<desc_scenario>(e);
-        const std::string text = gen_c_string(c.full_name ? c.full_name->c_str() : "");
-        const uint32_t n = c.loop_count;
-        if (n < 2) {
-            gen_line("J%d = 1;", d);
-        } else {
-            gen_line("for(J%d=1; J%d<=%u; ++J%d)", d, d, n, d);
-            gen_open();
-        }
-        if (init)
-            block_call(init);
-        gen_line("xvl_startchronomarkloop ( " GENC_RUN ",%u, %u ,%d, J%d, \"%s\", %d, %u);", c.end_record,
-                 e->record_number, d, d, text.c_str(), c.event, e->file_number);
-        gen_line("xvl_local_state = xvl_S%u (xvl_ctx);", e->record_number);
-        gen_line("xvl_stopchronomarkloop (" GENC_RUN ",xvl_local_state,%u,%d,J%d,\"%s\",%d,%u);", c.end_record, d,
-                 d, text.c_str(), c.event + 1, e->file_number);
-        gen_line("if ( xvl_local_state )");
-        gen_open();
-        gen_line("xvl_global_state = 2;");
-        trace_flush_max();
-        gen_line("if (( xvl_local_state == 3) || ( xvl_local_state == 4) )");
-        gen_open();
-        gen_return("4");
-        gen_close();
-        if (excep)
-            block_call(excep);
-        gen_close();
-        if (term) {
-            gen_line("else");
-            gen_open();
-            block_call(term);
-            gen_close();
-        }
-        trace_flush_level();
-        if (n >= 2)
-            gen_close();
-    }
-    gen_return("xvl_global_state");
-    gen_close();
+    gen_container_body(scope, c_container_lines, genc_dialect);
+}
+
+void leaf_scenario(model_entry *scenario)
+{
+    gen_append("static XVL_T_INT xvl_S%u ", scenario->record_number);
+    genc_prototype();
+    statement_body(gen_scope(scenario));
 }
 
 // ---- Statements ----
@@ -499,18 +408,7 @@ void genc_statements(model_scope *scope)
 
 void genc_block(model_entry *scenario)
 {
-    const desc_scenario &desc = gen_desc<desc_scenario>(scenario);
-    if (!desc.selected)
-        return;
-    ++gen.depth;
-    if (desc.leaf) {
-        gen_append("static XVL_T_INT xvl_S%u ", scenario->record_number);
-        genc_prototype();
-        statement_body(gen_scope(scenario));
-    } else {
-        container_scenario(scenario);
-    }
-    --gen.depth;
+    gen_scenario_function(scenario, leaf_scenario, container_scenario);
 }
 
 void genc_init_block(model_entry *block)

@@ -57,7 +57,6 @@ void range_check(const model_entry *e, const gen_walk &w, int count, uint32_t mo
     const int32_t c = n.type_class;
     if (c < 0 || c > 5 || mode == 145)
         gen_internal("RANGENOTA", c);
-    static const char *const words[] = {"int", "byte", "int", "long", "float", "double"};
     const char *low = n.range_low ? n.range_low->c_str() : nullptr;
     const char *high = n.range_high ? n.range_high->c_str() : nullptr;
     if (mode == 112) {
@@ -75,32 +74,7 @@ void range_check(const model_entry *e, const gen_walk &w, int count, uint32_t mo
         }
         return;
     }
-    auto bound = [&](const char *text, const char *message_name) {
-        if (!text) {
-            gen_append("0,");
-            gen_append_cast(c);
-            gen_append("0");
-            return;
-        }
-        gen_append("1,");
-        gen_append_cast(c);
-        if (mode == 113)
-            gen_append("%s", gen_operand(text).c_str());
-        else
-            gen_append("%s", gen_after_message_name(w.variable, message_name).c_str());
-    };
-    gen_append("xvl_%srange_%s_c (" GENC_RUN ",%u, ", gen_context_word(mode), words[c], e->record_number);
-    if (mode != 144) {
-        gen_append_cast(c);
-        gen_append("%s,", w.variable.c_str());
-    }
-    bound(low, "xvl_msgMin");
-    gen_append(",");
-    bound(high, "xvl_msgMax");
-    if (mode == 113 || mode == 144)
-        gen_append("%s", gen_range_base(c, n.display_format));
-    gen_append(", I%d, %d );", w.depth, count);
-    gen_flush_line();
+    gen_range_check_call(e, w, count, mode, genc_dialect);
 }
 
 // The C driver's lines of the walk over a value.
@@ -118,29 +92,18 @@ const gen_value_lines c_lines = {
     []() { gen_line("xvl_varreset (" GENC_RUN ");"); },
     typed_check_call,
     range_check,
+    [](const char *name, uint32_t record) {
+        return "xvl_" + std::string(name) + " ( " GENC_RUN "," + std::to_string(record) + " )";
+    },
+    "var_va",
+    "end_var_va",
 };
 
 } // namespace
 
 void genc_var_statement(model_entry *var, uint32_t mode)
 {
-    const uint32_t end = var->descriptor && std::holds_alternative<desc_value_node>(var->descriptor->fields)
-                             ? var->descriptor->as<desc_value_node>().end_record
-                             : 0;
-    if (mode == 113)
-        gen_line("xvl_var_va ( " GENC_RUN ",%u );", var->record_number);
-    else if (mode == 144 || mode == 145)
-        gen_line("xvl_var ( " GENC_RUN ",%u );", var->record_number);
-    gen_value_checks(c_lines, gen_walk{}, gen_scope(var), mode);
-    if (mode == 113) {
-        gen_line("xvl_flagrt = xvl_end_var_va ( " GENC_RUN ",%u );", end);
-        gen_line("if (xvl_flagrt != 0)");
-        gen_open();
-        genc_debug_stop();
-        gen_close();
-    } else if (mode == 144 || mode == 145) {
-        gen_line("xvl_var ( " GENC_RUN ",%u );", end);
-    }
+    gen_var_checks(var, mode, c_lines);
 }
 
 void genc_ref_msg_function(model_entry *type)

@@ -17,8 +17,32 @@ std::string c_run_call(const char *opening, const std::string &args)
 
 std::string c_check_call(const char *check_word) { return std::string("xvl_") + check_word + " (" GENC_RUN ","; }
 
-void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
-                       model_entry *comm, model_entry *channel, model_entry *type);
+void c_poll_read(model_entry *waittil, const desc_waittil &w, model_entry *channel, model_entry *type,
+                 const gen_poll_callback_choice &)
+{
+    const char *m = gen_name(type);
+    gen_line("xvl_rcv |= 1;");
+    gen_line("xvl_evt (" GENC_RUN ",%u,%u,0,\" \");", type->record_number, channel->record_number);
+    src_line("#if XVS_DYNFLW");
+    gen_line("xvl_waittil_tsf ( " GENC_RUN ", \"%s\", %d, %u);", gen_c_string(m).c_str(), w.event,
+             waittil->file_number);
+    src_line("#endif /* XVS_DYNFLW */");
+    gen_line("xvl_%s_dump_msg (xvl_ctx, &(xvl_%s_rcv));", m, m);
+    gen_line("xvl_endevt (" GENC_RUN ",%u);", gen_desc<desc_message_type>(type).end_record);
+}
+
+void c_poll_compare(const char *m, uint32_t i, uint32_t, uint32_t, const gen_poll_callback_choice &)
+{
+    gen_line("if (xvl_%s_cmp_msg(xvl_ctx, &(xvl_msg_%s[%u]),&(xvl_%s_rcv)))", m, m, i, m);
+}
+
+// The callback is always the polled type's own: C has no derived types.
+const gen_poll_lines c_poll_lines = {.virtual_callbacks = false,
+                                     .read = c_poll_read,
+                                     .compare = c_poll_compare,
+                                     .definition =
+                                         [](uint32_t record) { gen_line("xvl_def_msg(" GENC_RUN ",%u);", record); },
+                                     .log_date = "xvl_logdate"};
 
 } // namespace
 
@@ -33,7 +57,7 @@ const gen_dialect genc_dialect = {.run_call = c_run_call,
                                  .one_line_conditions = false,
                                  .guarded_channels = false,
                                  .comment_text = gen_comment_text,
-                                 .poll = poll_message_type,
+                                 .poll = &c_poll_lines,
                                  .tag_channel = "&(xvl_tagtsocket), xvl_tagttimeout",
                                  .statements = genc_statements,
                                  .check_call = c_check_call,
@@ -41,60 +65,15 @@ const gen_dialect genc_dialect = {.run_call = c_run_call,
 
 namespace {
 
-void poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
-                       model_entry *comm, model_entry *channel, model_entry *type)
+// The C function's head; the message and the connection ids are locals.
+void c_callback_head(model_entry *entry, const desc_callback &desc, bool, bool all_ids)
 {
-    const char *c = gen_name(comm);
-    const char *m = gen_name(type);
-    const uint32_t k = gen_channel_number(channel);
-    const bool mux = gen_multiplexing(comm);
-    gen_poll_head(m, c, k, mux);
-    gen_poll_callback(waittil, w, comm, channel, m, m, genc_dialect);
-
-    gen_line("if (xvl_cbret==XVL_MESSAGE_READ)");
-    gen_open();
-    gen_line("xvl_rcv |= 1;");
-    gen_line("xvl_evt (" GENC_RUN ",%u,%u,0,\" \");", type->record_number, channel->record_number);
-    src_line("#if XVS_DYNFLW");
-    gen_line("xvl_waittil_tsf ( " GENC_RUN ", \"%s\", %d, %u);", gen_c_string(m).c_str(), w.event,
-             waittil->file_number);
-    src_line("#endif /* XVS_DYNFLW */");
-    gen_line("xvl_%s_dump_msg (xvl_ctx, &(xvl_%s_rcv));", m, m);
-    gen_line("xvl_endevt (" GENC_RUN ",%u);", gen_desc<desc_message_type>(type).end_record);
-    for (const gen_reception &r : all) {
-        if (r.channel != channel || r.type != type)
-            continue;
-        const uint32_t i = gen_desc<desc_message_variable>(r.variable).index;
-        const uint32_t cn = r.comm ? gen_desc<desc_comm_type>(r.comm).number : 0;
-        gen_line("if (xvl_%s_cmp_msg(xvl_ctx, &(xvl_msg_%s[%u]),&(xvl_%s_rcv)))", m, m, i, m);
-        gen_open();
-        const model_entry *last = gen_desc<desc_message_variable>(r.variable).last_expectation;
-        if (last)
-            gen_line("xvl_def_msg(" GENC_RUN ",%u);", last->record_number);
-        gen_reception_states(m, i, cn, k);
-    }
-    gen_close();
-    gen_poll_clock("xvl_logdate", genc_dialect);
-    gen_wait_test(w.number, genc_dialect);
-    if (!mux)
-        gen_close();
-}
-
-void callback_or_procsend(model_entry *entry, bool is_callback)
-{
-    const desc_callback &desc = gen_desc<desc_callback>(entry);
-    if (!desc.used)
-        return;
     const model_entry *comm = desc.comm_type;
-    const char *c = gen_name(comm);
-    const bool all_ids = is_callback && gen_multiplexing(comm);
     const char *m = gen_name(desc.message_type);
     const char *variable = desc.message_variable ? desc.message_variable->c_str() : "";
     const char *ids = desc.id_variable ? desc.id_variable->c_str() : "";
     const desc_comm_type *type = comm ? &gen_desc<desc_comm_type>(comm) : nullptr;
     const char *id_type = type && type->id_type ? type->id_type->c_str() : "int";
-    gen_empty_line();
-    gen_line("/* %s %s */", is_callback ? "callback" : "procsend", gen_comment_text(gen_name(entry)).c_str());
     gen_append("static XVL_T_INT xvl_%s ", gen_name(entry));
     genc_queue_parameter("XVL_T_INT", "xvl_RegId");
     if (!all_ids)
@@ -108,20 +87,14 @@ void callback_or_procsend(model_entry *entry, bool is_callback)
     } else {
         gen_line("%s %s;", id_type, ids);
     }
-    model_scope *body = gen_scope(entry);
-    model_entry *e = body ? body->first : nullptr;
-    // Native declarations lead; a native statement runs with the rest of
-    // the body, after the message and the connection id are copied in.
-    for (; e; e = e->next) {
-        if (e->kind == ENTRY_NATIVE_DECLARATION)
-            gen_native_line(e);
-        else if (e->kind == ENTRY_ARGUMENT_VARIABLE)
-            gen_local_declaration(e);
-        else
-            break;
-    }
-    gen_empty_line();
-    gen_debug_declaration();
+}
+
+void c_callback_copy_in(const desc_callback &desc, bool is_callback, bool all_ids)
+{
+    const char *c = gen_name(desc.comm_type);
+    const char *m = gen_name(desc.message_type);
+    const char *variable = desc.message_variable ? desc.message_variable->c_str() : "";
+    const char *ids = desc.id_variable ? desc.id_variable->c_str() : "";
     if (is_callback) {
         gen_line("xvl_memcpy (&%s,&(xvl_%s_rcv),sizeof((xvl_%s_rcv)));", variable, m, m);
         if (all_ids) {
@@ -144,30 +117,33 @@ void callback_or_procsend(model_entry *entry, bool is_callback)
                  "sizeof((xvl_channel_%s[xvl_RegId].xvl_connexionId[xvl_index])));",
                  ids, c, c);
     }
-    model_scope rest{};
-    rest.first = e;
-    genc_statements(&rest);
-    if (is_callback)
-        gen_line("xvl_memcpy (&(xvl_%s_rcv),&%s,sizeof((xvl_%s_rcv)));", m, variable, m);
-    const char *code = is_callback ? "XVL_MESSAGE_READ" : "XVL_MESSAGE_SENT";
-    src_ifdef("XVL_TARNEL_DEBUG");
-    gen_line("return (xvl_debug_state ? 1 : %s);", code);
-    src_else();
-    gen_return(code);
-    src_endif();
-    gen_close();
 }
+
+void c_callback_copy_out(const desc_callback &desc)
+{
+    const char *m = gen_name(desc.message_type);
+    const char *variable = desc.message_variable ? desc.message_variable->c_str() : "";
+    gen_line("xvl_memcpy (&(xvl_%s_rcv),&%s,sizeof((xvl_%s_rcv)));", m, variable, m);
+}
+
+// Native declarations lead; a native statement runs with the rest of the
+// body, after the message and the connection id are copied in.
+const gen_callback_lines c_callback_lines = {.head = c_callback_head,
+                                             .native_statements_lead = false,
+                                             .copy_in = c_callback_copy_in,
+                                             .body = genc_statements,
+                                             .copy_out = c_callback_copy_out};
 
 } // namespace
 
 void genc_callback(model_entry *callback)
 {
-    callback_or_procsend(callback, true);
+    gen_callback_function(callback, true, c_callback_lines);
 }
 
 void genc_procsend(model_entry *procsend)
 {
-    callback_or_procsend(procsend, false);
+    gen_callback_function(procsend, false, c_callback_lines);
 }
 
 void genc_send(model_entry *send)
