@@ -29,3 +29,13 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
 int32_t unrolled_check_failures();
 void gen_list_checks(const var_statement &statement, const std::string &prefix, const std::string &closing,
                      int32_t &record_number, int32_t language, int32_t dialect, int32_t depth);
+
+// The checks and trace records of one round of a variable statement (an
+// item, or one field of a structure): a range of an array statement is
+// checked in run-time loops between the TAB mode lines and traced by one A
+// record; anything else is checked element by element, each element traced
+// by its V record, which takes the values its check traced. counter is the
+// record number (advanced by the records written), count the number of
+// checks the walk reached.
+void gen_round_checks(var_statement &record, int32_t &counter, int32_t array, int32_t &count, int32_t language,
+                      int32_t dialect, const std::string &name);

@@ -10,13 +10,16 @@
 
 namespace {
 
+// The C++ program's line of a repetition factor that is no constant.
 void fac_rep_line_cpp(int32_t record, const char *count)
 {
     out_write_block_folded(("orlim_run.DCL_FAC_REP_CPP(" + std::to_string(record) + "," + count + ");").c_str(), 6);
 }
 
+// The C++ analyser's symbol tables emptied for a new compilation.
 void analyser_restart_cpp() { decl_analyser_restart("ORLIM"); }
 
+// A declaration of the tables file given to the C++ analyser only.
 void declaration_analyse_cpp(const std::string &text) { decl_analyse_declaration(text.c_str(), decl_current_scope()); }
 
 } // namespace

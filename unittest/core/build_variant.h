@@ -128,5 +128,7 @@ struct ut_generators {
                             int32_t counter) = nullptr;
 };
 
+// The tables in force: the C++ build's rows until the C build installs its
+// own at start-up.
 ut_statement_handlers &ut_handlers();
 ut_generators &ut_writers();

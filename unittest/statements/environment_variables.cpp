@@ -24,6 +24,7 @@
 #include "ut_library.h"
 #include "value_checks.h"
 #include "value_scan.h"
+#include "var_links.h"
 #include "var_options.h"
 #include "var_text.h"
 
@@ -47,21 +48,6 @@ void write_numbered(const std::string &head, int32_t &counter, const std::string
 {
     tdc_write_record(head + std::to_string(counter) + tail);
     ++counter;
-}
-
-// A link of an INIT IN or EV IN list looked up in the test's index tree:
-// 1 with the entry found, 0 when the link names no statement of the test.
-int32_t test_link_lookup(const std::string &link, index_entry **found)
-{
-    ut_var_state &v = ut_lib().variables;
-    std::string scan = link;
-    index_entry *entry = nullptr;
-    value_list_scan(scan, &entry, v.test_ribbon);
-    const std::string name = entry && entry->name ? ribbon_text(entry->name, v.test_ribbon) : std::string();
-    const int32_t ok =
-        entry && env_var_lookup(entry, name.c_str(), v.test_ribbon, v.test_tree, v.test_ribbon, found, nullptr, 1);
-    value_list_free(&entry);
-    return ok;
 }
 
 // The work of one env_instantiate call over the variables of one
@@ -89,21 +75,7 @@ void instantiate_one(instantiation &w, env_variable *variable, ribbon *&store, b
     value_options &o = work.options;
     std::string name;
     env_index_name_text(variable->entry, store, name);
-    if (o.ev_in) {
-        if (!o.ev_link_text.empty()) {
-            index_entry *found = nullptr;
-            if (!test_link_lookup(o.ev_link_text, &found))
-                emit_error_c("VARLIEINC", o.ev_link_text.c_str());
-            else if (found && found->value_count == o.ev_in_count) {
-                o.ev_link_loop[0] = found->loop_a;
-                o.ev_link_loop[1] = found->loop_b;
-            } else {
-                emit_error_c("VARLIENNB", o.ev_link_text.c_str());
-            }
-        } else if (!o.init_in || o.init_count != o.ev_in_count) {
-            emit_error_c("VAINIT_IN", name.c_str());
-        }
-    }
+    ev_in_link(o, name);
     index_entry *entry = variable->entry;
     if (entry) {
         entry->in_flag = o.init_in;

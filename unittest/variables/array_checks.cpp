@@ -31,8 +31,11 @@
 
 namespace {
 
+// Whether messages and kind names are in English (else French).
 bool english() { return language_index == 2; }
 
+// A bound of an index range as the walk reads it: its kind, its value for
+// an integer or a single character, and the text the program writes.
 struct bound_value {
     operand_kind kind = ERROR;
     int64_t value = 0;
@@ -56,6 +59,9 @@ bool real_beyond_int32(const expr_node *node)
     return false;
 }
 
+// A bound analysed: through the analyser in the analysed languages (a
+// floating constant beyond 32 bits marked), as a script expression
+// otherwise (an integer beyond 32 bits no constant bound).
 bound_value evaluate_bound(const std::string &text, int32_t language, int32_t dialect)
 {
     bound_value b;
@@ -169,6 +175,7 @@ bool constant_indexes_within(const std::string &access, int32_t language, int32_
     return true;
 }
 
+// The integer operand of an index value (within 32 bits by the limits).
 operand integer_operand(int64_t value)
 {
     pint p;
@@ -176,8 +183,11 @@ operand integer_operand(int64_t value)
     return operand_integer(p);
 }
 
+// The kind names of a TYPESMISM between character bounds.
 const char *kinds_text() { return english() ? "CHAR , STRING" : "CAR , CHAINE"; }
 
+// Makes a script name stand for an identifier of the program (loop and
+// index variables).
 void define_identifier(const std::string &name, const std::string &identifier, int32_t language)
 {
     constant_define(name.c_str(), 1, operand_text(IDENTIFIER, identifier), language);
@@ -216,6 +226,8 @@ value_list_elements *element_list_of(std::string &text, int32_t language, int32_
     return list;
 }
 
+// The program's loop variable of an index at depth: I<depth> in the analysed
+// languages, the library's own integer or character loop variable otherwise.
 std::string loop_variable_name(int32_t language, int32_t depth, bool character)
 {
     if (language_analysed(language))
@@ -223,6 +235,9 @@ std::string loop_variable_name(int32_t language, int32_t depth, bool character)
     return (character ? "CPBOYER" : "IPBOYER") + std::to_string(depth);
 }
 
+// The element number of the current element of a dimension of count
+// elements, from the outer dimensions' number and the index's distance to
+// the first bound (ORLIM_INT around an Ada integer index).
 std::string element_index_text(const std::string &outer, int64_t count, const std::string &index, int64_t low,
                                bool downward, bool ada_integer)
 {
@@ -496,6 +511,57 @@ int32_t item_element(const item_elements &cut, const std::string &item, int32_t 
     return text_list_element(item, n, out, language);
 }
 
+// Whether an INIT IN (ev 0) or EV IN (ev 1) value is a list the records
+// can cut: in brackets, or in the language's own aggregate form (braces in
+// C and C++ for INIT, in the analysed languages for EV; parentheses in Ada
+// for INIT).
+bool list_enclosed(const std::string &text, bool ev, bool analysed, int32_t language)
+{
+    const std::string t = str_trimmed(text);
+    if (t.size() < 2)
+        return false;
+    if (t.front() == '[' && t.back() == ']')
+        return true;
+    if (ev)
+        return analysed && t.front() == '{' && t.back() == '}';
+    if ((language == LANG_C || language == LANG_CPP) && t.front() == '{' && t.back() == '}')
+        return true;
+    return language == LANG_ADA && t.front() == '(' && t.back() == ')';
+}
+
+// The items of an INIT IN or EV IN list, cut once for the dimension: each
+// element's record takes the element at its position of every item.
+struct cut_items {
+    bool made = false;
+    std::vector<std::string> items;
+    std::vector<item_elements> elements;
+};
+
+// The list text of the element at position: the list of every item's
+// element there (ELEMLISTE for an item too short; false then).
+bool cut_list(cut_items &cut, std::string &text, int64_t position, int32_t language)
+{
+    if (!cut.made) {
+        const std::string t = str_trimmed(text);
+        text_split_elements(t.substr(1, t.size() - 2), cut.items, language);
+        for (const std::string &item : cut.items)
+            cut.elements.push_back(item_elements_of(item, language));
+        cut.made = true;
+    }
+    std::string out = "[";
+    bool found = true;
+    for (size_t k = 0; k < cut.items.size(); ++k) {
+        std::string element;
+        if (!item_element(cut.elements[k], cut.items[k], int32_t(position), element, language)) {
+            emit_error_c("ELEMLISTE", cut.items[k].c_str());
+            found = false;
+        }
+        out += (k ? "," : "") + element;
+    }
+    text = out + "]";
+    return found;
+}
+
 // The check numbers of the scalar elements of unrolled element lists that
 // the current top-level gen_var_checks could not generate.
 std::vector<int32_t> &failed_elements()
@@ -504,8 +570,160 @@ std::vector<int32_t> &failed_elements()
     return numbers;
 }
 
+// The selection tables and value loops of a scalar's INIT IN, INIT FROM and
+// EV IN lists, written before its check; the lists' texts become the
+// tables' names applied to their loop variables (the tables flags tell the
+// check which). 1 when every list was prepared.
+int32_t scalar_tables_prepare(value_options &o, const std::string &element, int32_t language, int32_t dialect,
+                              int32_t &tables)
+{
+    int32_t ok = 1;
+    const std::string &cast = o.type_text;
+    if (o.init_in) {
+        ok = o.init_link_text.empty()
+                 ? init_in_table_prepare(o.init_text, language, dialect, o.type_kind, o.size, cast, element)
+                 : init_list_table_prepare(o.init_text, language, dialect, o.type_kind, o.size, cast,
+                                           o.init_link_loop[1], 0);
+        o.init_in = 0;
+        tables |= ok && !language_analysed(language) ? INIT_TABLE : 0;
+    } else if (o.init_from) {
+        ok = init_from_loop_prepare(o.init_text, o.from_kind, language, dialect, o.type_kind, o.size, cast,
+                                    o.init_count);
+        o.init_from = 0;
+    }
+    if (o.ev_in) {
+        const int32_t prepared =
+            ev_in_table_prepare(o.ev_text, language, dialect, o.type_kind, o.size, cast, o.ev_link_loop[1]);
+        ok &= prepared;
+        o.ev_in = 0;
+        tables |= prepared && !language_analysed(language) ? EV_TABLE : 0;
+    }
+    return ok;
+}
+
+// The loop variables of the open value loops (J<n>, and J for J1) named as
+// script constants for the values of a script language's top-level walk,
+// and removed when the walk ends (Ada's stay known). The loop depth is read
+// again at the end: the walk may have opened loops of its own.
+struct loop_names {
+    bool named;
+    int32_t language;
+    loop_names(bool name, int32_t lang) : named(name), language(lang)
+    {
+        if (!named)
+            return;
+        const ut_var_state &v = ut_lib().variables;
+        for (int32_t level = ut_statements().loop_depth; level >= 1; --level) {
+            define_identifier("J" + std::to_string(level), v.loop_slots[level], language);
+            if (level == 1)
+                define_identifier("J", v.loop_slots[1], language);
+        }
+    }
+    ~loop_names()
+    {
+        if (!named || language == LANG_ADA)
+            return;
+        for (int32_t level = ut_statements().loop_depth; level >= 1; --level) {
+            constant_remove(("J" + std::to_string(level)).c_str(), language);
+            if (level == 1)
+                constant_remove("J", language);
+        }
+    }
+    loop_names(const loop_names &) = delete;
+    loop_names &operator=(const loop_names &) = delete;
+};
+
+// The values of a dimension's elements: in the analysed languages the value
+// texts preprocessed once (the lists of INIT IN and EV IN left alone), in
+// the script languages split into element lists where they are lists.
+void dimension_values_prepare(value_options &o, element_lists &lists, int32_t language, int32_t dialect)
+{
+    if (language_analysed(language)) {
+        for (std::string *t : {&o.init_text, &o.ev_text, &o.delta_text, &o.min_text, &o.max_text}) {
+            if ((t == &o.init_text && o.init_in) || (t == &o.ev_text && o.ev_in) || t->empty())
+                continue;
+            std::string pre;
+            if (prepro_value(*t, pre))
+                *t = pre;
+        }
+        return;
+    }
+    if (!o.init_in)
+        lists.init = element_list_of(o.init_text, language, dialect);
+    if (!o.ev_in)
+        lists.ev = element_list_of(o.ev_text, language, dialect);
+    lists.delta = element_list_of(o.delta_text, language, dialect);
+    lists.min = element_list_of(o.min_text, language, dialect);
+    lists.max = element_list_of(o.max_text, language, dialect);
+}
+
+// A dimension of the checks' walk as its bounds give it.
+struct walk_dimension {
+    int64_t first = 0, last = 0, count = 0;
+    bool constant_bounds = false, character = false;
+};
+
+// The dimension of a range part: constant bounds (integers or characters of
+// one kind) give its elements; other bounds are taken at run time by a loop
+// over the whole range, which element lists, a statement checked element by
+// element and the Pascal and Modula-2 forms without a constant bound
+// refuse (TAITABINC), as they refuse a mix of integer and character
+// (TYPESMISM), a dimension past ELEMENT_COUNT_LIMIT and, in C++, constant
+// bounds outside the declared array (INDICEINC). False when refused.
+bool dimension_of(const bound_value &low, const bound_value &high, const qualified_name_part *part,
+                  const std::string &prefix, bool lists, int32_t range_flag, int32_t ok, int32_t language,
+                  walk_dimension &d)
+{
+    if (low.kind == high.kind && (low.kind == INTEGER_CST || low.kind == STRING_CST)) {
+        if (low.kind == STRING_CST && (low.value < 0 || high.value < 0)) {
+            emit_error_c("TYPESMISM", kinds_text());
+            return false;
+        }
+        d.first = low.value;
+        d.last = high.value;
+        d.constant_bounds = true;
+        d.character = low.kind == STRING_CST;
+    } else {
+        const bool constant_either = low.kind == INTEGER_CST || low.kind == STRING_CST || high.kind == INTEGER_CST ||
+                                     high.kind == STRING_CST;
+        if (lists || !range_flag || !ok ||
+            ((language == LANG_PASCAL || language == LANG_MODULA2) && !constant_either)) {
+            emit_error_c("TAITABINC", (part->name + "..]").c_str());
+            return false;
+        }
+        if ((low.kind == INTEGER_CST && high.kind == STRING_CST) ||
+            (low.kind == STRING_CST && high.kind == INTEGER_CST)) {
+            const std::string text = std::string(operand_kind_name(low.kind)) + " , " + operand_kind_name(high.kind);
+            emit_error_c("TYPESMISM", text.c_str());
+            return false;
+        }
+        d.first = d.last = 1;
+    }
+    d.count = (d.last >= d.first ? d.last - d.first : d.first - d.last) + 1;
+    if (d.count > ELEMENT_COUNT_LIMIT) {
+        emit_error_c("TAITABINC", (part->name + "..]").c_str());
+        return false;
+    }
+    // Constant bounds outside the declared array would have the program
+    // read and write beyond it: the statement's dimension is refused.
+    if (d.constant_bounds && !d.character && language == LANG_CPP) {
+        const int64_t length = declared_length(prefix + part->name);
+        if (length > 0 && (std::min(d.first, d.last) < 0 || std::max(d.first, d.last) >= length)) {
+            emit_error_c("INDICEINC", (prefix + part->name + low.text + ".." + high.text + "]").c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
+// The checks of a statement round from the current part of its reference
+// chain on: a scalar element's selection tables and check; a range part
+// walked as a run-time loop over its index (the inner parts checked inside
+// it), or over element lists unrolled element by element with the index a
+// script constant. count is the number of scalar checks the part stands
+// for; 1 when every check was written.
 int32_t gen_var_checks(const var_statement &statement, const std::string &prefix, const std::string &closing,
                        int32_t number, const std::string &index_text, int32_t &count, int32_t language,
                        int32_t dialect, int32_t depth, int32_t range_flag)
@@ -517,62 +735,19 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
     int32_t ok = 1;
     if (depth == 1)
         failed_elements().clear();
-    ut_statement_state &s = ut_statements();
     int32_t tables = 0;
-    if (!part || !part->range) {
-        const std::string &cast = o.type_text;
-        if (o.init_in) {
-            ok = o.init_link_text.empty()
-                     ? init_in_table_prepare(o.init_text, language, dialect, o.type_kind, o.size, cast,
-                                             prefix + (part ? part->name : std::string()))
-                     : init_list_table_prepare(o.init_text, language, dialect, o.type_kind, o.size, cast,
-                                               o.init_link_loop[1], 0);
-            o.init_in = 0;
-            tables |= ok && !language_analysed(language) ? INIT_TABLE : 0;
-        } else if (o.init_from) {
-            ok = init_from_loop_prepare(o.init_text, o.from_kind, language, dialect, o.type_kind, o.size, cast,
-                                        o.init_count);
-            o.init_from = 0;
-        }
-        if (o.ev_in) {
-            const int32_t prepared =
-                ev_in_table_prepare(o.ev_text, language, dialect, o.type_kind, o.size, cast, o.ev_link_loop[1]);
-            ok &= prepared;
-            o.ev_in = 0;
-            tables |= prepared && !language_analysed(language) ? EV_TABLE : 0;
-        }
-    }
-    const bool names_loops = depth == 1 && language != LANG_C && language != LANG_CPP;
-    if (names_loops) {
-        const ut_var_state &v = ut_lib().variables;
-        for (int32_t level = s.loop_depth; level >= 1; --level) {
-            define_identifier("J" + std::to_string(level), v.loop_slots[level], language);
-            if (level == 1)
-                define_identifier("J", v.loop_slots[1], language);
-        }
-    }
-    const auto remove_loop_names = [&]() {
-        if (!names_loops || language == LANG_ADA)
-            return;
-        for (int32_t level = s.loop_depth; level >= 1; --level) {
-            constant_remove(("J" + std::to_string(level)).c_str(), language);
-            if (level == 1)
-                constant_remove("J", language);
-        }
-    };
+    if (!part || !part->range)
+        ok = scalar_tables_prepare(o, prefix + (part ? part->name : std::string()), language, dialect, tables);
+    const loop_names names(depth == 1 && language != LANG_C && language != LANG_CPP, language);
     if (!part || !part->range) {
         count = 1;
         if (ok && (language == LANG_CPP || language == LANG_C) &&
             !constant_indexes_within(prefix + (part ? part->name : std::string()), language, dialect,
-                                     language == LANG_CPP)) {
-            remove_loop_names();
+                                     language == LANG_CPP))
             return 0;
-        }
-        const int32_t checked = ok ? gen_value_check(prefix + (part ? part->name : std::string()), copy, number,
-                                                     index_text, language, dialect, range_flag, tables)
-                                   : 0;
-        remove_loop_names();
-        return checked;
+        return ok ? gen_value_check(prefix + (part ? part->name : std::string()), copy, number, index_text, language,
+                                    dialect, range_flag, tables)
+                  : 0;
     }
     const std::string index = "I" + std::to_string(depth);
     // The index variable is known to the analyser before the bounds that
@@ -584,73 +759,15 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
     for (const bound_value *bound : {&low, &high})
         if (bound->out_of_range) {
             emit_error_c("INDICEINC", bound->text.c_str());
-            remove_loop_names();
             return 0;
         }
     element_lists lists;
-    if (language_analysed(language)) {
-        for (std::string *t : {&o.init_text, &o.ev_text, &o.delta_text, &o.min_text, &o.max_text}) {
-            if ((t == &o.init_text && o.init_in) || (t == &o.ev_text && o.ev_in) || t->empty())
-                continue;
-            std::string pre;
-            if (prepro_value(*t, pre))
-                *t = pre;
-        }
-    } else {
-        if (!o.init_in)
-            lists.init = element_list_of(o.init_text, language, dialect);
-        if (!o.ev_in)
-            lists.ev = element_list_of(o.ev_text, language, dialect);
-        lists.delta = element_list_of(o.delta_text, language, dialect);
-        lists.min = element_list_of(o.min_text, language, dialect);
-        lists.max = element_list_of(o.max_text, language, dialect);
-    }
-    int64_t first = 0, last = 0;
-    bool constant_bounds = false, character = false;
-    if (low.kind == high.kind && (low.kind == INTEGER_CST || low.kind == STRING_CST)) {
-        if (low.kind == STRING_CST && (low.value < 0 || high.value < 0)) {
-            emit_error_c("TYPESMISM", kinds_text());
-            remove_loop_names();
-            return 0;
-        }
-        first = low.value;
-        last = high.value;
-        constant_bounds = true;
-        character = low.kind == STRING_CST;
-    } else {
-        const bool constant_either = low.kind == INTEGER_CST || low.kind == STRING_CST || high.kind == INTEGER_CST ||
-                                     high.kind == STRING_CST;
-        if (lists.any() || !range_flag || !ok ||
-            ((language == LANG_PASCAL || language == LANG_MODULA2) && !constant_either)) {
-            emit_error_c("TAITABINC", (part->name + "..]").c_str());
-            remove_loop_names();
-            return 0;
-        }
-        if ((low.kind == INTEGER_CST && high.kind == STRING_CST) ||
-            (low.kind == STRING_CST && high.kind == INTEGER_CST)) {
-            const std::string text = std::string(operand_kind_name(low.kind)) + " , " + operand_kind_name(high.kind);
-            emit_error_c("TYPESMISM", text.c_str());
-            remove_loop_names();
-            return 0;
-        }
-        first = last = 1;
-    }
-    const int64_t dimension = (last >= first ? last - first : first - last) + 1;
-    if (dimension > ELEMENT_COUNT_LIMIT) {
-        emit_error_c("TAITABINC", (part->name + "..]").c_str());
-        remove_loop_names();
+    dimension_values_prepare(o, lists, language, dialect);
+    walk_dimension d;
+    if (!dimension_of(low, high, part, prefix, lists.any(), range_flag, ok, language, d))
         return 0;
-    }
-    // Constant bounds outside the declared array would have the program
-    // read and write beyond it: the statement's dimension is refused.
-    if (constant_bounds && !character && language == LANG_CPP) {
-        const int64_t length = declared_length(prefix + part->name);
-        if (length > 0 && (std::min(first, last) < 0 || std::max(first, last) >= length)) {
-            emit_error_c("INDICEINC", (prefix + part->name + low.text + ".." + high.text + "]").c_str());
-            remove_loop_names();
-            return 0;
-        }
-    }
+    const int64_t first = d.first, last = d.last, dimension = d.count;
+    const bool constant_bounds = d.constant_bounds, character = d.character;
     const bool downward = last < first;
     int64_t total = 0;
     if (!lists.any()) {
@@ -666,10 +783,8 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
                 selected &= select_current_element(o.ev_text, ranges, depth);
             for (std::string *t : {&o.min_text, &o.max_text, &o.delta_text})
                 selected &= select_current_element(*t, ranges, depth);
-            if (!selected) {
-                remove_loop_names();
+            if (!selected)
                 return 0;
-            }
         }
         const std::string variable_name = loop_variable_name(language, depth, character);
         gen_index_loop_open(low.text, high.text, downward ? -1 : 1, variable_name, o.init_keep);
@@ -754,12 +869,18 @@ int32_t gen_var_checks(const var_statement &statement, const std::string &prefix
         total = 0;
     }
     count = int32_t(total);
-    remove_loop_names();
     return ok;
 }
 
+// The count of the failed elements the last top-level walk noted.
 int32_t unrolled_check_failures() { return int32_t(failed_elements().size()); }
 
+// The V records of a statement round from the current part of its reference
+// chain on, one per scalar element in the order of the checks: each range
+// part is unrolled over its constant bounds, every element's values taken
+// from element lists, brace lists of the whole array or the items of INIT
+// IN and EV IN lists. The record budget (NBVRECORD) bounds what is written;
+// elements whose check failed keep their numbers unused.
 void gen_list_checks(const var_statement &statement, const std::string &prefix, const std::string &closing,
                      int32_t &r, int32_t language, int32_t dialect, int32_t depth)
 {
@@ -837,46 +958,7 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
                 continue;
             w.given = dimension_values_of(o.*w.field, first, last, w.values);
         }
-    const auto enclosed = [&](const std::string &text, bool ev) {
-        const std::string t = str_trimmed(text);
-        if (t.size() < 2)
-            return false;
-        if (t.front() == '[' && t.back() == ']')
-            return true;
-        if (ev)
-            return analysed && t.front() == '{' && t.back() == '}';
-        if ((language == LANG_C || language == LANG_CPP) && t.front() == '{' && t.back() == '}')
-            return true;
-        return language == LANG_ADA && t.front() == '(' && t.back() == ')';
-    };
-    // The items of an INIT IN or EV IN list, cut once for the dimension:
-    // each element's record takes the element at its position of every item.
-    struct cut_items {
-        bool made = false;
-        std::vector<std::string> items;
-        std::vector<item_elements> elements;
-    } init_items, ev_items;
-    const auto cut_list = [&](cut_items &cut, std::string &text, int64_t position) {
-        if (!cut.made) {
-            const std::string t = str_trimmed(text);
-            text_split_elements(t.substr(1, t.size() - 2), cut.items, language);
-            for (const std::string &item : cut.items)
-                cut.elements.push_back(item_elements_of(item, language));
-            cut.made = true;
-        }
-        std::string out = "[";
-        bool found = true;
-        for (size_t k = 0; k < cut.items.size(); ++k) {
-            std::string element;
-            if (!item_element(cut.elements[k], cut.items[k], int32_t(position), element, language)) {
-                emit_error_c("ELEMLISTE", cut.items[k].c_str());
-                found = false;
-            }
-            out += (k ? "," : "") + element;
-        }
-        text = out + "]";
-        return found;
-    };
+    cut_items init_items, ev_items;
     const int64_t step = last < first ? -1 : 1;
     int64_t position = 1;
     for (int64_t value = first;; value += step, ++position) {
@@ -906,22 +988,22 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
         const bool noted = (!part->next || !part->next->range) && std::binary_search(failed.begin(), failed.end(), r);
         if (noted) {
         } else if (o.init_in) {
-            if (!enclosed(e.init_text, false)) {
+            if (!list_enclosed(e.init_text, false, analysed, language)) {
                 emit_error_c("LISTEINIT", e.init_text.c_str());
                 found = false;
             } else {
-                found &= cut_list(init_items, e.init_text, position);
+                found &= cut_list(init_items, e.init_text, position, language);
             }
         } else if (!analysed && !o.init_from && init_list.list && init_list.list->count >= 0) {
             found &= NEW_ELEMENT(init_list.list, int32_t(position), e.init_text) != 0;
         }
         if (noted) {
         } else if (o.ev_in) {
-            if (!enclosed(e.ev_text, true)) {
+            if (!list_enclosed(e.ev_text, true, analysed, language)) {
                 emit_error_c("LISTEVAIN", e.ev_text.c_str());
                 found = false;
             } else {
-                found &= cut_list(ev_items, e.ev_text, position);
+                found &= cut_list(ev_items, e.ev_text, position, language);
             }
         } else if (!analysed) {
             for (std::pair<value_list_elements *, std::string *> l :
@@ -946,4 +1028,45 @@ void gen_list_checks(const var_statement &statement, const std::string &prefix, 
         if (value == last || budget < 0)
             break;
     }
+}
+
+void gen_round_checks(var_statement &record, int32_t &counter, int32_t array, int32_t &count, int32_t language,
+                      int32_t dialect, const std::string &name)
+{
+    value_options &o = record.options;
+    const int32_t kept = o.init_keep;
+    if (o.field_aggregate)
+        o.init_keep = 1;
+    const bool ranged = array && record.reference && record.reference->range;
+    if (ranged) {
+        const int32_t number = counter;
+        ut_writers().set_mode_tab(number, language);
+        if (gen_var_checks(record, "", "", number, "0", count, language, dialect, 1, 1)) {
+            if (o.field_aggregate)
+                o.init_keep = kept;
+            ut_writers().unset_mode_tab(number, language);
+            gene_var_trace_text(record, counter, language, dialect, name);
+        } else {
+            ut_writers().unset_mode_tab(number, language);
+        }
+        return;
+    }
+    // A scalar item: its check and its V record trace the same values, the
+    // record takes them from the check.
+    if (!record.reference || !record.reference->range)
+        kept_values_begin();
+    const int32_t checked = gen_var_checks(record, "", "", counter, "0", count, language, dialect, 1, 0);
+    // Unrolled element lists write the checks of the elements that could be
+    // generated around one that could not: those get their records, and the
+    // failed element leaves its number unused, so that the next statement's
+    // numbers follow the checks already written.
+    const bool unrolled_part = !checked && count > unrolled_check_failures() && unrolled_check_failures() > 0 &&
+                               !language_analysed(language);
+    if (checked || unrolled_part) {
+        if (o.field_aggregate)
+            o.init_keep = kept;
+        ut_lib().variables.record_budget = ELEMENT_RECORD_LIMIT;
+        gen_list_checks(record, "", "", counter, language, dialect, 1);
+    }
+    kept_values_end();
 }

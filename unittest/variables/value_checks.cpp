@@ -24,6 +24,8 @@
 
 namespace {
 
+// Whether an operand kind is a constant the check can compare at compile
+// time (its bound needs no run-time value).
 bool is_constant_kind(operand_kind kind) { return kind == INTEGER_CST || kind == REAL_CST || kind == STRING_CST; }
 
 // Whether one integer constant (signs and parentheses around it) lies
@@ -61,6 +63,9 @@ bool checked_string_pointer(const std::string &variable)
     return cls == CLASS_STRING_PTR;
 }
 
+// Removes the names VA and INIT (both cases) the value texts defined: from
+// the preprocessor in the analysed languages (in the order the check or the
+// record defined them), from the constant table in the script languages.
 void remove_definitions(int32_t language, bool va_first)
 {
     if (language_analysed(language)) {
@@ -88,6 +93,7 @@ struct kept_trace {
     std::string init, ev, delta, min, max;   // the values as traced
 };
 
+// The kept values of the current compilation's last scalar check.
 kept_trace &kept()
 {
     static kept_trace k;
@@ -104,6 +110,7 @@ bool same_trace_inputs(const value_options &a, const value_options &b)
            a.type_kind == b.type_kind && a.display_format == b.display_format && a.size == b.size;
 }
 
+// The current script file's name, as the kept values note their place.
 std::string current_file_text()
 {
     char file[CURRENT_FILE_SIZE];
@@ -210,6 +217,9 @@ int64_t char_array_size(const std::string &expression)
     return size;
 }
 
+// The FORM= part of the A and V records: N for an EV ==, C otherwise, then
+// the display format's letter and the size (list_classes: pointers display
+// as integers too, as in the V records).
 std::string format_text(const value_options &o, bool list_classes)
 {
     std::string f = std::string("FORM=") + (o.ev_same ? 'N' : 'C');
@@ -302,6 +312,7 @@ int32_t ev_part(value_options &o, int32_t language, int32_t dialect, std::string
 
 } // namespace
 
+// Cut into lines of 132 characters, each continuation led by '&'.
 void tdc_write_long_record(const std::string &record)
 {
     std::string rest = record;
@@ -312,27 +323,29 @@ void tdc_write_long_record(const std::string &record)
     tdc_write_record(rest);
 }
 
-int32_t gen_value_check(const std::string &checked, const var_statement &statement, int32_t number,
-                        const std::string &index_text, int32_t language, int32_t dialect, int32_t no_init_check,
-                        int32_t tables)
+namespace {
+
+// The text of an item or a value in a script language as the program writes
+// it: analysed and converted for the variable's type; false when it does
+// not analyse or convert (the text is left alone).
+bool script_value_text(std::string &text, const value_options &o, int32_t language, int32_t dialect)
 {
-    value_options o = statement.options;
-    std::string variable = checked;
-    kept_start(checked, o, language, dialect);
-    const uint64_t shown = msg_shown_count();
-    if (language_analysed(language)) {
-        if (!analysed_image(variable)) {
-            kept().armed = false;
-            return 0;
-        }
-    } else {
-        operand op;
-        std::string text = variable;
-        if (!analyse_expression(variable.c_str(), op, language, dialect, 0, o.type_kind, o.size) ||
-            !convert_value_text(op, language, dialect, o.type_kind, o.display_format, o.size, text, variable.c_str()))
-            return 0;
-        variable = text;
-    }
+    operand op;
+    std::string converted = text;
+    if (!analyse_expression(text.c_str(), op, language, dialect, 0, o.type_kind, o.size) ||
+        !convert_value_text(op, language, dialect, o.type_kind, o.display_format, o.size, converted, text.c_str()))
+        return false;
+    text = converted;
+    return true;
+}
+
+// Traces the check's values (INIT, EV, DELTA, MIN, MAX) as value_trace_text
+// makes them, the selection tables' names restored afterwards, and keeps
+// them for the V record when nothing was said since shown; 1 when every
+// value traced.
+int32_t trace_check_values(value_options &o, const std::string &variable, int32_t tables, uint64_t shown,
+                           int32_t language, int32_t dialect)
+{
     std::string scratch;
     int32_t ok = 1;
     // The names of the library's selection tables are used as they are
@@ -366,74 +379,88 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
             k.valid = true;
         }
     }
-    if (!ok) {
-        remove_definitions(language, true);
-        return 0;
-    }
-    const bool analysed = language_analysed(language) != 0;
-    // Bounds from EV and a DELTA made absolute.
-    std::string low = o.min_text, high = o.max_text;
-    if (o.delta_kind) {
-        if (analysed) {
-            std::string absolute = o.delta_text + ">=0?" + o.delta_text + ":-(" + o.delta_text + ")";
-            if (analysed_image(absolute))
-                o.delta_text = absolute;
-        }
-        if (!o.min_given) {
-            low = "(" + o.ev_text + ") - (" + o.delta_text + ")";
-            if (analysed)
-                analysed_image(low);
-        }
-        if (!o.max_given) {
-            high = "(" + o.ev_text + ") + (" + o.delta_text + ")";
-            if (analysed)
-                analysed_image(high);
-        }
-        if (!analysed) {
-            operand ev, delta, result;
-            if (analyse_expression(o.ev_text.c_str(), ev, language, dialect, 0, o.type_kind, o.size) &&
-                analyse_expression(o.delta_text.c_str(), delta, language, dialect, 0, o.type_kind, o.size) &&
-                operand_absolute(delta, language)) {
-                if (!o.min_given) {
-                    apply_binary_operator(result, ev, delta, "-", language, o.type_kind, o.size);
-                    std::string text = low;
-                    if (result.kind != ERROR &&
-                        convert_value_text(result, language, dialect, o.type_kind, 6, o.size, text, low.c_str()))
-                        low = text;
-                }
-                if (!o.max_given) {
-                    apply_binary_operator(result, ev, delta, "+", language, o.type_kind, o.size);
-                    std::string text = high;
-                    if (result.kind != ERROR &&
-                        convert_value_text(result, language, dialect, o.type_kind, 6, o.size, text, high.c_str()))
-                        high = text;
-                }
-            }
-        }
-    } else {
+    return ok;
+}
+
+// A bound EV - DELTA or EV + DELTA of a script language folded into the
+// constant it makes (result: the caller's scratch operand), left as it is
+// when the operation or the conversion fails.
+void fold_delta_bound(std::string &bound, operand &result, const operand &ev, const operand &delta, const char *op,
+                      const value_options &o, int32_t language, int32_t dialect)
+{
+    apply_binary_operator(result, ev, delta, op, language, o.type_kind, o.size);
+    std::string text = bound;
+    if (result.kind != ERROR &&
+        convert_value_text(result, language, dialect, o.type_kind, 6, o.size, text, bound.c_str()))
+        bound = text;
+}
+
+// The bounds of the check: MIN and MAX where given, else EV, widened by a
+// DELTA made absolute.
+void delta_bounds(value_options &o, std::string &low, std::string &high, int32_t language, int32_t dialect,
+                  bool analysed)
+{
+    low = o.min_text;
+    high = o.max_text;
+    if (!o.delta_kind) {
         if (!o.min_given)
             low = o.ev_text;
         if (!o.max_given)
             high = o.ev_text;
+        return;
     }
-    // A constant EV, MIN or MAX the variable's integral type cannot hold is
-    // refused: the check would compare with the value the type makes of it.
-    if (analysed && (o.type_kind == ENTIER || o.type_kind == CARACTERE) && o.size != 0 && !o.ev_in) {
-        const int bits = o.type_text.find("long") != std::string::npos ? 64 : std::abs(o.size);
-        const bool ev_bound = !(o.ev_same && o.ev_text.empty()) && !(tables & EV_TABLE);
-        if ((ev_bound && bound_outside_type(o.ev_text, bits, o.size > 0)) ||
-            (o.min_given && bound_outside_type(o.min_text, bits, o.size > 0)) ||
-            (o.max_given && bound_outside_type(o.max_text, bits, o.size > 0))) {
-            emit_error_c("INIOUTRAN", variable.c_str());
-            remove_definitions(language, true);
-            return 0;
-        }
+    if (analysed) {
+        std::string absolute = o.delta_text + ">=0?" + o.delta_text + ":-(" + o.delta_text + ")";
+        if (analysed_image(absolute))
+            o.delta_text = absolute;
     }
-    int32_t low_runtime = 1, high_runtime = 1;
+    if (!o.min_given) {
+        low = "(" + o.ev_text + ") - (" + o.delta_text + ")";
+        if (analysed)
+            analysed_image(low);
+    }
+    if (!o.max_given) {
+        high = "(" + o.ev_text + ") + (" + o.delta_text + ")";
+        if (analysed)
+            analysed_image(high);
+    }
+    if (analysed)
+        return;
+    operand ev, delta, result;
+    if (analyse_expression(o.ev_text.c_str(), ev, language, dialect, 0, o.type_kind, o.size) &&
+        analyse_expression(o.delta_text.c_str(), delta, language, dialect, 0, o.type_kind, o.size) &&
+        operand_absolute(delta, language)) {
+        if (!o.min_given)
+            fold_delta_bound(low, result, ev, delta, "-", o, language, dialect);
+        if (!o.max_given)
+            fold_delta_bound(high, result, ev, delta, "+", o, language, dialect);
+    }
+}
+
+// Whether a constant EV, MIN or MAX is one the variable's integral type
+// cannot hold: the check would compare with the value the type makes of it.
+bool bound_beyond_type(const value_options &o, int32_t tables)
+{
+    const int bits = o.type_text.find("long") != std::string::npos ? 64 : std::abs(o.size);
+    const bool ev_bound = !(o.ev_same && o.ev_text.empty()) && !(tables & EV_TABLE);
+    return (ev_bound && bound_outside_type(o.ev_text, bits, o.size > 0)) ||
+           (o.min_given && bound_outside_type(o.min_text, bits, o.size > 0)) ||
+           (o.max_given && bound_outside_type(o.max_text, bits, o.size > 0));
+}
+
+// The bounds analysed (their images, and whether each is known at run time
+// only) and, where the analyser has their types, checked against the
+// variable's kind; in the script languages converted, unless a selection
+// table stands for them, and a MIN above the MAX warned of (MINMAXVAL).
+void analyse_bounds(const value_options &o, std::string &low, int32_t &low_runtime, std::string &high,
+                    int32_t &high_runtime, int32_t tables, int32_t language, int32_t dialect, bool analysed)
+{
     if (o.ev_same && o.ev_text.empty()) {
         low.clear();
         high.clear();
-    } else if (analysed) {
+        return;
+    }
+    if (analysed) {
         // Equal bounds (an EV without DELTA) analyse alike: the high one
         // takes the low one's result when that said nothing.
         const bool same = low == high;
@@ -453,79 +480,129 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
                 decl_free_expr(&node);
             }
         }
+        return;
+    }
+    operand min_op, max_op;
+    const bool have_min = analyse_expression(low.c_str(), min_op, language, dialect, 0, o.type_kind, o.size);
+    const bool have_max = analyse_expression(high.c_str(), max_op, language, dialect, 0, o.type_kind, o.size);
+    const bool low_table = (tables & EV_TABLE) && !o.min_given;
+    const bool high_table = (tables & EV_TABLE) && !o.max_given;
+    // A bound the script analysed: converted for the variable's type unless
+    // a selection table stands for it, and known at run time only unless a
+    // constant.
+    const auto take_bound = [&](const operand &op, bool table, std::string &bound, int32_t &runtime) {
+        std::string text = bound;
+        if (!table && convert_value_text(op, language, dialect, o.type_kind, o.display_format, o.size, text,
+                                         bound.c_str()))
+            bound = text;
+        runtime = is_constant_kind(op.kind) ? 0 : 1;
+    };
+    if (have_min)
+        take_bound(min_op, low_table, low, low_runtime);
+    if (have_max)
+        take_bound(max_op, high_table, high, high_runtime);
+    if (have_min && have_max && min_op.kind == max_op.kind) {
+        bool wrong = false;
+        if (min_op.kind == INTEGER_CST)
+            wrong = pint_compare(min_op.integer, max_op.integer) > 0;
+        else if (min_op.kind == REAL_CST)
+            wrong = preal_compare(min_op.real, max_op.real) > 0;
+        else if (min_op.kind == STRING_CST)
+            wrong = min_op.text > max_op.text;
+        if (wrong)
+            emit_warning_c("MINMAXVAL", "");
+    }
+}
+
+// The INIT text of the check and whether its value is printed (a value
+// known at run time only, where the check has its INIT checked); false when
+// the constant is refused: INIOUTRAN for one the variable's integral type
+// cannot hold, INISTRLNG for a string longer than its char array.
+bool init_value(const value_options &o, const std::string &variable, int32_t no_init_check, std::string &init,
+                int32_t &init_print, int32_t language, int32_t dialect, bool analysed)
+{
+    if (o.init_keep && o.init_text.empty())
+        return true;
+    init = o.init_text;
+    operand_kind init_kind = IRREDUCTIBLE_EXPRESSION;
+    if (analysed) {
+        expr_node *node = analyse_value(init);
+        if (node) {
+            init = expr_image(node);
+            init_kind = type_operand_kind(node);
+            decl_free_expr(&node);
+        }
     } else {
-        operand min_op, max_op;
-        const bool have_min = analyse_expression(low.c_str(), min_op, language, dialect, 0, o.type_kind, o.size);
-        const bool have_max = analyse_expression(high.c_str(), max_op, language, dialect, 0, o.type_kind, o.size);
-        const bool low_table = (tables & EV_TABLE) && !o.min_given;
-        const bool high_table = (tables & EV_TABLE) && !o.max_given;
-        if (have_min) {
-            std::string text = low;
-            if (!low_table &&
-                convert_value_text(min_op, language, dialect, o.type_kind, o.display_format, o.size, text, low.c_str()))
-                low = text;
-            low_runtime = is_constant_kind(min_op.kind) ? 0 : 1;
-        }
-        if (have_max) {
-            std::string text = high;
-            if (!high_table && convert_value_text(max_op, language, dialect, o.type_kind, o.display_format, o.size,
-                                                  text, high.c_str()))
-                high = text;
-            high_runtime = is_constant_kind(max_op.kind) ? 0 : 1;
-        }
-        if (have_min && have_max && min_op.kind == max_op.kind) {
-            bool wrong = false;
-            if (min_op.kind == INTEGER_CST)
-                wrong = pint_compare(min_op.integer, max_op.integer) > 0;
-            else if (min_op.kind == REAL_CST)
-                wrong = preal_compare(min_op.real, max_op.real) > 0;
-            else if (min_op.kind == STRING_CST)
-                wrong = min_op.text > max_op.text;
-            if (wrong)
-                emit_warning_c("MINMAXVAL", "");
+        operand op;
+        if (analyse_expression(init.c_str(), op, language, dialect, 0, o.type_kind, o.size))
+            init_kind = op.kind;
+    }
+    init_print = !is_constant_kind(init_kind) && !no_init_check ? 1 : 0;
+    // A constant the variable's integral type cannot hold would be changed
+    // by the assignment (and the compiler warns of it).
+    if (analysed && !o.init_keep && (init_kind == INTEGER_CST || init_kind == REAL_CST) &&
+        (o.type_kind == ENTIER || o.type_kind == CARACTERE) && o.size != 0) {
+        const int bits = o.type_text.find("long") != std::string::npos ? 64 : std::abs(o.size);
+        if (constant_beyond_width(init, bits, o.size > 0)) {
+            emit_error_c("INIOUTRAN", variable.c_str());
+            return false;
         }
     }
-    // The INIT text and whether its value is printed.
+    // A constant string longer than the char array it initialises would
+    // overrun the array at run time.
+    if (analysed && !o.init_keep && o.type_kind == CHAINE && init_kind == STRING_CST) {
+        const int64_t length = string_literal_length(init);
+        const int64_t size = char_array_size(variable);
+        if (length >= 0 && size >= 0 && length + 1 > size) {
+            emit_error_c("INISTRLNG", variable.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// One scalar's check: the item and its values analysed and traced, the
+// bounds made of EV, DELTA, MIN and MAX, the INIT value, and the calls the
+// build writes for them; the preprocessor names the values defined are
+// removed on every way out. 0 when the check cannot be written (said why).
+int32_t gen_value_check(const std::string &checked, const var_statement &statement, int32_t number,
+                        const std::string &index_text, int32_t language, int32_t dialect, int32_t no_init_check,
+                        int32_t tables)
+{
+    value_options o = statement.options;
+    std::string variable = checked;
+    kept_start(checked, o, language, dialect);
+    const uint64_t shown = msg_shown_count();
+    if (language_analysed(language)) {
+        if (!analysed_image(variable)) {
+            kept().armed = false;
+            return 0;
+        }
+    } else if (!script_value_text(variable, o, language, dialect)) {
+        return 0;
+    }
+    if (!trace_check_values(o, variable, tables, shown, language, dialect)) {
+        remove_definitions(language, true);
+        return 0;
+    }
+    const bool analysed = language_analysed(language) != 0;
+    std::string low, high;
+    delta_bounds(o, low, high, language, dialect, analysed);
+    if (analysed && (o.type_kind == ENTIER || o.type_kind == CARACTERE) && o.size != 0 && !o.ev_in &&
+        bound_beyond_type(o, tables)) {
+        emit_error_c("INIOUTRAN", variable.c_str());
+        remove_definitions(language, true);
+        return 0;
+    }
+    int32_t low_runtime = 1, high_runtime = 1;
+    analyse_bounds(o, low, low_runtime, high, high_runtime, tables, language, dialect, analysed);
     std::string init;
     int32_t init_print = 0;
-    if (!(o.init_keep && o.init_text.empty())) {
-        init = o.init_text;
-        operand_kind init_kind = IRREDUCTIBLE_EXPRESSION;
-        if (analysed) {
-            expr_node *node = analyse_value(init);
-            if (node) {
-                init = expr_image(node);
-                init_kind = type_operand_kind(node);
-                decl_free_expr(&node);
-            }
-        } else {
-            operand op;
-            if (analyse_expression(init.c_str(), op, language, dialect, 0, o.type_kind, o.size))
-                init_kind = op.kind;
-        }
-        init_print = !is_constant_kind(init_kind) && !no_init_check ? 1 : 0;
-        // A constant the variable's integral type cannot hold would be
-        // changed by the assignment (and the compiler warns of it).
-        if (analysed && !o.init_keep && (init_kind == INTEGER_CST || init_kind == REAL_CST) &&
-            (o.type_kind == ENTIER || o.type_kind == CARACTERE) && o.size != 0) {
-            const int bits = o.type_text.find("long") != std::string::npos ? 64 : std::abs(o.size);
-            if (constant_beyond_width(init, bits, o.size > 0)) {
-                emit_error_c("INIOUTRAN", variable.c_str());
-                remove_definitions(language, true);
-                return 0;
-            }
-        }
-        // A constant string longer than the char array it initialises would
-        // overrun the array at run time.
-        if (analysed && !o.init_keep && o.type_kind == CHAINE && init_kind == STRING_CST) {
-            const int64_t length = string_literal_length(init);
-            const int64_t size = char_array_size(variable);
-            if (length >= 0 && size >= 0 && length + 1 > size) {
-                emit_error_c("INISTRLNG", variable.c_str());
-                remove_definitions(language, true);
-                return 0;
-            }
-        }
+    if (!init_value(o, variable, no_init_check, init, init_print, language, dialect, analysed)) {
+        remove_definitions(language, true);
+        return 0;
     }
     // NIL and NONIL as the script wrote them: the preprocessor has made
     // them the run time's addresses, and NONIL is no value to assign.
@@ -551,6 +628,8 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
     return 1;
 }
 
+// The A record of a statement checked over a range as a whole: its name
+// without unnamed-structure prefixes, its format and its INIT and EV parts.
 void gene_var_trace_text(var_statement &statement, int32_t &r, int32_t language, int32_t dialect,
                          const std::string &name)
 {
@@ -565,6 +644,11 @@ void gene_var_trace_text(var_statement &statement, int32_t &r, int32_t language,
     remove_definitions(language, false);
 }
 
+// The E12 and V records of one element: its image and values taken from
+// its check where it kept them, analysed again otherwise. An element that
+// does not analyse writes nothing and takes no number; one whose values do
+// not trace leaves its number unused. The statement's record budget shrinks
+// by one either way.
 void gene_list_trace_text(const std::string &element, const value_options &options, int32_t &r, int32_t language,
                           int32_t dialect)
 {
@@ -579,14 +663,8 @@ void gene_list_trace_text(const std::string &element, const value_options &optio
     } else if (language_analysed(language)) {
         if (!analysed_image(expression))
             return;
-    } else {
-        operand op;
-        std::string text = expression;
-        if (!analyse_expression(expression.c_str(), op, language, dialect, 0, o.type_kind, o.size) ||
-            !convert_value_text(op, language, dialect, o.type_kind, o.display_format, o.size, text,
-                                expression.c_str()))
-            return;
-        expression = text;
+    } else if (!script_value_text(expression, o, language, dialect)) {
+        return;
     }
     std::string init;
     int32_t ok = init_part(o, language, dialect, init, true, known);
@@ -607,12 +685,14 @@ void gene_list_trace_text(const std::string &element, const value_options &optio
     ++r;
 }
 
+// Arms the keeping of the next scalar check's values.
 void kept_values_begin()
 {
     kept().armed = true;
     kept().valid = false;
 }
 
+// Forgets kept values the records did not take.
 void kept_values_end()
 {
     kept().armed = false;

@@ -31,8 +31,10 @@
 
 namespace {
 
+// The variable statements' state of the current compilation.
 ut_var_state &vs() { return ut_lib().variables; }
 
+// Whether the option words and messages are in English (else French).
 bool english() { return language_index == 2; }
 
 using option_handler = int32_t (*)(const char *, value_options &, int32_t, const char *);
@@ -45,6 +47,7 @@ const option_row var_option_table[] = {
     {"MIN", var_option_min},     {"VA", var_option_ev},     {"EV", var_option_ev},
 };
 
+// Whether the text starts with the prefix.
 bool starts_with(const std::string &text, const char *prefix)
 {
     return text.compare(0, strlen(prefix), prefix) == 0;
@@ -71,6 +74,8 @@ size_t list_word_at(const std::string &upper)
     return 0;
 }
 
+// The length of the link word (AVEC, WITH) that starts the upper-cased
+// text, 0 when none does.
 size_t link_word_at(const std::string &upper)
 {
     if (starts_with(upper, "AVEC"))
@@ -157,6 +162,9 @@ int32_t link_form(const std::string &v, std::string &link, std::string &list)
     return 1;
 }
 
+// Stores the name of the variable a list is linked to: compressed in the
+// script languages, preprocessed and compressed with one index range per
+// array level in the analysed ones.
 void store_link(std::string &target, std::string link, int32_t language)
 {
     if (!language_analysed(language)) {
@@ -249,6 +257,8 @@ int32_t init_from_form(const std::string &after_word, value_options &o, int32_t 
     return 1;
 }
 
+// The text upper-cased outside quotes where the dialect upper-cases the
+// language's names.
 std::string case_adjusted(std::string text, int32_t case_mode, int32_t language)
 {
     if (case_rule_upper(case_mode, language))
@@ -303,6 +313,8 @@ void var_statement_clear(var_statement &statement)
     statement.options.display_format = 6;
 }
 
+// The value text of the current statement (a structure aggregate's name)
+// and the INIT keep mode of the statement, as the rounds leave them.
 const std::string &current_value_text() { return vs().current_value_text; }
 void current_value_text_set(const char *text)
 {
@@ -312,12 +324,15 @@ void current_value_text_set(const char *text)
 int32_t var_statement_mode() { return vs().statement_mode; }
 void var_statement_mode_set(int32_t mode) { vs().statement_mode = mode; }
 
+// REGISTER (REGISTRE) is no longer an option: warned of, ignored.
 int32_t registre_warning()
 {
     emit_warning_c("STXMETAIN", english() ? "REGISTER" : "REGISTRE");
     return 0;
 }
 
+// Whether the statement's first item is an INIT or EV option (the variable
+// name is missing: VARNAMMSG).
 int32_t var_name_is_option(const char *text)
 {
     const std::string c = text_upper(text ? text : "");
@@ -334,6 +349,8 @@ int32_t var_name_is_option(const char *text)
     return d == ' ' || d == '=' || d == '[' || d == '(' ? 1 : 0;
 }
 
+// The INIT option in its forms (=, ==, an IN list, a FROM range, a linked
+// list); DEFMULTIP for a second INIT, EGALABSEN without a value.
 int32_t var_option_init(const char *, value_options &o, int32_t language, const char *value)
 {
     if (o.init_given) {
@@ -408,6 +425,8 @@ int32_t var_option_init(const char *, value_options &o, int32_t language, const 
     return init_from_form(t.substr(from.size()), o, language);
 }
 
+// An INIT IN list: its text prepared (script constants replaced, or
+// preprocessed) and its values counted (LISTEINIT).
 int32_t var_init_link_list(const char *, value_options &o, int32_t language)
 {
     o.init_given = 1;
@@ -427,6 +446,7 @@ int32_t var_init_link_list(const char *, value_options &o, int32_t language)
     return ok;
 }
 
+// An EV IN list, prepared and counted as an INIT IN list is (LISTEVAIN).
 int32_t var_ev_in_list(const char *, value_options &o, int32_t language)
 {
     o.ev_given = 1;
@@ -445,6 +465,8 @@ int32_t var_ev_in_list(const char *, value_options &o, int32_t language)
     return ok;
 }
 
+// The EV (VA) option in its forms (=, ==, =>, an IN list, a linked list);
+// DEFMULTIP for a second EV, EGALABSEN without a value.
 int32_t var_option_ev(const char *, value_options &o, int32_t language, const char *value)
 {
     const char *word = var_form_word_text(VW_EV);
@@ -515,6 +537,8 @@ int32_t var_option_ev(const char *, value_options &o, int32_t language, const ch
 
 namespace {
 
+// MIN or MAX = value: the text preprocessed where analysed (DEFMULTIP for a
+// second one, EGALABSEN without '=', STX_ERRRA without a value).
 int32_t bound_option(value_options &o, int32_t language, const char *value, const char *keyword, int32_t &given,
                      std::string &text)
 {
@@ -540,6 +564,7 @@ int32_t bound_option(value_options &o, int32_t language, const char *value, cons
 
 } // namespace
 
+// The MIN, MAX and DELTA options.
 int32_t var_option_min(const char *, value_options &o, int32_t language, const char *value)
 {
     return bound_option(o, language, value, "MIN", o.min_given, o.min_text);
@@ -577,6 +602,8 @@ int32_t var_option_delta(const char *, value_options &o, int32_t language, const
     return 1;
 }
 
+// The number of values of an INIT FROM range of the given form, from the
+// constant of its third part.
 int32_t var_from_value_count(value_options &o, int32_t from_kind, int32_t language)
 {
     if (from_kind == 0)
@@ -619,6 +646,9 @@ int32_t var_from_value_count(value_options &o, int32_t from_kind, int32_t langua
     return n > 0 && n <= INT32_MAX - 2 ? int32_t(n + 2) : 0;
 }
 
+// The option list of a round: the options' fields cleared, then each option
+// word handed to its row of the option table (INVMOTCLE for an unknown
+// word); 0 on a fault (said why).
 int32_t var_parse_option_list(const char *text, value_options &o, int32_t language)
 {
     o.init_text.clear();
@@ -672,6 +702,9 @@ int32_t var_parse_option_list(const char *text, value_options &o, int32_t langua
     return result;
 }
 
+// The combination of the options: INIT missing (INITABSEN, the value kept),
+// EV missing without both MIN and MAX, DELTA beside MIN and MAX, and the
+// like; 0 when it is refused.
 int32_t var_check_options(value_options &o, const char *variable)
 {
     const char *n = variable ? variable : "";
@@ -752,6 +785,9 @@ bool pointer_list_sound(const value_options &o, int32_t language)
 
 } // namespace
 
+// The variable's type kind, name, display format and size: from a
+// predefined type word, and in the analysed languages from the analyser's
+// type of the variable; 0 when the type is unknown or does not fit.
 int32_t var_resolve_type(var_statement &r, const char *variable, int32_t language)
 {
     value_options &o = r.options;
@@ -822,6 +858,9 @@ int32_t var_resolve_type(var_statement &r, const char *variable, int32_t languag
     return !n.empty() && resolved && options_ok ? 1 : 0;
 }
 
+// The value lists of a script language's round: a structure's field takes
+// its element of each list (AUTOSTRUC for the options a structure cannot
+// have, INITAGREG for an aggregate without INIT); 0 when refused.
 int32_t var_check_value_lists(value_options &o, int32_t &generate, int32_t language, const char *option_text,
                               int32_t field_counter, int32_t aggregate, int32_t structure, int32_t indexed)
 {
@@ -989,6 +1028,9 @@ int64_t structure_leaf_count(const struct_name_entry *entry)
     return n;
 }
 
+// The script languages' walk of a structure variable's fields: the next
+// leaf field's name, type and aggregate brackets; the done flag (1 for a
+// variable of no structure type, or after the last leaf).
 int32_t var_structure_field_next(const char *variable, std::string &type_text, std::string &field_name,
                                  int32_t &field_counter, int32_t &structure, int32_t &aggregate, int32_t &first,
                                  int32_t &last, std::string &prefix, std::string &suffix, int32_t)
@@ -1092,6 +1134,190 @@ bool memo_applies(const var_parse_memo *memo, const std::string &text, int32_t l
 
 } // namespace
 
+namespace {
+
+// The variable's name as the rounds read it: in the analysed languages
+// preprocessed and analysed (its image; the first round's when the memo
+// applies), elsewhere compressed outside quotes.
+void statement_name(std::string &name, int32_t language, bool reuse, const var_parse_memo *memo)
+{
+    if (!language_analysed(language)) {
+        name = text_compress_unquoted(name, language);
+    } else if (reuse) {
+        name = memo->name;
+    } else {
+        std::string pre;
+        if (prepro_value(name, pre) && !pre.empty()) {
+            expr_node *node = analyse_value(pre);
+            if (node) {
+                name = expr_image(node);
+                decl_free_expr(&node);
+            } else {
+                name = pre;
+            }
+        }
+    }
+}
+
+// A statement without a type item (its first item after the name is an
+// option): the options start there, and the type is the one DECLARE gave
+// the name at the innermost block level, up from environment_level, that
+// knows it (none when no level does).
+void declared_type(const std::string &name, const std::string &first_item, const std::string &rest,
+                   int32_t environment_level, value_options &o, std::string &option_text)
+{
+    std::string word, after;
+    text_split_word(first_item, word, after);
+    bool is_option = false;
+    for (const option_row &r : var_option_table)
+        if (word == r.keyword)
+            is_option = true;
+    if (!is_option)
+        return;
+    option_text = rest;
+    o.type_text.clear();
+    ut_var_state &v = vs();
+    const int32_t top = environment_level < 0 ? 0 : environment_level > 3 ? 3 : environment_level;
+    std::string scan = name;
+    index_entry *entry = nullptr;
+    value_list_scan(scan, &entry, v.level_ribbons[top]);
+    const std::string entry_name = entry && entry->name ? ribbon_text(entry->name, v.level_ribbons[top]) : "";
+    for (int32_t level = top; level >= 0; --level) {
+        index_entry *found = nullptr;
+        ribbon_desc *type = nullptr;
+        if (v.level_trees[level] && env_var_lookup(entry, entry_name.c_str(), v.level_ribbons[top],
+                                                   v.level_trees[level], v.level_ribbons[level], &found, &type, 0)) {
+            if (type)
+                o.type_text = ribbon_text(type, v.level_ribbons[level]);
+            break;
+        }
+    }
+    value_list_free(&entry);
+}
+
+// The option list of an analysed language's round: the first round's when
+// the memo applies, else parsed (done set when it does not parse) and kept
+// in the memo when the first round's parse said nothing.
+int32_t analysed_options(value_options &o, const std::string &option_text, int32_t &done, int32_t language,
+                         int32_t case_mode, bool reuse, bool keep, uint64_t shown, var_parse_memo *memo,
+                         const std::string &statement_text, const std::string &analysed_name)
+{
+    if (reuse && memo->options.type_text == o.type_text) {
+        o = memo->options;
+        return 1;
+    }
+    if (!var_parse_option_list(option_text.c_str(), o, language)) {
+        done = 1;
+        return 0;
+    }
+    // Kept when nothing was said on the way: a message is said again by each
+    // round's own parse.
+    if (keep && msg_shown_count() == shown) {
+        memo->text = statement_text;
+        memo->name = analysed_name;
+        memo->file = current_file_name();
+        memo->language = language;
+        memo->case_mode = case_mode;
+        memo->line = get_current_line();
+        memo->options = o;
+        memo->valid = true;
+    }
+    return 1;
+}
+
+// The type questions of an analysed language's round, in one place: the
+// analyser's step of the field walk (the done flag), the field's
+// reference, its values against its structure, and its type.
+int32_t typed_round(var_statement &statement, const std::string &name, const std::string &option_text,
+                    std::string &variable, int32_t &field_counter, int32_t &structure, int32_t &generate,
+                    int32_t &done, int32_t language)
+{
+    value_options &o = statement.options;
+    int32_t is_const = 0;
+    done = ut_writers().check_variable_type(name.c_str(), variable, field_counter, statement, structure, generate,
+                                            is_const);
+    o.field_aggregate = 0;
+    qualified_name_free(&statement.reference);
+    if (!parse_variable_reference(variable.c_str(), statement.reference))
+        return 0;
+    const int32_t indexed = statement.reference ? statement.reference->indexed : 0;
+    if (generate) {
+        if (!var_check_structure_values(o, generate, option_text.c_str(), structure, indexed, is_const))
+            return 0;
+        if (generate && !var_resolve_type(statement, variable.c_str(), language))
+            return 0;
+    }
+    return 1;
+}
+
+// A round of a script language: the library's own walk of the structure's
+// fields (the done flag; nothing to check for a structure whose walk
+// reaches no leaf, VARNOTEST), the field's reference (ASMTABERR for an
+// indexed one in assembler), the option list and its value lists, and the
+// variable's type.
+int32_t script_round(var_statement &statement, const std::string &name, const std::string &option_text,
+                     std::string &variable, int32_t &field_counter, int32_t &structure, int32_t &generate,
+                     int32_t &done, int32_t language)
+{
+    value_options &o = statement.options;
+    int32_t aggregate = 0, first = 0, last = 0;
+    done = var_structure_field_next(name.c_str(), o.type_text, variable, field_counter, structure, aggregate, first,
+                                    last, o.field_prefix_text, o.field_suffix_text, language);
+    o.field_aggregate = aggregate;
+    o.field_first = first;
+    o.field_last = last;
+    o.first_call = field_counter == 1 ? 1 : 0;
+    o.fields_done = done;
+    // A structure whose walk reached no leaf (it holds itself: STRRECURS
+    // said so; or it has no fields) has nothing to check.
+    if (const struct_name_entry *unreached = structure ? struct_name_find(o.type_text.c_str()) : nullptr) {
+        if (walk_of(unreached).leaves == 0)
+            emit_warning_c("VARNOTEST", variable.c_str());
+        done = 1;
+        return 0;
+    }
+    qualified_name_free(&statement.reference);
+    if (!parse_variable_reference(variable.c_str(), statement.reference))
+        return 0;
+    const int32_t indexed = statement.reference ? statement.reference->indexed : 0;
+    if (language == LANG_ASSEMBLER && indexed) {
+        emit_error_c("ASMTABERR", variable.c_str());
+        return 0;
+    }
+    if (!var_parse_option_list(option_text.c_str(), o, language))
+        return 0;
+    if (!var_check_value_lists(o, generate, language, option_text.c_str(), field_counter, aggregate, structure,
+                               indexed))
+        return 0;
+    if (generate && !var_resolve_type(statement, variable.c_str(), language))
+        return 0;
+    return 1;
+}
+
+// The variable of a script language's round as the program writes it
+// (OFFSET kept before it); 0 when it does not analyse or convert.
+int32_t script_variable_text(std::string &variable, int32_t language, int32_t case_mode)
+{
+    std::string word, tail, kept;
+    text_split_word(variable, word, tail);
+    std::string expression = variable;
+    if (word == "OFFSET") {
+        kept = word;
+        expression = tail;
+    }
+    operand value;
+    std::string converted = expression;
+    const bool ok = analyse_expression(expression.c_str(), value, language, case_mode, 0, INCONNU, 0) &&
+                    convert_value_text(value, language, case_mode, INCONNU, 6, 0, converted, expression.c_str());
+    variable = kept.empty() ? converted : kept + " " + converted;
+    return ok ? 1 : 0;
+}
+
+} // namespace
+
+// One round of a VAR statement: the name, the type item or the type DECLARE
+// gave, the options and the round's field and reference, with the checks
+// of their combination; 0 when the round generates nothing (said why).
 int32_t var_parse_options(const char *text, int32_t language, int32_t case_mode, var_statement &statement,
                           std::string &variable, int32_t &field_counter, int32_t &structure, int32_t &generate,
                           int32_t &done, int32_t environment_level, var_parse_memo *memo)
@@ -1118,22 +1344,7 @@ int32_t var_parse_options(const char *text, int32_t language, int32_t case_mode,
         done = 1;
         return 0;
     }
-    if (!language_analysed(language)) {
-        name = text_compress_unquoted(name, language);
-    } else if (reuse) {
-        name = memo->name;
-    } else {
-        std::string pre;
-        if (prepro_value(name, pre) && !pre.empty()) {
-            expr_node *node = analyse_value(pre);
-            if (node) {
-                name = expr_image(node);
-                decl_free_expr(&node);
-            } else {
-                name = pre;
-            }
-        }
-    }
+    statement_name(name, language, reuse, memo);
     const std::string analysed_name = name;
     const size_t comma = rest.find(',');
     const std::string first_item = rest.substr(0, comma);
@@ -1141,124 +1352,21 @@ int32_t var_parse_options(const char *text, int32_t language, int32_t case_mode,
     o.type_text = first_item.size() < TYPE_ITEM_LIMIT ? first_item : std::string();
     name = case_adjusted(name, case_mode, language);
     std::string option_text = remainder;
-    {
-        std::string word, after;
-        text_split_word(first_item, word, after);
-        bool is_option = false;
-        for (const option_row &r : var_option_table)
-            if (word == r.keyword)
-                is_option = true;
-        if (is_option) {
-            option_text = rest;
-            o.type_text.clear();
-            ut_var_state &v = vs();
-            const int32_t top = environment_level < 0 ? 0 : environment_level > 3 ? 3 : environment_level;
-            std::string scan = name;
-            index_entry *entry = nullptr;
-            value_list_scan(scan, &entry, v.level_ribbons[top]);
-            const std::string entry_name = entry && entry->name ? ribbon_text(entry->name, v.level_ribbons[top]) : "";
-            for (int32_t level = top; level >= 0; --level) {
-                index_entry *found = nullptr;
-                ribbon_desc *type = nullptr;
-                if (v.level_trees[level] &&
-                    env_var_lookup(entry, entry_name.c_str(), v.level_ribbons[top], v.level_trees[level],
-                                   v.level_ribbons[level], &found, &type, 0)) {
-                    if (type)
-                        o.type_text = ribbon_text(type, v.level_ribbons[level]);
-                    break;
-                }
-            }
-            value_list_free(&entry);
-        }
-    }
+    declared_type(name, first_item, rest, environment_level, o, option_text);
     o.type_text = case_adjusted(str_trimmed(o.type_text), case_mode, language);
     name = str_trimmed(name);
-    int32_t indexed = 0;
     if (language_analysed(language)) {
-        if (reuse && memo->options.type_text == o.type_text) {
-            o = memo->options;
-        } else {
-            if (!var_parse_option_list(option_text.c_str(), o, language)) {
-                done = 1;
-                return 0;
-            }
-            // Kept when nothing was said on the way: a message is said again
-            // by each round's own parse.
-            if (keep && msg_shown_count() == shown) {
-                memo->text = statement_text;
-                memo->name = analysed_name;
-                memo->file = current_file_name();
-                memo->language = language;
-                memo->case_mode = case_mode;
-                memo->line = get_current_line();
-                memo->options = o;
-                memo->valid = true;
-            }
-        }
-        int32_t is_const = 0;
-        done = ut_writers().check_variable_type(name.c_str(), variable, field_counter, statement, structure, generate,
-                                                is_const);
-        o.field_aggregate = 0;
-        qualified_name_free(&statement.reference);
-        if (!parse_variable_reference(variable.c_str(), statement.reference))
+        if (!analysed_options(o, option_text, done, language, case_mode, reuse, keep, shown, memo, statement_text,
+                              analysed_name) ||
+            !typed_round(statement, name, option_text, variable, field_counter, structure, generate, done, language))
             return 0;
-        indexed = statement.reference ? statement.reference->indexed : 0;
-        if (generate) {
-            if (!var_check_structure_values(o, generate, option_text.c_str(), structure, indexed, is_const))
-                return 0;
-            if (generate && !var_resolve_type(statement, variable.c_str(), language))
-                return 0;
-        }
-    } else {
-        int32_t aggregate = 0, first = 0, last = 0;
-        done = var_structure_field_next(name.c_str(), o.type_text, variable, field_counter, structure, aggregate,
-                                        first, last, o.field_prefix_text, o.field_suffix_text, language);
-        o.field_aggregate = aggregate;
-        o.field_first = first;
-        o.field_last = last;
-        o.first_call = field_counter == 1 ? 1 : 0;
-        o.fields_done = done;
-        // A structure whose walk reached no leaf (it holds itself: STRRECURS
-        // said so; or it has no fields) has nothing to check.
-        if (const struct_name_entry *unreached = structure ? struct_name_find(o.type_text.c_str()) : nullptr) {
-            if (walk_of(unreached).leaves == 0)
-                emit_warning_c("VARNOTEST", variable.c_str());
-            done = 1;
-            return 0;
-        }
-        qualified_name_free(&statement.reference);
-        if (!parse_variable_reference(variable.c_str(), statement.reference))
-            return 0;
-        indexed = statement.reference ? statement.reference->indexed : 0;
-        if (language == LANG_ASSEMBLER && indexed) {
-            emit_error_c("ASMTABERR", variable.c_str());
-            return 0;
-        }
-        if (!var_parse_option_list(option_text.c_str(), o, language))
-            return 0;
-        if (!var_check_value_lists(o, generate, language, option_text.c_str(), field_counter, aggregate, structure,
-                                   indexed))
-            return 0;
-        if (generate && !var_resolve_type(statement, variable.c_str(), language))
-            return 0;
+    } else if (!script_round(statement, name, option_text, variable, field_counter, structure, generate, done,
+                             language)) {
+        return 0;
     }
     if (o.field_aggregate)
         var_statement_mode_set(o.init_keep);
-    if (!language_analysed(language)) {
-        std::string word, tail, kept;
-        text_split_word(variable, word, tail);
-        std::string expression = variable;
-        if (word == "OFFSET") {
-            kept = word;
-            expression = tail;
-        }
-        operand value;
-        std::string converted = expression;
-        const bool ok = analyse_expression(expression.c_str(), value, language, case_mode, 0, INCONNU, 0) &&
-                        convert_value_text(value, language, case_mode, INCONNU, 6, 0, converted, expression.c_str());
-        variable = kept.empty() ? converted : kept + " " + converted;
-        if (!ok)
-            return 0;
-    }
+    if (!language_analysed(language) && !script_variable_text(variable, language, case_mode))
+        return 0;
     return 1;
 }

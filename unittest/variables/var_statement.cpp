@@ -1,8 +1,8 @@
 // The VAR, TAB (ARRAY) and STRUCTURE (STR) statements: the option parser
-// driven item by item, the index tree of the element, the links of INIT IN
-// and EV IN lists, the P records of a structure and the check generators;
-// and the DECLARE and FORMAT statements, with the release of the index
-// trees at block ends.
+// driven round by round, the index tree of the element with the loops of
+// INIT IN and EV IN lists, the P records of a structure, and each round
+// handed to the checks and records of the reference walk; and the DECLARE
+// and FORMAT statements, with the release of the index trees at block ends.
 #include "array_checks.h"
 #include "blocks.h"
 #include "build_variant.h"
@@ -25,6 +25,7 @@
 #include "ut_library.h"
 #include "value_checks.h"
 #include "value_scan.h"
+#include "var_links.h"
 #include "var_options.h"
 #include "var_text.h"
 
@@ -35,6 +36,7 @@
 
 namespace {
 
+// The variable statements' and the statements' state of the compilation.
 ut_var_state &vs() { return ut_lib().variables; }
 ut_statement_state &st() { return ut_statements(); }
 
@@ -49,22 +51,6 @@ index_entry *scan_entry(const std::string &text, std::string &name)
     return entry;
 }
 
-// Looks a link up in the test tree: 1 and its entry when found.
-int32_t link_lookup(const std::string &link, index_entry **found)
-{
-    ut_var_state &v = vs();
-    std::string name;
-    index_entry *entry = scan_entry(link, name);
-    const int32_t ok =
-        entry && env_var_lookup(entry, name.c_str(), v.test_ribbon, v.test_tree, v.test_ribbon, found, nullptr, 1);
-    value_list_free(&entry);
-    return ok;
-}
-
-} // namespace
-
-namespace {
-
 // Whether a variable statement's name starts with the element's exception
 // object ("exception", then no further character of a name).
 bool names_exception_object(const std::string &text)
@@ -76,8 +62,91 @@ bool names_exception_object(const std::string &text)
     return !(std::isalnum(static_cast<unsigned char>(next)) || next == '_');
 }
 
+// The indexes of an item evaluated where the analyser reads them: the
+// reference takes the rewritten chain when something was replaced, and
+// aux_flag_2 tells the checks so.
+void evaluate_item_indexes(std::string &item, var_statement &record)
+{
+    value_options &o = record.options;
+    qualified_name_part *head = nullptr;
+    int32_t replaced = 0;
+    ut_writers().reference_index_eval(item, head, replaced);
+    if (replaced && head) {
+        qualified_name_free(&record.reference);
+        record.reference = head;
+        o.aux_flag_2 = 1;
+    } else {
+        qualified_name_free(&head);
+        o.aux_flag_2 = 0;
+    }
+}
+
+// Registers the item's entry in the test's index tree (NOMVARDBL for a
+// second statement of the same variable) with its loop: the loop of the
+// variable an INIT IN list is linked to, or a new one; an unlinked EV IN
+// list takes the same loop. The entry is kept by the tree or freed.
+void register_item(index_entry *entry, const std::string &entry_name, value_options &o, const std::string &item,
+                   int32_t generate)
+{
+    ut_var_state &v = vs();
+    index_entry *overlap = nullptr;
+    if (generate &&
+        env_var_lookup(entry, entry_name.c_str(), v.test_ribbon, v.test_tree, v.test_ribbon, &overlap, nullptr, 1))
+        emit_warning_c("NOMVARDBL", item.c_str());
+    entry->in_flag = o.init_in;
+    entry->value_count = o.init_count;
+    bool linked = false;
+    if (o.init_in && !o.init_link_text.empty()) {
+        index_entry *found = nullptr;
+        if (!test_link_lookup(o.init_link_text, &found)) {
+            emit_error_c("VARLIEINC", o.init_link_text.c_str());
+        } else if (found && o.init_count == found->value_count) {
+            o.init_link_loop[0] = entry->loop_a = found->loop_a;
+            o.init_link_loop[1] = entry->loop_b = found->loop_b;
+            linked = true;
+        } else {
+            emit_error_c("VARLIENNB", o.init_link_text.c_str());
+        }
+    }
+    if (!linked && !(o.init_in && !o.init_link_text.empty())) {
+        entry->loop_b = st().loop_count + 1;
+        entry->loop_a = test_var_number_next();
+    }
+    if (o.ev_in && o.ev_link_text.empty()) {
+        o.ev_link_loop[0] = entry->loop_a;
+        o.ev_link_loop[1] = entry->loop_b;
+    }
+    if (generate)
+        env_array_index_add(v.test_tree, v.test_ribbon, entry, entry_name.c_str(), "", v.test_ribbon, 0, 0);
+    else
+        value_list_free(&entry);
+}
+
+// The check of a structure aggregate as a whole after its last field's
+// round, when the statement gives it an INIT: the name is the statement's
+// current value text, a script text (NOMVARINC when it is no reference).
+void check_whole_aggregate(int32_t array, int32_t counter, int32_t &count, int32_t language, int32_t dialect)
+{
+    var_statement whole;
+    var_statement_clear(whole);
+    whole.options.init_keep = var_statement_mode();
+    if (parse_variable_reference(current_value_text().c_str(), whole.reference)) {
+        const int32_t range = array && whole.reference && whole.reference->range ? 1 : 0;
+        gen_var_checks(whole, "", "", counter, "0", count, language, dialect, 1, range);
+    } else {
+        // The aggregate's name is script text: a bad name is the script's fault.
+        emit_error_c("NOMVARINC", current_value_text().c_str());
+    }
+    qualified_name_free(&whole.reference);
+}
+
 } // namespace
 
+// VAR, TAB (ARRAY) and STRUCTURE (STR): the statement is parsed round by
+// round (one round per item, or per field of a structure) and each round is
+// stored in the environment being declared, or registered in the test's
+// index tree and handed to the checks and records of the round; silent: the
+// record numbers the rounds took are given back (stub inputs).
 void gene_var(const char *operand_text, int32_t language, int32_t dialect, const char *context, int32_t array,
               int32_t structure, int32_t silent)
 {
@@ -142,19 +211,8 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
             s.test_has_variables = 1;
             continue;
         }
-        if (item.find('[') != std::string::npos && language_analysed(language)) {
-            qualified_name_part *head = nullptr;
-            int32_t replaced = 0;
-            ut_writers().reference_index_eval(item, head, replaced);
-            if (replaced && head) {
-                qualified_name_free(&record.reference);
-                record.reference = head;
-                o.aux_flag_2 = 1;
-            } else {
-                qualified_name_free(&head);
-                o.aux_flag_2 = 0;
-            }
-        }
+        if (item.find('[') != std::string::npos && language_analysed(language))
+            evaluate_item_indexes(item, record);
         const std::string registration = o.type_kind == BIT ? item + "(" + o.type_text + ")" : item;
         if (lib.block.in_environment) {
             // Stored in the environment being declared; the elements that
@@ -168,55 +226,9 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
         }
         std::string entry_name;
         index_entry *entry = scan_entry(registration, entry_name);
-        if (o.ev_in) {
-            if (!o.ev_link_text.empty()) {
-                index_entry *found = nullptr;
-                if (!link_lookup(o.ev_link_text, &found))
-                    emit_error_c("VARLIEINC", o.ev_link_text.c_str());
-                else if (found && o.ev_in_count == found->value_count) {
-                    o.ev_link_loop[0] = found->loop_a;
-                    o.ev_link_loop[1] = found->loop_b;
-                } else {
-                    emit_error_c("VARLIENNB", o.ev_link_text.c_str());
-                }
-            } else if (!o.init_in || o.init_count != o.ev_in_count) {
-                emit_error_c("VAINIT_IN", item.c_str());
-            }
-        }
-        if (entry) {
-            ut_var_state &v = vs();
-            index_entry *overlap = nullptr;
-            if (generate && env_var_lookup(entry, entry_name.c_str(), v.test_ribbon, v.test_tree, v.test_ribbon,
-                                           &overlap, nullptr, 1))
-                emit_warning_c("NOMVARDBL", item.c_str());
-            entry->in_flag = o.init_in;
-            entry->value_count = o.init_count;
-            bool linked = false;
-            if (o.init_in && !o.init_link_text.empty()) {
-                index_entry *found = nullptr;
-                if (!link_lookup(o.init_link_text, &found)) {
-                    emit_error_c("VARLIEINC", o.init_link_text.c_str());
-                } else if (found && o.init_count == found->value_count) {
-                    o.init_link_loop[0] = entry->loop_a = found->loop_a;
-                    o.init_link_loop[1] = entry->loop_b = found->loop_b;
-                    linked = true;
-                } else {
-                    emit_error_c("VARLIENNB", o.init_link_text.c_str());
-                }
-            }
-            if (!linked && !(o.init_in && !o.init_link_text.empty())) {
-                entry->loop_b = s.loop_count + 1;
-                entry->loop_a = test_var_number_next();
-            }
-            if (o.ev_in && o.ev_link_text.empty()) {
-                o.ev_link_loop[0] = entry->loop_a;
-                o.ev_link_loop[1] = entry->loop_b;
-            }
-            if (generate)
-                env_array_index_add(v.test_tree, v.test_ribbon, entry, entry_name.c_str(), "", v.test_ribbon, 0, 0);
-            else
-                value_list_free(&entry);
-        }
+        ev_in_link(o, item);
+        if (entry)
+            register_item(entry, entry_name, o, item, generate);
         if (!o.ev_arrow_text.empty())
             emit_error_c("CMDERRDTA", "");
         gen_dcl_fac_rep(record, counter);
@@ -232,56 +244,11 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
             }
         }
         if (generate) {
-            const int32_t kept = o.init_keep;
-            if (o.field_aggregate)
-                o.init_keep = 1;
             int32_t count = 0;
-            const bool ranged = array && record.reference && record.reference->range;
-            if (ranged) {
-                const int32_t number = counter;
-                ut_writers().set_mode_tab(number, language);
-                if (gen_var_checks(record, "", "", number, "0", count, language, dialect, 1, 1)) {
-                    if (o.field_aggregate)
-                        o.init_keep = kept;
-                    ut_writers().unset_mode_tab(number, language);
-                    gene_var_trace_text(record, counter, language, dialect, item);
-                } else {
-                    ut_writers().unset_mode_tab(number, language);
-                }
-            } else {
-                // A scalar item: its check and its V record trace the same
-                // values, the record takes them from the check.
-                if (!record.reference || !record.reference->range)
-                    kept_values_begin();
-                const int32_t checked = gen_var_checks(record, "", "", counter, "0", count, language, dialect, 1, 0);
-                // Unrolled element lists write the checks of the elements
-                // that could be generated around one that could not: those
-                // get their records, and the failed element leaves its
-                // number unused, so that the next statement's numbers
-                // follow the checks already written.
-                const bool unrolled_part = !checked && count > unrolled_check_failures() &&
-                                           unrolled_check_failures() > 0 && !language_analysed(language);
-                if (checked || unrolled_part) {
-                    if (o.field_aggregate)
-                        o.init_keep = kept;
-                    vs().record_budget = ELEMENT_RECORD_LIMIT;
-                    gen_list_checks(record, "", "", counter, language, dialect, 1);
-                }
-                kept_values_end();
-            }
+            gen_round_checks(record, counter, array, count, language, dialect, item);
             if (o.field_last && o.field_aggregate && !o.init_text.empty()) {
                 memo.valid = false;
-                var_statement whole;
-                var_statement_clear(whole);
-                whole.options.init_keep = var_statement_mode();
-                if (parse_variable_reference(current_value_text().c_str(), whole.reference)) {
-                    const int32_t range = array && whole.reference && whole.reference->range ? 1 : 0;
-                    gen_var_checks(whole, "", "", counter, "0", count, language, dialect, 1, range);
-                } else {
-                    // The aggregate's name is script text: a bad name is the script's fault.
-                    emit_error_c("NOMVARINC", current_value_text().c_str());
-                }
-                qualified_name_free(&whole.reference);
+                check_whole_aggregate(array, counter, count, language, dialect);
             }
             s.element_not_empty = 1;
         }
@@ -379,12 +346,15 @@ void declare_one(const std::string &statement, int32_t language, std::vector<std
 
 } // namespace
 
+// DECLARE: a variable declared with its type at the current block level.
 void gene_declare(const char *operand_text, int32_t language)
 {
     std::vector<std::string> entered;
     declare_one(operand_text ? operand_text : "", language, entered);
 }
 
+// FORMAT variable = type: the variable re-typed for the checks through the
+// analyser's rows (MAL_PLACE outside a test's body).
 void gene_format(int32_t language, const char *operand_text)
 {
     const ut_block_state &b = ut_lib().block;
@@ -415,6 +385,8 @@ void gene_format(int32_t language, const char *operand_text)
                               decl_current_line());
 }
 
+// The index trees of a block level released at its end (level 3, the test,
+// also the test's and the tables' trees).
 void value_lists_release(int32_t level)
 {
     ut_var_state &v = vs();

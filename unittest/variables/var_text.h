@@ -19,6 +19,8 @@ int32_t text_next_word(const std::string &text, const char *separators, std::str
                        int32_t language);
 // The first word upper-cased and the rest (common's split_word).
 void text_split_word(const std::string &text, std::string &word, std::string &rest);
+// Upper-cased outside quotes (in place), compressed (blanks outside quotes
+// dropped), and upper-cased whole (ASCII letters).
 void text_upper_unquoted(std::string &text, int32_t language);
 std::string text_compress_unquoted(const std::string &text, int32_t language);
 std::string text_upper(std::string text);
@@ -35,6 +37,7 @@ int32_t prepro_value(const std::string &text, std::string &out);
 void prepro_line(const std::string &line);
 // Analysed in the current scope; none when the text does not analyse.
 expr_node *analyse_value(const std::string &text);
+// The analyser's image of an expression, empty for none.
 std::string expr_image(const expr_node *node);
 // Preprocessed, analysed and replaced by its image; 0 when either failed.
 int32_t analysed_image(std::string &text);

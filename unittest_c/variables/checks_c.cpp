@@ -13,8 +13,10 @@
 
 namespace {
 
+// Whether the check suppression switch is set.
 bool suppressed() { return ut_c().check_suppression != 0; }
 
+// One macro line NAME(number); of the C program.
 void macro_line(const char *name, int32_t number, int32_t language)
 {
     out_write_block_folded((std::string(name) + "(" + std::to_string(number) + ");").c_str(), language);

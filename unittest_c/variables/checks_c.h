@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+// The brackets of a check and its CST and TAB modes (the open bracket and
+// the setting of a mode noted in the usage of the run-time macros).
 void gen_open_bracket_c(int32_t number, int32_t language);
 void gen_close_bracket_c(int32_t number, int32_t language);
 void gen_set_mode_cst_c(int32_t number, int32_t language);

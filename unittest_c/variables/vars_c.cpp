@@ -29,12 +29,15 @@ namespace {
 // In the C build every type the library holds is a node of the C model.
 const c_type_node *c_type(const type_node *type) { return reinterpret_cast<const c_type_node *>(type); }
 
+// Notes the highest loop variable J<n> the program takes, which the C
+// program declares.
 void take_j(int32_t number)
 {
     if (number > ut_c().highest_j)
         ut_c().highest_j = number;
 }
 
+// One scalar's check, initialisation and value print as C macro lines.
 void scalar_value_calls_c(const std::string &variable, const std::string &init_value, std::string &low,
                           int32_t low_runtime, std::string &high, int32_t high_runtime, const value_options &options,
                           int32_t number, const std::string &index_text, int32_t init_print, int32_t runtime)
@@ -55,6 +58,8 @@ void loop_variable_taken_c(int32_t number)
     loop_variable_declare_c(text);
 }
 
+// The index variable I<depth> of an array check declared to the C analyser
+// (I1 also as I) and noted for the program's declarations.
 void index_variable_declare_c(int32_t depth)
 {
     if (depth > ut_c().highest_i)
@@ -65,6 +70,10 @@ void index_variable_declare_c(int32_t depth)
         loop_variable_declare_c("static ZARN_LOOPVAR_T I" + std::to_string(depth) + ";");
 }
 
+// The C build's rows of the type questions: the C analyser's field walk
+// step, an expression's type (silent: through the silent callback), a
+// type's kind and texts, and the characters of a char array type (its
+// first dimension a constant; -1 otherwise).
 int32_t check_variable_type_row_c(const char *name, std::string &variable, int32_t &field_counter,
                                   var_statement &statement, int32_t &structure, int32_t &generate, int32_t &is_const)
 {
@@ -129,8 +138,10 @@ void reference_index_eval_row_c(std::string &item, qualified_name_part *&head, i
     }
 }
 
+// The C analyser's declarations of the statement released.
 void release_level_c() { C_level_free_all(1); }
 
+// A declaration of the tables file given to the C analyser.
 void declaration_analyse_c(const std::string &text) { loop_variable_declare_c(text); }
 
 } // namespace
