@@ -46,3 +46,28 @@ function(suite_folder_sources var dir)
   endforeach()
   set(${var} ${out} PARENT_SCOPE)
 endfunction()
+
+# suite_subfolder_sources(<var> <dir> <folders...>): suite_folder_sources
+# over each named sub-folder of <dir> ("." for <dir> itself), the files in
+# the order of their names whatever their folder, the generated ones last:
+# the order the objects are linked in, as when the sources shared one folder.
+function(suite_subfolder_sources var dir)
+  set(keyed "")
+  foreach(folder IN LISTS ARGN)
+    if(folder STREQUAL ".")
+      suite_folder_sources(folder_sources ${dir})
+    else()
+      suite_folder_sources(folder_sources ${dir}/${folder})
+    endif()
+    foreach(source IN LISTS folder_sources)
+      get_filename_component(name ${source} NAME)
+      if(source MATCHES "^${CMAKE_CURRENT_BINARY_DIR}/")
+        set(name "~${name}")
+      endif()
+      list(APPEND keyed "${name}|${source}")
+    endforeach()
+  endforeach()
+  list(SORT keyed)
+  list(TRANSFORM keyed REPLACE "^[^|]*\\|" "" OUTPUT_VARIABLE out)
+  set(${var} ${out} PARENT_SCOPE)
+endfunction()
