@@ -17,6 +17,7 @@
 #include <clang/Lex/Preprocessor.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <condition_variable>
 #include <mutex>
@@ -468,8 +469,101 @@ public:
     // The next token by the raw lexer itself.
     void next_exact(Token &t) { lex_at(t, at); }
 
+    // Steps over what the pass reads no token of outside directive lines:
+    // names, blanks, line breaks and the punctuators that neither begin a
+    // literal, a number, a comment or a directive nor take one into them
+    // (in whatever tokens the raw lexer cuts a run of them, none of those
+    // is among them). Stops at the first character that may begin anything
+    // else (a literal, a number, a comment, a directive, a line splice, a
+    // trigraph, a conflict marker at a line's start), moved back to the
+    // start of the name that character may belong to (a literal's prefix,
+    // a '$', an escaped or a non-ASCII character of the name): the next
+    // token, read from there, is the one the raw lexer reads there, with
+    // its start-of-line mark.
+    void skip_plain()
+    {
+        const uint8_t *const skip = plain_classes().data();
+        const char *p = at;
+        bool breaks = line_start;   // a line break since the last token
+        while (p < last) {
+            switch (skip[uint8_t(*p)]) {
+            case p_letter: {
+                const char *const name = p++;
+                while (p < last && uint8_t(skip[uint8_t(*p)] - p_letter) <= p_digit - p_letter)
+                    ++p;
+                if (p < last && skip[uint8_t(*p)] == p_stop) {
+                    at = name;
+                    line_start = breaks;
+                    return;
+                }
+                breaks = false;
+                continue;
+            }
+            case p_blank: ++p; continue;
+            case p_break:
+                breaks = true;
+                ++p;
+                continue;
+            case p_alone:
+                breaks = false;
+                ++p;
+                continue;
+            case p_marker:   // a conflict marker may begin a line
+                if (breaks)
+                    break;
+                ++p;
+                continue;
+            case p_less:     // a conflict marker, an editor's placeholder
+                if (breaks || (p + 1 < last && p[1] == '#'))
+                    break;
+                ++p;
+                continue;
+            case p_percent:  // "%:" is '#'
+                if (p + 1 < last && p[1] == ':')
+                    break;
+                breaks = false;
+                ++p;
+                continue;
+            case p_slash:    // a comment
+                if (p + 1 < last && (p[1] == '*' || p[1] == '/'))
+                    break;
+                breaks = false;
+                ++p;
+                continue;
+            default: break;  // anything else, a number among them
+            }
+            break;
+        }
+        at = p;
+        line_start = breaks;
+    }
+
 private:
     enum : uint8_t { c_ident, c_digit, c_blank, c_break, c_punct, c_other };
+    // the classes of skip_plain: anything else stops it
+    enum : uint8_t { p_stop, p_letter, p_digit, p_blank, p_break, p_alone, p_marker, p_less, p_percent, p_slash };
+    static const std::array<uint8_t, 256> &plain_classes()
+    {
+        static const std::array<uint8_t, 256> k = [] {
+            std::array<uint8_t, 256> k{};
+            for (int c = 'a'; c <= 'z'; ++c)
+                k[size_t(c)] = k[size_t(c - 'a' + 'A')] = p_letter;
+            k[uint8_t('_')] = p_letter;
+            for (int c = '0'; c <= '9'; ++c)
+                k[size_t(c)] = p_digit;
+            k[uint8_t(' ')] = k[uint8_t('\t')] = p_blank;
+            k[uint8_t('\n')] = k[uint8_t('\r')] = p_break;
+            for (char c : {'(', ')', '[', ']', '{', '}', ',', ';', '~', '*', '!', '^', '+', '-', '&', ':'})
+                k[uint8_t(c)] = p_alone;
+            for (char c : {'=', '>', '|'})
+                k[uint8_t(c)] = p_marker;
+            k[uint8_t('<')] = p_less;
+            k[uint8_t('%')] = p_percent;
+            k[uint8_t('/')] = p_slash;
+            return k;
+        }();
+        return k;
+    }
     struct table {
         uint8_t of[256];
         bool after_name[256];           // ends a plain name only for the raw lexer
@@ -581,8 +675,11 @@ void scan_buffer(llvm::StringRef buf, SourceLocation start, const LangOptions &o
     Token t;
     bool have = false;   // t holds a token not yet handled
     for (;;) {
-        if (!have)
+        if (!have) {
+            // outside directive lines only literals and directives count
+            tokens.skip_plain();
             tokens.next(t);
+        }
         have = false;
         if (t.is(tok::eof))
             break;
