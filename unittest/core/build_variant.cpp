@@ -27,9 +27,24 @@ void declaration_analyse_cpp(const std::string &text) { decl_analyse_declaration
 ut_statement_handlers &ut_handlers()
 {
     static ut_statement_handlers handlers = {
-        gene_debut, gene_operation, gene_fop, gene_test, gene_ftest, gene_element, gene_fel,
-        gene_test_loop_header, service_records_write, gene_var, gene_muet, gene_exception, gene_herite,
-        gene_liste, gene_acces, gene_acces_service, gene_table, gene_init_base,
+        .debut = gene_debut,
+        .operation = gene_operation,
+        .fop = gene_fop,
+        .test = gene_test,
+        .ftest = gene_ftest,
+        .element = gene_element,
+        .fel = gene_fel,
+        .test_loop_header = gene_test_loop_header,
+        .service_records = service_records_write,
+        .var = gene_var,
+        .muet = gene_muet,
+        .exception = gene_exception,
+        .herite = gene_herite,
+        .liste = gene_liste,
+        .acces = gene_acces,
+        .acces_service = gene_acces_service,
+        .table = gene_table,
+        .init_base = gene_init_base,
     };
     return handlers;
 }

@@ -22,9 +22,68 @@ namespace {
 
 enum column : int32_t { FR = 0, EN = 1, BOTH = 2 };
 
+// The statements the dispatcher knows, one kind per handler; the keyword
+// rows name them (the numbers are the rows' historic codes, which nothing
+// outside this file sees).
+enum statement_kind : int32_t {
+    ST_CONST = 1,                // CONST
+    ST_HEADER = 2,               // HEADER (ENTETE)
+    ST_SERVICE = 3,              // SERVICE, OPERATION
+    ST_END_SERVICE = 4,          // FSERV, FOP
+    ST_TEST = 5,                 // TEST
+    ST_END_TEST = 6,             // FTEST
+    ST_FAMILY = 7,               // FAMILY (FAMILLE)
+    ST_END_FAMILY = 8,           // FFAM
+    ST_ELEMENT = 9,              // ELEMENT
+    ST_END_ELEMENT = 10,         // FEL
+    ST_VAR = 11,                 // VAR
+    ST_ARRAY = 12,               // ARRAY (TAB)
+    ST_REGISTER = 13,            // REGISTER (REGISTRE)
+    ST_SIMUL = 14,               // SIMUL
+    ST_END_SIMUL = 15,           // FSIMUL
+    ST_ELSE_SIMUL = 16,          // ELSE_SIMUL, SINON_SIMUL
+    ST_COMMENT = 17,             // COMMENT
+    ST_ENVIRONMENT = 18,         // ENVIRONMENT (ENVIRONNEMENT)
+    ST_END_ENVIRONMENT = 19,     // FENVIR
+    ST_USE = 20,                 // USE (UTILISE)
+    ST_SEGMENT = 21,             // SEGMENT
+    ST_END_SEGMENT = 22,         // FSEGMENT
+    ST_SYSTEM = 23,              // SYSTEM (SYSTEME)
+    ST_FAR = 24,                 // FAR
+    ST_END_FAR = 25,             // FFAR
+    ST_NEAR = 26,                // NEAR
+    ST_END_NEAR = 27,            // FNEAR
+    ST_BEGIN = 28,               // BEGIN (DEBUT)
+    ST_SERVICE_TYPE = 29,        // SERVICE_TYPE (TYPE_SERVICE)
+    ST_END = 30,                 // END (FIN) and the block word after it
+    ST_EXCEPTION = 31,           // EXCEPTION
+    ST_INCLUDE = 32,             // INCLUDE (INCLURE)
+    ST_DEFINE = 34,              // DEFINE (DEFINIR)
+    ST_FIELD = 35,               // FIELD (CHAMP)
+    ST_IF = 36,                  // IF (SI)
+    ST_ELSE = 37,                // ELSE (SINON)
+    ST_END_IF = 38,              // ENDIF (FINSI)
+    ST_STRUCTURE = 39,           // STRUCTURE, STR
+    ST_DECLARE = 40,             // DECLARE
+    ST_INITIALISATION = 41,      // INITIALISATION, INITIALIZATION
+    ST_TERMINATION = 42,         // TERMINATION (TERMINAISON)
+    ST_ACCESS = 43,              // ACCESS (ACCES)
+    ST_SERVICE_ACCESS = 44,      // SERVICE_ACCESS (ACCES_SERVICE)
+    ST_TABLE = 45,               // TABLE
+    ST_FORMAT = 46,              // FORMAT
+    ST_INHERIT = 47,             // INHERITE (HERITE)
+    ST_STUB = 48,                // STUB (MUET)
+    ST_INIT_BASE = 49,           // INIT_BASE
+    ST_NEXT_TEST = 59,           // NEXT_TEST (TEST_SUITE)
+    ST_SEQUENCE = 60,            // SEQUENCE
+    ST_COVERAGE = 61,            // COV (COUV): a keyword without statement, reported as unknown
+    ST_LIST = 62,                // LIST (LISTE)
+    ST_REQUIREMENT = 63,         // REQUIREMENT
+};
+
 struct statement_keyword {
     const char *keyword;
-    int32_t code;
+    statement_kind kind;
     int32_t required;   // an empty operand is an error
     int32_t expected;   // an empty operand is a warning
     int32_t column;
@@ -32,31 +91,58 @@ struct statement_keyword {
 
 // Searched from the first row; the first equal keyword wins.
 const statement_keyword keyword_table[] = {
-    {"ENTETE", 2, 0, 1, FR}, {"OPERATION", 3, 1, 0, BOTH}, {"SERVICE", 3, 1, 0, BOTH}, {"FOP", 4, 0, 0, FR},
-    {"FSERV", 4, 0, 0, FR}, {"TEST", 5, 1, 0, BOTH}, {"FTEST", 6, 0, 0, FR}, {"FAMILLE", 7, 0, 1, FR},
-    {"FFAM", 8, 0, 0, FR}, {"ELEMENT", 9, 0, 0, BOTH}, {"FEL", 10, 0, 0, FR}, {"VAR", 11, 1, 0, BOTH},
-    {"REGISTRE", 13, 1, 0, FR}, {"SIMUL", 14, 0, 0, BOTH}, {"FSIMUL", 15, 0, 0, FR},
-    {"ELSE_SIMUL", 16, 0, 0, BOTH}, {"CONST", 1, 1, 0, BOTH}, {"COMMENT", 17, 0, 0, BOTH},
-    {"ENVIRONNEMENT", 18, 1, 0, FR}, {"FENVIR", 19, 0, 0, FR}, {"UTILISE", 20, 1, 0, FR},
-    {"SEGMENT", 21, 1, 0, BOTH}, {"FSEGMENT", 22, 0, 0, FR}, {"SYSTEME", 23, 1, 0, FR}, {"FAR", 24, 0, 0, BOTH},
-    {"FFAR", 25, 0, 0, FR}, {"NEAR", 26, 0, 0, BOTH}, {"FNEAR", 27, 0, 0, FR}, {"DEBUT", 28, 0, 0, FR},
-    {"TYPE_SERVICE", 29, 0, 1, FR}, {"FIN", 30, 0, 1, FR}, {"TAB", 12, 1, 0, FR}, {"HEADER", 2, 0, 1, EN},
-    {"FAMILY", 7, 0, 1, EN}, {"REGISTER", 13, 1, 0, EN}, {"ENVIRONMENT", 18, 1, 0, EN}, {"USE", 20, 1, 0, EN},
-    {"SYSTEM", 23, 1, 0, EN}, {"BEGIN", 28, 0, 0, EN}, {"SERVICE_TYPE", 29, 0, 1, EN}, {"END", 30, 0, 1, EN},
-    {"ARRAY", 12, 1, 0, EN}, {"EXCEPTION", 31, 1, 0, BOTH}, {"INCLUDE", 32, 1, 0, EN},
-    {"INCLURE", 32, 1, 0, FR}, {"DEFINIR", 34, 1, 0, FR}, {"DEFINE", 34, 1, 0, EN}, {"CHAMP", 35, 1, 0, FR},
-    {"FIELD", 35, 1, 0, EN}, {"SI", 36, 1, 0, FR}, {"IF", 36, 1, 0, EN}, {"SINON", 37, 0, 0, FR},
-    {"ELSE", 37, 0, 0, EN}, {"FINSI", 38, 0, 0, FR}, {"ENDIF", 38, 0, 0, EN}, {"STRUCTURE", 39, 1, 0, BOTH},
-    {"DECLARE", 40, 1, 0, BOTH}, {"INITIALISATION", 41, 0, 0, BOTH}, {"TERMINAISON", 42, 0, 0, FR},
-    {"TERMINATION", 42, 0, 0, EN}, {"SINON_SIMUL", 16, 0, 0, FR}, {"ACCES", 43, 1, 0, FR},
-    {"ACCESS", 43, 1, 0, EN}, {"ACCES_SERVICE", 44, 1, 0, FR}, {"SERVICE_ACCESS", 44, 1, 0, EN},
-    {"TABLE", 45, 1, 0, BOTH}, {"FORMAT", 46, 1, 0, BOTH}, {"HERITE", 47, 1, 0, FR}, {"INHERITE", 47, 1, 0, EN},
-    {"MUET", 48, 1, 0, FR}, {"STUB", 48, 1, 0, EN}, {"INIT_BASE", 49, 1, 0, BOTH}, {"STR", 39, 1, 0, BOTH},
-    {"TEST_SUITE", 59, 0, 0, FR}, {"NEXT_TEST", 59, 0, 0, EN}, {"SEQUENCE", 60, 0, 0, BOTH},
-    {"COV", 61, 1, 0, EN}, {"COUV", 61, 1, 0, FR}, {"LIST", 62, 1, 0, EN}, {"LISTE", 62, 1, 0, FR},
-    {"INITIALIZATION", 41, 0, 0, EN}, {"REQUIREMENT", 63, 0, 0, BOTH},
+    {"ENTETE", ST_HEADER, 0, 1, FR}, {"OPERATION", ST_SERVICE, 1, 0, BOTH}, {"SERVICE", ST_SERVICE, 1, 0, BOTH},
+    {"FOP", ST_END_SERVICE, 0, 0, FR}, {"FSERV", ST_END_SERVICE, 0, 0, FR}, {"TEST", ST_TEST, 1, 0, BOTH},
+    {"FTEST", ST_END_TEST, 0, 0, FR}, {"FAMILLE", ST_FAMILY, 0, 1, FR}, {"FFAM", ST_END_FAMILY, 0, 0, FR},
+    {"ELEMENT", ST_ELEMENT, 0, 0, BOTH}, {"FEL", ST_END_ELEMENT, 0, 0, FR}, {"VAR", ST_VAR, 1, 0, BOTH},
+    {"REGISTRE", ST_REGISTER, 1, 0, FR}, {"SIMUL", ST_SIMUL, 0, 0, BOTH}, {"FSIMUL", ST_END_SIMUL, 0, 0, FR},
+    {"ELSE_SIMUL", ST_ELSE_SIMUL, 0, 0, BOTH}, {"CONST", ST_CONST, 1, 0, BOTH}, {"COMMENT", ST_COMMENT, 0, 0, BOTH},
+    {"ENVIRONNEMENT", ST_ENVIRONMENT, 1, 0, FR}, {"FENVIR", ST_END_ENVIRONMENT, 0, 0, FR},
+    {"UTILISE", ST_USE, 1, 0, FR}, {"SEGMENT", ST_SEGMENT, 1, 0, BOTH}, {"FSEGMENT", ST_END_SEGMENT, 0, 0, FR},
+    {"SYSTEME", ST_SYSTEM, 1, 0, FR}, {"FAR", ST_FAR, 0, 0, BOTH}, {"FFAR", ST_END_FAR, 0, 0, FR},
+    {"NEAR", ST_NEAR, 0, 0, BOTH}, {"FNEAR", ST_END_NEAR, 0, 0, FR}, {"DEBUT", ST_BEGIN, 0, 0, FR},
+    {"TYPE_SERVICE", ST_SERVICE_TYPE, 0, 1, FR}, {"FIN", ST_END, 0, 1, FR}, {"TAB", ST_ARRAY, 1, 0, FR},
+    {"HEADER", ST_HEADER, 0, 1, EN}, {"FAMILY", ST_FAMILY, 0, 1, EN}, {"REGISTER", ST_REGISTER, 1, 0, EN},
+    {"ENVIRONMENT", ST_ENVIRONMENT, 1, 0, EN}, {"USE", ST_USE, 1, 0, EN}, {"SYSTEM", ST_SYSTEM, 1, 0, EN},
+    {"BEGIN", ST_BEGIN, 0, 0, EN}, {"SERVICE_TYPE", ST_SERVICE_TYPE, 0, 1, EN}, {"END", ST_END, 0, 1, EN},
+    {"ARRAY", ST_ARRAY, 1, 0, EN}, {"EXCEPTION", ST_EXCEPTION, 1, 0, BOTH}, {"INCLUDE", ST_INCLUDE, 1, 0, EN},
+    {"INCLURE", ST_INCLUDE, 1, 0, FR}, {"DEFINIR", ST_DEFINE, 1, 0, FR}, {"DEFINE", ST_DEFINE, 1, 0, EN},
+    {"CHAMP", ST_FIELD, 1, 0, FR}, {"FIELD", ST_FIELD, 1, 0, EN}, {"SI", ST_IF, 1, 0, FR}, {"IF", ST_IF, 1, 0, EN},
+    {"SINON", ST_ELSE, 0, 0, FR}, {"ELSE", ST_ELSE, 0, 0, EN}, {"FINSI", ST_END_IF, 0, 0, FR},
+    {"ENDIF", ST_END_IF, 0, 0, EN}, {"STRUCTURE", ST_STRUCTURE, 1, 0, BOTH}, {"DECLARE", ST_DECLARE, 1, 0, BOTH},
+    {"INITIALISATION", ST_INITIALISATION, 0, 0, BOTH}, {"TERMINAISON", ST_TERMINATION, 0, 0, FR},
+    {"TERMINATION", ST_TERMINATION, 0, 0, EN}, {"SINON_SIMUL", ST_ELSE_SIMUL, 0, 0, FR},
+    {"ACCES", ST_ACCESS, 1, 0, FR}, {"ACCESS", ST_ACCESS, 1, 0, EN}, {"ACCES_SERVICE", ST_SERVICE_ACCESS, 1, 0, FR},
+    {"SERVICE_ACCESS", ST_SERVICE_ACCESS, 1, 0, EN}, {"TABLE", ST_TABLE, 1, 0, BOTH},
+    {"FORMAT", ST_FORMAT, 1, 0, BOTH}, {"HERITE", ST_INHERIT, 1, 0, FR}, {"INHERITE", ST_INHERIT, 1, 0, EN},
+    {"MUET", ST_STUB, 1, 0, FR}, {"STUB", ST_STUB, 1, 0, EN}, {"INIT_BASE", ST_INIT_BASE, 1, 0, BOTH},
+    {"STR", ST_STRUCTURE, 1, 0, BOTH}, {"TEST_SUITE", ST_NEXT_TEST, 0, 0, FR}, {"NEXT_TEST", ST_NEXT_TEST, 0, 0, EN},
+    {"SEQUENCE", ST_SEQUENCE, 0, 0, BOTH}, {"COV", ST_COVERAGE, 1, 0, EN}, {"COUV", ST_COVERAGE, 1, 0, FR},
+    {"LIST", ST_LIST, 1, 0, EN}, {"LISTE", ST_LIST, 1, 0, FR}, {"INITIALIZATION", ST_INITIALISATION, 0, 0, EN},
+    {"REQUIREMENT", ST_REQUIREMENT, 0, 0, BOTH},
 };
 static_assert(std::size(keyword_table) == 82);
+
+// The block word after END (FIN), the word after DEFINE (DEFINIR) and the
+// word after INCLUDE (INCLURE), as their rows name them.
+enum end_kind : int32_t {
+    END_OF_SERVICE = 1,
+    END_OF_TEST = 2,
+    END_OF_FAMILY = 3,
+    END_OF_ELEMENT = 4,
+    END_OF_SIMUL = 5,
+    END_OF_ENVIRONMENT = 6,
+    END_OF_SEGMENT = 7,
+    END_OF_FAR = 8,
+    END_OF_NEAR = 9,
+    END_OF_DEFINE = 10,
+    END_OF_IF = 11,
+    END_OF_INITIALISATION = 12,
+    END_OF_TERMINATION = 13,
+    END_OF_SEQUENCE = 14,
+};
+enum define_kind : int32_t { DEFINE_STRUCTURE = 1, DEFINE_STUB = 2 };
+enum include_kind : int32_t { INCLUDE_CODE = 0, INCLUDE_PTU = 1, INCLUDE_SEGMENT = 2 };
 
 struct end_keyword {
     const char *word;
@@ -65,16 +151,21 @@ struct end_keyword {
 };
 
 const end_keyword end_table[] = {
-    {"OPERATION", 1, BOTH}, {"SERVICE", 1, BOTH}, {"TEST", 2, BOTH}, {"FAMILLE", 3, FR}, {"FAMILY", 3, EN},
-    {"ELEMENT", 4, BOTH}, {"SIMUL", 5, BOTH}, {"ENVIRONNEMENT", 6, FR}, {"ENVIRONMENT", 6, EN},
-    {"SEGMENT", 7, BOTH}, {"FAR", 8, BOTH}, {"NEAR", 9, BOTH}, {"DEFINIR", 10, FR}, {"DEFINE", 10, EN},
-    {"SI", 11, FR}, {"IF", 11, EN}, {"INITIALISATION", 12, BOTH}, {"INITIALIZATION", 12, EN},
-    {"TERMINAISON", 13, FR}, {"TERMINATION", 13, EN}, {"SEQUENCE", 14, BOTH},
+    {"OPERATION", END_OF_SERVICE, BOTH}, {"SERVICE", END_OF_SERVICE, BOTH}, {"TEST", END_OF_TEST, BOTH},
+    {"FAMILLE", END_OF_FAMILY, FR}, {"FAMILY", END_OF_FAMILY, EN}, {"ELEMENT", END_OF_ELEMENT, BOTH},
+    {"SIMUL", END_OF_SIMUL, BOTH}, {"ENVIRONNEMENT", END_OF_ENVIRONMENT, FR},
+    {"ENVIRONMENT", END_OF_ENVIRONMENT, EN}, {"SEGMENT", END_OF_SEGMENT, BOTH}, {"FAR", END_OF_FAR, BOTH},
+    {"NEAR", END_OF_NEAR, BOTH}, {"DEFINIR", END_OF_DEFINE, FR}, {"DEFINE", END_OF_DEFINE, EN},
+    {"SI", END_OF_IF, FR}, {"IF", END_OF_IF, EN}, {"INITIALISATION", END_OF_INITIALISATION, BOTH},
+    {"INITIALIZATION", END_OF_INITIALISATION, EN}, {"TERMINAISON", END_OF_TERMINATION, FR},
+    {"TERMINATION", END_OF_TERMINATION, EN}, {"SEQUENCE", END_OF_SEQUENCE, BOTH},
 };
 static_assert(std::size(end_table) == 21);
 
-const end_keyword define_table[] = {{"STRUCTURE", 1, BOTH}, {"MUET", 2, FR}, {"STUB", 2, EN}};
-const end_keyword include_table[] = {{"CODE", 0, BOTH}, {"PTU", 1, BOTH}, {"SEGMENT", 2, BOTH}};
+const end_keyword define_table[] = {
+    {"STRUCTURE", DEFINE_STRUCTURE, BOTH}, {"MUET", DEFINE_STUB, FR}, {"STUB", DEFINE_STUB, EN}};
+const end_keyword include_table[] = {
+    {"CODE", INCLUDE_CODE, BOTH}, {"PTU", INCLUDE_PTU, BOTH}, {"SEGMENT", INCLUDE_SEGMENT, BOTH}};
 
 template <size_t N> const end_keyword *find_word(const end_keyword (&table)[N], const std::string &word)
 {
@@ -272,7 +363,7 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
         emit_warning_c("STXMETAIN", line.c_str());
         return;
     }
-    if (!operand.empty() && operand.back() == ';' && row->code != 17)
+    if (!operand.empty() && operand.back() == ';' && row->kind != ST_COMMENT)
         emit_warning_c("LIGNERRON", line.c_str());
     if (operand.empty()) {
         if (row->required)
@@ -285,15 +376,15 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
     const char *op = operand.c_str();
     const bool has = !operand.empty();
     ut_phase_state &phase = st().phase;
-    switch (row->code) {
-    case 1: if (has) gene_const(op, language, dialect, ctx); break;
-    case 2: if (has) gene_entete(op); break;
-    case 3:
+    switch (row->kind) {
+    case ST_CONST: if (has) gene_const(op, language, dialect, ctx); break;
+    case ST_HEADER: if (has) gene_entete(op); break;
+    case ST_SERVICE:
         gene_operation(op, language, dialect, ctx, sel.services_included, sel.services_excluded,
                        sel.tests_excluded.count, sel.families_excluded.count);
         break;
-    case 4: gene_fop(language, dialect, ctx); break;
-    case 5: {
+    case ST_END_SERVICE: gene_fop(language, dialect, ctx); break;
+    case ST_TEST: {
         phase_clear();
         std::string first, ignored;
         const size_t end = operand.find_first_of(" \t");
@@ -306,72 +397,72 @@ void dispatch_statement(const char *line_text, int32_t language, int32_t dialect
         gene_test(op, language, dialect, ctx, sel.tests_included, sel.tests_excluded, sel.services_excluded);
         break;
     }
-    case 6: phase_clear(); gene_ftest(language, dialect, ctx); break;
-    case 7:
+    case ST_END_TEST: phase_clear(); gene_ftest(language, dialect, ctx); break;
+    case ST_FAMILY:
         phase.has_family_text = true;
         phase.family_text = operand;
         gene_famille(op, sel.families_included, sel.families_excluded, sel.services_excluded);
         break;
-    case 8: gene_ffam(); break;
-    case 9: gene_element(language, dialect, ctx); break;
-    case 10: gene_fel(language, dialect, ctx); break;
-    case 11: if (has) variable_statement(operand, 0, 0); break;
-    case 12: if (has) variable_statement(operand, 1, 0); break;
-    case 13: if (has) gene_registre(op); break;
-    case 14: gene_simul(simulation); element_opening_resume(language); break;
-    case 15: gene_fsimul(); element_opening_resume(language); break;
-    case 16: gene_sinon_simul(simulation); element_opening_resume(language); break;
-    case 17: gene_comment(op); break;
-    case 18: if (has) gene_environnement(op); break;
-    case 19: gene_fenvir(); break;
-    case 20: if (has) gene_utilise(op); break;
-    case 21: gene_segment(op, language, ctx); break;
-    case 22: gene_fsegment(language, ctx); break;
-    case 23: gene_systeme(op, language, ctx); break;
-    case 24: gene_far(language, ctx); break;
-    case 25: gene_ffar(language, ctx); break;
-    case 26: gene_near(language, ctx); break;
-    case 27: gene_fnear(language, ctx); break;
-    case 28: gene_debut(language, ctx); break;
-    case 29: if (has) gene_type_service(op, language, ctx); break;
-    case 30: if (has) gene_fin(op); break;
-    case 31: if (has) ut_handlers().exception(op, language); break;
-    case 32: if (has) gene_inclure(op); break;
-    case 34: if (has) gene_definir(op); break;
-    case 35: if (has) gene_champ(op, language); break;
-    case 36: gene_si(op); break;
-    case 37: gene_sinon(); element_opening_resume(language); break;
-    case 38: gene_finsi(); element_opening_resume(language); break;
-    case 39: if (has) variable_statement(operand, 1, 1); break;
-    case 40: if (has) gene_declare(op, language); break;
-    case 41: gene_initialisation(); break;
-    case 42: gene_terminaison(); break;
-    case 43: ut_handlers().acces(language, op); break;
-    case 44: ut_handlers().acces_service(language, op); break;
-    case 45: ut_handlers().table(language, op); break;
-    case 46:
+    case ST_END_FAMILY: gene_ffam(); break;
+    case ST_ELEMENT: gene_element(language, dialect, ctx); break;
+    case ST_END_ELEMENT: gene_fel(language, dialect, ctx); break;
+    case ST_VAR: if (has) variable_statement(operand, 0, 0); break;
+    case ST_ARRAY: if (has) variable_statement(operand, 1, 0); break;
+    case ST_REGISTER: if (has) gene_registre(op); break;
+    case ST_SIMUL: gene_simul(simulation); element_opening_resume(language); break;
+    case ST_END_SIMUL: gene_fsimul(); element_opening_resume(language); break;
+    case ST_ELSE_SIMUL: gene_sinon_simul(simulation); element_opening_resume(language); break;
+    case ST_COMMENT: gene_comment(op); break;
+    case ST_ENVIRONMENT: if (has) gene_environnement(op); break;
+    case ST_END_ENVIRONMENT: gene_fenvir(); break;
+    case ST_USE: if (has) gene_utilise(op); break;
+    case ST_SEGMENT: gene_segment(op, language, ctx); break;
+    case ST_END_SEGMENT: gene_fsegment(language, ctx); break;
+    case ST_SYSTEM: gene_systeme(op, language, ctx); break;
+    case ST_FAR: gene_far(language, ctx); break;
+    case ST_END_FAR: gene_ffar(language, ctx); break;
+    case ST_NEAR: gene_near(language, ctx); break;
+    case ST_END_NEAR: gene_fnear(language, ctx); break;
+    case ST_BEGIN: gene_debut(language, ctx); break;
+    case ST_SERVICE_TYPE: if (has) gene_type_service(op, language, ctx); break;
+    case ST_END: if (has) gene_fin(op); break;
+    case ST_EXCEPTION: if (has) ut_handlers().exception(op, language); break;
+    case ST_INCLUDE: if (has) gene_inclure(op); break;
+    case ST_DEFINE: if (has) gene_definir(op); break;
+    case ST_FIELD: if (has) gene_champ(op, language); break;
+    case ST_IF: gene_si(op); break;
+    case ST_ELSE: gene_sinon(); element_opening_resume(language); break;
+    case ST_END_IF: gene_finsi(); element_opening_resume(language); break;
+    case ST_STRUCTURE: if (has) variable_statement(operand, 1, 1); break;
+    case ST_DECLARE: if (has) gene_declare(op, language); break;
+    case ST_INITIALISATION: gene_initialisation(); break;
+    case ST_TERMINATION: gene_terminaison(); break;
+    case ST_ACCESS: ut_handlers().acces(language, op); break;
+    case ST_SERVICE_ACCESS: ut_handlers().acces_service(language, op); break;
+    case ST_TABLE: ut_handlers().table(language, op); break;
+    case ST_FORMAT:
         if (language_analysed(language))
             gene_format(language, op);
         else
             emit_warning_c("MOTCLEANA", line.c_str());
         break;
-    case 47: if (has) ut_handlers().herite(op, language); break;
-    case 48:
+    case ST_INHERIT: if (has) ut_handlers().herite(op, language); break;
+    case ST_STUB:
         if (language_analysed(language))
             ut_handlers().muet(language, op, dialect, ctx);
         else
             emit_warning_c("MOTCLEANA", line.c_str());
         break;
-    case 49: ut_handlers().init_base(language, op); break;
-    case 59: phase_test_step(operand, sel); break;
-    case 60: st().sequence_mode = 1; break;
-    case 62:
+    case ST_INIT_BASE: ut_handlers().init_base(language, op); break;
+    case ST_NEXT_TEST: phase_test_step(operand, sel); break;
+    case ST_SEQUENCE: st().sequence_mode = 1; break;
+    case ST_LIST:
         if (!ut_handlers().liste)
             emit_warning_c("STXMETAIN", line.c_str());
         else if (has)
             ut_handlers().liste(op, language, dialect, ctx);
         break;
-    case 63: gene_requirement(op); break;
+    case ST_REQUIREMENT: gene_requirement(op); break;
     default: emit_warning_c("STXMETAIN", line.c_str()); break;
     }
 }
@@ -390,20 +481,20 @@ void gene_fin(const char *operand)
     const int32_t dialect = ut_lib().statement.dialect;
     const char *context = ut_lib().statement.context.c_str();
     switch (row->code) {
-    case 1: gene_fop(language, dialect, context); break;
-    case 2: gene_ftest(language, dialect, context); phase_clear(); break;
-    case 3: gene_ffam(); break;
-    case 4: gene_fel(language, dialect, context); break;
-    case 5: gene_fsimul(); element_opening_resume(language); break;
-    case 6: gene_fenvir(); break;
-    case 7: gene_fsegment(language, context); break;
-    case 8: gene_ffar(language, context); break;
-    case 9: gene_fnear(language, context); break;
-    case 10: gene_fdefinir(language); break;
-    case 11: gene_finsi(); element_opening_resume(language); break;
-    case 12: b.in_initialisation = 0; b.native_analysis_enabled = 1; break;
-    case 13: b.in_termination = 0; b.native_analysis_enabled = 1; break;
-    case 14: st().sequence_mode = 0; break;
+    case END_OF_SERVICE: gene_fop(language, dialect, context); break;
+    case END_OF_TEST: gene_ftest(language, dialect, context); phase_clear(); break;
+    case END_OF_FAMILY: gene_ffam(); break;
+    case END_OF_ELEMENT: gene_fel(language, dialect, context); break;
+    case END_OF_SIMUL: gene_fsimul(); element_opening_resume(language); break;
+    case END_OF_ENVIRONMENT: gene_fenvir(); break;
+    case END_OF_SEGMENT: gene_fsegment(language, context); break;
+    case END_OF_FAR: gene_ffar(language, context); break;
+    case END_OF_NEAR: gene_fnear(language, context); break;
+    case END_OF_DEFINE: gene_fdefinir(language); break;
+    case END_OF_IF: gene_finsi(); element_opening_resume(language); break;
+    case END_OF_INITIALISATION: b.in_initialisation = 0; b.native_analysis_enabled = 1; break;
+    case END_OF_TERMINATION: b.in_termination = 0; b.native_analysis_enabled = 1; break;
+    case END_OF_SEQUENCE: st().sequence_mode = 0; break;
     default: emit_internal_cleanup("ERRINTFCT", "gene_fin "); break;
     }
 }
@@ -419,7 +510,7 @@ void gene_definir(const char *operand)
         emit_warning_c("STXMETAIN", whole.c_str());
         return;
     }
-    if (row->code == 1)
+    if (row->code == DEFINE_STRUCTURE)
         gene_definir_structure(rest.c_str(), language);
     else if (language_analysed(language))
         gene_definir_muet(language, rest.c_str());
@@ -442,7 +533,7 @@ void gene_inclure(const char *operand)
     ut_library &lib = ut_lib();
     const int32_t language = lib.statement.language;
     const std::string including = lib.input.frame ? lib.input.frame->path : lib.input.path;
-    if (row->code == 0) {
+    if (row->code == INCLUDE_CODE) {
         include_record_write(name.c_str(), including.c_str());
         if (lib.input.frame)
             lib.input.frame->line = int32_t(diag_current_line());
@@ -450,7 +541,7 @@ void gene_inclure(const char *operand)
             std::string version;
             TRAITE_INCVERS(name.c_str(), F_INC, "", version, language);
         }
-    } else if (row->code == 1) {
+    } else if (row->code == INCLUDE_PTU) {
         include_record_write(name.c_str(), including.c_str());
         if (lib.input.frame)
             lib.input.frame->line = int32_t(diag_current_line());

@@ -205,10 +205,22 @@ struct ut_definition_state {
     int32_t stub_outer_native_analysis = 1;
 };
 
+// The generation flags, by index: each is set while its reason to generate
+// nothing holds.
+enum ut_generation_flag : int32_t {
+    GEN_SIMUL_PART = 0,        // a SIMUL part that the simulation switch leaves out
+    GEN_SERVICE_UNSELECTED,    // the service is not selected
+    GEN_TEST_UNSELECTED,       // the test is not selected
+    GEN_FAMILY_UNSELECTED,     // the family is not selected
+    GEN_FALSE_IF,              // a false IF branch
+    GEN_VARIABLE_CODE,         // variable code in progress: no correspondence records
+    GEN_FLAG_COUNT
+};
+
 // Generation flags, conditional levels, target run time, structure names
 // and pending code.
 struct ut_generation_state {
-    int32_t flags[6] = {0, 0, 0, 0, 0, 0};
+    int32_t flags[GEN_FLAG_COUNT] = {0, 0, 0, 0, 0, 0};
     int32_t else_count = 0;
     std::vector<if_level> levels;     // innermost last
     int32_t else_simul_seen = 0;

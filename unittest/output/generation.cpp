@@ -57,21 +57,22 @@ std::string quoted(const std::string &text, char quote)
 bool generation_enabled()
 {
     const int32_t *f = gen_state().flags;
-    return !f[0] && !f[1] && !f[2] && !f[3] && !f[4];
+    return !f[GEN_SIMUL_PART] && !f[GEN_SERVICE_UNSELECTED] && !f[GEN_TEST_UNSELECTED] &&
+           !f[GEN_FAMILY_UNSELECTED] && !f[GEN_FALSE_IF];
 }
 
-bool tdc_enabled() { return !gen_state().flags[5]; }
-bool if_suppressed() { return gen_state().flags[4] != 0; }
+bool tdc_enabled() { return !gen_state().flags[GEN_VARIABLE_CODE]; }
+bool if_suppressed() { return gen_state().flags[GEN_FALSE_IF] != 0; }
 
 void generation_suppress(int32_t index)
 {
-    if (index >= 0 && index < 6)
+    if (index >= 0 && index < GEN_FLAG_COUNT)
         gen_state().flags[index] = 1;
 }
 
 void generation_resume(int32_t index)
 {
-    if (index >= 0 && index < 6)
+    if (index >= 0 && index < GEN_FLAG_COUNT)
         gen_state().flags[index] = 0;
 }
 
@@ -80,10 +81,10 @@ conditional_generation_lift::conditional_generation_lift(bool lifted) : lifted_(
     if (!lifted_)
         return;
     int32_t *f = gen_state().flags;
-    simul_ = f[0];
-    condition_ = f[4];
-    f[0] = 0;
-    f[4] = 0;
+    simul_ = f[GEN_SIMUL_PART];
+    condition_ = f[GEN_FALSE_IF];
+    f[GEN_SIMUL_PART] = 0;
+    f[GEN_FALSE_IF] = 0;
 }
 
 conditional_generation_lift::~conditional_generation_lift()
@@ -91,15 +92,15 @@ conditional_generation_lift::~conditional_generation_lift()
     if (!lifted_)
         return;
     int32_t *f = gen_state().flags;
-    f[0] = simul_;
-    f[4] = condition_;
+    f[GEN_SIMUL_PART] = simul_;
+    f[GEN_FALSE_IF] = condition_;
 }
 
 void gene_si(const char *text)
 {
     ut_generation_state &g = gen_state();
     if (!g.levels.empty())
-        g.levels.back().state = g.flags[4];
+        g.levels.back().state = g.flags[GEN_FALSE_IF];
     g.levels.push_back(if_level{});
     const std::string all = text ? text : "";
     bool found = false;
@@ -110,10 +111,10 @@ void gene_si(const char *text)
         start = end + 1;
     }
     if (found) {
-        g.levels.back().state = g.flags[4] ? 1 : 0;
+        g.levels.back().state = g.flags[GEN_FALSE_IF] ? 1 : 0;
     } else {
         g.levels.back().state = 1;
-        g.flags[4] = 1;
+        g.flags[GEN_FALSE_IF] = 1;
     }
 }
 
@@ -134,12 +135,12 @@ void gene_sinon()
         level.state = 1;
         return;
     }
-    if (!g.flags[4]) {
+    if (!g.flags[GEN_FALSE_IF]) {
         level.state = 1;
-        g.flags[4] = 1;
+        g.flags[GEN_FALSE_IF] = 1;
     } else {
         level.state = 0;
-        g.flags[4] = 0;
+        g.flags[GEN_FALSE_IF] = 0;
     }
 }
 
@@ -153,7 +154,7 @@ void gene_finsi()
     // The level's ELSE statements leave the count with it.
     g.else_count -= g.levels.back().else_seen;
     g.levels.pop_back();
-    g.flags[4] = g.levels.empty() ? 0 : (g.levels.back().state == 1 ? 1 : 0);
+    g.flags[GEN_FALSE_IF] = g.levels.empty() ? 0 : (g.levels.back().state == 1 ? 1 : 0);
 }
 
 void gene_simul(int32_t simulation)
@@ -165,7 +166,7 @@ void gene_simul(int32_t simulation)
     }
     b.in_simul = 1;
     if (simulation)
-        gen_state().flags[0] = 1;
+        gen_state().flags[GEN_SIMUL_PART] = 1;
 }
 
 void gene_sinon_simul(int32_t simulation)
@@ -178,7 +179,7 @@ void gene_sinon_simul(int32_t simulation)
         emit_warning_c("MOTDOUBLE", "ELSE_SIMUL");
     } else {
         g.else_simul_seen = 1;
-        g.flags[0] = simulation ? 0 : 1;
+        g.flags[GEN_SIMUL_PART] = simulation ? 0 : 1;
     }
 }
 
@@ -192,7 +193,7 @@ void gene_fsimul()
     }
     b.in_simul = 0;
     g.else_simul_seen = 0;
-    g.flags[0] = 0;
+    g.flags[GEN_SIMUL_PART] = 0;
 }
 
 int32_t selection_contains(const char *name, name_node *list)

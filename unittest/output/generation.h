@@ -9,11 +9,12 @@
 
 #include <cstdint>
 
-// Generation flags: 0 SIMUL parts, 1 service, 2 test, 3 family not selected,
-// 4 false IF branch, 5 variable code in progress (no correspondence records).
-bool generation_enabled();   // flags 0 to 4 clear
-bool tdc_enabled();          // flag 5 clear
-bool if_suppressed();        // flag 4 set
+// Generation flags (ut_generation_flag): the SIMUL parts, the service, test
+// and family selections, a false IF branch, and variable code in progress
+// (no correspondence records). An index outside the flags changes nothing.
+bool generation_enabled();   // every flag but GEN_VARIABLE_CODE clear
+bool tdc_enabled();          // GEN_VARIABLE_CODE clear
+bool if_suppressed();        // GEN_FALSE_IF set
 void generation_suppress(int32_t index);
 void generation_resume(int32_t index);
 

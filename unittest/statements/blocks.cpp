@@ -648,10 +648,10 @@ std::string service_name_settle(std::string name, const char *operand, const ut_
             break;
         }
     if (services_included.count && !selection_contains(name.c_str(), services_included.list))
-        generation_suppress(1);
+        generation_suppress(GEN_SERVICE_UNSELECTED);
     if (!tests_excluded_count && !families_excluded_count && services_excluded.count &&
         selection_contains(name.c_str(), services_excluded.list))
-        generation_suppress(1);
+        generation_suppress(GEN_SERVICE_UNSELECTED);
     s.service_full_name = name;
     bool cut = false;
     if (name.size() > 18) {
@@ -751,7 +751,7 @@ void gene_fop(int32_t language, int32_t dialect, const char *context)
             out_write_line(text);
     }
     s.service_name.clear();
-    generation_resume(1);
+    generation_resume(GEN_SERVICE_UNSELECTED);
 }
 
 namespace {
@@ -781,11 +781,11 @@ void test_selection_settle(const std::string &name, const ut_selection &tests_in
 {
     ut_statement_state &s = st();
     if (tests_included.count && !selection_contains(name.c_str(), tests_included.list))
-        generation_suppress(2);
+        generation_suppress(GEN_TEST_UNSELECTED);
     if (tests_excluded.count && selection_contains(name.c_str(), tests_excluded.list))
-        generation_suppress(2);
+        generation_suppress(GEN_TEST_UNSELECTED);
     else if (services_excluded.count && selection_contains(s.service_full_name.c_str(), services_excluded.list))
-        generation_suppress(2);
+        generation_suppress(GEN_TEST_UNSELECTED);
     if (!s.service_tests.insert(name).second && name != "INCONNU")
         emit_warning_c("NOMTSTDBL", name.c_str());
 }
@@ -1068,8 +1068,8 @@ void gene_ftest(int32_t language, int32_t dialect, const char *context)
                 constant_remove("J", language);
         }
     s.test_header_written = 0;
-    generation_resume(3);
-    generation_resume(2);
+    generation_resume(GEN_FAMILY_UNSELECTED);
+    generation_resume(GEN_TEST_UNSELECTED);
 }
 
 void gene_muet(int32_t language, const char *operand, int32_t dialect, const char *)

@@ -371,7 +371,7 @@ void env_instantiate_variables(environment *env, const use_entry &entry, int32_t
         // numbers it would have taken go to the next variable, as after a
         // silent statement.
         if (variable->silent)
-            generation_suppress(5);
+            generation_suppress(GEN_VARIABLE_CODE);
         const int32_t counter_before = w.counter;
         tdc_write_record("E12 " + std::to_string(variable->file_number) + " " + std::to_string(variable->line));
         es.instantiation_mark = 1;
@@ -397,7 +397,7 @@ void env_instantiate_variables(environment *env, const use_entry &entry, int32_t
         }
         if (variable->silent)
             w.counter = counter_before;
-        generation_resume(5);
+        generation_resume(GEN_VARIABLE_CODE);
         // The types the analyser made for the values go, as after a
         // statement of the element's own: an environment of many variables
         // keeps nothing per element.

@@ -228,7 +228,7 @@ void gene_famille(const char *operand, const ut_selection &included, const ut_se
             any = selection_contains(name.c_str(), included.list) || any;
         }
         if (!any)
-            generation_suppress(3);
+            generation_suppress(GEN_FAMILY_UNSELECTED);
     }
     if (excluded.count) {
         bool all = true;
@@ -237,7 +237,7 @@ void gene_famille(const char *operand, const ut_selection &included, const ut_se
             all = selection_contains(name.c_str(), excluded.list) && all;
         }
         if (all)
-            generation_suppress(3);
+            generation_suppress(GEN_FAMILY_UNSELECTED);
     }
     b.in_family = 1;
     s.family_given = 1;

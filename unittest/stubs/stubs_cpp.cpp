@@ -1189,8 +1189,10 @@ std::string const_data_replaced(const std::string &text)
 std::string capacity_text(const char *tail)
 {
     const capacity_analysis analysis{
-        false, [](const char *text) { return decl_analyse_expr(text, ""); },
-        [](const expr_node *tree) { return type_operand_kind(tree) == INTEGER_CST; }, decl_eval_const_expr};
+        .trim = false,
+        .analyse = [](const char *text) { return decl_analyse_expr(text, ""); },
+        .constant = [](const expr_node *tree) { return type_operand_kind(tree) == INTEGER_CST; },
+        .eval = decl_eval_const_expr};
     const std::string text = capacity_text_with(tail, analysis);
     // Any constant expression of the program serves (a macro, a const
     // datum, an operation on them): its value is written, so that the

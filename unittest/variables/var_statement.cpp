@@ -156,7 +156,7 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
     const std::string text = operand_text ? operand_text : "";
     const int32_t saved_counter = counter;
     if (silent)
-        generation_suppress(5);
+        generation_suppress(GEN_VARIABLE_CODE);
     const auto effective = [&](int32_t flag) {
         if (flag)
             return s.run.no_array ? 0 : 1;
@@ -263,7 +263,7 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
         ut_writers().release_level();
     if (silent)
         counter = saved_counter;
-    generation_resume(5);
+    generation_resume(GEN_VARIABLE_CODE);
 }
 
 // ---- DECLARE and FORMAT ----

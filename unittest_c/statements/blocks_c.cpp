@@ -157,7 +157,7 @@ void gene_fop_c(int32_t language, int32_t dialect, const char *)
     }
     out_hold_release();
     s.service_name.clear();
-    generation_resume(1);
+    generation_resume(GEN_SERVICE_UNSELECTED);
 }
 
 void service_records_write_c(int32_t language)
@@ -311,8 +311,8 @@ void gene_ftest_c(int32_t language, int32_t dialect, const char *)
         out_write_kind0_second("XVU_END_TEST_C();");
         out_merge_sections(0);
     }
-    generation_resume(3);
-    generation_resume(2);
+    generation_resume(GEN_FAMILY_UNSELECTED);
+    generation_resume(GEN_TEST_UNSELECTED);
 }
 
 void gene_muet_c(int32_t language, const char *operand, int32_t dialect, const char *)

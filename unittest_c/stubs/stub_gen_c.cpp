@@ -247,7 +247,8 @@ bool constant_tree(const expr_node *node)
 // operators of constant expressions (constant_tree).
 std::string capacity_text_c(const char *tail)
 {
-    const capacity_analysis analysis{true, decl_analyse_expr_c, constant_tree, decl_eval_const_expr_c};
+    const capacity_analysis analysis{
+        .trim = true, .analyse = decl_analyse_expr_c, .constant = constant_tree, .eval = decl_eval_const_expr_c};
     return capacity_text_with(tail, analysis);
 }
 
