@@ -442,6 +442,19 @@ public:
                 // or that may make it a literal's prefix
                 if (end == last || !k.after_name[uint8_t(*end)])
                     kind = tok::raw_identifier;
+            } else if (c == c_digit) {
+                // a number of digits, letters and '_' alone: not when what
+                // follows may go on with it (a period, a digit separator,
+                // the sign of an exponent, a line splice, a trigraph, an
+                // escaped or a non-ASCII character, a NUL)
+                while (end < last && k.of[uint8_t(*end)] <= c_digit)
+                    ++end;
+                const uint8_t n = end < last ? uint8_t(*end) : uint8_t(' ');
+                const char before = end[-1];
+                const bool exponent_sign = (n == '+' || n == '-') &&
+                                           (before == 'e' || before == 'E' || before == 'p' || before == 'P');
+                if (n != '.' && n != '\'' && n != '\\' && n != '?' && n != 0 && n < 0x80 && !exponent_sign)
+                    kind = tok::numeric_constant;
             } else if (c == c_punct) {
                 // not when the next character may lengthen it (a line
                 // splice or a trigraph among them)
@@ -456,6 +469,8 @@ public:
                 t.setLength(unsigned(end - p));
                 if (kind == tok::raw_identifier)
                     t.setRawIdentifierData(p);
+                else if (kind == tok::numeric_constant)
+                    t.setLiteralData(p);
                 if (line_start)
                     t.setFlag(Token::StartOfLine);
                 line_start = false;
