@@ -179,7 +179,9 @@ void gen_block_member(model_entry *block);
 // What the two drivers write differently in a container scenario's calls
 // of its selected sub-scenarios.
 struct gen_container_lines {
-    void (*block_call)(model_entry *block);  // the call of an INITIALIZATION, EXCEPTION or TERMINATION block
+    // A block call's else branch (but an EXCEPTION block's) braced and
+    // followed by the level flush.
+    bool braced_block_else;
     // The run of sub-scenario `sub` (its name `name` as a string literal's text) between its chronometer marks.
     void (*run)(model_entry *sub, const desc_scenario &c, const std::string &name, int depth);
     bool local_state_always;  // the local state declared without a selected sub-scenario too
@@ -190,6 +192,9 @@ struct gen_container_lines {
 // the selected sub-scenarios of its scope, each with the blocks before it,
 // its loop and its outcome, then the function's state returned.
 void gen_container_body(model_scope *scope, const gen_container_lines &lines, const gen_dialect &d);
+// The call of an INITIALIZATION, EXCEPTION or TERMINATION block with its
+// records and its outcome.
+void gen_block_call(model_entry *block, bool braced_else, const gen_dialect &d);
 // The trace buffer's flushes, at the trace level and at the highest
 // priority, when nested scenarios flush.
 void gen_trace_flush_level(const gen_dialect &d);
@@ -324,6 +329,8 @@ struct gen_dialect {
     // A run-time call: `opening` is the function's name with what stands
     // before its arguments ("waittil ("), `args` its arguments.
     std::string (*run_call)(const char *opening, const std::string &args);
+    // The same where no space follows the run state's comma ("brdv(").
+    std::string (*glued_call)(const char *opening, const std::string &args);
     const char *context_argument;  // the first argument of the driver's own functions, with its comma
     const char *context_only;      // the same when it is the only one
     const char *wait_time;         // the wait clock variable
@@ -346,6 +353,7 @@ extern const gen_dialect gen_cpp_dialect;
 
 // Statements both drivers write alike but for the dialect's texts.
 void gen_interrecv_statement(model_entry *entry, const gen_dialect &d);
+void gen_rendezvous_statement(model_entry *entry, const gen_dialect &d);
 void gen_def_message_statement(model_entry *entry, const gen_dialect &d);
 // "xvl_channel_C[k]" of a channel entry.
 std::string gen_channel_slot(const model_entry *channel);

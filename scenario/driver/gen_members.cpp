@@ -20,47 +20,6 @@ uint32_t owner_record(const model_entry *block)
     return 0;
 }
 
-void block_call(model_entry *block)
-{
-    const desc_block &desc = gen_desc<desc_block>(block);
-    const gen_block_words t = gen_block_words_of(block);
-    const int d = gen.depth;
-
-    gen_block_trace(desc, block, t.kind, 1, gen_cpp_dialect);
-    gen_empty_line();
-    gen_line("%s%s(%u,%u,%d,J%d);", R, t.before, desc.end_record, block->record_number, d, d);
-    if (desc.procedure)
-        gen_line("%sbproc(%u);", R, desc.procedure->record_number);
-    gen_append("xvl_local_state = %s (", gen_block_name(block).c_str());
-    if (desc.procedure)
-        gen_call_arguments(gen_scope(block));
-    gen_append(");");
-    gen_flush_line();
-    if (desc.procedure)
-        gen_line("%saproc(%u);", R, gen_desc<desc_procedure>(desc.procedure).end_record);
-
-    gen_line("if (xvl_local_state)");
-    gen_open();
-    gen_block_trace(desc, block, t.kind, 0, gen_cpp_dialect);
-    gen_empty_line();
-    gen_line("%s%s(1,%u,%d,J%d);", R, t.after, desc.end_record, d, d);
-    gen_trace_flush_max(gen_cpp_dialect);
-    gen_block_state_return();
-    gen_close();
-
-    gen_line("else");
-    if (block->kind == ENTRY_EXCEPTION) {
-        gen_open();
-        gen_block_trace(desc, block, t.kind, 0, gen_cpp_dialect);
-        gen_line("%s%s(0,%u,%d,J%d);", R, t.after, desc.end_record, d, d);
-        gen_close();
-    } else {
-        gen_block_trace(desc, block, t.kind, 0, gen_cpp_dialect);
-        gen_empty_line();
-        gen_line("%s%s(0,%u,%d,J%d);", R, t.after, desc.end_record, d, d);
-    }
-}
-
 bool is_block(const model_entry *e)
 {
     return e->kind == ENTRY_INITIALIZATION || e->kind == ENTRY_TERMINATION || e->kind == ENTRY_EXCEPTION;
@@ -78,8 +37,9 @@ void cpp_sub_scenario_run(model_entry *sub, const desc_scenario &c, const std::s
 
 // The local state is declared in every container function; the loop
 // counter is set once at the function's head; the level flush comes before
-// every run as well as after it.
-const gen_container_lines cpp_container_lines = {.block_call = block_call,
+// every run as well as after it; a block call's else branch stands without
+// braces.
+const gen_container_lines cpp_container_lines = {.braced_block_else = false,
                                                  .run = cpp_sub_scenario_run,
                                                  .local_state_always = true,
                                                  .counter_per_call = false,
@@ -158,6 +118,68 @@ void gen_trace_flush_max(const gen_dialect &d)
         gen_line("%s;", d.run_call("flush_circular_buffer(", "K_TRACECTX_MAX_PRIORITY").c_str());
 }
 
+void gen_block_call(model_entry *block, bool braced_else, const gen_dialect &dialect)
+{
+    const desc_block &desc = gen_desc<desc_block>(block);
+    const gen_block_words t = gen_block_words_of(block);
+    const int d = gen.depth;
+    const std::string at = std::to_string(desc.end_record) + "," + std::to_string(block->record_number);
+    const std::string level = std::to_string(d) + ",J" + std::to_string(d);
+    const std::string end = std::to_string(desc.end_record) + "," + level;
+    const std::string before = std::string(t.before) + "(";
+    const std::string after = std::string(t.after) + "(";
+
+    gen_block_trace(desc, block, t.kind, 1, dialect);
+    gen_empty_line();
+    gen_line("%s;", dialect.glued_call(before.c_str(), at + "," + level).c_str());
+    if (desc.procedure)
+        gen_line("%s;", dialect.glued_call("bproc(", std::to_string(desc.procedure->record_number)).c_str());
+    gen_append("xvl_local_state = %s (%s", gen_block_name(block).c_str(), dialect.context_only);
+    if (desc.procedure) {
+        model_scope *arguments = gen_scope(block);
+        bool any = false;
+        for (model_entry *a = arguments ? arguments->first : nullptr; a && !any; a = a->next)
+            any = a->kind == ENTRY_CALL_ARGUMENT;
+        // The procedure's arguments follow the context where there is one.
+        if (any && *dialect.context_only)
+            gen_append(", ");
+        gen_call_arguments(arguments);
+    }
+    gen_append(");");
+    gen_flush_line();
+    if (desc.procedure)
+        gen_line("%s;",
+                 dialect.glued_call("aproc(", std::to_string(gen_desc<desc_procedure>(desc.procedure).end_record))
+                     .c_str());
+
+    gen_line("if (xvl_local_state)");
+    gen_open();
+    gen_block_trace(desc, block, t.kind, 0, dialect);
+    gen_empty_line();
+    gen_line("%s;", dialect.glued_call(after.c_str(), "1," + end).c_str());
+    gen_trace_flush_max(dialect);
+    gen_block_state_return();
+    gen_close();
+
+    gen_line("else");
+    if (block->kind == ENTRY_EXCEPTION) {
+        gen_open();
+        gen_block_trace(desc, block, t.kind, 0, dialect);
+        gen_line("%s;", dialect.glued_call(after.c_str(), "0," + end).c_str());
+        gen_close();
+    } else {
+        if (braced_else)
+            gen_open();
+        gen_block_trace(desc, block, t.kind, 0, dialect);
+        gen_empty_line();
+        gen_line("%s;", dialect.glued_call(after.c_str(), "0," + end).c_str());
+        if (braced_else) {
+            gen_close();
+            gen_trace_flush_level(dialect);
+        }
+    }
+}
+
 void gen_container_body(model_scope *scope, const gen_container_lines &lines, const gen_dialect &dialect)
 {
     const int d = gen.depth;
@@ -191,7 +213,7 @@ void gen_container_body(model_scope *scope, const gen_container_lines &lines, co
             gen_line("J%d = 1;", d);
         }
         if (init)
-            lines.block_call(init);
+            gen_block_call(init, lines.braced_block_else, dialect);
         if (lines.flush_before_start)
             gen_trace_flush_level(dialect);
         lines.run(e, c, name, d);
@@ -204,12 +226,12 @@ void gen_container_body(model_scope *scope, const gen_container_lines &lines, co
         gen_return("4");
         gen_close();
         if (excep)
-            lines.block_call(excep);
+            gen_block_call(excep, lines.braced_block_else, dialect);
         gen_close();
         if (term) {
             gen_line("else");
             gen_open();
-            lines.block_call(term);
+            gen_block_call(term, lines.braced_block_else, dialect);
             gen_close();
         }
         gen_trace_flush_level(dialect);

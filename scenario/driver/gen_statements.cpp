@@ -452,30 +452,6 @@ void gen_add_id(model_entry *entry)
     gen_close();
 }
 
-void gen_rendezvous(model_entry *entry)
-{
-    const std::string r = gen_c_string(gen_name(entry));
-    const int32_t t = gen_desc<desc_rendezvous>(entry).event;
-    gen_line("%sbrdv(%u, \"%s\");", R, entry->record_number, r.c_str());
-    gen_line("if (xvl_rdv(\"%s\"))", r.c_str());
-    gen_open();
-    src_line("#if XVS_DYNFLW");
-    gen_line("%srdv_reached_tsf ( 1, %d, %u);", R, t, entry->file_number);
-    src_line("#endif /* XVS_DYNFLW */");
-    gen_empty_line();
-    gen_line("%sardv(%u,1, \"%s\");", R, entry->record_number, r.c_str());
-    gen_debug_stop();
-    gen_close();
-    gen_line("else");
-    gen_open();
-    src_line("#if XVS_DYNFLW");
-    gen_line("%srdv_reached_tsf ( 0, %d, %u);", R, t, entry->file_number);
-    src_line("#endif /* XVS_DYNFLW */");
-    gen_empty_line();
-    gen_line("%sardv(%u,0, \"%s\");", R, entry->record_number, r.c_str());
-    gen_close();
-}
-
 void gen_intersend(model_entry *entry)
 {
     const desc_intersend &desc = gen_desc<desc_intersend>(entry);
@@ -585,6 +561,32 @@ void gen_interrecv_statement(model_entry *entry, const gen_dialect &d)
     gen_empty_line();
 }
 
+void gen_rendezvous_statement(model_entry *entry, const gen_dialect &d)
+{
+    const std::string r = gen_c_string(gen_name(entry));
+    const std::string rec = std::to_string(entry->record_number);
+    const std::string at = std::to_string(gen_desc<desc_rendezvous>(entry).event) + ", " +
+                           std::to_string(entry->file_number);
+    // The trace of the meeting (1) or its failure (0) and its record.
+    const auto reached = [&](const char *met) {
+        src_line("#if XVS_DYNFLW");
+        gen_line("%s;", d.run_call("rdv_reached_tsf ( ", met + (", " + at)).c_str());
+        src_line("#endif /* XVS_DYNFLW */");
+        gen_empty_line();
+        gen_line("%s;", d.glued_call("ardv(", rec + "," + met + ", \"" + r + "\"").c_str());
+    };
+    gen_line("%s;", d.glued_call("brdv(", rec + ", \"" + r + "\"").c_str());
+    gen_line("if (xvl_rdv(\"%s\"))", r.c_str());
+    gen_open();
+    reached("1");
+    gen_debug_stop();
+    gen_close();
+    gen_line("else");
+    gen_open();
+    reached("0");
+    gen_close();
+}
+
 bool gen_common_statement(model_entry *e, const gen_dialect &d)
 {
     switch (e->kind) {
@@ -613,6 +615,9 @@ bool gen_common_statement(model_entry *e, const gen_dialect &d)
         return true;
     case ENTRY_INTERRECV:
         gen_interrecv_statement(e, d);
+        return true;
+    case ENTRY_RENDEZVOUS:
+        gen_rendezvous_statement(e, d);
         return true;
     default:
         return false;
@@ -676,9 +681,6 @@ void write_entry(model_entry *e, bool body)
         if (body)
             gen_internal("ENTCODUNK", long(e->kind));
         gen_local_declaration(e);
-        break;
-    case ENTRY_RENDEZVOUS:
-        gen_rendezvous(e);
         break;
     case ENTRY_NO_MESSAGE:
         gen_no_message(e);

@@ -122,6 +122,7 @@ const gen_poll_lines cpp_poll_lines = {.virtual_callbacks = true,
 // The C++ driver's run-time calls go through its run-time object, and its
 // WAIT members read the object's own state.
 const gen_dialect gen_cpp_dialect = {.run_call = cpp_run_call,
+                                   .glued_call = cpp_run_call,
                                    .context_argument = "",
                                    .context_only = "",
                                    .wait_time = "WTIME",

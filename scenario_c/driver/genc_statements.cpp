@@ -30,56 +30,6 @@ void block_function(model_entry *block)
     statement_body(gen_scope(block));
 }
 
-void block_call(model_entry *block)
-{
-    const desc_block &desc = gen_desc<desc_block>(block);
-    const gen_block_words w = gen_block_words_of(block);
-    const int d = gen.depth;
-    gen_block_trace(desc, block, w.kind, 1, genc_dialect);
-    gen_empty_line();
-    gen_line("xvl_%s(" GENC_RUN ",%u,%u,%d,J%d);", w.before, desc.end_record, block->record_number, d, d);
-    if (desc.procedure)
-        gen_line("xvl_bproc(" GENC_RUN ",%u);", desc.procedure->record_number);
-    gen_append("xvl_local_state = %s (xvl_ctx", gen_block_name(block).c_str());
-    if (desc.procedure) {
-        bool any = false;
-        for (model_entry *a = gen_scope(block) ? gen_scope(block)->first : nullptr; a && !any; a = a->next)
-            any = a->kind == ENTRY_CALL_ARGUMENT;
-        if (any) {
-            gen_append(", ");
-            gen_call_arguments(gen_scope(block));
-        }
-    }
-    gen_append(");");
-    gen_flush_line();
-    if (desc.procedure)
-        gen_line("xvl_aproc(" GENC_RUN ",%u);", gen_desc<desc_procedure>(desc.procedure).end_record);
-    gen_line("if (xvl_local_state)");
-    gen_open();
-    gen_block_trace(desc, block, w.kind, 0, genc_dialect);
-    gen_empty_line();
-    gen_line("xvl_%s(" GENC_RUN ",1,%u,%d,J%d);", w.after, desc.end_record, d, d);
-    gen_trace_flush_max(genc_dialect);
-    gen_block_state_return();
-    gen_close();
-    gen_line("else");
-    if (w.kind == 3) {
-        gen_open();
-        gen_block_trace(desc, block, w.kind, 0, genc_dialect);
-        gen_line("xvl_%s(" GENC_RUN ",0,%u,%d,J%d);", w.after, desc.end_record, d, d);
-        gen_close();
-    } else {
-        // The else branch is the statements up to the level flush: braced,
-        // so that every one of them belongs to it.
-        gen_open();
-        gen_block_trace(desc, block, w.kind, 0, genc_dialect);
-        gen_empty_line();
-        gen_line("xvl_%s(" GENC_RUN ",0,%u,%d,J%d);", w.after, desc.end_record, d, d);
-        gen_close();
-        gen_trace_flush_level(genc_dialect);
-    }
-}
-
 // The run of a sub-scenario between its chronometer marks.
 void c_sub_scenario_run(model_entry *sub, const desc_scenario &c, const std::string &name, int d)
 {
@@ -92,8 +42,9 @@ void c_sub_scenario_run(model_entry *sub, const desc_scenario &c, const std::str
 
 // Without a selected sub-scenario the local state would stand unused; the
 // loop counter is set before each sub-scenario run once; the level flush
-// comes after the run only.
-const gen_container_lines c_container_lines = {.block_call = block_call,
+// comes after the run only; a block call's else branch is the statements up
+// to the level flush: braced, so that every one of them belongs to it.
+const gen_container_lines c_container_lines = {.braced_block_else = true,
                                                .run = c_sub_scenario_run,
                                                .local_state_always = false,
                                                .counter_per_call = true,
@@ -184,30 +135,6 @@ void api_call(model_entry *call)
     gen_close();
 }
 
-
-void rendezvous(model_entry *entry)
-{
-    const std::string r = gen_c_string(gen_name(entry));
-    const int32_t t = gen_desc<desc_rendezvous>(entry).event;
-    gen_line("xvl_brdv(" GENC_RUN ",%u, \"%s\");", entry->record_number, r.c_str());
-    gen_line("if (xvl_rdv(\"%s\"))", r.c_str());
-    gen_open();
-    src_line("#if XVS_DYNFLW");
-    gen_line("xvl_rdv_reached_tsf ( " GENC_RUN ", 1, %d, %u);", t, entry->file_number);
-    src_line("#endif /* XVS_DYNFLW */");
-    gen_empty_line();
-    gen_line("xvl_ardv(" GENC_RUN ",%u,1, \"%s\");", entry->record_number, r.c_str());
-    genc_debug_stop();
-    gen_close();
-    gen_line("else");
-    gen_open();
-    src_line("#if XVS_DYNFLW");
-    gen_line("xvl_rdv_reached_tsf ( " GENC_RUN ", 0, %d, %u);", t, entry->file_number);
-    src_line("#endif /* XVS_DYNFLW */");
-    gen_empty_line();
-    gen_line("xvl_ardv(" GENC_RUN ",%u,0, \"%s\");", entry->record_number, r.c_str());
-    gen_close();
-}
 
 void intersend(model_entry *entry)
 {
@@ -310,9 +237,6 @@ bool write_entry(model_entry *e)
         break;
     case ENTRY_ARGUMENT_VARIABLE:
         gen_local_declaration(e);
-        break;
-    case ENTRY_RENDEZVOUS:
-        rendezvous(e);
         break;
     case ENTRY_NO_MESSAGE:
         gen_line("xvl_nomsg ( " GENC_RUN ",%u );", rec);

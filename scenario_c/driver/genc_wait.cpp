@@ -15,6 +15,11 @@ std::string c_run_call(const char *opening, const std::string &args)
     return std::string("xvl_") + opening + GENC_RUN + (args.empty() ? "" : ", " + args) + ")";
 }
 
+std::string c_glued_call(const char *opening, const std::string &args)
+{
+    return std::string("xvl_") + opening + GENC_RUN "," + args + ")";
+}
+
 std::string c_check_call(const char *check_word) { return std::string("xvl_") + check_word + " (" GENC_RUN ","; }
 
 void c_poll_read(model_entry *waittil, const desc_waittil &w, model_entry *channel, model_entry *type,
@@ -47,6 +52,7 @@ const gen_poll_lines c_poll_lines = {.virtual_callbacks = false,
 } // namespace
 
 const gen_dialect genc_dialect = {.run_call = c_run_call,
+                                 .glued_call = c_glued_call,
                                  .context_argument = "xvl_ctx, ",
                                  .context_only = "xvl_ctx",
                                  .wait_time = "xvl_wtime",
