@@ -41,6 +41,12 @@ const known_file *find(const std::vector<known_file> &files, const struct stat &
 
 } // namespace
 
+void run_files_reset()
+{
+    inputs.clear();
+    outputs.clear();
+}
+
 void run_input_opened(const char *path, const struct stat &status)
 {
     if (const known_file *output = find(outputs, status))

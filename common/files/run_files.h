@@ -27,3 +27,7 @@ void run_output_noted(const char *path, const struct stat &status);
 void run_output_forget(const struct stat &status);
 // run_output_check, then notes the file the path names when there is one.
 void run_output_check_and_note(const char *path);
+// Forgets every file noted, for a process that runs one compilation after
+// another: the files of the last one are neither inputs nor outputs of the
+// next.
+void run_files_reset();

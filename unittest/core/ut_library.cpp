@@ -3,6 +3,7 @@
 
 #include "environments.h"
 #include "includes.h"
+#include "run_files.h"
 #include "value_checks.h"
 
 ut_library &ut_lib()
@@ -30,6 +31,7 @@ void ut_library_reset()
     env_state() = environment_state();
     includes_reset();
     kept_values_end();
+    run_files_reset();
     if (build_reset)
         build_reset();
 }

@@ -259,7 +259,8 @@ ut_library &ut_lib();
 
 // Puts the library back as it was before its first compilation: the state
 // object (settings included), the state the stages keep in their own files,
-// and through the hook the build installed, the build's own state. The
+// the files the last compilation read and wrote (so the next may read what
+// the last wrote), and through the hook the build installed, the build's own state. The
 // build's installation (its handler, writer and analyser rows) stays. The
 // caller calls it at the start of each compilation, once the build is
 // installed and before the settings. What the previous compilation left in

@@ -158,6 +158,27 @@ TEST(HeaderBox, TextsCannotLeaveTheComment)
     EXPECT_EQ(dashes[3].substr(0, 20), "--* COMMAND : a*/b c");
 }
 
+// A file the last compilation wrote may be read by the next one in the same
+// process: the library's reset forgets the files of the run before. Without
+// it the open below ends the process with SAMEINOUT.
+TEST(CheckedFiles, NextCompilationReadsWhatTheLastWrote)
+{
+    temp_dir dir;
+    const std::string path = dir.file("made.c");
+    FILE *f = nullptr;
+    ut_library_reset();
+    ASSERT_EQ(file_create_listed(path.c_str(), &f), 1);
+    file_write_line(path.c_str(), f, "int made;");
+    file_close(path.c_str(), f, 0);
+    ut_library_reset();
+    ASSERT_EQ(file_open_read(path.c_str(), &f), 1);
+    std::string line;
+    EXPECT_EQ(file_read_line("made.c", f, line), 1);
+    EXPECT_EQ(line, "int made;");
+    file_close("made.c", f, 0);
+    ut_library_reset();
+}
+
 TEST(CheckedFiles, ReadLineEnds)
 {
     temp_dir dir;
