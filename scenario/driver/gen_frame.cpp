@@ -200,7 +200,7 @@ void gen_append_cast(int32_t type_class)
                                         "(XVL_T_LONG) ",   "(XVL_T_REAL) ", "(XVL_T_DOUBLE) ",
                                         "(XVL_PT_CAR) ",   "(XVL_PT_CAR) ", "(XVL_PT_VOID) ",
                                         "(XVL_PT_VOID) "};
-    if (type_class >= 0 && type_class <= 9)
+    if (type_class >= CLASS_ENUM && type_class <= CLASS_POINTER)
         line_buffer += casts[type_class];
 }
 

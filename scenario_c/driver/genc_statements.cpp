@@ -220,7 +220,7 @@ bool write_entry(model_entry *e)
         block_function(e);
         break;
     case ENTRY_VAR:
-        genc_var_statement(e, e->descriptor ? e->descriptor->code : DESC_VALUE_CHECK);
+        genc_var_statement(e, gen_var_context(e));
         break;
     case ENTRY_SET:
         gen_line("xvl_setfilter ( " GENC_RUN ",\"%s\", %u );", gen_c_string(gen_name(e)).c_str(), rec);
