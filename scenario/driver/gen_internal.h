@@ -17,6 +17,19 @@ struct gen_handler_list {
     model_entry *catch_all = nullptr;
 };
 
+// The instance mode the checker found: which instances the driver serves.
+enum : int32_t {
+    GEN_INSTANCES_NONE = 0,       // the script declares none
+    GEN_INSTANCE_FIXED = 1,       // -INSTANCE names a declared instance
+    GEN_INSTANCES_ALL = 2,        // all declared instances, chosen at run time
+    GEN_INSTANCE_UNDECLARED = 3,  // -INSTANCE names no declared instance
+};
+// The values of -ALLOCATION (where the driver's object lives) and -PROBE,
+// and the -TRACE value of the circular trace.
+enum : int32_t { GEN_ALLOCATION_ABSENT = 0, GEN_ALLOCATION_STACK = 1, GEN_ALLOCATION_DYNAMIC = 2 };
+enum : int32_t { GEN_PROBE_ABSENT = 0, GEN_PROBE_DEFAULT = 1, GEN_PROBE_CUSTOM = 2 };
+constexpr int32_t GEN_TRACE_CIRCULAR = 50;
+
 struct gen_state {
     driver_request request{};
     const char *instance = nullptr;
@@ -107,6 +120,8 @@ void gen_message_type_reset(const model_entry *message_type);
 void gen_comm_type_reset(const model_entry *comm_type);
 // The script files' own variables (walked in reading order), each marked
 // when a SHARE names it.
+// The storage of a file variable as the analyser gives it.
+enum : uint32_t { GEN_STORAGE_TYPEDEF_OR_FUNCTION = 0, GEN_STORAGE_ORDINARY = 1, GEN_STORAGE_STATIC = 2 };
 struct gen_file_variable {
     std::string name;
     uint32_t storage = 0;
@@ -207,7 +222,9 @@ struct gen_block_words {
     const char *after;   // ainit, aterm, aexcep
 };
 gen_block_words gen_block_words_of(const model_entry *block);
-// The dynamic-following trace of a block's start (phase 1) or end (phase 0).
+// The phase written in a block's trace.
+enum : int { GEN_BLOCK_END = 0, GEN_BLOCK_START = 1 };
+// The dynamic-following trace of a block's start or end.
 void gen_block_trace(const desc_block &desc, const model_entry *block, int kind, int phase, const gen_dialect &d);
 // The name of a block: "xvl_P%d" for the procedure form, else "xvl_i%d",
 // "xvl_t%d" or "xvl_e%d" with the owner's record number.
@@ -454,10 +471,12 @@ inline gen_value_context gen_var_context(const model_entry *var)
 void gen_var_statement(model_entry *var, gen_value_context context);
 // The cases of a compare function's switch, one per usable definition of
 // the message type, each the definition's statements by `statement`.
-void gen_definition_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, gen_value_context context));
+void gen_definition_cases(model_entry *type, const char *m,
+                          void (*statement)(model_entry *var, gen_value_context context));
 // The cases of a reference function's switch, each the definition's record
 // by `definition` and its statements by `statement`.
-void gen_reference_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, gen_value_context context),
+void gen_reference_cases(model_entry *type, const char *m,
+                         void (*statement)(model_entry *var, gen_value_context context),
                          void (*definition)(uint32_t record));
 
 struct gen_walk {
@@ -494,7 +513,8 @@ struct gen_value_lines {
 void gen_var_checks(model_entry *var, gen_value_context context, const gen_value_lines &lines);
 // The call of a range check (context var_check, compare_received or
 // dump_reference): the value (but in a dump of reference values), the two bounds and the display base.
-void gen_range_check_call(const model_entry *e, const gen_walk &w, int element, gen_value_context context, const gen_dialect &d);
+void gen_range_check_call(const model_entry *e, const gen_walk &w, int element, gen_value_context context,
+                          const gen_dialect &d);
 // The checks of the value nodes of a scope, its nested nodes walked in
 // turn.
 void gen_value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, gen_value_context context);

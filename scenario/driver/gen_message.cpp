@@ -29,7 +29,8 @@ void message_references(const char *m)
 
 // The cases of a reference function's switch: one per usable definition of
 // the message type, each its definition record and its statements.
-void gen_reference_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, gen_value_context context),
+void gen_reference_cases(model_entry *type, const char *m,
+                         void (*statement)(model_entry *var, gen_value_context context),
                          void (*definition)(uint32_t record))
 {
     gen.message_type = m;
@@ -63,7 +64,8 @@ void gen_ref_msg_function(model_entry *type)
 
 // The cases of a compare function's switch: one per usable definition of
 // the message type, each the definition's statements in compare mode.
-void gen_definition_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, gen_value_context context))
+void gen_definition_cases(model_entry *type, const char *m,
+                          void (*statement)(model_entry *var, gen_value_context context))
 {
     gen.in_compare = true;
     gen.message_type = m;

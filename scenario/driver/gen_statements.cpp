@@ -611,7 +611,7 @@ bool gen_common_statement(model_entry *e, const gen_dialect &d)
         gen_def_message_statement(e, d);
         return true;
     case ENTRY_INSTANCE_STMT_END:
-        if (gen.instance_mode == 2 || gen.instance_mode == 3)
+        if (gen.instance_mode == GEN_INSTANCES_ALL || gen.instance_mode == GEN_INSTANCE_UNDECLARED)
             gen_close();
         return true;
     case ENTRY_INTERRECV:
@@ -720,11 +720,11 @@ void write_entry(model_entry *e, bool body)
         gen_send(e);
         break;
     case ENTRY_INSTANCE_NATIVE_BEGIN:
-        if (gen.instance_mode != 2 && gen.instance_mode != 3)
+        if (gen.instance_mode != GEN_INSTANCES_ALL && gen.instance_mode != GEN_INSTANCE_UNDECLARED)
             gen_internal("BADPARAMS", gen.instance_mode);
         break;
     case ENTRY_INSTANCE_STMT_BEGIN:
-        if (gen.instance_mode != 2 && gen.instance_mode != 3)
+        if (gen.instance_mode != GEN_INSTANCES_ALL && gen.instance_mode != GEN_INSTANCE_UNDECLARED)
             gen_internal("BADPARAMS", gen.instance_mode);
         gen_instance_condition(e->next, "xvl_runtime.xvl_ctxnuminstance");
         break;

@@ -216,7 +216,8 @@ const gen_value_lines cpp_lines = {
     "var",
 };
 
-void value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, gen_value_context context, int level);
+void value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, gen_value_context context,
+                  int level);
 
 void check_one(const gen_value_lines &lines, model_entry *e, const gen_walk &w, gen_value_context context, int level)
 {
@@ -337,7 +338,8 @@ void check_one(const gen_value_lines &lines, model_entry *e, const gen_walk &w, 
     }
 }
 
-void value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, gen_value_context context, int level)
+void value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, gen_value_context context,
+                  int level)
 {
     for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next)
         check_one(lines, e, w, context, level);
@@ -361,7 +363,8 @@ const char *range_word(int32_t c)
 
 } // namespace
 
-void gen_range_check_call(const model_entry *e, const gen_walk &w, int element, gen_value_context context, const gen_dialect &d)
+void gen_range_check_call(const model_entry *e, const gen_walk &w, int element, gen_value_context context,
+                          const gen_dialect &d)
 {
     const desc_value_node &n = gen_desc<desc_value_node>(e);
     const int32_t c = n.type_class;

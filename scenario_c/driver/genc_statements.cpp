@@ -273,18 +273,18 @@ bool write_entry(model_entry *e)
         genc_send(e);
         break;
     case ENTRY_INSTANCE_NATIVE_BEGIN:
-        if (gen.instance_mode == 1) {
+        if (gen.instance_mode == GEN_INSTANCE_FIXED) {
             if (other_instance(e))
                 return false;
-        } else if (gen.instance_mode != 2 && gen.instance_mode != 3) {
+        } else if (gen.instance_mode != GEN_INSTANCES_ALL && gen.instance_mode != GEN_INSTANCE_UNDECLARED) {
             gen_internal("BADPARAMS", gen.instance_mode);
         }
         break;
     case ENTRY_INSTANCE_STMT_BEGIN:
-        if (gen.instance_mode == 1) {
+        if (gen.instance_mode == GEN_INSTANCE_FIXED) {
             if (other_instance(e))
                 return false;
-        } else if (gen.instance_mode == 2 || gen.instance_mode == 3) {
+        } else if (gen.instance_mode == GEN_INSTANCES_ALL || gen.instance_mode == GEN_INSTANCE_UNDECLARED) {
             gen_instance_condition(e->next, "xvl_numinstance");
         } else {
             gen_internal("BADPARAMS", gen.instance_mode);
