@@ -153,7 +153,7 @@ void gen_driver_entry()
     gen_line("XVL_T_INT xvl_local_state = 0;");
     // The report name is the driver's own text: escaped and constant.
     gen_line("const char rio_file_name[] = \"%s\";", gen_c_string(request.report_name).c_str());
-    if (gen.instance_mode == 1)
+    if (gen.instance_mode == GEN_INSTANCE_FIXED)
         gen_line("const char fixed_instance[] = \"%s\";", gen_c_string(gen.instance ? gen.instance : "").c_str());
     src_line("#if XVS_DYNFLW");
     gen_line("char tstnaming[255];");
@@ -161,12 +161,12 @@ void gen_driver_entry()
 
     const bool buffer = gen_trace_buffer();
     const long long size = static_cast<long long>(gen.buffer_size);
-    if (request.allocation == 1) {
+    if (request.allocation == GEN_ALLOCATION_STACK) {
         gen_line("ORLIM xvl_orlim_static;");
         if (buffer)
             gen_line("XVL_T_CAR xvl_ctxbuffertrace_static[%lld];", size);
     }
-    if (request.allocation == 0 || request.allocation == 1) {
+    if (request.allocation == GEN_ALLOCATION_ABSENT || request.allocation == GEN_ALLOCATION_STACK) {
         gen_line("ORLIM *xvl_orlim = &xvl_orlim_static;");
         if (buffer)
             gen_line("%sctxbuffertrace =xvl_ctxbuffertrace_static;", P);
@@ -191,7 +191,8 @@ void gen_driver_entry()
     gen_line("%sinstancename[0] = '\\0';", P);
     gen_line("%sctxtesternaming[0] = '\\0';", P);
 
-    const bool instances_at_run_time = gen.instance_mode == 2 || gen.instance_mode == 3;
+    const bool instances_at_run_time =
+        gen.instance_mode == GEN_INSTANCES_ALL || gen.instance_mode == GEN_INSTANCE_UNDECLARED;
     if (thread) {
         const char *letters = request.set_letters && *request.set_letters ? request.set_letters : nullptr;
         gen_line("if ( arg->xvl_filters )");
@@ -223,13 +224,13 @@ void gen_driver_entry()
         gen_line("%sset_lstflt(argc,argv,\"\");", P);
         gen_line("%sset_riofilename(argc,argv,rio_file_name);", P);
         switch (gen.instance_mode) {
-        case 0:
+        case GEN_INSTANCES_NONE:
             break;
-        case 1:
+        case GEN_INSTANCE_FIXED:
             gen_line("XVS_STRCPY(%sinstancename,fixed_instance);", P);
             break;
-        case 2:
-        case 3:
+        case GEN_INSTANCES_ALL:
+        case GEN_INSTANCE_UNDECLARED:
             gen_line("%sset_instancename(argc,argv,0);", P);
             gen_instance_index(root);
             break;
@@ -290,7 +291,7 @@ void gen_driver_entry()
     gen_line("priv_close_tagtlk ( &(%sctxtagtsocket) );", P);
     src_line("#endif /* XVS_DYNFLW */");
     gen_empty_line();
-    if (request.allocation == 2) {
+    if (request.allocation == GEN_ALLOCATION_DYNAMIC) {
         // The buffer came from new[]: it goes back through delete[].
         if (buffer)
             gen_line("delete[] %sctxbuffertrace;", P);

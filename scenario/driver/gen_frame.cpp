@@ -200,7 +200,7 @@ void gen_append_cast(int32_t type_class)
                                         "(XVL_T_LONG) ",   "(XVL_T_REAL) ", "(XVL_T_DOUBLE) ",
                                         "(XVL_PT_CAR) ",   "(XVL_PT_CAR) ", "(XVL_PT_VOID) ",
                                         "(XVL_PT_VOID) "};
-    if (type_class >= 0 && type_class <= 9)
+    if (type_class >= CLASS_ENUM && type_class <= CLASS_POINTER)
         line_buffer += casts[type_class];
 }
 
@@ -300,7 +300,7 @@ bool gen_trace_buffer()
 
 bool gen_trace_flush()
 {
-    return gen.trace >= 1 && gen.buffer_size > 0 && gen.trace != 50;
+    return gen.trace >= 1 && gen.buffer_size > 0 && gen.trace != GEN_TRACE_CIRCULAR;
 }
 
 void gen_internal(const char *code, long value)
@@ -427,7 +427,7 @@ bool gen_interface_includes_and_probe(const driver_request &request, model_scope
         gen_line("#include \"%s\"", name_text(file->name).c_str());
         gen_empty_line();
     }
-    if (gen.probe == 0)
+    if (gen.probe == GEN_PROBE_ABSENT)
         return false;
     gen_line("#include \"%s\"", name_text(request.probe_header_name).c_str());
     if (!sys_fopen(request.probe_header_name, "a", &gen.probe_header) || gen.probe_header == nullptr)
@@ -651,7 +651,7 @@ void driver_class(model_scope *root, const std::vector<gen_file_variable> &not_s
     if (gen.timer_count > 0)
         gen_line("XVL_T_TIMER xvl_timer[%d];", gen.timer_count);
     for (const gen_file_variable &v : not_shared) {
-        if (v.storage != 2 || v.shared)
+        if (v.storage != GEN_STORAGE_STATIC || v.shared)
             continue;
         std::string text;
         decl_ops().declaration_text(v.name.c_str(), 1, text);
@@ -701,7 +701,7 @@ void constructor(model_scope *root, const std::vector<gen_file_variable> &not_sh
     // Each driver object's copy of a static variable of the script starts
     // with the value the script declared it with, whatever the allocation.
     for (const gen_file_variable &v : not_shared)
-        if (v.storage == 2 && !v.shared)
+        if (v.storage == GEN_STORAGE_STATIC && !v.shared)
             gen_line("xvl_memcpy(&(this->%s),&(::%s),sizeof (this->%s));", v.name.c_str(), v.name.c_str(),
                      v.name.c_str());
     gen_close();
@@ -792,7 +792,7 @@ void gen_member_functions(model_scope *root)
             gen_record_handler(e, gen.script_handlers);
             break;
         case ENTRY_INSTANCE_DECL_BEGIN:
-            if (gen.instance_mode != 2 && gen.instance_mode != 3)
+            if (gen.instance_mode != GEN_INSTANCES_ALL && gen.instance_mode != GEN_INSTANCE_UNDECLARED)
                 gen_internal("BADPARAMS", gen.instance_mode);
             break;
         default:
@@ -834,7 +834,7 @@ void gen_write_driver(const driver_request &request)
     gen_empty_line();
     gen_empty_line();
 
-    if (gen.probe == 0) {
+    if (gen.probe == GEN_PROBE_ABSENT) {
         if (any_virtual_callback(root))
             src_define("ZARN_RTTI_NEEDED", "1");
         src_ifdef("USE_XVS");
@@ -881,7 +881,7 @@ void gen_write_driver(const driver_request &request)
     }
     constructor(root, not_shared);
     gen_initstates(root);
-    if (request.allocation == 0) {
+    if (request.allocation == GEN_ALLOCATION_ABSENT) {
         gen_line("static ORLIM xvl_orlim_static;");
         if (gen_trace_buffer())
             gen_line("static XVL_T_CAR xvl_ctxbuffertrace_static[%lld];", static_cast<long long>(gen.buffer_size));

@@ -17,6 +17,19 @@ struct gen_handler_list {
     model_entry *catch_all = nullptr;
 };
 
+// The instance mode the checker found: which instances the driver serves.
+enum : int32_t {
+    GEN_INSTANCES_NONE = 0,       // the script declares none
+    GEN_INSTANCE_FIXED = 1,       // -INSTANCE names a declared instance
+    GEN_INSTANCES_ALL = 2,        // all declared instances, chosen at run time
+    GEN_INSTANCE_UNDECLARED = 3,  // -INSTANCE names no declared instance
+};
+// The values of -ALLOCATION (where the driver's object lives) and -PROBE,
+// and the -TRACE value of the circular trace.
+enum : int32_t { GEN_ALLOCATION_ABSENT = 0, GEN_ALLOCATION_STACK = 1, GEN_ALLOCATION_DYNAMIC = 2 };
+enum : int32_t { GEN_PROBE_ABSENT = 0, GEN_PROBE_DEFAULT = 1, GEN_PROBE_CUSTOM = 2 };
+constexpr int32_t GEN_TRACE_CIRCULAR = 50;
+
 struct gen_state {
     driver_request request{};
     const char *instance = nullptr;
@@ -107,6 +120,8 @@ void gen_message_type_reset(const model_entry *message_type);
 void gen_comm_type_reset(const model_entry *comm_type);
 // The script files' own variables (walked in reading order), each marked
 // when a SHARE names it.
+// The storage of a file variable as the analyser gives it.
+enum : uint32_t { GEN_STORAGE_TYPEDEF_OR_FUNCTION = 0, GEN_STORAGE_ORDINARY = 1, GEN_STORAGE_STATIC = 2 };
 struct gen_file_variable {
     std::string name;
     uint32_t storage = 0;
@@ -207,7 +222,9 @@ struct gen_block_words {
     const char *after;   // ainit, aterm, aexcep
 };
 gen_block_words gen_block_words_of(const model_entry *block);
-// The dynamic-following trace of a block's start (phase 1) or end (phase 0).
+// The phase written in a block's trace.
+enum : int { GEN_BLOCK_END = 0, GEN_BLOCK_START = 1 };
+// The dynamic-following trace of a block's start or end.
 void gen_block_trace(const desc_block &desc, const model_entry *block, int kind, int phase, const gen_dialect &d);
 // The name of a block: "xvl_P%d" for the procedure form, else "xvl_i%d",
 // "xvl_t%d" or "xvl_e%d" with the owner's record number.
@@ -421,23 +438,54 @@ void gen_reception_states(const char *m, uint32_t i, uint32_t cn, uint32_t k);
 // matched, else the run time's wait time.
 void gen_poll_clock(const std::string &log_date, const gen_dialect &d);
 
-void gen_var_statement(model_entry *var, uint32_t context);
+// ---- The value-tree walk shared by both drivers ----
+// What a walk over a value tree is for, which decides what its checks
+// write. The first three are the descriptor codes of the value trees, so
+// that a VAR statement's tree is walked in the context of its own code; the
+// other two are the dumps of the message functions.
+enum class gen_value_context : uint32_t {
+    assign_reference = DESC_VALUE_INIT,     // 112: assignment of a message definition's expected values
+    var_check = DESC_VALUE_CHECK,           // 113: a VAR statement
+    compare_received = DESC_VALUE_COMPARE,  // 135: the message comparison function
+    dump_reference = 144,                   // the message reference function (dump of reference values)
+    dump_received = 145,                    // the message dump function (dump of a received message)
+};
+// The display format of a value node (`value_format`): the check function
+// of a character and the numeric base of reports.
+enum : int32_t {
+    GEN_FORMAT_HEX = 0,
+    GEN_FORMAT_DECIMAL = 1,
+    GEN_FORMAT_BINARY = 2,
+    GEN_FORMAT_UNSIGNED = 3,
+    GEN_FORMAT_FIXED = 4,
+    GEN_FORMAT_EXPONENT = 5,
+    GEN_FORMAT_DEFAULT = 6,
+};
+
+// The context of a VAR statement's walk: its descriptor's code (a VAR
+// check when it has no descriptor).
+inline gen_value_context gen_var_context(const model_entry *var)
+{
+    return gen_value_context(var->descriptor ? var->descriptor->code : DESC_VALUE_CHECK);
+}
+void gen_var_statement(model_entry *var, gen_value_context context);
 // The cases of a compare function's switch, one per usable definition of
 // the message type, each the definition's statements by `statement`.
-void gen_definition_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, uint32_t context));
+void gen_definition_cases(model_entry *type, const char *m,
+                          void (*statement)(model_entry *var, gen_value_context context));
 // The cases of a reference function's switch, each the definition's record
 // by `definition` and its statements by `statement`.
-void gen_reference_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, uint32_t context),
+void gen_reference_cases(model_entry *type, const char *m,
+                         void (*statement)(model_entry *var, gen_value_context context),
                          void (*definition)(uint32_t record));
 
-// ---- The value-tree walk shared by both drivers ----
 struct gen_walk {
     std::string variable;  // access path of the checked variable
     std::string value;     // access path of a value taken as a whole
     int depth = 0;         // loop level I<depth>
 };
-// "var_" (113), "cmp_" (135) or "dmp_" (others).
-const char *gen_context_word(uint32_t context);
+// "var_" (a VAR statement), "cmp_" (the comparison function) or "dmp_" (others).
+const char *gen_context_word(gen_value_context context);
 // The paths of a node with a name part (leaves, structures, unions).
 gen_walk gen_named_paths(const gen_walk &w, const model_entry *e);
 
@@ -453,22 +501,23 @@ struct gen_value_lines {
     void (*setflagrt)();
     void (*assign_union)(const std::string &variable, const std::string &value);
     void (*varreset)();
-    void (*leaf_check)(const model_entry *e, const gen_walk &w, int element, uint32_t context);
-    void (*range_check)(const model_entry *e, const gen_walk &w, int element, uint32_t context);
+    void (*leaf_check)(const model_entry *e, const gen_walk &w, int element, gen_value_context context);
+    void (*range_check)(const model_entry *e, const gen_walk &w, int element, gen_value_context context);
     // The run-time call `name` of a VAR statement's begin or end record.
     std::string (*var_call)(const char *name, uint32_t record);
-    const char *statement_begin;  // the name that opens a VAR statement (context 113)
+    const char *statement_begin;  // the name that opens a VAR statement (context var_check)
     const char *statement_end;    // the name that ends it, whose result is the verdict
 };
 // A VAR statement's checks (and those of the reference, comparison and
 // dump functions, by `context`) between its begin and end records.
-void gen_var_checks(model_entry *var, uint32_t context, const gen_value_lines &lines);
-// The call of a range check (context 113, 135 or 144): the value (but in a
-// dump of reference values), the two bounds and the display base.
-void gen_range_check_call(const model_entry *e, const gen_walk &w, int element, uint32_t context, const gen_dialect &d);
+void gen_var_checks(model_entry *var, gen_value_context context, const gen_value_lines &lines);
+// The call of a range check (context var_check, compare_received or
+// dump_reference): the value (but in a dump of reference values), the two bounds and the display base.
+void gen_range_check_call(const model_entry *e, const gen_walk &w, int element, gen_value_context context,
+                          const gen_dialect &d);
 // The checks of the value nodes of a scope, its nested nodes walked in
 // turn.
-void gen_value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, uint32_t context);
+void gen_value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, gen_value_context context);
 // The replacement followed by the path after "xvl_msgrcv" when it holds it.
 std::string gen_after_message_name(const std::string &path, const char *replacement);
 // The path of a message variable's bound ("xvl_Min_" or "xvl_Max_" and the
@@ -479,7 +528,7 @@ std::string gen_message_bound(const char *prefix, const std::string &path);
 const char *gen_plain_base(int32_t type_class, int32_t format);
 const char *gen_range_base(int32_t type_class, int32_t format);
 // "var_int_c", "cmp_char_c", "dmp_bytetab_c", ...: the check word of a leaf.
-std::string gen_value_check_word(int32_t type_class, int32_t format, uint32_t context);
+std::string gen_value_check_word(int32_t type_class, int32_t format, gen_value_context context);
 // "I<n> = <lo>;" for equal bounds, else the for loop over I<n>.
 void gen_loop_header(int index, int32_t lo, int32_t hi);
 // The selector text of a union at the variable path, for the current

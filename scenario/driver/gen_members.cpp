@@ -129,7 +129,7 @@ void gen_block_call(model_entry *block, bool braced_else, const gen_dialect &dia
     const std::string before = std::string(t.before) + "(";
     const std::string after = std::string(t.after) + "(";
 
-    gen_block_trace(desc, block, t.kind, 1, dialect);
+    gen_block_trace(desc, block, t.kind, GEN_BLOCK_START, dialect);
     gen_empty_line();
     gen_line("%s;", dialect.glued_call(before.c_str(), at + "," + level).c_str());
     if (desc.procedure)
@@ -154,7 +154,7 @@ void gen_block_call(model_entry *block, bool braced_else, const gen_dialect &dia
 
     gen_line("if (xvl_local_state)");
     gen_open();
-    gen_block_trace(desc, block, t.kind, 0, dialect);
+    gen_block_trace(desc, block, t.kind, GEN_BLOCK_END, dialect);
     gen_empty_line();
     gen_line("%s;", dialect.glued_call(after.c_str(), "1," + end).c_str());
     gen_trace_flush_max(dialect);
@@ -164,13 +164,13 @@ void gen_block_call(model_entry *block, bool braced_else, const gen_dialect &dia
     gen_line("else");
     if (block->kind == ENTRY_EXCEPTION) {
         gen_open();
-        gen_block_trace(desc, block, t.kind, 0, dialect);
+        gen_block_trace(desc, block, t.kind, GEN_BLOCK_END, dialect);
         gen_line("%s;", dialect.glued_call(after.c_str(), "0," + end).c_str());
         gen_close();
     } else {
         if (braced_else)
             gen_open();
-        gen_block_trace(desc, block, t.kind, 0, dialect);
+        gen_block_trace(desc, block, t.kind, GEN_BLOCK_END, dialect);
         gen_empty_line();
         gen_line("%s;", dialect.glued_call(after.c_str(), "0," + end).c_str());
         if (braced_else) {
@@ -256,8 +256,8 @@ gen_block_words gen_block_words_of(const model_entry *block)
 
 void gen_block_trace(const desc_block &desc, const model_entry *block, int kind, int phase, const gen_dialect &d)
 {
-    // The block's end (phase 0) has the event after its start's.
-    const std::string args = std::to_string(desc.event + (phase == 0 ? 1 : 0)) + ", " +
+    // The block's end has the event after its start's.
+    const std::string args = std::to_string(desc.event + (phase == GEN_BLOCK_END ? 1 : 0)) + ", " +
                              std::to_string(block->file_number) + ", " + std::to_string(kind) + ", " +
                              std::to_string(phase);
     src_line("#if XVS_DYNFLW");
@@ -494,7 +494,7 @@ void gen_block_statements(model_scope *scope)
         } else if (e->kind == ENTRY_INSTANCE || e->kind == ENTRY_INSTANCE_NATIVE_END || e->kind == ENTRY_INSTANCE_REF) {
             continue;
         } else if (e->kind == ENTRY_INSTANCE_NATIVE_BEGIN) {
-            if (gen.instance_mode < 1 || gen.instance_mode > 3)
+            if (gen.instance_mode < GEN_INSTANCE_FIXED || gen.instance_mode > GEN_INSTANCE_UNDECLARED)
                 gen_internal("BADPARAMS", gen.instance_mode);
         } else {
             break;

@@ -29,7 +29,8 @@ void message_references(const char *m)
 
 // The cases of a reference function's switch: one per usable definition of
 // the message type, each its definition record and its statements.
-void gen_reference_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, uint32_t context),
+void gen_reference_cases(model_entry *type, const char *m,
+                         void (*statement)(model_entry *var, gen_value_context context),
                          void (*definition)(uint32_t record))
 {
     gen.message_type = m;
@@ -41,7 +42,7 @@ void gen_reference_cases(model_entry *type, const char *m, void (*statement)(mod
         gen_line("case %u:", def.number);
         gen_open();
         definition(d->record_number);
-        statement(def.tree->first, 144);
+        statement(def.tree->first, gen_value_context::dump_reference);
         gen_line("break;");
         gen_close();
     }
@@ -63,7 +64,8 @@ void gen_ref_msg_function(model_entry *type)
 
 // The cases of a compare function's switch: one per usable definition of
 // the message type, each the definition's statements in compare mode.
-void gen_definition_cases(model_entry *type, const char *m, void (*statement)(model_entry *var, uint32_t context))
+void gen_definition_cases(model_entry *type, const char *m,
+                          void (*statement)(model_entry *var, gen_value_context context))
 {
     gen.in_compare = true;
     gen.message_type = m;
@@ -74,7 +76,7 @@ void gen_definition_cases(model_entry *type, const char *m, void (*statement)(mo
         const desc_expectation &def = gen_desc<desc_expectation>(d);
         gen_line("case %u:", def.number);
         gen_open();
-        statement(def.tree->first, 135);
+        statement(def.tree->first, gen_value_context::compare_received);
         gen_line("break;");
         gen_close();
     }
@@ -118,7 +120,7 @@ void gen_dump_msg_function(model_entry *type)
     // WAITTIL and SEND code calls it.
     const model_scope *tree = gen_desc<desc_message_type>(type).check_tree;
     if (tree && tree->first)
-        gen_var_statement(tree->first, 145);
+        gen_var_statement(tree->first, gen_value_context::dump_received);
     gen_close();
     gen.in_dump = false;
 }

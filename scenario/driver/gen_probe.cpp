@@ -248,7 +248,7 @@ void gen_probe_stop()
 
 void gen_probe(model_scope *root)
 {
-    const bool custom = gen.probe == 2;
+    const bool custom = gen.probe == GEN_PROBE_CUSTOM;
     if (custom) {
         gen_text_line("\ntypedef struct XVL_T_CTX *XVL_PT_CTX;\n");
         gen_line("#define xvl_set_time(xvl_ctx,time)\txvl_memcpy(&(xvl_ctx->xvl_orlim.xvl_runtime.xvl_ctxusrdate),&"

@@ -2,6 +2,7 @@
 // of the nested-scope writer, execution-filter and instance conditions,
 // local declarations, CALL with its check lines, the control statements and
 // the simple statements, INTERSEND and INTERRECV.
+#include "decl_iface.h"
 #include "gen_internal.h"
 #include "srcwriter.h"
 
@@ -10,12 +11,12 @@
 int32_t gen_formal_class(const model_entry *parameter)
 {
     if (parameter == nullptr || parameter->descriptor == nullptr)
-        return 17;
+        return CLASS_UNCHECKED;
     if (parameter->descriptor->code == DESC_API_PARAMETER)
         return parameter->descriptor->as<desc_api_parameter>().type_class;
     if (parameter->descriptor->code == DESC_PROC_PARAMETER)
         return parameter->descriptor->as<desc_proc_parameter>().type_class;
-    return 17;
+    return CLASS_UNCHECKED;
 }
 
 std::string gen_formal_type_text(const model_entry *parameter)
@@ -47,24 +48,24 @@ int32_t gen_assignment_class(const desc_call_argument &arg)
     const int32_t formal = gen_formal_class(arg.parameter);
     if (arg.ref_mark == '&')
         return arg.value_class;
-    if (formal == 15 || formal == 17)
-        return arg.variable_class == 17 ? arg.value_class : arg.variable_class;
-    return arg.variable_class == 17 ? formal : arg.variable_class;
+    if (formal == CLASS_ELLIPSIS || formal == CLASS_UNCHECKED)
+        return arg.variable_class == CLASS_UNCHECKED ? arg.value_class : arg.variable_class;
+    return arg.variable_class == CLASS_UNCHECKED ? formal : arg.variable_class;
 }
 
 int32_t gen_argument_check_class(const desc_call_argument &arg)
 {
     const bool by_address = arg.ref_mark == '&';
     const int32_t formal = gen_formal_class(arg.parameter);
-    if (!by_address && !arg.expected && formal != 15 && formal != 17)
+    if (!by_address && !arg.expected && formal != CLASS_ELLIPSIS && formal != CLASS_UNCHECKED)
         return formal;
-    if (!by_address && arg.expected && arg.expected_class == 8)
-        return 8;
-    if (arg.variable && arg.variable_class != 17)
+    if (!by_address && arg.expected && arg.expected_class == CLASS_NONIL)
+        return CLASS_NONIL;
+    if (arg.variable && arg.variable_class != CLASS_UNCHECKED)
         return arg.variable_class;
-    if (arg.expected && arg.expected_class != 17)
+    if (arg.expected && arg.expected_class != CLASS_UNCHECKED)
         return arg.expected_class;
-    if (arg.value && arg.value_class != 17)
+    if (arg.value && arg.value_class != CLASS_UNCHECKED)
         return arg.value_class;
     return -1;
 }
@@ -72,21 +73,21 @@ int32_t gen_argument_check_class(const desc_call_argument &arg)
 const char *gen_check_word(int32_t c)
 {
     switch (c) {
-    case 0:
-    case 2:
+    case CLASS_ENUM:
+    case CLASS_INT:
         return "int_c";
-    case 1:
+    case CLASS_CHAR:
         return "char_c";
-    case 3:
+    case CLASS_LONG:
         return "long_c";
-    case 4:
+    case CLASS_REAL:
         return "float_c";
-    case 5:
+    case CLASS_DOUBLE:
         return "double_c";
-    case 6:
-    case 7:
+    case CLASS_STRING_PTR:
+    case CLASS_CHAR_ARRAY:
         return "string_c";
-    case 8:
+    case CLASS_NONIL:
         return "nonil_c";
     default:
         return "pointer_c";
@@ -96,15 +97,15 @@ const char *gen_check_word(int32_t c)
 const char *gen_class_default(int32_t c)
 {
     switch (c) {
-    case 1:
+    case CLASS_CHAR:
         return "'\\0', ";
-    case 4:
-    case 5:
+    case CLASS_REAL:
+    case CLASS_DOUBLE:
         return "0.0, ";
-    case 6:
-    case 7:
+    case CLASS_STRING_PTR:
+    case CLASS_CHAR_ARRAY:
         return "\"\", ";
-    case 8:
+    case CLASS_NONIL:
         return "1, ";
     default:
         return "0, ";
@@ -174,7 +175,7 @@ void gen_call_input_assignments(model_scope *arguments)
         const desc_call_argument &arg = gen_desc<desc_call_argument>(a);
         if (!arg.value || !arg.variable)
             continue;
-        if (gen_assignment_class(arg) == 7)
+        if (gen_assignment_class(arg) == CLASS_CHAR_ARRAY)
             gen_line("XVS_STRCPY(%s,%s);", arg.variable->c_str(), arg.value->c_str());
         else
             gen_line("%s = %s;", arg.variable->c_str(), arg.value->c_str());
@@ -220,13 +221,13 @@ void gen_api_call_and_checks(model_entry *call, const gen_dialect &d)
     const model_entry *function = desc.api_function;
     const int32_t declared = function ? gen_desc<desc_api_function>(function).return_class : desc.return_class;
     int32_t c;
-    if (desc.return_class == 8)
-        c = 8;
-    else if (declared != 17)
+    if (desc.return_class == CLASS_NONIL)
+        c = CLASS_NONIL;
+    else if (declared != CLASS_UNCHECKED)
         c = declared;
     else
         c = desc.return_class;
-    gen_append("%s", d.check_call(c == 8 ? "nonil_c" : gen_check_word(c)).c_str());
+    gen_append("%s", d.check_call(c == CLASS_NONIL ? "nonil_c" : gen_check_word(c)).c_str());
     gen_return_check_values(desc, c, desc.end_record - 1);
 }
 
@@ -237,9 +238,9 @@ void gen_append_return_assignment(const desc_call &desc)
         const model_entry *slot = return_slot(desc.api_function);
         const std::string type = gen_formal_type_text(slot);
         const int32_t c = slot ? gen_formal_class(slot) : desc.variable_class;
-        if (c == 15 || c == 17)
+        if (c == CLASS_ELLIPSIS || c == CLASS_UNCHECKED)
             gen_append("%s = ", r.c_str());
-        else if (c == 7)
+        else if (c == CLASS_CHAR_ARRAY)
             gen_append("%s %s[%d] = ", type.c_str(), r.c_str(), gen_formal_size(slot));
         else
             gen_append("%s %s = ", type.c_str(), r.c_str());
@@ -610,7 +611,7 @@ bool gen_common_statement(model_entry *e, const gen_dialect &d)
         gen_def_message_statement(e, d);
         return true;
     case ENTRY_INSTANCE_STMT_END:
-        if (gen.instance_mode == 2 || gen.instance_mode == 3)
+        if (gen.instance_mode == GEN_INSTANCES_ALL || gen.instance_mode == GEN_INSTANCE_UNDECLARED)
             gen_close();
         return true;
     case ENTRY_INTERRECV:
@@ -665,7 +666,7 @@ void write_entry(model_entry *e, bool body)
         gen_clear_handlers();
         break;
     case ENTRY_VAR:
-        gen_var_statement(e, e->descriptor ? e->descriptor->code : DESC_VALUE_CHECK);
+        gen_var_statement(e, gen_var_context(e));
         break;
     case ENTRY_SET:
         gen_line("%ssetfilter (\"%s\", %u );", R, gen_c_string(gen_name(e)).c_str(), e->record_number);
@@ -719,11 +720,11 @@ void write_entry(model_entry *e, bool body)
         gen_send(e);
         break;
     case ENTRY_INSTANCE_NATIVE_BEGIN:
-        if (gen.instance_mode != 2 && gen.instance_mode != 3)
+        if (gen.instance_mode != GEN_INSTANCES_ALL && gen.instance_mode != GEN_INSTANCE_UNDECLARED)
             gen_internal("BADPARAMS", gen.instance_mode);
         break;
     case ENTRY_INSTANCE_STMT_BEGIN:
-        if (gen.instance_mode != 2 && gen.instance_mode != 3)
+        if (gen.instance_mode != GEN_INSTANCES_ALL && gen.instance_mode != GEN_INSTANCE_UNDECLARED)
             gen_internal("BADPARAMS", gen.instance_mode);
         gen_instance_condition(e->next, "xvl_runtime.xvl_ctxnuminstance");
         break;
@@ -885,9 +886,9 @@ void gen_local_declaration(model_entry *entry)
         desc.argument && desc.argument->descriptor ? &gen_desc<desc_call_argument>(desc.argument) : nullptr;
     const bool by_address = arg && arg->ref_mark == '&';
     const char *name = gen_name(entry);
-    if (formal != 15 && formal != 17 && !by_address) {
+    if (formal != CLASS_ELLIPSIS && formal != CLASS_UNCHECKED && !by_address) {
         const std::string type = gen_formal_type_text(parameter);
-        if (formal == 7)
+        if (formal == CLASS_CHAR_ARRAY)
             gen_line("%s %s[%d];", type.c_str(), name, gen_formal_size(parameter));
         else
             gen_line("%s %s;", type.c_str(), name);
@@ -898,17 +899,17 @@ void gen_local_declaration(model_entry *entry)
         return;
     }
     // A variable passed by address has the type the formal points to.
-    if (by_address && formal == 9) {
+    if (by_address && formal == CLASS_POINTER) {
         const std::string pointee = gen_pointee_type_text(gen_formal_type_text(parameter));
         if (!pointee.empty()) {
             gen_line("%s %s;", pointee.c_str(), name);
             return;
         }
     }
-    const int32_t c = arg->value_class == 17 ? arg->expected_class : arg->value_class;
-    if (c == 7)
-        gen_line("%s %s[%d];", type_words[7], name, arg->size);
-    else if (c >= 0 && c <= 9)
+    const int32_t c = arg->value_class == CLASS_UNCHECKED ? arg->expected_class : arg->value_class;
+    if (c == CLASS_CHAR_ARRAY)
+        gen_line("%s %s[%d];", type_words[CLASS_CHAR_ARRAY], name, arg->size);
+    else if (c >= CLASS_ENUM && c <= CLASS_POINTER)
         gen_line("%s %s;", type_words[c], name);
     else
         gen_line("%s %s;", "TO_BE_COMPLETED", name);
@@ -920,8 +921,8 @@ void gen_local_declaration(model_entry *entry)
 // and the argument's record.
 void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_t record)
 {
-    const bool address_first = c == 10 || c == 11 || c == 12;
-    const bool address_third = c == 8 || c == 10 || c == 11 || c == 12;
+    const bool address_first = c == CLASS_STRUCT || c == CLASS_ARRAY || c == CLASS_UNION;
+    const bool address_third = c == CLASS_NONIL || c == CLASS_STRUCT || c == CLASS_ARRAY || c == CLASS_UNION;
     // Written piece by piece (no format): a call of many arguments writes
     // one such line for each.
     auto operand_slot = [&](const std::string &text, bool address) {
@@ -959,7 +960,7 @@ void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_
 // The values of the return value's check after its check function's name.
 void gen_return_check_values(const desc_call &desc, int32_t c, uint32_t record)
 {
-    const bool address = c == 10 || c == 12;
+    const bool address = c == CLASS_STRUCT || c == CLASS_UNION;
     gen_append("%s", desc.expected_return ? "1, " : "0, ");
     gen_append_cast(c);
     gen_append("%s", gen_class_default(c));

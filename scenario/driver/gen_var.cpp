@@ -1,17 +1,17 @@
 // VAR value checks of the C++ driver: one walk of a value tree serves five
-// contexts, told apart by a descriptor code: 113 a VAR statement, 112 the
-// assignment of a message definition's expected values, 135 the message
-// comparison function, 144 the message reference function and 145 the
-// message dump function.
+// contexts (gen_value_context): a VAR statement, the assignment of a message
+// definition's expected values, the message comparison function, the message
+// reference function and the message dump function.
+#include "decl_iface.h"
 #include "gen_internal.h"
 #include "srcwriter.h"
 
-const char *gen_context_word(uint32_t context)
+const char *gen_context_word(gen_value_context context)
 {
     switch (context) {
-    case 113:
+    case gen_value_context::var_check:
         return "var_";
-    case 135:
+    case gen_value_context::compare_received:
         return "cmp_";
     default:
         return "dmp_";
@@ -60,41 +60,44 @@ std::string gen_message_bound(const char *prefix, const std::string &path)
 
 const char *gen_plain_base(int32_t c, int32_t f)
 {
-    if (c == 0 || c == 2 || c == 3)
-        return f == 0 ? ",XVL_P_BASE16" : f == 2 ? ",XVL_P_BASE2" : ",XVL_P_BASE10";
-    if (c == 1)
-        return f == 0 ? ",XVL_P_BASE16" : f == 1 ? ",XVL_P_BASE10" : f == 2 ? ",XVL_P_BASE2" : ",XVL_P_BASE8";
+    if (c == CLASS_ENUM || c == CLASS_INT || c == CLASS_LONG)
+        return f == GEN_FORMAT_HEX ? ",XVL_P_BASE16" : f == GEN_FORMAT_BINARY ? ",XVL_P_BASE2" : ",XVL_P_BASE10";
+    if (c == CLASS_CHAR)
+        return f == GEN_FORMAT_HEX       ? ",XVL_P_BASE16"
+               : f == GEN_FORMAT_DECIMAL ? ",XVL_P_BASE10"
+               : f == GEN_FORMAT_BINARY  ? ",XVL_P_BASE2"
+                                         : ",XVL_P_BASE8";
     return "";
 }
 
 const char *gen_range_base(int32_t c, int32_t f)
 {
-    if (c >= 0 && c <= 3)
-        return f == 0 ? ",XVL_P_BASE16" : f == 2 ? ",XVL_P_BASE2" : ",XVL_P_BASE10";
+    if (c >= CLASS_ENUM && c <= CLASS_LONG)
+        return f == GEN_FORMAT_HEX ? ",XVL_P_BASE16" : f == GEN_FORMAT_BINARY ? ",XVL_P_BASE2" : ",XVL_P_BASE10";
     return "";
 }
 
-std::string gen_value_check_word(int32_t c, int32_t f, uint32_t context)
+std::string gen_value_check_word(int32_t c, int32_t f, gen_value_context context)
 {
     const std::string head = gen_context_word(context);
     switch (c) {
-    case 0:
-    case 2:
+    case CLASS_ENUM:
+    case CLASS_INT:
         return head + "int_c";
-    case 1:
-        if (context == 135 || f == 6)
+    case CLASS_CHAR:
+        if (context == gen_value_context::compare_received || f == GEN_FORMAT_DEFAULT)
             return head + "char_c";
-        return head + (f == 0 ? "bytetab_c" : "byte_c");
-    case 3:
+        return head + (f == GEN_FORMAT_HEX ? "bytetab_c" : "byte_c");
+    case CLASS_LONG:
         return head + "long_c";
-    case 4:
+    case CLASS_REAL:
         return head + "float_c";
-    case 5:
+    case CLASS_DOUBLE:
         return head + "double_c";
-    case 6:
-    case 7:
+    case CLASS_STRING_PTR:
+    case CLASS_CHAR_ARRAY:
         return head + "string_c";
-    case 8:
+    case CLASS_NONIL:
         return head + "nonil_c";
     default:
         return head + "pointer_c";
@@ -123,18 +126,19 @@ namespace {
 // is refused with an internal error rather than exhausting the stack.
 constexpr int MAX_TREE_DEPTH = 1000;
 
-bool reporting(uint32_t context)
+bool reporting(gen_value_context context)
 {
-    return context == 113 || context == 144 || context == 145;
+    return context == gen_value_context::var_check || context == gen_value_context::dump_reference ||
+           context == gen_value_context::dump_received;
 }
 
-void check_value(const model_entry *e, const gen_walk &w, int element, uint32_t context)
+void check_value(const model_entry *e, const gen_walk &w, int element, gen_value_context context)
 {
     const desc_value_node &n = gen_desc<desc_value_node>(e);
     const std::string v = n.unchecked ? w.value : (n.value ? *n.value : std::string());
     const int32_t c = n.type_class;
-    if (context == 112) {
-        if (c == 7)
+    if (context == gen_value_context::assign_reference) {
+        if (c == CLASS_CHAR_ARRAY)
             gen_line("XVS_STRCPY(%s,%s);", w.variable.c_str(), v.c_str());
         else
             gen_line("%s = %s;", w.variable.c_str(), v.c_str());
@@ -142,13 +146,13 @@ void check_value(const model_entry *e, const gen_walk &w, int element, uint32_t 
     }
     gen_line("XVL_TRY");
     gen_append("xvl_runtime.xvl_%s (%u, ", gen_value_check_word(c, n.display_format, context).c_str(), e->record_number);
-    if (context == 113)
+    if (context == gen_value_context::var_check)
         gen_append("%s,%s", w.variable.c_str(), v.c_str());
-    else if (context == 135)
+    else if (context == gen_value_context::compare_received)
         gen_append("%s,%s", w.variable.c_str(), gen_after_message_name(w.variable, "xvl_msgref").c_str());
     else
         gen_append("%s", w.variable.c_str());
-    if (context != 135)
+    if (context != gen_value_context::compare_received)
         gen_append("%s", gen_plain_base(c, n.display_format));
     gen_append(", I%d, %d );", w.depth, element);
     gen_flush_line();
@@ -161,24 +165,24 @@ void check_value(const model_entry *e, const gen_walk &w, int element, uint32_t 
     src_line("#endif // XVL_HANDLE_EXCEPTION");
 }
 
-void typed_checks(const model_entry *e, const gen_walk &w, int element, uint32_t context)
+void typed_checks(const model_entry *e, const gen_walk &w, int element, gen_value_context context)
 {
     const desc_value_node &n = gen_desc<desc_value_node>(e);
     const int32_t c = n.type_class;
-    if (c < 0 || c > 5 || context == 145)
+    if (c < CLASS_ENUM || c > CLASS_DOUBLE || context == gen_value_context::dump_received)
         gen_internal("RANGENOTA", c);
     const char *m = n.range_low ? n.range_low->c_str() : nullptr;
     const char *x = n.range_high ? n.range_high->c_str() : nullptr;
-    if (context == 112) {
+    if (context == gen_value_context::assign_reference) {
         // The bounds are assigned to the fields of the bound messages: an
         // enumeration field takes its bound as the checker read it (C++
         // converts no integer to an enumeration), any other the cast of its
         // class.
         const auto assign_bound = [&](const char *prefix, const char *text) {
             gen_append("%s = ", gen_message_bound(prefix, w.variable).c_str());
-            if (c != 0)
+            if (c != CLASS_ENUM)
                 gen_append_cast(c);
-            gen_append("%s;", (c != 0 ? gen_operand(text) : std::string(text)).c_str());
+            gen_append("%s;", (c != CLASS_ENUM ? gen_operand(text) : std::string(text)).c_str());
             gen_flush_line();
         };
         if (m)
@@ -212,9 +216,10 @@ const gen_value_lines cpp_lines = {
     "var",
 };
 
-void value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, uint32_t context, int level);
+void value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, gen_value_context context,
+                  int level);
 
-void check_one(const gen_value_lines &lines, model_entry *e, const gen_walk &w, uint32_t context, int level)
+void check_one(const gen_value_lines &lines, model_entry *e, const gen_walk &w, gen_value_context context, int level)
 {
     if (level > MAX_TREE_DEPTH)
         gen_internal("ENTCODUNK", long(e->kind));
@@ -293,7 +298,7 @@ void check_one(const gen_value_lines &lines, model_entry *e, const gen_walk &w, 
             gen_open();
             lines.setflagrt();
             gen_close();
-        } else if (context == 112 && n.unchecked) {
+        } else if (context == gen_value_context::assign_reference && n.unchecked) {
             lines.assign_union(inner.variable, inner.value);
         } else {
             value_checks(lines, inner, gen_scope(e), context, level + 1);
@@ -333,7 +338,8 @@ void check_one(const gen_value_lines &lines, model_entry *e, const gen_walk &w, 
     }
 }
 
-void value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, uint32_t context, int level)
+void value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, gen_value_context context,
+                  int level)
 {
     for (model_entry *e = scope ? scope->first : nullptr; e; e = e->next)
         check_one(lines, e, w, context, level);
@@ -341,7 +347,7 @@ void value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *
 
 } // namespace
 
-void gen_value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, uint32_t context)
+void gen_value_checks(const gen_value_lines &lines, const gen_walk &w, model_scope *scope, gen_value_context context)
 {
     value_checks(lines, w, scope, context, 0);
 }
@@ -352,12 +358,13 @@ namespace {
 const char *range_word(int32_t c)
 {
     static const char *const words[] = {"int", "byte", "int", "long", "float", "double"};
-    return c >= 0 && c <= 5 ? words[c] : "";
+    return c >= CLASS_ENUM && c <= CLASS_DOUBLE ? words[c] : "";
 }
 
 } // namespace
 
-void gen_range_check_call(const model_entry *e, const gen_walk &w, int element, uint32_t context, const gen_dialect &d)
+void gen_range_check_call(const model_entry *e, const gen_walk &w, int element, gen_value_context context,
+                          const gen_dialect &d)
 {
     const desc_value_node &n = gen_desc<desc_value_node>(e);
     const int32_t c = n.type_class;
@@ -374,46 +381,47 @@ void gen_range_check_call(const model_entry *e, const gen_walk &w, int element, 
         }
         gen_append("1,");
         gen_append_cast(c);
-        if (context == 113)
+        if (context == gen_value_context::var_check)
             gen_append("%s", gen_operand(*text).c_str());
         else
             gen_append("%s", gen_after_message_name(w.variable, message_name).c_str());
     };
-    if (context != 144) {
+    if (context != gen_value_context::dump_reference) {
         gen_append_cast(c);
         gen_append("%s,", w.variable.c_str());
     }
     bound(n.range_low ? &*n.range_low : nullptr, "xvl_msgMin");
     gen_append(",");
     bound(n.range_high ? &*n.range_high : nullptr, "xvl_msgMax");
-    if (context != 135)
+    if (context != gen_value_context::compare_received)
         gen_append("%s", gen_range_base(c, n.display_format));
     gen_append(", I%d, %d );", w.depth, element);
     gen_flush_line();
 }
 
-void gen_var_checks(model_entry *var, uint32_t context, const gen_value_lines &lines)
+void gen_var_checks(model_entry *var, gen_value_context context, const gen_value_lines &lines)
 {
     const uint32_t end = var->descriptor && std::holds_alternative<desc_value_node>(var->descriptor->fields)
                              ? var->descriptor->as<desc_value_node>().end_record
                              : 0;
-    if (context == 113)
+    const bool dump = context == gen_value_context::dump_reference || context == gen_value_context::dump_received;
+    if (context == gen_value_context::var_check)
         gen_line("%s;", lines.var_call(lines.statement_begin, var->record_number).c_str());
-    else if (context == 144 || context == 145)
+    else if (dump)
         gen_line("%s;", lines.var_call("var", var->record_number).c_str());
     gen_value_checks(lines, gen_walk{}, gen_scope(var), context);
-    if (context == 113) {
+    if (context == gen_value_context::var_check) {
         gen_line("xvl_flagrt = %s;", lines.var_call(lines.statement_end, end).c_str());
         gen_line("if (xvl_flagrt != 0)");
         gen_open();
         gen_debug_stop();
         gen_close();
-    } else if (context == 144 || context == 145) {
+    } else if (dump) {
         gen_line("%s;", lines.var_call("var", end).c_str());
     }
 }
 
-void gen_var_statement(model_entry *var, uint32_t context)
+void gen_var_statement(model_entry *var, gen_value_context context)
 {
     gen_var_checks(var, context, cpp_lines);
 }

@@ -108,7 +108,7 @@ void genc_driver_main(const char *report_name, const char *set_letters, model_sc
     const long long size = static_cast<long long>(gen.buffer_size);
     const char *letters = set_letters && *set_letters ? set_letters : nullptr;
     const int32_t mode = gen.instance_mode;
-    if (!thread && (mode < 0 || mode > 3))
+    if (!thread && (mode < GEN_INSTANCES_NONE || mode > GEN_INSTANCE_UNDECLARED))
         gen_internal("BADPARAMS", mode);
 
     if (thread) {
@@ -121,7 +121,7 @@ void genc_driver_main(const char *report_name, const char *set_letters, model_sc
         gen_line("XVL_CONST XVL_PT_CAR * argv XVL_EP");
     }
     gen_open();
-    if (allocation == 1) {
+    if (allocation == GEN_ALLOCATION_STACK) {
         gen_line("XVL_T_CTX xvl_ctxst;");
         if (buffer)
             gen_line("XVL_T_CAR xvl_ctxbuffertracest[%lld];", size);
@@ -140,14 +140,14 @@ void genc_driver_main(const char *report_name, const char *set_letters, model_sc
     gen_empty_line();
     gen_line("XVL_T_INT xvl_local_state = 0;");
     gen_line("XVL_PT_CAR instance_name = (XVL_PT_CAR) 0;");
-    if (mode == 1 && !thread) {
+    if (mode == GEN_INSTANCE_FIXED && !thread) {
         // Sized to hold the name when it is longer than the usual 255.
         const char *name = gen.instance ? gen.instance : "";
         gen_line("char fixed_instance[%zu] = \"%s\";", std::max<size_t>(255, strlen(name) + 1),
                  gen_c_string(name).c_str());
     }
 
-    if (allocation == 2) {
+    if (allocation == GEN_ALLOCATION_DYNAMIC) {
         gen_line("xvl_ctx = (XVL_PT_CTX) xvl_malloc(sizeof(XVL_T_CTX));");
         if (buffer)
             gen_line("xvl_ctx->xvl_ctxrun.xvl_ctxtracectx.xvl_ctxbuffertrace = (XVL_PT_CAR) "
@@ -176,9 +176,9 @@ void genc_driver_main(const char *report_name, const char *set_letters, model_sc
 
     if (!thread) {
         switch (mode) {
-        case 0:
+        case GEN_INSTANCES_NONE:
             break;
-        case 1:
+        case GEN_INSTANCE_FIXED:
             gen_line("instance_name = fixed_instance;");
             break;
         default:
@@ -238,7 +238,7 @@ void genc_driver_main(const char *report_name, const char *set_letters, model_sc
         gen_line("xvl_initrio_no_dynamicfollowing ( " GENC_RUN ", arg->xvl_riofilename, lstflt, !(xvl_numinstance "
                  "== 1), 0, instance_name, XVL_OCCID, \"%s\",",
                  stamp.c_str());
-    } else if (mode == 2 || mode == 3) {
+    } else if (mode == GEN_INSTANCES_ALL || mode == GEN_INSTANCE_UNDECLARED) {
         gen_line("xvl_initrio_with_dynamicfollowing( " GENC_RUN ",rio_file_name, lstflt, !(xvl_numinstance == 1), "
                  "(xvl_numinstance == 1), instance_name, XVL_OCCID, \"%s\",",
                  stamp.c_str());
@@ -282,7 +282,7 @@ void genc_driver_main(const char *report_name, const char *set_letters, model_sc
     gen_line("priv_close_tagtlk ( &(xvl_tagtsocket) );");
     src_line("#endif /* XVS_DYNFLW */");
     gen_empty_line();
-    if (allocation == 2) {
+    if (allocation == GEN_ALLOCATION_DYNAMIC) {
         if (buffer)
             gen_line("xvl_free( (XVL_PT_VOID) xvl_ctx->xvl_ctxrun.xvl_ctxtracectx.xvl_ctxbuffertrace );");
         gen_line("xvl_free((XVL_PT_VOID) xvl_ctx);");

@@ -94,7 +94,7 @@ std::vector<collected_variable> collect_not_shared(model_scope *root, script_fil
 {
     std::vector<collected_variable> out;
     for (const gen_file_variable &v : gen_file_variables(root, files))
-        if (v.storage == 2 && v.name != "__orlim_var" && !constant_object(v.name))
+        if (v.storage == GEN_STORAGE_STATIC && v.name != "__orlim_var" && !constant_object(v.name))
             out.push_back({v.name, v.shared});
     return out;
 }
@@ -273,7 +273,7 @@ void code_functions(model_scope *root)
             genc_wait_function(e);
             break;
         case ENTRY_INSTANCE_DECL_BEGIN:
-            if (gen.instance_mode == 1) {
+            if (gen.instance_mode == GEN_INSTANCE_FIXED) {
                 // The block's instance references name the instances it is for.
                 bool any = false, named = false;
                 for (model_entry *r = e->next; r && r->kind == ENTRY_INSTANCE_REF; r = r->next) {
@@ -282,7 +282,7 @@ void code_functions(model_scope *root)
                 }
                 if (any && !named)
                     return;
-            } else if (gen.instance_mode != 2 && gen.instance_mode != 3) {
+            } else if (gen.instance_mode != GEN_INSTANCES_ALL && gen.instance_mode != GEN_INSTANCE_UNDECLARED) {
                 gen_internal("BADPARAMS", gen.instance_mode);
             }
             break;
@@ -411,7 +411,7 @@ void genc_write_driver(const driver_request &request)
     gen_empty_line();
     gen_empty_line();
 
-    if (gen.probe == 0) {
+    if (gen.probe == GEN_PROBE_ABSENT) {
         src_ifdef("USE_XVS");
         src_undef("USE_XVS");
         src_endif();
@@ -426,7 +426,7 @@ void genc_write_driver(const driver_request &request)
     if (genc_used.waittil)
         initstates(root);
     initctx(root);
-    if (request.allocation == 0) {
+    if (request.allocation == GEN_ALLOCATION_ABSENT) {
         gen_line("static XVL_T_CTX xvl_ctxst;");
         if (gen_trace_buffer())
             gen_line("static XVL_T_CAR xvl_ctxbuffertracest[%lld];", static_cast<long long>(gen.buffer_size));

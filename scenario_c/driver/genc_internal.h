@@ -58,7 +58,7 @@ void genc_clear_ids(model_entry *entry);
 void genc_debug_stop();
 
 // ---- VAR checks, message functions, probe ----
-void genc_var_statement(model_entry *var, uint32_t mode);
+void genc_var_statement(model_entry *var, gen_value_context mode);
 void genc_ref_msg_function(model_entry *message_type);
 void genc_cmp_msg_function(model_entry *message_type);
 void genc_dump_msg_function(model_entry *message_type);

@@ -88,7 +88,7 @@ void genc_selector_functions(model_scope *root)
 
 void genc_probe(model_scope *root)
 {
-    const bool custom = gen.probe == 2;
+    const bool custom = gen.probe == GEN_PROBE_CUSTOM;
     for (model_entry *e = root->first; e; e = e->next)
         if (e->kind == ENTRY_MESSAGE_TYPE && gen_desc<desc_message_type>(e).selector_declaration) {
             const std::string m = gen_name(e);

@@ -220,7 +220,7 @@ bool write_entry(model_entry *e)
         block_function(e);
         break;
     case ENTRY_VAR:
-        genc_var_statement(e, e->descriptor ? e->descriptor->code : DESC_VALUE_CHECK);
+        genc_var_statement(e, gen_var_context(e));
         break;
     case ENTRY_SET:
         gen_line("xvl_setfilter ( " GENC_RUN ",\"%s\", %u );", gen_c_string(gen_name(e)).c_str(), rec);
@@ -273,18 +273,18 @@ bool write_entry(model_entry *e)
         genc_send(e);
         break;
     case ENTRY_INSTANCE_NATIVE_BEGIN:
-        if (gen.instance_mode == 1) {
+        if (gen.instance_mode == GEN_INSTANCE_FIXED) {
             if (other_instance(e))
                 return false;
-        } else if (gen.instance_mode != 2 && gen.instance_mode != 3) {
+        } else if (gen.instance_mode != GEN_INSTANCES_ALL && gen.instance_mode != GEN_INSTANCE_UNDECLARED) {
             gen_internal("BADPARAMS", gen.instance_mode);
         }
         break;
     case ENTRY_INSTANCE_STMT_BEGIN:
-        if (gen.instance_mode == 1) {
+        if (gen.instance_mode == GEN_INSTANCE_FIXED) {
             if (other_instance(e))
                 return false;
-        } else if (gen.instance_mode == 2 || gen.instance_mode == 3) {
+        } else if (gen.instance_mode == GEN_INSTANCES_ALL || gen.instance_mode == GEN_INSTANCE_UNDECLARED) {
             gen_instance_condition(e->next, "xvl_numinstance");
         } else {
             gen_internal("BADPARAMS", gen.instance_mode);

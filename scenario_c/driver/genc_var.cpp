@@ -1,8 +1,9 @@
 // VAR value checks of the C driver and the three message functions of each
 // message type (reference values, comparison, dump). One walk of a value
-// tree serves five modes: 112 assignment of reference values, 113 a VAR
-// statement, 135 comparison of a received message, 144 dump of reference
-// values, 145 dump of a received message.
+// tree serves five modes (gen_value_context): assignment of reference
+// values, a VAR statement, comparison of a received message, dump of
+// reference values, dump of a received message.
+#include "decl_iface.h"
 #include "genc_internal.h"
 #include "srcwriter.h"
 
@@ -13,13 +14,13 @@ const desc_value_node &node_of(const model_entry *e)
     return gen_desc<desc_value_node>(e);
 }
 
-void typed_check_call(const model_entry *e, const gen_walk &w, int count, uint32_t mode)
+void typed_check_call(const model_entry *e, const gen_walk &w, int count, gen_value_context mode)
 {
     const desc_value_node &n = node_of(e);
     const std::string v = n.unchecked ? w.value : (n.value ? *n.value : std::string());
     const int32_t c = n.type_class;
-    if (mode == 112) {
-        if (c == 7) {
+    if (mode == gen_value_context::assign_reference) {
+        if (c == CLASS_CHAR_ARRAY) {
             gen_line("XVS_STRCPY(%s,%s);", w.variable.c_str(), v.c_str());
         } else {
             gen_append("%s = ", w.variable.c_str());
@@ -31,12 +32,12 @@ void typed_check_call(const model_entry *e, const gen_walk &w, int count, uint32
     }
     gen_append("xvl_%s (" GENC_RUN ",%u, ", gen_value_check_word(c, n.display_format, mode).c_str(),
                e->record_number);
-    if (mode == 113) {
+    if (mode == gen_value_context::var_check) {
         gen_append_cast(c);
         gen_append("%s,", w.variable.c_str());
         gen_append_cast(c);
         gen_append("%s", gen_operand(v).c_str());
-    } else if (mode == 135) {
+    } else if (mode == gen_value_context::compare_received) {
         gen_append_cast(c);
         gen_append("%s,", w.variable.c_str());
         gen_append_cast(c);
@@ -45,21 +46,21 @@ void typed_check_call(const model_entry *e, const gen_walk &w, int count, uint32
         gen_append_cast(c);
         gen_append("%s", w.variable.c_str());
     }
-    if (mode != 135)
+    if (mode != gen_value_context::compare_received)
         gen_append("%s", gen_plain_base(c, n.display_format));
     gen_append(", I%d, %d );", w.depth, count);
     gen_flush_line();
 }
 
-void range_check(const model_entry *e, const gen_walk &w, int count, uint32_t mode)
+void range_check(const model_entry *e, const gen_walk &w, int count, gen_value_context mode)
 {
     const desc_value_node &n = node_of(e);
     const int32_t c = n.type_class;
-    if (c < 0 || c > 5 || mode == 145)
+    if (c < CLASS_ENUM || c > CLASS_DOUBLE || mode == gen_value_context::dump_received)
         gen_internal("RANGENOTA", c);
     const char *low = n.range_low ? n.range_low->c_str() : nullptr;
     const char *high = n.range_high ? n.range_high->c_str() : nullptr;
-    if (mode == 112) {
+    if (mode == gen_value_context::assign_reference) {
         if (low) {
             gen_append("%s = ", gen_message_bound("xvl_Min_", w.variable).c_str());
             gen_append_cast(c);
@@ -101,7 +102,7 @@ const gen_value_lines c_lines = {
 
 } // namespace
 
-void genc_var_statement(model_entry *var, uint32_t mode)
+void genc_var_statement(model_entry *var, gen_value_context mode)
 {
     gen_var_checks(var, mode, c_lines);
 }
@@ -175,7 +176,7 @@ void genc_dump_msg_function(model_entry *type)
     // WAITTIL or SEND code calls it.
     const model_scope *tree = gen_desc<desc_message_type>(type).check_tree;
     if (tree && tree->first)
-        genc_var_statement(tree->first, 145);
+        genc_var_statement(tree->first, gen_value_context::dump_received);
     src_undef("xvl_msgrcv");
     gen_close();
     gen.in_dump = false;

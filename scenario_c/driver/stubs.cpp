@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "model.h"
 #include "options.h"
+#include "script.h"
 #include "srcwriter.h"
 #include "sysio.h"
 
@@ -70,22 +71,22 @@ void stub_split_driver_path(const char *driver, std::string &directory, std::str
 
 int32_t stub_compare_times(const std::vector<std::string> &paths, const char *initialiser)
 {
-    // A missing initialiser file is the one case of answer 0: the file is
-    // then created. An interface file that is not where the preprocessor
-    // found it is left out of the comparison, so that the user's edited
-    // initialiser file is never taken for a missing one.
+    // A missing initialiser file is the one case of STUB_INITIALISER_MISSING:
+    // the file is then created. An interface file that is not where the
+    // preprocessor found it is left out of the comparison, so that the
+    // user's edited initialiser file is never taken for a missing one.
     // (Compared with itself, a file gives 0 only when it is missing; another
     // failure of the query is the run's system-call failure.)
     if (file_newer(initialiser, initialiser) == 0)
-        return 0;
+        return STUB_INITIALISER_MISSING;
     for (const std::string &path : paths) {
         if (path.empty())
             continue;
         const int answer = file_newer(path.c_str(), initialiser);
         if (answer != 1)
-            return answer == 2 ? 2 : 1;
+            return answer == 2 ? STUB_INTERFACE_NEWER : STUB_INITIALISER_CURRENT;
     }
-    return 1;
+    return STUB_INITIALISER_CURRENT;
 }
 
 int32_t stub_write_fctri(model_scope *model, const char *extension, const char *directory, int32_t language)
@@ -137,7 +138,7 @@ void stub_write_header(opt_name_list *interface_files, model_scope *model, const
 
 std::vector<std::string> stub_step_outputs(const char *driver_name, int32_t style)
 {
-    if (style != 2)
+    if (style != SCRIPT_STYLE_TRIGGER)
         return {};
     std::string directory, extension;
     stub_split_driver_path(driver_name, directory, extension);
@@ -147,17 +148,17 @@ std::vector<std::string> stub_step_outputs(const char *driver_name, int32_t styl
 void stub_step(const after_driver_request &request)
 {
     // TRIGGER seen, COMMTYPE not.
-    if (request.style != 2)
+    if (request.style != SCRIPT_STYLE_TRIGGER)
         return;
     std::string directory, extension;
     stub_split_driver_path(request.driver_name, directory, extension);
     const std::string initialiser = directory + "/fctri_c." + extension;
     const int32_t answer = stub_compare_times(decl_c_interface_paths(), initialiser.c_str());
-    if (answer == 0) {
+    if (answer == STUB_INITIALISER_MISSING) {
         // The compiler's messages, and so the skeleton's comments, are English.
         if (stub_write_fctri(request.model, extension.c_str(), directory.c_str(), 2))
             msg_warning("NEWFFCTRI", QString(), QString());
-    } else if (answer == 2) {
+    } else if (answer == STUB_INTERFACE_NEWER) {
         msg_warning("OLDFFCTRI", QString(), QString());
     }
     stub_write_fctfc(extension.c_str(), directory.c_str());

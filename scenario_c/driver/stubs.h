@@ -25,9 +25,15 @@ int32_t stub_write_fctri(model_scope *model, const char *extension, const char *
 void stub_write_fctfc(const char *extension, const char *directory);
 void stub_write_header(opt_name_list *interface_files, model_scope *model, const char *directory);
 
-// 0: the initialiser file is missing (or no interface file could be
-// compared), 2: an interface file is newer by at least one second, 1: else.
-// paths: where the interface files were found, empty for one not found.
+// The answer of stub_compare_times.
+enum : int32_t {
+    STUB_INITIALISER_MISSING = 0,  // the initialiser file is missing
+    STUB_INITIALISER_CURRENT = 1,  // no interface file is newer
+    STUB_INTERFACE_NEWER = 2,      // an interface file is newer by at least one second
+};
+// Whether the initialiser file is missing, older than an interface file or
+// neither. paths: where the interface files were found, empty for one not
+// found.
 int32_t stub_compare_times(const std::vector<std::string> &paths, const char *initialiser);
 
 // The directory (the driver path's directory part, "." for a bare name)
