@@ -999,19 +999,19 @@ bool refused_operands(const char *spelling, bool unary, type_node *left, type_no
         return !operator_declared(spelling);
     const std::string op = spelling;
     // a function operand stands for its address, as an array does
-    auto pointer_like = [](const type_node *t) {
+    auto address_like = [](const type_node *t) {
         return t && (t->kind == TYPE_POINTER || t->kind == TYPE_ARRAY || t->kind == TYPE_FUNCTION);
     };
     // an address moves by whole elements: a floating offset has no meaning
     auto floating = [](const type_node *t) { return t && t->kind == TYPE_FLOAT; };
     if (op == "+")
-        return !unary && ((pointer_like(l) && (pointer_like(r) || floating(r))) || (floating(l) && pointer_like(r)));
+        return !unary && ((address_like(l) && (address_like(r) || floating(r))) || (floating(l) && address_like(r)));
     if (op == "-")
-        return unary ? pointer_like(l)
-                     : ((integral(l) || floating(l)) && pointer_like(r)) || (pointer_like(l) && floating(r));
+        return unary ? address_like(l)
+                     : ((integral(l) || floating(l)) && address_like(r)) || (address_like(l) && floating(r));
     if (op == "*" || op == "/")
-        return pointer_like(l) || pointer_like(r);
-    auto bad = [&](const type_node *t) { return t && (t->kind == TYPE_FLOAT || pointer_like(t)); };
+        return address_like(l) || address_like(r);
+    auto bad = [&](const type_node *t) { return t && (t->kind == TYPE_FLOAT || address_like(t)); };
     return bad(l) || bad(r);
 }
 
@@ -1044,7 +1044,6 @@ void check_test_operands(const search_place &at, const expr_node *node, type_nod
     if (node->op == BOP_AND_AND || node->op == BOP_OR_OR || !l || !r)
         return;
     const bool equality = node->op == BOP_EQ || node->op == BOP_NE;
-    auto pointer_like = [](const type_node *t) { return t->kind == TYPE_POINTER || t->kind == TYPE_ARRAY; };
     if ((pointer_like(l) && integral(r) && !(equality && null_constant(node->b))) ||
         (pointer_like(r) && integral(l) && !(equality && null_constant(node->a))))
         C_CPP_report(2, "OPERSCALA", quoted.c_str(), at.file, at.line);
@@ -1425,7 +1424,7 @@ type_node *run_search(searcher &s, expr_node *node, type_node *context, const cl
 type_node *CPP_exp_type_search(expr_node *node, type_node *context, const char *file, int32_t line,
                                const class_qualifier &qualifier)
 {
-    searcher s{{file, line, exp_current ? exp_current->scope_name : nullptr}};
+    searcher s{{file, line, exp_current ? exp_current->scope_name : nullptr}, {}};
     return run_search(s, node, context, qualifier);
 }
 
@@ -1436,6 +1435,6 @@ type_node *CPP_exp_type(expr_node *node, const char *file, int32_t line, const c
     class_qualifier qualifier{0, nullptr};
     if (scope && *scope)
         qualifier = class_qualifier{1, CPP_find_scope_type(atom_intern(scope), current_symbol_table)};
-    searcher s{{file && *file ? atom_intern(file) : nullptr, line, scope && *scope ? atom_intern(scope) : nullptr}};
+    searcher s{{file && *file ? atom_intern(file) : nullptr, line, scope && *scope ? atom_intern(scope) : nullptr}, {}};
     return run_search(s, node, nullptr, qualifier);
 }

@@ -118,10 +118,10 @@ void gen_comm_type_struct(const model_entry *comm_type, const char *id_declarato
 // type's channel ids.
 void gen_message_type_reset(const model_entry *message_type);
 void gen_comm_type_reset(const model_entry *comm_type);
-// The script files' own variables (walked in reading order), each marked
-// when a SHARE names it.
 // The storage of a file variable as the analyser gives it.
 enum : uint32_t { GEN_STORAGE_TYPEDEF_OR_FUNCTION = 0, GEN_STORAGE_ORDINARY = 1, GEN_STORAGE_STATIC = 2 };
+// The script files' own variables (walked in reading order), each marked
+// when a SHARE names it.
 struct gen_file_variable {
     std::string name;
     uint32_t storage = 0;
