@@ -321,6 +321,22 @@ template <class T> std::string xvl_show(const T &v)
     }
 }
 
+// A number or an enumeration as the number it stands for: an unscoped
+// enumeration promoted as an expression promotes it, a scoped one as its
+// underlying type; any other number as it is.
+template <class T> constexpr bool xvl_is_number_v = std::is_arithmetic_v<T> || std::is_enum_v<T>;
+template <class T> auto xvl_number(const T &v)
+{
+    if constexpr (std::is_enum_v<T>) {
+        if constexpr (std::is_convertible_v<T, std::underlying_type_t<T>>)
+            return +v;
+        else
+            return static_cast<std::underlying_type_t<T>>(v);
+    } else {
+        return v;
+    }
+}
+
 template <class A, class B> bool xvl_same(const A &a, const B &b)
 {
     if constexpr (std::is_convertible_v<const A &, const char *> && std::is_convertible_v<const B &, const char *>) {
@@ -328,11 +344,13 @@ template <class A, class B> bool xvl_same(const A &a, const B &b)
         if (!x || !y)
             return x == y;
         return strcmp(x, y) == 0;
-    } else if constexpr (std::is_arithmetic_v<A> && std::is_arithmetic_v<B>) {
+    } else if constexpr (xvl_is_number_v<A> && xvl_is_number_v<B>) {
         // Compared in the type the usual arithmetic conversions give the pair,
         // as `a == b` would be, without the warning on mixed signedness.
-        using common = std::common_type_t<A, B>;
-        return static_cast<common>(a) == static_cast<common>(b);
+        const auto x = xvl_number(a);
+        const auto y = xvl_number(b);
+        using common = std::common_type_t<decltype(x), decltype(y)>;
+        return static_cast<common>(x) == static_cast<common>(y);
     } else if constexpr ((std::is_pointer_v<A> || std::is_array_v<A>) && (std::is_pointer_v<B> || std::is_array_v<B>)) {
         return reinterpret_cast<const void *>(a) == reinterpret_cast<const void *>(b);
     } else if constexpr (std::is_integral_v<A> && (std::is_pointer_v<B> || std::is_null_pointer_v<B>)) {
@@ -350,11 +368,19 @@ template <class B> bool xvl_same(const xvl_nonil_word &, const B &b) { return !x
 template <class A> bool xvl_same(const A &a, const xvl_nonil_word &) { return !xvl_same(a, 0); }
 inline bool xvl_same(const xvl_nonil_word &, const xvl_nonil_word &) { return true; }
 
+// The bounds of a range check, "-" for one it does not have.
+template <class L, class H> std::string xvl_bounds(int has_min, const L &min, int has_max, const H &max)
+{
+    return (has_min ? xvl_show(min) : std::string("-")) + ".." + (has_max ? xvl_show(max) : std::string("-"));
+}
+
 template <class A, class B> bool xvl_not_below(const A &a, const B &b)
 {
-    if constexpr (std::is_arithmetic_v<A> && std::is_arithmetic_v<B>) {
-        using common = std::common_type_t<A, B>;
-        return !(static_cast<common>(a) < static_cast<common>(b));
+    if constexpr (xvl_is_number_v<A> && xvl_is_number_v<B>) {
+        const auto x = xvl_number(a);
+        const auto y = xvl_number(b);
+        using common = std::common_type_t<decltype(x), decltype(y)>;
+        return !(static_cast<common>(x) < static_cast<common>(y));
     } else {
         return !(a < b);
     }
@@ -494,7 +520,7 @@ public:
                                                                     int base, int index, int element)              \
     {                                                                                                               \
         const bool ok = (!has_min || xvl_not_below(actual, min)) && (!has_max || xvl_not_below(max, actual));      \
-        var_check("var_range_" #name, record, ok, xvl_show(min) + ".." + xvl_show(max), xvl_show(actual), base,    \
+        var_check("var_range_" #name, record, ok, xvl_bounds(has_min, min, has_max, max), xvl_show(actual), base,    \
                   index, element);                                                                                  \
     }                                                                                                               \
     template <class A, class L, class H> void xvl_cmp_range_##name(int record, const A &actual, int has_min,       \
@@ -502,15 +528,13 @@ public:
                                                                     int index, int element)                        \
     {                                                                                                               \
         const bool ok = (!has_min || xvl_not_below(actual, min)) && (!has_max || xvl_not_below(max, actual));      \
-        cmp_check("cmp_range_" #name, record, ok, xvl_show(min) + ".." + xvl_show(max), xvl_show(actual), index,   \
+        cmp_check("cmp_range_" #name, record, ok, xvl_bounds(has_min, min, has_max, max), xvl_show(actual), index,   \
                   element);                                                                                         \
     }                                                                                                               \
     template <class L, class H> void xvl_dmp_range_##name(int record, int has_min, const L &min, int has_max,      \
                                                            const H &max, int base, int index, int element)         \
     {                                                                                                               \
-        dump("dmp_range_" #name, record,                                                                           \
-             (has_min ? xvl_show(min) : std::string("-")) + ".." + (has_max ? xvl_show(max) : std::string("-")),   \
-             base, index, element);                                                                                 \
+        dump("dmp_range_" #name, record, xvl_bounds(has_min, min, has_max, max), base, index, element);            \
     }
     XVL_RANGE_CHECK(int_c)
     XVL_RANGE_CHECK(byte_c)

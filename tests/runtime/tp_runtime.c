@@ -520,18 +520,11 @@ void xvl_dmp_string_c(XVL_PT_RUNCTX run, int record, const char *value, int inde
 POINTER_CHECKS(nonil_c, (expected != NULL) == (actual != NULL))
 POINTER_CHECKS(pointer_c, expected == actual)
 
-#define RANGE_SHOW(buffer, FORMAT, CAST, has_min, min, has_max, max)                                            \
-    do {                                                                                                         \
-        char l_[64], h_[64];                                                                                     \
-        SHOW_NUMBER(l_, FORMAT, CAST, min);                                                                      \
-        SHOW_NUMBER(h_, FORMAT, CAST, max);                                                                      \
-        snprintf(buffer, sizeof buffer, "%s..%s", l_, h_);                                                       \
-    } while (0)
-
 #define RANGE_OK(actual, has_min, min, has_max, max) \
     ((!(has_min) || !((actual) < (min))) && (!(has_max) || !((max) < (actual))))
 
-#define RANGE_DUMP_SHOW(buffer, FORMAT, CAST, has_min, min, has_max, max)                                       \
+/* The bounds of a range, "-" for one the check does not have. */
+#define RANGE_SHOW(buffer, FORMAT, CAST, has_min, min, has_max, max)                                       \
     do {                                                                                                         \
         char l_[64] = "-", h_[64] = "-";                                                                         \
         if (has_min)                                                                                             \
@@ -564,7 +557,7 @@ POINTER_CHECKS(pointer_c, expected == actual)
                               BASE_PARAM int index, int element)                                                 \
     {                                                                                                            \
         char v[160];                                                                                             \
-        RANGE_DUMP_SHOW(v, FORMAT, CAST, has_min, min, has_max, max);                                            \
+        RANGE_SHOW(v, FORMAT, CAST, has_min, min, has_max, max);                                            \
         dump(run, "dmp_range_" #word, record, v, BASE_VALUE, index, element);                                    \
     }
 #define WITH_BASE int base,
