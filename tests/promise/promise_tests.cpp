@@ -1,11 +1,16 @@
 // The verdict promise of the script compilers: a run that ends with status
-// 0 or 3 writes output that compiles. Every case of cases/<family>/ (the
-// runs the other test folders make, recorded by the test support, and any
-// case written by hand) is played again; what each run ending 0 or 3 wrote
-// is compiled with g++ -std=c++17 -Wall -fsyntax-only (gcc -std=c99 for the
-// C programs) against the test run time, many files to one compiler run.
-// A diagnostic fails the case, named by its case file and the test that
-// recorded it, unless known_faults.txt lists the case with its reason.
+// 0 or 3 writes output that compiles, and a program built from it judges
+// right. Every case of cases/<family>/ (the runs the other test folders
+// make, recorded by the test support, and any case written by hand) is
+// played again. A case whose test built and ran the output (its build is
+// recorded with it) is built the same way with the test run time, run, and
+// its report or trace put through the verdict oracle; what the other runs
+// ending 0 or 3 wrote is compiled with g++ -std=c++17 -Wall -fsyntax-only
+// (gcc -std=c99 for the C programs), many files to one compiler run. A
+// diagnostic fails the case, named by its case file and the test that
+// recorded it, unless known_faults.txt lists the case with its reason; an
+// oracle fault fails it unless known_faults.txt lists it for that test.
+#include "promise_replay.h"
 #include "run_record.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +22,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <atomic>
 #include <sstream>
 #include <thread>
 
@@ -38,7 +44,10 @@ struct played {
     std::string id;          // the case file's name
     std::string origin;
     std::string script;      // the main script's first lines
+    std::string dir;         // where it was played
+    recorded_run run;
     int status = -1;
+    bool build = false;      // built and run as its test did
     std::vector<std::string> outputs;   // written source files to compile
     // -I folders its outputs need: the case's own folder and those of its
     // headers, when an output or a header lies below the case's folder
@@ -46,15 +55,6 @@ struct played {
     // whose outputs include their headers by quotes from beside them
     std::vector<std::string> includes;
 };
-
-bool is_c_family(const std::string &family) { return family == "velkan" || family == "ut_compile_c"; }
-
-std::string program_of(const std::string &family)
-{
-    if (family == "ut_compile" || family == "ut_compile_c")
-        return UT_COMPILE;
-    return stage_program(family);
-}
 
 bool is_output_source(const std::string &family, const std::string &name)
 {
@@ -101,31 +101,22 @@ played play(const fs::path &file, const std::string &family, const temp_dir &roo
         return p;
     p.origin = run.origin;
     const std::string dir = root.file(std::to_string(index));
-    fs::create_directories(dir);
-    std::map<std::string, fs::file_time_type> before;
-    for (const auto &[name, content] : run.files) {
-        const fs::path path = fs::path(dir) / name;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << content;
-    }
-    for (const auto &[name, target] : run.links) {
-        const fs::path path = fs::path(dir) / name;
-        fs::create_directories(path.parent_path());
-        symlink(expand_record_markers(target, dir).c_str(), path.c_str());
-    }
+    p.dir = dir;
     for (const std::string &a : run.args)
         if (run.files.count(a) && (a.size() > 4 && (a.substr(a.size() - 4) == ".pts" || a.substr(a.size() - 4) == ".ptu")))
             p.script = first_lines(run.files[a], 12);
-    program_run r;
-    r.program = program_of(family);
-    r.cwd = dir;
-    for (const std::string &a : run.args)
-        r.args.push_back(expand_record_markers(a, dir));
-    for (const auto &[name, value] : run.env)
-        r.env[name] = expand_record_markers(value, dir);
-    p.status = run_program(r).status;
+    p.status = play_case(run, dir);
+    p.run = run;
     if (p.status != 0 && p.status != 3)
         return p;
+    // the outputs the recorded build compiles are compiled there
+    std::set<std::string> built;
+    p.build = run.built;
+    for (const std::string &source : run.build.sources) {
+        const std::string path = expand_record_markers(source, dir);
+        built.insert(fs::path(path).lexically_normal().string());
+        p.build = p.build && file_exists(path);
+    }
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
@@ -136,6 +127,8 @@ played play(const fs::path &file, const std::string &family, const temp_dir &roo
             continue;
         const auto given = run.files.find(name);
         if (given != run.files.end() && given->second == read_file(it->path().string()))
+            continue;
+        if (p.build && built.count(it->path().lexically_normal().string()))
             continue;
         p.outputs.push_back(it->path().string());
     }
@@ -188,6 +181,14 @@ std::string compile_all(const std::string &family, const std::vector<compile_bat
     return all;
 }
 
+// Workers of one family's test: the cases are played (and built and run)
+// side by side.
+unsigned worker_count()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::max(2u, cores / 4);
+}
+
 void hold_promise(const std::string &family)
 {
     const fs::path cases = fs::path(promise_dir) / "cases" / family;
@@ -199,16 +200,35 @@ void hold_promise(const std::string &family)
     ASSERT_FALSE(files.empty()) << "no case in " << cases;
 
     temp_dir root;
-    std::vector<played> runs;
+    std::vector<played> runs(files.size());
+    std::vector<replayed_program> programs(files.size());
+    std::vector<std::string> errors(files.size());
+    std::atomic<size_t> next{0};
+    auto work = [&]() {
+        for (size_t i = next++; i < files.size(); i = next++) {
+            runs[i] = play(files[i], family, root, i, errors[i]);
+            if ((runs[i].status == 0 || runs[i].status == 3) && runs[i].build)
+                programs[i] = build_and_judge(runs[i].run, runs[i].dir, {});
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned w = 1; w < worker_count(); ++w)
+        workers.emplace_back(work);
+    work();
+    for (std::thread &t : workers)
+        t.join();
+
     std::vector<compile_batch> batches(1);
-    size_t sources = 0;
-    size_t compiled_runs = 0;
+    size_t sources = 0, compiled_runs = 0, built_runs = 0, judged_runs = 0;
     for (size_t i = 0; i < files.size(); ++i) {
-        std::string error;
-        played p = play(files[i], family, root, i, error);
-        EXPECT_TRUE(error.empty()) << files[i] << ": " << error;
+        const played &p = runs[i];
+        EXPECT_TRUE(errors[i].empty()) << files[i] << ": " << errors[i];
         if (p.status == 0 || p.status == 3)
             ++compiled_runs;
+        if ((p.status == 0 || p.status == 3) && p.build) {
+            ++built_runs;
+            judged_runs += programs[i].judged;
+        }
         sources += p.outputs.size();
         if (!p.includes.empty()) {
             // a run of its own, with its folders
@@ -220,7 +240,6 @@ void hold_promise(const std::string &family)
                 batches.front().files.push_back(o);
             }
         }
-        runs.push_back(std::move(p));
     }
     // The compiler's messages, each given to the case whose folder it names;
     // a line that names none (the source line a message quotes) continues
@@ -239,6 +258,16 @@ void hold_promise(const std::string &family)
         else if (!line.empty())
             unowned += line + "\n";
     }
+    // the builds of the built cases: their messages are the promise's too
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const replayed_program &r = programs[i];
+        if (!runs[i].build || (runs[i].status != 0 && runs[i].status != 3))
+            continue;
+        if (!r.compile_messages.empty())
+            faults[i] += r.compile_messages;
+        else if (r.compile_status != 0)
+            faults[i] += "compiler status " + std::to_string(r.compile_status) + "\n";
+    }
     EXPECT_TRUE(unowned.empty()) << "compiler messages that name no case:\n" << unowned;
     // cases that no longer play (a program that cannot start, a case
     // format the reader does not know) would leave the promise unchecked
@@ -256,12 +285,30 @@ void hold_promise(const std::string &family)
                       << first_lines(text, 20) << "  script:\n"
                       << p.script;
     }
+    size_t oracle_faults = 0;
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const std::vector<verdict_fault> left = unknown_faults(programs[i].faults, runs[i].origin);
+        oracle_faults += programs[i].faults.size();
+        if (left.empty())
+            continue;
+        std::string text;
+        for (size_t k = 0; k < left.size() && k < 10; ++k)
+            text += "  [" + left[k].code + "] " + left[k].text + "\n";
+        ADD_FAILURE() << family << " case " << runs[i].id << " (recorded by " << runs[i].origin
+                      << "): the verdict oracle finds " << left.size() << " fault(s) in its report:\n"
+                      << text << "  script:\n"
+                      << runs[i].script;
+    }
     for (const auto &[id, reason] : known)
         if (!faulty.count(id))
             std::cout << "note: " << family << " case " << id << " now compiles (listed: " << reason << ")\n";
-    std::cout << family << ": " << runs.size() << " cases, " << compiled_runs << " ending 0 or 3, "
-              << sources << " files compiled in " << batches.size() << " compiler runs, " << faulty.size() << " not compiling (" << known.size()
-              << " listed)\n";
+    const verdict_counts totals = verdict_totals();
+    std::cout << family << ": " << runs.size() << " cases, " << compiled_runs << " ending 0 or 3, " << built_runs
+              << " built and run as their tests did (" << judged_runs << " reports judged, " << oracle_faults
+              << " oracle faults, all listed or failed above), " << sources << " more files compiled in "
+              << batches.size() << " compiler runs, " << faulty.size() << " not compiling (" << known.size()
+              << " listed); the oracle in this process: " << totals.reports << " reports, " << totals.checks
+              << " check lines, " << totals.accounted << " announced checks found\n";
 }
 
 } // namespace

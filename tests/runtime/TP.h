@@ -275,9 +275,26 @@ struct xvl_nonil_word {
 static const xvl_nonil_word NONIL = {};
 
 // ---- Rendering of arguments in report lines ----
+// A text between double quotes, each byte below 32 and 127 written \xHH so
+// that no report line holds a line end or a control character.
+inline std::string xvl_quoted(const char *s)
+{
+    std::string out = "\"";
+    for (const char *p = s; *p; ++p) {
+        const unsigned char u = static_cast<unsigned char>(*p);
+        if (u < 32 || u == 127) {
+            char code[8];
+            snprintf(code, sizeof code, "\\x%02x", u);
+            out += code;
+        } else {
+            out += *p;
+        }
+    }
+    return out + "\"";
+}
 inline std::string xvl_show(const char *s)
 {
-    return s ? "\"" + std::string(s) + "\"" : std::string("(null)");
+    return s ? xvl_quoted(s) : std::string("(null)");
 }
 // A character between quotes; a quote, a backslash and every character
 // outside the printable range escaped ('\0', '\x02'), as the C run time
@@ -350,7 +367,14 @@ template <class A, class B> bool xvl_same(const A &a, const B &b)
         const auto x = xvl_number(a);
         const auto y = xvl_number(b);
         using common = std::common_type_t<decltype(x), decltype(y)>;
-        return static_cast<common>(x) == static_cast<common>(y);
+        const bool same = static_cast<common>(x) == static_cast<common>(y);
+#ifdef TP_WRONG_VERDICT
+        // a test build that makes the comparison of integers answer wrongly,
+        // to show that the suite's verdict oracle notices
+        if constexpr (std::is_integral_v<common>)
+            return !same;
+#endif
+        return same;
     } else if constexpr ((std::is_pointer_v<A> || std::is_array_v<A>) && (std::is_pointer_v<B> || std::is_array_v<B>)) {
         return reinterpret_cast<const void *>(a) == reinterpret_cast<const void *>(b);
     } else if constexpr (std::is_integral_v<A> && (std::is_pointer_v<B> || std::is_null_pointer_v<B>)) {

@@ -75,7 +75,7 @@ void xvu_c_ptu_double(double value, int number);
 void xvu_c_ptu_float(float value, int number);
 /* Stubs: the call record, the end-of-element check, the comparisons. */
 void xvu_c_chrono_muet(int record, int failed, int calls);
-void xvu_c_muet_check(int record, int failed);
+void xvu_c_muet_check(int record, int call);
 int xvu_c_comp_str(const char *a, const char *b);
 
 #define XVU_INIT_DATA xvu_c_init_data();
@@ -137,7 +137,7 @@ extern void (*NONILFUNC)(void);
 
 /* Stubs (the program writes its own pointer and aggregate comparisons). */
 #define EDV_CHRONO_MUET_C(record, failed, calls) xvu_c_chrono_muet((record), (failed), (calls))
-#define EDV_MUET_CHECK(record, failed) xvu_c_muet_check((record), (failed))
+#define EDV_MUET_CHECK(record, call) xvu_c_muet_check((record), (call))
 #define COMP_STR_C(a, b) xvu_c_comp_str((a), (b))
 /* A function pointer input against its expected value: 1 when they differ.
  * An expected NONILFUNC accepts any non-null pointer, as _xvcc_ptr does for

@@ -32,11 +32,36 @@ static void report(XVL_PT_RUNCTX run, const char *format, ...)
 }
 
 /* A text as the C++ run time shows it: quoted, or (null). */
+/* A text between double quotes, each byte below 32 and 127 written \xHH so
+ * that no report line holds a line end or a control character; a text too
+ * long for the buffer is cut, its closing quote kept. */
+static void quoted_text(char *out, size_t size, const char *text)
+{
+    size_t used = 0;
+    if (size < 3) {
+        if (size > 0)
+            out[0] = '\0';
+        return;
+    }
+    out[used++] = '"';
+    for (; *text != '\0' && used + 6 <= size; ++text) {
+        const unsigned char c = (unsigned char)*text;
+        if (c < 32 || c == 127) {
+            snprintf(out + used, size - used, "\\x%02x", c);
+            used += 4;
+        } else {
+            out[used++] = (char)c;
+        }
+    }
+    out[used++] = '"';
+    out[used] = '\0';
+}
+
 static const char *shown(const char *text, char *buffer, size_t size)
 {
     if (text == NULL)
         return "(null)";
-    snprintf(buffer, size, "\"%s\"", text);
+    quoted_text(buffer, size, text);
     return buffer;
 }
 
@@ -354,6 +379,16 @@ static void call_check(XVL_PT_RUNCTX run, const char *name, int has, const char 
     }
 }
 
+/* The comparison of integer checks; a test build makes it answer wrongly
+ * (TP_WRONG_VERDICT), to show that the suite's verdict oracle notices. */
+#ifdef TP_WRONG_VERDICT
+#define SAME_NUMBERS(a, b) ((a) != (b))
+#define WITHIN_BOUNDS(v, low, high) (!((low) <= (v) && (v) <= (high)))
+#else
+#define SAME_NUMBERS(a, b) ((a) == (b))
+#define WITHIN_BOUNDS(v, low, high) ((low) <= (v) && (v) <= (high))
+#endif
+
 #define NUMBER_CALL_CHECK(word, T, FORMAT, CAST)                                                                  \
     void xvl_##word(XVL_PT_RUNCTX run, int has, T input, T expected, T actual, int record)                        \
     {                                                                                                             \
@@ -361,7 +396,7 @@ static void call_check(XVL_PT_RUNCTX run, const char *name, int has, const char 
         SHOW_NUMBER(i, FORMAT, CAST, input);                                                                      \
         SHOW_NUMBER(e, FORMAT, CAST, expected);                                                                   \
         SHOW_NUMBER(a, FORMAT, CAST, actual);                                                                     \
-        call_check(run, #word, has, i, expected == actual, e, a, record);                                         \
+        call_check(run, #word, has, i, SAME_NUMBERS(expected, actual), e, a, record);                             \
     }
 NUMBER_CALL_CHECK(int_c, XVL_T_INT, "%d", int)
 NUMBER_CALL_CHECK(char_c, XVL_T_CAR, "'%c'", int)
@@ -432,7 +467,7 @@ static void dump(XVL_PT_RUNCTX run, const char *name, int record, const char *va
         char e[64], a[64];                                                                                       \
         SHOW_NUMBER(e, FORMAT, CAST, expected);                                                                  \
         SHOW_NUMBER(a, FORMAT, CAST, actual);                                                                    \
-        var_check(run, "var_" #word, record, expected == actual, e, a, base, index, element);                    \
+        var_check(run, "var_" #word, record, SAME_NUMBERS(expected, actual), e, a, base, index, element);        \
     }                                                                                                            \
     void xvl_cmp_##word(XVL_PT_RUNCTX run, int record, T actual, T expected, int index, int element)             \
     {                                                                                                            \
@@ -921,7 +956,7 @@ void xvu_c_edv_integer(int runtime, int same, long value, int number, int base, 
     snprintf(v, sizeof v, "%ld", value);
     snprintf(l, sizeof l, "%ld", low);
     snprintf(h, sizeof h, "%ld", high);
-    xvu_check("EDV_INTEGER_CPP", same, number, v, l, h, low <= value && value <= high);
+    xvu_check("EDV_INTEGER_CPP", same, number, v, l, h, WITHIN_BOUNDS(value, low, high));
 }
 
 void xvu_c_edv_unsigned(int runtime, int same, unsigned long value, int number, int base, unsigned long low,
@@ -966,10 +1001,14 @@ void xvu_c_edv_float(int runtime, int same, float value, int number, float low, 
     xvu_check("EDV_FLOAT_CPP", same, number, v, l, h, low <= value && value <= high);
 }
 
-/* A text between double quotes, cut to fit the line buffer. */
+/* A text between double quotes, cut to fit the line buffer; NIL for a null
+ * pointer. */
 static void xvu_quoted(char *out, size_t size, const char *text)
 {
-    snprintf(out, size, "\"%s\"", text);
+    if (text == NULL)
+        snprintf(out, size, "NIL");
+    else
+        quoted_text(out, size, text);
 }
 
 void xvu_c_edv_str(int runtime, int same, const char *value, int number, const char *low, const char *high)
@@ -980,9 +1019,9 @@ void xvu_c_edv_str(int runtime, int same, const char *value, int number, const c
      * recorded string input expected NIL). */
     int ok = value != NULL ? strcmp(lo, value) <= 0 && strcmp(value, hi) <= 0 : low == NULL && high == NULL;
     (void)runtime;
-    xvu_quoted(v, sizeof v, value ? value : "(null)");
-    xvu_quoted(l, sizeof l, lo);
-    xvu_quoted(h, sizeof h, hi);
+    xvu_quoted(v, sizeof v, value);
+    xvu_quoted(l, sizeof l, low);
+    xvu_quoted(h, sizeof h, high);
     xvu_check("EDV_STR_CPP", same, number, v, l, h, ok);
 }
 
@@ -1031,8 +1070,14 @@ void xvu_c_ini_str(char *destination, int print, int number, const char *value)
 {
     if (destination != NULL && value != NULL && destination != value)
         strcpy(destination, value);
-    if (print)
-        xvu_report("INI_STR_CPP %d \"%s\"", number, value ? value : "(null)");
+    if (print) {
+        static char shown_value[XVU_STRING_SIZE * 4 + 3];
+        if (value == NULL)
+            snprintf(shown_value, sizeof shown_value, "NIL");
+        else
+            quoted_text(shown_value, sizeof shown_value, value);
+        xvu_report("INI_STR_CPP %d %s", number, shown_value);
+    }
 }
 
 void xvu_c_ptu_integer(long value, int number, int base)
@@ -1065,14 +1110,19 @@ void xvu_c_ptu_float(float value, int number)
     xvu_report("PTU_FLOAT_CPP %d %s", number, v);
 }
 
+/* A call of a stub: its M record, the call's index and whether its inputs
+ * met those of the call's slot. */
 void xvu_c_chrono_muet(int record, int failed, int calls)
 {
     xvu_report("CHRONO_MUET_CPP %d %d %s", record, calls, xvu_verdict(0, !failed));
 }
 
-void xvu_c_muet_check(int record, int failed)
+/* The stub's checks that follow are those of its M record and call (0: its
+ * call count); record 0 ends the stubs' checks and writes nothing. */
+void xvu_c_muet_check(int record, int call)
 {
-    xvu_report("MUET_CHECK_CPP %d %s", record, xvu_verdict(0, !failed));
+    if (record != 0)
+        xvu_report("MUET_CHECK_CPP %d %d", record, call);
 }
 
 int xvu_c_comp_str(const char *a, const char *b)

@@ -435,8 +435,14 @@ std::string xvu_char(char c) { return xvl_show(c); }
 
 void XVU_C_RUNTIME::EDV_INTEGER_CPP(int, int mode, long value, int number, int, long low, long high)
 {
+#ifdef TP_WRONG_VERDICT
+    // a test build that makes this comparison answer wrongly (see TP.h)
+    const bool within = !(low <= value && value <= high);
+#else
+    const bool within = low <= value && value <= high;
+#endif
     xvu_verdict("EDV_INTEGER_CPP", mode, number, std::to_string(value), std::to_string(low), std::to_string(high),
-                low <= value && value <= high);
+                within);
 }
 
 void XVU_C_RUNTIME::EDV_UNSIGNED_CPP(int, int mode, unsigned long value, int number, int, unsigned long low,
@@ -473,9 +479,12 @@ void XVU_C_RUNTIME::EDV_LONG_DOUBLE_CPP(int, int mode, long double value, int nu
 
 void XVU_C_RUNTIME::EDV_STR_CPP(int, int mode, const char *value, int number, const char *low, const char *high)
 {
-    const std::string v = value ? value : "(null)", l = low ? low : "", h = high ? high : "";
-    xvu_verdict("EDV_STR_CPP", mode, number, "\"" + v + "\"", "\"" + l + "\"", "\"" + h + "\"",
-                value && l <= v && v <= h);
+    // A null pointer is shown NIL and matches only bounds that are null too
+    // (EV = NIL); a null bound stands for the empty text against a text.
+    const std::string v = value ? value : "", l = low ? low : "", h = high ? high : "";
+    auto shown = [](const char *text) { return text ? xvl_quoted(text) : std::string("NIL"); };
+    xvu_verdict("EDV_STR_CPP", mode, number, shown(value), shown(low), shown(high),
+                value ? l <= v && v <= h : !low && !high);
 }
 
 void XVU_C_RUNTIME::EDV_POINTER_CPP(int, int mode, void *value, int number, void *expected)
@@ -511,7 +520,7 @@ void XVU_C_RUNTIME::INI_STR_CPP(char *variable, int print, int number, const cha
     // computed at run time is the test's own business.
     memcpy(variable, v, strlen(v) + 1);
     if (print)
-        xvu_line("INI_STR_CPP %d \"%s\"", number, v);
+        xvu_line("INI_STR_CPP %d %s", number, xvl_quoted(v).c_str());
 }
 
 const char *XVU_C_RUNTIME::CONCAT_STR_CPP(const char *first, ...)

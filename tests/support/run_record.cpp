@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <unistd.h>
 
@@ -102,6 +103,11 @@ std::string expand_record_markers(const std::string &text, const std::string &di
 
 namespace {
 
+// The case this process recorded last and the directory of its run, until
+// its build is added.
+std::mutex last_mutex;
+std::string last_case, last_dir;
+
 void record_run(const program_run &run, const std::string &path, const char *folder)
 {
     const std::string family = family_of(run, path);
@@ -157,6 +163,11 @@ void record_run(const program_run &run, const std::string &path, const char *fol
             return;
     }
     fs::rename(part, target, ec);
+    if (!ec) {
+        std::lock_guard<std::mutex> lock(last_mutex);
+        last_case = target.string();
+        last_dir = dir;
+    }
 }
 
 } // namespace
@@ -171,6 +182,39 @@ void record_run_if_asked(const program_run &run, const std::string &path)
     } catch (const std::exception &) {
         // a directory that cannot be read is left unrecorded; the run goes on
     }
+}
+
+void record_build_if_asked(const std::string &dir, const recorded_build &build)
+{
+    const char *folder = std::getenv("SUITE_RECORD_RUNS");
+    if (!folder || !*folder)
+        return;
+    std::lock_guard<std::mutex> lock(last_mutex);
+    std::error_code ec;
+    const std::string canonical = fs::weakly_canonical(dir, ec).string();
+    if (ec || last_case.empty() || canonical != last_dir)
+        return;
+    auto relative = [&](const std::string &text) {
+        return replace_all(replace_all(replace_all(text, canonical, record_dir_marker), dir, record_dir_marker),
+                           source_dir(), record_source_marker);
+    };
+    std::ostringstream lines;
+    for (const std::string &s : build.sources)
+        lines << "build-source " << escape(relative(s)) << "\n";
+    for (const std::string &o : build.options)
+        lines << "build-option " << escape(relative(o)) << "\n";
+    for (const std::string &a : build.args)
+        lines << "run-arg " << escape(relative(a)) << "\n";
+    for (const auto &[name, value] : build.env)
+        lines << "run-env " << name << "=" << escape(relative(value)) << "\n";
+    lines << "report " << escape(relative(build.report)) << "\n";
+    if (!build.records.empty())
+        lines << "records " << escape(relative(build.records)) << "\n";
+    std::ofstream out(last_case, std::ios::binary | std::ios::app);
+    out << lines.str();
+    out.flush();
+    last_case.clear();
+    last_dir.clear();
 }
 
 bool read_recorded_run(const std::string &text, recorded_run &out, std::string &error)
@@ -210,6 +254,20 @@ bool read_recorded_run(const std::string &text, recorded_run &out, std::string &
             }
             out.files[name] = text.substr(at, size);
             at += size + 1;
+        } else if (word == "build-source") {
+            out.built = true;
+            out.build.sources.push_back(unescape(rest));
+        } else if (word == "build-option") {
+            out.build.options.push_back(unescape(rest));
+        } else if (word == "run-arg") {
+            out.build.args.push_back(unescape(rest));
+        } else if (word == "run-env") {
+            const size_t eq = rest.find('=');
+            out.build.env[rest.substr(0, eq)] = eq == std::string::npos ? "" : unescape(rest.substr(eq + 1));
+        } else if (word == "report") {
+            out.build.report = unescape(rest);
+        } else if (word == "records") {
+            out.build.records = unescape(rest);
         } else if (!line.empty() && line[0] != '#') {
             error = "unknown line: " + line;
             return false;

@@ -7,6 +7,7 @@
 #include "protocol.h"
 #include "run_program.h"
 #include "trace_records.h"
+#include "verdict_oracle.h"
 #include "usage_c.h"
 
 #include <gtest/gtest.h>
@@ -235,7 +236,13 @@ TEST(ValueMacrosC, CheckLinesCompileAndJudge)
     program_run run;
     run.program = dir.file("p");
     run.cwd = dir.path();
-    EXPECT_EQ(run_program(run).status, 1);   // a check failed
+    const int status = run_program(run).status;
+    EXPECT_EQ(status, 1);   // a check failed
+    verdict_inputs judged;
+    judged.kind = report_kind::unit_test;
+    judged.report = read_file(dir.file("t.trc"));
+    judged.exit_status = status;
+    expect_sound_verdicts(judged, "the macros' trace");
     const std::vector<std::string> trace = lines_of(read_file(dir.file("t.trc")));
     ASSERT_EQ(trace.size(), std::size(rows) + 2) << read_file(dir.file("t.trc"));
     for (size_t i = 0; i < std::size(rows); ++i) {

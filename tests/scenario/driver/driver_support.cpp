@@ -1,4 +1,6 @@
 #include "driver_support.h"
+#include "run_record.h"
+#include "verdict_oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,25 @@ void run_driver(const temp_dir &dir, const std::string &root, const std::vector<
     out.report_path = dir.file(stem + ".rio");
     if (file_exists(out.report_path))
         out.report = read_file(out.report_path);
+    if (!out.report.empty())
+        expect_sound_report(dir, out.report_path, root, out.run_status);
+}
+
+void expect_sound_report(const temp_dir &dir, const std::string &report_path, const std::string &root, int status)
+{
+    std::string stem = root;
+    const size_t slash = stem.rfind('/');
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        stem = stem.substr(0, dot);
+    verdict_inputs judged;
+    judged.kind = report_kind::scenario;
+    judged.report = read_file(report_path);
+    const std::string records = dir.file(stem + ".tdc");
+    judged.records = file_exists(records) ? read_file(records) : "";
+    judged.script = file_exists(dir.file("s.pts")) ? read_file(dir.file("s.pts")) : "";
+    judged.exit_status = status;
+    expect_sound_verdicts(judged, report_path);
 }
 
 driver_result build_and_run(const temp_dir &dir, const driver_case &c)
@@ -161,9 +182,34 @@ driver_result build_and_run(const temp_dir &dir, const driver_case &c)
     if (!compile_script(dir, c, "velkan_cpp", "sut.cpp", {}, ".cc", out))
         return out;
     out.gxx_status = compile_driver(dir, c, out.driver_path, c.defines, out.gxx_errors);
-    if (out.gxx_status == 0 && c.link && c.run)
+    if (out.gxx_status == 0 && c.link && c.run) {
+        std::vector<std::string> sources = {out.driver_path};
+        if (!c.source.empty())
+            sources.push_back(dir.file("sut.cpp"));
+        std::vector<std::string> options = c.flags;
+        for (const std::string &d : c.defines)
+            options.push_back("-D" + d);
+        record_driver_build(dir, c.root, sources, options, {});
         run_driver(dir, c.root, {}, out);
+    }
     return out;
+}
+
+void record_driver_build(const temp_dir &dir, const std::string &root, const std::vector<std::string> &sources,
+                         const std::vector<std::string> &options, const std::vector<std::string> &args)
+{
+    std::string stem = root;
+    const size_t slash = stem.rfind('/');
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        stem = stem.substr(0, dot);
+    recorded_build build;
+    build.sources = sources;
+    build.options = options;
+    build.args = args;
+    build.report = dir.file(stem + ".rio");
+    build.records = dir.file(stem + ".tdc");
+    record_build_if_asked(dir.path(), build);
 }
 
 int compile_again(const temp_dir &dir, const driver_result &r, const std::vector<std::string> &defines,

@@ -58,6 +58,16 @@ bool compile_script(const temp_dir &dir, const script_case &c, const std::string
 void run_driver(const temp_dir &dir, const std::string &root, const std::vector<std::string> &args,
                 driver_run_result &out);
 
+// Puts a report the driver of the case in `dir` wrote (its correspondence
+// file named after `root`, the script s.pts) through the verdict oracle;
+// run_driver does it for the report it reads.
+void expect_sound_report(const temp_dir &dir, const std::string &report_path, const std::string &root, int status);
+
+// Tells the run recorder how the case's driver was built and is run (the
+// verdict-promise tests build and run it again).
+void record_driver_build(const temp_dir &dir, const std::string &root, const std::vector<std::string> &sources,
+                         const std::vector<std::string> &options, const std::vector<std::string> &args);
+
 // Runs velkan_cpp, g++ and the driver in `dir` (stops at the first step that
 // fails).
 driver_result build_and_run(const temp_dir &dir, const driver_case &c);

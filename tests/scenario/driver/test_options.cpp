@@ -653,6 +653,7 @@ TEST(DriverProbe, TraceBeyondTheContextTableIsIgnored)
     EXPECT_EQ(r.run_status, 0);
     EXPECT_FALSE(file_exists(dir.file("second.rio")));
     const std::string first = read_file(dir.file("first.rio"));
+    expect_sound_report(dir, dir.file("first.rio"), "out", r.run_status);
     EXPECT_EQ(report_lines(first, "send ").size(), 1u) << first;
     int ends = 0;
     for (const std::string &l : lines_of(first))

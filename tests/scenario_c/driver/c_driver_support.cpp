@@ -77,8 +77,18 @@ c_driver_result build_and_run_c(const temp_dir &dir, const c_driver_case &c)
     if (!compile_script(dir, c, "velkan", "sut.c", system_options, ".c", out))
         return out;
     out.gcc_status = compile_driver(dir, c, out.driver_path, c.defines, out.gcc_errors);
-    if (out.gcc_status == 0 && c.link && c.run)
+    if (out.gcc_status == 0 && c.link && c.run) {
+        std::vector<std::string> sources = {out.driver_path};
+        if (!c.source.empty())
+            sources.push_back(dir.file("sut.c"));
+        for (const std::string &extra : c.extra_sources)
+            sources.push_back(dir.file(extra));
+        std::vector<std::string> options;
+        for (const std::string &d : c.defines)
+            options.push_back("-D" + d);
+        record_driver_build(dir, c.root, sources, options, c.run_args);
         run_driver(dir, c.root, c.run_args, out);
+    }
     return out;
 }
 

@@ -244,6 +244,7 @@ TEST(CDriverRun, ThreadRoutineRunsFromAThreadOfItsOwn)
         ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
         EXPECT_EQ(r.run_status, expected == "5" ? 0 : 1) << r.run_errors;
         const std::string report = read_file(dir.file("t.rio"));
+        expect_sound_report(dir, dir.file("t.rio"), c.root, r.run_status);
         EXPECT_EQ(report_lines(report, "int_c ").size(), 3u) << report;
         // The thread argument's filter letters reach the run state.
         EXPECT_EQ(report_lines(report, "comment ").size(), expected == "5" ? 1u : 0u) << report;

@@ -1,4 +1,6 @@
 #include "compile_support.h"
+#include "run_record.h"
+#include "verdict_oracle.h"
 
 #include <mutex>
 #include <sstream>
@@ -94,6 +96,29 @@ ut_result ut_compile_case(const temp_dir &dir, const ut_case &c)
     result.gxx_status = build(dir, c, c.defines, result.gxx_errors);
     if (result.gxx_status != 0)
         return result;
+    // The trace file is the one -trace names, else out.trc.
+    std::string trace = "out.trc";
+    for (size_t i = 0; i + 1 < c.options.size(); ++i)
+        if (c.options[i] == "-trace")
+            trace = c.options[i + 1];
+    const std::string path = trace[0] == '/' ? trace : dir.file(trace);
+    // the run recorder keeps how the program was built and run, unless it
+    // needs more than the run time (a library, a server)
+    bool plain = true;
+    for (const std::string &a : c.link_args)
+        plain = plain && a.rfind("-f", 0) == 0;
+    if (plain) {
+        recorded_build b;
+        b.sources = {program_file};
+        for (const std::string &s : c.sources)
+            b.sources.push_back(dir.file(s));
+        for (const std::string &d : c.defines)
+            b.options.push_back("-D" + d);
+        b.env = c.run_env;
+        b.report = path;
+        b.records = dir.file("out.tdc");
+        record_build_if_asked(dir.path(), b);
+    }
     program_run program;
     program.program = dir.file("program");
     program.cwd = dir.path();
@@ -102,13 +127,16 @@ ut_result ut_compile_case(const temp_dir &dir, const ut_case &c)
     const program_result ran = run_program(program);
     result.run_status = ran.status;
     result.run_errors = ran.err;
-    // The trace file is the one -trace names, else out.trc.
-    std::string trace = "out.trc";
-    for (size_t i = 0; i + 1 < c.options.size(); ++i)
-        if (c.options[i] == "-trace")
-            trace = c.options[i + 1];
-    const std::string path = trace[0] == '/' ? trace : dir.file(trace);
     result.trace = file_exists(path) ? read_file(path) : "";
+    // every trace a test's program writes goes through the verdict oracle
+    if (!result.trace.empty()) {
+        verdict_inputs judged;
+        judged.kind = report_kind::unit_test;
+        judged.report = result.trace;
+        judged.records = result.records;
+        judged.exit_status = result.run_status;
+        expect_sound_verdicts(judged, path);
+    }
     return result;
 }
 

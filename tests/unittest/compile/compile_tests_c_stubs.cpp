@@ -433,7 +433,9 @@ TEST(CompileCStubs, SlotsHandBackOutputsAndReturns)
     EXPECT_TRUE(has_text_line(r.tables, "#define size_7_S_f 2")) << r.tables;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
     EXPECT_EQ(r.run_status, 0) << r.trace;
-    for (const char *line : {"CHRONO_MUET_CPP 7 1 PASS", "CHRONO_MUET_CPP 7 2 PASS", "MUET_CHECK_CPP 7 PASS",
+    // the count's check under the stub's record (call 0); the calls that met
+    // their slots are not checked again
+    for (const char *line : {"CHRONO_MUET_CPP 7 1 PASS", "CHRONO_MUET_CPP 7 2 PASS", "MUET_CHECK_CPP 7 0",
                              "EDV_INTEGER_CPP 0 2 [2,2] PASS"})
         EXPECT_TRUE(has_text_line(r.trace, line)) << line << "\n" << r.trace;
     EXPECT_FALSE(has(r.trace, "RUPT")) << r.trace;
@@ -449,10 +451,11 @@ TEST(CompileCStubs, ExtraCallAndWrongInputAreReported)
     EXPECT_EQ(r.run_status, 1);
     // The second call's input differs, the third is one call too many (it
     // takes the last slot); the count fails, the recorded inputs are
-    // checked again against their slots, each under its L record.
+    // checked again against their slots, each under its L record and the
+    // stub's line that names the call.
     for (const char *line : {"CHRONO_MUET_CPP 7 1 PASS", "CHRONO_MUET_CPP 7 2 FAIL", "CHRONO_MUET_CPP 7 3 FAIL",
-                             "EDV_INTEGER_CPP 0 3 [2,2] FAIL", "MUET_CHECK_CPP 7 FAIL", "EDV_INTEGER_CPP 1 3 [2,2] FAIL",
-                             "EDV_INTEGER_CPP 1 2 [2,2] PASS"})
+                             "MUET_CHECK_CPP 7 0\nEDV_INTEGER_CPP 0 3 [2,2] FAIL", "MUET_CHECK_CPP 7 2",
+                             "EDV_INTEGER_CPP 1 3 [2,2] FAIL", "MUET_CHECK_CPP 7 3", "EDV_INTEGER_CPP 1 2 [2,2] PASS"})
         EXPECT_TRUE(has(r.trace, std::string(line) + "\n") || has_text_line(r.trace, line)) << line << "\n"
                                                                                              << r.trace;
     EXPECT_TRUE(has_text_line(r.records, "L1 a RA=FORM=CD64, INIT=, VA=")) << r.records;

@@ -77,14 +77,11 @@ std::vector<std::string> check_records(const std::string &records)
     return out;
 }
 
-// The trace without the lines of a check whose values are drawn at random
-// and, for the C program, without its stubs' check.
+// The trace without the lines of a check whose values are drawn at random.
 std::string comparable(const std::string &trace, const char *random)
 {
     std::string out;
     for (const std::string &line : text_lines(trace)) {
-        if (line == "MUET_CHECK_CPP 0 PASS")
-            continue;
         if (random && line.find(std::string("_CPP ") + random + " ") != std::string::npos)
             continue;
         out += line + "\n";
@@ -366,7 +363,7 @@ TEST(CompileCVars, StructuresOfTheSystemHeaders)
     EXPECT_TRUE(has(v[12], " when.tm_zone RA=FORM=C,INIT=? , VA=\"GMT\",")) << v[12];
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
     EXPECT_EQ(r.run_status, 0) << r.trace;
-    EXPECT_EQ(count_of(r.trace, " PASS"), 13 + 1) << r.trace;   // and the stubs' check
+    EXPECT_EQ(count_of(r.trace, " PASS"), 13) << r.trace;
     EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 3 [3,3] PASS")) << r.trace;
     EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 16 70 [70,70] PASS")) << r.trace;
     EXPECT_TRUE(has(r.trace, "EDV_STR_CPP 21 \"GMT\" [\"GMT\",\"GMT\"] PASS")) << r.trace;

@@ -99,9 +99,12 @@ TEST(CompileCVerdicts, StubsDefinedAfterTheFirstServiceAreChecked)
     };
     const row rows[] = {
         // Two right calls, each returning 7.
-        {"STUB S.f (6) 7, (6) 7\n", 0, {"CHRONO_MUET_CPP 7 1 PASS", "CHRONO_MUET_CPP 7 2 PASS", "MUET_CHECK_CPP 7 PASS"}},
+        {"STUB S.f (6) 7, (6) 7\n", 0,
+         {"CHRONO_MUET_CPP 7 1 PASS", "CHRONO_MUET_CPP 7 2 PASS", "MUET_CHECK_CPP 7 0\nEDV_INTEGER_CPP 0 2 [2,2] PASS"}},
         // Wrong input, and one call more than expected.
-        {"STUB S.f (5) 7\n", 1, {"CHRONO_MUET_CPP 7 1 FAIL", "CHRONO_MUET_CPP 7 2 FAIL", "MUET_CHECK_CPP 7 FAIL"}},
+        {"STUB S.f (5) 7\n", 1,
+         {"CHRONO_MUET_CPP 7 1 FAIL", "CHRONO_MUET_CPP 7 2 FAIL", "MUET_CHECK_CPP 7 0\nEDV_INTEGER_CPP 0 2 [1,1] FAIL",
+          "MUET_CHECK_CPP 7 1\nEDV_INTEGER_CPP 1 6 [5,5] FAIL"}},
     };
     const std::string block = "DEFINE STUB S\n#int f(int _in a);\nEND DEFINE\n";
     for (const bool inside : {false, true}) {
@@ -155,7 +158,9 @@ TEST(CompileCVerdicts, InoutPointerExpectedNonilOrNil)
         ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
         EXPECT_EQ(r.run_status, x.run_status) << x.expected << " " << x.pointer << "\n" << r.trace;
         EXPECT_TRUE(has(r.trace, x.chrono)) << x.expected << " " << x.pointer << "\n" << r.trace;
-        EXPECT_TRUE(has(r.trace, x.run_status ? "MUET_CHECK_CPP 2 FAIL" : "MUET_CHECK_CPP 2 PASS"))
+        // a call that did not meet its slot is checked again under its number
+        EXPECT_TRUE(has(r.trace, "MUET_CHECK_CPP 2 0\n")) << r.trace;
+        EXPECT_EQ(has(r.trace, "MUET_CHECK_CPP 2 1\n"), x.run_status != 0)
             << x.expected << " " << x.pointer << "\n" << r.trace;
         // The output NIL was handed back.
         EXPECT_TRUE(has(r.trace, " 1 [1,1] PASS")) << r.trace;
