@@ -730,6 +730,26 @@ TEST(RefusedValues, DeclarationsPastTheParserStackAreSkipped)
     }
 }
 
+// A structure or union may have any number of members: velkan takes one
+// of 1,000,001 members (a union, whose value names one of them, so that the
+// driver stays small), and its driver compiles.
+TEST(RefusedValues, RecordsOfMoreThanAMillionMembersAreTaken)
+{
+    std::string members;
+    for (int i = 0; i <= 1000000; ++i)
+        members += "int m" + std::to_string(i) + ";";
+    temp_dir dir;
+    c_driver_case c;
+    c.script = head + "SCENARIO S\nVAR wv, EV= { m1000000 => 1 }\nEND SCENARIO\n";
+    c.header = "union W { " + members + " };\nextern union W wv;\n";
+    c.link = false;
+    const c_driver_result r = build_and_run_c(dir, c);
+    EXPECT_EQ(r.compile_status, 0) << r.listing;
+    EXPECT_EQ(r.listing.find("ERRINTERN"), std::string::npos) << r.listing;
+    EXPECT_NE(r.driver.find("m1000000"), std::string::npos);
+    EXPECT_EQ(r.gcc_status, 0) << r.gcc_errors;
+}
+
 // A WAITTIL condition is analysed as an IF or WHILE condition is: velkan_cpp
 // refuses the scenario's own name (its class) as a value, and both report an
 // unknown name; the sound conditions beside them give drivers that compile.
@@ -1459,8 +1479,9 @@ TEST(RefusedValues, NullConstantByAddressRuns)
             EXPECT_NE(checks[0].find(verdict), std::string::npos) << verdict << "\n" << report;
             // a failing check ends the scenario
             EXPECT_EQ(checks.size(), expected == std::string("7") ? 2u : 1u) << report;
-            if (checks.size() == 2)
+            if (checks.size() == 2) {
                 EXPECT_NE(checks[1].find(verdict), std::string::npos) << verdict << "\n" << report;
+            }
             EXPECT_FALSE(report_lines(report, "pointer_c ").empty()) << report;
         });
     }
