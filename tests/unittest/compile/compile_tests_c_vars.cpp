@@ -685,3 +685,50 @@ TEST(CompileCVars, CallsAndValuesOfTheWrongTypeAreRefused)
             EXPECT_FALSE(has(u.trace, "FAIL")) << u.trace;
         }
 }
+
+// The statements of an environment are written as they stand into the
+// elements that use it (with the arguments in place of the parameters): a
+// call with the wrong arguments is refused there too, at the element's end
+// where they are written (both builds); the sound call is built and run.
+TEST(CompileCVars, CallsWithTheWrongArgumentsInAnEnvironment)
+{
+    const char *const header = "extern int v;\nint f2(int a, int b);\n";
+    const char *const source = "#include \"sut.h\"\nint v;\nint f2(int a, int b) { return a + b; }\n";
+    struct row {
+        const char *parameters; // of the ENVIRONMENT and the USE, with their parentheses
+        const char *arguments;
+        const char *statement;
+        const char *code; // the error, none: the program is built and run
+    };
+    const row rows[] = {
+        {"", "", "VAR v, INIT = f2(1), EV = 0", "TOOFEWARG"},
+        {"", "", "VAR v, INIT = 0, EV = f2(1, 2, 3)", "NOMOREARG"},
+        {" (P)", " (1)", "VAR v, INIT = f2(P), EV = 0", "TOOFEWARG"},
+        {"", "", "VAR v, INIT = f2(1, 2), EV = 3", nullptr},
+        {" (P)", " (2)", "VAR v, INIT = f2(1, P), EV = 3", nullptr},
+    };
+    for (const bool c_build : {true, false})
+        for (const row &r : rows) {
+            SCOPED_TRACE(std::string(c_build ? "C build: " : "C++ build: ") + r.statement);
+            temp_dir dir;
+            ut_case c;
+            c.c_build = c_build;
+            c.script = std::string("##include \"sut.h\"\nHEADER h, 1, , f\nBEGIN\nENVIRONMENT E") + r.parameters +
+                       "\n" + r.statement + "\nEND ENVIRONMENT\nSERVICE S\nTEST T\nFAMILY f\nELEMENT\nUSE E" +
+                       r.arguments + "\n#;\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+            const std::string source_name = c_build ? "sut.c" : "sut.cpp";
+            c.files = {{"sut.h", header}, {source_name, source}};
+            c.sources = {source_name};
+            c.build = !r.code;
+            const ut_result u = ut_compile_case(dir, c);
+            if (r.code) {
+                EXPECT_EQ(u.status, 5) << u.messages;
+                EXPECT_TRUE(has(u.messages, std::string("-E-") + r.code + ",  [t.ptu:13]")) << u.messages;
+                continue;
+            }
+            EXPECT_EQ(u.status, 0) << u.messages;
+            ASSERT_EQ(u.gxx_status, 0) << u.gxx_errors << u.program;
+            EXPECT_EQ(u.run_status, 0) << u.trace;
+            EXPECT_FALSE(has(u.trace, "FAIL")) << u.trace;
+        }
+}
