@@ -252,6 +252,7 @@ struct searcher {
                            expr_node *link = nullptr);
     type_node *declared_in(expr_node *node, type_node *scope, int32_t depth);
     type_node *call_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
+    bool refuse_call(expr_node *node, type_node *callee, const class_qualifier &q, int32_t depth);
     type_node *explicit_instance(const expr_node *callee_node, type_node *callee, const expr_node *arguments,
                                  const class_qualifier &q);
     type_node *access_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth);
@@ -769,6 +770,114 @@ type_node *searcher::explicit_instance(const expr_node *callee_node, type_node *
     return grade <= 1 ? function : nullptr;
 }
 
+// ---- Calls no declared function takes ----
+//
+// Where texts go into drivers as they stand, a call whose arguments none of
+// the declared functions of its name takes is refused as the compilers
+// refuse it: too few or too many arguments (TOOFEWARG, NOMOREARG), or an
+// argument of a type that converts to its parameter in no way (INCOMPTYP).
+// Only what is sure is judged: a plain name called at file level whose
+// functions are all ordinary ones, or a pointer to a function; a type not
+// known here, a class or union with member functions (a constructor or a
+// conversion may serve) and arguments of classes of a namespace (found
+// functions of their own) are taken.
+
+enum call_fault { CALL_TAKEN, CALL_TOO_FEW, CALL_TOO_MANY, CALL_MISTYPED };
+
+bool has_member_functions(type_node *type)
+{
+    return for_each_member(type, [](member_cell *cell) {
+        const type_node *t = cell->symbol ? stripped(cell->symbol->type) : nullptr;
+        return t && (t->kind == TYPE_FUNCTION || t->kind == TYPE_TEMPLATE);
+    });
+}
+
+bool is_record(const type_node *t) { return t && (t->kind == TYPE_CLASS || t->kind == TYPE_UNION); }
+
+bool is_scalar(const type_node *t)
+{
+    return t && (t->kind == TYPE_BASE || t->kind == TYPE_FLOAT || t->kind == TYPE_POINTER ||
+                 t->kind == TYPE_ENUM || t->kind == TYPE_ARRAY || t->kind == TYPE_FUNCTION);
+}
+
+bool address_like(const type_node *t)
+{
+    return t && (t->kind == TYPE_POINTER || t->kind == TYPE_ARRAY || t->kind == TYPE_FUNCTION);
+}
+
+bool is_bool(const type_node *t)
+{
+    const base_payload *base = t && t->kind == TYPE_BASE ? CPP_base_of(t) : nullptr;
+    return base && base->name && std::strcmp(base->name, "bool") == 0;
+}
+
+bool null_constant(const expr_node *node);
+bool operator_declared(const char *spelling);
+
+// An argument of that type converts to the parameter in no way.
+bool argument_refused(type_node *parameter, type_node *argument, const expr_node *argument_node)
+{
+    type_node *p = stripped(parameter);
+    type_node *a = stripped(argument);
+    if (!p || !a)
+        return false;
+    if (is_record(a) && is_scalar(p) && p->kind != TYPE_FUNCTION)
+        return !has_member_functions(a);
+    if (is_record(p) && is_scalar(a))
+        return !has_member_functions(p);
+    if (a->kind == TYPE_FLOAT && address_like(p))
+        return true;
+    if (address_like(a) && p->kind == TYPE_FLOAT)
+        return true;
+    // a number is no address but for the null constant, an address no
+    // number but for a truth value
+    if (integral(a) && address_like(p))
+        return !null_constant(argument_node);
+    return address_like(a) && integral(p) && !is_bool(p);
+}
+
+// The fault of a call of that function with those arguments (their types
+// in order); the argument refused in `refused`.
+call_fault judge_call(const type_node *function, const std::vector<type_node *> &types,
+                      const std::vector<const expr_node *> &nodes, size_t &refused)
+{
+    const signature_rec *signature = CPP_func_of(function) ? CPP_func_of(function)->signature : nullptr;
+    if (!signature)
+        return CALL_TAKEN;
+    size_t fixed = 0;
+    size_t required = 0;
+    bool ellipsis = false;
+    std::vector<type_node *> parameters;
+    const param_cell *first = signature->first_param;
+    const bool void_list = signature->param_count == 1 && first && first->symbol && !first->symbol->name &&
+                           stripped(first->symbol->type) && stripped(first->symbol->type)->kind == TYPE_VOID;
+    for (const param_cell *p = void_list ? nullptr : first; p; p = p->next) {
+        if (!p->symbol)
+            return CALL_TAKEN;
+        type_node *type = p->symbol->type;
+        if (type && type->kind == TYPE_ELLIPSIS) {
+            ellipsis = true;
+            break;
+        }
+        ++fixed;
+        if (!p->symbol->init)
+            required = fixed;
+        parameters.push_back(type);
+    }
+    if (types.size() < required)
+        return CALL_TOO_FEW;
+    if (types.size() > fixed && !ellipsis) {
+        refused = fixed;
+        return CALL_TOO_MANY;
+    }
+    for (size_t i = 0; i < types.size() && i < parameters.size(); ++i)
+        if (argument_refused(parameters[i], types[i], nodes[i])) {
+            refused = i;
+            return CALL_MISTYPED;
+        }
+    return CALL_TAKEN;
+}
+
 type_node *searcher::call_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
 {
     const analyser_callback callback = C_CPP_current_callback;
@@ -794,6 +903,12 @@ type_node *searcher::call_type(expr_node *node, type_node *context, const class_
                                               &call_q)) {
         type_node *type = symbol->type;
         if (type && type->kind == TYPE_FUNCTION && CPP_func_of(type) && CPP_func_of(type)->result) {
+            // the analyser's match of arguments takes conversions that the
+            // compilers refuse (a number for an address)
+            if (C_CPP_strict_search > 0 && !context && refuse_call(node, callee, q, depth)) {
+                last_called_function = nullptr;
+                return nullptr;
+            }
             last_called_function = type;
             return CPP_func_of(type)->result;
         }
@@ -820,8 +935,13 @@ type_node *searcher::call_type(expr_node *node, type_node *context, const class_
         return nullptr;
     if (type && type->kind == TYPE_POINTER)
         type = stripped(CPP_ptr_of(type) ? CPP_ptr_of(type)->pointee : nullptr);
-    if (type && type->kind == TYPE_FUNCTION && CPP_func_of(type) && CPP_func_of(type)->result)
+    if (type && type->kind == TYPE_FUNCTION && CPP_func_of(type) && CPP_func_of(type)->result) {
+        // a call refused has no type: the text fails as an operation on
+        // operands of the wrong type does
+        if (C_CPP_strict_search > 0 && !context && refuse_call(node, callee, q, depth))
+            return nullptr;
         return CPP_func_of(type)->result;
+    }
     if (type && type->kind == TYPE_CLASS) {
         type_node *op = stripped(member_type(atom_intern("operator ()"), type, q, depth + 1));
         if (op && op->kind == TYPE_FUNCTION && CPP_func_of(op) && CPP_func_of(op)->result)
@@ -831,6 +951,86 @@ type_node *searcher::call_type(expr_node *node, type_node *context, const class_
     }
     warn(at, "NONFONCTI", "");
     return nullptr;
+}
+
+// A call judged against every function of its name, or against the
+// function its pointer points to: refused when none takes it; whether it
+// was.
+bool searcher::refuse_call(expr_node *node, type_node *callee, const class_qualifier &q, int32_t depth)
+{
+    const expr_node *name = node->a;
+    if (!name || name->kind != EXPR_NAME || !name->name || !callee || callee->owner.in_class ||
+        callee->owner.scope_type)
+        return false;
+    std::vector<const type_node *> functions;
+    type_node *plain = stripped(callee);
+    if (plain && plain->kind == TYPE_POINTER) {
+        functions.push_back(stripped(CPP_ptr_of(plain) ? CPP_ptr_of(plain)->pointee : nullptr));
+    } else {
+        if (!current_symbol_table)
+            return false;
+        for (const decl_entry *entry = CPP_first_named(current_symbol_table, REGION_ORDINARY, name->name); entry;
+             entry = entry->name_next) {
+            const symbol_rec *symbol = entry->symbol;
+            if (!symbol || !symbol->name || std::strcmp(symbol->name, name->name) != 0)
+                continue;
+            const type_node *type = stripped(symbol->type);
+            if (symbol->owner.in_class || symbol->owner.scope_type || !type || type->kind != TYPE_FUNCTION)
+                return false;
+            functions.push_back(type);
+        }
+    }
+    if (functions.empty())
+        return false;
+    // the arguments' types, searched without messages (the call's own
+    // search reported on them)
+    std::vector<type_node *> types;
+    std::vector<const expr_node *> nodes;
+    // (a call among them is not the one this call calls)
+    const analyser_callback callback = C_CPP_current_callback;
+    type_node *const called = last_called_function;
+    C_CPP_current_callback = nullptr;
+    bool namespace_argument = false;
+    for (expr_node *cell = node->first_arg; cell && cell->kind == EXPR_ARGUMENT && !namespace_argument;
+         cell = cell->next) {
+        type_node *type = search(cell->a, nullptr, q, depth + 1);
+        const type_node *plain_type = stripped(type);
+        namespace_argument = plain_type && (is_record(plain_type) || plain_type->kind == TYPE_ENUM) &&
+                             plain_type->owner.scope_type;
+        types.push_back(type);
+        nodes.push_back(cell->a);
+    }
+    C_CPP_current_callback = callback;
+    last_called_function = called;
+    if (namespace_argument)
+        return false;
+    call_fault first = CALL_TAKEN;
+    size_t refused = 0;
+    for (const type_node *function : functions) {
+        if (!function || function->kind != TYPE_FUNCTION)
+            return false;
+        size_t at_argument = 0;
+        const call_fault fault = judge_call(function, types, nodes, at_argument);
+        if (fault == CALL_TAKEN)
+            return false;
+        if (first == CALL_TAKEN) {
+            first = fault;
+            refused = at_argument;
+        }
+    }
+    std::string call;
+    C_CPP_expr_image_cat(node, call, at.file, at.line);
+    if (first == CALL_TOO_FEW) {
+        C_CPP_report(2, "TOOFEWARG", call.c_str(), at.file, at.line);
+    } else if (first == CALL_TOO_MANY) {
+        const std::string argument = std::to_string(refused + 1) + " (" + call + ")";
+        C_CPP_report(2, "NOMOREARG", argument.c_str(), at.file, at.line);
+    } else {
+        std::string argument;
+        C_CPP_expr_image_cat(nodes[refused], argument, at.file, at.line);
+        C_CPP_report(2, "INCOMPTYP", argument.c_str(), at.file, at.line);
+    }
+    return true;
 }
 
 type_node *searcher::access_type(expr_node *node, type_node *context, const class_qualifier &q, int32_t depth)
@@ -895,6 +1095,14 @@ type_node *searcher::unary_type(expr_node *node, type_node *context, const class
     case UOP_NOT:
         if (class_like(stripped(operand)))
             class_tests.insert(node);
+        // Where texts go into drivers as they stand, a class or union that
+        // neither declares the operator nor a member function (a
+        // conversion) is refused, as a test of one is.
+        if (C_CPP_strict_search > 0 && is_record(stripped(operand)) && !operator_declared("!") &&
+            !has_member_functions(stripped(operand))) {
+            C_CPP_report(2, "OPERSCALA", "\"!\"", at.file, at.line);
+            return nullptr;
+        }
         if (!integral(operand) && operand->kind != TYPE_FLOAT && operand->kind != TYPE_POINTER)
             warn(at, "OPERSCALA", "\"!\"");
         return int_type(q);

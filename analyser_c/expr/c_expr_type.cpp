@@ -162,6 +162,66 @@ bool integer_subscript(const c_type_node *type)
     }
 }
 
+// Where texts go into drivers as they stand, a call of a function with a
+// prototype is judged as the compiler judges it: too few or too many
+// arguments (TOOFEWARG, NOMOREARG), or an argument whose type converts to
+// its parameter in no way (INCOMPTYP: a structure or union for another
+// type or another type for one, a floating value for an address or an
+// address for a floating parameter). A type not known here is taken, and
+// so is a function declared without its parameters' types.
+enum call_fault { CALL_TAKEN, CALL_TOO_FEW, CALL_TOO_MANY, CALL_MISTYPED };
+
+bool argument_refused(const c_type_node *parameter, const c_type_node *argument)
+{
+    const c_type_node *p = C_strip(parameter);
+    const c_type_node *a = C_strip(argument);
+    if (!p || !a)
+        return false;
+    const auto record = [](const c_type_node *t) { return t->kind == C_STRUCT || t->kind == C_UNION; };
+    const auto address = [](const c_type_node *t) {
+        return t->kind == C_POINTER || t->kind == C_ARRAY || t->kind == C_FUNCTION;
+    };
+    const auto scalar = [&](const c_type_node *t) {
+        return address(t) || t->kind == C_INTEGRAL || t->kind == C_FLOATING || t->kind == C_ENUM;
+    };
+    if ((record(a) && scalar(p)) || (record(p) && scalar(a)))
+        return true;
+    return (a->kind == C_FLOATING && address(p)) || (address(a) && p->kind == C_FLOATING);
+}
+
+call_fault judge_call(const c_function_payload *f, const std::vector<c_type_node *> &types, size_t &refused)
+{
+    if (!f->first)
+        return CALL_TAKEN;
+    std::vector<const c_type_node *> parameters;
+    bool ellipsis = false;
+    for (const c_param_entry *p = f->first; p; p = p->next) {
+        const c_type_node *type = p->symbol ? p->symbol->type : nullptr;
+        if (!type)
+            return CALL_TAKEN; // an identifier list
+        if (type->kind == C_ELLIPSIS) {
+            ellipsis = true;
+            break;
+        }
+        parameters.push_back(type);
+    }
+    const c_type_node *only = parameters.size() == 1 ? C_strip(parameters[0]) : nullptr;
+    if (only && only->kind == C_VOID && !f->first->symbol->name)
+        parameters.clear();
+    if (types.size() < parameters.size())
+        return CALL_TOO_FEW;
+    if (types.size() > parameters.size() && !ellipsis) {
+        refused = parameters.size();
+        return CALL_TOO_MANY;
+    }
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (argument_refused(parameters[i], types[i])) {
+            refused = i;
+            return CALL_MISTYPED;
+        }
+    return CALL_TAKEN;
+}
+
 struct searcher {
     const char *owner;
     bool too_deep = false;
@@ -255,13 +315,31 @@ struct searcher {
             c_type_node *callee = search(node->a, depth + 1);
             C_CPP_message_raised = raised;
             C_CPP_current_callback = callback;
-            for (expr_node *arg = node->first_arg; arg; arg = arg->next)
-                search(arg->a, depth + 1);
+            std::vector<c_type_node *> types;
+            std::vector<const expr_node *> arguments;
+            for (expr_node *arg = node->first_arg; arg; arg = arg->next) {
+                types.push_back(search(arg->a, depth + 1));
+                arguments.push_back(arg->a);
+            }
             c_type_node *t = C_strip(callee);
             if (c_pointer_payload *p = C_pointer_of(t))
                 t = C_strip(p->pointee);
-            if (c_function_payload *f = C_function_of(t))
-                return f->result;
+            if (c_function_payload *f = C_function_of(t)) {
+                size_t refused = 0;
+                const call_fault fault = C_CPP_strict_search > 0 ? judge_call(f, types, refused) : CALL_TAKEN;
+                if (fault == CALL_TAKEN)
+                    return f->result;
+                // a call refused has no type, as an operation on operands
+                // of the wrong type has none
+                const std::string call = image_of(node);
+                if (fault == CALL_TOO_FEW)
+                    C_report(2, "TOOFEWARG", call.c_str());
+                else if (fault == CALL_TOO_MANY)
+                    C_report(2, "NOMOREARG", (std::to_string(refused + 1) + " (" + call + ")").c_str());
+                else
+                    C_report(2, "INCOMPTYP", image_of(arguments[refused]).c_str());
+                return nullptr;
+            }
             warn("NONFONCTI", image_of(node->a));
             return nullptr;
         }
@@ -296,6 +374,12 @@ struct searcher {
             const uint32_t k = s ? s->kind : 99;
             switch (node->op) {
             case UOP_NOT:
+                // where texts go into drivers as they stand, a structure
+                // or union is refused, as a test of one is
+                if (C_CPP_strict_search > 0 && (k == C_STRUCT || k == C_UNION)) {
+                    C_report(2, "OPERSCALA", "\"!\"");
+                    return nullptr;
+                }
                 if (k != C_INTEGRAL && k != C_FLOATING && k != C_POINTER && k != C_ENUM)
                     warn("OPERSCALA", "\"!\"");
                 // a logical negation is an int, whatever its operand

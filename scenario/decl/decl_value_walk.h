@@ -614,7 +614,17 @@ int32_t check_var_argument(const char *variable, const char *value_text, const c
     }
     expr_node *target = analysed<A>(variable_text.c_str(), scope);
     const std::string display = target && target->kind == EXPR_NAME ? variable_text : "(" + variable_text + ")";
-    const typename A::type *type = target ? A::target_type(target) : nullptr;
+    // The variable goes into the driver as it stands too: typed as the
+    // value's leaves are (a call with the wrong arguments, an operand of
+    // the wrong type leave it without a type).
+    const typename A::type *type = nullptr;
+    if (target) {
+        struct strict_search {
+            strict_search() { ++C_CPP_strict_search; }
+            ~strict_search() { --C_CPP_strict_search; }
+        } strict;
+        type = A::target_type(target);
+    }
     auto release = [&]() {
         A::free_expr(&value);
         A::free_expr(&target);

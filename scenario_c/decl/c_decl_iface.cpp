@@ -426,10 +426,19 @@ std::vector<c_field_entry *> decl_c_fields_of(const c_type_node *type)
     const c_type_node *plain = C_strip(type);
     if (!plain || (plain->kind != C_STRUCT && plain->kind != C_UNION))
         return fields;
-    int32_t n = 0;
-    for (c_field_entry *cell = C_fields_of(plain); cell; cell = cell->next) {
-        if (++n > 1000000)
+    // A structure may have any number of members: the walk ends at the
+    // list's end. A list that comes back on itself is a fault of the model:
+    // a second pointer at half the pace (the cell of index i / 2) is met
+    // again.
+    const c_field_entry *behind = C_fields_of(plain);
+    size_t index = 0;
+    for (c_field_entry *cell = C_fields_of(plain); cell; cell = cell->next, ++index) {
+        if (index > 0 && index % 2 == 0)
+            behind = behind->next;
+        if (index > 0 && behind == cell) {
             decl_c_internal_error("field list");
+            break;
+        }
         if (cell->symbol && cell->symbol->name)
             fields.push_back(cell);
     }

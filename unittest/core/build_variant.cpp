@@ -71,6 +71,7 @@ ut_generators &ut_writers()
         w.expr_type = expr_type_cpp;
         w.type_split = type_text_split;
         w.type_kind_of = type_kind_cpp;
+        w.record_value = record_value_cpp;
         w.char_array_size = char_array_size_cpp;
         w.array_size_text = array_size_text;
         w.reference_index_eval = reference_index_eval_cpp;

@@ -106,6 +106,10 @@ struct ut_generators {
                        int32_t &size);
     // The kind alone, as type_split gives it, without making the texts.
     type_kind (*type_kind_of)(const type_node *type);
+    // 1 when a value of the type is a structure or union (in C++ a class or
+    // union without member functions, so without a conversion) that no
+    // variable of another kind takes.
+    int32_t (*record_value)(const type_node *type) = nullptr;
     // The number of characters of a char array type, -1 for another type or
     // an unknown size.
     int64_t (*char_array_size)(const type_node *type);

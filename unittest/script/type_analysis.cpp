@@ -940,6 +940,24 @@ type_kind type_kind_cpp(const type_node *type)
     return kind;
 }
 
+int32_t record_value_cpp(const type_node *type)
+{
+    const type_node *plain = strip(type);
+    if (!plain || (plain->kind != TYPE_CLASS && plain->kind != TYPE_UNION))
+        return 0;
+    const class_payload *cls = CPP_class_of(plain);
+    const union_payload *uni = CPP_union_of(plain);
+    const member_cell *lists[] = {cls ? cls->first_member : uni ? uni->first_member : nullptr,
+                                  cls ? cls->first_inherited : nullptr};
+    for (const member_cell *first : lists)
+        for (const member_cell *cell = first; cell; cell = cell->next) {
+            const type_node *member = cell->symbol ? strip(cell->symbol->type) : nullptr;
+            if (member && (member->kind == TYPE_FUNCTION || member->kind == TYPE_TEMPLATE))
+                return 0;
+        }
+    return 1;
+}
+
 int64_t char_array_size_cpp(const type_node *type)
 {
     if (!type)

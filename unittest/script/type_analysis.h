@@ -83,6 +83,8 @@ int32_t check_variable_type_cpp(const char *name, std::string &variable, int32_t
                                 var_statement &statement, int32_t &structure, int32_t &generate, int32_t &is_const);
 const type_node *expr_type_cpp(expr_node *node, int32_t silent);
 type_kind type_kind_cpp(const type_node *type);
+// 1 for a class or union without member functions (no conversion serves).
+int32_t record_value_cpp(const type_node *type);
 int64_t char_array_size_cpp(const type_node *type);
 void reference_index_eval_cpp(std::string &item, qualified_name_part *&head, int32_t &replaced);
 // The program reads a variable through its declared type, FORMAT re-types

@@ -3,6 +3,7 @@
 // instantiation walk at the end of an element.
 #include "environments.h"
 
+#include "analyser_text.h"
 #include "build_variant.h"
 
 #include "blocks.h"
@@ -518,7 +519,17 @@ void env_instantiate(std::string &expected_exception, int32_t &record_counter, i
         }
         tdc_write_record("U" + std::to_string(record_counter) + "  " + use_text);
         ++record_counter;
-        env_instantiate_variables(env, entry, record_counter, language, dialect);
+        {
+            // The statements' texts (the arguments in place of the
+            // parameters) are written into the element as they stand: they
+            // are analysed as such texts are (a call with the wrong
+            // arguments, an operand of the wrong type are refused).
+            struct texts_as_they_stand {
+                texts_as_they_stand() { ++C_CPP_strict_search; }
+                ~texts_as_they_stand() { --C_CPP_strict_search; }
+            } strict;
+            env_instantiate_variables(env, entry, record_counter, language, dialect);
+        }
         // The C build's database part: the accesses and the stored tables.
         if (ut_writers().env_tables)
             ut_writers().env_tables(env, record_counter, language);

@@ -1227,6 +1227,35 @@ std::string capacity_text(const char *tail)
 
 } // namespace
 
+namespace {
+
+// An operation that binds less tightly than the comparison the slots' count
+// is tested with (`_it < capacity`): a comparison, a bitwise or logical
+// operation, a conditional.
+bool binds_loosely(const expr_node *tree)
+{
+    if (!tree)
+        return false;
+    if (tree->kind == EXPR_CONDITIONAL)
+        return true;
+    if (tree->kind != EXPR_BINARY)
+        return false;
+    switch (tree->op) {
+    case BOP_ADD:
+    case BOP_SUB:
+    case BOP_MUL:
+    case BOP_DIV:
+    case BOP_MOD:
+    case BOP_SHL:
+    case BOP_SHR:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 std::string capacity_text_with(const char *tail, const capacity_analysis &analysis)
 {
     const std::string text = str_trimmed(tail ? tail : "");
@@ -1235,19 +1264,30 @@ std::string capacity_text_with(const char *tail, const capacity_analysis &analys
     std::string expanded = expanded_tail(text);
     if (analysis.trim)
         expanded = str_trimmed(expanded);
+    const int32_t reports = msg_error_count() + msg_warning_count();
     expr_node *tree = expanded.empty() ? nullptr : analysis.analyse(expanded.c_str());
     bool refused = false;
-    if (tree && analysis.constant(tree)) {
+    // A tail the analyser read only in part (it reported on it) is none
+    // either.
+    const bool no_constant = analysis.integer_constant &&
+                             (!tree || msg_error_count() + msg_warning_count() != reports ||
+                              !analysis.integer_constant(tree));
+    if (tree && !no_constant && analysis.constant(tree)) {
         int32_t value = 0;
         analysis.eval(tree, &value);
         refused = value < 1;
     }
+    const bool loose = analysis.integer_constant && binds_loosely(tree);
     decl_free_expr(&tree);
+    if (no_constant) {
+        emit_error_c("NBAPPCONS", text.c_str());
+        return STUB_DEFAULT_TAIL;
+    }
     if (refused) {
         emit_error_c("NBAPPNULL", text.c_str());
         return STUB_DEFAULT_TAIL;
     }
-    return text;
+    return loose ? "(" + text + ")" : text;
 }
 
 std::string stub_prefix(const char *stub_name, const char *identifier_name, int32_t overload)

@@ -27,10 +27,16 @@ struct capacity_analysis {
     // Whether a tree is an integer constant the analyser evaluates.
     bool (*constant)(const expr_node *tree);
     void (*eval)(const expr_node *tree, int32_t *value);
+    // Where given, whether a tree is an integer constant expression of the
+    // program: the tail is written as the slots' arrays' size as it stands.
+    bool (*integer_constant)(const expr_node *tree) = nullptr;
 };
 // The stub's capacity text: the tail, STUB_DEFAULT_TAIL when it is empty or
 // an integer constant below 1 (arrays of no element, a slot before the
-// first), refused with NBAPPNULL.
+// first), refused with NBAPPNULL, or, where the analysis tells integer
+// constant expressions, a text that is none (or that the analyser cannot
+// read), refused with NBAPPCONS; such a text, written as it stands, is put
+// in parentheses where its operator binds less than a comparison.
 std::string capacity_text_with(const char *tail, const capacity_analysis &analysis);
 
 // The whole stub of a block, written at its END DEFINE.

@@ -113,6 +113,14 @@ int32_t analysed_value(std::string &value, int32_t kind)
     }
     value = image;
     const type_kind value_kind = type ? ut_writers().type_kind_of(type) : INCONNU;
+    // A structure or union (a class that cannot convert) for a variable of
+    // another kind: neither assignment nor check can be written with it.
+    if (!list && value_kind == INCONNU && type_kind(kind) != INCONNU && ut_writers().record_value &&
+        ut_writers().record_value(type)) {
+        emit_error_c("TYPEINCOM", value.c_str());
+        decl_free_expr(&node);
+        return 0;
+    }
     // A value no assignment or check of the variable can be written with
     // (a text for a number) is refused with the statement.
     if (!list && !check_kind_compatible(value_kind, type_kind(kind), value.c_str()) &&

@@ -243,12 +243,72 @@ bool constant_tree(const expr_node *node)
     return true;
 }
 
+// Whether a tree is an integer constant expression of C, as the size of
+// the slots' arrays needs: numbers, characters, enumerators, sizeof, casts
+// (a floating constant only as the operand of one) and the operators of
+// constant expressions. A name of a datum, a string, a floating value, a
+// call or an address is none.
+bool c_integer_constant(const expr_node *node)
+{
+    std::vector<std::pair<const expr_node *, bool>> stack{{node, false}};
+    while (!stack.empty()) {
+        const auto [n, under_cast] = stack.back();
+        stack.pop_back();
+        if (!n)
+            return false;
+        switch (n->kind) {
+        case EXPR_INT:
+            break;
+        case EXPR_FLOAT:
+            if (!under_cast)
+                return false;
+            break;
+        case EXPR_NAME: {
+            c_type_node *enum_type = nullptr;
+            if (!n->name || !C_find_enumerator(n->name, decl_c_table(), &enum_type))
+                return false;
+            break;
+        }
+        case EXPR_PAREN:
+            stack.push_back({n->a, under_cast});
+            break;
+        case EXPR_CAST:
+            stack.push_back({n->b, true});
+            break;
+        case EXPR_UNARY:
+            // sizeof and _Alignof (305) are constants whatever their operand
+            if (n->op != UOP_SIZEOF && n->op != 305)
+                stack.push_back({n->a, false});
+            break;
+        case EXPR_BINARY:
+            if (n->op == BOP_CONCAT)
+                return false;
+            stack.push_back({n->a, false});
+            stack.push_back({n->b, false});
+            break;
+        case EXPR_CONDITIONAL:
+            stack.push_back({n->a, false});
+            stack.push_back({n->b, false});
+            stack.push_back({n->c, false});
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 // The stub tail through the C analyser; its constants are the numbers and
-// operators of constant expressions (constant_tree).
+// operators of constant expressions (constant_tree). The tail sizes the
+// slots' arrays as it is written, so it must be an integer constant
+// expression of C (c_integer_constant).
 std::string capacity_text_c(const char *tail)
 {
-    const capacity_analysis analysis{
-        .trim = true, .analyse = decl_analyse_expr_c, .constant = constant_tree, .eval = decl_eval_const_expr_c};
+    const capacity_analysis analysis{.trim = true,
+                                     .analyse = decl_analyse_expr_c,
+                                     .constant = constant_tree,
+                                     .eval = decl_eval_const_expr_c,
+                                     .integer_constant = c_integer_constant};
     return capacity_text_with(tail, analysis);
 }
 

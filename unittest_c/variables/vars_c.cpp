@@ -95,6 +95,12 @@ void type_split_c(const type_node *type, type_kind &kind, std::string &french, s
 
 type_kind type_kind_row_c(const type_node *type) { return type_kind_c(c_type(type)); }
 
+int32_t record_value_c(const type_node *type)
+{
+    const c_type_node *plain = C_strip(c_type(type));
+    return plain && (plain->kind == C_STRUCT || plain->kind == C_UNION) ? 1 : 0;
+}
+
 int64_t char_array_size_c(const type_node *type)
 {
     const c_type_node *t = c_type(type);
@@ -188,6 +194,7 @@ void vars_c_install()
     w.expr_type = expr_type_c;
     w.type_split = type_split_c;
     w.type_kind_of = type_kind_row_c;
+    w.record_value = record_value_c;
     w.char_array_size = char_array_size_c;
     w.array_size_text = array_size_text_c;
     w.reference_index_eval = reference_index_eval_row_c;

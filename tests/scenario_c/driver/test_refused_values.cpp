@@ -730,6 +730,98 @@ TEST(RefusedValues, DeclarationsPastTheParserStackAreSkipped)
     }
 }
 
+// A structure or union may have any number of members: velkan takes one
+// of 1,000,001 members (a union, whose value names one of them, so that the
+// driver stays small), and its driver compiles.
+TEST(RefusedValues, RecordsOfMoreThanAMillionMembersAreTaken)
+{
+    std::string members;
+    for (int i = 0; i <= 1000000; ++i)
+        members += "int m" + std::to_string(i) + ";";
+    temp_dir dir;
+    c_driver_case c;
+    c.script = head + "SCENARIO S\nVAR wv, EV= { m1000000 => 1 }\nEND SCENARIO\n";
+    c.header = "union W { " + members + " };\nextern union W wv;\n";
+    c.link = false;
+    const c_driver_result r = build_and_run_c(dir, c);
+    EXPECT_EQ(r.compile_status, 0) << r.listing;
+    EXPECT_EQ(r.listing.find("ERRINTERN"), std::string::npos) << r.listing;
+    EXPECT_NE(r.driver.find("m1000000"), std::string::npos);
+    EXPECT_EQ(r.gcc_status, 0) << r.gcc_errors;
+}
+
+// A call inside an expression (a VAR's variable or value, a condition, a
+// CALL's argument) is judged against the function declared, as a CALL
+// statement's own arguments are: too few or too many arguments (TOOFEWARG,
+// NOMOREARG) and an argument whose type converts to its parameter in no
+// way (INCOMPTYP) refuse the statement; so do an operand of the wrong type
+// in a VAR's variable and `!` of a structure. The calls the compilers take
+// give drivers that compile.
+TEST(RefusedValues, CallsWithTheWrongArgumentsInExpressions)
+{
+    const std::string interface = header + "int nf(void);\nint f2(int a, int b);\nint fp(int *p);\n"
+                                           "int fd(int a, ...);\nint (*fptr)(int a, int b);\n";
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    run_rows(
+        {
+            {"too few in an INIT", "VAR i, INIT= f2(1)\n", "TOOFEWARG", "TOOFEWARG"},
+            {"too few in an EV", "VAR i, EV= f2(1) + 1\n", "TOOFEWARG", "TOOFEWARG"},
+            {"too few through an ellipsis", "VAR i, INIT= fd()\n", "TOOFEWARG", "TOOFEWARG"},
+            {"too many in the variable", "VAR nf(1, 2), EV= 0\n", "NOMOREARG", "NOMOREARG"},
+            {"too few in the variable", "VAR f2(1), EV= 0\n", "TOOFEWARG", "TOOFEWARG"},
+            {"too few in an IF", std::string("IF (f2(1) == 0") + then, "TOOFEWARG", "TOOFEWARG"},
+            {"too many in a WHILE", "WHILE (f2(1, 2, 3) == 0)\nCALL f(1) @ 0\nEND WHILE\n", "NOMOREARG",
+             "NOMOREARG"},
+            {"too few in a CALL's argument", "CALL f (f2(1)) @ 0\n", "TOOFEWARG", "TOOFEWARG"},
+            {"too few in an expected return", "CALL f (1) @ f2(1)\n", "TOOFEWARG", "TOOFEWARG"},
+            {"too few through a pointer", std::string("IF (fptr(1) == 0") + then, "TOOFEWARG", "TOOFEWARG"},
+            {"a structure for an int", "VAR i, INIT= f2(rv, 1)\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a real for a pointer", "VAR i, INIT= fp(1.5)\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a pointer for a real", "VAR d, INIT= fd(1) + fp(ip) * 0.5\n", nullptr, nullptr},
+            {"an operand of the wrong type in the variable", "VAR d % 2, EV= 0\n", "OPERENTIE", "OPERENTIE"},
+            {"! of a structure", "VAR i, INIT= !rv\n", "OPERSCALA", "OPERSCALA"},
+            // the sound forms beside them
+            {"as many as declared", "VAR i, INIT= f2(1, 2) + nf()\n", nullptr, nullptr},
+            {"a call as the variable", "VAR f2(1, 2), EV= 3\n", nullptr, nullptr},
+            {"a null constant and a pointer", std::string("IF (fp(0) + fp(ip) == 0") + then, nullptr, nullptr},
+            {"more through the ellipsis", "VAR i, INIT= fd(1, 2.5, ip, rv)\n", nullptr, nullptr},
+            {"through a pointer", std::string("IF (fptr(1, 2) == 3") + then, nullptr, nullptr},
+        },
+        interface);
+}
+
+// velkan_cpp judges a call by every function of its name: a number for an
+// address, an address for a number, a plain structure for a number or a
+// number for one are refused; overloads, default arguments, a class that
+// converts through its constructor or a conversion function are taken.
+TEST(RefusedValues, CallsWithTheWrongArgumentsInCppExpressions)
+{
+    const std::string interface = "extern int i;\nextern int *ip;\nint f(int a);\nint fp(int *p);\n"
+                                  "int fi(int a);\nint fb(bool b);\nstruct P { int a; };\nextern P pv;\n"
+                                  "int fs(P p);\nstruct C { C(int a); };\nint fc(C c);\n"
+                                  "struct K { operator int() const; };\nextern K kv;\n"
+                                  "int ov(int a);\nint ov(int a, int b);\nint fdef(int a, int b = 2);\n";
+    const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    const std::vector<value_row> rows = {
+        {"a number for a pointer", "VAR i, INIT= fp(1)\n", "INCOMPTYP", nullptr},
+        {"a pointer for a number", "VAR i, INIT= fi(ip)\n", "INCOMPTYP", nullptr},
+        {"a number for a structure", "VAR i, INIT= fs(1)\n", "INCOMPTYP", nullptr},
+        {"a structure for a number", std::string("IF (fi(pv) == 0") + then, "INCOMPTYP", nullptr},
+        {"more than any overload takes", "VAR i, INIT= ov(1, 2, 3)\n", "NOMOREARG", nullptr},
+        {"fewer than the defaults leave", "VAR i, INIT= fdef()\n", "TOOFEWARG", nullptr},
+        {"! of a structure", "VAR i, INIT= !pv\n", "OPERSCALA", nullptr},
+        // the sound forms beside them
+        {"a null constant for a pointer", "VAR i, INIT= fp(0)\n", nullptr, nullptr},
+        {"a pointer for a truth value", "VAR i, INIT= fb(ip)\n", nullptr, nullptr},
+        {"a number through a constructor", "VAR i, INIT= fc(1)\n", nullptr, nullptr},
+        {"a class through its conversion", std::string("IF (fi(kv) == 0") + then, nullptr, nullptr},
+        {"both overloads", "VAR i, INIT= ov(1) + ov(1, 2)\n", nullptr, nullptr},
+        {"a default argument", "VAR i, INIT= fdef(1) + fdef(1, 2)\n", nullptr, nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", interface);
+}
+
 // A WAITTIL condition is analysed as an IF or WHILE condition is: velkan_cpp
 // refuses the scenario's own name (its class) as a value, and both report an
 // unknown name; the sound conditions beside them give drivers that compile.
@@ -1459,8 +1551,9 @@ TEST(RefusedValues, NullConstantByAddressRuns)
             EXPECT_NE(checks[0].find(verdict), std::string::npos) << verdict << "\n" << report;
             // a failing check ends the scenario
             EXPECT_EQ(checks.size(), expected == std::string("7") ? 2u : 1u) << report;
-            if (checks.size() == 2)
+            if (checks.size() == 2) {
                 EXPECT_NE(checks[1].find(verdict), std::string::npos) << verdict << "\n" << report;
+            }
             EXPECT_FALSE(report_lines(report, "pointer_c ").empty()) << report;
         });
     }

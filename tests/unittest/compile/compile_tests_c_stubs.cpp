@@ -277,6 +277,48 @@ TEST(CompileCStubs, CapacityBelowOneIsRefused)
     }
 }
 
+// The capacity sizes the slots' arrays as it is written: a text that is no
+// integer constant expression of C is refused with NBAPPCONS (status 5), as
+// in the C++ build; the constant expressions the C program takes (an
+// enumerator, a macro, sizeof, a cast of a floating constant, a
+// conditional) are taken, the program built and run.
+TEST(CompileCStubs, CapacityThatIsNoConstantIsRefused)
+{
+    struct row {
+        const char *tail;
+        bool refused;
+    };
+    const row rows[] = {{"nosuch", true},         {"v", true},          {"1.5", true},        {"\"a\"", true},
+                        {"2+", true},             {"3)", true},         {"x = 1", true},      {"f(1)", true},
+                        {"&v", true},             {"CAPE", false},      {"CAPM + 1", false},  {"sizeof(int)", false},
+                        {"(int)2.5", false},      {"CAPE > 1 ? 4 : 2", false}, {"CAPE | 1", false}};
+    for (const row &x : rows) {
+        SCOPED_TRACE(x.tail);
+        temp_dir dir;
+        ut_case c;
+        c.c_build = true;
+        c.script = std::string("##include \"sut.h\"\nHEADER h, 1, , f\nBEGIN\nDEFINE STUB S ") + x.tail +
+                   "\n#int f(int _in a);\nEND DEFINE\nSERVICE S1\nTEST T\nFAMILY f\nELEMENT\nSTUB S.f (1) 2\n"
+                   "VAR v, INIT = 0, EV = 0\n#v = f(1) - 2;\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+        c.files = {{"sut.h", "enum { CAPE = 3 };\n#define CAPM 2\nint f(int a);\nextern int v;\n"},
+                   {"sut.c", "#include \"sut.h\"\nint v;\n"}};
+        c.sources = {"sut.c"};
+        c.build = !x.refused;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(has(r.messages, std::string("-E-NBAPPCONS,  [t.ptu:6] Stub call capacity is no constant "
+                                              "expression, 10 taken instead: ") + x.tail),
+                  x.refused)
+            << r.messages;
+        if (x.refused) {
+            EXPECT_EQ(r.status, 5) << r.messages;
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.messages;
+        ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+    }
+}
+
 // A STUB statement without its stub name or its function name is refused
 // with a message naming the reference as written (both builds), not with
 // the empty name.

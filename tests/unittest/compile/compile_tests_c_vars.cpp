@@ -617,3 +617,115 @@ TEST(CompileCVars, StatementsReachedOnlyThroughAFormatRetyping)
             EXPECT_FALSE(has(u.trace, "FAIL")) << u.trace;
         }
 }
+
+// A call inside a VAR's variable or value is judged against the function
+// declared, in both builds: too few or too many arguments (TOOFEWARG,
+// NOMOREARG) and an argument whose type converts to its parameter in no
+// way (INCOMPTYP) refuse the statement, where the program would not
+// compile. A structure as the value of a scalar variable, and `!` of a
+// structure, are refused too (TYPEINCOM, OPERSCALA). The calls the
+// compilers take (a null constant for a pointer, through an ellipsis)
+// give programs built and run.
+TEST(CompileCVars, CallsAndValuesOfTheWrongTypeAreRefused)
+{
+    const char *const header = "struct S { int a; };\nextern struct S sv;\nextern int v;\nextern int *ip;\n"
+                               "int nf(void);\nint f2(int a, int b);\nint fp(int *p);\nint fd(int a, ...);\n";
+    const char *const source = "#include \"sut.h\"\nstruct S sv;\nint v;\nint *ip;\nint nf(void) { return 4; }\n"
+                               "int f2(int a, int b) { return a + b; }\nint fp(int *p) { return p ? 1 : 0; }\n"
+                               "int fd(int a, ...) { return a; }\n";
+    struct row {
+        const char *statement;
+        const char *code; // the error, none: the program is built and run
+    };
+    const row rows[] = {
+        {"VAR v, INIT = f2(1), EV = 0", "TOOFEWARG"},
+        {"VAR v, INIT = 0, EV = f2(1) + 1", "TOOFEWARG"},
+        {"VAR f2(1), EV = 0", "TOOFEWARG"},
+        {"VAR v, INIT = fd(), EV = 0", "TOOFEWARG"},
+        {"VAR f2(1, 2, 3), EV = 0", "NOMOREARG"},
+        {"VAR nf(1, 2), EV = 0", "NOMOREARG"},
+        {"VAR v, INIT = f2(sv, 1), EV = 0", "INCOMPTYP"},
+        {"VAR v, INIT = fp(1.5), EV = 0", "INCOMPTYP"},
+        {"VAR v, INIT = f2(1, fp(sv)), EV = 0", "INCOMPTYP"},
+        {"VAR v, INIT = sv, EV = 0", "TYPEINCOM"},
+        {"VAR v, INIT = 0, EV = sv", "TYPEINCOM"},
+        {"VAR v, INIT = !sv, EV = 0", "OPERSCALA"},
+        {"VAR v, INIT = f2(1, 2), EV = 3", nullptr},
+        {"VAR f2(1, 2), EV = 3", nullptr},
+        {"VAR v, INIT = nf() + fp(0) + fp(ip), EV = 4", nullptr},
+        {"VAR v, INIT = fd(1, 2.5, ip, sv), EV = 1", nullptr},
+        {"VAR v, INIT = !ip, EV = 1", nullptr},
+        {"VAR sv, INIT = sv, EV = sv", nullptr},
+    };
+    for (const bool c_build : {true, false})
+        for (const row &r : rows) {
+            SCOPED_TRACE(std::string(c_build ? "C build: " : "C++ build: ") + r.statement);
+            temp_dir dir;
+            ut_case c;
+            c.c_build = c_build;
+            c.script = std::string("##include \"sut.h\"\nHEADER h, 1, , f\nBEGIN\nSERVICE S\nTEST T\nFAMILY f\n"
+                                   "ELEMENT\n") +
+                       r.statement + "\n#;\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+            const std::string source_name = c_build ? "sut.c" : "sut.cpp";
+            c.files = {{"sut.h", header}, {source_name, source}};
+            c.sources = {source_name};
+            c.build = !r.code;
+            const ut_result u = ut_compile_case(dir, c);
+            if (r.code) {
+                EXPECT_EQ(u.status, 5) << u.messages;
+                EXPECT_TRUE(has(u.messages, std::string("-E-") + r.code + ",  [t.ptu:8]")) << u.messages;
+                continue;
+            }
+            EXPECT_EQ(u.status, 0) << u.messages;
+            ASSERT_EQ(u.gxx_status, 0) << u.gxx_errors << u.program;
+            EXPECT_EQ(u.run_status, 0) << u.trace;
+            EXPECT_FALSE(has(u.trace, "FAIL")) << u.trace;
+        }
+}
+
+// The statements of an environment are written as they stand into the
+// elements that use it (with the arguments in place of the parameters): a
+// call with the wrong arguments is refused there too, at the element's end
+// where they are written (both builds); the sound call is built and run.
+TEST(CompileCVars, CallsWithTheWrongArgumentsInAnEnvironment)
+{
+    const char *const header = "extern int v;\nint f2(int a, int b);\n";
+    const char *const source = "#include \"sut.h\"\nint v;\nint f2(int a, int b) { return a + b; }\n";
+    struct row {
+        const char *parameters; // of the ENVIRONMENT and the USE, with their parentheses
+        const char *arguments;
+        const char *statement;
+        const char *code; // the error, none: the program is built and run
+    };
+    const row rows[] = {
+        {"", "", "VAR v, INIT = f2(1), EV = 0", "TOOFEWARG"},
+        {"", "", "VAR v, INIT = 0, EV = f2(1, 2, 3)", "NOMOREARG"},
+        {" (P)", " (1)", "VAR v, INIT = f2(P), EV = 0", "TOOFEWARG"},
+        {"", "", "VAR v, INIT = f2(1, 2), EV = 3", nullptr},
+        {" (P)", " (2)", "VAR v, INIT = f2(1, P), EV = 3", nullptr},
+    };
+    for (const bool c_build : {true, false})
+        for (const row &r : rows) {
+            SCOPED_TRACE(std::string(c_build ? "C build: " : "C++ build: ") + r.statement);
+            temp_dir dir;
+            ut_case c;
+            c.c_build = c_build;
+            c.script = std::string("##include \"sut.h\"\nHEADER h, 1, , f\nBEGIN\nENVIRONMENT E") + r.parameters +
+                       "\n" + r.statement + "\nEND ENVIRONMENT\nSERVICE S\nTEST T\nFAMILY f\nELEMENT\nUSE E" +
+                       r.arguments + "\n#;\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+            const std::string source_name = c_build ? "sut.c" : "sut.cpp";
+            c.files = {{"sut.h", header}, {source_name, source}};
+            c.sources = {source_name};
+            c.build = !r.code;
+            const ut_result u = ut_compile_case(dir, c);
+            if (r.code) {
+                EXPECT_EQ(u.status, 5) << u.messages;
+                EXPECT_TRUE(has(u.messages, std::string("-E-") + r.code + ",  [t.ptu:13]")) << u.messages;
+                continue;
+            }
+            EXPECT_EQ(u.status, 0) << u.messages;
+            ASSERT_EQ(u.gxx_status, 0) << u.gxx_errors << u.program;
+            EXPECT_EQ(u.run_status, 0) << u.trace;
+            EXPECT_FALSE(has(u.trace, "FAIL")) << u.trace;
+        }
+}
