@@ -107,6 +107,9 @@ private:
 fe_literal_kind fe_expr_literal(fe_expr e, std::string *suffix);
 // The macro the expression's first token comes from; empty when none.
 std::string fe_expr_macro(fe_expr e);
+// An integer literal 1 or 0 that the macro true or false wrote (those of
+// <stdbool.h> in C before C23): a Boolean constant, as the keywords are.
+bool fe_expr_is_boolean_macro_constant(fe_expr e);
 // The direct sub-expressions in source order (for a call the callee then the
 // arguments; for ?: the three operands).
 std::vector<fe_expr> fe_expr_operands(fe_expr e);

@@ -304,14 +304,22 @@ bool truth_valued(fe_expr e)
     }
 }
 
+// The constant true or false of <stdbool.h> (the int constants 1 and 0 to
+// C), conversions and parentheses around it skipped.
+bool boolean_macro_constant(fe_expr e) { return fe_expr_is_boolean_macro_constant(strip(e)); }
+
 // An operand tested as a truth value: a condition (boolean_operand false) or
-// an operand of '!', '&&' or '||'.
+// an operand of '!', '&&' or '||'. A Boolean operand is tested as it
+// stands: a value of a Boolean type (bool, _Bool or a type of the Boolean
+// type-name set), a comparison or logical operation, true and false.
 void boolean_test(fe_expr e, bool boolean_operand)
 {
     if (!e || erroneous(e))
         return;
     fe_type et = fe_expr_type(e);
     if (!scalar(et))
+        return;
+    if (boolean_macro_constant(e))
         return;
     const source_position at = fe_expr_position(e);
     const bool mode = *front_end_bool_option() != 0;
@@ -337,7 +345,8 @@ void boolean_test(fe_expr e, bool boolean_operand)
         return;
     }
     fe_expr inner = strip(e);
-    if (truth_valued(inner) || is_user_boolean_type(et) || is_user_boolean_type(fe_expr_type(inner)))
+    // the type before the conversions: C++ converts every condition to bool
+    if (truth_valued(inner) || is_user_boolean_type(et) || fe_is_boolean_type(fe_expr_type(inner)))
         return;
     int c = converted ? 0 : char_type_class(et);
     if (c == 1)
