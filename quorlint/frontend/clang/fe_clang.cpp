@@ -775,6 +775,8 @@ public:
 
     void MacroExpands(const Token &name, const MacroDefinition &md, SourceRange range, const MacroArgs *args) override
     {
+        if (name.getLocation().isFileID())
+            fe_st->file_expansion_tokens = uint32_t(fe_st->tokens.size());
         if (fe_position_of(name.getLocation()).sequence == 0)
             return;
         fe_pp_t &e = add_pp(fe_ev_macro_expanded, name.getLocation());
@@ -1348,6 +1350,9 @@ protected:
                 if (!fe_st->invalid_names.empty() && fe_st->invalid_names.count(id))
                     fe_st->invalid_name_tokens.push_back(index);
             }
+            if (t.is(tok::semi) && fe_st->file_expansion_tokens == fe_st->tokens.size() &&
+                t.getLocation().isFileID())
+                fe_st->empty_expansion_semis.insert(t.getLocation().getRawEncoding());
             fe_tok_rec r;
             r.loc = t.getLocation();
             r.length = t.getLength();

@@ -249,7 +249,14 @@ source_position fe_keyword_end_position(fe_stmt s)
 bool fe_stmt_ends_empty_macro(fe_stmt s)
 {
     const auto *n = dyn_cast_or_null<NullStmt>(stmt(s));
-    return n && n->hasLeadingEmptyMacro();
+    if (!n)
+        return false;
+    if (n->hasLeadingEmptyMacro())
+        return true;
+    // an invocation whose macro expands only to macros that expand to nothing
+    const SourceLocation semi = n->getSemiLoc();
+    return fe_st && semi.isFileID() && !fe_st->empty_expansion_semis.empty() &&
+           fe_st->empty_expansion_semis.count(semi.getRawEncoding());
 }
 
 bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after)
