@@ -45,6 +45,7 @@ const diag_row rows[] = {
     {d::err_typecheck_convert_incompatible, 144},         // value cannot be used to initialize
     {d::err_conflicting_types, 147},                      // incompatible with an earlier declaration
     {d::err_redefinition_different_type, 147},
+    {d::err_redeclaration_different_type, 147},         // an extern or block-scope extern one
     {d::err_typecheck_call_too_few_args, 165},            // too few arguments in function call
     {d::err_typecheck_call_too_few_args_one, 165},
     {d::err_typecheck_call_too_few_args_at_least, 165},
