@@ -1523,7 +1523,20 @@ bool fe_variable_has_initializer(const fe_decl_t *d)
     for (const VarDecl *r : v->redecls())
         if (r->hasInit())
             return true;
-    return false;
+    // an initializer written and dropped for its error (an invalid cast
+    // leaves no node to recover with): the declarator is followed by '='
+    // (or, in C++, by the '(' or '{' of one)
+    ASTContext *ctx = fe_ast_context();
+    if (!ctx || v->isInvalidDecl())
+        return false;
+    const SourceManager &sm = ctx->getSourceManager();
+    const SourceLocation end = v->getEndLoc();
+    if (end.isInvalid() || !end.isFileID())
+        return false;
+    std::optional<Token> next = Lexer::findNextToken(end, sm, ctx->getLangOpts());
+    if (!next)
+        return false;
+    return next->is(tok::equal) || (ctx->getLangOpts().CPlusPlus && next->isOneOf(tok::l_paren, tok::l_brace));
 }
 
 bool fe_variable_in_unnamed_namespace(const fe_decl_t *d)
