@@ -269,6 +269,12 @@ void report_rule_names(rule_id rule, const source_position *pos, const char *nam
 
 void report_rule_at(rule_id rule, const source_position *pos) { report_rule(rule, pos, nullptr, nullptr); }
 
+bool system_macro_expression(fe_expr e) { return !system_header_switch && fe_expr_written_in_system_macro(e); }
+
+bool system_macro_statement(fe_stmt s) { return !system_header_switch && fe_stmt_written_in_system_macro(s); }
+
+bool system_macro_else(fe_stmt s) { return !system_header_switch && fe_stmt_else_written_in_system_macro(s); }
+
 void report_rule_value(rule_id rule, const source_position *pos, int32_t value)
 {
     char text[16];

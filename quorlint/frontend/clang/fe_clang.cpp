@@ -505,6 +505,26 @@ source_position fe_position_of(SourceLocation loc)
     return slot.pos;
 }
 
+bool fe_location_written_in_system_macro(SourceLocation loc)
+{
+    if (!fe_st || !fe_st->sm || !loc.isMacroID())
+        return false;
+    const SourceManager &sm = *fe_st->sm;
+    // a token a macro made (__LINE__'s number, a pasted or stringized one)
+    // is spelled in no file: the token it came from is asked in its place,
+    // up the expansions (each step goes one expansion out, so the walk ends)
+    for (unsigned steps = 0; loc.isMacroID() && steps < 256; ++steps) {
+        const SourceLocation spelling = sm.getSpellingLoc(loc);
+        const FileID fid = sm.getFileID(spelling);
+        if (sm.getFileEntryRefForID(fid)) {
+            auto it = fe_st->file_of_fid.find(fid.getHashValue());
+            return it != fe_st->file_of_fid.end() && it->second && it->second->system_header;
+        }
+        loc = sm.getImmediateExpansionRange(loc).getBegin();
+    }
+    return false;
+}
+
 std::string fe_location_text(SourceLocation loc)
 {
     if (!fe_st || loc.isInvalid())

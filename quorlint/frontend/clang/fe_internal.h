@@ -27,6 +27,10 @@ class TypedefNameDecl;
 }
 
 source_position fe_position_of(clang::SourceLocation loc);
+// Whether the token at a location was written in a macro of a system header
+// (its replacement list, or a token a system macro made from one such as
+// __LINE__): no token of the user's own text, arguments included.
+bool fe_location_written_in_system_macro(clang::SourceLocation loc);
 std::string fe_location_text(clang::SourceLocation loc);
 clang::ASTContext *fe_ast_context();
 int *fe_tag_result_id(const clang::TagDecl *d);

@@ -689,6 +689,12 @@ bool fe_expr_is_boolean_macro_constant(fe_expr h)
     return v.isOne() ? name == "true" : name == "false";
 }
 
+bool fe_expr_written_in_system_macro(fe_expr h)
+{
+    const Expr *e = ex(h);
+    return e && fe_location_written_in_system_macro(e->getExprLoc());
+}
+
 fe_expr_list fe_expr_operand_list(fe_expr h)
 {
     fe_expr_list out;

@@ -107,6 +107,18 @@ source_position fe_stmt_else_position(fe_stmt s)
     return i && i->getElse() ? fe_position_of(i->getElseLoc()) : source_position{};
 }
 
+bool fe_stmt_written_in_system_macro(fe_stmt s)
+{
+    const Stmt *x = stmt(s);
+    return x && fe_location_written_in_system_macro(x->getBeginLoc());
+}
+
+bool fe_stmt_else_written_in_system_macro(fe_stmt s)
+{
+    const auto *i = dyn_cast_or_null<IfStmt>(stmt(s));
+    return i && i->getElse() && fe_location_written_in_system_macro(i->getElseLoc());
+}
+
 fe_stmt fe_stmt_body(fe_stmt s)
 {
     const Stmt *x = stmt(s);

@@ -125,8 +125,10 @@ bool from_character_constant(fe_expr e)
 // conversion hooks meet the same constant) is reported once.
 std::set<std::pair<uint32_t, uint16_t>> unsuffixed_reported;
 
-void report_unsuffixed(const source_position &p)
+void report_unsuffixed(const source_position &p, fe_expr constant)
 {
+    if (system_macro_expression(strip(constant)))
+        return;
     if (unsuffixed_reported.insert({p.sequence, p.column}).second)
         report_rule_at(QVR_100_60, &p);
 }
@@ -162,12 +164,12 @@ void common_type_signedness(fe_expr left, fe_expr right)
         return;
     if (rs && constant(r)) {
         if (!rf.enumeration && !enumerator_constant(r) && !from_character_constant(r))
-            report_unsuffixed(fe_expr_position(r));
+            report_unsuffixed(fe_expr_position(r), r);
         return;
     }
     if (ls && constant(l)) {
         if (!lf.enumeration && !enumerator_constant(l) && !from_character_constant(l))
-            report_unsuffixed(fe_expr_position(l));
+            report_unsuffixed(fe_expr_position(l), l);
         return;
     }
     source_position p = fe_expr_position(r);
@@ -420,7 +422,7 @@ void convert(fe_type target, fe_expr operand, int implicit, const source_positio
         if (implicit && integer(target) && integral_source(ct) && !fe_is_boolean_type(target) &&
             !signed_integer(target) && signed_integer(ct) && !enumeration(target) &&
             !enumerator_constant(strip(c)) && !from_character_constant(c))
-            report_unsuffixed(at);
+            report_unsuffixed(at, c);
         check_conversion(fe_canonical_type(target), fe_canonical_type(source), implicit, &at, nullptr, c);
         return;
     }
@@ -456,7 +458,7 @@ void converted_to(fe_type target, fe_expr value)
     if (sf.signed_integer && constant(o)) {
         if (tk == tk_integer) {
             if (!sf.enumeration && !enumerator_constant(o) && !from_character_constant(o))
-                report_unsuffixed(fe_expr_position(o));
+                report_unsuffixed(fe_expr_position(o), o);
         } else {
             report_rule_at(QVR_100_11, &at);
         }
@@ -547,7 +549,8 @@ void expr_hook(const fe_event &ev)
     case fe_hook_operator:
         if (k == fe_op_comma) {
             source_position p = here();
-            report_rule_at(QVR_120_100, &p);
+            if (!system_macro_expression(e))
+                report_rule_at(QVR_120_100, &p);
         } else if ((k == fe_op_post_increment || k == fe_op_post_decrement) && !reanalysis()) {
             increment(e);
         }
