@@ -986,6 +986,9 @@ public:
         if (has_sm)
             if (int cast_message = fe_rejected_cast_message_of(info, &m.pos))
                 m.number = cast_message;
+        if (has_sm && m.number < 0)
+            if (int integral = fe_integral_operand_message_of(info, *fe_st->sm))
+                m.number = integral;
         if (m.number < 0) {
             m.number = int(info.getID());
             m.clang_number = true;

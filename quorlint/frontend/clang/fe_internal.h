@@ -200,6 +200,12 @@ void fe_note_anonymous_declaration(clang::SourceLocation keyword, int storage);
 // a macro) and Clang's error stands.
 namespace clang { class Diagnostic; }
 int fe_rejected_cast_message_of(const clang::Diagnostic &info, source_position *lparen);
+// Clang's error on a floating operand of an operator that needs integral
+// operands ('%', the shifts, the bitwise operators, '~' and their
+// assignments), which it words as invalid operands: the checker's message
+// 31 ("expression must have integral type"); 0 for any other diagnostic.
+namespace clang { class SourceManager; }
+int fe_integral_operand_message_of(const clang::Diagnostic &info, const clang::SourceManager &sm);
 
 // A work list kept from walk to walk gives its room back when a large walk
 // left more than kept items of it (the peak memory stays that of the walk).
