@@ -244,8 +244,9 @@ void check_pointer_conversion(fe_type target, fe_type source, int implicit, cons
             report_rule_once_at(QVR_110_10, pos);
         return;
     }
-    // the same pointed-to type: qualifiers dropped at some level
-    if (t && fe_types_same_unqualified(s, t)) {
+    // the same pointed-to type: qualifiers dropped at some level (a function
+    // pointer's noreturn attribute is no part of the type it points to)
+    if (t && (fe_types_same_unqualified(s, t) || fe_types_same_unqualified_but_noreturn(s, t))) {
         fe_type a = s, b = t;
         for (int level = 0; a && b && level < type_level_limit; ++level) {
             if ((fe_type_qualifiers(a) & ~fe_type_qualifiers(b)) != 0) {
