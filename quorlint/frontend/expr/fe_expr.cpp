@@ -685,6 +685,13 @@ bool fe_expr_is_boolean_macro_constant(fe_expr h)
         loc = sm.getImmediateSpellingLoc(loc);
     if (!loc.isMacroID())
         return false;
+    // the literal is the macro's whole replacement ("#define true 1"), not
+    // a part of it ("#define true ((my_bool)1)", whose cast decides)
+    if (!sm.isAtStartOfImmediateMacroExpansion(loc))
+        return false;
+    const unsigned length = Lexer::MeasureTokenLength(sm.getSpellingLoc(loc), sm, ctx->getLangOpts());
+    if (length == 0 || !sm.isAtEndOfImmediateMacroExpansion(loc.getLocWithOffset(length)))
+        return false;
     const llvm::StringRef name = Lexer::getImmediateMacroName(loc, sm, ctx->getLangOpts());
     return v.isOne() ? name == "true" : name == "false";
 }

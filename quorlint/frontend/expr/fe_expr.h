@@ -107,8 +107,9 @@ private:
 fe_literal_kind fe_expr_literal(fe_expr e, std::string *suffix);
 // The macro the expression's first token comes from; empty when none.
 std::string fe_expr_macro(fe_expr e);
-// An integer literal 1 or 0 that the macro true or false wrote (those of
-// <stdbool.h> in C before C23): a Boolean constant, as the keywords are.
+// An integer literal 1 or 0 that is the whole replacement of the macro true
+// or false (those of <stdbool.h> in C before C23): a Boolean constant, as
+// the keywords are.
 bool fe_expr_is_boolean_macro_constant(fe_expr e);
 // Whether the expression's operator token (a leaf's token) was written in a
 // macro of a system header, not in the user's text (assert's own comma).
