@@ -795,7 +795,8 @@ public:
 
     void MacroExpands(const Token &name, const MacroDefinition &md, SourceRange range, const MacroArgs *args) override
     {
-        if (name.getLocation().isFileID())
+        // (an expansion in an #if condition hands the parser nothing)
+        if (name.getLocation().isFileID() && !pp_.isParsingIfOrElifDirective())
             fe_st->file_expansion_tokens = uint32_t(fe_st->tokens.size());
         if (fe_position_of(name.getLocation()).sequence == 0)
             return;
