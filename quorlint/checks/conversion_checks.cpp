@@ -222,11 +222,11 @@ void check_pointer_conversion(fe_type target, fe_type source, int implicit, cons
     if (kind_of(s) == tk_routine) {
         if (!target_pointer) {
             if (!integer_target)
-                report_at(QVR_110_10, pos);
+                report_rule_once_at(QVR_110_10, pos);
             return;
         }
         if (!t || kind_of(t) != tk_routine) {
-            report_at(QVR_110_10, pos);
+            report_rule_once_at(QVR_110_10, pos);
             return;
         }
         if (fe_types_same_unqualified(fe_skip_typerefs(s), fe_skip_typerefs(t)))
@@ -241,11 +241,12 @@ void check_pointer_conversion(fe_type target, fe_type source, int implicit, cons
         for (size_t i = 0; same && i < sp.size(); ++i)
             same = fe_types_same_unqualified(sp[i], tp[i]);
         if (!same)
-            report_at(QVR_110_10, pos);
+            report_rule_once_at(QVR_110_10, pos);
         return;
     }
-    // the same pointed-to type: qualifiers dropped at some level
-    if (t && fe_types_same_unqualified(s, t)) {
+    // the same pointed-to type: qualifiers dropped at some level (a function
+    // pointer's noreturn attribute is no part of the type it points to)
+    if (t && (fe_types_same_unqualified(s, t) || fe_types_same_unqualified_but_noreturn(s, t))) {
         fe_type a = s, b = t;
         for (int level = 0; a && b && level < type_level_limit; ++level) {
             if ((fe_type_qualifiers(a) & ~fe_type_qualifiers(b)) != 0) {

@@ -702,13 +702,25 @@ bool widening_operation(fe_expr e, fe_operator_kind k)
     return e && widening_operator(k) && !folded_constant(e, &v, &u);
 }
 
-// The terms of a node (its own skip_implicit_ops) from its type alone.
+// A node (its own skip_implicit_ops, operator k) that is a Boolean value
+// whatever its C type: a comparison, a logical operation, the constant true
+// or false of <stdbool.h> (int constants to C).
+bool boolean_valued(fe_expr e, fe_operator_kind k)
+{
+    return comparison_or_logical(k) || (k == fe_op_none && fe_expr_is_boolean_macro_constant(e));
+}
+
+// The terms of a node (its own skip_implicit_ops) from its type alone; a
+// Boolean value has the Boolean category and size 0, the size of every
+// Boolean type.
 essential_terms node_terms(fe_expr e, fe_operator_kind k)
 {
     essential_terms t;
-    t.category = essential_category_of(e, k, operand_type(e, k), &t.size);
-    if (comparison_or_logical(k))
+    if (boolean_valued(e, k)) {
         t.category = 1;
+        return t;
+    }
+    t.category = essential_category_of(e, k, operand_type(e, k), &t.size);
     return t;
 }
 
@@ -731,6 +743,9 @@ essential_terms combined_terms(fe_expr e, fe_operator_kind k, const fe_expr *x, 
         return x[0] && t[0].category == 4 ? t[0] : node_terms(e, k);
     if (x[0] && x[1] && t[0].category == t[1].category && (t[0].category == 3 || t[0].category == 4))
         return {t[0].category, std::max(t[0].size, t[1].size)};
+    // a choice between two Boolean values is one
+    if (k == fe_op_conditional && x[0] && x[1] && t[0].category == 1 && t[1].category == 1)
+        return {1, 0};
     return node_terms(e, k);
 }
 
@@ -1232,8 +1247,13 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
         return;
     // the position is looked up only for a report
     source_position at = fe_expr_operator_position(node);
-    for (rule_id r : rules)
-        report_rule_at(r, &at);
+    for (rule_id r : rules) {
+        // the conversion hook finds a function pointer's conversion too
+        if (r == QVR_110_10)
+            report_rule_once_at(r, &at);
+        else
+            report_rule_at(r, &at);
+    }
 }
 
 // A node the walk below checks as an operation of its own (k its

@@ -424,6 +424,11 @@ bool fe_is_tag_type(fe_type t);
 fe_stmt fe_stmt_then(fe_stmt s);
 fe_stmt fe_stmt_else(fe_stmt s);
 source_position fe_stmt_else_position(fe_stmt s);
+// Whether a statement's first token (for the else part, its else keyword)
+// was written in a macro of a system header, not in the user's text (the
+// if statement of assert).
+bool fe_stmt_written_in_system_macro(fe_stmt s);
+bool fe_stmt_else_written_in_system_macro(fe_stmt s);
 // The body of a while, do, for, range-based for or switch statement.
 fe_stmt fe_stmt_body(fe_stmt s);
 // The converted condition of an if, while, do, for or switch statement;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -268,6 +269,22 @@ void report_rule_names(rule_id rule, const source_position *pos, const char *nam
 }
 
 void report_rule_at(rule_id rule, const source_position *pos) { report_rule(rule, pos, nullptr, nullptr); }
+
+void report_rule_once_at(rule_id rule, const source_position *pos)
+{
+    // positions are the run's own: the set holds only what was reported
+    static std::unordered_set<uint64_t> &reported = *new std::unordered_set<uint64_t>;
+    const uint64_t key = pos ? (uint64_t(uint32_t(rule)) << 48) ^ (uint64_t(pos->sequence) << 16) ^ pos->column : 0;
+    if (pos && !reported.insert(key).second)
+        return;
+    report_rule_at(rule, pos);
+}
+
+bool system_macro_expression(fe_expr e) { return !system_header_switch && fe_expr_written_in_system_macro(e); }
+
+bool system_macro_statement(fe_stmt s) { return !system_header_switch && fe_stmt_written_in_system_macro(s); }
+
+bool system_macro_else(fe_stmt s) { return !system_header_switch && fe_stmt_else_written_in_system_macro(s); }
 
 void report_rule_value(rule_id rule, const source_position *pos, int32_t value)
 {

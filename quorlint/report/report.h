@@ -12,6 +12,18 @@
 void report_rule(rule_id rule, const source_position *pos, const char *names, const source_position *second);
 void report_rule_names(rule_id rule, const source_position *pos, const char *names);
 void report_rule_at(rule_id rule, const source_position *pos);
+// report_rule_at unless this function reported the rule at the position
+// before: a violation two checks find (a function pointer converted, seen by
+// the essential-type walk and by the conversion hook) is reported once.
+void report_rule_once_at(rule_id rule, const source_position *pos);
+// A construct written in a macro of a system header (the comma, the
+// conditional operator, the sizeof and the if statement of assert): the
+// user's text holds none of it, so its own rules are not reported, unless
+// -CHECKSYSINCLUDE asks for the system headers' violations. What the user's
+// text passed to the macro is reported as written.
+bool system_macro_expression(fe_expr e);
+bool system_macro_statement(fe_stmt s);
+bool system_macro_else(fe_stmt s);
 void report_rule_value(rule_id rule, const source_position *pos, int32_t value);
 void print_rule_message(rule_id rule, const char *names, const source_position *second);
 

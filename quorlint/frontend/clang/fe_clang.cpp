@@ -505,6 +505,26 @@ source_position fe_position_of(SourceLocation loc)
     return slot.pos;
 }
 
+bool fe_location_written_in_system_macro(SourceLocation loc)
+{
+    if (!fe_st || !fe_st->sm || !loc.isMacroID())
+        return false;
+    const SourceManager &sm = *fe_st->sm;
+    // a token a macro made (__LINE__'s number, a pasted or stringized one)
+    // is spelled in no file: the token it came from is asked in its place,
+    // up the expansions (each step goes one expansion out, so the walk ends)
+    for (unsigned steps = 0; loc.isMacroID() && steps < 256; ++steps) {
+        const SourceLocation spelling = sm.getSpellingLoc(loc);
+        const FileID fid = sm.getFileID(spelling);
+        if (sm.getFileEntryRefForID(fid)) {
+            auto it = fe_st->file_of_fid.find(fid.getHashValue());
+            return it != fe_st->file_of_fid.end() && it->second && it->second->system_header;
+        }
+        loc = sm.getImmediateExpansionRange(loc).getBegin();
+    }
+    return false;
+}
+
 std::string fe_location_text(SourceLocation loc)
 {
     if (!fe_st || loc.isInvalid())
@@ -775,6 +795,9 @@ public:
 
     void MacroExpands(const Token &name, const MacroDefinition &md, SourceRange range, const MacroArgs *args) override
     {
+        // (an expansion in an #if condition hands the parser nothing)
+        if (name.getLocation().isFileID() && !pp_.isParsingIfOrElifDirective())
+            fe_st->file_expansion_tokens = uint32_t(fe_st->tokens.size());
         if (fe_position_of(name.getLocation()).sequence == 0)
             return;
         fe_pp_t &e = add_pp(fe_ev_macro_expanded, name.getLocation());
@@ -964,6 +987,9 @@ public:
         if (has_sm)
             if (int cast_message = fe_rejected_cast_message_of(info, &m.pos))
                 m.number = cast_message;
+        if (has_sm && m.number < 0)
+            if (int integral = fe_integral_operand_message_of(info, *fe_st->sm))
+                m.number = integral;
         if (m.number < 0) {
             m.number = int(info.getID());
             m.clang_number = true;
@@ -1348,6 +1374,9 @@ protected:
                 if (!fe_st->invalid_names.empty() && fe_st->invalid_names.count(id))
                     fe_st->invalid_name_tokens.push_back(index);
             }
+            if (t.is(tok::semi) && fe_st->file_expansion_tokens == fe_st->tokens.size() &&
+                t.getLocation().isFileID())
+                fe_st->empty_expansion_semis.insert(t.getLocation().getRawEncoding());
             fe_tok_rec r;
             r.loc = t.getLocation();
             r.length = t.getLength();

@@ -7,6 +7,9 @@
 #include <clang/Basic/DiagnosticLex.h>
 #include <clang/Basic/DiagnosticParse.h>
 #include <clang/Basic/DiagnosticSema.h>
+#include <clang/AST/Decl.h>
+#include <clang/AST/Type.h>
+#include <clang/Basic/SourceManager.h>
 
 #include <unordered_map>
 
@@ -45,6 +48,7 @@ const diag_row rows[] = {
     {d::err_typecheck_convert_incompatible, 144},         // value cannot be used to initialize
     {d::err_conflicting_types, 147},                      // incompatible with an earlier declaration
     {d::err_redefinition_different_type, 147},
+    {d::err_redeclaration_different_type, 147},         // an extern or block-scope extern one
     {d::err_typecheck_call_too_few_args, 165},            // too few arguments in function call
     {d::err_typecheck_call_too_few_args_one, 165},
     {d::err_typecheck_call_too_few_args_at_least, 165},
@@ -82,4 +86,45 @@ int fe_message_number(unsigned clang_id)
     }();
     auto it = table.find(clang_id);
     return it == table.end() ? -1 : it->second;
+}
+
+namespace {
+
+// The type argument i of a diagnostic; null when the argument is no type.
+const clang::Type *type_argument(const clang::Diagnostic &info, unsigned i)
+{
+    if (i >= info.getNumArgs() || info.getArgKind(i) != clang::DiagnosticsEngine::ak_qualtype)
+        return nullptr;
+    const clang::QualType t = clang::QualType::getFromOpaquePtr(reinterpret_cast<void *>(info.getRawArg(i)));
+    return t.isNull() ? nullptr : t.getCanonicalType().getTypePtr();
+}
+
+bool real_floating(const clang::Type *t) { return t && t->isRealFloatingType(); }
+
+bool arithmetic(const clang::Type *t) { return t && (t->isIntegerType() || t->isRealFloatingType()); }
+
+} // namespace
+
+int fe_integral_operand_message_of(const clang::Diagnostic &info, const clang::SourceManager &sm)
+{
+    const unsigned id = info.getID();
+    const bool binary = id == d::err_typecheck_invalid_operands;
+    if ((!binary && id != d::err_typecheck_unary_expr) || !info.getLocation().isValid())
+        return 0;
+    // the operator's first characters, where Clang places the error
+    bool invalid = false;
+    const char *p = sm.getCharacterData(sm.getSpellingLoc(info.getLocation()), &invalid);
+    if (invalid || !p)
+        return 0;
+    if (!binary)
+        return *p == '~' && real_floating(type_argument(info, 0)) ? 31 : 0;
+    // '%', '<<', '>>', '&', '|', '^' and their assignments ('&&' and '||'
+    // take floating operands)
+    const bool integral_operator = *p == '%' || *p == '^' || (*p == '<' && p[1] == '<') ||
+                                   (*p == '>' && p[1] == '>') || (*p == '&' && p[1] != '&') ||
+                                   (*p == '|' && p[1] != '|');
+    if (!integral_operator)
+        return 0;
+    const clang::Type *a = type_argument(info, 0), *b = type_argument(info, 1);
+    return arithmetic(a) && arithmetic(b) && (real_floating(a) || real_floating(b)) ? 31 : 0;
 }

@@ -27,6 +27,10 @@ class TypedefNameDecl;
 }
 
 source_position fe_position_of(clang::SourceLocation loc);
+// Whether the token at a location was written in a macro of a system header
+// (its replacement list, or a token a system macro made from one such as
+// __LINE__): no token of the user's own text, arguments included.
+bool fe_location_written_in_system_macro(clang::SourceLocation loc);
 std::string fe_location_text(clang::SourceLocation loc);
 clang::ASTContext *fe_ast_context();
 int *fe_tag_result_id(const clang::TagDecl *d);
@@ -196,6 +200,12 @@ void fe_note_anonymous_declaration(clang::SourceLocation keyword, int storage);
 // a macro) and Clang's error stands.
 namespace clang { class Diagnostic; }
 int fe_rejected_cast_message_of(const clang::Diagnostic &info, source_position *lparen);
+// Clang's error on a floating operand of an operator that needs integral
+// operands ('%', the shifts, the bitwise operators, '~' and their
+// assignments), which it words as invalid operands: the checker's message
+// 31 ("expression must have integral type"); 0 for any other diagnostic.
+namespace clang { class SourceManager; }
+int fe_integral_operand_message_of(const clang::Diagnostic &info, const clang::SourceManager &sm);
 
 // A work list kept from walk to walk gives its room back when a large walk
 // left more than kept items of it (the peak memory stays that of the walk).

@@ -208,6 +208,13 @@ struct fe_front_end_state {
     std::string pending_include_name;
     uint32_t last_direct_include_seq = 0;   // last sequence of the last file the primary included
     bool parse_done = false;                // the parser's last token was recorded
+    // The number of tokens the parser had received when the last macro
+    // invocation written in a file began to expand: a ';' received next,
+    // with no token between, ends an invocation whose expansion was empty,
+    // through however many macros (Clang marks only a macro whose own
+    // replacement is empty). The raw locations of those ';'.
+    uint32_t file_expansion_tokens = UINT32_MAX;
+    std::unordered_set<unsigned> empty_expansion_semis;
 
     fe_blocks<fe_tok_rec> tokens;
     std::unordered_map<uint32_t, std::string> cleaned;   // token index -> spelling

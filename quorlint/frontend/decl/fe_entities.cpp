@@ -888,10 +888,16 @@ private:
         }
     }
 
-    void initializing(const Expr *e)
+    // target: the type initialized, when known; a reference to a type that
+    // is not const marks the event (the object may be written through it)
+    void initializing(const Expr *e, QualType target = QualType())
     {
-        if (e && !isa<InitListExpr>(e) && !isa<CXXConstructExpr>(e) && fe_end_loc(e).isValid())
-            add(fe_ev_initializing_conversion, 0, fe_end_loc(e), fe_at_token, nullptr, e);
+        if (e && !isa<InitListExpr>(e) && !isa<CXXConstructExpr>(e) && fe_end_loc(e).isValid()) {
+            const bool writable_reference = !target.isNull() && target->isReferenceType() &&
+                                            !target->getPointeeType().isConstQualified();
+            add(fe_ev_initializing_conversion, writable_reference ? fe_init_writable_reference : 0, fe_end_loc(e),
+                fe_at_token, nullptr, e);
+        }
     }
 
     // the initializers of pointers inside a braced list
@@ -935,7 +941,7 @@ private:
                     if (const auto *l = dyn_cast<InitListExpr>(init->IgnoreImplicit()))
                         list_initializers(l);
                     else
-                        initializing(init);
+                        initializing(init, v->getType());
                     then_stmt(init, inc);
                 }
             }
@@ -1306,7 +1312,8 @@ private:
             unsigned skip = isa<CXXOperatorCallExpr>(e) && isa_and_nonnull<CXXMethodDecl>(callee) ? 1 : 0;
             for (unsigned i = 0; i < c->getNumArgs(); ++i)
                 if (i >= skip && i - skip < params)
-                    initializing(c->getArg(i));
+                    initializing(c->getArg(i), callee ? callee->getParamDecl(i - skip)->getType()
+                                                      : proto->getParamType(i - skip));
             // the object of a member function that is not const initializes its "this"
             if (const auto *mc = dyn_cast<CXXMemberCallExpr>(e))
                 if (const auto *me = dyn_cast_or_null<MemberExpr>(mc->getCallee()->IgnoreParens()))
@@ -1523,7 +1530,20 @@ bool fe_variable_has_initializer(const fe_decl_t *d)
     for (const VarDecl *r : v->redecls())
         if (r->hasInit())
             return true;
-    return false;
+    // an initializer written and dropped for its error (an invalid cast
+    // leaves no node to recover with): the declarator is followed by '='
+    // (or, in C++, by the '(' or '{' of one)
+    ASTContext *ctx = fe_ast_context();
+    if (!ctx || v->isInvalidDecl())
+        return false;
+    const SourceManager &sm = ctx->getSourceManager();
+    const SourceLocation end = v->getEndLoc();
+    if (end.isInvalid() || !end.isFileID())
+        return false;
+    std::optional<Token> next = Lexer::findNextToken(end, sm, ctx->getLangOpts());
+    if (!next)
+        return false;
+    return next->is(tok::equal) || (ctx->getLangOpts().CPlusPlus && next->isOneOf(tok::l_paren, tok::l_brace));
 }
 
 bool fe_variable_in_unnamed_namespace(const fe_decl_t *d)

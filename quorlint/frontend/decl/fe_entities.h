@@ -48,6 +48,11 @@ enum fe_reference_fact : uint8_t {
     fe_ref_in_for_increment = 8,         // inside the third clause of a for statement
 };
 
+// fe_event::detail of fe_ev_initializing_conversion: the operand is bound to
+// a reference to a type that is not const (a call's argument, a reference
+// variable's initializer), so the object it names may be written through it.
+constexpr uint8_t fe_init_writable_reference = 1;
+
 // True when the keyword token with this index stands in a specifier sequence
 // after the keyword "typedef" of the same sequence.
 bool fe_token_after_typedef_in_sequence(uint32_t index);

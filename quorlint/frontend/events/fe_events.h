@@ -89,7 +89,8 @@ enum fe_event_kind : uint8_t {
     fe_ev_enumerator,         // decl: the enumerator, detail 1 for a list's first; at its value, else after its name
     fe_ev_member,             // decl: a field, at its name (an unnamed bit-field: at its first token)
     fe_ev_modified_operand,   // expr: the operand of '=', a compound assignment, '++' or '--'
-    fe_ev_initializing_conversion, // expr: an operand converted as for initialization (its type is the target)
+    fe_ev_initializing_conversion, // expr: an operand converted as for initialization (its type is the target;
+                                   // detail fe_init_writable_reference: bound to a reference to a non-const type)
     // the dependent statements: a branch of "if" or "else", the body of a loop or a switch
     fe_ev_dependent_begin,    // stmt: the dependent statement, at its first token, before its statement-begin
     fe_ev_dependent_end,      // stmt: the same, at its last token, after its statement-end

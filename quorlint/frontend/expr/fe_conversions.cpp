@@ -145,6 +145,14 @@ bool fe_types_same_but_noreturn(const fe_type_t *a, const fe_type_t *b)
     return ctx->hasSameType(without_noreturn(*ctx, qt(a)), without_noreturn(*ctx, qt(b)));
 }
 
+bool fe_types_same_unqualified_but_noreturn(const fe_type_t *a, const fe_type_t *b)
+{
+    ASTContext *ctx = fe_ast_context();
+    if (!a || !b || !ctx)
+        return false;
+    return ctx->hasSameUnqualifiedType(without_noreturn(*ctx, qt(a)), without_noreturn(*ctx, qt(b)));
+}
+
 bool fe_function_type_signature(const fe_type_t *t, const fe_type_t **ret, std::vector<const fe_type_t *> *params)
 {
     if (!t)

@@ -31,6 +31,9 @@ bool fe_types_same_unqualified(const fe_type_t *a, const fe_type_t *b);
 // attribute is dropped from a function type, or from the function type a
 // pointer points to (a promise about the calls, no part of the type).
 bool fe_types_same_but_noreturn(const fe_type_t *a, const fe_type_t *b);
+// fe_types_same_but_noreturn with the qualifiers of the two types (not those
+// below them) left out.
+bool fe_types_same_unqualified_but_noreturn(const fe_type_t *a, const fe_type_t *b);
 // A function type's return type and parameter types; false for any other type.
 bool fe_function_type_signature(const fe_type_t *t, const fe_type_t **ret, std::vector<const fe_type_t *> *params);
 // A routine type without a prototype (C's "()" declarator).

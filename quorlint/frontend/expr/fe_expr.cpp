@@ -666,6 +666,42 @@ std::string fe_expr_macro(fe_expr h)
     return Lexer::getImmediateMacroName(loc, sm, ctx->getLangOpts()).str();
 }
 
+bool fe_expr_is_boolean_macro_constant(fe_expr h)
+{
+    const auto *i = dyn_cast_or_null<IntegerLiteral>(ex(h));
+    ASTContext *ctx = fe_ast_context();
+    if (!i || !ctx)
+        return false;
+    SourceLocation loc = i->getLocation();
+    if (!loc.isMacroID())
+        return false;
+    const llvm::APInt &v = i->getValue();
+    if (v.ugt(1))
+        return false;
+    SourceManager &sm = ctx->getSourceManager();
+    // the macro whose replacement holds the literal, through the arguments
+    // it was passed on as (IS(true) with IS(x) writing x)
+    while (loc.isMacroID() && sm.isMacroArgExpansion(loc))
+        loc = sm.getImmediateSpellingLoc(loc);
+    if (!loc.isMacroID())
+        return false;
+    // the literal is the macro's whole replacement ("#define true 1"), not
+    // a part of it ("#define true ((my_bool)1)", whose cast decides)
+    if (!sm.isAtStartOfImmediateMacroExpansion(loc))
+        return false;
+    const unsigned length = Lexer::MeasureTokenLength(sm.getSpellingLoc(loc), sm, ctx->getLangOpts());
+    if (length == 0 || !sm.isAtEndOfImmediateMacroExpansion(loc.getLocWithOffset(length)))
+        return false;
+    const llvm::StringRef name = Lexer::getImmediateMacroName(loc, sm, ctx->getLangOpts());
+    return v.isOne() ? name == "true" : name == "false";
+}
+
+bool fe_expr_written_in_system_macro(fe_expr h)
+{
+    const Expr *e = ex(h);
+    return e && fe_location_written_in_system_macro(e->getExprLoc());
+}
+
 fe_expr_list fe_expr_operand_list(fe_expr h)
 {
     fe_expr_list out;

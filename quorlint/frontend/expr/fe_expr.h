@@ -107,6 +107,13 @@ private:
 fe_literal_kind fe_expr_literal(fe_expr e, std::string *suffix);
 // The macro the expression's first token comes from; empty when none.
 std::string fe_expr_macro(fe_expr e);
+// An integer literal 1 or 0 that is the whole replacement of the macro true
+// or false (those of <stdbool.h> in C before C23): a Boolean constant, as
+// the keywords are.
+bool fe_expr_is_boolean_macro_constant(fe_expr e);
+// Whether the expression's operator token (a leaf's token) was written in a
+// macro of a system header, not in the user's text (assert's own comma).
+bool fe_expr_written_in_system_macro(fe_expr e);
 // The direct sub-expressions in source order (for a call the callee then the
 // arguments; for ?: the three operands).
 std::vector<fe_expr> fe_expr_operands(fe_expr e);

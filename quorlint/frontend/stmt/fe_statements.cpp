@@ -107,6 +107,18 @@ source_position fe_stmt_else_position(fe_stmt s)
     return i && i->getElse() ? fe_position_of(i->getElseLoc()) : source_position{};
 }
 
+bool fe_stmt_written_in_system_macro(fe_stmt s)
+{
+    const Stmt *x = stmt(s);
+    return x && fe_location_written_in_system_macro(x->getBeginLoc());
+}
+
+bool fe_stmt_else_written_in_system_macro(fe_stmt s)
+{
+    const auto *i = dyn_cast_or_null<IfStmt>(stmt(s));
+    return i && i->getElse() && fe_location_written_in_system_macro(i->getElseLoc());
+}
+
 fe_stmt fe_stmt_body(fe_stmt s)
 {
     const Stmt *x = stmt(s);
@@ -249,7 +261,14 @@ source_position fe_keyword_end_position(fe_stmt s)
 bool fe_stmt_ends_empty_macro(fe_stmt s)
 {
     const auto *n = dyn_cast_or_null<NullStmt>(stmt(s));
-    return n && n->hasLeadingEmptyMacro();
+    if (!n)
+        return false;
+    if (n->hasLeadingEmptyMacro())
+        return true;
+    // an invocation whose macro expands only to macros that expand to nothing
+    const SourceLocation semi = n->getSemiLoc();
+    return fe_st && semi.isFileID() && !fe_st->empty_expansion_semis.empty() &&
+           fe_st->empty_expansion_semis.count(semi.getRawEncoding());
 }
 
 bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after)

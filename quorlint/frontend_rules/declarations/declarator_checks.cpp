@@ -63,7 +63,9 @@ void check_parameter_list(const fe_suffix_info &s, const fe_declarator_info &own
 {
     // Hook P1
     if (s.list == fe_suffix_info::empty) {
-        report_rule_at(QVR_160_50, &s.close);
+        // C++'s "()" declares no parameters, as "(void)" does
+        if (!fe_is_cplusplus())
+            report_rule_at(QVR_160_50, &s.close);
         return;
     }
     // Hook P2

@@ -148,7 +148,9 @@ void modified_operand(const fe_event &e) { clear_pointee_never_modified(e.expr);
 
 void initializing_conversion(const fe_event &e)
 {
-    if (e.expr && fe_type_points_to_non_const(fe_expr_type(e.expr)))
+    // a pointer to non-const made, or the object bound to a reference that
+    // is not const ('*out' given to an 'int &' parameter)
+    if (e.expr && ((e.detail & fe_init_writable_reference) || fe_type_points_to_non_const(fe_expr_type(e.expr))))
         clear_pointee_never_modified(e.expr);
 }
 

@@ -61,7 +61,9 @@ void specifiers(const fe_event &e)
     const fe_spec_record *s = e.spec;
     if (!s || s->after.sequence == 0)
         return;
-    bool run = (!s->qualifier_only && s->base == fe_base_none) || s->base == fe_base_special_member;
+    // a constructor, a destructor or a conversion function of C++ has no
+    // type specifier by the language: no implicit int there
+    bool run = !s->qualifier_only && s->base == fe_base_none;
     if (!run)
         return;
     bool in_typedef = s->storage == 4;

@@ -174,7 +174,7 @@ void operator_taken(fe_expr e)
             side_effect_rules(true);
         else if (compound_assignment(k) || k == fe_op_post_increment || k == fe_op_post_decrement)
             side_effect_rules(false);
-        else if (conditional(k))
+        else if (conditional(k) && !system_macro_expression(e))
             report_here(QVR_120_510);
     }
     if (logical(k) && !overloaded)
@@ -306,15 +306,19 @@ void paren_end(const fe_event &)
     check_parenthesized_operator(saved, ctx.result_kind, &ctx.operator_context);
 }
 
+// A sizeof of the user's text (not one a system header's macro wrote, as
+// assert's, whose operand's side effects are the macro's doing).
+bool user_sizeof(fe_expr e) { return fe_expr_operator(e) == fe_op_sizeof && !system_macro_expression(e); }
+
 void sizeof_begin(const fe_event &ev)
 {
-    if (fe_expr_operator(ev.expr) == fe_op_sizeof)
+    if (user_sizeof(ev.expr))
         ++ctx.sizeof_depth;
 }
 
 void sizeof_end(const fe_event &ev)
 {
-    if (fe_expr_operator(ev.expr) == fe_op_sizeof) {
+    if (user_sizeof(ev.expr)) {
         if (!fe_expr_sizeof_parenthesized(ev.expr)) {
             fe_expr_list o = operands(ev.expr);
             source_position p = o.empty() ? here() : fe_expr_position(o.front());

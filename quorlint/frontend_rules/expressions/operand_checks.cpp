@@ -125,8 +125,10 @@ bool from_character_constant(fe_expr e)
 // conversion hooks meet the same constant) is reported once.
 std::set<std::pair<uint32_t, uint16_t>> unsuffixed_reported;
 
-void report_unsuffixed(const source_position &p)
+void report_unsuffixed(const source_position &p, fe_expr constant)
 {
+    if (system_macro_expression(strip(constant)))
+        return;
     if (unsuffixed_reported.insert({p.sequence, p.column}).second)
         report_rule_at(QVR_100_60, &p);
 }
@@ -162,12 +164,12 @@ void common_type_signedness(fe_expr left, fe_expr right)
         return;
     if (rs && constant(r)) {
         if (!rf.enumeration && !enumerator_constant(r) && !from_character_constant(r))
-            report_unsuffixed(fe_expr_position(r));
+            report_unsuffixed(fe_expr_position(r), r);
         return;
     }
     if (ls && constant(l)) {
         if (!lf.enumeration && !enumerator_constant(l) && !from_character_constant(l))
-            report_unsuffixed(fe_expr_position(l));
+            report_unsuffixed(fe_expr_position(l), l);
         return;
     }
     source_position p = fe_expr_position(r);
@@ -304,14 +306,22 @@ bool truth_valued(fe_expr e)
     }
 }
 
+// The constant true or false of <stdbool.h> (the int constants 1 and 0 to
+// C), conversions and parentheses around it skipped.
+bool boolean_macro_constant(fe_expr e) { return fe_expr_is_boolean_macro_constant(strip(e)); }
+
 // An operand tested as a truth value: a condition (boolean_operand false) or
-// an operand of '!', '&&' or '||'.
+// an operand of '!', '&&' or '||'. A Boolean operand is tested as it
+// stands: a value of a Boolean type (bool, _Bool or a type of the Boolean
+// type-name set), a comparison or logical operation, true and false.
 void boolean_test(fe_expr e, bool boolean_operand)
 {
     if (!e || erroneous(e))
         return;
     fe_type et = fe_expr_type(e);
     if (!scalar(et))
+        return;
+    if (boolean_macro_constant(e))
         return;
     const source_position at = fe_expr_position(e);
     const bool mode = *front_end_bool_option() != 0;
@@ -337,7 +347,8 @@ void boolean_test(fe_expr e, bool boolean_operand)
         return;
     }
     fe_expr inner = strip(e);
-    if (truth_valued(inner) || is_user_boolean_type(et) || is_user_boolean_type(fe_expr_type(inner)))
+    // the type before the conversions: C++ converts every condition to bool
+    if (truth_valued(inner) || is_user_boolean_type(et) || fe_is_boolean_type(fe_expr_type(inner)))
         return;
     int c = converted ? 0 : char_type_class(et);
     if (c == 1)
@@ -411,7 +422,7 @@ void convert(fe_type target, fe_expr operand, int implicit, const source_positio
         if (implicit && integer(target) && integral_source(ct) && !fe_is_boolean_type(target) &&
             !signed_integer(target) && signed_integer(ct) && !enumeration(target) &&
             !enumerator_constant(strip(c)) && !from_character_constant(c))
-            report_unsuffixed(at);
+            report_unsuffixed(at, c);
         check_conversion(fe_canonical_type(target), fe_canonical_type(source), implicit, &at, nullptr, c);
         return;
     }
@@ -447,7 +458,7 @@ void converted_to(fe_type target, fe_expr value)
     if (sf.signed_integer && constant(o)) {
         if (tk == tk_integer) {
             if (!sf.enumeration && !enumerator_constant(o) && !from_character_constant(o))
-                report_unsuffixed(fe_expr_position(o));
+                report_unsuffixed(fe_expr_position(o), o);
         } else {
             report_rule_at(QVR_100_11, &at);
         }
@@ -538,7 +549,8 @@ void expr_hook(const fe_event &ev)
     case fe_hook_operator:
         if (k == fe_op_comma) {
             source_position p = here();
-            report_rule_at(QVR_120_100, &p);
+            if (!system_macro_expression(e))
+                report_rule_at(QVR_120_100, &p);
         } else if ((k == fe_op_post_increment || k == fe_op_post_decrement) && !reanalysis()) {
             increment(e);
         }

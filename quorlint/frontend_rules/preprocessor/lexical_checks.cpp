@@ -59,11 +59,9 @@ void number(const std::string &s, source_position pos)
         bool nonzero = false;
         for (size_t i = 1; i < b; ++i)
             nonzero = nonzero || (s[i] >= '1' && s[i] <= '9');
-        if (nonzero) {
-            source_position line = pos;
-            line.column = 0;
-            report_rule_at(QVR_70_10, &line);
-        }
+        // at the constant's first character, as an octal escape is
+        if (nonzero)
+            report_rule_at(QVR_70_10, &pos);
     }
 }
 

@@ -374,11 +374,11 @@ void dependent_begin(const fe_event &e)
     case fe_sk_if_constexpr:
         if (e.stmt == fe_stmt_else(owner.stmt)) {
             owner.else_part = true;
-            if (!compound) {
+            if (!compound && !system_macro_else(owner.stmt)) {
                 source_position p = fe_stmt_else_position(owner.stmt);
                 report_rule_at(is_if(fe_stmt_kind_of(e.stmt)) ? QVR_140_92 : QVR_140_91, &p);
             }
-        } else if (!compound) {
+        } else if (!compound && !system_macro_statement(owner.stmt)) {
             report_at_statement(QVR_140_90, owner.stmt);
         }
         break;

@@ -30,7 +30,7 @@
 //                          the console lines and traps of every file of the
 //                          fixture are compared
 //   // argument: TEXT      a further argument of the quorlint run
-// A column may be 0 (QVR_70_10@0). The QVR_20_20 of a marker comment itself
+// A column may be 0 (a report without a column). The QVR_20_20 of a marker comment itself
 // is never compared.
 //   // severity: ID N      the rule configuration file (with the edition
 //                          marker's) gives the rule the severity N
