@@ -159,6 +159,15 @@ template <class A> struct walker {
         return text == "NONIL" ? CLASS_NONIL : declared;
     }
 
+    // An unsigned integer type of 32 bits or more, whose values past the
+    // signed limit the driver checks and shows as unsigned ones.
+    static uint32_t wide_unsigned(const type *t)
+    {
+        int bits = 0;
+        bool is_unsigned = false;
+        return integral_type_width(A::integral_text(t), bits, is_unsigned) && is_unsigned && bits >= 32 ? 1 : 0;
+    }
+
     // A numeric constant the variable's integral type cannot hold: the
     // driver's assignment would change its value.
     static bool constant_too_wide(const type *t, const std::string &text)
@@ -174,6 +183,7 @@ template <class A> struct walker {
         value_item *item = new_item(VALUE_RANGE_LEAF, nullptr, "", unchecked);
         item->cls = A::class_of(t);
         item->format = A::format_of(t);
+        item->unsigned_integer = wide_unsigned(t);
         for (int bound = 0; bound < 2; ++bound) {
             expr_node *value = bound == 0 ? range->a : range->b;
             if (!value || is_list(value) || is_designation(value))
@@ -222,6 +232,7 @@ template <class A> struct walker {
                 item->cls = checked_class(t, designated, text);
             }
             item->format = A::format_of(t);
+            item->unsigned_integer = wide_unsigned(t);
             if (by_name) {
                 item->name = mem_strdup(by_name);
                 item->high_index = -1;
@@ -234,6 +245,7 @@ template <class A> struct walker {
         value_item *item = new_item(unchecked == 1 ? VALUE_UNCHECKED_LEAF : VALUE_LEAF, nullptr, text, unchecked);
         item->cls = unchecked == 1 ? A::class_of(t) : checked_class(t, value, text);
         item->format = A::format_of(t);
+        item->unsigned_integer = wide_unsigned(t);
         place_leaf(item, index, name);
     }
 

@@ -213,7 +213,7 @@ void gen_api_call_and_checks(model_entry *call, const gen_dialect &d)
         const int32_t c = gen_argument_check_class(arg);
         if (c < 0)
             continue;
-        gen_append("%s", d.check_call(gen_check_word(c)).c_str());
+        gen_append("%s", d.check_call(gen_unsigned_check_word(gen_check_word(c), arg.unsigned_value, d).c_str()).c_str());
         gen_argument_check_values(arg, c, a->record_number);
     }
     if (!desc.return_variable.has_value())
@@ -227,7 +227,9 @@ void gen_api_call_and_checks(model_entry *call, const gen_dialect &d)
         c = declared;
     else
         c = desc.return_class;
-    gen_append("%s", d.check_call(c == CLASS_NONIL ? "nonil_c" : gen_check_word(c)).c_str());
+    const std::string word =
+        c == CLASS_NONIL ? std::string("nonil_c") : gen_unsigned_check_word(gen_check_word(c), desc.unsigned_return, d);
+    gen_append("%s", d.check_call(word.c_str()).c_str());
     gen_return_check_values(desc, c, desc.end_record - 1);
 }
 
@@ -921,12 +923,13 @@ void gen_local_declaration(model_entry *entry)
 // and the argument's record.
 void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_t record)
 {
+    const bool wide = arg.unsigned_value != 0;
     const bool address_first = c == CLASS_STRUCT || c == CLASS_ARRAY || c == CLASS_UNION;
     const bool address_third = c == CLASS_NONIL || c == CLASS_STRUCT || c == CLASS_ARRAY || c == CLASS_UNION;
     // Written piece by piece (no format): a call of many arguments writes
     // one such line for each.
     auto operand_slot = [&](const std::string &text, bool address) {
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         if (address)
             gen_append_text("&");
         gen_append_text(gen_operand(text));
@@ -937,7 +940,7 @@ void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_
         if (arg.value) {
             operand_slot(*arg.value, address_first);
         } else {
-            gen_append_cast(c);
+            gen_append_check_cast(c, wide);
             gen_append_text(gen_class_default(c));
         }
     };
@@ -960,16 +963,17 @@ void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_
 // The values of the return value's check after its check function's name.
 void gen_return_check_values(const desc_call &desc, int32_t c, uint32_t record)
 {
+    const bool wide = desc.unsigned_return != 0;
     const bool address = c == CLASS_STRUCT || c == CLASS_UNION;
     gen_append("%s", desc.expected_return ? "1, " : "0, ");
-    gen_append_cast(c);
+    gen_append_check_cast(c, wide);
     gen_append("%s", gen_class_default(c));
-    gen_append_cast(c);
+    gen_append_check_cast(c, wide);
     if (desc.expected_return)
         gen_append("%s, ", gen_operand(*desc.expected_return).c_str());
     else
         gen_append("%s", gen_class_default(c));
-    gen_append_cast(c);
+    gen_append_check_cast(c, wide);
     gen_append("%s%s, ", address ? "&" : "", gen_operand(*desc.return_variable).c_str());
     gen_append("%u );", record);
     gen_flush_line();

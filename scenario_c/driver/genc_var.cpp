@@ -42,20 +42,22 @@ void typed_check_call(const model_entry *e, const gen_walk &w, int count, gen_va
         }
         return;
     }
-    gen_append("xvl_%s (" GENC_RUN ",%u, ", gen_value_check_word(c, n.display_format, mode).c_str(),
+    const bool wide = n.unsigned_integer != 0;
+    gen_append("xvl_%s (" GENC_RUN ",%u, ",
+               gen_unsigned_check_word(gen_value_check_word(c, n.display_format, mode), wide, genc_dialect).c_str(),
                e->record_number);
     if (mode == gen_value_context::var_check) {
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         gen_append("%s,", w.variable.c_str());
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         gen_append("%s", gen_operand(v).c_str());
     } else if (mode == gen_value_context::compare_received) {
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         gen_append("%s,", w.variable.c_str());
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         gen_append("%s", gen_after_message_name(w.variable, "xvl_msgref").c_str());
     } else {
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         gen_append("%s", w.variable.c_str());
     }
     if (mode != gen_value_context::compare_received)
