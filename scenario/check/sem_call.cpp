@@ -573,6 +573,8 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             const scenario_type_class compared = a.ref ? CLASS_POINTER : cls;
             if (!compatible(compared, pclass) || conversion_refused(compared, pclass, expected))
                 report_incompatible(compared, pclass, expected, expected, a.node);
+            else if (!a.ref && pointer_like(pclass) && !pointer_like(cls) && null_pointer_constant(expected))
+                d.expected_class = CLASS_POINTER; // NIL or 0 for a pointer: the check is of the pointer
             else
                 d.expected_class = cls;
         }

@@ -178,6 +178,13 @@ template <class A, class B> int xvu_lst_same(const A &a, const B &b)
 #define XVS_DYNFLW 0
 #endif
 
+// NIL, the scripts' null pointer, as the script compilers' checker defines
+// it: a driver names it where a script does (a CALL's argument or expected
+// value, a condition).
+#ifndef NIL
+#define NIL 0
+#endif
+
 typedef int XVL_T_INT;
 typedef unsigned int XVL_T_UINT;
 typedef unsigned int *XVL_PT_UINT;

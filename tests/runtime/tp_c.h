@@ -157,6 +157,13 @@ extern void (*NONILFUNC)(void);
 #include <stdlib.h>
 #include <string.h>
 
+/* NIL, the scripts' null pointer, as the script compilers' checker defines
+ * it: a driver names it where a script does (a CALL's argument or expected
+ * value, a condition). */
+#ifndef NIL
+#define NIL 0
+#endif
+
 #ifndef XVS_DYNFLW
 #define XVS_DYNFLW 0
 #endif

@@ -846,7 +846,8 @@ void xvl_interrecv_tsf(XVL_PT_RUNCTX run, int event, int file, const char *info,
 /* ---- The unit-test programs' run time (USE_XVU) ----
  * Every call appends one line to the trace file that OPF_C opened, in the
  * records of the C++ run time; a failed check makes the exit status 1. */
-/* The unit-test programs have a NONIL of their own. */
+/* The unit-test programs have a NIL and a NONIL of their own. */
+#undef NIL
 #undef NONIL
 #define USE_XVU 1
 #include "TP.h"

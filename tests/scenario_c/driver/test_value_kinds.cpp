@@ -139,3 +139,34 @@ TEST(DriverValueKindsBoth, UnsignedValuesPastTheSignedLimitShowAsWritten)
                        {"CALL put_ui (3000000000) @ 1\n", 0, {"int_c PASS expected=1 got=1"}},
                    });
 }
+
+namespace {
+
+const std::string nil_header = "int *ptr_of(int k);\nint deref(const int *p);\nextern int *ip;\n"
+                               "void keep(int *p);\n";
+const std::string nil_source = "#include \"sut.h\"\nstatic int s = 5;\nint *ip = 0;\n"
+                               "int *ptr_of(int k) { return k ? &s : 0; }\n"
+                               "int deref(const int *p) { return p ? *p : -1; }\n"
+                               "void keep(int *p) { (void)p; }\n";
+
+} // namespace
+
+// NIL, the null pointer, where a script may write a value: a CALL's
+// argument, its expected return, a condition.
+TEST(DriverValueKindsBoth, NilIsTheNullPointerWhereverAValueStands)
+{
+    expect_in_both(nil_header, nil_source,
+                   {
+                       {"CALL ptr_of (0) @ NIL\n", 0, {"pointer_c PASS expected=0 got=0"}},
+                       {"CALL ptr_of (1) @ NIL\n", 1, {"pointer_c FAIL expected=0 got=<address>"}},
+                       {"CALL deref (NIL) @ -1\n", 0, {"int_c PASS expected=-1 got=-1"}},
+                       // an argument's expected value: the check is of the pointer
+                       {"CALL keep (NIL @ NIL)\n", 0, {"pointer_c PASS expected=0 got=0"}},
+                       {"CALL keep (ip @ NIL)\n", 0, {"pointer_c PASS expected=0 got=0"}},
+                       {"CALL keep (ip @ 0)\n", 0, {"pointer_c PASS expected=0 got=0"}},
+                       {"IF (ip == NIL) THEN\n@ z = 4;\nEND IF\nVAR z, EV = 4\n", 0, {"var_int_c PASS expected=4 got=4"}},
+                       {"CALL ptr_of (1) @ NONIL @ ip\nIF (ip != NIL) THEN\n@ z = 5;\nEND IF\nVAR z, EV = 5\n",
+                        0,
+                        {"nonil_c PASS expected=<address> got=<address>", "var_int_c PASS expected=5 got=5"}},
+                   });
+}
