@@ -301,6 +301,12 @@ std::string gen_formal_type_text(const model_entry *parameter);
 // without an argument variable is put in; empty when the text is no plain
 // pointer to a type a variable can be declared with.
 std::string gen_pointee_type_text(const std::string &text);
+// The type of the driver's own variable passed for a parameter of the type
+// text: an lvalue reference's referred type (a reference would have nothing
+// to refer to), without the qualifiers of the type itself ("int const &" and
+// "const int" give "int": the variable is assigned before the call); empty
+// where the text is kept as it stands.
+std::string gen_passed_type_text(const std::string &text);
 int32_t gen_formal_size(const model_entry *parameter);
 // The class of the assignment of an argument's input value to its variable.
 int32_t gen_assignment_class(const desc_call_argument &arg);

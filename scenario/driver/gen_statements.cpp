@@ -879,6 +879,23 @@ std::string gen_pointee_type_text(const std::string &text)
     return kept + words;
 }
 
+std::string gen_passed_type_text(const std::string &text)
+{
+    std::string t = text;
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.pop_back();
+    const size_t reference = t.find('&');
+    if (reference != std::string::npos && reference != t.size() - 1)
+        return std::string();
+    // read as the type a pointer to it points to (the '&' taken for the
+    // pointer's '*')
+    if (reference == std::string::npos)
+        t += " *";
+    else
+        t.back() = '*';
+    return gen_pointee_type_text(t);
+}
+
 void gen_local_declaration(model_entry *entry)
 {
     const desc_argument_variable &desc = gen_desc<desc_argument_variable>(entry);
@@ -889,7 +906,9 @@ void gen_local_declaration(model_entry *entry)
     const bool by_address = arg && arg->ref_mark == '&';
     const char *name = gen_name(entry);
     if (formal != CLASS_ELLIPSIS && formal != CLASS_UNCHECKED && !by_address) {
-        const std::string type = gen_formal_type_text(parameter);
+        const std::string formal_text = gen_formal_type_text(parameter);
+        const std::string passed = gen_passed_type_text(formal_text);
+        const std::string &type = passed.empty() ? formal_text : passed;
         if (formal == CLASS_CHAR_ARRAY)
             gen_line("%s %s[%d];", type.c_str(), name, gen_formal_size(parameter));
         else

@@ -154,3 +154,28 @@ TEST(DriverValueKinds, MessageWithAScopedEnumerationFieldMatchesOnlyItsValue)
         EXPECT_EQ(compared, k.compared) << what << r.report;
     }
 }
+
+// `v @ e` for a reference parameter: the driver's own variable, of the
+// referred type without its qualifiers, is passed and checked for what
+// the function left there.
+TEST(DriverValueKinds, ReferenceParameterThroughTheDriversOwnVariable)
+{
+    const std::string header = "void inc(int &r);\nint twice_k(int &x);\nint cref(const int &x);\n"
+                               "extern int gi;\nvoid setp(int *&p);\nvoid setp_c(const int *const &p);\n"
+                               "int cval(const int v);\n";
+    const std::string source = "#include \"sut.h\"\nint gi = 0;\nvoid inc(int &r) { ++r; }\n"
+                               "int twice_k(int &x) { x *= 2; return x; }\nint cref(const int &x) { return x; }\n"
+                               "void setp(int *&p) { p = &gi; }\nvoid setp_c(const int *const &) {}\n"
+                               "int cval(const int v) { return v + 1; }\n";
+    expect_cases(header, source,
+                 {
+                     {"CALL inc (4 @ 5)\n", 0, {"int_c PASS expected=5 got=5"}},
+                     {"CALL inc (4 @ 4)\n", 1, {"int_c FAIL expected=4 got=5"}},
+                     {"CALL twice_k (3 @ 6) @ 6\n", 0, {"int_c PASS expected=6 got=6", "int_c PASS expected=6 got=6"}},
+                     {"CALL cref (4 @ 4) @ 4\n", 0, {"int_c PASS expected=4 got=4", "int_c PASS expected=4 got=4"}},
+                     {"CALL setp (NIL @ NONIL)\n", 0, {"nonil_c PASS expected=<address> got=<address>"}},
+                     {"CALL setp_c (NIL @ NIL)\n", 0, {"pointer_c PASS expected=0 got=0"}},
+                     // a const parameter by value: the variable is assigned before the call
+                     {"CALL cval (4 @ 4) @ 5\n", 0, {"int_c PASS expected=4 got=4", "int_c PASS expected=5 got=5"}},
+                 });
+}
