@@ -170,3 +170,19 @@ TEST(DriverValueKindsBoth, NilIsTheNullPointerWhereverAValueStands)
                         {"nonil_c PASS expected=<address> got=<address>", "var_int_c PASS expected=5 got=5"}},
                    });
 }
+
+// A floating range, whose checks have no display base.
+TEST(DriverValueKindsBoth, FloatingRangesOfVariables)
+{
+    expect_in_both("extern double dv;\nextern float fv;\nstruct rd { double t; float f; };\nextern struct rd rv;\n",
+                   "#include \"sut.h\"\ndouble dv = 2.5;\nfloat fv = 0.5f;\nstruct rd rv = {21.5, 0.625f};\n",
+                   {
+                       {"VAR dv, EV = [2.0 .. 3.0]\n", 0, {"var_range_double_c PASS expected=2..3 got=2.5"}},
+                       {"VAR dv, EV = [2.75 .. 3.0]\n", 1, {"var_range_double_c FAIL expected=2.75..3 got=2.5"}},
+                       {"VAR fv, EV = [0.25 .. 0.75]\n", 0, {"var_range_float_c PASS expected=0.25..0.75 got=0.5"}},
+                       {"VAR rv, EV = {[21.0 .. 22.0], [0.0 .. 0.5]}\n",
+                        1,
+                        {"var_range_double_c PASS expected=21..22 got=21.5",
+                         "var_range_float_c FAIL expected=0..0.5 got=0.625"}},
+                   });
+}
