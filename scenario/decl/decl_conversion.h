@@ -77,6 +77,44 @@ inline bool holds_qualifier(const char *word, const char *qualifier)
 inline bool holds_const(const char *word) { return holds_qualifier(word, "const"); }
 inline bool holds_volatile(const char *word) { return holds_qualifier(word, "volatile"); }
 
+// The rank of an integer type by the words of its name: 1 short, 2 int,
+// 3 long, 4 long long, 5 a truth type; 0 for a name of other words (or
+// none), whose rank is not known. Two integer types of one width and
+// signedness are still two types when their ranks differ (int and long of
+// 32 bits each: C and C++ convert no pointer to one into a pointer to the
+// other).
+inline int32_t integer_rank(const char *name)
+{
+    if (!named(name))
+        return 0;
+    int32_t longs = 0;
+    bool is_short = false;
+    bool other = false;
+    const char *at = name;
+    while (*at) {
+        while (*at == ' ' || *at == '\t')
+            ++at;
+        const char *end = at;
+        while (*end && *end != ' ' && *end != '\t')
+            ++end;
+        const std::string word(at, size_t(end - at));
+        at = end;
+        if (word.empty() || word == "signed" || word == "unsigned" || word == "int")
+            continue;
+        if (word == "long")
+            ++longs;
+        else if (word == "short")
+            is_short = true;
+        else if (word == "bool" || word == "_Bool")
+            return 5;
+        else
+            other = true;
+    }
+    if (other || longs > 2 || (is_short && longs > 0))
+        return 0;
+    return is_short ? 1 : longs == 0 ? 2 : longs == 1 ? 3 : 4;
+}
+
 // True when two records or two enumerations are sure to be different
 // types by their member or enumerator names: a copy of one keeps them all,
 // so lists that differ are two types (unnamed ones are told apart so).
@@ -199,8 +237,12 @@ template <class A> verdict same_type(const void *p_type, const void *q_type, boo
                 }
                 if (p.bits != q.bits || p.char_flag != q.char_flag)
                     return DIFFERENT;
-                // char, signed char and unsigned char are three types; the
-                // other integer types have one under each spelling
+                // the other integer types are one type under each spelling
+                // of their rank ("long" and "long int"), two of two ranks
+                if (!p.char_flag && integer_rank(p.name) != 0 && integer_rank(q.name) != 0 &&
+                    integer_rank(p.name) != integer_rank(q.name))
+                    return DIFFERENT;
+                // char, signed char and unsigned char are three types
                 if (p.char_flag && named(p.name) && named(q.name) &&
                     (std::strstr(p.name, "signed") == nullptr) != (std::strstr(q.name, "signed") == nullptr))
                     return DIFFERENT;

@@ -1123,6 +1123,38 @@ TEST(RefusedValues, PointersToOtherTargetsMeetingInCalls)
         pointer_header);
 }
 
+// Two integer types are two types whatever their widths: a pointer to one
+// is no pointer to the other (int and long of 32 bits each, as the
+// analysers take them without a definition file), nor is a function
+// returning one a function returning the other; one type under two
+// spellings is one type.
+TEST(RefusedValues, IntegerTypesOfOneWidthAreTwoTypes)
+{
+    const std::string interface = "int fi(int *p);\nint fu(unsigned int *p);\nint fl(long *p);\n"
+                                  "extern long lv;\nextern unsigned long ulv;\nextern int iv;\n"
+                                  "extern long int liv;\nextern signed sv;\nextern unsigned uv;\n"
+                                  "int ffn(int (*cb)(int));\nlong g3(int a);\nint g4(int a);\n"
+                                  "int gl(long a);\nextern int (*fpv)(int);\n";
+    run_rows(
+        {
+            {"a long pointer for an int pointer", "CALL fi (&lv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an unsigned long pointer for an unsigned pointer", "CALL fu (&ulv) @ 0\n", "INCOMPTYP",
+             "INCOMPTYP"},
+            {"an int pointer for a long pointer", "CALL fl (&iv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a function returning long for one returning int", "CALL ffn (&g3) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"the same by name", "CALL ffn (g3) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a function of a long parameter for one of an int", "CALL ffn (&gl) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of such a function's address", "VAR fpv, INIT = &g3\n", "INCOMPTYP", "INCOMPTYP"},
+            // one type under two spellings
+            {"a long int pointer for a long pointer", "CALL fl (&liv) @ 0\n", nullptr, nullptr},
+            {"a signed pointer for an int pointer", "CALL fi (&sv) @ 0\n", nullptr, nullptr},
+            {"an unsigned pointer for an unsigned int pointer", "CALL fu (&uv) @ 0\n", nullptr, nullptr},
+            {"a function of the same type", "CALL ffn (&g4) @ 0\n", nullptr, nullptr},
+            {"an INIT of its address", "VAR fpv, INIT = &g4\n", nullptr, nullptr},
+        },
+        interface);
+}
+
 // A const written after its type ("int const *", "char *const") counts as
 // one written before it, in velkan's judgement too: a pointer to such a
 // target drops the const for a pointer without one, and C (not C++) refuses
