@@ -163,10 +163,13 @@ void report_incompatible(scenario_type_class from, scenario_type_class to, const
 
 // The classes whose values the analyser's types tell apart further: a
 // pointer meeting a pointer (to another target type, or dropping a const),
-// and in velkan_cpp a number meeting an enumeration, which C converts and
-// C++ does not.
+// a structure or union meeting one (of another type, passed by value or by
+// reference, or assigned), and in velkan_cpp a number meeting an
+// enumeration, which C converts and C++ does not.
 bool types_to_compare(scenario_type_class from, scenario_type_class to)
 {
+    if (record_like(from) && record_like(to))
+        return true;
     const bool pointer_from = from == CLASS_STRING_PTR || from == CLASS_CHAR_ARRAY || from == CLASS_POINTER ||
                               from == CLASS_ARRAY || from == CLASS_FUNCTION;
     if ((to == CLASS_STRING_PTR || to == CLASS_POINTER) && pointer_from)

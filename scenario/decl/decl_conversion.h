@@ -49,6 +49,9 @@ struct conversion_view {
     const char *name = nullptr; // the type's name or tag (integral, floating, enumeration, record)
     bool is_union = false;      // record
     bool has_base = false;      // record: a class derived from another
+    // record: a class that declares a constructor or a conversion operator,
+    // through which a value of another class may convert to or from it
+    bool converting = false;
     const void *node = nullptr; // the record, enumeration or function type itself
     const void *inner = nullptr; // pointer: the pointed-to type; array: the element type;
                                  // function: the return type
@@ -369,6 +372,12 @@ template <class A> bool refused(const void *value_type, const void *target_type,
         }
         return false;
     }
+    // a structure or union given to one: of the same type, or in C++ of a
+    // class that has the target's among its public bases, as for pointers
+    // to them
+    if (target.kind == conversion_view::RECORD)
+        return value.kind == conversion_view::RECORD && !(cpp && (target.converting || value.converting)) &&
+               same_type<A>(target_type, value_type, cpp) == DIFFERENT;
     if (target.kind != conversion_view::POINTER || !target.inner || facts.null_constant)
         return false;
     const void *value_target = nullptr;

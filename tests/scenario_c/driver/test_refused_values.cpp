@@ -1155,6 +1155,50 @@ TEST(RefusedValues, IntegerTypesOfOneWidthAreTwoTypes)
         interface);
 }
 
+// A structure or union given by value, by reference or to a return
+// variable is judged as a pointer to it is: one of another type is refused,
+// and in C++ a class converts only to a public base, or through a
+// constructor or a conversion operator that may take it.
+TEST(RefusedValues, RecordsOfAnotherTypeByValueAndByReference)
+{
+    const std::string interface = "struct pt { int x; int y; };\nstruct other { int x; int y; };\n"
+                                  "typedef struct pt pt_t;\nunion un { int i; float f; };\n"
+                                  "extern struct other o0;\nextern struct pt p0;\nextern pt_t p1;\n"
+                                  "extern union un u0;\nint pt_x(struct pt p);\nint un_i(union un u);\n"
+                                  "struct other mk_other(void);\nstruct pt mk_pt(void);\n";
+    run_rows(
+        {
+            {"a structure of another type by value", "CALL pt_x (o0) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a return of another structure type", "CALL mk_other () @ @ p0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a structure for a union", "CALL un_i (p0) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"the same structure", "CALL pt_x (p0) @ 0\n", nullptr, nullptr},
+            {"the same structure through its typedef", "CALL pt_x (p1) @ 0\n", nullptr, nullptr},
+            {"a return to a variable of its typedef", "CALL mk_pt () @ @ p1\n", nullptr, nullptr},
+            {"the same union", "CALL un_i (u0) @ 0\n", nullptr, nullptr},
+        },
+        interface);
+    const std::string classes = "class Base { public: int v; };\nclass Unrel { public: int v; };\n"
+                                "class Priv : Base { public: int w; };\nclass Pub : public Base { public: int w; };\n"
+                                "class Conv { public: Conv(const Unrel &u); int v; };\n"
+                                "class Op { public: operator Base() const; int q; };\n"
+                                "extern Unrel ot;\nextern Priv pr;\nextern Pub pb;\nextern Base bs;\nextern Op op;\n"
+                                "int fbr(const Base &b);\nint fbv(Base b);\nint fcv(Conv c);\nBase mk_base();\n";
+    const std::vector<value_row> rows = {
+        {"an unrelated class by reference", "CALL fbr (ot) @ 0\n", "INCOMPTYP", nullptr},
+        {"a class of a private base by reference", "CALL fbr (pr) @ 0\n", "INCOMPTYP", nullptr},
+        {"a class of a private base by value", "CALL fbv (pr) @ 0\n", "INCOMPTYP", nullptr},
+        {"a base's return to a derived class's variable", "CALL mk_base () @ @ pb\n", "INCOMPTYP", nullptr},
+        // the conversions g++ makes
+        {"a class of a public base by reference", "CALL fbr (pb) @ 0\n", nullptr, nullptr},
+        {"a class of a public base by value", "CALL fbv (pb) @ 0\n", nullptr, nullptr},
+        {"the same class", "CALL fbr (bs) @ 0\n", nullptr, nullptr},
+        {"through a converting constructor", "CALL fcv (ot) @ 0\n", nullptr, nullptr},
+        {"through a conversion operator", "CALL fbv (op) @ 0\n", nullptr, nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
+}
+
 // A const written after its type ("int const *", "char *const") counts as
 // one written before it, in velkan's judgement too: a pointer to such a
 // target drops the const for a pointer without one, and C (not C++) refuses
