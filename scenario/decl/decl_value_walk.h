@@ -34,7 +34,9 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -168,6 +170,23 @@ template <class A> struct walker {
         return integral_type_width(A::integral_text(t), bits, is_unsigned) && is_unsigned && bits >= 32 ? 1 : 0;
     }
 
+    // A numeric constant below zero (signs and parentheses around it): as a
+    // range bound of an unsigned integer of 32 bits or more, which the
+    // driver checks as an unsigned one, it would be read as a large value.
+    static bool negative_constant(const std::string &text)
+    {
+        std::string t;
+        for (char c : text)
+            if (c != ' ' && c != '\t' && c != '(' && c != ')')
+                t += c;
+        if (t.size() < 2 || t[0] != '-' || !std::isdigit(static_cast<unsigned char>(t[1])))
+            return false;
+        for (size_t k = 1; k < t.size(); ++k)
+            if (!std::isalnum(static_cast<unsigned char>(t[k])) && t[k] != '.')
+                return false; // an operation, not one constant
+        return std::strtold(t.c_str() + 1, nullptr) != 0;
+    }
+
     // A numeric constant the variable's integral type cannot hold: the
     // driver's assignment would change its value.
     static bool constant_too_wide(const type *t, const std::string &text)
@@ -197,7 +216,7 @@ template <class A> struct walker {
             // bounds are cast to the variable's type, which must hold them
             if (place().assigned && A::conversion_refused(A::value_type(value), value, t))
                 report(MSG_ERROR, "INCOMPTYP", text);
-            else if (constant_too_wide(t, text))
+            else if (constant_too_wide(t, text) || (item->unsigned_integer && negative_constant(text)))
                 report(MSG_ERROR, "ENTOUTRAN", text);
         }
         place_leaf(item, index, name);

@@ -308,6 +308,14 @@ TEST(RefusedValues, ExpectedConstantsWithinTheVariablesType)
         {"a structure's member", "VAR rv, EV = {4294967296}\n", "VARNOGOOD", "VARNOGOOD"},
         {"a double past every integer", "VAR d, EV = 1e30\n", nullptr, nullptr},
         {"a long past 32 bits", "VAR l, EV = 4294967296\n", nullptr, nullptr},
+        // an unsigned int's range is checked as unsigned: a bound below zero
+        // would be read as a large one
+        {"an unsigned int's range bound below zero", "VAR ui, EV = [-1 .. 5]\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unsigned int's range bound below zero in parentheses", "VAR ui, EV = [(-2) .. 5]\n", "VARNOGOOD",
+         "VARNOGOOD"},
+        {"an unsigned int's range from zero past the signed limit", "VAR ui, EV = [0 .. 3000000000]\n", nullptr,
+         nullptr},
+        {"an unsigned int's range from minus zero", "VAR ui, EV = [-0 .. 5]\n", nullptr, nullptr},
     });
 }
 
