@@ -163,10 +163,13 @@ void report_incompatible(scenario_type_class from, scenario_type_class to, const
 
 // The classes whose values the analyser's types tell apart further: a
 // pointer meeting a pointer (to another target type, or dropping a const),
-// and in velkan_cpp a number meeting an enumeration, which C converts and
-// C++ does not.
+// a structure or union meeting one (of another type, passed by value or by
+// reference, or assigned), and in velkan_cpp a number meeting an
+// enumeration, which C converts and C++ does not.
 bool types_to_compare(scenario_type_class from, scenario_type_class to)
 {
+    if (record_like(from) && record_like(to))
+        return true;
     const bool pointer_from = from == CLASS_STRING_PTR || from == CLASS_CHAR_ARRAY || from == CLASS_POINTER ||
                               from == CLASS_ARRAY || from == CLASS_FUNCTION;
     if ((to == CLASS_STRING_PTR || to == CLASS_POINTER) && pointer_from)
@@ -422,6 +425,30 @@ int parameter_bits(const desc_api_parameter &p, bool &is_unsigned)
     }
 }
 
+// Whether an expression's type, through its typedef names, is an unsigned
+// integer type of 32 bits or more: the driver checks and shows its values
+// as unsigned ones (as the signed type of its class they would turn
+// negative past the signed limit).
+bool wide_unsigned_expression(const std::string &text)
+{
+    std::string type;
+    decl_ops().expr_silent_type_text(text.c_str(), sem.scope_name.c_str(), type);
+    int bits = 0;
+    bool is_unsigned = false;
+    return integral_type_width(type, bits, is_unsigned) && is_unsigned && bits >= 32;
+}
+
+// The same of an integral parameter's (or return's) type.
+bool wide_unsigned_parameter(const model_entry *p)
+{
+    if (!p || !p->descriptor || p->descriptor->code != DESC_API_PARAMETER)
+        return false;
+    const desc_api_parameter &d = p->descriptor->as<desc_api_parameter>();
+    if ((d.type_class != CLASS_INT && d.type_class != CLASS_LONG) || !d.type_text)
+        return false;
+    return wide_unsigned_expression("(" + std::string(*d.type_text) + ") 0");
+}
+
 // True when the value is a numeric constant that the parameter's type
 // cannot hold: the compiler of the driver would change the value in the
 // call.
@@ -549,6 +576,8 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             const scenario_type_class compared = a.ref ? CLASS_POINTER : cls;
             if (!compatible(compared, pclass) || conversion_refused(compared, pclass, expected))
                 report_incompatible(compared, pclass, expected, expected, a.node);
+            else if (!a.ref && pointer_like(pclass) && !pointer_like(cls) && null_pointer_constant(expected))
+                d.expected_class = CLASS_POINTER; // NIL or 0 for a pointer: the check is of the pointer
             else
                 d.expected_class = cls;
         }
@@ -599,6 +628,13 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
                 g.argument = entry;
             }
         }
+        // the values checked are the parameter's, or the named variable's
+        // where the parameter's type is not known
+        d.unsigned_value = !a.ref && (typed_parameter ? wide_unsigned_parameter(parameter)
+                                                       : !text_of(a.variable).empty() &&
+                                                             wide_unsigned_expression(text_of(a.variable)))
+                               ? 1
+                               : 0;
         if (parameter && pclass != CLASS_ELLIPSIS && known) {
             previous = pclass;
             parameter = parameter->next;
@@ -838,6 +874,15 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
     d.variable_class = c2;
     d.api_function = function;
     d.procedure = procedure;
+    // the return checked is the function's, or the named variable's where
+    // the function's type is not known
+    if (function && fclass != CLASS_UNCHECKED)
+        d.unsigned_return = wide_unsigned_parameter(function->descriptor->scope ? function->descriptor->scope->first
+                                                                                : nullptr)
+                                ? 1
+                                : 0;
+    else if (!variable.empty())
+        d.unsigned_return = wide_unsigned_expression(variable) ? 1 : 0;
     if (variable.empty() && function && fclass != CLASS_VOID && (!expected.empty() || fclass != CLASS_UNCHECKED)) {
         d.return_variable = "xvl_return_" + std::to_string(sem.generated_names++);
         d.generated_return = 1;
@@ -932,6 +977,7 @@ void fill_value_node(desc_value_node &d, const value_item &item, bool structural
     d.unchecked = item.unchecked;
     d.member_index = item.member_index;
     d.display_format = structural ? 6 : item.format;
+    d.unsigned_integer = structural ? 0 : int32_t(item.unsigned_integer);
 }
 
 const desc_value_node *owner_node(const model_scope *scope)

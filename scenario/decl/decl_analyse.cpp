@@ -661,6 +661,27 @@ int32_t decl_integer_constant_text(const char *text, const char *scope, std::str
 
 namespace {
 
+// Whether a class declares a constructor (a member function of its own
+// name) or a conversion operator: a value of another class may then convert
+// to or from it. A template's instance is taken to.
+bool converting_class(const class_payload *c)
+{
+    if (c->instance_state != 0)
+        return true;
+    const char *own = decl_atom_text(c->name);
+    uint32_t seen = 0;
+    for (const member_cell *cell = c->first_member; cell && seen <= c->member_count; cell = cell->next, ++seen) {
+        const symbol_rec *symbol = cell->symbol;
+        const type_node *type = symbol ? decl_skip_typedefs_qualifiers(symbol->type) : nullptr;
+        if (!type || type->kind != TYPE_FUNCTION)
+            continue;
+        const char *name = decl_atom_text(symbol->name);
+        if (std::strcmp(name, own) == 0 || std::strncmp(name, "operator", 8) == 0)
+            return true;
+    }
+    return false;
+}
+
 // The C/C++ analyser's view for the conversion judgement.
 struct cpp_conversion_view {
     static conversion::conversion_view look(const void *opaque)
@@ -727,6 +748,7 @@ struct cpp_conversion_view {
                 v.name = c->name;
                 v.has_base = c->first_base != nullptr;
                 v.node = type;
+                v.converting = converting_class(c);
             }
             break;
         case TYPE_UNION:

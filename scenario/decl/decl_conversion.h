@@ -49,6 +49,9 @@ struct conversion_view {
     const char *name = nullptr; // the type's name or tag (integral, floating, enumeration, record)
     bool is_union = false;      // record
     bool has_base = false;      // record: a class derived from another
+    // record: a class that declares a constructor or a conversion operator,
+    // through which a value of another class may convert to or from it
+    bool converting = false;
     const void *node = nullptr; // the record, enumeration or function type itself
     const void *inner = nullptr; // pointer: the pointed-to type; array: the element type;
                                  // function: the return type
@@ -76,6 +79,44 @@ inline bool holds_qualifier(const char *word, const char *qualifier)
 }
 inline bool holds_const(const char *word) { return holds_qualifier(word, "const"); }
 inline bool holds_volatile(const char *word) { return holds_qualifier(word, "volatile"); }
+
+// The rank of an integer type by the words of its name: 1 short, 2 int,
+// 3 long, 4 long long, 5 a truth type; 0 for a name of other words (or
+// none), whose rank is not known. Two integer types of one width and
+// signedness are still two types when their ranks differ (int and long of
+// 32 bits each: C and C++ convert no pointer to one into a pointer to the
+// other).
+inline int32_t integer_rank(const char *name)
+{
+    if (!named(name))
+        return 0;
+    int32_t longs = 0;
+    bool is_short = false;
+    bool other = false;
+    const char *at = name;
+    while (*at) {
+        while (*at == ' ' || *at == '\t')
+            ++at;
+        const char *end = at;
+        while (*end && *end != ' ' && *end != '\t')
+            ++end;
+        const std::string word(at, size_t(end - at));
+        at = end;
+        if (word.empty() || word == "signed" || word == "unsigned" || word == "int")
+            continue;
+        if (word == "long")
+            ++longs;
+        else if (word == "short")
+            is_short = true;
+        else if (word == "bool" || word == "_Bool")
+            return 5;
+        else
+            other = true;
+    }
+    if (other || longs > 2 || (is_short && longs > 0))
+        return 0;
+    return is_short ? 1 : longs == 0 ? 2 : longs == 1 ? 3 : 4;
+}
 
 // True when two records or two enumerations are sure to be different
 // types by their member or enumerator names: a copy of one keeps them all,
@@ -199,8 +240,12 @@ template <class A> verdict same_type(const void *p_type, const void *q_type, boo
                 }
                 if (p.bits != q.bits || p.char_flag != q.char_flag)
                     return DIFFERENT;
-                // char, signed char and unsigned char are three types; the
-                // other integer types have one under each spelling
+                // the other integer types are one type under each spelling
+                // of their rank ("long" and "long int"), two of two ranks
+                if (!p.char_flag && integer_rank(p.name) != 0 && integer_rank(q.name) != 0 &&
+                    integer_rank(p.name) != integer_rank(q.name))
+                    return DIFFERENT;
+                // char, signed char and unsigned char are three types
                 if (p.char_flag && named(p.name) && named(q.name) &&
                     (std::strstr(p.name, "signed") == nullptr) != (std::strstr(q.name, "signed") == nullptr))
                     return DIFFERENT;
@@ -327,6 +372,12 @@ template <class A> bool refused(const void *value_type, const void *target_type,
         }
         return false;
     }
+    // a structure or union given to one: of the same type, or in C++ of a
+    // class that has the target's among its public bases, as for pointers
+    // to them
+    if (target.kind == conversion_view::RECORD)
+        return value.kind == conversion_view::RECORD && !(cpp && (target.converting || value.converting)) &&
+               same_type<A>(target_type, value_type, cpp) == DIFFERENT;
     if (target.kind != conversion_view::POINTER || !target.inner || facts.null_constant)
         return false;
     const void *value_target = nullptr;

@@ -403,6 +403,7 @@ struct value_item {
     uint32_t unchecked;
     value_format format;   // 0 when not set
     int32_t member_index;
+    uint32_t unsigned_integer; // 1 for a leaf of an unsigned integer type of 32 bits or more
 };
 
 int32_t decl_check_var_argument(const char *variable, const char *value_text, const char *scope, const char *file,

@@ -152,8 +152,17 @@ int32_t list_kind_at(const expr_node *node, bool true_false, int32_t depth)
         }
         return list_kind_at(node->c, true_false, depth + 1);
     }
-    if (node->kind >= EXPR_CONSTRUCT && node->kind <= EXPR_TEMPLATE)
+    // A name reached through a scope (an enumerator of a scoped enumeration,
+    // a static member, a name of a namespace) is a value like any other.
+    if (node->kind == EXPR_QUALIFIED || node->kind == EXPR_GLOBAL)
+        return 1;
+    // The other C++ forms (a construction, new, this, a member pointer, a
+    // template name) have no value the walk can check or assign: refused,
+    // never left out of the driver.
+    if (node->kind >= EXPR_CONSTRUCT && node->kind <= EXPR_TEMPLATE) {
+        report(MSG_ERROR, "VARNOGOOD", image(node));
         return 0;
+    }
     if (node->kind != EXPR_LIST)
         return 1;
     if (is_empty_list(node))

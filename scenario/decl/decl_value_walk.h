@@ -34,7 +34,9 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -159,6 +161,32 @@ template <class A> struct walker {
         return text == "NONIL" ? CLASS_NONIL : declared;
     }
 
+    // An unsigned integer type of 32 bits or more, whose values past the
+    // signed limit the driver checks and shows as unsigned ones.
+    static uint32_t wide_unsigned(const type *t)
+    {
+        int bits = 0;
+        bool is_unsigned = false;
+        return integral_type_width(A::integral_text(t), bits, is_unsigned) && is_unsigned && bits >= 32 ? 1 : 0;
+    }
+
+    // A numeric constant below zero (signs and parentheses around it): as a
+    // range bound of an unsigned integer of 32 bits or more, which the
+    // driver checks as an unsigned one, it would be read as a large value.
+    static bool negative_constant(const std::string &text)
+    {
+        std::string t;
+        for (char c : text)
+            if (c != ' ' && c != '\t' && c != '(' && c != ')')
+                t += c;
+        if (t.size() < 2 || t[0] != '-' || !std::isdigit(static_cast<unsigned char>(t[1])))
+            return false;
+        for (size_t k = 1; k < t.size(); ++k)
+            if (!std::isalnum(static_cast<unsigned char>(t[k])) && t[k] != '.')
+                return false; // an operation, not one constant
+        return std::strtold(t.c_str() + 1, nullptr) != 0;
+    }
+
     // A numeric constant the variable's integral type cannot hold: the
     // driver's assignment would change its value.
     static bool constant_too_wide(const type *t, const std::string &text)
@@ -174,6 +202,7 @@ template <class A> struct walker {
         value_item *item = new_item(VALUE_RANGE_LEAF, nullptr, "", unchecked);
         item->cls = A::class_of(t);
         item->format = A::format_of(t);
+        item->unsigned_integer = wide_unsigned(t);
         for (int bound = 0; bound < 2; ++bound) {
             expr_node *value = bound == 0 ? range->a : range->b;
             if (!value || is_list(value) || is_designation(value))
@@ -187,7 +216,7 @@ template <class A> struct walker {
             // bounds are cast to the variable's type, which must hold them
             if (place().assigned && A::conversion_refused(A::value_type(value), value, t))
                 report(MSG_ERROR, "INCOMPTYP", text);
-            else if (constant_too_wide(t, text))
+            else if (constant_too_wide(t, text) || (item->unsigned_integer && negative_constant(text)))
                 report(MSG_ERROR, "ENTOUTRAN", text);
         }
         place_leaf(item, index, name);
@@ -222,6 +251,7 @@ template <class A> struct walker {
                 item->cls = checked_class(t, designated, text);
             }
             item->format = A::format_of(t);
+            item->unsigned_integer = wide_unsigned(t);
             if (by_name) {
                 item->name = mem_strdup(by_name);
                 item->high_index = -1;
@@ -234,6 +264,7 @@ template <class A> struct walker {
         value_item *item = new_item(unchecked == 1 ? VALUE_UNCHECKED_LEAF : VALUE_LEAF, nullptr, text, unchecked);
         item->cls = unchecked == 1 ? A::class_of(t) : checked_class(t, value, text);
         item->format = A::format_of(t);
+        item->unsigned_integer = wide_unsigned(t);
         place_leaf(item, index, name);
     }
 

@@ -204,6 +204,29 @@ void gen_append_cast(int32_t type_class)
         line_buffer += casts[type_class];
 }
 
+void gen_append_check_cast(int32_t type_class, bool wide_unsigned)
+{
+    if (wide_unsigned && (type_class == CLASS_INT || type_class == CLASS_ENUM))
+        line_buffer += "(XVL_T_UINT) ";
+    else if (wide_unsigned && type_class == CLASS_LONG)
+        line_buffer += "(XVL_T_ULONG) ";
+    else
+        gen_append_cast(type_class);
+}
+
+std::string gen_unsigned_check_word(const std::string &word, bool wide_unsigned, const gen_dialect &d)
+{
+    if (!wide_unsigned || !d.unsigned_words)
+        return word;
+    for (const char *signed_word : {"int_c", "long_c"}) {
+        const size_t at = word.size() - std::strlen(signed_word);
+        if (word.size() >= std::strlen(signed_word) && word.compare(at, std::string::npos, signed_word) == 0 &&
+            (at == 0 || word[at - 1] == '_'))
+            return word.substr(0, at) + "u" + signed_word;
+    }
+    return word;
+}
+
 // A prefix (a cast, an address-of) binds tighter than a binary, conditional
 // or comma operator: such a text is written inside parentheses, any other
 // (a name, a literal, a postfix or prefix expression) as it stands.

@@ -70,6 +70,16 @@ void gen_empty_line();
 void gen_open();   // open brace
 void gen_close();  // close brace
 void gen_append_cast(int32_t type_class);
+// The cast of a checked value: the class's, or for an unsigned integer of
+// 32 bits or more (`wide_unsigned`) the run time's unsigned type of the
+// class, which keeps a value past the signed limit as it is.
+void gen_append_check_cast(int32_t type_class, bool wide_unsigned);
+struct gen_dialect;
+// A check word of the run time for a value of an unsigned integer type of
+// 32 bits or more where the dialect's run time has words of its own for
+// them ("int_c" becomes "uint_c", "var_range_long_c" "var_range_ulong_c");
+// the word as it stands otherwise.
+std::string gen_unsigned_check_word(const std::string &word, bool wide_unsigned, const gen_dialect &d);
 // The text as an operand of a prefix: inside parentheses when it holds an
 // operator that binds looser than the prefix.
 std::string gen_operand(const std::string &text);
@@ -291,6 +301,12 @@ std::string gen_formal_type_text(const model_entry *parameter);
 // without an argument variable is put in; empty when the text is no plain
 // pointer to a type a variable can be declared with.
 std::string gen_pointee_type_text(const std::string &text);
+// The type of the driver's own variable passed for a parameter of the type
+// text: an lvalue reference's referred type (a reference would have nothing
+// to refer to), without the qualifiers of the type itself ("int const &" and
+// "const int" give "int": the variable is assigned before the call); empty
+// where the text is kept as it stands.
+std::string gen_passed_type_text(const std::string &text);
 int32_t gen_formal_size(const model_entry *parameter);
 // The class of the assignment of an argument's input value to its variable.
 int32_t gen_assignment_class(const desc_call_argument &arg);
@@ -364,6 +380,10 @@ struct gen_dialect {
     // The opening of the check function of a value, up to its first argument.
     std::string (*check_call)(const char *check_word);
     bool cast_results;             // a call's result cast to its return variable's class
+    // the run time's checks of unsigned integers of 32 bits or more have
+    // words of their own (the C run time's are typed; the C++ one's take
+    // any type)
+    bool unsigned_words;
 };
 // The C++ driver's.
 extern const gen_dialect gen_cpp_dialect;

@@ -213,7 +213,7 @@ void gen_api_call_and_checks(model_entry *call, const gen_dialect &d)
         const int32_t c = gen_argument_check_class(arg);
         if (c < 0)
             continue;
-        gen_append("%s", d.check_call(gen_check_word(c)).c_str());
+        gen_append("%s", d.check_call(gen_unsigned_check_word(gen_check_word(c), arg.unsigned_value, d).c_str()).c_str());
         gen_argument_check_values(arg, c, a->record_number);
     }
     if (!desc.return_variable.has_value())
@@ -227,7 +227,9 @@ void gen_api_call_and_checks(model_entry *call, const gen_dialect &d)
         c = declared;
     else
         c = desc.return_class;
-    gen_append("%s", d.check_call(c == CLASS_NONIL ? "nonil_c" : gen_check_word(c)).c_str());
+    const std::string word =
+        c == CLASS_NONIL ? std::string("nonil_c") : gen_unsigned_check_word(gen_check_word(c), desc.unsigned_return, d);
+    gen_append("%s", d.check_call(word.c_str()).c_str());
     gen_return_check_values(desc, c, desc.end_record - 1);
 }
 
@@ -877,6 +879,23 @@ std::string gen_pointee_type_text(const std::string &text)
     return kept + words;
 }
 
+std::string gen_passed_type_text(const std::string &text)
+{
+    std::string t = text;
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.pop_back();
+    const size_t reference = t.find('&');
+    if (reference != std::string::npos && reference != t.size() - 1)
+        return std::string();
+    // read as the type a pointer to it points to (the '&' taken for the
+    // pointer's '*')
+    if (reference == std::string::npos)
+        t += " *";
+    else
+        t.back() = '*';
+    return gen_pointee_type_text(t);
+}
+
 void gen_local_declaration(model_entry *entry)
 {
     const desc_argument_variable &desc = gen_desc<desc_argument_variable>(entry);
@@ -887,7 +906,9 @@ void gen_local_declaration(model_entry *entry)
     const bool by_address = arg && arg->ref_mark == '&';
     const char *name = gen_name(entry);
     if (formal != CLASS_ELLIPSIS && formal != CLASS_UNCHECKED && !by_address) {
-        const std::string type = gen_formal_type_text(parameter);
+        const std::string formal_text = gen_formal_type_text(parameter);
+        const std::string passed = gen_passed_type_text(formal_text);
+        const std::string &type = passed.empty() ? formal_text : passed;
         if (formal == CLASS_CHAR_ARRAY)
             gen_line("%s %s[%d];", type.c_str(), name, gen_formal_size(parameter));
         else
@@ -921,12 +942,13 @@ void gen_local_declaration(model_entry *entry)
 // and the argument's record.
 void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_t record)
 {
+    const bool wide = arg.unsigned_value != 0;
     const bool address_first = c == CLASS_STRUCT || c == CLASS_ARRAY || c == CLASS_UNION;
     const bool address_third = c == CLASS_NONIL || c == CLASS_STRUCT || c == CLASS_ARRAY || c == CLASS_UNION;
     // Written piece by piece (no format): a call of many arguments writes
     // one such line for each.
     auto operand_slot = [&](const std::string &text, bool address) {
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         if (address)
             gen_append_text("&");
         gen_append_text(gen_operand(text));
@@ -937,7 +959,7 @@ void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_
         if (arg.value) {
             operand_slot(*arg.value, address_first);
         } else {
-            gen_append_cast(c);
+            gen_append_check_cast(c, wide);
             gen_append_text(gen_class_default(c));
         }
     };
@@ -960,16 +982,17 @@ void gen_argument_check_values(const desc_call_argument &arg, int32_t c, uint32_
 // The values of the return value's check after its check function's name.
 void gen_return_check_values(const desc_call &desc, int32_t c, uint32_t record)
 {
+    const bool wide = desc.unsigned_return != 0;
     const bool address = c == CLASS_STRUCT || c == CLASS_UNION;
     gen_append("%s", desc.expected_return ? "1, " : "0, ");
-    gen_append_cast(c);
+    gen_append_check_cast(c, wide);
     gen_append("%s", gen_class_default(c));
-    gen_append_cast(c);
+    gen_append_check_cast(c, wide);
     if (desc.expected_return)
         gen_append("%s, ", gen_operand(*desc.expected_return).c_str());
     else
         gen_append("%s", gen_class_default(c));
-    gen_append_cast(c);
+    gen_append_check_cast(c, wide);
     gen_append("%s%s, ", address ? "&" : "", gen_operand(*desc.return_variable).c_str());
     gen_append("%u );", record);
     gen_flush_line();

@@ -368,26 +368,28 @@ void gen_range_check_call(const model_entry *e, const gen_walk &w, int element, 
 {
     const desc_value_node &n = gen_desc<desc_value_node>(e);
     const int32_t c = n.type_class;
-    const std::string word = std::string(gen_context_word(context)) + "range_" + range_word(c) + "_c";
+    const bool wide = n.unsigned_integer != 0;
+    const std::string word =
+        gen_unsigned_check_word(std::string(gen_context_word(context)) + "range_" + range_word(c) + "_c", wide, d);
     gen_append("%s%u, ", d.check_call(word.c_str()).c_str(), e->record_number);
     // A bound given is "1," and its value (in a VAR statement the text
     // read, else the bound message's field); none is "0," and 0.
     const auto bound = [&](const std::string *text, const char *message_name) {
         if (!text) {
             gen_append("0,");
-            gen_append_cast(c);
+            gen_append_check_cast(c, wide);
             gen_append("0");
             return;
         }
         gen_append("1,");
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         if (context == gen_value_context::var_check)
             gen_append("%s", gen_operand(*text).c_str());
         else
             gen_append("%s", gen_after_message_name(w.variable, message_name).c_str());
     };
     if (context != gen_value_context::dump_reference) {
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         gen_append("%s,", w.variable.c_str());
     }
     bound(n.range_low ? &*n.range_low : nullptr, "xvl_msgMin");

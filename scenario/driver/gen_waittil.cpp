@@ -137,7 +137,8 @@ const gen_dialect gen_cpp_dialect = {.run_call = cpp_run_call,
                                    .tag_channel = " &(xvl_runtime.xvl_ctxtagtsocket), xvl_runtime.xvl_ctxtagttimeout",
                                    .statements = gen_statements,
                                    .check_call = cpp_check_call,
-                                   .cast_results = false};
+                                   .cast_results = false,
+                                   .unsigned_words = false};
 
 void gen_poll_message_type(model_entry *waittil, const desc_waittil &w, const std::vector<gen_reception> &all,
                            model_entry *comm, model_entry *channel, model_entry *type, const gen_dialect &d)

@@ -192,6 +192,7 @@ struct desc_call {                // 105; scope: the argument scope (entries 27)
     int32_t variable_class = 0;
     int32_t generated_return = 0;
     uint32_t end_record = 0;
+    int32_t unsigned_return = 0;  // 1: the return checked is an unsigned integer of 32 bits or more
 };
 
 struct desc_call_argument {       // 107
@@ -205,6 +206,7 @@ struct desc_call_argument {       // 107
     int32_t size = 0;
     model_entry *parameter = nullptr;     // 34 or 37
     int32_t generated = 0;
+    int32_t unsigned_value = 0;   // 1: the value checked is an unsigned integer of 32 bits or more
 };
 
 struct desc_waittil {             // 108; scope: the matching conditions (57)
@@ -244,6 +246,7 @@ struct desc_value_node {
     int32_t member_index = 0;     // union: member the value selects
     int32_t display_format = 0;   // 6 (default) on structural nodes
     uint32_t end_record = 0;
+    int32_t unsigned_integer = 0; // leaf: an unsigned integer of 32 bits or more
 };
 
 struct desc_block {               // 115, 116, 128; scope: the block scope

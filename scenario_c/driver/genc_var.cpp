@@ -14,6 +14,18 @@ const desc_value_node &node_of(const model_entry *e)
     return gen_desc<desc_value_node>(e);
 }
 
+// The cast of a value assigned to a variable of class `c`: a pointer's
+// class, which C does not convert from every value the checker takes (an
+// address of another object type, an integer); none for a number, which
+// the assignment converts to the variable's own type (a cast to the
+// class's signed type would change a value an unsigned variable holds, and
+// a floating value outside that type has no defined conversion at all).
+void append_assigned_cast(int32_t c)
+{
+    if (c >= CLASS_STRING_PTR)
+        gen_append_cast(c);
+}
+
 void typed_check_call(const model_entry *e, const gen_walk &w, int count, gen_value_context mode)
 {
     const desc_value_node &n = node_of(e);
@@ -24,26 +36,28 @@ void typed_check_call(const model_entry *e, const gen_walk &w, int count, gen_va
             gen_line("XVS_STRCPY(%s,%s);", w.variable.c_str(), v.c_str());
         } else {
             gen_append("%s = ", w.variable.c_str());
-            gen_append_cast(c);
+            append_assigned_cast(c);
             gen_append("%s;", gen_operand(v).c_str());
             gen_flush_line();
         }
         return;
     }
-    gen_append("xvl_%s (" GENC_RUN ",%u, ", gen_value_check_word(c, n.display_format, mode).c_str(),
+    const bool wide = n.unsigned_integer != 0;
+    gen_append("xvl_%s (" GENC_RUN ",%u, ",
+               gen_unsigned_check_word(gen_value_check_word(c, n.display_format, mode), wide, genc_dialect).c_str(),
                e->record_number);
     if (mode == gen_value_context::var_check) {
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         gen_append("%s,", w.variable.c_str());
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         gen_append("%s", gen_operand(v).c_str());
     } else if (mode == gen_value_context::compare_received) {
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         gen_append("%s,", w.variable.c_str());
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         gen_append("%s", gen_after_message_name(w.variable, "xvl_msgref").c_str());
     } else {
-        gen_append_cast(c);
+        gen_append_check_cast(c, wide);
         gen_append("%s", w.variable.c_str());
     }
     if (mode != gen_value_context::compare_received)
@@ -63,13 +77,13 @@ void range_check(const model_entry *e, const gen_walk &w, int count, gen_value_c
     if (mode == gen_value_context::assign_reference) {
         if (low) {
             gen_append("%s = ", gen_message_bound("xvl_Min_", w.variable).c_str());
-            gen_append_cast(c);
+            append_assigned_cast(c);
             gen_append("%s;", gen_operand(low).c_str());
             gen_flush_line();
         }
         if (high) {
             gen_append("%s = ", gen_message_bound("xvl_Max_", w.variable).c_str());
-            gen_append_cast(c);
+            append_assigned_cast(c);
             gen_append("%s;", gen_operand(high).c_str());
             gen_flush_line();
         }

@@ -67,7 +67,8 @@ const gen_dialect genc_dialect = {.run_call = c_run_call,
                                  .tag_channel = "&(xvl_tagtsocket), xvl_tagttimeout",
                                  .statements = genc_statements,
                                  .check_call = c_check_call,
-                                 .cast_results = true};
+                                 .cast_results = true,
+                                 .unsigned_words = true};
 
 namespace {
 

@@ -155,9 +155,9 @@ limits)
         fail "the velkan_cpp driver does not build or run"
     gcc -std=c99 -I "$rt" drvc.c "$rt/tp_runtime.c" lim.c -lpthread -o drvc && ./drvc ||
         fail "the velkan driver does not build or run"
-    # ULONG_MAX goes through the run time's long check as the same bits.
+    # ULONG_MAX goes through the run time's long check as the unsigned value it is.
     for report in drvcpp.rio drvc.rio; do
-        for line in 'long_c input=0 PASS expected=-1 got=-1' \
+        for line in 'long_c input=0 PASS expected=18446744073709551615 got=18446744073709551615' \
                     'int_c input=0 PASS expected=2147483647 got=2147483647' \
                     'long_c input=0 PASS expected=9223372036854775807 got=9223372036854775807'; do
             # the record number after the check's name left out

@@ -178,6 +178,13 @@ template <class A, class B> int xvu_lst_same(const A &a, const B &b)
 #define XVS_DYNFLW 0
 #endif
 
+// NIL, the scripts' null pointer, as the script compilers' checker defines
+// it: a driver names it where a script does (a CALL's argument or expected
+// value, a condition).
+#ifndef NIL
+#define NIL 0
+#endif
+
 typedef int XVL_T_INT;
 typedef unsigned int XVL_T_UINT;
 typedef unsigned int *XVL_PT_UINT;
@@ -537,7 +544,8 @@ public:
     XVL_VAR_CHECK(pointer_c)
 #undef XVL_VAR_CHECK
 
-    // Range checks: (record, actual, has min, min, has max, max[, base], index, element).
+    // Range checks: (record, actual, has min, min, has max, max[, base], index, element); a
+    // floating one has no base (the C run time's report shows 0 for it).
 #define XVL_RANGE_CHECK(name)                                                                                      \
     template <class A, class L, class H> void xvl_var_range_##name(int record, const A &actual, int has_min,       \
                                                                     const L &min, int has_max, const H &max,       \
@@ -546,6 +554,12 @@ public:
         const bool ok = (!has_min || xvl_not_below(actual, min)) && (!has_max || xvl_not_below(max, actual));      \
         var_check("var_range_" #name, record, ok, xvl_bounds(has_min, min, has_max, max), xvl_show(actual), base,    \
                   index, element);                                                                                  \
+    }                                                                                                               \
+    template <class A, class L, class H> void xvl_var_range_##name(int record, const A &actual, int has_min,       \
+                                                                    const L &min, int has_max, const H &max,       \
+                                                                    int index, int element)                        \
+    {                                                                                                               \
+        xvl_var_range_##name(record, actual, has_min, min, has_max, max, 0, index, element);                       \
     }                                                                                                               \
     template <class A, class L, class H> void xvl_cmp_range_##name(int record, const A &actual, int has_min,       \
                                                                     const L &min, int has_max, const H &max,       \
@@ -559,6 +573,11 @@ public:
                                                            const H &max, int base, int index, int element)         \
     {                                                                                                               \
         dump("dmp_range_" #name, record, xvl_bounds(has_min, min, has_max, max), base, index, element);            \
+    }                                                                                                               \
+    template <class L, class H> void xvl_dmp_range_##name(int record, int has_min, const L &min, int has_max,      \
+                                                           const H &max, int index, int element)                   \
+    {                                                                                                               \
+        xvl_dmp_range_##name(record, has_min, min, has_max, max, 0, index, element);                               \
     }
     XVL_RANGE_CHECK(int_c)
     XVL_RANGE_CHECK(byte_c)

@@ -157,6 +157,13 @@ extern void (*NONILFUNC)(void);
 #include <stdlib.h>
 #include <string.h>
 
+/* NIL, the scripts' null pointer, as the script compilers' checker defines
+ * it: a driver names it where a script does (a CALL's argument or expected
+ * value, a condition). */
+#ifndef NIL
+#define NIL 0
+#endif
+
 #ifndef XVS_DYNFLW
 #define XVS_DYNFLW 0
 #endif
@@ -333,6 +340,10 @@ int xvl_cf(XVL_PT_RUNCTX run, int record);
 void xvl_int_c(XVL_PT_RUNCTX run, int has, XVL_T_INT input, XVL_T_INT expected, XVL_T_INT actual, int record);
 void xvl_char_c(XVL_PT_RUNCTX run, int has, XVL_T_CAR input, XVL_T_CAR expected, XVL_T_CAR actual, int record);
 void xvl_long_c(XVL_PT_RUNCTX run, int has, XVL_T_LONG input, XVL_T_LONG expected, XVL_T_LONG actual, int record);
+/* Unsigned integers of 32 bits or more, reported under int_c and long_c. */
+void xvl_uint_c(XVL_PT_RUNCTX run, int has, XVL_T_UINT input, XVL_T_UINT expected, XVL_T_UINT actual, int record);
+void xvl_ulong_c(XVL_PT_RUNCTX run, int has, XVL_T_ULONG input, XVL_T_ULONG expected, XVL_T_ULONG actual,
+                 int record);
 void xvl_float_c(XVL_PT_RUNCTX run, int has, XVL_T_REAL input, XVL_T_REAL expected, XVL_T_REAL actual, int record);
 void xvl_double_c(XVL_PT_RUNCTX run, int has, XVL_T_DOUBLE input, XVL_T_DOUBLE expected, XVL_T_DOUBLE actual,
                   int record);
@@ -358,6 +369,8 @@ XVL_C_CHECKS_BASE(char_c, XVL_T_CAR)
 XVL_C_CHECKS_BASE(byte_c, XVL_T_CAR)
 XVL_C_CHECKS_BASE(bytetab_c, XVL_T_CAR)
 XVL_C_CHECKS_BASE(long_c, XVL_T_LONG)
+XVL_C_CHECKS_BASE(uint_c, XVL_T_UINT)
+XVL_C_CHECKS_BASE(ulong_c, XVL_T_ULONG)
 XVL_C_CHECKS_PLAIN(float_c, XVL_T_REAL)
 XVL_C_CHECKS_PLAIN(double_c, XVL_T_DOUBLE)
 XVL_C_CHECKS_PLAIN(string_c, const char *)
@@ -382,6 +395,8 @@ XVL_C_CHECKS_PLAIN(pointer_c, const void *)
 XVL_C_RANGE_BASE(int_c, XVL_T_INT)
 XVL_C_RANGE_BASE(byte_c, XVL_T_CAR)
 XVL_C_RANGE_BASE(long_c, XVL_T_LONG)
+XVL_C_RANGE_BASE(uint_c, XVL_T_UINT)
+XVL_C_RANGE_BASE(ulong_c, XVL_T_ULONG)
 XVL_C_RANGE_PLAIN(float_c, XVL_T_REAL)
 XVL_C_RANGE_PLAIN(double_c, XVL_T_DOUBLE)
 

@@ -389,20 +389,24 @@ static void call_check(XVL_PT_RUNCTX run, const char *name, int has, const char 
 #define WITHIN_BOUNDS(v, low, high) ((low) <= (v) && (v) <= (high))
 #endif
 
-#define NUMBER_CALL_CHECK(word, T, FORMAT, CAST)                                                                  \
+/* `name` is the check's word in the report: an unsigned type's check reports
+ * under its signed class's word, as the C++ run time does. */
+#define NUMBER_CALL_CHECK(word, name, T, FORMAT, CAST)                                                            \
     void xvl_##word(XVL_PT_RUNCTX run, int has, T input, T expected, T actual, int record)                        \
     {                                                                                                             \
         char i[64], e[64], a[64];                                                                                 \
         SHOW_NUMBER(i, FORMAT, CAST, input);                                                                      \
         SHOW_NUMBER(e, FORMAT, CAST, expected);                                                                   \
         SHOW_NUMBER(a, FORMAT, CAST, actual);                                                                     \
-        call_check(run, #word, has, i, SAME_NUMBERS(expected, actual), e, a, record);                             \
+        call_check(run, #name, has, i, SAME_NUMBERS(expected, actual), e, a, record);                             \
     }
-NUMBER_CALL_CHECK(int_c, XVL_T_INT, "%d", int)
-NUMBER_CALL_CHECK(char_c, XVL_T_CAR, "'%c'", int)
-NUMBER_CALL_CHECK(long_c, XVL_T_LONG, "%ld", long)
-NUMBER_CALL_CHECK(float_c, XVL_T_REAL, "%.17g", double)
-NUMBER_CALL_CHECK(double_c, XVL_T_DOUBLE, "%.17g", double)
+NUMBER_CALL_CHECK(int_c, int_c, XVL_T_INT, "%d", int)
+NUMBER_CALL_CHECK(uint_c, int_c, XVL_T_UINT, "%u", unsigned)
+NUMBER_CALL_CHECK(char_c, char_c, XVL_T_CAR, "'%c'", int)
+NUMBER_CALL_CHECK(long_c, long_c, XVL_T_LONG, "%ld", long)
+NUMBER_CALL_CHECK(ulong_c, long_c, XVL_T_ULONG, "%lu", unsigned long)
+NUMBER_CALL_CHECK(float_c, float_c, XVL_T_REAL, "%.17g", double)
+NUMBER_CALL_CHECK(double_c, double_c, XVL_T_DOUBLE, "%.17g", double)
 
 static int same_text(const char *a, const char *b)
 {
@@ -461,26 +465,26 @@ static void dump(XVL_PT_RUNCTX run, const char *name, int record, const char *va
 
 /* How a value of each check word is shown and compared. */
 
-#define NUMBER_CHECKS_BASE(word, T, FORMAT, CAST)                                                                \
+#define NUMBER_CHECKS_BASE(word, name, T, FORMAT, CAST)                                                              \
     void xvl_var_##word(XVL_PT_RUNCTX run, int record, T actual, T expected, int base, int index, int element)   \
     {                                                                                                            \
         char e[64], a[64];                                                                                       \
         SHOW_NUMBER(e, FORMAT, CAST, expected);                                                                  \
         SHOW_NUMBER(a, FORMAT, CAST, actual);                                                                    \
-        var_check(run, "var_" #word, record, SAME_NUMBERS(expected, actual), e, a, base, index, element);        \
+        var_check(run, "var_" #name, record, SAME_NUMBERS(expected, actual), e, a, base, index, element);        \
     }                                                                                                            \
     void xvl_cmp_##word(XVL_PT_RUNCTX run, int record, T actual, T expected, int index, int element)             \
     {                                                                                                            \
         char e[64], a[64];                                                                                       \
         SHOW_NUMBER(e, FORMAT, CAST, expected);                                                                  \
         SHOW_NUMBER(a, FORMAT, CAST, actual);                                                                    \
-        cmp_check(run, "cmp_" #word, record, expected == actual, e, a, index, element);                          \
+        cmp_check(run, "cmp_" #name, record, expected == actual, e, a, index, element);                          \
     }                                                                                                            \
     void xvl_dmp_##word(XVL_PT_RUNCTX run, int record, T value, int base, int index, int element)                \
     {                                                                                                            \
         char v[64];                                                                                              \
         SHOW_NUMBER(v, FORMAT, CAST, value);                                                                     \
-        dump(run, "dmp_" #word, record, v, base, index, element);                                                \
+        dump(run, "dmp_" #name, record, v, base, index, element);                                                \
     }
 
 #define NUMBER_CHECKS_PLAIN(word, T, FORMAT, CAST)                                                               \
@@ -505,11 +509,13 @@ static void dump(XVL_PT_RUNCTX run, const char *name, int record, const char *va
         dump(run, "dmp_" #word, record, v, 0, index, element);                                                   \
     }
 
-NUMBER_CHECKS_BASE(int_c, XVL_T_INT, "%d", int)
-NUMBER_CHECKS_BASE(char_c, XVL_T_CAR, "'%c'", int)
-NUMBER_CHECKS_BASE(byte_c, XVL_T_CAR, "'%c'", int)
-NUMBER_CHECKS_BASE(bytetab_c, XVL_T_CAR, "'%c'", int)
-NUMBER_CHECKS_BASE(long_c, XVL_T_LONG, "%ld", long)
+NUMBER_CHECKS_BASE(int_c, int_c, XVL_T_INT, "%d", int)
+NUMBER_CHECKS_BASE(uint_c, int_c, XVL_T_UINT, "%u", unsigned)
+NUMBER_CHECKS_BASE(char_c, char_c, XVL_T_CAR, "'%c'", int)
+NUMBER_CHECKS_BASE(byte_c, byte_c, XVL_T_CAR, "'%c'", int)
+NUMBER_CHECKS_BASE(bytetab_c, bytetab_c, XVL_T_CAR, "'%c'", int)
+NUMBER_CHECKS_BASE(long_c, long_c, XVL_T_LONG, "%ld", long)
+NUMBER_CHECKS_BASE(ulong_c, long_c, XVL_T_ULONG, "%lu", unsigned long)
 NUMBER_CHECKS_PLAIN(float_c, XVL_T_REAL, "%.17g", double)
 NUMBER_CHECKS_PLAIN(double_c, XVL_T_DOUBLE, "%.17g", double)
 
@@ -569,14 +575,14 @@ POINTER_CHECKS(pointer_c, expected == actual)
         snprintf(buffer, sizeof buffer, "%s..%s", l_, h_);                                                       \
     } while (0)
 
-#define RANGE_CHECKS(word, T, FORMAT, CAST, BASE_PARAM, BASE_VALUE)                                              \
+#define RANGE_CHECKS(word, name, T, FORMAT, CAST, BASE_PARAM, BASE_VALUE)                                        \
     void xvl_var_range_##word(XVL_PT_RUNCTX run, int record, T actual, int has_min, T min, int has_max, T max,  \
                               BASE_PARAM int index, int element)                                                 \
     {                                                                                                            \
         char e[160], a[64];                                                                                      \
         RANGE_SHOW(e, FORMAT, CAST, has_min, min, has_max, max);                                                 \
         SHOW_NUMBER(a, FORMAT, CAST, actual);                                                                    \
-        var_check(run, "var_range_" #word, record, RANGE_OK(actual, has_min, min, has_max, max), e, a,           \
+        var_check(run, "var_range_" #name, record, RANGE_OK(actual, has_min, min, has_max, max), e, a,           \
                   BASE_VALUE, index, element);                                                                   \
     }                                                                                                            \
     void xvl_cmp_range_##word(XVL_PT_RUNCTX run, int record, T actual, int has_min, T min, int has_max, T max,  \
@@ -585,7 +591,7 @@ POINTER_CHECKS(pointer_c, expected == actual)
         char e[160], a[64];                                                                                      \
         RANGE_SHOW(e, FORMAT, CAST, has_min, min, has_max, max);                                                 \
         SHOW_NUMBER(a, FORMAT, CAST, actual);                                                                    \
-        cmp_check(run, "cmp_range_" #word, record, RANGE_OK(actual, has_min, min, has_max, max), e, a, index,    \
+        cmp_check(run, "cmp_range_" #name, record, RANGE_OK(actual, has_min, min, has_max, max), e, a, index,    \
                   element);                                                                                      \
     }                                                                                                            \
     void xvl_dmp_range_##word(XVL_PT_RUNCTX run, int record, int has_min, T min, int has_max, T max,            \
@@ -593,15 +599,17 @@ POINTER_CHECKS(pointer_c, expected == actual)
     {                                                                                                            \
         char v[160];                                                                                             \
         RANGE_SHOW(v, FORMAT, CAST, has_min, min, has_max, max);                                            \
-        dump(run, "dmp_range_" #word, record, v, BASE_VALUE, index, element);                                    \
+        dump(run, "dmp_range_" #name, record, v, BASE_VALUE, index, element);                                    \
     }
 #define WITH_BASE int base,
 #define NO_BASE
-RANGE_CHECKS(int_c, XVL_T_INT, "%d", int, WITH_BASE, base)
-RANGE_CHECKS(byte_c, XVL_T_CAR, "'%c'", int, WITH_BASE, base)
-RANGE_CHECKS(long_c, XVL_T_LONG, "%ld", long, WITH_BASE, base)
-RANGE_CHECKS(float_c, XVL_T_REAL, "%.17g", double, NO_BASE, 0)
-RANGE_CHECKS(double_c, XVL_T_DOUBLE, "%.17g", double, NO_BASE, 0)
+RANGE_CHECKS(int_c, int_c, XVL_T_INT, "%d", int, WITH_BASE, base)
+RANGE_CHECKS(uint_c, int_c, XVL_T_UINT, "%u", unsigned, WITH_BASE, base)
+RANGE_CHECKS(byte_c, byte_c, XVL_T_CAR, "'%c'", int, WITH_BASE, base)
+RANGE_CHECKS(long_c, long_c, XVL_T_LONG, "%ld", long, WITH_BASE, base)
+RANGE_CHECKS(ulong_c, long_c, XVL_T_ULONG, "%lu", unsigned long, WITH_BASE, base)
+RANGE_CHECKS(float_c, float_c, XVL_T_REAL, "%.17g", double, NO_BASE, 0)
+RANGE_CHECKS(double_c, double_c, XVL_T_DOUBLE, "%.17g", double, NO_BASE, 0)
 
 static int var_record(XVL_PT_RUNCTX run, int record)
 {
@@ -873,7 +881,8 @@ void xvl_interrecv_tsf(XVL_PT_RUNCTX run, int event, int file, const char *info,
 /* ---- The unit-test programs' run time (USE_XVU) ----
  * Every call appends one line to the trace file that OPF_C opened, in the
  * records of the C++ run time; a failed check makes the exit status 1. */
-/* The unit-test programs have a NONIL of their own. */
+/* The unit-test programs have a NIL and a NONIL of their own. */
+#undef NIL
 #undef NONIL
 #define USE_XVU 1
 #include "TP.h"

@@ -359,6 +359,8 @@ void xvl_write_key(void *, XVL_T_UINT, XVL_T_UINT) {}
 void xvl_end_probe(void *) {}
 
 // ---- The unit-test programs' run time ----
+// (which has a NIL of its own)
+#undef NIL
 #define USE_XVU 1
 #include "TP.h"
 

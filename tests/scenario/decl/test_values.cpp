@@ -171,14 +171,19 @@ TEST_F(ValueShape, EmptyDesignatedValueIsRefused)
     decl_set_context("v.pts", "", 4);
     EXPECT_EQ(decl_value_list_kind(list), 0);
     EXPECT_EQ(codes(), strings{"FORBEMPTY"});
-    // Shapes the value check has no items for.
+    // A shape the value check has no items for is refused, never left out.
     expr_node *construct = C_CPP_expr_new(EXPR_CONSTRUCT);
     EXPECT_EQ(decl_value_list_kind(construct), 0);
+    EXPECT_EQ(codes(), strings{"VARNOGOOD"});
+    // A name reached through a scope is a value like a plain one.
+    expr_node *qualified = C_CPP_expr_new(EXPR_QUALIFIED);
+    EXPECT_EQ(decl_value_list_kind(qualified), 1);
     expr_node *plain = number(1);
     EXPECT_EQ(decl_value_list_kind(plain), 1);
     EXPECT_TRUE(codes().empty());
     C_CPP_expr_free(&list);
     C_CPP_expr_free(&construct);
+    C_CPP_expr_free(&qualified);
     C_CPP_expr_free(&plain);
 }
 

@@ -111,8 +111,11 @@ TEST(CDriverComm, DefinitionRangeBoundOfAnOperationIsConvertedWhole)
         const c_driver_result r = build_and_run_c(dir, c);
         ASSERT_EQ(r.compile_status, 0) << r.listing;
         ASSERT_EQ(r.gcc_status, 0) << r.gcc_errors << r.driver;
-        if (operation)
-            EXPECT_NE(r.driver.find("(XVL_T_INT) (d*2)"), std::string::npos) << r.driver;
+        // the bound's field takes the whole operation's value, which the
+        // assignment converts to the field's own type
+        if (operation) {
+            EXPECT_TRUE(has_line(r.driver, "xvl_Min_m.b = (d*2);")) << r.driver;
+        }
         const std::vector<std::string> ends = report_lines(r.report, "endwaittil ");
         ASSERT_EQ(ends.size(), 1u) << r.report;
         EXPECT_EQ(ends[0].rfind(operation ? "endwaittil 1 " : "endwaittil 0 ", 0), 0u) << ends[0];

@@ -308,6 +308,14 @@ TEST(RefusedValues, ExpectedConstantsWithinTheVariablesType)
         {"a structure's member", "VAR rv, EV = {4294967296}\n", "VARNOGOOD", "VARNOGOOD"},
         {"a double past every integer", "VAR d, EV = 1e30\n", nullptr, nullptr},
         {"a long past 32 bits", "VAR l, EV = 4294967296\n", nullptr, nullptr},
+        // an unsigned int's range is checked as unsigned: a bound below zero
+        // would be read as a large one
+        {"an unsigned int's range bound below zero", "VAR ui, EV = [-1 .. 5]\n", "VARNOGOOD", "VARNOGOOD"},
+        {"an unsigned int's range bound below zero in parentheses", "VAR ui, EV = [(-2) .. 5]\n", "VARNOGOOD",
+         "VARNOGOOD"},
+        {"an unsigned int's range from zero past the signed limit", "VAR ui, EV = [0 .. 3000000000]\n", nullptr,
+         nullptr},
+        {"an unsigned int's range from minus zero", "VAR ui, EV = [-0 .. 5]\n", nullptr, nullptr},
     });
 }
 
@@ -1213,6 +1221,82 @@ TEST(RefusedValues, PointersToOtherTargetsMeetingInCalls)
             {"a char ** for a char **", "CALL fp2 (cpp) @ 0\n", nullptr, nullptr},
         },
         pointer_header);
+}
+
+// Two integer types are two types whatever their widths: a pointer to one
+// is no pointer to the other (int and long of 32 bits each, as the
+// analysers take them without a definition file), nor is a function
+// returning one a function returning the other; one type under two
+// spellings is one type.
+TEST(RefusedValues, IntegerTypesOfOneWidthAreTwoTypes)
+{
+    const std::string interface = "int fi(int *p);\nint fu(unsigned int *p);\nint fl(long *p);\n"
+                                  "extern long lv;\nextern unsigned long ulv;\nextern int iv;\n"
+                                  "extern long int liv;\nextern signed sv;\nextern unsigned uv;\n"
+                                  "int ffn(int (*cb)(int));\nlong g3(int a);\nint g4(int a);\n"
+                                  "int gl(long a);\nextern int (*fpv)(int);\n";
+    run_rows(
+        {
+            {"a long pointer for an int pointer", "CALL fi (&lv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an unsigned long pointer for an unsigned pointer", "CALL fu (&ulv) @ 0\n", "INCOMPTYP",
+             "INCOMPTYP"},
+            {"an int pointer for a long pointer", "CALL fl (&iv) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a function returning long for one returning int", "CALL ffn (&g3) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"the same by name", "CALL ffn (g3) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a function of a long parameter for one of an int", "CALL ffn (&gl) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an INIT of such a function's address", "VAR fpv, INIT = &g3\n", "INCOMPTYP", "INCOMPTYP"},
+            // one type under two spellings
+            {"a long int pointer for a long pointer", "CALL fl (&liv) @ 0\n", nullptr, nullptr},
+            {"a signed pointer for an int pointer", "CALL fi (&sv) @ 0\n", nullptr, nullptr},
+            {"an unsigned pointer for an unsigned int pointer", "CALL fu (&uv) @ 0\n", nullptr, nullptr},
+            {"a function of the same type", "CALL ffn (&g4) @ 0\n", nullptr, nullptr},
+            {"an INIT of its address", "VAR fpv, INIT = &g4\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// A structure or union given by value, by reference or to a return
+// variable is judged as a pointer to it is: one of another type is refused,
+// and in C++ a class converts only to a public base, or through a
+// constructor or a conversion operator that may take it.
+TEST(RefusedValues, RecordsOfAnotherTypeByValueAndByReference)
+{
+    const std::string interface = "struct pt { int x; int y; };\nstruct other { int x; int y; };\n"
+                                  "typedef struct pt pt_t;\nunion un { int i; float f; };\n"
+                                  "extern struct other o0;\nextern struct pt p0;\nextern pt_t p1;\n"
+                                  "extern union un u0;\nint pt_x(struct pt p);\nint un_i(union un u);\n"
+                                  "struct other mk_other(void);\nstruct pt mk_pt(void);\n";
+    run_rows(
+        {
+            {"a structure of another type by value", "CALL pt_x (o0) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a return of another structure type", "CALL mk_other () @ @ p0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a structure for a union", "CALL un_i (p0) @ 0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"the same structure", "CALL pt_x (p0) @ 0\n", nullptr, nullptr},
+            {"the same structure through its typedef", "CALL pt_x (p1) @ 0\n", nullptr, nullptr},
+            {"a return to a variable of its typedef", "CALL mk_pt () @ @ p1\n", nullptr, nullptr},
+            {"the same union", "CALL un_i (u0) @ 0\n", nullptr, nullptr},
+        },
+        interface);
+    const std::string classes = "class Base { public: int v; };\nclass Unrel { public: int v; };\n"
+                                "class Priv : Base { public: int w; };\nclass Pub : public Base { public: int w; };\n"
+                                "class Conv { public: Conv(const Unrel &u); int v; };\n"
+                                "class Op { public: operator Base() const; int q; };\n"
+                                "extern Unrel ot;\nextern Priv pr;\nextern Pub pb;\nextern Base bs;\nextern Op op;\n"
+                                "int fbr(const Base &b);\nint fbv(Base b);\nint fcv(Conv c);\nBase mk_base();\n";
+    const std::vector<value_row> rows = {
+        {"an unrelated class by reference", "CALL fbr (ot) @ 0\n", "INCOMPTYP", nullptr},
+        {"a class of a private base by reference", "CALL fbr (pr) @ 0\n", "INCOMPTYP", nullptr},
+        {"a class of a private base by value", "CALL fbv (pr) @ 0\n", "INCOMPTYP", nullptr},
+        {"a base's return to a derived class's variable", "CALL mk_base () @ @ pb\n", "INCOMPTYP", nullptr},
+        // the conversions g++ makes
+        {"a class of a public base by reference", "CALL fbr (pb) @ 0\n", nullptr, nullptr},
+        {"a class of a public base by value", "CALL fbv (pb) @ 0\n", nullptr, nullptr},
+        {"the same class", "CALL fbr (bs) @ 0\n", nullptr, nullptr},
+        {"through a converting constructor", "CALL fcv (ot) @ 0\n", nullptr, nullptr},
+        {"through a conversion operator", "CALL fbv (op) @ 0\n", nullptr, nullptr},
+    };
+    for (const value_row &row : rows)
+        expect_cpp_row(row, head + "SCENARIO S\n" + row.body + "END SCENARIO\n", classes);
 }
 
 // A const written after its type ("int const *", "char *const") counts as

@@ -104,6 +104,17 @@ const std::vector<same_case> cases = {
      0},
     {"a send, then a wrong expectation", send_script + "VAR sut_sent, EV=6\nEND SCENARIO\n", send_header,
      send_source, 1},
+    // A floating range in a message definition: compared and dumped without a base.
+    {"a floating range in the message",
+     head + "COMMTYPE c IS int\nCHANNEL c : ch\nMESSAGE R : m\n"
+            "CALLBACK R : mv ON c : id\nIF (sut_poll_r(id, &mv) == 0) THEN\nNO_MESSAGE\nEND IF\n"
+            "MESSAGE_DATE\nEND CALLBACK\n"
+            "SCENARIO S\nADD_ID (ch, sut_conn)\nDEF_MESSAGE m, EV={temp => [21.0 .. 22.0], id => 9}\n"
+            "WAITTIL (MATCHING (m, ch), WTIME > 5)\nEND SCENARIO\n",
+     comm_header + "typedef struct R { double temp; int id; } R;\nint sut_poll_r(int id, R *m);\n",
+     comm_source + "int sut_poll_r(int id, R *m)\n{\n    if (id != 4)\n        return 0;\n"
+                   "    m->temp = 21.5;\n    m->id = 9;\n    return 1;\n}\n",
+     0},
 };
 
 } // namespace
