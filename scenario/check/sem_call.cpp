@@ -105,17 +105,6 @@ bool pointer_like(scenario_type_class c)
 bool number_like(scenario_type_class c) { return c >= CLASS_ENUM && c <= CLASS_DOUBLE; }
 bool record_like(scenario_type_class c) { return c == CLASS_STRUCT || c == CLASS_UNION; }
 
-// The integer constant 0 (in parentheses or not) or the name NULL, which C
-// and C++ convert to every pointer type.
-bool null_pointer_literal(const std::string &text)
-{
-    std::string t;
-    for (char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c)) && c != '(' && c != ')')
-            t += c;
-    return t == "0" || t == "NULL" || t == "0L" || t == "0l" || t == "0U" || t == "0u" || t == "0UL" || t == "0ul";
-}
-
 // The same, or a macro that stands for one (zlib's `#define Z_NULL 0`): the
 // driver passes the macro, which its compiler reads as what it stands for.
 bool null_pointer_constant(const std::string &text)
@@ -378,6 +367,46 @@ model_entry *macro_function(const std::string &name, const script_node *at)
     return function;
 }
 
+// velkan's number scanner reads a malformed number ("0x", "1.2.3", "12lll")
+// with a warning and goes on; the driver's compiler refuses a CALL's text
+// as it stands: EXPERRONE (an error) for a text whose reading raised a
+// message. velkan_cpp's analyser refuses such a text itself.
+bool refuse_unreadable_text(const std::string &text, const script_node *at)
+{
+    if (!sem_c_build() || text.find_first_not_of(" \t") == std::string::npos)
+        return false;
+    scenario_type_class cls = CLASS_UNKNOWN;
+    int32_t parse_messages = 0;
+    decl_ops().expr_silent_check(text.c_str(), sem.scope_name.c_str(), cls, parse_messages);
+    if (parse_messages == 0)
+        return false;
+    sem_error(at, "EXPERRONE", sem_qtext(text));
+    return true;
+}
+
+// The address of what is no object (a constant, an enumerator, an
+// operation): no compiler of the driver takes it. VARNOGOOD (an error) for
+// a text that is such an address; true when it was refused.
+bool refuse_address_of_no_object(const std::string &text, const script_node *at)
+{
+    size_t from = text.find_first_not_of(" \t");
+    if (from == std::string::npos || text[from] != '&' || text.compare(from, 2, "&&") == 0)
+        return false;
+    const std::string operand = text.substr(from + 1);
+    if (decl_ops().expr_is_not_variable(operand.c_str(), sem.scope_name.c_str()) != 2)
+        return false;
+    sem_error(at, "VARNOGOOD", sem_qtext(text));
+    return true;
+}
+
+// Whether the CALL's faulty texts are refused: a malformed number, or an
+// integer constant no compiler of the driver accepts.
+bool refuse_faulty_call_text(const std::string &text, const script_node *at)
+{
+    return refuse_unreadable_text(text, at) || refuse_address_of_no_object(text, at) ||
+           sem_refuse_faulty_constants(text, at);
+}
+
 bool wholly_empty(const argument_parts &a)
 {
     return text_of(a.value).empty() && text_of(a.expected).empty() && text_of(a.variable).empty();
@@ -481,7 +510,7 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             int32_t size = 0;
             value_class = sem_expr_class(without_long_strings(value), a.node, &size);
             sem_check_value_words(value, a.node);
-            if (!sem_refuse_faulty_constants(value, a.node) && parameter &&
+            if (!refuse_faulty_call_text(value, a.node) && parameter &&
                 constant_overflows(value, parameter->descriptor->as<desc_api_parameter>()))
                 sem_error(a.node, "ARGOUTRAN", sem_qtext(value));
             d.value = value;
@@ -535,7 +564,7 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             sem_check_value_words(expected, a.node);
             // the driver compares the argument variable, of the
             // parameter's type, with the expected value cast to that type
-            if (!sem_refuse_faulty_constants(expected, a.node) && parameter && !a.ref &&
+            if (!refuse_faulty_call_text(expected, a.node) && parameter && !a.ref &&
                 constant_overflows(expected, parameter->descriptor->as<desc_api_parameter>()))
                 sem_error(a.node, "ARGOUTRAN", sem_qtext(expected));
             d.expected = expected;
@@ -720,6 +749,22 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
     const std::vector<argument_parts> arguments = arguments_of(list);
     if (refuse_ranges(arguments, node->child3, list))
         return;
+    // A type name (a typedef of a function type included) is no function the
+    // driver can call.
+    if (!procedure && sem_names_only_a_type(name)) {
+        sem_error(list, "UKNFCTCLL", sem_qtext(name));
+        return;
+    }
+    // A function-like macro of the name is what the driver's compiler
+    // expands: more arguments than it takes do not compile, whatever a
+    // function of the same name takes.
+    const int32_t macro_parameters = decl_macro_parameter_count(name.c_str());
+    const size_t given = arguments.size() == 1 && !arguments[0].ref && wholly_empty(arguments[0]) ? 0
+                                                                                                  : arguments.size();
+    if (macro_parameters >= 0 && given > size_t(macro_parameters)) {
+        sem_error(list, "NOMOREARG", argument_number(size_t(macro_parameters) + 1, name.c_str()));
+        return;
+    }
     check_long_strings(arguments);
 
     // The C build types the call by its function alone: each argument
@@ -782,7 +827,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
             // to the return's type, which must hold it
             const model_entry *return_slot =
                 function->descriptor->scope ? function->descriptor->scope->first : nullptr;
-            if (!sem_refuse_faulty_constants(expected, list) && return_slot && return_slot->descriptor &&
+            if (!refuse_faulty_call_text(expected, list) && return_slot && return_slot->descriptor &&
                 return_slot->descriptor->code == DESC_API_PARAMETER &&
                 constant_overflows(expected, return_slot->descriptor->as<desc_api_parameter>()))
                 sem_error(list, "ARGOUTRAN", sem_qtext(expected));
@@ -809,15 +854,27 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
                 report_incompatible(fclass, c2, std::string(), variable, list);
             else
                 conversion_accepted(fclass, c2, std::string(), variable, list, &return_side, &variable_side);
-            if (decl_ops().expr_is_not_variable(variable.c_str(), sem.scope_name.c_str()))
+            // The driver assigns the return to the variable: a constant, an
+            // enumerator or an operation takes no assignment (an error); other
+            // texts that are no plain name or element are warned of.
+            const int32_t not_variable = decl_ops().expr_is_not_variable(variable.c_str(), sem.scope_name.c_str());
+            if (not_variable == 2)
+                sem_error(list, "EXPRCONST", sem_qtext(variable));
+            else if (not_variable)
                 sem_warning(list, "EXPRCONST", sem_qtext(variable));
-            if (c2 == CLASS_ARRAY)
+            // an array, a character one included, takes no assignment
+            if (c2 == CLASS_ARRAY || c2 == CLASS_CHAR_ARRAY)
                 sem_error(list, "NOTSTRUCT", sem_qtext(variable));
         }
     }
 
     // Without a variable named for it, the driver declares the return's
-    // variable with the return's type text, which must spell the type.
+    // variable with the return's type text, which must spell the type: a
+    // function-like macro has none to compare its expected value in.
+    if (variable.empty() && function && fclass == CLASS_UNCHECKED && !expected.empty()) {
+        sem_error(list, "RETNOTYPE", sem_qtext(name));
+        return;
+    }
     if (variable.empty() && function && fclass != CLASS_VOID) {
         const model_entry *return_slot = function->descriptor->scope ? function->descriptor->scope->first : nullptr;
         if (return_slot && return_slot->descriptor && return_slot->descriptor->code == DESC_API_PARAMETER &&
@@ -891,6 +948,12 @@ void sem_check_var_statement(script_node *node, model_scope *scope, const char *
     }
     if (code == DESC_VALUE_INIT && refuse_read_only_target(variable, "VAR " + variable, node))
         return;
+    // an INIT assigns the variable: a constant, an enumerator or an
+    // operation takes no assignment
+    if (code == DESC_VALUE_INIT && decl_ops().expr_is_not_variable(variable.c_str(), sem.scope_name.c_str()) == 2) {
+        sem_error(node, "VARNOGOOD", sem_qtext(variable));
+        return;
+    }
     value_item *items = nullptr;
     const int32_t accepted = decl_ops().check_var_argument(variable.c_str(), text.c_str(), sem.scope_name.c_str(),
                                                      node->file_name, node->line, &items);
@@ -969,7 +1032,9 @@ void check_bounds(const value_item &item, const desc_value_node *parent, const s
 }
 
 // OTHERS: one entry per index range of the enclosing array that the entries
-// already made leave uncovered. Returns the scope that becomes current.
+// already made leave uncovered. Returns the scope that becomes current; none
+// when every index is covered already: the value then adds nothing (OTHERSEMP,
+// a warning), so that no check or assignment reaches past the array.
 model_scope *add_others(const value_item &item, model_scope *current, uint32_t code, const script_node *at)
 {
     const desc_value_node *parent = owner_node(current);
@@ -994,14 +1059,7 @@ model_scope *add_others(const value_item &item, model_scope *current, uint32_t c
         ranges.push_back({next, high});
     if (ranges.empty()) {
         sem_warning(at, "OTHERSEMP", QString());
-        model_entry *entry = sem_add_entry_by_index(current, kind, high + 1, at->file_name, at->line);
-        entry->file_number = at->file_number;
-        model_descriptor *desc = sem_attach_descriptor(entry, code);
-        auto &d = desc->as<desc_value_node>();
-        fill_value_node(d, item, opens);
-        d.low_index = d.high_index = high + 1;
-        model_scope *scope = sem_new_scope(desc, current);
-        return opens ? scope : current;
+        return nullptr;
     }
     model_descriptor *first = nullptr;
     model_scope *first_scope = nullptr;
@@ -1036,7 +1094,24 @@ model_entry *sem_build_value_tree(const std::string &variable, const script_node
     // The driver walks the array levels with the loop variables I1 to I20.
     int32_t arrays = 0;
     bool too_deep = false;
+    // The items of an empty OTHERS element, up to its end, are left out:
+    // how many of their levels are still open.
+    int32_t left_out = 0;
     for (const value_item *item = items; item; item = item->next) {
+        if (left_out > 0) {
+            switch (item->kind) {
+            case VALUE_ARRAY_BEGIN:
+            case VALUE_STRUCT_BEGIN:
+            case VALUE_UNION_BEGIN:
+            case VALUE_ELEMENT_BEGIN: ++left_out; break;
+            case VALUE_ARRAY_END:
+            case VALUE_STRUCT_END:
+            case VALUE_UNION_END:
+            case VALUE_ELEMENT_END: --left_out; break;
+            default: break;
+            }
+            continue;
+        }
         const bool others = item->name && strcmp(item->name, "OTHERS") == 0;
         if (item->kind == VALUE_ARRAY_BEGIN && ++arrays > SEM_MAX_LOOP_DEPTH && !too_deep) {
             too_deep = true;
@@ -1059,7 +1134,10 @@ model_entry *sem_build_value_tree(const std::string &variable, const script_node
         }
         case VALUE_ELEMENT_BEGIN: {
             if (others) {
-                current = add_others(*item, current, code, at);
+                if (model_scope *opened = add_others(*item, current, code, at))
+                    current = opened;
+                else
+                    left_out = 1;
                 break;
             }
             const desc_value_node *parent = owner_node(current);
@@ -1077,7 +1155,8 @@ model_entry *sem_build_value_tree(const std::string &variable, const script_node
         case VALUE_RANGE_LEAF: {
             check_range_class(*item, at);
             if (others) {
-                current = add_others(*item, current, code, at);
+                if (model_scope *next = add_others(*item, current, code, at))
+                    current = next;
                 break;
             }
             model_entry *entry = sem_add_entry_by_index(current, leaf_kind(item->kind), item->low_index,

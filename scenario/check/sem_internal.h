@@ -111,6 +111,10 @@ scenario_type_class sem_condition_class(const std::string &text, const script_no
 // before a member selection or an operator no type can precede (a cast, a
 // functional cast, a template, a declarator and sizeof are left alone).
 bool sem_check_value_words(const std::string &text, const script_node *at);
+// A type name that is not also the name of a value (C's tags and C++'s
+// classes may share their name with a variable or a function): asked
+// silently, the name alone has no class.
+bool sem_names_only_a_type(const std::string &word);
 // Refuses an integer constant of the text that no compiler of the driver
 // accepts: an octal one with a digit beyond 7 (ARGBADDIG) or one no integer
 // type holds (ARGOUTRAN); true when one was refused.

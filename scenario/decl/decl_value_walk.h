@@ -30,6 +30,7 @@
 #include "decl_internal.h"
 
 #include "analyser_text.h"
+#include "codetext.h"
 #include "expr_tree.h"
 #include "messages.h"
 #include "sysio.h"
@@ -150,13 +151,32 @@ template <class A> struct walker {
     {
         const scenario_type_class declared = A::class_of(t);
         const type *value_type = A::value_type(value);
-        if (decl_type_classes_compatible(A::class_of(value_type), declared) == 0)
+        const scenario_type_class given = A::class_of(value_type);
+        if (decl_type_classes_compatible(given, declared) == 0)
             report(MSG_WARNING, "INCOMPTYP", text);
+        else if (text != "NONIL" && number_meets_address(given, declared, text))
+            report(MSG_ERROR, "INCOMPTYP", text);
         else if (assigned_leaf && place().assigned && text != "NONIL" && A::conversion_refused(value_type, value, t))
             report(MSG_ERROR, "INCOMPTYP", text);
         else if (assigned_leaf && constant_too_wide(t, text))
             report(MSG_ERROR, "ENTOUTRAN", text);
         return text == "NONIL" ? CLASS_NONIL : declared;
+    }
+
+    // An address (a pointer, an array, a function) for a number, or a
+    // number other than the null pointer constant for a pointer: neither C
+    // nor C++ converts one to the other where the driver assigns the value
+    // or casts it for its check.
+    static bool number_meets_address(scenario_type_class given, scenario_type_class declared,
+                                     const std::string &text)
+    {
+        auto address = [](scenario_type_class c) {
+            return c == CLASS_STRING_PTR || c == CLASS_CHAR_ARRAY || c == CLASS_POINTER || c == CLASS_ARRAY ||
+                   c == CLASS_FUNCTION;
+        };
+        auto number = [](scenario_type_class c) { return c >= CLASS_ENUM && c <= CLASS_DOUBLE; };
+        return (address(given) && number(declared)) ||
+               (number(given) && address(declared) && !null_pointer_literal(text));
     }
 
     // A numeric constant the variable's integral type cannot hold: the
@@ -169,7 +189,8 @@ template <class A> struct walker {
                constant_beyond_width(text, bits, is_unsigned);
     }
 
-    static void check_range(int32_t index, const char *name, const type *t, expr_node *range, uint32_t unchecked)
+    static value_item *check_range(int32_t index, const char *name, const type *t, expr_node *range,
+                                   uint32_t unchecked)
     {
         value_item *item = new_item(VALUE_RANGE_LEAF, nullptr, "", unchecked);
         item->cls = A::class_of(t);
@@ -191,6 +212,7 @@ template <class A> struct walker {
                 report(MSG_ERROR, "ENTOUTRAN", text);
         }
         place_leaf(item, index, name);
+        return item;
     }
 
     static void check_leaf(int32_t index, const char *name, const type *t, expr_node *value, uint32_t unchecked)
@@ -207,10 +229,13 @@ template <class A> struct walker {
             expr_node *designated = value->c;
             const char *by_name = designator_name(value);
             if (is_range(designated)) {
-                if (by_name)
+                if (by_name) {
                     check_range(-1, by_name, t, designated, unchecked);
-                else
-                    check_range(index, name, t, designated, unchecked);
+                } else {
+                    // the range stands for every element the designator names
+                    value_item *item = check_range(index, name, t, designated, unchecked);
+                    designator_bounds(value, item->low_index, item->high_index, A::true_false);
+                }
                 return;
             }
             const std::string text = image(designated);
@@ -252,13 +277,21 @@ template <class A> struct walker {
                             int32_t depth)
     {
         const std::string text = image(value);
+        int32_t count = 0;
+        const type *element = nullptr;
         if (A::is_char_string(t) && ((value && value->kind == EXPR_STRING) || unchecked == 1)) {
+            // A string the driver copies into the array (an INIT, a message
+            // definition) must fit it with its terminating zero.
+            if (place().assigned && value && value->kind == EXPR_STRING && A::array_shape(t, count, element) &&
+                count > 0) {
+                const int64_t length = c_string_literal_length(text);
+                if (length >= 0 && length + 1 > count)
+                    report(MSG_ERROR, "INISTRLNG", name ? name : "");
+            }
             value_item *item = new_item(VALUE_LEAF, name, text, unchecked);
             item->cls = CLASS_CHAR_ARRAY;
             return;
         }
-        int32_t count = 0;
-        const type *element = nullptr;
         if (!A::array_shape(t, count, element)) {
             report(MSG_WARNING, "CHAMPINCO", name ? name : "");
             return;
