@@ -57,6 +57,11 @@ TEST(OutputsOverInputs, RefusedBeforeAnyOutput)
         {"driver over the script", {"ringbuf.h"}, "s.pts", {}, "s.pts", "s.pts"},
         {"correspondence file over an included script", {"ringbuf.h"}, "part", {}, "part.tdc", "part.tdc",
          "HEADER \"a\",\"b\",\"c\"\n#int status;\nINCLUDE \"part.tdc\"\n"},
+        {"trace description over an included script", {"ringbuf.h"}, "part", {}, "part_dyn.tsf", "part_dyn.tsf",
+         "HEADER \"a\",\"b\",\"c\"\n#int status;\nINCLUDE \"part_dyn.tsf\"\n"},
+        {"generated-files list over the interface file", {"ringbuf.h"}, "out", {"-KESTRUN_LOG=ringbuf.h"},
+         "ringbuf.h", "ringbuf.h"},
+        {"generated-files list over the script", {"ringbuf.h"}, "out", {"-KESTRUN_LOG=s.pts"}, "s.pts", "s.pts"},
         {"probe header over the definition file", {"ringbuf.h"}, "defs", {"-PROBE=DEFAULT", "-STD_DEFINE=defs.h"},
          "defs.h", "defs.h"},
     };
@@ -65,6 +70,7 @@ TEST(OutputsOverInputs, RefusedBeforeAnyOutput)
             temp_dir dir;
             dir.write("s.pts", r.script);
             dir.write("part.tdc", "SCENARIO first\nCALL rb_init (4) @ 0 @ status\nEND SCENARIO\n");
+            dir.write("part_dyn.tsf", "SCENARIO first\nCALL rb_init (4) @ 0 @ status\nEND SCENARIO\n");
             dir.write("ringbuf.h", ringbuf_h);
             dir.write("api.h", "#include \"ringbuf.h\"\n");
             dir.write("defs.h", "#define RB_DEFS 1\n");

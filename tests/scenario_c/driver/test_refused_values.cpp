@@ -1991,6 +1991,19 @@ TEST(RefusedValues, CallsOfTypedefNamesOfFunctionTypes)
         interface);
 }
 
+// An element of two subscripts as a CALL argument is no range: it is taken
+// and the drivers compile.
+TEST(RefusedValues, ElementsOfTwoSubscriptsAreNoRanges)
+{
+    const std::string interface = header + "extern int tab[3][4];\n";
+    run_rows(
+        {
+            {"an element of two subscripts", "CALL f (tab[1][2]) @ 0\nCALL f (1) @ tab[2][3]\n", nullptr, nullptr},
+            {"a range beside it", "CALL f ([1 .. 2]) @ 0\n", "SYNTAXERR", "SYNTAXERR"},
+        },
+        interface);
+}
+
 // The driver assigns a CALL's return to its variable and copies an INIT
 // string into its array: an array takes no assignment, and a string must
 // fit its array with its terminating zero (INISTRLNG, also for a field);
