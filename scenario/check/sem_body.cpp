@@ -894,6 +894,7 @@ scenario_type_class sem_condition_class(const std::string &text, const script_no
     const decl_unknown_names_refused refused;
     const scenario_type_class cls = sem_expr_class(text, at);
     sem_refuse_faulty_constants(text, at);
+    sem_refuse_address_of_no_object(text, at);
     return cls;
 }
 

@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include "codetext.h"
 #include "constant_fit.h"
 #include <cctype>
 #include <vector>
@@ -384,27 +385,13 @@ bool refuse_unreadable_text(const std::string &text, const script_node *at)
     return true;
 }
 
-// The address of what is no object (a constant, an enumerator, an
-// operation): no compiler of the driver takes it. VARNOGOOD (an error) for
-// a text that is such an address; true when it was refused.
-bool refuse_address_of_no_object(const std::string &text, const script_node *at)
-{
-    size_t from = text.find_first_not_of(" \t");
-    if (from == std::string::npos || text[from] != '&' || text.compare(from, 2, "&&") == 0)
-        return false;
-    const std::string operand = text.substr(from + 1);
-    if (decl_ops().expr_is_not_variable(operand.c_str(), sem.scope_name.c_str()) != 2)
-        return false;
-    sem_error(at, "VARNOGOOD", sem_qtext(text));
-    return true;
-}
-
-// Whether the CALL's faulty texts are refused: a malformed number, or an
-// integer constant no compiler of the driver accepts.
+// Whether the CALL's faulty texts are refused: an integer constant no
+// compiler of the driver accepts, a malformed number, the address of no
+// object.
 bool refuse_faulty_call_text(const std::string &text, const script_node *at)
 {
-    return refuse_unreadable_text(text, at) || refuse_address_of_no_object(text, at) ||
-           sem_refuse_faulty_constants(text, at);
+    return sem_refuse_faulty_constants(text, at) || refuse_unreadable_text(text, at) ||
+           sem_refuse_address_of_no_object(text, at);
 }
 
 bool wholly_empty(const argument_parts &a)
@@ -458,7 +445,20 @@ bool constant_overflows(const std::string &value, const desc_api_parameter &para
 {
     bool is_unsigned = false;
     const int bits = parameter_bits(parameter, is_unsigned);
-    return bits != 0 && constant_beyond_width(value, bits, is_unsigned);
+    if (bits == 0)
+        return false;
+    if (constant_beyond_width(value, bits, is_unsigned))
+        return true;
+    // a name (an enumerator) is judged by the value it folds to, as the
+    // literal is
+    bool named = false;
+    for (char c : value)
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
+            named = true;
+    std::string folded;
+    return named && decl_ops().integer_constant_text &&
+           decl_ops().integer_constant_text(value.c_str(), sem.scope_name.c_str(), folded) &&
+           constant_beyond_width(folded, bits, is_unsigned);
 }
 
 void check_api_arguments(const std::vector<argument_parts> &arguments, model_scope *scope, const std::string &name,
@@ -588,9 +588,20 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
         if (read_only) {
             // refused; the argument's other checks would add nothing
         } else if (!variable.empty()) {
-            const scenario_type_class cls = sem_expr_class(without_long_strings(variable), a.node);
+            int32_t variable_size = 0;
+            const scenario_type_class cls = sem_expr_class(without_long_strings(variable), a.node, &variable_size);
             sem_check_value_words(variable, a.node);
             d.variable = variable;
+            // The driver puts the value in the variable first: an array other
+            // than a character one takes no assignment, and a string is
+            // copied into a character array, which must hold it with its end.
+            if (!value.empty() && cls == CLASS_ARRAY)
+                sem_error(a.node, "NOTSTRUCT", sem_qtext(variable));
+            if (!value.empty() && cls == CLASS_CHAR_ARRAY && variable_size > 0) {
+                const int64_t length = c_string_literal_length(value);
+                if (length >= 0 && length + 1 > variable_size)
+                    sem_error(a.node, "INISTRLNG", sem_qtext(variable));
+            }
             if (!expected.empty() && (!compatible(cls, d.expected_class) ||
                                       conversion_refused(d.expected_class, cls, expected)))
                 report_incompatible(d.expected_class, cls, expected, expected, a.node);
@@ -652,6 +663,89 @@ bool sem_refuse_faulty_constants(const std::string &text, const script_node *at)
     case INTEGER_TOO_LARGE: sem_error(at, "ARGOUTRAN", sem_qtext(constant)); return true;
     default: return false;
     }
+}
+
+namespace {
+
+bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether the '&' at `at` is the unary operator: at the text's start or
+// after an operator or an opening bracket, not after an operand.
+bool unary_ampersand(const std::string &text, size_t at)
+{
+    if (at + 1 < text.size() && text[at + 1] == '&')
+        return false;
+    size_t p = at;
+    while (p > 0 && (text[p - 1] == ' ' || text[p - 1] == '\t'))
+        --p;
+    if (p == 0)
+        return true;
+    const char before = text[p - 1];
+    return !(word_character(before) || before == ')' || before == ']' || before == '&' || before == '"' ||
+             before == '\'');
+}
+
+// The operand of a unary '&' starting at `from` when it is a whole name, a
+// number, a character constant or a parenthesised text (what follows a name
+// or a bracket, a member, an element, a call, may be an object).
+std::string address_operand(const std::string &text, size_t from)
+{
+    size_t p = from;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+        ++p;
+    if (p >= text.size())
+        return std::string();
+    size_t end = p;
+    if (text[p] == '(') {
+        int depth = 0;
+        for (; end < text.size(); ++end) {
+            if (text[end] == '(')
+                ++depth;
+            else if (text[end] == ')' && --depth == 0)
+                break;
+        }
+        if (end >= text.size())
+            return std::string();
+        ++end;
+    } else if (text[p] == '\'') {
+        end = sem_literal_end(text, p);
+    } else if (word_character(text[p])) {
+        while (end < text.size() && (word_character(text[end]) || text[end] == '.' ||
+                                     (text[end] == ':' && end + 1 < text.size() && text[end + 1] == ':'))) {
+            if (text[end] == ':')
+                ++end;
+            ++end;
+        }
+        // a member or an element reached from a name, or a call
+        size_t q = end;
+        while (q < text.size() && (text[q] == ' ' || text[q] == '\t'))
+            ++q;
+        if (q < text.size() && (text[q] == '[' || text[q] == '(' || text[q] == '-'))
+            return std::string();
+    } else {
+        return std::string();
+    }
+    return text.substr(p, end - p);
+}
+
+} // namespace
+
+bool sem_refuse_address_of_no_object(const std::string &text, const script_node *at)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"' || text[i] == '\'') {
+            i = sem_literal_end(text, i) - 1;
+            continue;
+        }
+        if (text[i] != '&' || !unary_ampersand(text, i))
+            continue;
+        const std::string operand = address_operand(text, i + 1);
+        if (operand.empty() || decl_ops().expr_is_not_variable(operand.c_str(), sem.scope_name.c_str()) != 2)
+            continue;
+        sem_error(at, "VARNOGOOD", sem_qtext(text));
+        return true;
+    }
+    return false;
 }
 
 bool sem_refuse_range(const std::string &text, const script_node *at)
@@ -731,6 +825,15 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
     script_node *list = node->child2;
     if (!list)
         sem_missing_node(node);
+    // The name goes into the driver as written: a byte outside printable
+    // ASCII there is no part of a name the checker could read.
+    for (const char *c = sem_node_text(name_node); *c; ++c) {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        if (u >= 0x7f || (u < 0x20 && u != '\t')) {
+            sem_error(list, "UKNFCTCLL", sem_qtext(sem_node_text(name_node)));
+            return;
+        }
+    }
     if (list->kind != NODE_ARGUMENTS)
         msg_emit(MSG_INTERNAL, "STXNODNWT", QString::number(NODE_ARGUMENTS), list->file_name, int32_t(list->line));
 
@@ -776,7 +879,18 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         call_text += sem_c_build() ? std::string("a") : without_long_strings(text_of(arguments[i].value));
     }
     call_text += ")";
+    const int32_t errors_before = msg_error_count();
     model_entry *function = api_function_of(name, call_text, list);
+    // The call text's own error (an argument the analyser cannot read)
+    // stands alone where the name is a declared function: the name is not
+    // the fault.
+    if (!function && !procedure && msg_error_count() > errors_before) {
+        scenario_type_class named = CLASS_UNKNOWN;
+        int32_t parse_messages = 0;
+        decl_ops().expr_silent_check(name.c_str(), sem.scope_name.c_str(), named, parse_messages);
+        if (named == CLASS_FUNCTION && parse_messages == 0)
+            return;
+    }
     if (!function && !procedure) {
         std::string probe = name + "(";
         if (!arguments.empty() && !text_of(arguments[0].value).empty())
@@ -954,6 +1068,9 @@ void sem_check_var_statement(script_node *node, model_scope *scope, const char *
         sem_error(node, "VARNOGOOD", sem_qtext(variable));
         return;
     }
+    if (sem_refuse_address_of_no_object(variable, node) ||
+        (value->kind != NODE_EV_EQUAL && sem_refuse_address_of_no_object(sem_node_text(value), node)))
+        return;
     value_item *items = nullptr;
     const int32_t accepted = decl_ops().check_var_argument(variable.c_str(), text.c_str(), sem.scope_name.c_str(),
                                                      node->file_name, node->line, &items);

@@ -125,6 +125,9 @@ size_t sem_literal_end(const std::string &text, size_t at);
 // Refuses a text holding a range ("[0 .. 10]") where the driver writes it
 // as it stands (SYNTAXERR, an error); true when it was refused.
 bool sem_refuse_range(const std::string &text, const script_node *at);
+// Refuses a text taking the address of what is no object (`&1`, `&E1` of
+// an enumerator, `&(a + 1)`): VARNOGOOD, an error; true when refused.
+bool sem_refuse_address_of_no_object(const std::string &text, const script_node *at);
 
 // ---- Entry, scenarios, instances ----
 // Result: mode 1, whether the fixed instance is listed; otherwise 0.

@@ -119,6 +119,10 @@ int32_t list_kind(const expr_node *node, bool true_false);
 // fold analyses and folds a constant expression text silently.
 bool dimension_value(const char *text, int32_t &value, expr_node *(*fold)(const char *text));
 
+// The value, as a signed decimal text, of a text naming a constant (an
+// enumerator, a const variable of a known value) that folds to an integer;
+// false for a text without a name or one that does not fold.
+bool folded_integer_text(const std::string &text, expr_node *(*fold)(const char *text), std::string &out);
 value_item *new_item(uint32_t kind, const char *name, const std::string &value_text, uint32_t unchecked);
 // The index and name of a leaf: by name (index -1) or at an index.
 void place_leaf(value_item *item, int32_t index, const char *name);
@@ -185,8 +189,13 @@ template <class A> struct walker {
     {
         int bits = 0;
         bool is_unsigned = false;
-        return integral_type_width(A::integral_text(t), bits, is_unsigned) &&
-               constant_beyond_width(text, bits, is_unsigned);
+        if (!integral_type_width(A::integral_text(t), bits, is_unsigned))
+            return false;
+        if (constant_beyond_width(text, bits, is_unsigned))
+            return true;
+        // a name is judged by the value it stands for, as the literal is
+        std::string folded;
+        return folded_integer_text(text, A::fold, folded) && constant_beyond_width(folded, bits, is_unsigned);
     }
 
     static value_item *check_range(int32_t index, const char *name, const type *t, expr_node *range,

@@ -154,9 +154,9 @@ TEST(RefusedValues, TypeNamesAndTypeWordsWhereAValueBelongs)
         {"EV of a type name", "VAR z, EV= count_t\n", "VARNOGOOD", "VARNOGOOD"},
         {"a type name in an array value", "VAR arr, EV= {1, count_t, 2}\n", "VARNOGOOD", "VARNOGOOD"},
         {"a member of a type name", "VAR rec_t.id, EV= 1\n", "VARNOGOOD", "VARNOGOOD"},
-        // velkan_cpp resolves the call with its arguments, velkan by the
-        // function alone
-        {"a type name as a call argument", "CALL f (count_t) @ 0\n", "UKNFCTCLL", "TYPEVALUE"},
+        // velkan_cpp reads the call with its arguments (its error stands
+        // alone: the function is declared), velkan by the function alone
+        {"a type name as a call argument", "CALL f (count_t) @ 0\n", "EXPERRONE", "TYPEVALUE"},
         {"a type name as the expected return", "CALL f (1) @ count_t\n", "TYPEVALUE", "TYPEVALUE"},
         {"a type name in an operation", "CALL f (1) @ count_t + 1\n", "TYPEVALUE", "TYPEVALUE"},
         {"an IF on a type name", std::string("IF (count_t") + if_body, "TYPEVALUE", "TYPEVALUE"},
@@ -608,16 +608,16 @@ TEST(RefusedValues, ExpectedReturnsAndArgumentsOutOfTheirTypesRange)
 // the expected return value: an octal one with an 8 or a 9 is refused with
 // ARGBADDIG, one past 64 unsigned bits with ARGOUTRAN, for any parameter
 // (velkan_cpp's analyser already fails the whole call text with an 8 in an
-// argument, and the function is unknown).
+// argument: that error stands alone, the function is not named unknown).
 TEST(RefusedValues, IntegerConstantsNoCompilerAccepts)
 {
     run_rows({
-        {"an octal argument with an 8", "CALL f (08) @ 0\n", "UKNFCTCLL", "ARGBADDIG"},
-        {"an octal argument to a known function", "CALL f (1) @ 0\nCALL f (08) @ 0\n", "UKNFCTCLL", "ARGBADDIG"},
-        {"an octal argument with a 9 in an operation", "CALL f (1) @ 0\nCALL f (1 + 019) @ 0\n", "UKNFCTCLL",
+        {"an octal argument with an 8", "CALL f (08) @ 0\n", "EXPERRONE", "ARGBADDIG"},
+        {"an octal argument to a known function", "CALL f (1) @ 0\nCALL f (08) @ 0\n", "EXPERRONE", "ARGBADDIG"},
+        {"an octal argument with a 9 in an operation", "CALL f (1) @ 0\nCALL f (1 + 019) @ 0\n", "EXPERRONE",
          "ARGBADDIG"},
         {"an octal expected value with an 8", "CALL f (1) @ 0128\n", "ARGBADDIG", "ARGBADDIG"},
-        {"an octal argument to a string parameter", "CALL h (\"a\") @ 0\nCALL h (08) @ 0\n", "UKNFCTCLL", "ARGBADDIG"},
+        {"an octal argument to a string parameter", "CALL h (\"a\") @ 0\nCALL h (08) @ 0\n", "EXPERRONE", "ARGBADDIG"},
         {"octal constants with 7s", "CALL f (07) @ 0177\n", nullptr, nullptr},
         {"08 in a string", "CALL h (\"08\") @ 0\n", nullptr, nullptr},
         {"a floating constant starting 08", "CALL f (1) @ 08.0\n", nullptr, nullptr},
@@ -1734,10 +1734,10 @@ TEST(RefusedValues, IntegerConstantsPastSixtyFourBitsOutsideCalls)
         {"an INIT past 64 bits", "VAR l, INIT= 0x10000000000000000\n", "VARNOGOOD", "VARNOGOOD"},
         {"a list element past 64 bits", "VAR arr, EV= {1, 99999999999999999999, 2}\n", "VARNOGOOD", "VARNOGOOD"},
         {"a range bound past 64 bits", "VAR l, EV= [1 .. 99999999999999999999]\n", "VARNOGOOD", "VARNOGOOD"},
-        // at the limits (velkan_cpp's analyser warns of constants this large)
-        {"a signed decimal at 63 bits", "PAUSE 9223372036854775807\n", nullptr, nullptr, 3, 0},
-        {"an unsigned decimal at 64 bits", "PAUSE 18446744073709551615U\n", nullptr, nullptr, 3, 0},
-        {"a hexadecimal constant at 64 bits", "PAUSE 0xFFFFFFFFFFFFFFFF\n", nullptr, nullptr, 3, 0},
+        // at the limits: each constant typed as g++ types it, no warning
+        {"a signed decimal at 63 bits", "PAUSE 9223372036854775807\n", nullptr, nullptr},
+        {"an unsigned decimal at 64 bits", "PAUSE 18446744073709551615U\n", nullptr, nullptr},
+        {"a hexadecimal constant at 64 bits", "PAUSE 0xFFFFFFFFFFFFFFFF\n", nullptr, nullptr},
     });
 }
 
@@ -1991,6 +1991,28 @@ TEST(RefusedValues, CallsOfTypedefNamesOfFunctionTypes)
         interface);
 }
 
+// A CALL's name goes into the driver as written: a byte outside printable
+// ASCII before it is refused (UKNFCTCLL naming the text). An argument the
+// analyser cannot read is the statement's only fault: velkan_cpp names no
+// declared function unknown beside it.
+TEST(RefusedValues, CalledNamesAsWritten)
+{
+    run_rows({
+        {"a Latin-1 byte before the name", "CALL \xe9" " f (1) @ 1\n", "UKNFCTCLL", "UKNFCTCLL"},
+        {"a control character before the name", "CALL \x01" " f (1) @ 1\n", "UKNFCTCLL", "UKNFCTCLL"},
+        {"blanks around the name", "CALL  \t f  (1) @ 1\n", nullptr, nullptr},
+    });
+    temp_dir dir;
+    driver_case c;
+    c.script = head + "SCENARIO S\nCALL f (std::strlen(\"ab\")) @ 2\nEND SCENARIO\n";
+    c.header = header;
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    EXPECT_EQ(r.compile_status, 5) << r.listing;
+    EXPECT_NE(r.listing.find("-E-EXPERRONE,"), std::string::npos) << r.listing;
+    EXPECT_EQ(r.listing.find("UKNFCTCLL"), std::string::npos) << r.listing;
+}
+
 // An element of two subscripts as a CALL argument is no range: it is taken
 // and the drivers compile.
 TEST(RefusedValues, ElementsOfTwoSubscriptsAreNoRanges)
@@ -2005,9 +2027,10 @@ TEST(RefusedValues, ElementsOfTwoSubscriptsAreNoRanges)
 }
 
 // The driver assigns a CALL's return to its variable and copies an INIT
-// string into its array: an array takes no assignment, and a string must
-// fit its array with its terminating zero (INISTRLNG, also for a field);
-// a string compared with an array, or one that fits, compiles.
+// string, or an argument's string, into its array: an array takes no
+// assignment, and a string must fit its array with its terminating zero
+// (INISTRLNG, also for a field); a string compared with an array, or one
+// that fits, compiles.
 TEST(RefusedValues, CharacterArraysAssignedFromCallsAndStrings)
 {
     const std::string interface = header + "char *rc(void);\n"
@@ -2015,7 +2038,8 @@ TEST(RefusedValues, CharacterArraysAssignedFromCallsAndStrings)
                                            "extern char *cp;\n"
                                            "extern char txt[4];\n"
                                            "typedef struct { char nm[4]; int k; } named_t;\n"
-                                           "extern named_t nr;\n";
+                                           "extern named_t nr;\n"
+                                           "int fpa(int *p);\nextern int iarr[3];\n";
     run_rows(
         {
             {"a character array as return variable", "CALL rc () @ \"abc\" @ carr\n", "NOTSTRUCT", "NOTSTRUCT"},
@@ -2030,6 +2054,10 @@ TEST(RefusedValues, CharacterArraysAssignedFromCallsAndStrings)
             {"escapes that fit", "VAR txt, INIT=\"\\x41\\101\\n\"\n", nullptr, nullptr},
             {"a field's string that fits", "VAR nr, INIT={nm => \"abc\", k => 1}\n", nullptr, nullptr},
             {"a longer string compared", "VAR txt, EV=\"abcdefghij\"\n", nullptr, nullptr},
+            {"a string past an argument's array", "CALL h (\"abcdefghij\" @ @ txt) @ 10\n", "INISTRLNG",
+             "INISTRLNG"},
+            {"a value for an argument's int array", "CALL fpa (0 @ @ iarr) @ 0\n", "NOTSTRUCT", "NOTSTRUCT"},
+            {"a string that fits an argument's array", "CALL h (\"abc\" @ @ txt) @ 3\n", nullptr, nullptr},
         },
         interface);
 }
@@ -2091,9 +2119,36 @@ TEST(RefusedValues, ConstantsWhereTheDriverNeedsAnObject)
             {"an operation as return variable", "CALL f (1) @ 1 @ i + 1\n", "EXPRCONST", "EXPRCONST"},
             {"an enumerator as INIT's variable", "VAR E1, INIT = 1\n", "VARNOGOOD", "VARNOGOOD"},
             {"an operation as INIT's variable", "VAR i + 1, INIT = 1\n", "VARNOGOOD", "VARNOGOOD"},
+            {"the address of an enumerator inside a value", "VAR i, INIT = &E1 == 0\n", "VARNOGOOD", "VARNOGOOD"},
+            {"the address of a constant in a condition", "IF (&1 == ip) THEN\nCALL f (1) @ 1\nEND IF\n",
+             "VARNOGOOD", "VARNOGOOD"},
+            {"the address of a constant inside an argument", "CALL fp (1 + &2) @ 0\n", "VARNOGOOD", "VARNOGOOD"},
+            {"addresses of members and elements, and a bitwise and",
+             "CALL fp (&rv.id) @ 0\nCALL fp (&arr[1]) @ 0\nCALL f (i & 3) @ 1\nCALL f (i&1) @ 1\n", nullptr,
+             nullptr},
             {"objects", "CALL fp (&i) @ 0\nCALL f (1) @ 1 @ i\nCALL f (1) @ 1 @ arr[1]\nVAR e, INIT = E1\n",
              nullptr, nullptr},
             {"an enumerator compared", "VAR i, EV = E2\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// An enumerator is judged by its value where a literal of that value is:
+// one the target's integral type cannot hold is refused in an INIT and as
+// an argument (ENTOUTRAN, ARGOUTRAN), one it holds compiles.
+TEST(RefusedValues, EnumeratorsOutsideTheTargetsType)
+{
+    const std::string interface = header + "enum { HUGE = 1000, SMALL = 200, BELOW = -129 };\n"
+                                           "int fu(unsigned char v);\n";
+    run_rows(
+        {
+            {"an enumerator past an unsigned char", "VAR uc, INIT = HUGE\n", "ENTOUTRAN", "ENTOUTRAN"},
+            {"its literal", "VAR uc, INIT = 1000\n", "ENTOUTRAN", "ENTOUTRAN"},
+            {"an enumerator below a char", "VAR c, INIT = BELOW\n", "ENTOUTRAN", "ENTOUTRAN"},
+            {"an enumerator compared past it", "VAR uc, EV = HUGE\n", "ENTOUTRAN", "ENTOUTRAN"},
+            {"an enumerator argument past it", "CALL fu (HUGE) @ 232\n", "ARGOUTRAN", "ARGOUTRAN"},
+            {"an enumerator that fits", "VAR uc, INIT = SMALL\nVAR uc, EV = SMALL\nCALL fu (SMALL) @ 200\n",
+             nullptr, nullptr},
         },
         interface);
 }
@@ -2146,6 +2201,34 @@ TEST(RefusedValues, EmptyOthersAddsNothing)
         const c_driver_result r = build_and_run_c(dir, c);
         expect_run(r, r.gcc_status, r.gcc_errors);
     }
+}
+
+// A declaration with a parenthesised initialiser whose first argument is a
+// qualified name or a named cast is read as g++ reads it (an object, not a
+// function): the objects declared after it are known and the driver
+// compiles.
+TEST(RefusedValues, DirectInitialisationsWithQualifiedArguments)
+{
+    const std::string classes = "enum class QPolicy { Reject, Overwrite };\n"
+                                "namespace ns { extern const QPolicy v; }\n"
+                                "class BoundedQueue { public: explicit BoundedQueue(QPolicy p); int size() const; };\n"
+                                "static BoundedQueue q1(QPolicy::Overwrite);\n"
+                                "static QPolicy p1(QPolicy::Reject);\n"
+                                "static BoundedQueue q2(ns::v);\n"
+                                "static BoundedQueue q3(static_cast<QPolicy>(1));\n"
+                                "static BoundedQueue q4(QPolicy::Reject), q5(QPolicy::Overwrite);\n"
+                                "int after(int a);\n";
+    temp_dir dir;
+    driver_case c;
+    c.script = head + "SCENARIO S\nCALL q1.size () @ 0\nCALL q2.size () @ 0\nCALL q3.size () @ 0\n"
+                      "CALL q5.size () @ 0\nCALL after (1) @ 1\nIF (p1 == QPolicy::Reject) THEN\nCALL after (2) @ 2\n"
+                      "END IF\nEND SCENARIO\n";
+    c.header = classes;
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    EXPECT_EQ(r.compile_status, 0) << r.listing;
+    EXPECT_EQ(r.listing.find("SYNTAXERR"), std::string::npos) << r.listing;
+    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
 }
 
 // The C++ forms that call or take through what is neither a function nor a
@@ -2552,9 +2635,9 @@ TEST(RefusedValues, TheMostNegativeLongLong)
             {"a range from the limit", "VAR ll, EV = [-9223372036854775807 - 1..0]\n", nullptr, nullptr},
             {"the top of the type", "VAR ll, EV = 9223372036854775807\n", nullptr, nullptr},
             {"an INIT one below the limit", "VAR ll, INIT = -9223372036854775807 - 2\n", "VARNOGOOD", "VARNOGOOD"},
-            // velkan_cpp reads an unsuffixed call argument at int's width
-            // (ENTOUTRAN, a warning); the argument is written as it stands
-            {"an argument folded to the limit", "CALL gl (-9223372036854775807 - 1) @ 0\n", nullptr, nullptr, 3, 0},
+            // the argument is written as it stands, each constant typed as
+            // g++ types it (no warning)
+            {"an argument folded to the limit", "CALL gl (-9223372036854775807 - 1) @ 0\n", nullptr, nullptr},
         },
         interface);
     const std::string script = head + "SCENARIO S\nVAR ll, INIT = -9223372036854775807 - 1\n"
