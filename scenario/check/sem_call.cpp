@@ -720,7 +720,8 @@ std::string address_operand(const std::string &text, size_t from)
         size_t q = end;
         while (q < text.size() && (text[q] == ' ' || text[q] == '\t'))
             ++q;
-        if (q < text.size() && (text[q] == '[' || text[q] == '(' || text[q] == '-'))
+        if (q < text.size() && (text[q] == '[' || text[q] == '(' ||
+                                (text[q] == '-' && q + 1 < text.size() && text[q + 1] == '>')))
             return std::string();
     } else {
         return std::string();

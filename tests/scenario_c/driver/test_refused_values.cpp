@@ -2123,6 +2123,8 @@ TEST(RefusedValues, ConstantsWhereTheDriverNeedsAnObject)
             {"the address of a constant in a condition", "IF (&1 == ip) THEN\nCALL f (1) @ 1\nEND IF\n",
              "VARNOGOOD", "VARNOGOOD"},
             {"the address of a constant inside an argument", "CALL fp (1 + &2) @ 0\n", "VARNOGOOD", "VARNOGOOD"},
+            {"the address of an enumerator before an operator", "CALL fp (&E1 - 1) @ 0\n", "VARNOGOOD",
+             "VARNOGOOD"},
             {"addresses of members and elements, and a bitwise and",
              "CALL fp (&rv.id) @ 0\nCALL fp (&arr[1]) @ 0\nCALL f (i & 3) @ 1\nCALL f (i&1) @ 1\n", nullptr,
              nullptr},
