@@ -370,19 +370,46 @@ model_entry *macro_function(const std::string &name, const script_node *at)
 
 // velkan's number scanner reads a malformed number ("0x", "1.2.3", "12lll")
 // with a warning and goes on; the driver's compiler refuses a CALL's text
-// as it stands: EXPERRONE (an error) for a text whose reading raised a
-// message. velkan_cpp's analyser refuses such a text itself.
+// as it stands: EXPERRONE (an error) for a number of the text whose reading
+// alone raises a message. velkan_cpp's analyser refuses such a text itself.
 bool refuse_unreadable_text(const std::string &text, const script_node *at)
 {
-    if (!sem_c_build() || text.find_first_not_of(" \t") == std::string::npos)
+    if (!sem_c_build())
         return false;
-    scenario_type_class cls = CLASS_UNKNOWN;
-    int32_t parse_messages = 0;
-    decl_ops().expr_silent_check(text.c_str(), sem.scope_name.c_str(), cls, parse_messages);
-    if (parse_messages == 0)
-        return false;
-    sem_error(at, "EXPERRONE", sem_qtext(text));
-    return true;
+    // each number of the text (strings and character constants skipped),
+    // read alone
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            i = sem_literal_end(text, i) - 1;
+            continue;
+        }
+        const bool starts = std::isdigit(static_cast<unsigned char>(c)) ||
+                            (c == '.' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])));
+        if (!starts || (i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_')))
+            continue;
+        size_t end = i;
+        while (end < text.size()) {
+            const char d = text[end];
+            if (std::isalnum(static_cast<unsigned char>(d)) || d == '_' || d == '.')
+                ++end;
+            else if ((d == '+' || d == '-') && (text[end - 1] == 'e' || text[end - 1] == 'E') &&
+                     !(text.compare(i, 2, "0x") == 0 || text.compare(i, 2, "0X") == 0))
+                ++end;
+            else
+                break;
+        }
+        const std::string number = text.substr(i, end - i);
+        i = end - 1;
+        scenario_type_class cls = CLASS_UNKNOWN;
+        int32_t parse_messages = 0;
+        decl_ops().expr_silent_check(number.c_str(), sem.scope_name.c_str(), cls, parse_messages);
+        if (parse_messages > 0) {
+            sem_error(at, "EXPERRONE", sem_qtext(number));
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether the CALL's faulty texts are refused: an integer constant no
@@ -669,8 +696,21 @@ namespace {
 
 bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Whether the '&' at `at` is the unary operator: at the text's start or
-// after an operator or an opening bracket, not after an operand.
+// Whether an operator at `at` stands in prefix position: at the text's
+// start or after an operator or an opening bracket, not after an operand.
+bool prefix_position(const std::string &text, size_t at)
+{
+    size_t p = at;
+    while (p > 0 && (text[p - 1] == ' ' || text[p - 1] == '\t'))
+        --p;
+    if (p == 0)
+        return true;
+    const char before = text[p - 1];
+    return !(word_character(before) || before == ')' || before == ']' || before == '"' || before == '\'' ||
+             before == '+' || before == '-');
+}
+
+// Whether the '&' at `at` is the unary operator.
 bool unary_ampersand(const std::string &text, size_t at)
 {
     if (at + 1 < text.size() && text[at + 1] == '&')
@@ -738,9 +778,15 @@ bool sem_refuse_address_of_no_object(const std::string &text, const script_node 
             i = sem_literal_end(text, i) - 1;
             continue;
         }
-        if (text[i] != '&' || !unary_ampersand(text, i))
+        // `&` takes the address of its operand, a prefix `++` or `--`
+        // assigns it: both need an object
+        const bool step = (text[i] == '+' || text[i] == '-') && i + 1 < text.size() && text[i + 1] == text[i] &&
+                          prefix_position(text, i);
+        if (!step && (text[i] != '&' || !unary_ampersand(text, i)))
             continue;
-        const std::string operand = address_operand(text, i + 1);
+        const std::string operand = address_operand(text, i + (step ? 2 : 1));
+        if (step)
+            ++i;
         if (operand.empty() || decl_ops().expr_is_not_variable(operand.c_str(), sem.scope_name.c_str()) != 2)
             continue;
         sem_error(at, "VARNOGOOD", sem_qtext(text));

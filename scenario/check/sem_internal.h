@@ -126,7 +126,8 @@ size_t sem_literal_end(const std::string &text, size_t at);
 // as it stands (SYNTAXERR, an error); true when it was refused.
 bool sem_refuse_range(const std::string &text, const script_node *at);
 // Refuses a text taking the address of what is no object (`&1`, `&E1` of
-// an enumerator, `&(a + 1)`): VARNOGOOD, an error; true when refused.
+// an enumerator, `&(a + 1)`), or stepping one with a prefix `++` or `--`:
+// VARNOGOOD, an error; true when refused.
 bool sem_refuse_address_of_no_object(const std::string &text, const script_node *at);
 
 // ---- Entry, scenarios, instances ----
