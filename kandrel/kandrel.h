@@ -42,6 +42,11 @@ void print_qstring(FILE *stream, const QString &text, const char *format = nullp
 void print_message(FILE *stream, const char *context, const char *text, const char *comment,
                    const std::vector<std::string> &values = {});
 [[noreturn]] void exit_program(int status);
+// Ends the run with status 7, nothing written, when the file `input` the
+// run has opened to read (a source, the list of directories) is the link
+// file it is to write.
+struct stat;
+void refuse_link_over_input(const struct stat &input, const char *path);
 
 // ---- extension lists ----------------------------------------------------
 struct extension_item {

@@ -331,6 +331,24 @@ bool read_line(FILE *file, std::string &line)
 
 char *start_directory = nullptr;
 
+namespace {
+// The link file as it stands before the run (when it exists): the run
+// reads it as the previous link file, and no other input may be it.
+bool link_known = false;
+struct stat link_identity;
+const char *link_path = "";
+} // namespace
+
+void refuse_link_over_input(const struct stat &input, const char *path)
+{
+    if (!link_known || input.st_dev != link_identity.st_dev || input.st_ino != link_identity.st_ino)
+        return;
+    print_message(stderr, "Error",
+                  "Error : link file \"%1\" is the file \"%2\" that this run reads: nothing is written\n",
+                  "%1 and %2 are file names", {std::string(link_path), std::string(path ? path : "")});
+    exit_program(7);
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
@@ -379,6 +397,10 @@ int main(int argc, char **argv)
                       "%1 is a file name", {std::string(link_name)});
         exit_program(7);
     }
+    if (stat(link_name, &link_identity) == 0) {
+        link_known = true;
+        link_path = link_name;
+    }
 
     if (!force_mode)
         previous_entries = read_previous_link_file(link_name);
@@ -399,6 +421,9 @@ int main(int argc, char **argv)
                           "%1 is a file name", {std::string(first_directory + 1)});
             exit_program(7);
         }
+        struct stat list_status;
+        if (fstat(fileno(list), &list_status) == 0)
+            refuse_link_over_input(list_status, first_directory + 1);
         std::string line;
         for (long counter = first; counter <= 1000000 && read_line(list, line); ++counter) {
             if (!line.empty() && line.back() == '\n')

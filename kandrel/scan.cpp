@@ -172,6 +172,8 @@ void scan_directory(const char *typed)
             extension_item *extension = find_matching_extension(authorized_list, name);
             if (!extension || find_matching_extension(forbidden_list, name))
                 continue;
+            // a source the run reads must not be the link file it writes
+            refuse_link_over_input(opened, name);
             auto *file = static_cast<source_file_entry *>(xmalloc(sizeof(source_file_entry)));
             file->file_name = xstrdup(name);
             file->extension = extension;

@@ -662,7 +662,9 @@ operator_symbol
     ;
 
 /* «T x(1, 2)»: arguments of a constructed declarator. The first one starts
-   with a literal or an operator, so that «int f(a)» stays a parameter list. */
+   with a literal, an operator, a qualified name that names no type
+   («T q(Policy::Overwrite)») or a named cast, so that «int f(a)» stays a
+   parameter list (a C cast there reads as a parameter list too). */
 constructed_arguments
     : constructed_first                              { $$ = $1; }
     | constructed_arguments ',' conditional_expression
@@ -689,6 +691,8 @@ constructed_operand
     | '~' unary_expression %prec UNARY               { $$.name = act_join3(nullptr, "~", $2.name); }
     | '&' unary_expression %prec UNARY               { $$.name = act_join3(nullptr, "&", $2.name); }
     | SIZEOF unary_expression %prec UNARY            { $$.name = act_join3(nullptr, "sizeof ", $2.name); }
+    | scope_prefix IDENTIFIER                        { $$.name = act_join3(act_scope_text($1.type), "::", $2.name); }
+    | cast_word '<' type_id '>' '(' expression ')'  { $$.name = act_cast($1.name, $3.type, $6.name); }
     ;
 
 postfix

@@ -459,6 +459,16 @@ const char *prepro_macro_text(const char *name)
     return plain.empty() ? nullptr : plain.c_str();
 }
 
+int32_t prepro_macro_parameter_count(const char *name)
+{
+    if (!name || !macros)
+        return -1;
+    const macro_node *node = macro_lookup(name, int32_t(strlen(name)), -1);
+    if (!node || node->kind != KIND_MACRO || !node->def || node->def->nparams < 0 || node->def->variadic)
+        return -1;
+    return node->def->nparams;
+}
+
 int32_t prepro_name_known(const char *name)
 {
     if (!name || !macros)

@@ -50,6 +50,9 @@ void prepro_end(macro_table *table);
 
 // The replacement text of a defined macro, none when it is not one or empty.
 const char *prepro_macro_text(const char *name);
+// The number of parameters of a function-like macro that takes no variable
+// part; -1 for any other name.
+int32_t prepro_macro_parameter_count(const char *name);
 // Whether the name is known to the preprocessor (a macro, a predefined name
 // or a constant), so that a text naming it may expand.
 int32_t prepro_name_known(const char *name);

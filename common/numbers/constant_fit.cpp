@@ -164,3 +164,12 @@ integer_constant_fault integer_constants_fault(const std::string &text, std::str
     }
     return INTEGER_SOUND;
 }
+
+bool null_pointer_literal(const std::string &text)
+{
+    std::string t;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)) && c != '(' && c != ')')
+            t += c;
+    return t == "0" || t == "NULL" || t == "0L" || t == "0l" || t == "0U" || t == "0u" || t == "0UL" || t == "0ul";
+}

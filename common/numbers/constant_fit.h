@@ -28,3 +28,7 @@ enum integer_constant_fault { INTEGER_SOUND, INTEGER_BAD_DIGIT, INTEGER_TOO_LARG
 // suffix beyond 63 bits (no signed type holds it, and the compilers warn);
 // `*constant` gets the constant's text.
 integer_constant_fault integer_constants_fault(const std::string &text, std::string *constant);
+
+// The integer constant 0 (in parentheses or not, with the suffixes L, U or
+// UL) or the name NULL, which C and C++ convert to every pointer type.
+bool null_pointer_literal(const std::string &text);

@@ -1,6 +1,9 @@
 // Escaping of texts put into generated source code.
 #include "codetext.h"
 
+#include "textutil.h"
+
+#include <cctype>
 #include <cstdio>
 
 std::string gen_c_string(const char *text)
@@ -56,4 +59,28 @@ std::string gen_line_comment_text(const char *text)
         out += blanks;
     }
     return out;
+}
+
+int64_t c_string_literal_length(const std::string &text)
+{
+    const std::string t = str_trimmed(text);
+    if (t.size() < 2 || t.front() != '"' || t.back() != '"')
+        return -1;
+    int64_t n = 0;
+    for (size_t i = 1; i + 1 < t.size(); ++i) {
+        if (t[i] == '"')
+            return -1;   // several literals: not counted here
+        if (t[i] == '\\' && i + 2 < t.size()) {
+            ++i;
+            if (t[i] >= '0' && t[i] <= '7') {
+                for (int k = 0; k < 2 && i + 2 < t.size() && t[i + 1] >= '0' && t[i + 1] <= '7'; ++k)
+                    ++i;
+            } else if (t[i] == 'x') {
+                while (i + 2 < t.size() && isxdigit(static_cast<unsigned char>(t[i + 1])))
+                    ++i;
+            }
+        }
+        ++n;
+    }
+    return n;
 }

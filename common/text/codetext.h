@@ -3,6 +3,7 @@
 // the comment early.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The text as a C string literal's content: '\' and '"' escaped, a line end
@@ -13,3 +14,7 @@ std::string gen_comment_text(const char *text);
 // A text put in a "//" comment: line ends made blanks, a '.' after a
 // final backslash.
 std::string gen_line_comment_text(const char *text);
+// The number of characters a C string literal's text (its quotes included,
+// blanks around it allowed) holds before its terminating zero; -1 when the
+// text is no single narrow literal.
+int64_t c_string_literal_length(const std::string &text);

@@ -824,10 +824,9 @@ bool value_follows(const std::string &t, size_t p)
     }
 }
 
-// A type name that is not also the name of a value (C's tags and C++'s
-// classes may share their name with a variable or a function): asked
-// silently, the name alone has no class.
-bool names_only_a_type(const std::string &word)
+} // namespace
+
+bool sem_names_only_a_type(const std::string &word)
 {
     if (decl_ops().is_type_name(word.c_str()) != 1)
         return false;
@@ -836,8 +835,6 @@ bool names_only_a_type(const std::string &word)
     decl_ops().expr_silent_check(word.c_str(), sem.scope_name.c_str(), cls, parse_messages);
     return cls == CLASS_UNKNOWN;
 }
-
-} // namespace
 
 size_t sem_literal_end(const std::string &text, size_t at)
 {
@@ -883,7 +880,7 @@ bool sem_check_value_words(const std::string &text, const script_node *at)
         const std::string word = text.substr(start, i - start);
         const bool member = previous == "." || previous == "->" || previous == "::";
         if (!member && !is_type_context_word(previous) && value_follows(text, i) &&
-            (is_type_word(word) || names_only_a_type(word))) {
+            (is_type_word(word) || sem_names_only_a_type(word))) {
             sem_error(at, "TYPEVALUE", sem_qtext(word));
             return false;
         }
@@ -897,6 +894,7 @@ scenario_type_class sem_condition_class(const std::string &text, const script_no
     const decl_unknown_names_refused refused;
     const scenario_type_class cls = sem_expr_class(text, at);
     sem_refuse_faulty_constants(text, at);
+    sem_refuse_address_of_no_object(text, at);
     return cls;
 }
 

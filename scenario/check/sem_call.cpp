@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "sysio.h"
 
+#include "codetext.h"
 #include "constant_fit.h"
 #include <cctype>
 #include <vector>
@@ -104,17 +105,6 @@ bool pointer_like(scenario_type_class c)
 }
 bool number_like(scenario_type_class c) { return c >= CLASS_ENUM && c <= CLASS_DOUBLE; }
 bool record_like(scenario_type_class c) { return c == CLASS_STRUCT || c == CLASS_UNION; }
-
-// The integer constant 0 (in parentheses or not) or the name NULL, which C
-// and C++ convert to every pointer type.
-bool null_pointer_literal(const std::string &text)
-{
-    std::string t;
-    for (char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c)) && c != '(' && c != ')')
-            t += c;
-    return t == "0" || t == "NULL" || t == "0L" || t == "0l" || t == "0U" || t == "0u" || t == "0UL" || t == "0ul";
-}
 
 // The same, or a macro that stands for one (zlib's `#define Z_NULL 0`): the
 // driver passes the macro, which its compiler reads as what it stands for.
@@ -381,6 +371,59 @@ model_entry *macro_function(const std::string &name, const script_node *at)
     return function;
 }
 
+// velkan's number scanner reads a malformed number ("0x", "1.2.3", "12lll")
+// with a warning and goes on; the driver's compiler refuses a CALL's text
+// as it stands: EXPERRONE (an error) for a number of the text whose reading
+// alone raises a message. velkan_cpp's analyser refuses such a text itself.
+bool refuse_unreadable_text(const std::string &text, const script_node *at)
+{
+    if (!sem_c_build())
+        return false;
+    // each number of the text (strings and character constants skipped),
+    // read alone
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            i = sem_literal_end(text, i) - 1;
+            continue;
+        }
+        const bool starts = std::isdigit(static_cast<unsigned char>(c)) ||
+                            (c == '.' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])));
+        if (!starts || (i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_')))
+            continue;
+        size_t end = i;
+        while (end < text.size()) {
+            const char d = text[end];
+            if (std::isalnum(static_cast<unsigned char>(d)) || d == '_' || d == '.')
+                ++end;
+            else if ((d == '+' || d == '-') && (text[end - 1] == 'e' || text[end - 1] == 'E') &&
+                     !(text.compare(i, 2, "0x") == 0 || text.compare(i, 2, "0X") == 0))
+                ++end;
+            else
+                break;
+        }
+        const std::string number = text.substr(i, end - i);
+        i = end - 1;
+        scenario_type_class cls = CLASS_UNKNOWN;
+        int32_t parse_messages = 0;
+        decl_ops().expr_silent_check(number.c_str(), sem.scope_name.c_str(), cls, parse_messages);
+        if (parse_messages > 0) {
+            sem_error(at, "EXPERRONE", sem_qtext(number));
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the CALL's faulty texts are refused: an integer constant no
+// compiler of the driver accepts, a malformed number, the address of no
+// object.
+bool refuse_faulty_call_text(const std::string &text, const script_node *at)
+{
+    return sem_refuse_faulty_constants(text, at) || refuse_unreadable_text(text, at) ||
+           sem_refuse_address_of_no_object(text, at);
+}
+
 bool wholly_empty(const argument_parts &a)
 {
     return text_of(a.value).empty() && text_of(a.expected).empty() && text_of(a.variable).empty();
@@ -456,7 +499,20 @@ bool constant_overflows(const std::string &value, const desc_api_parameter &para
 {
     bool is_unsigned = false;
     const int bits = parameter_bits(parameter, is_unsigned);
-    return bits != 0 && constant_beyond_width(value, bits, is_unsigned);
+    if (bits == 0)
+        return false;
+    if (constant_beyond_width(value, bits, is_unsigned))
+        return true;
+    // a name (an enumerator) is judged by the value it folds to, as the
+    // literal is
+    bool named = false;
+    for (char c : value)
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
+            named = true;
+    std::string folded;
+    return named && decl_ops().integer_constant_text &&
+           decl_ops().integer_constant_text(value.c_str(), sem.scope_name.c_str(), folded) &&
+           constant_beyond_width(folded, bits, is_unsigned);
 }
 
 void check_api_arguments(const std::vector<argument_parts> &arguments, model_scope *scope, const std::string &name,
@@ -508,7 +564,7 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             int32_t size = 0;
             value_class = sem_expr_class(without_long_strings(value), a.node, &size);
             sem_check_value_words(value, a.node);
-            if (!sem_refuse_faulty_constants(value, a.node) && parameter &&
+            if (!refuse_faulty_call_text(value, a.node) && parameter &&
                 constant_overflows(value, parameter->descriptor->as<desc_api_parameter>()))
                 sem_error(a.node, "ARGOUTRAN", sem_qtext(value));
             d.value = value;
@@ -562,7 +618,7 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             sem_check_value_words(expected, a.node);
             // the driver compares the argument variable, of the
             // parameter's type, with the expected value cast to that type
-            if (!sem_refuse_faulty_constants(expected, a.node) && parameter && !a.ref &&
+            if (!refuse_faulty_call_text(expected, a.node) && parameter && !a.ref &&
                 constant_overflows(expected, parameter->descriptor->as<desc_api_parameter>()))
                 sem_error(a.node, "ARGOUTRAN", sem_qtext(expected));
             d.expected = expected;
@@ -588,9 +644,20 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
         if (read_only) {
             // refused; the argument's other checks would add nothing
         } else if (!variable.empty()) {
-            const scenario_type_class cls = sem_expr_class(without_long_strings(variable), a.node);
+            int32_t variable_size = 0;
+            const scenario_type_class cls = sem_expr_class(without_long_strings(variable), a.node, &variable_size);
             sem_check_value_words(variable, a.node);
             d.variable = variable;
+            // The driver puts the value in the variable first: an array other
+            // than a character one takes no assignment, and a string is
+            // copied into a character array, which must hold it with its end.
+            if (!value.empty() && cls == CLASS_ARRAY)
+                sem_error(a.node, "NOTSTRUCT", sem_qtext(variable));
+            if (!value.empty() && cls == CLASS_CHAR_ARRAY && variable_size > 0) {
+                const int64_t length = c_string_literal_length(value);
+                if (length >= 0 && length + 1 > variable_size)
+                    sem_error(a.node, "INISTRLNG", sem_qtext(variable));
+            }
             if (!expected.empty() && (!compatible(cls, d.expected_class) ||
                                       conversion_refused(d.expected_class, cls, expected)))
                 report_incompatible(d.expected_class, cls, expected, expected, a.node);
@@ -659,6 +726,109 @@ bool sem_refuse_faulty_constants(const std::string &text, const script_node *at)
     case INTEGER_TOO_LARGE: sem_error(at, "ARGOUTRAN", sem_qtext(constant)); return true;
     default: return false;
     }
+}
+
+namespace {
+
+bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether an operator at `at` stands in prefix position: at the text's
+// start or after an operator or an opening bracket, not after an operand.
+bool prefix_position(const std::string &text, size_t at)
+{
+    size_t p = at;
+    while (p > 0 && (text[p - 1] == ' ' || text[p - 1] == '\t'))
+        --p;
+    if (p == 0)
+        return true;
+    const char before = text[p - 1];
+    return !(word_character(before) || before == ')' || before == ']' || before == '"' || before == '\'' ||
+             before == '+' || before == '-');
+}
+
+// Whether the '&' at `at` is the unary operator.
+bool unary_ampersand(const std::string &text, size_t at)
+{
+    if (at + 1 < text.size() && text[at + 1] == '&')
+        return false;
+    size_t p = at;
+    while (p > 0 && (text[p - 1] == ' ' || text[p - 1] == '\t'))
+        --p;
+    if (p == 0)
+        return true;
+    const char before = text[p - 1];
+    return !(word_character(before) || before == ')' || before == ']' || before == '&' || before == '"' ||
+             before == '\'');
+}
+
+// The operand of a unary '&' starting at `from` when it is a whole name, a
+// number, a character constant or a parenthesised text (what follows a name
+// or a bracket, a member, an element, a call, may be an object).
+std::string address_operand(const std::string &text, size_t from)
+{
+    size_t p = from;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+        ++p;
+    if (p >= text.size())
+        return std::string();
+    size_t end = p;
+    if (text[p] == '(') {
+        int depth = 0;
+        for (; end < text.size(); ++end) {
+            if (text[end] == '(')
+                ++depth;
+            else if (text[end] == ')' && --depth == 0)
+                break;
+        }
+        if (end >= text.size())
+            return std::string();
+        ++end;
+    } else if (text[p] == '\'') {
+        end = sem_literal_end(text, p);
+    } else if (word_character(text[p])) {
+        while (end < text.size() && (word_character(text[end]) || text[end] == '.' ||
+                                     (text[end] == ':' && end + 1 < text.size() && text[end + 1] == ':'))) {
+            if (text[end] == ':')
+                ++end;
+            ++end;
+        }
+        // a member or an element reached from a name, or a call
+        size_t q = end;
+        while (q < text.size() && (text[q] == ' ' || text[q] == '\t'))
+            ++q;
+        if (q < text.size() && (text[q] == '[' || text[q] == '(' ||
+                                (text[q] == '-' && q + 1 < text.size() && text[q + 1] == '>')))
+            return std::string();
+    } else {
+        return std::string();
+    }
+    return text.substr(p, end - p);
+}
+
+} // namespace
+
+bool sem_refuse_address_of_no_object(const std::string &text, const script_node *at)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"' || text[i] == '\'') {
+            i = sem_literal_end(text, i) - 1;
+            continue;
+        }
+        // `&` takes the address of its operand, a prefix `++` or `--`
+        // assigns it: both need an object
+        const bool step = (text[i] == '+' || text[i] == '-') && i + 1 < text.size() && text[i + 1] == text[i] &&
+                          prefix_position(text, i);
+        if (!step && (text[i] != '&' || !unary_ampersand(text, i)))
+            continue;
+        const std::string operand = address_operand(text, i + (step ? 2 : 1));
+        if (step)
+            ++i;
+        if (operand.empty() || decl_ops().expr_is_not_variable(operand.c_str(), sem.scope_name.c_str()) != 2)
+            continue;
+        sem_error(at, "VARNOGOOD", sem_qtext(text));
+        return true;
+    }
+    return false;
 }
 
 bool sem_refuse_range(const std::string &text, const script_node *at)
@@ -738,6 +908,15 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
     script_node *list = node->child2;
     if (!list)
         sem_missing_node(node);
+    // The name goes into the driver as written: a byte outside printable
+    // ASCII there is no part of a name the checker could read.
+    for (const char *c = sem_node_text(name_node); *c; ++c) {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        if (u >= 0x7f || (u < 0x20 && u != '\t')) {
+            sem_error(list, "UKNFCTCLL", sem_qtext(sem_node_text(name_node)));
+            return;
+        }
+    }
     if (list->kind != NODE_ARGUMENTS)
         msg_emit(MSG_INTERNAL, "STXNODNWT", QString::number(NODE_ARGUMENTS), list->file_name, int32_t(list->line));
 
@@ -756,6 +935,22 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
     const std::vector<argument_parts> arguments = arguments_of(list);
     if (refuse_ranges(arguments, node->child3, list))
         return;
+    // A type name (a typedef of a function type included) is no function the
+    // driver can call.
+    if (!procedure && sem_names_only_a_type(name)) {
+        sem_error(list, "UKNFCTCLL", sem_qtext(name));
+        return;
+    }
+    // A function-like macro of the name is what the driver's compiler
+    // expands: more arguments than it takes do not compile, whatever a
+    // function of the same name takes.
+    const int32_t macro_parameters = decl_macro_parameter_count(name.c_str());
+    const size_t given = arguments.size() == 1 && !arguments[0].ref && wholly_empty(arguments[0]) ? 0
+                                                                                                  : arguments.size();
+    if (macro_parameters >= 0 && given > size_t(macro_parameters)) {
+        sem_error(list, "NOMOREARG", argument_number(size_t(macro_parameters) + 1, name.c_str()));
+        return;
+    }
     check_long_strings(arguments);
 
     // The C build types the call by its function alone: each argument
@@ -767,7 +962,18 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         call_text += sem_c_build() ? std::string("a") : without_long_strings(text_of(arguments[i].value));
     }
     call_text += ")";
+    const int32_t errors_before = msg_error_count();
     model_entry *function = api_function_of(name, call_text, list);
+    // The call text's own error (an argument the analyser cannot read)
+    // stands alone where the name is a declared function: the name is not
+    // the fault.
+    if (!function && !procedure && msg_error_count() > errors_before) {
+        scenario_type_class named = CLASS_UNKNOWN;
+        int32_t parse_messages = 0;
+        decl_ops().expr_silent_check(name.c_str(), sem.scope_name.c_str(), named, parse_messages);
+        if (named == CLASS_FUNCTION && parse_messages == 0)
+            return;
+    }
     if (!function && !procedure) {
         std::string probe = name + "(";
         if (!arguments.empty() && !text_of(arguments[0].value).empty())
@@ -818,7 +1024,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
             // to the return's type, which must hold it
             const model_entry *return_slot =
                 function->descriptor->scope ? function->descriptor->scope->first : nullptr;
-            if (!sem_refuse_faulty_constants(expected, list) && return_slot && return_slot->descriptor &&
+            if (!refuse_faulty_call_text(expected, list) && return_slot && return_slot->descriptor &&
                 return_slot->descriptor->code == DESC_API_PARAMETER &&
                 constant_overflows(expected, return_slot->descriptor->as<desc_api_parameter>()))
                 sem_error(list, "ARGOUTRAN", sem_qtext(expected));
@@ -845,15 +1051,27 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
                 report_incompatible(fclass, c2, std::string(), variable, list);
             else
                 conversion_accepted(fclass, c2, std::string(), variable, list, &return_side, &variable_side);
-            if (decl_ops().expr_is_not_variable(variable.c_str(), sem.scope_name.c_str()))
+            // The driver assigns the return to the variable: a constant, an
+            // enumerator or an operation takes no assignment (an error); other
+            // texts that are no plain name or element are warned of.
+            const int32_t not_variable = decl_ops().expr_is_not_variable(variable.c_str(), sem.scope_name.c_str());
+            if (not_variable == 2)
+                sem_error(list, "EXPRCONST", sem_qtext(variable));
+            else if (not_variable)
                 sem_warning(list, "EXPRCONST", sem_qtext(variable));
-            if (c2 == CLASS_ARRAY)
+            // an array, a character one included, takes no assignment
+            if (c2 == CLASS_ARRAY || c2 == CLASS_CHAR_ARRAY)
                 sem_error(list, "NOTSTRUCT", sem_qtext(variable));
         }
     }
 
     // Without a variable named for it, the driver declares the return's
-    // variable with the return's type text, which must spell the type.
+    // variable with the return's type text, which must spell the type: a
+    // function-like macro has none to compare its expected value in.
+    if (variable.empty() && function && fclass == CLASS_UNCHECKED && !expected.empty()) {
+        sem_error(list, "RETNOTYPE", sem_qtext(name));
+        return;
+    }
     if (variable.empty() && function && fclass != CLASS_VOID) {
         const model_entry *return_slot = function->descriptor->scope ? function->descriptor->scope->first : nullptr;
         if (return_slot && return_slot->descriptor && return_slot->descriptor->code == DESC_API_PARAMETER &&
@@ -936,6 +1154,15 @@ void sem_check_var_statement(script_node *node, model_scope *scope, const char *
     }
     if (code == DESC_VALUE_INIT && refuse_read_only_target(variable, "VAR " + variable, node))
         return;
+    // an INIT assigns the variable: a constant, an enumerator or an
+    // operation takes no assignment
+    if (code == DESC_VALUE_INIT && decl_ops().expr_is_not_variable(variable.c_str(), sem.scope_name.c_str()) == 2) {
+        sem_error(node, "VARNOGOOD", sem_qtext(variable));
+        return;
+    }
+    if (sem_refuse_address_of_no_object(variable, node) ||
+        (value->kind != NODE_EV_EQUAL && sem_refuse_address_of_no_object(sem_node_text(value), node)))
+        return;
     value_item *items = nullptr;
     const int32_t accepted = decl_ops().check_var_argument(variable.c_str(), text.c_str(), sem.scope_name.c_str(),
                                                      node->file_name, node->line, &items);
@@ -1015,7 +1242,9 @@ void check_bounds(const value_item &item, const desc_value_node *parent, const s
 }
 
 // OTHERS: one entry per index range of the enclosing array that the entries
-// already made leave uncovered. Returns the scope that becomes current.
+// already made leave uncovered. Returns the scope that becomes current; none
+// when every index is covered already: the value then adds nothing (OTHERSEMP,
+// a warning), so that no check or assignment reaches past the array.
 model_scope *add_others(const value_item &item, model_scope *current, uint32_t code, const script_node *at)
 {
     const desc_value_node *parent = owner_node(current);
@@ -1040,14 +1269,7 @@ model_scope *add_others(const value_item &item, model_scope *current, uint32_t c
         ranges.push_back({next, high});
     if (ranges.empty()) {
         sem_warning(at, "OTHERSEMP", QString());
-        model_entry *entry = sem_add_entry_by_index(current, kind, high + 1, at->file_name, at->line);
-        entry->file_number = at->file_number;
-        model_descriptor *desc = sem_attach_descriptor(entry, code);
-        auto &d = desc->as<desc_value_node>();
-        fill_value_node(d, item, opens);
-        d.low_index = d.high_index = high + 1;
-        model_scope *scope = sem_new_scope(desc, current);
-        return opens ? scope : current;
+        return nullptr;
     }
     model_descriptor *first = nullptr;
     model_scope *first_scope = nullptr;
@@ -1082,7 +1304,24 @@ model_entry *sem_build_value_tree(const std::string &variable, const script_node
     // The driver walks the array levels with the loop variables I1 to I20.
     int32_t arrays = 0;
     bool too_deep = false;
+    // The items of an empty OTHERS element, up to its end, are left out:
+    // how many of their levels are still open.
+    int32_t left_out = 0;
     for (const value_item *item = items; item; item = item->next) {
+        if (left_out > 0) {
+            switch (item->kind) {
+            case VALUE_ARRAY_BEGIN:
+            case VALUE_STRUCT_BEGIN:
+            case VALUE_UNION_BEGIN:
+            case VALUE_ELEMENT_BEGIN: ++left_out; break;
+            case VALUE_ARRAY_END:
+            case VALUE_STRUCT_END:
+            case VALUE_UNION_END:
+            case VALUE_ELEMENT_END: --left_out; break;
+            default: break;
+            }
+            continue;
+        }
         const bool others = item->name && strcmp(item->name, "OTHERS") == 0;
         if (item->kind == VALUE_ARRAY_BEGIN && ++arrays > SEM_MAX_LOOP_DEPTH && !too_deep) {
             too_deep = true;
@@ -1105,7 +1344,10 @@ model_entry *sem_build_value_tree(const std::string &variable, const script_node
         }
         case VALUE_ELEMENT_BEGIN: {
             if (others) {
-                current = add_others(*item, current, code, at);
+                if (model_scope *opened = add_others(*item, current, code, at))
+                    current = opened;
+                else
+                    left_out = 1;
                 break;
             }
             const desc_value_node *parent = owner_node(current);
@@ -1123,7 +1365,8 @@ model_entry *sem_build_value_tree(const std::string &variable, const script_node
         case VALUE_RANGE_LEAF: {
             check_range_class(*item, at);
             if (others) {
-                current = add_others(*item, current, code, at);
+                if (model_scope *next = add_others(*item, current, code, at))
+                    current = next;
                 break;
             }
             model_entry *entry = sem_add_entry_by_index(current, leaf_kind(item->kind), item->low_index,

@@ -406,6 +406,10 @@ void check_scenario(script_node *node, model_scope *scope)
     } else {
         d.selected = sem_scenario_selected(full) ? 1 : 0;
     }
+    // A scenario inside one left out (by its family, under -NOFAST still
+    // checked) is left out with it: the driver holds nothing of either.
+    if (scope->owner && scope->owner->code == DESC_SCENARIO && !scope->owner->as<desc_scenario>().selected)
+        d.selected = 0;
 
     model_scope *inner = sem_new_scope(desc, scope);
     script_node *body = rest->child3;

@@ -111,6 +111,10 @@ scenario_type_class sem_condition_class(const std::string &text, const script_no
 // before a member selection or an operator no type can precede (a cast, a
 // functional cast, a template, a declarator and sizeof are left alone).
 bool sem_check_value_words(const std::string &text, const script_node *at);
+// A type name that is not also the name of a value (C's tags and C++'s
+// classes may share their name with a variable or a function): asked
+// silently, the name alone has no class.
+bool sem_names_only_a_type(const std::string &word);
 // Refuses an integer constant of the text that no compiler of the driver
 // accepts: an octal one with a digit beyond 7 (ARGBADDIG) or one no integer
 // type holds (ARGOUTRAN); true when one was refused.
@@ -121,6 +125,10 @@ size_t sem_literal_end(const std::string &text, size_t at);
 // Refuses a text holding a range ("[0 .. 10]") where the driver writes it
 // as it stands (SYNTAXERR, an error); true when it was refused.
 bool sem_refuse_range(const std::string &text, const script_node *at);
+// Refuses a text taking the address of what is no object (`&1`, `&E1` of
+// an enumerator, `&(a + 1)`), or stepping one with a prefix `++` or `--`:
+// VARNOGOOD, an error; true when refused.
+bool sem_refuse_address_of_no_object(const std::string &text, const script_node *at);
 
 // ---- Entry, scenarios, instances ----
 // Result: mode 1, whether the fixed instance is listed; otherwise 0.

@@ -384,9 +384,24 @@ void decl_type_of_name(const char *function_name, const char *scope, int32_t ind
     decl_function_slot(function, index, param_name, cls, text, size);
 }
 
+namespace {
+// The texts of a CALL, a condition or an expected value go into the driver
+// as they stand: each integer constant takes the type g++ gives it (the
+// first of its list that holds it, 9000000000 a long), not the one its
+// suffixes alone select, which would warn of a constant its type holds.
+struct driver_literal_lists {
+    const int32_t before = exp_literal_lists;
+    driver_literal_lists() { CPP_exp_set_literal_lists(before ? before : 1); }
+    ~driver_literal_lists() { CPP_exp_set_literal_lists(before); }
+    driver_literal_lists(const driver_literal_lists &) = delete;
+    driver_literal_lists &operator=(const driver_literal_lists &) = delete;
+};
+} // namespace
+
 void decl_call_slots(const char *function_name, const char *scope, const char *file, uint32_t line,
                      decl_slot_sink sink, void *context)
 {
+    const driver_literal_lists lists;
     if (file)
         decl_set_context(file, scope, line);
     if (const type_node *function = called_function(function_name, scope))
@@ -396,6 +411,7 @@ void decl_call_slots(const char *function_name, const char *scope, const char *f
 void decl_expr_type_class(const char *text, const char *scope, const char *file, uint32_t line,
                           scenario_type_class &cls, int32_t &size)
 {
+    const driver_literal_lists lists;
     decl_set_context(file, scope, line);
     cls = CLASS_UNKNOWN;
     std::string stripped;
@@ -569,7 +585,7 @@ int32_t decl_expr_is_not_variable(const char *text, const char *scope)
     char *result = nullptr;
     const int32_t errors = decl_prepro(text ? text : "", "", 0, &result);
     if (!result)
-        return errors;
+        return errors ? 1 : 0;
     std::string stripped;
     strip_line_directives(result, stripped);
     mem_free(result);
@@ -579,7 +595,16 @@ int32_t decl_expr_is_not_variable(const char *text, const char *scope)
     // a damaged one must not hold the run).
     for (int32_t n = 0; inner && (inner->kind == EXPR_PAREN || inner->kind == EXPR_INDIRECT) && n < 100000; ++n)
         inner = inner->a;
-    const int32_t result_value = inner && (inner->kind == EXPR_NAME || inner->kind == EXPR_SUBSCRIPT) ? 0 : 1;
+    int32_t result_value = inner && (inner->kind == EXPR_NAME || inner->kind == EXPR_SUBSCRIPT) ? 0 : 1;
+    if (inner && inner->kind == EXPR_NAME && inner->name) {
+        const class_qualifier qualifier = decl_scope_qualifier(scope);
+        type_node *enum_type = nullptr;
+        decl_entry *entry = nullptr;
+        if (CPP_find_enumerator(inner->name, decl_symbol_table(), &enum_type, &entry, &qualifier, 1))
+            result_value = 2;
+    } else if (expr_designates_no_object(inner)) {
+        result_value = 2;
+    }
     decl_free_expr(&node);
     return result_value;
 }

@@ -182,6 +182,8 @@ int32_t decl_prepro_text(const char *text, uint32_t mode, const char *file, uint
     return int32_t(prepro_text(text, mode, file, line, out, &macro_storage, decl_diag_callback));
 }
 
+int32_t decl_macro_parameter_count(const char *name) { return prepro_macro_parameter_count(name); }
+
 int32_t decl_prepro_text_as_is(const char *text, uint32_t mode, const char *file, uint32_t line)
 {
     return prepro_text_as_is(text, mode, file, line, &macro_storage, decl_diag_callback);

@@ -76,6 +76,9 @@ int32_t decl_prepro_text_unused(const char *text, uint32_t mode, const char *fil
 // blanks and tabs at both ends. out may be the text's own string.
 void strip_line_directives(const char *text, std::string &out);
 void decl_strip_lines(const char *text, std::string &out); // nothing for none
+// The number of parameters of the function-like macro of that name, when it
+// takes no variable part; -1 for any other name.
+int32_t decl_macro_parameter_count(const char *name);
 // End the preprocessing of the run (conditionals left open are reported).
 void decl_prepro_reset();
 void decl_reset();

@@ -44,6 +44,9 @@ struct decl_operations {
                                scenario_type_class &cls);
     int32_t (*compare_decl_types)(const char *expression, const char *type_text, const char *scope,
                                   uint32_t line);
+    // 0 for a name or an element (a variable the driver can assign), 2 for
+    // a text that designates no object at all (a constant, an enumerator,
+    // an address, an operation), 1 for any other text.
     int32_t (*expr_is_not_variable)(const char *text, const char *scope);
 
     // ---- VAR value lists and re-typing by block level ----

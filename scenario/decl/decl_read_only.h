@@ -17,6 +17,28 @@
 
 #include <cstdint>
 
+// Whether an expression node (parentheses passed over by the caller)
+// designates no object at all, whatever its types: a constant, a string
+// literal, an address, `this`, or an operation of the language's own
+// operators. Names, elements, members, indirections, calls and casts may
+// designate one.
+inline bool expr_designates_no_object(const expr_node *node)
+{
+    if (!node)
+        return false;
+    switch (node->kind) {
+    case EXPR_INT:
+    case EXPR_FLOAT:
+    case EXPR_STRING:
+    case EXPR_ADDRESS:
+    case EXPR_UNARY:
+    case EXPR_BINARY:
+    case EXPR_THIS:
+    case EXPR_RANGE: return true;
+    default: return false;
+    }
+}
+
 namespace read_only {
 
 // Type chains and designators deeper than this are taken as assignable

@@ -6,6 +6,7 @@
 #include "pint.h"
 
 #include <algorithm>
+#include <cctype>
 #include <unordered_set>
 
 namespace value_walk {
@@ -266,6 +267,30 @@ bool dimension_value(const char *text, int32_t &value, expr_node *(*fold)(const 
             value = result;
             ok = true;
         }
+    }
+    C_CPP_expr_free(&folded);
+    return ok;
+}
+
+bool folded_integer_text(const std::string &text, expr_node *(*fold)(const char *text), std::string &out)
+{
+    bool named = false;
+    for (char c : text)
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
+            named = true;
+    if (!named)
+        return false;
+    expr_node *folded = nullptr;
+    {
+        const analyser_callback saved = C_CPP_current_callback;
+        folded = fold(text.c_str());
+        C_CPP_current_callback = saved;
+    }
+    const bool ok = folded && folded->kind == EXPR_INT;
+    if (ok) {
+        char image[PINT_IMAGE_SIZE];
+        pint_image(folded->value, 1, 0, image);
+        out = image;
     }
     C_CPP_expr_free(&folded);
     return ok;

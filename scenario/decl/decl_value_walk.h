@@ -30,6 +30,7 @@
 #include "decl_internal.h"
 
 #include "analyser_text.h"
+#include "codetext.h"
 #include "expr_tree.h"
 #include "messages.h"
 #include "sysio.h"
@@ -120,6 +121,10 @@ int32_t list_kind(const expr_node *node, bool true_false);
 // fold analyses and folds a constant expression text silently.
 bool dimension_value(const char *text, int32_t &value, expr_node *(*fold)(const char *text));
 
+// The value, as a signed decimal text, of a text naming a constant (an
+// enumerator, a const variable of a known value) that folds to an integer;
+// false for a text without a name or one that does not fold.
+bool folded_integer_text(const std::string &text, expr_node *(*fold)(const char *text), std::string &out);
 value_item *new_item(uint32_t kind, const char *name, const std::string &value_text, uint32_t unchecked);
 // The index and name of a leaf: by name (index -1) or at an index.
 void place_leaf(value_item *item, int32_t index, const char *name);
@@ -152,8 +157,11 @@ template <class A> struct walker {
     {
         const scenario_type_class declared = A::class_of(t);
         const type *value_type = A::value_type(value);
-        if (decl_type_classes_compatible(A::class_of(value_type), declared) == 0)
+        const scenario_type_class given = A::class_of(value_type);
+        if (decl_type_classes_compatible(given, declared) == 0)
             report(MSG_WARNING, "INCOMPTYP", text);
+        else if (text != "NONIL" && number_meets_address(given, declared, text))
+            report(MSG_ERROR, "INCOMPTYP", text);
         else if (assigned_leaf && place().assigned && text != "NONIL" && A::conversion_refused(value_type, value, t))
             report(MSG_ERROR, "INCOMPTYP", text);
         else if (assigned_leaf && constant_too_wide(t, text))
@@ -187,17 +195,39 @@ template <class A> struct walker {
         return std::strtold(t.c_str() + 1, nullptr) != 0;
     }
 
+    // An address (a pointer, an array, a function) for a number, or a
+    // number other than the null pointer constant for a pointer: neither C
+    // nor C++ converts one to the other where the driver assigns the value
+    // or casts it for its check.
+    static bool number_meets_address(scenario_type_class given, scenario_type_class declared,
+                                     const std::string &text)
+    {
+        auto address = [](scenario_type_class c) {
+            return c == CLASS_STRING_PTR || c == CLASS_CHAR_ARRAY || c == CLASS_POINTER || c == CLASS_ARRAY ||
+                   c == CLASS_FUNCTION;
+        };
+        auto number = [](scenario_type_class c) { return c >= CLASS_ENUM && c <= CLASS_DOUBLE; };
+        return (address(given) && number(declared)) ||
+               (number(given) && address(declared) && !null_pointer_literal(text));
+    }
+
     // A numeric constant the variable's integral type cannot hold: the
     // driver's assignment would change its value.
     static bool constant_too_wide(const type *t, const std::string &text)
     {
         int bits = 0;
         bool is_unsigned = false;
-        return integral_type_width(A::integral_text(t), bits, is_unsigned) &&
-               constant_beyond_width(text, bits, is_unsigned);
+        if (!integral_type_width(A::integral_text(t), bits, is_unsigned))
+            return false;
+        if (constant_beyond_width(text, bits, is_unsigned))
+            return true;
+        // a name is judged by the value it stands for, as the literal is
+        std::string folded;
+        return folded_integer_text(text, A::fold, folded) && constant_beyond_width(folded, bits, is_unsigned);
     }
 
-    static void check_range(int32_t index, const char *name, const type *t, expr_node *range, uint32_t unchecked)
+    static value_item *check_range(int32_t index, const char *name, const type *t, expr_node *range,
+                                   uint32_t unchecked)
     {
         value_item *item = new_item(VALUE_RANGE_LEAF, nullptr, "", unchecked);
         item->cls = A::class_of(t);
@@ -220,6 +250,7 @@ template <class A> struct walker {
                 report(MSG_ERROR, "ENTOUTRAN", text);
         }
         place_leaf(item, index, name);
+        return item;
     }
 
     static void check_leaf(int32_t index, const char *name, const type *t, expr_node *value, uint32_t unchecked)
@@ -236,10 +267,13 @@ template <class A> struct walker {
             expr_node *designated = value->c;
             const char *by_name = designator_name(value);
             if (is_range(designated)) {
-                if (by_name)
+                if (by_name) {
                     check_range(-1, by_name, t, designated, unchecked);
-                else
-                    check_range(index, name, t, designated, unchecked);
+                } else {
+                    // the range stands for every element the designator names
+                    value_item *item = check_range(index, name, t, designated, unchecked);
+                    designator_bounds(value, item->low_index, item->high_index, A::true_false);
+                }
                 return;
             }
             const std::string text = image(designated);
@@ -283,13 +317,21 @@ template <class A> struct walker {
                             int32_t depth)
     {
         const std::string text = image(value);
+        int32_t count = 0;
+        const type *element = nullptr;
         if (A::is_char_string(t) && ((value && value->kind == EXPR_STRING) || unchecked == 1)) {
+            // A string the driver copies into the array (an INIT, a message
+            // definition) must fit it with its terminating zero.
+            if (place().assigned && value && value->kind == EXPR_STRING && A::array_shape(t, count, element) &&
+                count > 0) {
+                const int64_t length = c_string_literal_length(text);
+                if (length >= 0 && length + 1 > count)
+                    report(MSG_ERROR, "INISTRLNG", name ? name : "");
+            }
             value_item *item = new_item(VALUE_LEAF, name, text, unchecked);
             item->cls = CLASS_CHAR_ARRAY;
             return;
         }
-        int32_t count = 0;
-        const type *element = nullptr;
         if (!A::array_shape(t, count, element)) {
             report(MSG_WARNING, "CHAMPINCO", name ? name : "");
             return;

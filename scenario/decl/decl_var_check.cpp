@@ -62,6 +62,8 @@ struct cpp_view {
     }
     static bool is_char_string(const type_node *type) { return CPP_is_char_string(type); }
 
+    static expr_node *fold(const char *text) { return decl_fold_constant(text); }
+
     static bool array_shape(const type_node *type, int32_t &count, const type_node *&element)
     {
         const array_payload *array = CPP_array_of(type);

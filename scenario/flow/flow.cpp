@@ -19,6 +19,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -212,23 +214,26 @@ void scenario_run(const flow_target &target, QCoreApplication *application, int 
 
     const script_result script = scr_parse_script(run.script, incl, keep_comments);
 
+    // The files this run writes when it ends without an error.
+    std::vector<std::string> written;
+    if (spvgen) {
+        written.push_back(names.test_plan);
+    } else {
+        written.push_back(names.correspondence);
+        if (probe != 0)
+            written.push_back(names.probe_header);
+        written.push_back(names.trace);
+        written.push_back(names.driver);
+        if (target.after_driver_outputs)
+            for (std::string &path : target.after_driver_outputs(names.driver.c_str(), script.style))
+                written.push_back(std::move(path));
+    }
     if (msg_error_count() == 0) {
         // Every file read so far: no output may replace one of them.
         std::vector<std::string> outputs;
         if (kestrun_log && kestrun_log[0])
             outputs.push_back(kestrun_log);
-        if (spvgen) {
-            outputs.push_back(names.test_plan);
-        } else {
-            outputs.push_back(names.correspondence);
-            if (probe != 0)
-                outputs.push_back(names.probe_header);
-            outputs.push_back(names.trace);
-            outputs.push_back(names.driver);
-            if (target.after_driver_outputs)
-                for (std::string &path : target.after_driver_outputs(names.driver.c_str(), script.style))
-                    outputs.push_back(std::move(path));
-        }
+        outputs.insert(outputs.end(), written.begin(), written.end());
         for (const std::string &path : outputs)
             run_output_check(path.c_str());
 
@@ -290,6 +295,15 @@ void scenario_run(const flow_target &target, QCoreApplication *application, int 
         sem_free_model(checked.model);
         list.close();
     }
+    // A run refused with an error writes none of its outputs: an earlier
+    // run's files under the same names are removed, so that a build after
+    // the error cannot build the old test. A file this run read is left.
+    if (msg_error_count() != 0)
+        for (const std::string &path : written) {
+            struct stat status;
+            if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && !run_output_is_input(path.c_str()))
+                unlink(path.c_str());
+        }
 
     cab_free_all();
     end_of_run(0);

@@ -676,7 +676,7 @@ int32_t expr_is_not_variable_c(const char *text, const char *scope)
     char *result = nullptr;
     const int32_t errors = decl_prepro(text ? text : "", "", 0, &result);
     if (!result)
-        return errors;
+        return errors ? 1 : 0;
     std::string stripped;
     strip_line_directives(result, stripped);
     mem_free(result);
@@ -684,7 +684,14 @@ int32_t expr_is_not_variable_c(const char *text, const char *scope)
     const expr_node *inner = node;
     for (int32_t n = 0; inner && (inner->kind == EXPR_PAREN || inner->kind == EXPR_INDIRECT) && n < 100000; ++n)
         inner = inner->a;
-    const int32_t answer = inner && (inner->kind == EXPR_NAME || inner->kind == EXPR_SUBSCRIPT) ? 0 : 1;
+    int32_t answer = inner && (inner->kind == EXPR_NAME || inner->kind == EXPR_SUBSCRIPT) ? 0 : 1;
+    if (inner && inner->kind == EXPR_NAME && inner->name) {
+        c_type_node *enum_type = nullptr;
+        if (C_find_enumerator(inner->name, &c_table, &enum_type))
+            answer = 2;
+    } else if (expr_designates_no_object(inner)) {
+        answer = 2;
+    }
     C_CPP_expr_free(&node);
     return answer;
 }

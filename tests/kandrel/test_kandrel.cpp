@@ -796,6 +796,43 @@ TEST(KandrelLinkFile, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(entries, 2); // no temporary file left behind
 }
 
+// The link file is never written over a file the run reads: an Ada source
+// of a scanned directory (by its own name or another link to it) or the
+// list of directories. The run ends with status 7 and the file unchanged; a
+// link file beside the sources under a name no source has is written.
+TEST(KandrelLinkFile, NeverWrittenOverAnInput)
+{
+    temp_dir dir;
+    ada(dir, "ada/sensors.ads", "package Sensors is end;\n");
+    const std::string source = read_file(dir.file("ada/sensors.ads"));
+    const std::string refusal = "that this run reads: nothing is written\n";
+    auto r = kandrel({dir.file("ada/sensors.ads"), dir.file("ada")});
+    EXPECT_EQ(r.status, 7) << r.out << r.err;
+    EXPECT_NE(r.err.find("Error : link file \"" + dir.file("ada/sensors.ads") + "\" is the file \"sensors.ads\" " +
+                         refusal),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("created"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(dir.file("ada/sensors.ads")), source);
+
+    ASSERT_EQ(link(dir.file("ada/sensors.ads").c_str(), dir.file("other.lnk").c_str()), 0);
+    r = kandrel({dir.file("other.lnk"), dir.file("ada")});
+    EXPECT_EQ(r.status, 7) << r.out << r.err;
+    EXPECT_NE(r.err.find(refusal), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.file("ada/sensors.ads")), source);
+
+    dir.write("dirs.txt", dir.file("ada") + "\n");
+    r = kandrel({dir.file("dirs.txt"), "@" + dir.file("dirs.txt")});
+    EXPECT_EQ(r.status, 7) << r.out << r.err;
+    EXPECT_NE(r.err.find("is the file \"" + dir.file("dirs.txt") + "\" " + refusal), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.file("dirs.txt")), dir.file("ada") + "\n");
+
+    r = kandrel({dir.file("ada/link.lnk"), dir.file("ada")});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(read_file(dir.file("ada/link.lnk")).find("Sensors"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("ada/sensors.ads")), source);
+}
+
 TEST(KandrelLinkFile, BundledExamples)
 {
     const std::string examples = source_dir() + "/examples/ada";

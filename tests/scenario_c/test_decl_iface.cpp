@@ -192,7 +192,10 @@ TEST(VelkanDeclInterface, QuestionsOnNamesAndExpressions)
         {"notvar g_h", {"0"}},
         {"notvar g_table[1]", {"0"}},
         {"notvar (*g_pp)", {"0"}},
-        {"notvar 3", {"1"}},
+        {"notvar 3", {"2"}},
+        {"notvar RED", {"2"}},
+        {"notvar &g_c", {"2"}},
+        {"notvar g_c + 1", {"2"}},
         {"notvar f_add(1,2)", {"1"}},
         {"notvar g_h.p", {"1"}},
     });

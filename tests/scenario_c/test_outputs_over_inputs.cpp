@@ -57,6 +57,11 @@ TEST(OutputsOverInputs, RefusedBeforeAnyOutput)
         {"driver over the script", {"ringbuf.h"}, "s.pts", {}, "s.pts", "s.pts"},
         {"correspondence file over an included script", {"ringbuf.h"}, "part", {}, "part.tdc", "part.tdc",
          "HEADER \"a\",\"b\",\"c\"\n#int status;\nINCLUDE \"part.tdc\"\n"},
+        {"trace description over an included script", {"ringbuf.h"}, "part", {}, "part_dyn.tsf", "part_dyn.tsf",
+         "HEADER \"a\",\"b\",\"c\"\n#int status;\nINCLUDE \"part_dyn.tsf\"\n"},
+        {"generated-files list over the interface file", {"ringbuf.h"}, "out", {"-KESTRUN_LOG=ringbuf.h"},
+         "ringbuf.h", "ringbuf.h"},
+        {"generated-files list over the script", {"ringbuf.h"}, "out", {"-KESTRUN_LOG=s.pts"}, "s.pts", "s.pts"},
         {"probe header over the definition file", {"ringbuf.h"}, "defs", {"-PROBE=DEFAULT", "-STD_DEFINE=defs.h"},
          "defs.h", "defs.h"},
     };
@@ -65,6 +70,7 @@ TEST(OutputsOverInputs, RefusedBeforeAnyOutput)
             temp_dir dir;
             dir.write("s.pts", r.script);
             dir.write("part.tdc", "SCENARIO first\nCALL rb_init (4) @ 0 @ status\nEND SCENARIO\n");
+            dir.write("part_dyn.tsf", "SCENARIO first\nCALL rb_init (4) @ 0 @ status\nEND SCENARIO\n");
             dir.write("ringbuf.h", ringbuf_h);
             dir.write("api.h", "#include \"ringbuf.h\"\n");
             dir.write("defs.h", "#define RB_DEFS 1\n");
@@ -137,4 +143,54 @@ TEST(OutputsOverInputs, DriverOverASourceTheRunDoesNotReadIsWritten)
         EXPECT_NE(read_file(dir.file(driver)), source) << program;
         EXPECT_EQ(read_file(dir.file("ringbuf.h")), ringbuf_h) << program;
     }
+}
+
+// A run refused with an error writes no output, and leaves none of an
+// earlier run's outputs under its names (the driver, the correspondence
+// file, the trace description; velkan's stub files in the TRIGGER style):
+// a build after the error cannot build the old test. The listing is the
+// run's own; a file the run reads is never removed.
+TEST(OutputsOverInputs, ARefusedRunLeavesNoEarlierOutputs)
+{
+    const std::string refused = "HEADER \"a\",\"b\",\"c\"\n#int status;\nSCENARIO first\n"
+                                "CALL nosuch (4) @ 0\nEND SCENARIO\n";
+    for (const auto &[program, driver] : {std::pair{"velkan_cpp", "ringbuf.cc"}, std::pair{"velkan", "ringbuf.c"}}) {
+        temp_dir dir;
+        dir.write("s.pts", script_text);
+        dir.write("ringbuf.h", ringbuf_h);
+        compile_run run = compile_in(program, dir, {"ringbuf.h"}, "ringbuf", {});
+        ASSERT_EQ(run.status, 0) << program << "\n" << run.listing;
+        for (const char *output : {"ringbuf.tdc", "ringbuf_dyn.tsf"})
+            ASSERT_TRUE(file_exists(dir.file(output))) << output;
+        ASSERT_TRUE(file_exists(dir.file(driver)));
+        dir.write("s.pts", refused);
+        run = compile_in(program, dir, {"ringbuf.h"}, "ringbuf", {});
+        EXPECT_EQ(run.status, 5) << program << "\n" << run.listing;
+        EXPECT_EQ(entries(dir), (std::set<std::string>{"s.pts", "s.lis", "ringbuf.h"})) << program;
+        EXPECT_EQ(read_file(dir.file("ringbuf.h")), ringbuf_h);
+    }
+    // an output name that is an input of a run refused before its outputs
+    // are looked at (a syntax error: an empty scenario) stays
+    temp_dir dir;
+    dir.write("s.pts", "HEADER \"a\",\"b\",\"c\"\n#int status;\nINCLUDE \"part.tdc\"\n");
+    dir.write("part.tdc", "SCENARIO first\nEND SCENARIO\n");
+    dir.write("ringbuf.h", ringbuf_h);
+    const compile_run run = compile_in("velkan", dir, {"ringbuf.h"}, "part", {});
+    EXPECT_EQ(run.status, 5) << run.listing;
+    EXPECT_TRUE(file_exists(dir.file("part.tdc")));
+    // the stub files of the TRIGGER style
+    temp_dir trig;
+    trig.write("s.pts", "HEADER \"a\",\"b\",\"c\"\n#int z;\nTRIGGER MSG e1\nSCENARIO S\nEXIT\nEND SCENARIO\n");
+    trig.write("sut.h", "typedef struct { int a; } MSG;\n");
+    compile_run first = compile_in("velkan", trig, {"sut.h"}, "out", {});
+    ASSERT_EQ(first.status, 3) << first.listing;
+    ASSERT_TRUE(file_exists(trig.file("orlim_c.h")));
+    trig.write("s.pts", "HEADER \"a\",\"b\",\"c\"\n#int z;\nTRIGGER MSG e1\nSCENARIO S\nCALL nosuch (1) @ 0\n"
+                        "END SCENARIO\n");
+    first = compile_in("velkan", trig, {"sut.h"}, "out", {});
+    EXPECT_EQ(first.status, 5) << first.listing;
+    EXPECT_FALSE(file_exists(trig.file("orlim_c.h")));
+    EXPECT_FALSE(file_exists(trig.file("fctfc_c.c")));
+    EXPECT_FALSE(file_exists(trig.file("out.c")));
+    EXPECT_TRUE(file_exists(trig.file("sut.h")));
 }

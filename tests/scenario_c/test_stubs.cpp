@@ -213,3 +213,21 @@ TEST(VelkanStubs, UnwritableStubFileIsFatal)
     EXPECT_EQ(c.status, 7) << c.listing;
     EXPECT_NE(c.listing.find("FICERROPN"), std::string::npos) << c.listing;
 }
+
+// An interface file named orlim_c.h is an input of the run: the stub
+// header is not written over it (SAMEINOUT, status 7), nor is anything else.
+TEST(VelkanStubs, InterfaceFileNamedAsTheStubHeaderIsRefused)
+{
+    temp_dir dir;
+    dir.write("s.pts", trigger_script);
+    dir.write("orlim_c.h", sut_h);
+    const compile_run c = compile_in("velkan", dir, {"orlim_c.h"}, "out", {});
+    EXPECT_EQ(c.status, 7) << c.listing;
+    EXPECT_NE(c.listing.find("Veldra-F-SAMEINOUT,  Output file ./orlim_c.h is the file orlim_c.h that this run "
+                             "reads: nothing is written"),
+              std::string::npos)
+        << c.listing;
+    EXPECT_EQ(read_file(dir.file("orlim_c.h")), sut_h);
+    for (const char *output : {"out.c", "out.tdc", "out_dyn.tsf", "fctri_c.c", "fctfc_c.c"})
+        EXPECT_FALSE(file_exists(dir.file(output))) << output;
+}

@@ -3,6 +3,7 @@
 
 #include "build_variant.h"
 #include "check_calls.h"
+#include "codetext.h"
 #include "constant_fit.h"
 #include "constants.h"
 #include "decl_iface.h"
@@ -177,31 +178,6 @@ int32_t trace_value(const std::string *known, int32_t given, std::string &value,
     value = *known;
     trace += " " + std::string(label) + "=" + value + ",";
     return 1;
-}
-
-// The length of a C string literal's contents, -1 when the text is none.
-int64_t string_literal_length(const std::string &text)
-{
-    const std::string t = str_trimmed(text);
-    if (t.size() < 2 || t.front() != '"' || t.back() != '"')
-        return -1;
-    int64_t n = 0;
-    for (size_t i = 1; i + 1 < t.size(); ++i) {
-        if (t[i] == '"')
-            return -1;   // several literals: not counted here
-        if (t[i] == '\\' && i + 2 < t.size()) {
-            ++i;
-            if (t[i] >= '0' && t[i] <= '7') {
-                for (int k = 0; k < 2 && i + 2 < t.size() && t[i + 1] >= '0' && t[i + 1] <= '7'; ++k)
-                    ++i;
-            } else if (t[i] == 'x') {
-                while (i + 2 < t.size() && isxdigit(static_cast<unsigned char>(t[i + 1])))
-                    ++i;
-            }
-        }
-        ++n;
-    }
-    return n;
 }
 
 // The number of characters of the char array the expression denotes, -1
@@ -551,7 +527,7 @@ bool init_value(const value_options &o, const std::string &variable, int32_t no_
     // A constant string longer than the char array it initialises would
     // overrun the array at run time.
     if (analysed && !o.init_keep && o.type_kind == CHAINE && init_kind == STRING_CST) {
-        const int64_t length = string_literal_length(init);
+        const int64_t length = c_string_literal_length(init);
         const int64_t size = char_array_size(variable);
         if (length >= 0 && size >= 0 && length + 1 > size) {
             emit_error_c("INISTRLNG", variable.c_str());

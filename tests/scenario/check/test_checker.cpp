@@ -731,10 +731,9 @@ TEST(SemanticChecker, ValueTreesOfArrayVars)
     EXPECT_NE(c.model.find("40 - extra=- #1 @4 [113 name=- class=2 value=\"2\" low_text=- high_text=- low=5 high=9 "),
               std::string::npos)
         << c.model;
-    // Nothing left: one entry past the end, named OTHERS.
-    EXPECT_NE(c.model.find("40 - extra=- #1 @5 [113 name=\"OTHERS\" class=2 value=\"2\" low_text=- high_text=- low=10 "
-                           "high=10 "),
-              std::string::npos);
+    // Nothing left: no entry of OTHERS, none past the end.
+    EXPECT_EQ(c.model.find("name=\"OTHERS\""), std::string::npos) << c.model;
+    EXPECT_EQ(c.model.find("low=10 high=10 "), std::string::npos) << c.model;
     EXPECT_NE(c.model.find("40 - extra=- #1 @6 [113 name=- class=2 value=\"1\" low_text=- high_text=- low=0 high=10 "),
               std::string::npos);
 }

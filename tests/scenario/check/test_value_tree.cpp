@@ -119,8 +119,10 @@ TEST(ValueTree, OthersOverAFullArrayIsEmpty)
     elements.insert(elements.end(), others.begin(), others.end());
     const built b = build(array_of(elements));
     EXPECT_EQ(b.warnings, 1); // OTHERSEMP
-    EXPECT_NE(b.printed.find("[113 name=\"OTHERS\" class=2 value=- low_text=- high_text=- low=10 high=10"), std::string::npos)
-        << b.printed;
+    // nothing past the array: the ten elements and no entry of OTHERS
+    EXPECT_EQ(count_of(b.printed, "39 - "), 10u) << b.printed;
+    EXPECT_EQ(b.printed.find("OTHERS"), std::string::npos) << b.printed;
+    EXPECT_EQ(b.printed.find("low=10"), std::string::npos) << b.printed;
 }
 
 TEST(ValueTree, OthersInTwoRangesShareTheFirst)

@@ -226,7 +226,7 @@ TEST(Query, ClassesOfPlainConstantsAskedAgain)
 {
     const lines queries = {
         "class 1", "class 1", "class (1)", "class 1.5", "class 1.5", "class (1.5)", "class -7", "class -7",
-        "class (-7)", "class 123456789012345678", "class 123456789012345678", "class (123456789012345678)",
+        "class (-7)", "class 99999999999999999999", "class 99999999999999999999", "class (99999999999999999999)",
     };
     const query_answers answers = run_queries({fixture("constant_calls.h")}, queries);
     EXPECT_EQ(answers.status, 3) << answers.err; // the three warnings
@@ -562,7 +562,8 @@ TEST(Query, TextsForTheDriver)
     EXPECT_EQ(answers.line(6), "\"int s_x;\"");
     EXPECT_EQ(answers.line(7),
               "type 0 class 0 pointer 0 class_name \"\" virtual 0 static 1 storage 2 in_scope 1");
-    const lines not_variable = {"0", "1", "1", "0", "0", "1", "1", "0", "1", "1"};
+    // 2: no object at all (a constant)
+    const lines not_variable = {"0", "2", "1", "0", "0", "1", "1", "0", "1", "1"};
     for (size_t i = 0; i < not_variable.size(); ++i)
         EXPECT_EQ(answers.line(8 + i), not_variable[i]) << answers.answers[8 + i].first;
 

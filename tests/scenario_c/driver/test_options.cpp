@@ -116,3 +116,50 @@ TEST(CDriverOptions, ScriptWithoutMessagesChannelsTimersOrInstances)
         EXPECT_TRUE(has_line(r.driver, "static void xvl_initctx  XVL_DP (( xvl_ctx)) XVL_BP"));
     }
 }
+
+// A scenario left out by its family under -NOFAST is still checked, and
+// the scenarios nested in it are left out with it: neither driver holds a
+// member or a routine of any of them, both compile and run the scenario
+// selected alone.
+TEST(CDriverOptions, NestedScenariosOfAFamilyLeftOutUnderNoFast)
+{
+    const std::string script = "HEADER \"a\",\"b\",\"c\"\n#int z;\n"
+                               "SCENARIO s1\nFAMILY quick\n"
+                               "SCENARIO i1\nCALL nop_k () @ 1\nEND SCENARIO\n"
+                               "SCENARIO i2\nCALL nop_k () @ 2\nEND SCENARIO\n"
+                               "END SCENARIO\n"
+                               "SCENARIO s2\nCALL nop_k () @ 0\nEND SCENARIO\n";
+    const std::string header = "int nop_k(void);\n";
+    const std::string source = "#include \"sut.h\"\nint nop_k(void) { return 0; }\n";
+    for (const std::vector<std::string> &options :
+         std::vector<std::vector<std::string>>{{"-EXFAMILY=quick", "-NOFAST"}, {"-FAMILY=other", "-NOFAST"}}) {
+        auto expect_run = [&](const driver_run_result &r, int compiler_status, const std::string &errors) {
+            EXPECT_EQ(r.compile_status, 0) << joined(options) << "\n" << r.listing;
+            ASSERT_EQ(compiler_status, 0) << joined(options) << "\n" << errors;
+            EXPECT_EQ(r.driver.find("xvl_S0"), std::string::npos) << joined(options) << "\n" << r.driver;
+            EXPECT_EQ(r.run_status, 0) << r.report << r.run_errors;
+            EXPECT_TRUE(failing(r.report).empty()) << r.report;
+            EXPECT_EQ(report_lines(r.report, "int_c ").size(), 1u) << joined(options) << "\n" << r.report;
+        };
+        {
+            temp_dir dir;
+            driver_case c;
+            c.script = script;
+            c.header = header;
+            c.source = source;
+            c.options = options;
+            const driver_result r = build_and_run(dir, c);
+            expect_run(r, r.gxx_status, r.gxx_errors);
+        }
+        {
+            temp_dir dir;
+            c_driver_case c;
+            c.script = script;
+            c.header = header;
+            c.source = source;
+            c.options = options;
+            const c_driver_result r = build_and_run_c(dir, c);
+            expect_run(r, r.gcc_status, r.gcc_errors);
+        }
+    }
+}

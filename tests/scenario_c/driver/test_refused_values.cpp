@@ -154,9 +154,9 @@ TEST(RefusedValues, TypeNamesAndTypeWordsWhereAValueBelongs)
         {"EV of a type name", "VAR z, EV= count_t\n", "VARNOGOOD", "VARNOGOOD"},
         {"a type name in an array value", "VAR arr, EV= {1, count_t, 2}\n", "VARNOGOOD", "VARNOGOOD"},
         {"a member of a type name", "VAR rec_t.id, EV= 1\n", "VARNOGOOD", "VARNOGOOD"},
-        // velkan_cpp resolves the call with its arguments, velkan by the
-        // function alone
-        {"a type name as a call argument", "CALL f (count_t) @ 0\n", "UKNFCTCLL", "TYPEVALUE"},
+        // velkan_cpp reads the call with its arguments (its error stands
+        // alone: the function is declared), velkan by the function alone
+        {"a type name as a call argument", "CALL f (count_t) @ 0\n", "EXPERRONE", "TYPEVALUE"},
         {"a type name as the expected return", "CALL f (1) @ count_t\n", "TYPEVALUE", "TYPEVALUE"},
         {"a type name in an operation", "CALL f (1) @ count_t + 1\n", "TYPEVALUE", "TYPEVALUE"},
         {"an IF on a type name", std::string("IF (count_t") + if_body, "TYPEVALUE", "TYPEVALUE"},
@@ -616,16 +616,16 @@ TEST(RefusedValues, ExpectedReturnsAndArgumentsOutOfTheirTypesRange)
 // the expected return value: an octal one with an 8 or a 9 is refused with
 // ARGBADDIG, one past 64 unsigned bits with ARGOUTRAN, for any parameter
 // (velkan_cpp's analyser already fails the whole call text with an 8 in an
-// argument, and the function is unknown).
+// argument: that error stands alone, the function is not named unknown).
 TEST(RefusedValues, IntegerConstantsNoCompilerAccepts)
 {
     run_rows({
-        {"an octal argument with an 8", "CALL f (08) @ 0\n", "UKNFCTCLL", "ARGBADDIG"},
-        {"an octal argument to a known function", "CALL f (1) @ 0\nCALL f (08) @ 0\n", "UKNFCTCLL", "ARGBADDIG"},
-        {"an octal argument with a 9 in an operation", "CALL f (1) @ 0\nCALL f (1 + 019) @ 0\n", "UKNFCTCLL",
+        {"an octal argument with an 8", "CALL f (08) @ 0\n", "EXPERRONE", "ARGBADDIG"},
+        {"an octal argument to a known function", "CALL f (1) @ 0\nCALL f (08) @ 0\n", "EXPERRONE", "ARGBADDIG"},
+        {"an octal argument with a 9 in an operation", "CALL f (1) @ 0\nCALL f (1 + 019) @ 0\n", "EXPERRONE",
          "ARGBADDIG"},
         {"an octal expected value with an 8", "CALL f (1) @ 0128\n", "ARGBADDIG", "ARGBADDIG"},
-        {"an octal argument to a string parameter", "CALL h (\"a\") @ 0\nCALL h (08) @ 0\n", "UKNFCTCLL", "ARGBADDIG"},
+        {"an octal argument to a string parameter", "CALL h (\"a\") @ 0\nCALL h (08) @ 0\n", "EXPERRONE", "ARGBADDIG"},
         {"octal constants with 7s", "CALL f (07) @ 0177\n", nullptr, nullptr},
         {"08 in a string", "CALL h (\"08\") @ 0\n", nullptr, nullptr},
         {"a floating constant starting 08", "CALL f (1) @ 08.0\n", nullptr, nullptr},
@@ -1910,10 +1910,10 @@ TEST(RefusedValues, IntegerConstantsPastSixtyFourBitsOutsideCalls)
         {"an INIT past 64 bits", "VAR l, INIT= 0x10000000000000000\n", "VARNOGOOD", "VARNOGOOD"},
         {"a list element past 64 bits", "VAR arr, EV= {1, 99999999999999999999, 2}\n", "VARNOGOOD", "VARNOGOOD"},
         {"a range bound past 64 bits", "VAR l, EV= [1 .. 99999999999999999999]\n", "VARNOGOOD", "VARNOGOOD"},
-        // at the limits (velkan_cpp's analyser warns of constants this large)
-        {"a signed decimal at 63 bits", "PAUSE 9223372036854775807\n", nullptr, nullptr, 3, 0},
-        {"an unsigned decimal at 64 bits", "PAUSE 18446744073709551615U\n", nullptr, nullptr, 3, 0},
-        {"a hexadecimal constant at 64 bits", "PAUSE 0xFFFFFFFFFFFFFFFF\n", nullptr, nullptr, 3, 0},
+        // at the limits: each constant typed as g++ types it, no warning
+        {"a signed decimal at 63 bits", "PAUSE 9223372036854775807\n", nullptr, nullptr},
+        {"an unsigned decimal at 64 bits", "PAUSE 18446744073709551615U\n", nullptr, nullptr},
+        {"a hexadecimal constant at 64 bits", "PAUSE 0xFFFFFFFFFFFFFFFF\n", nullptr, nullptr},
     });
 }
 
@@ -2076,6 +2076,341 @@ TEST(RefusedValues, CallsOfWhatNoDeclarationMakesAFunction)
         {"a CASE on a declared function", when_one("f(z)"), nullptr, nullptr},
         {"an INIT calling a declared function", "VAR z, INIT = f(1)\n", nullptr, nullptr},
     });
+}
+
+// Constants past 32 bits that their literal type holds (a long, an
+// unsigned long long) draw no warning in a CALL: both compilers end 0, and
+// both drivers check the values the script wrote.
+TEST(RefusedValues, CallConstantsPastThirtyTwoBitsInTheirLiteralTypes)
+{
+    const std::string interface = "long long neg(long long v);\nunsigned long long top(void);\n";
+    const std::string source = "#include \"sut.h\"\nlong long neg(long long v) { return -v; }\n"
+                               "unsigned long long top(void) { return 18446744073709551615ULL; }\n";
+    const std::string script = head + "SCENARIO S\nCALL neg (9000000000) @ -9000000000\n"
+                                      "CALL top () @ 18446744073709551615U\nCALL neg (-4294967297) @ 4294967297\n"
+                                      "END SCENARIO\n";
+    expect_both_drivers_run(script, interface, source, [](const std::string &, const std::string &report) {
+        EXPECT_TRUE(failing(report).empty()) << report;
+        size_t passed = 0;
+        for (const std::string &line : lines_of(report))
+            if (line.find(" PASS ") != std::string::npos)
+                ++passed;
+        EXPECT_EQ(passed, 3u) << report;
+    });
+}
+
+// "--" starts a comment to the end of the line after a VAR value and after
+// a CALL's expected value too, outside strings; both drivers check the
+// values alone and pass.
+TEST(RefusedValues, CommentsAfterValues)
+{
+    const std::string interface = "extern int v;\nint len(const char *s);\n";
+    const std::string source = "#include \"sut.h\"\n#include <string.h>\nint v;\n"
+                               "int len(const char *s) { return (int)strlen(s); }\n";
+    const std::string script = head + "SCENARIO S\n"
+                                      "VAR v, INIT=2 -- two\n"
+                                      "VAR v, EV=2 -- none -- more\n"
+                                      "VAR v, EV=[1 .. 3]-- close\n"
+                                      "CALL len (\"a -- b\") @ 6 -- six\n"
+                                      "CALL len (\"x\") @ 1 @ v -- into v\n"
+                                      "VAR v, EV = 1--\n"
+                                      "END SCENARIO\n";
+    expect_both_drivers_run(script, interface, source, [](const std::string &driver, const std::string &report) {
+        EXPECT_EQ(driver.find("none"), std::string::npos) << driver;
+        EXPECT_EQ(driver.find("six"), std::string::npos) << driver;
+        EXPECT_TRUE(failing(report).empty()) << report;
+        size_t passed = 0;
+        for (const std::string &line : lines_of(report))
+            if (line.find(" PASS ") != std::string::npos)
+                ++passed;
+        EXPECT_EQ(passed, 5u) << report;
+    });
+}
+
+// A function-like macro of the called name is what the driver's compiler
+// expands: more arguments than the macro takes are refused as for a
+// function (NOMOREARG), whatever a function of the same name takes; the
+// macro's own count compiles.
+TEST(RefusedValues, CallsOfFunctionLikeMacros)
+{
+    const std::string interface = header + "int dbl(int v);\n"
+                                           "#define dbl(v) ((v) * 2)\n"
+                                           "#define sq(v) ((v) * (v))\n"
+                                           "#define none() 7\n"
+                                           "#define vsum(...) f(__VA_ARGS__)\n";
+    run_rows(
+        {
+            {"one argument too many for a macro beside its function", "CALL dbl (1, 2) @ 2\n", "NOMOREARG",
+             "NOMOREARG"},
+            {"two too many for a macro alone", "CALL sq (1, 2, 3) @ 1\n", "NOMOREARG", "NOMOREARG"},
+            {"an argument for a macro without parameters", "CALL none (1) @ 7\n", "NOMOREARG", "NOMOREARG"},
+            {"the macro's own count beside its function", "CALL dbl (2) @ 4 @ z\n", nullptr, nullptr},
+            {"a variable part takes any count", "CALL vsum (3) @ 3 @ z\n", nullptr, nullptr},
+            {"a macro's return without a variable to hold it", "CALL sq (3) @ 9\n", "RETNOTYPE", "RETNOTYPE"},
+            {"a macro's return into a variable", "CALL sq (3) @ 9 @ z\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// A typedef name of a function type is no function the driver can call
+// (UKNFCTCLL, as for a typedef of an object type); a function declared
+// through it is one.
+TEST(RefusedValues, CallsOfTypedefNamesOfFunctionTypes)
+{
+    const std::string interface = header + "typedef int cb_t(int);\ncb_t twice;\n";
+    run_rows(
+        {
+            {"a typedef of a function type", "CALL cb_t (1) @ 2\n", "UKNFCTCLL", "UKNFCTCLL"},
+            {"a typedef of an object type", "CALL count_t (1) @ 1\n", "UKNFCTCLL", "UKNFCTCLL"},
+            {"a function declared through the typedef", "CALL twice (1) @ 2\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// A CALL's name goes into the driver as written: a byte outside printable
+// ASCII before it is refused (UKNFCTCLL naming the text). An argument the
+// analyser cannot read is the statement's only fault: velkan_cpp names no
+// declared function unknown beside it.
+TEST(RefusedValues, CalledNamesAsWritten)
+{
+    run_rows({
+        {"a Latin-1 byte before the name", "CALL \xe9" " f (1) @ 1\n", "UKNFCTCLL", "UKNFCTCLL"},
+        {"a control character before the name", "CALL \x01" " f (1) @ 1\n", "UKNFCTCLL", "UKNFCTCLL"},
+        {"blanks around the name", "CALL  \t f  (1) @ 1\n", nullptr, nullptr},
+    });
+    temp_dir dir;
+    driver_case c;
+    c.script = head + "SCENARIO S\nCALL f (std::strlen(\"ab\")) @ 2\nEND SCENARIO\n";
+    c.header = header;
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    EXPECT_EQ(r.compile_status, 5) << r.listing;
+    EXPECT_NE(r.listing.find("-E-EXPERRONE,"), std::string::npos) << r.listing;
+    EXPECT_EQ(r.listing.find("UKNFCTCLL"), std::string::npos) << r.listing;
+}
+
+// An element of two subscripts as a CALL argument is no range: it is taken
+// and the drivers compile.
+TEST(RefusedValues, ElementsOfTwoSubscriptsAreNoRanges)
+{
+    const std::string interface = header + "extern int tab[3][4];\n";
+    run_rows(
+        {
+            {"an element of two subscripts", "CALL f (tab[1][2]) @ 0\nCALL f (1) @ tab[2][3]\n", nullptr, nullptr},
+            {"a range beside it", "CALL f ([1 .. 2]) @ 0\n", "SYNTAXERR", "SYNTAXERR"},
+        },
+        interface);
+}
+
+// The driver assigns a CALL's return to its variable and copies an INIT
+// string, or an argument's string, into its array: an array takes no
+// assignment, and a string must fit its array with its terminating zero
+// (INISTRLNG, also for a field); a string compared with an array, or one
+// that fits, compiles.
+TEST(RefusedValues, CharacterArraysAssignedFromCallsAndStrings)
+{
+    const std::string interface = header + "char *rc(void);\n"
+                                           "extern char carr[8];\n"
+                                           "extern char *cp;\n"
+                                           "extern char txt[4];\n"
+                                           "typedef struct { char nm[4]; int k; } named_t;\n"
+                                           "extern named_t nr;\n"
+                                           "int fpa(int *p);\nextern int iarr[3];\n";
+    run_rows(
+        {
+            {"a character array as return variable", "CALL rc () @ \"abc\" @ carr\n", "NOTSTRUCT", "NOTSTRUCT"},
+            {"a character pointer as return variable", "CALL rc () @ \"abc\" @ cp\n", nullptr, nullptr},
+            {"a string past the array", "VAR txt, INIT=\"abcdefghij\"\n", "INISTRLNG", "INISTRLNG"},
+            {"a string filling the array without its zero", "VAR txt, INIT=\"abcd\"\n", "INISTRLNG", "INISTRLNG"},
+            {"escapes counted as characters", "VAR txt, INIT=\"\\x41\\101\\n\\t\"\n", "INISTRLNG", "INISTRLNG"},
+            {"a field's string past it", "VAR nr.nm, INIT=\"abcdefghij\"\n", "INISTRLNG", "INISTRLNG"},
+            {"a field's string in a structure value", "VAR nr, INIT={nm => \"abcde\", k => 1}\n", "INISTRLNG",
+             "INISTRLNG"},
+            {"a string with its zero at the array's end", "VAR txt, INIT=\"abc\"\n", nullptr, nullptr},
+            {"escapes that fit", "VAR txt, INIT=\"\\x41\\101\\n\"\n", nullptr, nullptr},
+            {"a field's string that fits", "VAR nr, INIT={nm => \"abc\", k => 1}\n", nullptr, nullptr},
+            {"a longer string compared", "VAR txt, EV=\"abcdefghij\"\n", nullptr, nullptr},
+            {"a string past an argument's array", "CALL h (\"abcdefghij\" @ @ txt) @ 10\n", "INISTRLNG",
+             "INISTRLNG"},
+            {"a value for an argument's int array", "CALL fpa (0 @ @ iarr) @ 0\n", "NOTSTRUCT", "NOTSTRUCT"},
+            {"a string that fits an argument's array", "CALL h (\"abc\" @ @ txt) @ 3\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// A number for a pointer (other than the null pointer constant 0) and an
+// address for a number: neither C nor C++ converts one to the other where
+// the driver assigns or casts a VAR value (INCOMPTYP, then VARNOGOOD); the
+// null pointer, an address and a number of their own kinds compile.
+TEST(RefusedValues, NumbersAndAddressesMeetingInVarValues)
+{
+    const std::string interface = header + "extern void (*fpv)(int);\n"
+                                           "struct S { int a; };\n"
+                                           "extern struct S *sp;\n";
+    run_rows(
+        {
+            {"a real for a pointer", "VAR ip, INIT= 0.0\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a real for a structure pointer", "VAR sp, INIT= 0.5\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an integer other than 0 for a pointer", "VAR ip, INIT= 3\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a real compared with a pointer", "VAR ip, EV= 1.5\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a real for a function pointer", "VAR fpv, INIT= 1.5\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an address for a real", "VAR d, INIT= &i\n", "INCOMPTYP", "INCOMPTYP"},
+            {"an address for an integer", "VAR i, INIT= &i\n", "INCOMPTYP", "INCOMPTYP"},
+            {"the null pointer constant", "VAR ip, INIT= 0\nVAR ip, EV= 0\n", nullptr, nullptr},
+            {"an address for a pointer", "VAR ip, INIT= &i\nVAR ip, EV= &i\n", nullptr, nullptr},
+            {"a real for a real", "VAR d, INIT= 1.5\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// velkan's number scanner reads a malformed number with a warning and goes
+// on: in a CALL the number would go into the driver as written, so the
+// statement is refused (EXPERRONE), as velkan_cpp's analyser refuses it.
+TEST(RefusedValues, MalformedNumbersInCalls)
+{
+    run_rows({
+        {"no digits after 0x", "CALL f (1) @ 0x\n", "EXPERRONE", "EXPERRONE"},
+        {"two points", "CALL f (1.2.3) @ 0\n", "EXPERRONE", "EXPERRONE"},
+        {"an exponent without digits", "CALL f (1) @ 1e\n", "EXPERRONE", "EXPERRONE"},
+        {"three l", "CALL f (1) @ 12lll\n", "EXPERRONE", "EXPERRONE"},
+        {"two u", "CALL f (1uu) @ 0\n", "EXPERRONE", "EXPERRONE"},
+        {"no digits as an argument", "CALL f (0x) @ 0\n", "EXPERRONE", "EXPERRONE"},
+        {"well-formed numbers", "CALL f (0x1F) @ 1e2\nCALL f (12l) @ 1u\n", nullptr, nullptr},
+    });
+}
+
+// The driver takes the address of a CALL's argument and assigns to a
+// return variable or an INIT's variable: a constant, an enumerator or an
+// operation is no object (VARNOGOOD for the address and the INIT, EXPRCONST
+// for the return variable, errors); the objects beside them compile.
+TEST(RefusedValues, ConstantsWhereTheDriverNeedsAnObject)
+{
+    const std::string interface = header + "int fp(int *p);\n";
+    run_rows(
+        {
+            {"the address of an enumerator", "CALL fp (&E1) @ 0\n", "VARNOGOOD", "VARNOGOOD"},
+            {"the address of a constant", "CALL fp (&(1)) @ 0\n", "VARNOGOOD", "VARNOGOOD"},
+            {"an enumerator as return variable", "CALL f (1) @ 1 @ E1\n", "EXPRCONST", "EXPRCONST"},
+            {"a constant as return variable", "CALL f (1) @ 1 @ 5\n", "EXPRCONST", "EXPRCONST"},
+            {"an operation as return variable", "CALL f (1) @ 1 @ i + 1\n", "EXPRCONST", "EXPRCONST"},
+            {"an enumerator as INIT's variable", "VAR E1, INIT = 1\n", "VARNOGOOD", "VARNOGOOD"},
+            {"an operation as INIT's variable", "VAR i + 1, INIT = 1\n", "VARNOGOOD", "VARNOGOOD"},
+            {"the address of an enumerator inside a value", "VAR i, INIT = &E1 == 0\n", "VARNOGOOD", "VARNOGOOD"},
+            {"the address of a constant in a condition", "IF (&1 == ip) THEN\nCALL f (1) @ 1\nEND IF\n",
+             "VARNOGOOD", "VARNOGOOD"},
+            {"the address of a constant inside an argument", "CALL fp (1 + &2) @ 0\n", "VARNOGOOD", "VARNOGOOD"},
+            {"the address of an enumerator before an operator", "CALL fp (&E1 - 1) @ 0\n", "VARNOGOOD",
+             "VARNOGOOD"},
+            {"a constant decremented in a condition", "IF (i =-- 1) THEN\nCALL f (1) @ 1\nEND IF\n", "VARNOGOOD",
+             "VARNOGOOD"},
+            {"an enumerator incremented in an argument", "CALL f (++E1) @ 1\n", "VARNOGOOD", "VARNOGOOD"},
+            {"a difference of a negative number", "CALL f (i - -1) @ 1\n", nullptr, nullptr},
+            {"addresses of members and elements, and a bitwise and",
+             "CALL fp (&rv.id) @ 0\nCALL fp (&arr[1]) @ 0\nCALL f (i & 3) @ 1\nCALL f (i&1) @ 1\n", nullptr,
+             nullptr},
+            {"objects", "CALL fp (&i) @ 0\nCALL f (1) @ 1 @ i\nCALL f (1) @ 1 @ arr[1]\nVAR e, INIT = E1\n",
+             nullptr, nullptr},
+            {"an enumerator compared", "VAR i, EV = E2\n", nullptr, nullptr},
+        },
+        interface);
+}
+
+// An enumerator is judged by its value where a literal of that value is:
+// one the target's integral type cannot hold is refused in an INIT and as
+// an argument (ENTOUTRAN, ARGOUTRAN), one it holds compiles.
+TEST(RefusedValues, EnumeratorsOutsideTheTargetsType)
+{
+    const std::string interface = header + "enum { HUGE = 1000, SMALL = 200, BELOW = -129 };\n"
+                                           "int fu(unsigned char v);\n";
+    run_rows(
+        {
+            {"an enumerator past an unsigned char", "VAR uc, INIT = HUGE\n", "ENTOUTRAN", "ENTOUTRAN"},
+            {"its literal", "VAR uc, INIT = 1000\n", "ENTOUTRAN", "ENTOUTRAN"},
+            {"an enumerator below a char", "VAR c, INIT = BELOW\n", "ENTOUTRAN", "ENTOUTRAN"},
+            {"an enumerator compared past it", "VAR uc, EV = HUGE\n", "ENTOUTRAN", "ENTOUTRAN"},
+            {"an enumerator argument past it", "CALL fu (HUGE) @ 232\n", "ARGOUTRAN", "ARGOUTRAN"},
+            {"an enumerator that fits", "VAR uc, INIT = SMALL\nVAR uc, EV = SMALL\nCALL fu (SMALL) @ 200\n",
+             nullptr, nullptr},
+        },
+        interface);
+}
+
+// OTHERS after every element of an array adds nothing (the warning
+// OTHERSEMP, status 3): both drivers compile, check what the list names and
+// nothing past the array, and pass.
+TEST(RefusedValues, EmptyOthersAddsNothing)
+{
+    const std::string interface = "extern int a4[4];\nextern int m[2][2];\n"
+                                  "typedef struct { int data[2]; int head; } ring_t;\nextern ring_t rg;\n";
+    const std::string source = "#include \"sut.h\"\nint a4[4] = {1, 2, 3, 4};\nint m[2][2] = {{1, 2}, {3, 4}};\n"
+                               "ring_t rg = {{5, 6}, 7};\n";
+    const std::string script = head + "SCENARIO S\n"
+                                      "VAR a4, EV={1, 2, 3, 4, OTHERS => 0}\n"
+                                      "VAR a4, EV={0..3 => [1 .. 4], OTHERS => 9}\n"
+                                      "VAR m, EV={{1, 2}, {3, 4}, OTHERS => {0, 0}}\n"
+                                      "VAR rg, EV={data => {5, 6, OTHERS => 0}, head => 7}\n"
+                                      "VAR a4, INIT={4, 3, 2, 1, OTHERS => 0}\n"
+                                      "VAR a4, EV={4, 3, 2, 1}\n"
+                                      "END SCENARIO\n";
+    auto expect_run = [](const driver_run_result &r, int compiler_status, const std::string &errors) {
+        EXPECT_EQ(r.compile_status, 3) << r.listing;
+        EXPECT_EQ(r.listing.find("-E-"), std::string::npos) << r.listing;
+        EXPECT_NE(r.listing.find("-W-OTHERSEMP,"), std::string::npos) << r.listing;
+        ASSERT_EQ(compiler_status, 0) << errors;
+        EXPECT_EQ(r.driver.find("OTHERS"), std::string::npos) << r.driver;
+        EXPECT_EQ(r.run_status, 0) << r.report << r.run_errors;
+        EXPECT_TRUE(failing(r.report).empty()) << r.report;
+        // 4 + 4 + 4 + 3 + 4 checks, none past an array
+        EXPECT_EQ(report_lines(r.report, "var_int_c ").size() + report_lines(r.report, "var_range_int_c ").size(),
+                  19u)
+            << r.report;
+    };
+    {
+        temp_dir dir;
+        driver_case c;
+        c.script = script;
+        c.header = interface;
+        c.source = source;
+        const driver_result r = build_and_run(dir, c);
+        expect_run(r, r.gxx_status, r.gxx_errors);
+    }
+    {
+        temp_dir dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = interface;
+        c.source = source;
+        const c_driver_result r = build_and_run_c(dir, c);
+        expect_run(r, r.gcc_status, r.gcc_errors);
+    }
+}
+
+// A declaration with a parenthesised initialiser whose first argument is a
+// qualified name or a named cast is read as g++ reads it (an object, not a
+// function): the objects declared after it are known and the driver
+// compiles.
+TEST(RefusedValues, DirectInitialisationsWithQualifiedArguments)
+{
+    const std::string classes = "enum class QPolicy { Reject, Overwrite };\n"
+                                "namespace ns { extern const QPolicy v; }\n"
+                                "class BoundedQueue { public: explicit BoundedQueue(QPolicy p); int size() const; };\n"
+                                "static BoundedQueue q1(QPolicy::Overwrite);\n"
+                                "static QPolicy p1(QPolicy::Reject);\n"
+                                "static BoundedQueue q2(ns::v);\n"
+                                "static BoundedQueue q3(static_cast<QPolicy>(1));\n"
+                                "static BoundedQueue q4(QPolicy::Reject), q5(QPolicy::Overwrite);\n"
+                                "int after(int a);\n";
+    temp_dir dir;
+    driver_case c;
+    c.script = head + "SCENARIO S\nCALL q1.size () @ 0\nCALL q2.size () @ 0\nCALL q3.size () @ 0\n"
+                      "CALL q5.size () @ 0\nCALL after (1) @ 1\nIF (p1 == QPolicy::Reject) THEN\nCALL after (2) @ 2\n"
+                      "END IF\nEND SCENARIO\n";
+    c.header = classes;
+    c.link = false;
+    const driver_result r = build_and_run(dir, c);
+    EXPECT_EQ(r.compile_status, 0) << r.listing;
+    EXPECT_EQ(r.listing.find("SYNTAXERR"), std::string::npos) << r.listing;
+    EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors;
 }
 
 // The C++ forms that call or take through what is neither a function nor a
@@ -2482,9 +2817,9 @@ TEST(RefusedValues, TheMostNegativeLongLong)
             {"a range from the limit", "VAR ll, EV = [-9223372036854775807 - 1..0]\n", nullptr, nullptr},
             {"the top of the type", "VAR ll, EV = 9223372036854775807\n", nullptr, nullptr},
             {"an INIT one below the limit", "VAR ll, INIT = -9223372036854775807 - 2\n", "VARNOGOOD", "VARNOGOOD"},
-            // velkan_cpp reads an unsuffixed call argument at int's width
-            // (ENTOUTRAN, a warning); the argument is written as it stands
-            {"an argument folded to the limit", "CALL gl (-9223372036854775807 - 1) @ 0\n", nullptr, nullptr, 3, 0},
+            // the argument is written as it stands, each constant typed as
+            // g++ types it (no warning)
+            {"an argument folded to the limit", "CALL gl (-9223372036854775807 - 1) @ 0\n", nullptr, nullptr},
         },
         interface);
     const std::string script = head + "SCENARIO S\nVAR ll, INIT = -9223372036854775807 - 1\n"

@@ -114,3 +114,27 @@ TEST(CompileStdHeaders, UnreadOwnDeclarationsEndTheRunWithAnError)
         EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 0 [0,0] PASS")) << r.trace;
     }
 }
+
+// A declaration with a parenthesised initialiser whose argument is a
+// qualified name or a named cast declares an object, as g++ reads it: the
+// analyser reads on, and checks on those objects run and judge.
+TEST(CompileStdHeaders, DirectInitialisationsWithQualifiedArguments)
+{
+    const std::string header = std::string(sut_header) +
+                               "enum class QPolicy { Reject, Overwrite };\n"
+                               "struct BoundedQueue { explicit BoundedQueue(QPolicy p) : "
+                               "overwrite(p == QPolicy::Overwrite ? 1 : 0) {} int overwrite; };\n"
+                               "static BoundedQueue q1(QPolicy::Overwrite);\n"
+                               "static BoundedQueue q2(static_cast<QPolicy>(0));\n"
+                               "static const QPolicy p1(QPolicy::Reject);\n";
+    temp_dir dir;
+    ut_case c = with_sut("VAR q1.overwrite, INIT ==, EV = 1\nVAR q2.overwrite, INIT ==, EV = 0\n"
+                         "VAR counter, INIT = 0, EV = 1\n#counter = p1 == QPolicy::Reject ? 1 : 0;\n",
+                         header);
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 0) << r.messages;
+    EXPECT_FALSE(has(r.messages, "SYNTAXERR")) << r.messages;
+    ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+    EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " PASS"), 3u) << r.trace;
+}
