@@ -1,0 +1,120 @@
+// Scripts whose checks the library once judged against another value than
+// the one stated, or left out behind a warning: each check the script
+// states runs and judges right in both builds, or the statement is refused
+// with an error. The programs are built (g++ -std=c++17 / gcc -std=c99,
+// -Wall -Werror) with the test run time and a small module, and run.
+#include "compile_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct module {
+    std::string header;  // sut.h
+    std::string source;  // sut.cpp, or sut.c in the C build ("#include "sut.h"" put first)
+};
+
+// One test of a service: `before` between BEGIN and the service (CONST,
+// DEFINE STUB), `elements` the test's elements with their statements.
+ut_case module_case(bool c_build, const std::string &before, const std::string &elements, const module &m)
+{
+    ut_case c;
+    c.c_build = c_build;
+    c.script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\n" + before +
+               "SERVICE S\nTEST T\nFAMILY nominal\n" + elements + "END TEST\nEND SERVICE\n";
+    const std::string source = c_build ? "sut.c" : "sut.cpp";
+    c.files = {{"sut.h", m.header}, {source, "#include \"sut.h\"\n" + m.source}};
+    c.sources = {source};
+    return c;
+}
+
+std::string element(const std::string &statements) { return "ELEMENT\n" + statements + "END ELEMENT\n"; }
+
+const char *build_name(bool c_build) { return c_build ? "C build" : "C++ build"; }
+
+// The program built and run; its trace's verdict lines.
+void expect_ran(const ut_result &r, const std::string &what)
+{
+    ASSERT_EQ(r.gxx_status, 0) << what << "\n" << r.messages << r.gxx_errors << r.program;
+    ASSERT_TRUE(r.run_status == 0 || r.run_status == 1) << what << "\n" << r.run_errors << r.trace;
+}
+
+// The verdict lines of a trace (the lines ending PASS or FAIL).
+std::vector<std::string> verdicts(const std::string &trace)
+{
+    std::vector<std::string> out;
+    for (const std::string &line : text_lines(trace))
+        if (line.size() > 5 && (line.substr(line.size() - 5) == " PASS" || line.substr(line.size() - 5) == " FAIL"))
+            out.push_back(line);
+    return out;
+}
+
+std::string joined(const std::vector<std::string> &lines)
+{
+    std::string out;
+    for (const std::string &line : lines)
+        out += line + "\n";
+    return out;
+}
+
+} // namespace
+
+// A truth value holds 0 and 1 only: an EV, MIN or MAX beyond them would be
+// checked against the converted value (EV=2 against 1, a wrong PASS), so
+// the statement is refused (INIOUTRAN) as for any integral type; 0 and 1
+// are checked, in both builds.
+TEST(CompileStatedChecks, TruthValueBoundsBeyondItsValues)
+{
+    for (const bool c_build : {false, true}) {
+        const module m{c_build ? "extern _Bool ready;\nvoid mark(void);\n" : "extern bool ready;\nvoid mark();\n",
+                       c_build ? "_Bool ready;\nvoid mark(void) { ready = 1; }\n"
+                               : "bool ready;\nvoid mark() { ready = true; }\n"};
+        for (const char *refused : {"VAR ready, INIT=0, EV=2\n", "VAR ready, INIT=0, EV=-1\n",
+                                    "VAR ready, INIT=0, MIN=0, MAX=2\n", "VAR ready, INIT=3, EV=1\n"}) {
+            temp_dir dir;
+            const ut_result r = ut_compile_case(dir, module_case(c_build, "", element(std::string(refused) + "#mark();\n"), m));
+            EXPECT_EQ(r.status, 5) << build_name(c_build) << " " << refused << r.messages;
+            EXPECT_TRUE(has(r.messages, "-E-INIOUTRAN,")) << build_name(c_build) << " " << refused << r.messages;
+        }
+        temp_dir dir;
+        ut_case c = module_case(c_build, "",
+                                element("VAR ready, INIT=0, EV=1\n#mark();\n") +
+                                    element("VAR ready, INIT=1, EV=0\n#mark();\n") +
+                                    element("VAR ready, INIT=0, MIN=0, MAX=1\n#mark();\n"),
+                                m);
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << build_name(c_build) << r.messages;
+        expect_ran(r, build_name(c_build));
+        const std::vector<std::string> v = verdicts(r.trace);
+        EXPECT_EQ(count_of(joined(v), " 1 [1,1] PASS"), 1u) << build_name(c_build) << r.trace;
+        EXPECT_EQ(count_of(joined(v), " 1 [0,0] FAIL"), 1u) << build_name(c_build) << r.trace;
+        EXPECT_EQ(count_of(joined(v), " 1 [0,1] PASS"), 1u) << build_name(c_build) << r.trace;
+    }
+}
+
+// A constant whose value is an expression is one value wherever the script
+// uses it: E1 = N1 + 1 doubled is 12, not N1 + 1*2. Single names, numbers
+// and strings stay as written; a trailing comment stays a comment.
+TEST(CompileStatedChecks, ConstantExpressionIsOneValue)
+{
+    for (const bool c_build : {false, true}) {
+        const module m{"extern int ci;\nvoid set(void);\n", "int ci;\nvoid set(void) { ci = 12; }\n"};
+        temp_dir dir;
+        const ut_result r = ut_compile_case(
+            dir, module_case(c_build,
+                             "CONST N1 = 5\nCONST E1 = N1 + 1\nCONST E2 = E1 - 4 // four less\nCONST S1 = \"a+b\"\n",
+                             element("VAR ci, INIT=0, EV=E1*2\n#set();\n") +
+                                 element("VAR ci, INIT=0, EV=E2*6\n#set();\n") +
+                                 element("VAR ci, INIT=0, EV=E1*3\n#set();\n"),
+                             m));
+        EXPECT_EQ(r.status, 0) << build_name(c_build) << r.messages;
+        EXPECT_TRUE(has_text_line(r.program, "#define N1 5")) << r.program;
+        EXPECT_TRUE(has_text_line(r.program, "#define E1 (N1 + 1)")) << r.program;
+        EXPECT_TRUE(has_text_line(r.program, "#define E2 (E1 - 4) // four less")) << r.program;
+        EXPECT_TRUE(has_text_line(r.program, "#define S1 \"a+b\"")) << r.program;
+        expect_ran(r, build_name(c_build));
+        const std::string v = joined(verdicts(r.trace));
+        EXPECT_EQ(count_of(v, " 12 [12,12] PASS"), 2u) << build_name(c_build) << r.trace;
+        EXPECT_EQ(count_of(v, " 12 [18,18] FAIL"), 1u) << build_name(c_build) << r.trace;
+    }
+}
