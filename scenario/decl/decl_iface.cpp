@@ -319,6 +319,7 @@ int32_t decl_symbol_class(const symbol_rec *symbol)
 namespace {
 uint64_t reports_through_callback = 0;
 int32_t unknown_names_refused = 0;
+int32_t omitted_values_refused = 0;
 
 // A text the analyser cannot parse (EXPERRONE) is one no compiler of the
 // driver takes either: the C analyser reads every expression of C, the C++
@@ -352,6 +353,9 @@ decl_unknown_names_refused::~decl_unknown_names_refused()
     --C_CPP_strict_search;
 }
 
+decl_omitted_values_refused::decl_omitted_values_refused() { ++omitted_values_refused; }
+decl_omitted_values_refused::~decl_omitted_values_refused() { --omitted_values_refused; }
+
 uint64_t decl_reports_made() { return reports_through_callback; }
 
 void decl_diag_callback(int32_t level, const char *code, const QString &argument, const char *file, int32_t line)
@@ -368,6 +372,8 @@ void decl_diag_callback(int32_t level, const char *code, const QString &argument
         set_current_line(line);
     }
     if (level == MSG_WARNING && unknown_names_refused > 0 && names_unknown_symbol(code))
+        level = MSG_ERROR;
+    if (level == MSG_WARNING && omitted_values_refused > 0 && code && std::strcmp(code, "OMIVALTAB") == 0)
         level = MSG_ERROR;
     switch (level) {
     case MSG_INTERNAL:

@@ -154,6 +154,16 @@ public:
     decl_unknown_names_refused(const decl_unknown_names_refused &) = delete;
     decl_unknown_names_refused &operator=(const decl_unknown_names_refused &) = delete;
 };
+// While one of these lives, a list of values that leaves elements of its
+// array out (OMIVALTAB) reaches the listing as an error: the selection
+// would check the elements it omits against a value nobody gave.
+class decl_omitted_values_refused {
+public:
+    decl_omitted_values_refused();
+    ~decl_omitted_values_refused();
+    decl_omitted_values_refused(const decl_omitted_values_refused &) = delete;
+    decl_omitted_values_refused &operator=(const decl_omitted_values_refused &) = delete;
+};
 // While one of these lives, decl_check_var_argument takes the values it
 // checks as assigned to the variable, as an INIT's are, whatever their
 // keyword: a message definition's values (and the bounds of its ranges) are

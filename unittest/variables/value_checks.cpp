@@ -437,8 +437,6 @@ void delta_bounds(value_options &o, std::string &low, std::string &high, int32_t
     }
 }
 
-// Whether a constant EV, MIN or MAX is one the variable's integral type
-// cannot hold: the check would compare with the value the type makes of it.
 // Whether the variable's type is a truth value (bool, _Bool): it holds 0
 // and 1 only, whatever its size.
 bool truth_type(const value_options &o)
@@ -463,6 +461,8 @@ int value_width(const value_options &o, bool &is_unsigned)
     return o.type_text.find("long") != std::string::npos ? 64 : std::abs(o.size);
 }
 
+// Whether a constant EV, MIN or MAX is one the variable's integral type
+// cannot hold: the check would compare with the value the type makes of it.
 bool bound_beyond_type(const value_options &o, int32_t tables)
 {
     bool is_unsigned = false;

@@ -174,8 +174,11 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
     // statement is refused (IDENTIINC as an error), not warned of. An
     // environment's statements name its parameters, known at its USE.
     std::optional<decl_unknown_names_refused> unknown_refused;
-    if (!lib.block.in_environment)
+    std::optional<decl_omitted_values_refused> omitted_refused;
+    if (!lib.block.in_environment) {
         unknown_refused.emplace();
+        omitted_refused.emplace();
+    }
     int32_t done = 0, field_counter = 0;
     vs().statement_language = language;
     var_statement record;

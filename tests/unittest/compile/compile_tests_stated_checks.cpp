@@ -39,12 +39,12 @@ void expect_ran(const ut_result &r, const std::string &what)
     ASSERT_TRUE(r.run_status == 0 || r.run_status == 1) << what << "\n" << r.run_errors << r.trace;
 }
 
-// The verdict lines of a trace (the lines ending PASS or FAIL).
+// The value checks of a trace (its EDV_ lines).
 std::vector<std::string> verdicts(const std::string &trace)
 {
     std::vector<std::string> out;
     for (const std::string &line : text_lines(trace))
-        if (line.size() > 5 && (line.substr(line.size() - 5) == " PASS" || line.substr(line.size() - 5) == " FAIL"))
+        if (line.rfind("EDV_", 0) == 0)
             out.push_back(line);
     return out;
 }
@@ -116,5 +116,40 @@ TEST(CompileStatedChecks, ConstantExpressionIsOneValue)
         const std::string v = joined(verdicts(r.trace));
         EXPECT_EQ(count_of(v, " 12 [12,12] PASS"), 2u) << build_name(c_build) << r.trace;
         EXPECT_EQ(count_of(v, " 12 [18,18] FAIL"), 1u) << build_name(c_build) << r.trace;
+    }
+}
+
+// A brace list that leaves elements of its array out would check them
+// against a value the script never gave (the last one written): the
+// statement is refused (OMIVALTAB as an error) and no check of the array is
+// written; the list completed with `others` or a range is checked, in both
+// builds.
+TEST(CompileStatedChecks, ShortArrayListIsRefused)
+{
+    const module m{"extern int tab[3];\nvoid set(void);\n", "int tab[3];\nvoid set(void) { tab[0] = 1; tab[1] = 2; tab[2] = 2; }\n"};
+    for (const bool c_build : {false, true}) {
+        for (const char *refused : {"VAR tab, INIT=0, EV={1, 2}\n", "VAR tab, INIT=0, EV={1, , 2}\n",
+                                    "VAR tab, INIT=0, EV={0 => 1, 1 => 2}\n", "ARRAY tab, INIT=0, EV={1, 2}\n"}) {
+            // The C build reads an empty item as no item (a list of two).
+            if (c_build && std::string(refused).find(", ,") != std::string::npos)
+                continue;
+            temp_dir dir;
+            const ut_result r = ut_compile_case(dir, module_case(c_build, "", element(std::string(refused) + "#set();\n"), m));
+            EXPECT_EQ(r.status, 5) << build_name(c_build) << " " << refused << r.messages;
+            EXPECT_TRUE(has(r.messages, "-E-OMIVALTAB,")) << build_name(c_build) << " " << refused << r.messages;
+            EXPECT_FALSE(has(r.program, "(tab[")) << build_name(c_build) << " " << refused << r.program;
+        }
+        temp_dir dir;
+        const ut_result r = ut_compile_case(
+            dir, module_case(c_build, "",
+                             element("VAR tab, INIT=0, EV={1, 2, others => 2}\n#set();\n") +
+                                 element("VAR tab, INIT=0, EV={1, 1..2 => 3}\n#set();\n"),
+                             m));
+        EXPECT_EQ(r.status, 0) << build_name(c_build) << r.messages;
+        expect_ran(r, build_name(c_build));
+        const std::string v = joined(verdicts(r.trace));
+        EXPECT_EQ(count_of(v, "EDV_INTEGER_CPP "), 6u) << build_name(c_build) << r.trace;
+        EXPECT_EQ(count_of(v, " PASS"), 4u) << build_name(c_build) << r.trace;
+        EXPECT_EQ(count_of(v, " 2 [3,3] FAIL"), 2u) << build_name(c_build) << r.trace;
     }
 }
