@@ -349,7 +349,7 @@ void stub_calls_parse_c(const char *stub_name, const char *function_name, const 
 {
     stub_param *record = stub_param_find(stub_name, function_name, 0);
     if (!record) {
-        emit_warning_c("MUETUNDEF", function_name);
+        emit_error_c("MUETUNDEF", function_name);
         return;
     }
     if (environment && record->current_word != 0)
@@ -358,7 +358,7 @@ void stub_calls_parse_c(const char *stub_name, const char *function_name, const 
     if (!entry || !entry->symbol)
         return;
     if (!entry->symbol->type || entry->symbol->type->kind != C_FUNCTION) {
-        emit_warning_c("MUETUNDEF", function_name);
+        emit_error_c("MUETUNDEF", function_name);
         return;
     }
     const std::string text = str_trimmed(calls ? calls : "");

@@ -153,3 +153,70 @@ TEST(CompileStatedChecks, ShortArrayListIsRefused)
         EXPECT_EQ(count_of(v, " 2 [3,3] FAIL"), 2u) << build_name(c_build) << r.trace;
     }
 }
+
+namespace {
+
+const module two_calls{"int f(int a);\nvoid callf(void);\nextern int r;\n",
+                       "int r;\nvoid callf(void) { r = f(1); r += f(2); }\n"};
+
+const char *const stub_f = "DEFINE STUB S\n#int f(int _in a);\nEND DEFINE\n";
+
+} // namespace
+
+// Two STUB statements for one function in one element: in the C++ build
+// the second would take the first's slot and call count (a right program
+// FAILs), so it is refused (MUETDOUBL); the C build numbers its calls after
+// the first's and judges both calls. The calls on one line judge right in
+// both builds.
+TEST(CompileStatedChecks, SecondStubStatementOfAFunction)
+{
+    for (const bool c_build : {false, true}) {
+        {
+            temp_dir dir;
+            const ut_result r = ut_compile_case(
+                dir, module_case(c_build, stub_f,
+                                 element("STUB S.f (1) 5\nSTUB S.f (2) 6\nVAR r, INIT=0, EV=11\n#callf();\n"),
+                                 two_calls));
+            if (c_build) {
+                EXPECT_EQ(r.status, 0) << r.messages;
+                expect_ran(r, build_name(c_build));
+                EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+                EXPECT_TRUE(has(r.trace, "CHRONO_MUET_CPP 1 2 PASS")) << r.trace;
+            } else {
+                EXPECT_EQ(r.status, 5) << r.messages;
+                EXPECT_TRUE(has(r.messages, "-E-MUETDOUBL,  [t.ptu:12] Calls of f already stated in the element"))
+                    << r.messages;
+                EXPECT_FALSE(has(r.messages, "NOMVARDBL")) << r.messages;
+            }
+        }
+        temp_dir dir;
+        const ut_result r = ut_compile_case(
+            dir, module_case(c_build, stub_f,
+                             element("STUB S.f (1) 5, (2) 6\nVAR r, INIT=0, EV=11\n#callf();\n") +
+                                 element("STUB S.f (1) 5, (3) 6\nVAR r, INIT=0, EV=11\n#callf();\n"),
+                             two_calls));
+        EXPECT_EQ(r.status, 0) << build_name(c_build) << r.messages;
+        expect_ran(r, build_name(c_build));
+        EXPECT_FALSE(has(r.messages, "MUETDOUBL")) << r.messages;
+        // The second element's input 2 against 3, and nothing else.
+        EXPECT_EQ(count_of(joined(verdicts(r.trace)), "FAIL"), 1u) << build_name(c_build) << r.trace;
+        EXPECT_TRUE(has(r.trace, " 2 [3,3] FAIL")) << build_name(c_build) << r.trace;
+    }
+}
+
+// A STUB statement naming a function no stub block defines would leave its
+// call count, inputs and results unchecked: refused (MUETUNDEF as an
+// error), in both builds.
+TEST(CompileStatedChecks, StubOfAnUndefinedFunctionIsRefused)
+{
+    for (const bool c_build : {false, true}) {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(
+            dir, module_case(c_build, "DEFINE STUB S\n#int g(int _in a);\nEND DEFINE\n",
+                             element("VAR r, INIT=0, EV=3\nSTUB S.gg (1) 2\n#callf();\n"),
+                             {"int f(int a);\nint g(int a);\nvoid callf(void);\nextern int r;\n",
+                              "int r;\nint f(int a) { return a; }\nvoid callf(void) { r = f(1) + 2; }\n"}));
+        EXPECT_EQ(r.status, 5) << build_name(c_build) << r.messages;
+        EXPECT_TRUE(has(r.messages, "-E-MUETUNDEF,  [t.ptu:12] Undefined stub gg")) << build_name(c_build) << r.messages;
+    }
+}
