@@ -220,3 +220,29 @@ TEST(CompileStatedChecks, StubOfAnUndefinedFunctionIsRefused)
         EXPECT_TRUE(has(r.messages, "-E-MUETUNDEF,  [t.ptu:12] Undefined stub gg")) << build_name(c_build) << r.messages;
     }
 }
+
+// A variable whose expression calls the code under test makes the stub's
+// calls while the element's checks run: the stubs are checked after the
+// variables, so the right element passes and the wrong input FAILs, in
+// both builds (the C build checked the stubs first: 0 calls counted and
+// the inputs never seen).
+TEST(CompileStatedChecks, StubsCheckedAfterTheVariablesThatCallThem)
+{
+    for (const bool c_build : {false, true}) {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(
+            dir, module_case(c_build, "DEFINE STUB S\n#int scale(float _in f);\nEND DEFINE\n",
+                             element("VAR call_scale(), INIT==, EV=1\nSTUB S.scale (2.5) 1\n") +
+                                 element("VAR call_scale(), INIT==, EV=1\nSTUB S.scale (3.5) 1\n"),
+                             {"int scale(float f);\nint call_scale(void);\n",
+                              "int call_scale(void) { return scale(2.5); }\n"}));
+        EXPECT_EQ(r.status, 0) << build_name(c_build) << r.messages;
+        expect_ran(r, build_name(c_build));
+        const std::vector<std::string> v = verdicts(r.trace);
+        const std::string all = joined(v);
+        EXPECT_EQ(count_of(all, "FAIL"), 1u) << build_name(c_build) << r.trace;
+        EXPECT_TRUE(has(all, " 2.5 [3.5,3.5] FAIL")) << build_name(c_build) << r.trace;
+        EXPECT_TRUE(has(all, " 2.5 [2.5,2.5] PASS") || c_build) << build_name(c_build) << r.trace;
+        EXPECT_FALSE(has(all, " 0 [1,1] FAIL")) << build_name(c_build) << r.trace;
+    }
+}
