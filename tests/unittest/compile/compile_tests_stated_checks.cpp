@@ -246,3 +246,42 @@ TEST(CompileStatedChecks, StubsCheckedAfterTheVariablesThatCallThem)
         EXPECT_FALSE(has(all, " 0 [1,1] FAIL")) << build_name(c_build) << r.trace;
     }
 }
+
+// An output or input-output parameter is taken through a pointer to its
+// declared type: `int * _inout p` against the header's `int *p` would make
+// slots of `int *` that hold the pointed value (-1 read as NONIL, a wrong
+// PASS). Refused (LISPARINC naming the parameter) in both builds; the
+// block's `int _inout p` is stubbed and judged.
+TEST(CompileStatedChecks, OutputParameterAgainstTheHeadersPointer)
+{
+    const module m{"void inc(int *p);\nvoid put(long *q);\nextern int r;\nvoid go(void);\n",
+                   "int r;\nvoid go(void) { int v = 5; long w = 0; inc(&v); put(&w); r = v + (int)w; }\n"};
+    const char *const refused[] = {"#void inc(int * _inout p);\n#void put(long _out q);\n",
+                                   "#void inc(float _inout p);\n#void put(long _out q);\n",
+                                   "#void inc(int _inout p);\n#void put(long * _out q);\n"};
+    for (const bool c_build : {false, true}) {
+        for (const char *block : refused) {
+            temp_dir dir;
+            ut_case c = module_case(c_build, std::string("DEFINE STUB S\n") + block + "END DEFINE\n",
+                                    element("VAR r, INIT=0, EV=5\n#go();\n"), m);
+            c.build = false;
+            const ut_result r = ut_compile_case(dir, c);
+            EXPECT_EQ(r.status, 5) << build_name(c_build) << " " << block << r.messages;
+            EXPECT_TRUE(has(r.messages, "-E-LISPARINC,")) << build_name(c_build) << " " << block << r.messages;
+        }
+        temp_dir dir;
+        const ut_result r = ut_compile_case(
+            dir, module_case(c_build, "DEFINE STUB S\n#void inc(int _inout p);\n#void put(long _out q);\nEND DEFINE\n",
+                             element("VAR r, INIT=0, EV=5\nSTUB S.inc ((5, 2))\nSTUB S.put (3)\n#go();\n") +
+                                 element("VAR r, INIT=0, EV=5\nSTUB S.inc ((-1, 2))\nSTUB S.put (3)\n#go();\n"),
+                             m));
+        EXPECT_EQ(r.status, 0) << build_name(c_build) << r.messages;
+        expect_ran(r, build_name(c_build));
+        const std::string v = joined(verdicts(r.trace));
+        // The second element's input -1 against 5; r is 2 + 3 in both.
+        EXPECT_GE(count_of(v, " 5 [5,5] PASS"), 2u) << build_name(c_build) << r.trace;
+        EXPECT_EQ(count_of(v, "FAIL"), 1u) << build_name(c_build) << r.trace;
+        EXPECT_TRUE(has(v, " 5 [-1,-1] FAIL")) << build_name(c_build) << r.trace;
+        EXPECT_FALSE(has(v, "NONIL")) << build_name(c_build) << r.trace;
+    }
+}
