@@ -550,8 +550,12 @@ void stub_checkin_write_c(const c_decl_entry *function, const std::string &p, in
           std::string("  {"), "    if (max < " + os + "[_Orlim_i].max)", std::string("      {"),
           "        max = " + os + "[_Orlim_i].max;", std::string("      }"),
           // A range "a..others" ends open as an "others" slot does: the
-          // count then lies between the largest closed max and (~0).
-          "    if (" + os + "[_Orlim_i].max == (XVU_STUB_CNT)(~0)) open = 1;", std::string("  }"),
+          // count then lies between the largest closed max, or a when
+          // larger (the range's first call), and (~0).
+          "    if (" + os + "[_Orlim_i].max == (XVU_STUB_CNT)(~0))", std::string("      {"),
+          std::string("        open = 1;"),
+          "        if (max < " + os + "[_Orlim_i].min) max = " + os + "[_Orlim_i].min;", std::string("      }"),
+          std::string("  }"),
           "  EDV_MUET_CHECK(" + r + ",0);"})
         line(text);
     usage_count(USE_MUET_CHECK);

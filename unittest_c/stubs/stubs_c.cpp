@@ -276,7 +276,10 @@ void stub_element_end_c()
               [](const stub_param *a, const stub_param *b) { return a->number < b->number; });
     for (stub_param *r : pending) {
         const int32_t groups = r->current_word;
-        if (groups != 0 && r->words[2] == 0) {
+        // The slot after the element's last group ends the element's
+        // slots, after an open range too: the slots an earlier element
+        // filled beyond would be read as this element's.
+        if (groups != 0) {
             const std::string p = prefix_of(r);
             out_write_text_folded(("#if size" + p).c_str(), 3);
             out_write_text_folded(("_os" + p + "[" + std::to_string(groups) + "].min=0;").c_str(), 3);

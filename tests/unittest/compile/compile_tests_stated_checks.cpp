@@ -285,3 +285,75 @@ TEST(CompileStatedChecks, OutputParameterAgainstTheHeadersPointer)
         EXPECT_FALSE(has(v, "NONIL")) << build_name(c_build) << r.trace;
     }
 }
+
+// A datum a stub block defines keeps its initial value when the header
+// declares it extern (the usual form of a header), in both builds.
+TEST(CompileStatedChecks, BlockDatumCompletingAnExternDeclaration)
+{
+    for (const bool c_build : {false, true}) {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(
+            dir, module_case(c_build,
+                             "DEFINE STUB St\n#int counter = 1;\n#int table[3] = {1, 2, 3};\n#int f(int _in a);\n"
+                             "END DEFINE\n",
+                             element("VAR counter, INIT==, EV=1\nVAR table, INIT==, EV={1, 2, 3}\nSTUB St.f (1) 3\n"
+                                     "#run(1);\n"),
+                             {"extern int counter;\nextern int table[3];\nint f(int a);\nint run(int a);\n",
+                              "int run(int a) { return f(a); }\n"}));
+        EXPECT_EQ(r.status, 0) << build_name(c_build) << r.messages;
+        EXPECT_TRUE(has_text_line(r.program, "int counter = 1;")) << build_name(c_build) << r.program;
+        expect_ran(r, build_name(c_build));
+        const std::string v = joined(verdicts(r.trace));
+        EXPECT_FALSE(has(v, "FAIL")) << build_name(c_build) << r.trace;
+        for (const char *check : {" 1 [1,1] PASS", " 2 [2,2] PASS", " 3 [3,3] PASS"})
+            EXPECT_TRUE(has(v, check)) << build_name(c_build) << check << r.trace;
+    }
+}
+
+// Random values of INIT FROM a TO b NB_RANDOM n lie within a..b, for integer
+// bounds too (halves taken in integers ran past a); the MIN and MAX of the
+// bounds pass for every value, in both builds.
+TEST(CompileStatedChecks, RandomValuesStayWithinTheirBounds)
+{
+    const struct {
+        const char *statement;
+        size_t values;
+    } rows[] = {{"VAR x, INIT FROM 1 TO 2 NB_RANDOM 10, MIN = 1, MAX = 2\n", 10},
+                {"VAR x, INIT FROM -7 TO 4 NB_RANDOM 20, MIN = -7, MAX = 4\n", 20},
+                {"VAR x, INIT FROM 10 TO 3 NB_RANDOM 20, MIN = 3, MAX = 10\n", 20}};
+    for (const bool c_build : {false, true})
+        for (const auto &row : rows) {
+            temp_dir dir;
+            const ut_result r = ut_compile_case(
+                dir, module_case(c_build, "", element(std::string(row.statement) + "#;\n"), {"extern int x;\n", "int x;\n"}));
+            EXPECT_EQ(r.status, 0) << build_name(c_build) << row.statement << r.messages;
+            expect_ran(r, build_name(c_build));
+            const std::string v = joined(verdicts(r.trace));
+            EXPECT_EQ(count_of(v, " PASS"), row.values) << build_name(c_build) << row.statement << r.trace;
+            EXPECT_FALSE(has(v, "FAIL")) << build_name(c_build) << row.statement << r.trace;
+        }
+}
+
+// C build: a STUB statement ending in an open range `n..others` after an
+// element with more calls counts its own calls only (n or more), not the
+// earlier element's.
+TEST(CompileStatedChecks, OpenCallRangeAfterALongerElement)
+{
+    temp_dir dir;
+    ut_case c = module_case(true, "DEFINE STUB hw\n#int sread(int _in ch);\nEND DEFINE\n",
+                            element("STUB hw.sread (1) 10, (1) 20, (1) 30, (1) 40, (1) 50\nVAR res, INIT = 0, EV = 150\n"
+                                    "#res = use(5);\n") +
+                                element("STUB hw.sread 1 => (1) 10, 2..others => (1) 20\nVAR res, INIT = 0, EV = 50\n"
+                                        "#res = use(3);\n") +
+                                element("STUB hw.sread 1 => (1) 10, 2..others => (1) 20\nVAR res, INIT = 0, EV = 10\n"
+                                        "#res = use(1);\n"),
+                            {"int sread(int ch);\nint use(int n);\nextern int res;\n",
+                             "int res;\nint use(int n) { int s = 0; while (n-- > 0) s += sread(1); return s; }\n"});
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 0) << r.messages;
+    expect_ran(r, "C build");
+    // Three calls pass, one call is one too few.
+    EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 0 3 [2,18446744073709551615] PASS")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 0 1 [2,18446744073709551615] FAIL")) << r.trace;
+    EXPECT_EQ(count_of(joined(verdicts(r.trace)), "FAIL"), 1u) << r.trace;
+}
