@@ -357,3 +357,32 @@ TEST(CompileStatedChecks, OpenCallRangeAfterALongerElement)
     EXPECT_TRUE(has(r.trace, "EDV_UNSIGNED_CPP 0 1 [2,18446744073709551615] FAIL")) << r.trace;
     EXPECT_EQ(count_of(joined(verdicts(r.trace)), "FAIL"), 1u) << r.trace;
 }
+
+// A capacity written as a size is the compiler's (8 for sizeof(long) here,
+// where the analyser without a definition file takes 4): it stays as
+// written, the calls past the analyser's size keep their values (no
+// NBAPPMUET) and the call index is compared as an int (g++ -Wall -Werror
+// refuses a signed/unsigned comparison). Both builds judge six calls.
+TEST(CompileStatedChecks, SizeCapacityStaysTheCompilers)
+{
+    for (const bool c_build : {false, true}) {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(
+            dir, module_case(c_build, "DEFINE STUB S sizeof(long)\n#int f(int _in a);\nEND DEFINE\n",
+                             element("STUB S.f (1) 1, (2) 2, (3) 3, (4) 4, (5) 5, (6) 6\nVAR r, INIT=0, EV=21\n"
+                                     "#callf();\n") +
+                                 element("STUB S.f (1) 1, (2) 2, (3) 3, (4) 4, (5) 5, (7) 6\nVAR r, INIT=0, EV=21\n"
+                                         "#callf();\n"),
+                             {"int f(int a);\nvoid callf(void);\nextern int r;\n",
+                              "int r;\nvoid callf(void) { int i; r = 0; for (i = 1; i <= 6; ++i) r += f(i); }\n"}));
+        EXPECT_TRUE(r.status == 0 || r.status == 3) << build_name(c_build) << r.messages;
+        EXPECT_FALSE(has(r.messages, "NBAPPMUET")) << build_name(c_build) << r.messages;
+        EXPECT_TRUE(has(r.program, "[sizeof(long)]")) << build_name(c_build) << r.program;
+        expect_ran(r, build_name(c_build));
+        const std::string v = joined(verdicts(r.trace));
+        EXPECT_EQ(count_of(v, " 21 [21,21] PASS"), 2u) << build_name(c_build) << r.trace;
+        // The sixth input of the second element, 6 against 7.
+        EXPECT_EQ(count_of(v, "FAIL"), 1u) << build_name(c_build) << r.trace;
+        EXPECT_TRUE(has(v, " 6 [7,7] FAIL")) << build_name(c_build) << r.trace;
+    }
+}
