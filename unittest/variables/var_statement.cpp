@@ -170,14 +170,16 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
     }
     if (lib.block.in_element && names_exception_object(text))
         s.exception_object_named = 1;
-    // A name the analyser does not know would leave its check out: the
-    // statement is refused (IDENTIINC as an error), not warned of. An
+    // A name the analyser does not know would leave its check out, and a
+    // value it cannot take as stated (a list leaving elements out, a field
+    // or an index of what has none) would check another one: the statement
+    // is refused (IDENTIINC, OMIVALTAB, ... as errors), not warned of. An
     // environment's statements name its parameters, known at its USE.
     std::optional<decl_unknown_names_refused> unknown_refused;
-    std::optional<decl_omitted_values_refused> omitted_refused;
+    std::optional<decl_unjudged_values_refused> unjudged_refused;
     if (!lib.block.in_environment) {
         unknown_refused.emplace();
-        omitted_refused.emplace();
+        unjudged_refused.emplace();
     }
     int32_t done = 0, field_counter = 0;
     vs().statement_language = language;

@@ -386,3 +386,51 @@ TEST(CompileStatedChecks, SizeCapacityStaysTheCompilers)
         EXPECT_TRUE(has(v, " 6 [7,7] FAIL")) << build_name(c_build) << r.trace;
     }
 }
+
+// A member selected from what is no structure, an index of what is no array
+// (a std::vector whose instance the analyser leaves empty too) and a field
+// a brace list misspells would leave the check out behind a warning: the
+// statement is refused, in both builds; the right forms are checked.
+TEST(CompileStatedChecks, SelectionOfWhatHasNoneIsRefused)
+{
+    const module m{"struct pt { int x, y; };\nextern int count;\nextern int arr[3];\nextern struct pt p;\nvoid run(void);\n",
+                   "int count; int arr[3]; struct pt p;\nvoid run(void) { count = 5; p.x = 4; p.y = 5; }\n"};
+    const struct {
+        const char *statement;
+        const char *code;
+    } rows[] = {{"VAR count.x, INIT=0, EV=0\n", "-E-INVCHASTR,"},
+                {"VAR count->x, INIT=0, EV=0\n", "-E-INVCHASTR,"},
+                {"VAR arr[1].x, INIT=0, EV=0\n", "-E-INVCHASTR,"},
+                {"VAR count[2], INIT=0, EV=0\n", "-E-NONTABLEA,"},
+                {"VAR p, INIT==, EV={x => 4, z => 5}\n", "-E-NUMCHAINC,"}};
+    for (const bool c_build : {false, true}) {
+        for (const auto &row : rows) {
+            temp_dir dir;
+            ut_case c = module_case(c_build, "", element(std::string(row.statement) + "#run();\n"), m);
+            c.build = false;
+            const ut_result r = ut_compile_case(dir, c);
+            EXPECT_EQ(r.status, 5) << build_name(c_build) << " " << row.statement << r.messages;
+            EXPECT_TRUE(has(r.messages, row.code)) << build_name(c_build) << " " << row.statement << r.messages;
+        }
+        temp_dir dir;
+        const ut_result r = ut_compile_case(
+            dir, module_case(c_build, "", element("VAR p, INIT==, EV={x => 4, y => 6}\nVAR arr[1], INIT=0, EV=0\n#run();\n"),
+                             m));
+        EXPECT_EQ(r.status, 0) << build_name(c_build) << r.messages;
+        expect_ran(r, build_name(c_build));
+        const std::string v = joined(verdicts(r.trace));
+        EXPECT_EQ(count_of(v, " PASS"), 2u) << build_name(c_build) << r.trace;
+        EXPECT_TRUE(has(v, " 5 [6,6] FAIL")) << build_name(c_build) << r.trace;
+    }
+    // C++: an index of a std::vector, whose template instance the analyser
+    // leaves without its operator[].
+    temp_dir dir;
+    ut_case c = module_case(false, "", element("VAR v[1], INIT==, EV=5\n#fill();\n"),
+                            {"#include <vector>\nextern std::vector<int> v;\nvoid fill();\n",
+                             "std::vector<int> v;\nvoid fill() { v.assign(3, 5); }\n"});
+    use_standard_headers(c);
+    c.build = false;
+    const ut_result r = ut_compile_case(dir, c);
+    EXPECT_EQ(r.status, 5) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-NONTABLEA,")) << r.messages;
+}
