@@ -1070,8 +1070,12 @@ void xvu_c_chrono_muet(int record, int failed, int calls)
     xvu_report("CHRONO_MUET_CPP %d %d %s", record, calls, xvu_verdict(0, !failed));
 }
 
+/* A stub's summary line; record 0 (the end of the stub checks) names no
+ * stub and writes none. */
 void xvu_c_muet_check(int record, int failed)
 {
+    if (record == 0)
+        return;
     xvu_report("MUET_CHECK_CPP %d %s", record, xvu_verdict(0, !failed));
 }
 

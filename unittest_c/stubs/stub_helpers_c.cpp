@@ -545,6 +545,7 @@ void stub_checkin_write_c(const c_decl_entry *function, const std::string &p, in
     }
     for (const std::string &text :
          {std::string("int _Orlim_i;"), std::string("XVU_STUB_CNT max;"), std::string("XVU_STUB_CNT open;"),
+          std::string("xvu_integer Orlim_low;"), std::string("int Orlim_count_failed;"),
           std::string("max=0;"), std::string("open=0;"),
           "  for (_Orlim_i=0;((_Orlim_i<(size" + p + "))&&(" + os + "[_Orlim_i].min>0));++_Orlim_i)",
           std::string("  {"), "    if (max < " + os + "[_Orlim_i].max)", std::string("      {"),
@@ -556,13 +557,23 @@ void stub_checkin_write_c(const c_decl_entry *function, const std::string &p, in
           std::string("        open = 1;"),
           "        if (max < " + os + "[_Orlim_i].min) max = " + os + "[_Orlim_i].min;", std::string("      }"),
           std::string("  }"),
-          "  EDV_MUET_CHECK(" + r + ",0);"})
+          // The least count: a stub no STUB statement names (its first
+          // slot's min is -1) expects none.
+          "  Orlim_low = (xvu_integer)(max?max:(" + os + "[0].min<0?0:" + os + "[0].min));",
+          // The stub's summary line carries the verdict of its count check,
+          // which follows it.
+          "  if ((!open)&&((" + os + "[_Orlim_i].min)||(!(" + os + "[_Orlim_i].max))))",
+          "    Orlim_count_failed = !((xvu_integer)(" + ix + ") >= Orlim_low && (xvu_integer)(" + ix +
+              ") <= (xvu_integer)max);",
+          std::string("  else"),
+          "    Orlim_count_failed = !((xvu_unsigned)(" + ix + ") >= (xvu_unsigned)max && (open || (xvu_unsigned)(" +
+              ix + ") <= (xvu_unsigned)(" + os + "[_Orlim_i].max)));",
+          "  EDV_MUET_CHECK(" + r + ",Orlim_count_failed);"})
         line(text);
     usage_count(USE_MUET_CHECK);
     for (const std::string &text :
          {"if ((!open)&&((" + os + "[_Orlim_i].min)||(!(" + os + "[_Orlim_i].max))))", std::string("  {"),
-          "       EDV_INTEGER_C(1,0,(xvu_integer)(" + ix + "),0,10,(xvu_integer)(max?max:" + os +
-              "[0].min),(xvu_integer)max);"})
+          "       EDV_INTEGER_C(1,0,(xvu_integer)(" + ix + "),0,10,Orlim_low,(xvu_integer)max);"})
         line(text);
     usage_count(USE_EDV_INTEGER);
     for (const std::string &text :
@@ -594,10 +605,11 @@ void stub_checkin_write_c(const c_decl_entry *function, const std::string &p, in
         }
         line("  }");
     }
+    // A stub no element states: no call is expected.
     whole("#else");
-    line("  EDV_MUET_CHECK(" + r + ",0);");
+    line("  EDV_MUET_CHECK(" + r + ",(" + ix + ")!=0);");
     usage_count(USE_MUET_CHECK);
-    line("\t EDV_INTEGER_C(1,0,(xvu_integer)(" + ix + "),0,10,(xvu_integer)-1,(xvu_integer)0);");
+    line("\t EDV_INTEGER_C(1,0,(xvu_integer)(" + ix + "),0,10,(xvu_integer)0,(xvu_integer)0);");
     usage_count(USE_EDV_INTEGER);
     whole("#endif");
     line("}");

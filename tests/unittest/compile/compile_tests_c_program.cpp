@@ -62,8 +62,8 @@ TEST(CompileCProgram, ServiceFunctionsAndKandRMain)
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
     EXPECT_EQ(r.run_status, 0);
     const std::vector<std::string> trace = {"OPF_CPP out.trc", "DCL_OP_CPP 1 Alpha", "DCL_TST_CPP 2 T1",
-                                            "START_CHRONO_CPP", "STOP_CHRONO_CPP", "MUET_CHECK_CPP 0 PASS",
-                                            "END_TEST_CPP", "CLF_CPP out.trc"};
+                                            "START_CHRONO_CPP", "STOP_CHRONO_CPP", "END_TEST_CPP",
+                                            "CLF_CPP out.trc"};
     EXPECT_EQ(text_lines(r.trace), trace) << r.trace;
     std::string errors;
     for (const char *define : {"NEEDS_NUM_TEST_OPE", "STUB_CALL_IDX_MAX=16"})

@@ -485,3 +485,36 @@ TEST(CompileStatedChecks, StringClassValuesAreRefused)
         EXPECT_TRUE(has(r.messages, "-E-VARNOTEST,")) << statements << r.messages;
     }
 }
+
+// C build: a stub's summary line carries the verdict of the count check it
+// heads (a count that fails is no PASS line), a stub no STUB statement names
+// is checked against 0 calls, and the end of the stub checks (record 0)
+// writes no line.
+TEST(CompileStatedChecks, StubSummaryLinesAgreeWithTheirChecks)
+{
+    temp_dir dir;
+    const ut_result r = ut_compile_case(
+        dir, module_case(true, "DEFINE STUB S\n#int f(int _in a);\n#int g(int _in a);\nEND DEFINE\n",
+                         element("STUB S.f (1) 5, (2) 6\nVAR r, INIT=0, EV=11\n#callf();\n") +
+                             element("STUB S.f (1) 5, (2) 6, (3) 7\nVAR r, INIT=0, EV=11\n#callf();\n"),
+                         {"int f(int a);\nint g(int a);\nvoid callf(void);\nextern int r;\n",
+                          "int r;\nvoid callf(void) { r = f(1); r += f(2); }\n"}));
+    EXPECT_EQ(r.status, 0) << r.messages;
+    expect_ran(r, "C build");
+    const std::vector<std::string> lines = text_lines(r.trace);
+    EXPECT_FALSE(has(r.trace, "MUET_CHECK_CPP 0 ")) << r.trace;
+    EXPECT_FALSE(has(r.trace, "[-1,0]")) << r.trace;
+    // Each summary line is followed by its count check, with the same verdict.
+    size_t summaries = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].rfind("MUET_CHECK_CPP ", 0) != 0 || lines[i + 1].find(" 0 ") == std::string::npos)
+            continue;
+        ++summaries;
+        const bool pass = lines[i].substr(lines[i].size() - 4) == "PASS";
+        EXPECT_EQ(pass, lines[i + 1].substr(lines[i + 1].size() - 4) == "PASS") << lines[i] << "\n" << r.trace;
+    }
+    // f and g in each element.
+    EXPECT_EQ(summaries, 4u) << r.trace;
+    EXPECT_TRUE(has(r.trace, " 2 [3,3] FAIL")) << r.trace;
+    EXPECT_EQ(count_of(r.trace, " 0 0 [0,0] PASS"), 2u) << r.trace;
+}
