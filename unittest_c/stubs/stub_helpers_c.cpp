@@ -243,7 +243,7 @@ void pointer_helpers()
     line(" if (ref==NONIL) { return(ptr==NULL); } else { return(ref!=ptr); }");
     line("}");
     if (prototype()) {
-        line("static _xvcc_unused int _xvcc_str(char *str, char *ref)");
+        line("static _xvcc_unused int _xvcc_str(const char *str, const char *ref)");
     } else {
         line("static _xvcc_unused int _xvcc_str(str, ref)");
         line("char * str;");

@@ -518,3 +518,79 @@ TEST(CompileStatedChecks, StubSummaryLinesAgreeWithTheirChecks)
     EXPECT_TRUE(has(r.trace, " 2 [3,3] FAIL")) << r.trace;
     EXPECT_EQ(count_of(r.trace, " 0 0 [0,0] PASS"), 2u) << r.trace;
 }
+
+// Behaviours kept: a capacity naming a variable (with a start value) is
+// refused in the C++ build (NBAPPCONS); C build: NIL as the result of a
+// stub returning `int *` is taken and returned; `-tst- T1` leaves T2
+// generated (no PROGXVIDE), in both builds.
+TEST(CompileStatedChecks, CapacitiesResultsAndSelectionsKept)
+{
+    {
+        temp_dir dir;
+        ut_case c = module_case(false, "#static int n_slots = 3;\nDEFINE STUB S n_slots\n#int f(int _in a);\nEND DEFINE\n",
+                                element("STUB S.f (1) 1\nVAR r, INIT=0, EV=1\n#r = f(1);\n"),
+                                {"int f(int a);\nextern int r;\n", "int r;\n"});
+        c.build = false;
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 5) << r.messages;
+        EXPECT_TRUE(has(r.messages, "-E-NBAPPCONS,")) << r.messages;
+    }
+    {
+        temp_dir dir;
+        const ut_result r = ut_compile_case(
+            dir, module_case(true, "DEFINE STUB S\n#int *gp(void);\nEND DEFINE\n",
+                             element("STUB S.gp () NIL\nVAR r, INIT=0, EV=1\n#usep();\n"),
+                             {"int *gp(void);\nvoid usep(void);\nextern int r;\n",
+                              "int r;\nvoid usep(void) { r = gp() == 0; }\n"}));
+        EXPECT_EQ(r.status, 0) << r.messages;
+        expect_ran(r, "C build");
+        EXPECT_EQ(r.run_status, 0) << r.trace;
+        EXPECT_TRUE(has(r.trace, " 1 [1,1] PASS")) << r.trace;
+    }
+    for (const bool c_build : {false, true}) {
+        temp_dir dir;
+        ut_case c;
+        c.c_build = c_build;
+        c.script = "##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nSERVICE S\nTEST T1\nFAMILY nominal\n" +
+                   element("VAR r, INIT=0, EV=0\n") + "END TEST\nTEST T2\nFAMILY nominal\n" +
+                   element("VAR r, INIT=1, EV=1\n") + "END TEST\nEND SERVICE\n";
+        const std::string source = c_build ? "sut.c" : "sut.cpp";
+        c.files = {{"sut.h", "extern int r;\n"}, {source, "int r;\n"}};
+        c.sources = {source};
+        c.options = {"-tst-", "T1"};
+        const ut_result r = ut_compile_case(dir, c);
+        // (The element of the test left out draws ELMT_VIDE.)
+        EXPECT_TRUE(r.status == 0 || r.status == 3) << build_name(c_build) << r.messages;
+        EXPECT_FALSE(has(r.messages, "PROGXVIDE")) << build_name(c_build) << r.messages;
+        expect_ran(r, build_name(c_build));
+        EXPECT_TRUE(has(r.trace, " T2\n")) << build_name(c_build) << r.trace;
+        EXPECT_FALSE(has(r.trace, " T1\n")) << build_name(c_build) << r.trace;
+        EXPECT_EQ(count_of(joined(verdicts(r.trace)), " 1 [1,1] PASS"), 1u) << build_name(c_build) << r.trace;
+    }
+}
+
+// C build: a variadic stub whose function the header declares with a
+// prototype is taken, `put(char)` keeps its prototype head, and with
+// -proto a `const char *` input is compared by a helper that takes it
+// (gcc -Werror refused the const dropped).
+TEST(CompileStatedChecks, VariadicAndCharStubsAgainstTheirPrototypes)
+{
+    for (const bool proto : {false, true}) {
+        temp_dir dir;
+        ut_case c = module_case(true, "DEFINE STUB S\n#int logf_(const char * _in fmt, ...);\n#void put(char _in c);\nEND DEFINE\n",
+                                element("STUB S.logf_ (\"%d\") 4\nSTUB S.put ('A')\nVAR r, INIT=0, EV=4\n#run();\n") +
+                                    element("STUB S.logf_ (\"%s\") 4\nSTUB S.put ('B')\nVAR r, INIT=0, EV=4\n#run();\n"),
+                                {"int logf_(const char *fmt, ...);\nvoid put(char c);\nvoid run(void);\nextern int r;\n",
+                                 "int r;\nvoid run(void) { r = logf_(\"%d\", 3); put(65); }\n"});
+        if (proto)
+            c.options = {"-proto"};
+        const ut_result r = ut_compile_case(dir, c);
+        EXPECT_EQ(r.status, 0) << proto << r.messages;
+        EXPECT_TRUE(has_text_line(r.program, "void put(char c)")) << proto << r.program;
+        expect_ran(r, proto ? "-proto" : "no -proto");
+        // The second element's two inputs differ.
+        EXPECT_TRUE(has(r.trace, "CHRONO_MUET_CPP 1 1 FAIL") || has(r.trace, "CHRONO_MUET_CPP 2 1 FAIL")) << r.trace;
+        EXPECT_EQ(count_of(r.trace, "CHRONO_MUET_CPP"), 4u) << r.trace;
+        EXPECT_EQ(count_of(r.trace, " FAIL"), 2u * 2u + 2u) << r.trace;
+    }
+}
