@@ -130,6 +130,12 @@ decl_entry *enterer::symbol_rule(decl_entry *entry)
                     release_type(&N->type, table);
                     O->file = N->file;
                     O->storage = 0;
+                    // The definition completing an extern declaration
+                    // brings its initial value.
+                    if (N->init && !O->init) {
+                        O->init = N->init;
+                        N->init = nullptr;
+                    }
                     release_symbol_and_entry(entry);
                 }
             } else if (o_extern) {

@@ -321,6 +321,7 @@ int32_t decl_symbol_class(const symbol_rec *symbol)
 namespace {
 uint64_t reports_through_callback = 0;
 int32_t unknown_names_refused = 0;
+int32_t unjudged_values_refused = 0;
 
 // A text the analyser cannot parse (EXPERRONE) is one no compiler of the
 // driver takes either: the C analyser reads every expression of C, the C++
@@ -339,6 +340,20 @@ bool names_unknown_symbol(const char *code)
            std::strcmp(code, "CHAMPINCO") == 0 || std::strcmp(code, "NONFONCTI") == 0 ||
            std::strcmp(code, "NONPOINTE") == 0;
 }
+// A list of values that leaves elements of its array out (OMIVALTAB) or
+// names a field the structure does not have (NUMCHAINC), a member selected
+// from what is no structure (INVCHASTR; in C also `.` on a pointer and `->`
+// on a structure, NOPOSTRUC and POINSTRUC) and an index of what is no array
+// (NONTABLEA): the value checked is not the one stated.
+bool leaves_value_unjudged(const char *code)
+{
+    if (!code)
+        return false;
+    for (const char *c : {"OMIVALTAB", "NUMCHAINC", "INVCHASTR", "NOPOSTRUC", "POINSTRUC", "NONTABLEA"})
+        if (std::strcmp(code, c) == 0)
+            return true;
+    return false;
+}
 } // namespace
 
 // The analysers report an undeclared function called and the names in the
@@ -353,6 +368,9 @@ decl_unknown_names_refused::~decl_unknown_names_refused()
     --unknown_names_refused;
     --C_CPP_strict_search;
 }
+
+decl_unjudged_values_refused::decl_unjudged_values_refused() { ++unjudged_values_refused; }
+decl_unjudged_values_refused::~decl_unjudged_values_refused() { --unjudged_values_refused; }
 
 uint64_t decl_reports_made() { return reports_through_callback; }
 
@@ -370,6 +388,8 @@ void decl_diag_callback(int32_t level, const char *code, const QString &argument
         set_current_line(line);
     }
     if (level == MSG_WARNING && unknown_names_refused > 0 && names_unknown_symbol(code))
+        level = MSG_ERROR;
+    if (level == MSG_WARNING && unjudged_values_refused > 0 && leaves_value_unjudged(code))
         level = MSG_ERROR;
     switch (level) {
     case MSG_INTERNAL:

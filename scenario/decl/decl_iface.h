@@ -157,6 +157,19 @@ public:
     decl_unknown_names_refused(const decl_unknown_names_refused &) = delete;
     decl_unknown_names_refused &operator=(const decl_unknown_names_refused &) = delete;
 };
+// While one of these lives, the analyser's warnings that a value is not the
+// one the text states reach the listing as errors: a list of values that
+// leaves elements of its array out (OMIVALTAB: they would be checked
+// against the last value given) or names a field the structure lacks
+// (NUMCHAINC), a member selected from what is no structure (INVCHASTR,
+// NOPOSTRUC, POINSTRUC), an index of what is no array (NONTABLEA).
+class decl_unjudged_values_refused {
+public:
+    decl_unjudged_values_refused();
+    ~decl_unjudged_values_refused();
+    decl_unjudged_values_refused(const decl_unjudged_values_refused &) = delete;
+    decl_unjudged_values_refused &operator=(const decl_unjudged_values_refused &) = delete;
+};
 // While one of these lives, decl_check_var_argument takes the values it
 // checks as assigned to the variable, as an INIT's are, whatever their
 // keyword: a message definition's values (and the bounds of its ranges) are

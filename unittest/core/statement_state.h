@@ -69,6 +69,7 @@ struct ut_statement_state {
     int32_t family_record_pending = 0, unit_include_written = 0, service_seen = 0;
     int32_t family_given = 0, element_seen = 0, test_has_variables = 0;
     int32_t element_not_empty = 0;            // set by the statements an element holds
+    std::set<const void *> element_stated_stubs; // the stub functions the element's STUB statements name
     // What the opening of the open blocks wrote: the service's function
     // head, the test's header, the element's sections. A block's end writes
     // its closing lines exactly when its opening was written.

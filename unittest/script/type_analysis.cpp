@@ -13,6 +13,7 @@
 #include "expr_arrays.h"
 #include "expr_parse.h"
 #include "expr_tree.h"
+#include "generation.h"
 #include "messages.h"
 #include "quoting.h"
 #include "var_text.h"
@@ -368,7 +369,14 @@ int32_t check_variable_type(const char *name, std::string &variable, int32_t &fi
             type = nullptr;
         const int32_t count = type ? CPP_count_fields(type, 1, 1) : 0;
         if (count == 0) {
-            if (type)
+            // A value stated for what has no field the analyser can check
+            // (an empty class; a template instance it leaves empty, such as
+            // std::string) would be dropped: the statement is refused. An
+            // environment's statements are judged at their USE.
+            const bool stated = !o.init_text.empty() || !o.ev_text.empty() || o.min_given || o.max_given;
+            if (type && stated && tdc_enabled() && !ut_lib().block.in_environment)
+                emit_error_c("VARNOTEST", name_text.c_str());
+            else if (type)
                 emit_warning_c("VARNOTEST", name_text.c_str());
             kind = INCONNU;
             done = 1;

@@ -340,6 +340,7 @@ void element_state_open(int32_t language)
     s.exception_arguments.clear();
     s.exception_object_named = 0;
     s.element_not_empty = 0;
+    s.element_stated_stubs.clear();
     s.element_written = generation_enabled() ? 1 : 0;
 }
 

@@ -108,6 +108,44 @@ bool list_elements(const std::string &text, std::vector<std::string> &elements)
     return true;
 }
 
+// The body a CONST's macro gets: an expression in parentheses, so that a
+// check or a native line using the name in a larger expression computes
+// the constant's own value (`E1*2` with `E1 = N1 + 1`); a single name,
+// number or literal and a brace list as written. A trailing // comment
+// stays after the closing parenthesis.
+std::string constant_macro_body(const std::string &value)
+{
+    size_t code_end = value.size();
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '"' || c == '\'') {
+            size_t j = i + 1;
+            while (j < value.size() && value[j] != c)
+                j += value[j] == '\\' ? 2 : 1;
+            i = j;
+        } else if (c == '/' && i + 1 < value.size() && value[i + 1] == '/') {
+            code_end = i;
+            break;
+        }
+    }
+    const std::string code = str_trimmed(value.substr(0, code_end));
+    if (code.empty() || code.front() == '{')
+        return value;
+    const bool word = code.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$.") ==
+                      std::string::npos;
+    bool literal = false;
+    if (code.front() == '"' || code.front() == '\'') {
+        size_t j = 1;
+        while (j < code.size() && code[j] != code.front())
+            j += code[j] == '\\' ? 2 : 1;
+        literal = j + 1 == code.size();
+    }
+    if (word || literal)
+        return value;
+    const std::string tail = str_trimmed(value.substr(code_end));
+    return "(" + code + ")" + (tail.empty() ? "" : " " + tail);
+}
+
 // Whether a macro value can stand for a value in the native code. A macro
 // may hold any tokens (an identifier may be a macro for an operator), so
 // only what no expression can be is refused: brackets that do not pair, a
@@ -329,7 +367,7 @@ void gene_const(const char *statement, int32_t language, int32_t dialect, const 
         if (!valid)
             return;
         constants_file_write(text.c_str());
-        const std::string define = "#define " + name + " " + value;
+        const std::string define = "#define " + name + " " + constant_macro_body(value);
         char *out = nullptr;
         decl_prepro_text(define.c_str(), 1, ut_lib().input.path.c_str(), diag_current_line(), &out);
         mem_free(out);

@@ -690,7 +690,14 @@ std::vector<stub_var_statement> stub_calls_collect(const char *stub_name, const 
     call_group(first_group, first_values, after, closed);
     const stub_param *record = stub_call_resolve(stub_name, function.c_str(), first_values.c_str());
     if (!record) {
-        emit_warning_c("MUETUNDEF", function.c_str());
+        emit_error_c("MUETUNDEF", function.c_str());
+        return {};
+    }
+    // Each statement numbers its calls from the first slot: a second one
+    // for the function would take the first's slots and its call count.
+    if (lib.block.in_element && !lib.block.in_environment &&
+        !ut_statements().element_stated_stubs.insert(record).second) {
+        emit_error_c("MUETDOUBL", function.c_str());
         return {};
     }
     stub_value *head = nullptr, *tail = nullptr;

@@ -21,7 +21,8 @@ namespace {
 
 // The call capacity a stub tail gives: the value of an integer or real
 // constant expression, else 0. A tail that is empty, or that the
-// preprocessor turns into nothing, is no expression and gives 0.
+// preprocessor turns into nothing, is no expression and gives 0; so does
+// a size (sizeof, alignof), which only the compiler knows.
 int32_t tail_capacity(const char *tail)
 {
     if (tail == nullptr || *tail == 0)
@@ -33,6 +34,10 @@ int32_t tail_capacity(const char *tail)
     std::string text;
     strip_line_directives(preprocessed, text);
     mem_free(preprocessed);
+    // Sizes are the compiler's own (the analyser's may differ without a
+    // definition file): such a capacity is not counted.
+    if (text.find("sizeof") != std::string::npos || text.find("alignof") != std::string::npos)
+        return 0;
     expr_node *tree = decl_analyse_expr(text.c_str(), decl_current_scope());
     int32_t capacity = 0;
     if (tree) {

@@ -820,9 +820,19 @@ std::string incomplete_type_of(const stub_function &f)
     return "";
 }
 
+// The capacity as a bound of the int call index: a size (an unsigned
+// sizeof or alignof as written) converted, so that the comparison is one
+// of ints (-Wsign-compare).
+std::string index_bound(const std::string &tail)
+{
+    if (tail.find("sizeof") != std::string::npos || tail.find("alignof") != std::string::npos)
+        return "(int)(" + tail + ")";
+    return tail;
+}
+
 void copy_block(const stub_function &f, const std::string &tail, bool input)
 {
-    write("  if (" + f.prefix + "indice<" + tail + ")");
+    write("  if (" + f.prefix + "indice<" + index_bound(tail) + ")");
     write("    {");
     stub_copy_parameters(f, true, tail, input);
     write("    }");
@@ -861,7 +871,7 @@ void stub_function_body(stub_function &f, const stub_context &c)
     if (f.ret) {
         write("  if (" + index + " >= 0)");
         write("    {");
-        write("  if (" + index + "-1<" + c.tail + ")");
+        write("  if (" + index + "-1<" + index_bound(c.tail) + ")");
         write("    {");
         write("      return " + f.prefix + "ret[" + index + " - 1];");
         write("    }");

@@ -413,15 +413,40 @@ void delta_bounds(value_options &o, std::string &low, std::string &high, int32_t
     }
 }
 
+// Whether the variable's type is a truth value (bool, _Bool): it holds 0
+// and 1 only, whatever its size.
+bool truth_type(const value_options &o)
+{
+    std::string rest = o.type_text;
+    for (const char *qualifier : {"const ", "volatile "})
+        for (size_t at; (at = rest.find(qualifier)) != std::string::npos;)
+            rest.erase(at, std::strlen(qualifier));
+    rest = str_trimmed(rest);
+    return rest == "bool" || rest == "_Bool";
+}
+
+// The width of the values the variable's integral type holds, and whether
+// they are unsigned: one unsigned bit for a truth value.
+int value_width(const value_options &o, bool &is_unsigned)
+{
+    if (truth_type(o)) {
+        is_unsigned = true;
+        return 1;
+    }
+    is_unsigned = o.size > 0;
+    return o.type_text.find("long") != std::string::npos ? 64 : std::abs(o.size);
+}
+
 // Whether a constant EV, MIN or MAX is one the variable's integral type
 // cannot hold: the check would compare with the value the type makes of it.
 bool bound_beyond_type(const value_options &o, int32_t tables)
 {
-    const int bits = o.type_text.find("long") != std::string::npos ? 64 : std::abs(o.size);
+    bool is_unsigned = false;
+    const int bits = value_width(o, is_unsigned);
     const bool ev_bound = !(o.ev_same && o.ev_text.empty()) && !(tables & EV_TABLE);
-    return (ev_bound && bound_outside_type(o.ev_text, bits, o.size > 0)) ||
-           (o.min_given && bound_outside_type(o.min_text, bits, o.size > 0)) ||
-           (o.max_given && bound_outside_type(o.max_text, bits, o.size > 0));
+    return (ev_bound && bound_outside_type(o.ev_text, bits, is_unsigned)) ||
+           (o.min_given && bound_outside_type(o.min_text, bits, is_unsigned)) ||
+           (o.max_given && bound_outside_type(o.max_text, bits, is_unsigned));
 }
 
 // The bounds analysed (their images, and whether each is known at run time
@@ -517,9 +542,10 @@ bool init_value(const value_options &o, const std::string &variable, int32_t no_
     // A constant the variable's integral type cannot hold would be changed
     // by the assignment (and the compiler warns of it).
     if (analysed && !o.init_keep && (init_kind == INTEGER_CST || init_kind == REAL_CST) &&
-        (o.type_kind == ENTIER || o.type_kind == CARACTERE) && o.size != 0) {
-        const int bits = o.type_text.find("long") != std::string::npos ? 64 : std::abs(o.size);
-        if (constant_beyond_width(init, bits, o.size > 0)) {
+        (o.type_kind == ENTIER || o.type_kind == CARACTERE) && (o.size != 0 || truth_type(o))) {
+        bool is_unsigned = false;
+        const int bits = value_width(o, is_unsigned);
+        if (truth_type(o) ? bound_outside_type(init, bits, true) : constant_beyond_width(init, bits, is_unsigned)) {
             emit_error_c("INIOUTRAN", variable.c_str());
             return false;
         }
@@ -566,8 +592,8 @@ int32_t gen_value_check(const std::string &checked, const var_statement &stateme
     const bool analysed = language_analysed(language) != 0;
     std::string low, high;
     delta_bounds(o, low, high, language, dialect, analysed);
-    if (analysed && (o.type_kind == ENTIER || o.type_kind == CARACTERE) && o.size != 0 && !o.ev_in &&
-        bound_beyond_type(o, tables)) {
+    if (analysed && (o.type_kind == ENTIER || o.type_kind == CARACTERE) && (o.size != 0 || truth_type(o)) &&
+        !o.ev_in && bound_beyond_type(o, tables)) {
         emit_error_c("INIOUTRAN", variable.c_str());
         remove_definitions(language, true);
         return 0;

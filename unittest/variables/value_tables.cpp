@@ -309,13 +309,17 @@ void gene_loop_values(const std::string &t, int32_t form, int32_t n, const std::
         break;
     case 2:
     case 3:
+        // b + (a - b)/2 * r with r in 0.001..1.999 lies between a and b:
+        // the halves are taken in floating point (integer halves would
+        // round the span to an even number and run past a).
         header = " for ( " + j + " = 1; (" + j + "-1) < " + num(n) + " ; " + j + "++ ) {";
         if (form == 2)
-            value = "( " + t + " ) (  ( (" + b + " + ( ( ((" + a + ")/2) - ((" + b + ")/2) ) * rand" + num(r) + "[" +
-                    j + "-1] )) ))";
+            value = "( " + t + " ) (  ( (" + b + " + ( ( ((double)(" + a + ")/2) - ((double)(" + b + ")/2) ) * rand" +
+                    num(r) + "[" + j + "-1] )) ))";
         else
             value = "( " + t + " ) ( (rand" + num(r) + "[" + j + "-1] < -1.0) ? (" + a + " ):( (" + t + ")(" + b +
-                    " + ( ( ((" + a + ")/2) - ((" + b + ")/2) ) * rand" + num(r) + "[" + j + "-1] )) ))";
+                    " + ( ( ((double)(" + a + ")/2) - ((double)(" + b + ")/2) ) * rand" + num(r) + "[" + j +
+                    "-1] )) ))";
         break;
     default: return;
     }

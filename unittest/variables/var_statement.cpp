@@ -155,6 +155,19 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
     int32_t &counter = lib.trace.record_counter;
     const std::string text = operand_text ? operand_text : "";
     const int32_t saved_counter = counter;
+    // An environment's variables are named in its block: one named by a
+    // parameter has no type to store its statement with, and its checks
+    // would be lost at every USE.
+    if (lib.block.in_environment && env_block_with_parameters()) {
+        const std::string head = str_trimmed(text);
+        size_t end = 0;
+        while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '_'))
+            ++end;
+        if (env_block_parameter(head.substr(0, end))) {
+            emit_error_c("PARAMVARI", head.substr(0, end).c_str());
+            return;
+        }
+    }
     if (silent)
         generation_suppress(GEN_VARIABLE_CODE);
     const auto effective = [&](int32_t flag) {
@@ -170,12 +183,17 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
     }
     if (lib.block.in_element && names_exception_object(text))
         s.exception_object_named = 1;
-    // A name the analyser does not know would leave its check out: the
-    // statement is refused (IDENTIINC as an error), not warned of. An
+    // A name the analyser does not know would leave its check out, and a
+    // value it cannot take as stated (a list leaving elements out, a field
+    // or an index of what has none) would check another one: the statement
+    // is refused (IDENTIINC, OMIVALTAB, ... as errors), not warned of. An
     // environment's statements name its parameters, known at its USE.
     std::optional<decl_unknown_names_refused> unknown_refused;
-    if (!lib.block.in_environment)
+    std::optional<decl_unjudged_values_refused> unjudged_refused;
+    if (!lib.block.in_environment) {
         unknown_refused.emplace();
+        unjudged_refused.emplace();
+    }
     int32_t done = 0, field_counter = 0;
     vs().statement_language = language;
     var_statement record;

@@ -29,6 +29,10 @@ struct ut_c_state {
     int32_t prototype = 0;
     int32_t check_suppression = 0;
     int32_t stub_call_seen = 0;       // a STUB statement of the open element
+    // The open element's opening wrote its checks' start: the stub checks
+    // are written at its end, after the checks of its variables, whose
+    // expressions may call the stubs.
+    int32_t stub_check_pending = 0;
     int32_t table_seen = 0;           // a TABLE statement of the open element
     int32_t element_connected = 0;
     int32_t stub_statement = 0;       // set around the VAR statements a stub composes

@@ -249,8 +249,7 @@ void element_opening_c(int32_t language)
         out_write_block_folded("STOP_CHRONO_C();", language);
     }
     stub_write_init_call_c();
-    if (!suppressed())
-        stub_write_check_call_c();
+    ut_c().stub_check_pending = !suppressed() ? 1 : 0;
 }
 
 void gene_fel_c(int32_t language, int32_t dialect, const char *)
@@ -270,6 +269,12 @@ void gene_fel_c(int32_t language, int32_t dialect, const char *)
         env_instantiate(s.expected_exception, ut_lib().trace.record_counter, language, dialect);
         stub_element_end_c();
     }
+    // The stubs are checked after every check of the element's variables:
+    // a variable's expression that calls the code under test makes calls
+    // the stub checks judge.
+    if (written && c.stub_check_pending)
+        stub_write_check_call_c();
+    c.stub_check_pending = 0;
     const bool not_empty = s.element_not_empty || !s.expected_exception.empty() ||
                            (suppressed_here && s.run.skip_suppressed) || c.stub_call_seen || c.table_seen;
     if (!misplaced) {

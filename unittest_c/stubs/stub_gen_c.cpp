@@ -567,6 +567,50 @@ int32_t parameters_counted(const c_param_entry *first)
     return n;
 }
 
+// The mode word of a block's parameter, left where it stands (8: none).
+int32_t param_mode_peek_c(const c_param_entry *parameter)
+{
+    if (!parameter || !parameter->symbol)
+        return 8;
+    std::vector<c_type_node **> qualifiers = qualifier_slots(&const_cast<c_param_entry *>(parameter)->symbol->type);
+    for (size_t q = qualifiers.size(); q-- > 0;) {
+        const std::vector<std::string> words = words_of(C_qualifier_of(*qualifiers[q])->word);
+        for (size_t w = words.size(); w-- > 0;)
+            for (int32_t i = 0; i < 8; ++i)
+                if (words[w] == mode_words[i])
+                    return i;
+    }
+    return 8;
+}
+
+// Whether an output or input-output parameter of the block, which the stub
+// takes through a pointer to its declared type, meets an earlier
+// declaration's parameter that is no pointer to that type (`int * _inout
+// p` against `int *p`): its slots would hold another type than the calls
+// pass. An enumeration and an integer type are taken to meet, as the
+// comparison of prototypes takes them.
+bool output_parameter_differs(const c_param_entry *block, const c_param_entry *earlier)
+{
+    const int32_t word = param_mode_peek_c(block);
+    if (word < 2 || word > 5 || !block->symbol || !earlier || !earlier->symbol)
+        return false;
+    const c_type_node *declared = C_strip(block->symbol->type);
+    if (!declared || (declared->kind != C_INTEGRAL && declared->kind != C_FLOATING && declared->kind != C_POINTER &&
+                      declared->kind != C_ENUM))
+        return false;
+    const c_type_node *before = C_strip(earlier->symbol->type);
+    if (!before || (before->kind != C_POINTER && before->kind != C_ARRAY))
+        return true;
+    const c_type_node *pointee = C_strip(before->kind == C_POINTER ? C_pointer_of(before)->pointee
+                                                                   : C_array_of(before)->element);
+    if (!pointee)
+        return true;
+    const int r = C_compare_types(declared, pointee);
+    const bool enumeration_and_integer = (declared->kind == C_ENUM && pointee->kind == C_INTEGRAL) ||
+                                         (declared->kind == C_INTEGRAL && pointee->kind == C_ENUM);
+    return r == 2 || (r == 1 && !enumeration_and_integer);
+}
+
 } // namespace
 
 int32_t stub_earlier_list_refused_c(const c_decl_entry *function)
@@ -595,6 +639,12 @@ int32_t stub_earlier_list_refused_c(const c_decl_entry *function)
         emit_error_c("LISPARINC", symbol->name);
         return 1;
     }
+    int32_t k = 1;
+    for (const c_param_entry *n = f->first, *o = earlier->first; n && o; n = n->next, o = o->next, ++k)
+        if (output_parameter_differs(n, o)) {
+            emit_error_c("LISPARINC", (std::string(symbol->name) + " (" + stub_param_name_c(n, k) + ")").c_str());
+            return 1;
+        }
     return 0;
 }
 

@@ -243,7 +243,7 @@ void pointer_helpers()
     line(" if (ref==NONIL) { return(ptr==NULL); } else { return(ref!=ptr); }");
     line("}");
     if (prototype()) {
-        line("static _xvcc_unused int _xvcc_str(char *str, char *ref)");
+        line("static _xvcc_unused int _xvcc_str(const char *str, const char *ref)");
     } else {
         line("static _xvcc_unused int _xvcc_str(str, ref)");
         line("char * str;");
@@ -545,20 +545,28 @@ void stub_checkin_write_c(const c_decl_entry *function, const std::string &p, in
     }
     for (const std::string &text :
          {std::string("int _Orlim_i;"), std::string("XVU_STUB_CNT max;"), std::string("XVU_STUB_CNT open;"),
+          std::string("xvu_integer Orlim_low;"),
           std::string("max=0;"), std::string("open=0;"),
           "  for (_Orlim_i=0;((_Orlim_i<(size" + p + "))&&(" + os + "[_Orlim_i].min>0));++_Orlim_i)",
           std::string("  {"), "    if (max < " + os + "[_Orlim_i].max)", std::string("      {"),
           "        max = " + os + "[_Orlim_i].max;", std::string("      }"),
           // A range "a..others" ends open as an "others" slot does: the
-          // count then lies between the largest closed max and (~0).
-          "    if (" + os + "[_Orlim_i].max == (XVU_STUB_CNT)(~0)) open = 1;", std::string("  }"),
+          // count then lies between the largest closed max, or a when
+          // larger (the range's first call), and (~0).
+          "    if (" + os + "[_Orlim_i].max == (XVU_STUB_CNT)(~0))", std::string("      {"),
+          std::string("        open = 1;"),
+          "        if (max < " + os + "[_Orlim_i].min) max = " + os + "[_Orlim_i].min;", std::string("      }"),
+          std::string("  }"),
+          // The least count: a stub no STUB statement names (its first
+          // slot's min is -1) expects none.
+          "  Orlim_low = (xvu_integer)(max?max:(" + os + "[0].min<0?0:" + os + "[0].min));",
+          // The head of the stub's count check (call 0), which follows it.
           "  EDV_MUET_CHECK(" + r + ",0);"})
         line(text);
     usage_count(USE_MUET_CHECK);
     for (const std::string &text :
          {"if ((!open)&&((" + os + "[_Orlim_i].min)||(!(" + os + "[_Orlim_i].max))))", std::string("  {"),
-          "       EDV_INTEGER_C(1,0,(xvu_integer)(" + ix + "),0,10,(xvu_integer)(max?max:" + os +
-              "[0].min),(xvu_integer)max);"})
+          "       EDV_INTEGER_C(1,0,(xvu_integer)(" + ix + "),0,10,Orlim_low,(xvu_integer)max);"})
         line(text);
     usage_count(USE_EDV_INTEGER);
     for (const std::string &text :
@@ -590,10 +598,11 @@ void stub_checkin_write_c(const c_decl_entry *function, const std::string &p, in
         }
         line("  }");
     }
+    // A stub no element states: no call is expected.
     whole("#else");
     line("  EDV_MUET_CHECK(" + r + ",0);");
     usage_count(USE_MUET_CHECK);
-    line("\t EDV_INTEGER_C(1,0,(xvu_integer)(" + ix + "),0,10,(xvu_integer)-1,(xvu_integer)0);");
+    line("\t EDV_INTEGER_C(1,0,(xvu_integer)(" + ix + "),0,10,(xvu_integer)0,(xvu_integer)0);");
     usage_count(USE_EDV_INTEGER);
     whole("#endif");
     line("}");

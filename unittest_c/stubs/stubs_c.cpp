@@ -276,7 +276,10 @@ void stub_element_end_c()
               [](const stub_param *a, const stub_param *b) { return a->number < b->number; });
     for (stub_param *r : pending) {
         const int32_t groups = r->current_word;
-        if (groups != 0 && r->words[2] == 0) {
+        // The slot after the element's last group ends the element's
+        // slots, after an open range too: the slots an earlier element
+        // filled beyond would be read as this element's.
+        if (groups != 0) {
             const std::string p = prefix_of(r);
             out_write_text_folded(("#if size" + p).c_str(), 3);
             out_write_text_folded(("_os" + p + "[" + std::to_string(groups) + "].min=0;").c_str(), 3);
@@ -349,7 +352,7 @@ void stub_calls_parse_c(const char *stub_name, const char *function_name, const 
 {
     stub_param *record = stub_param_find(stub_name, function_name, 0);
     if (!record) {
-        emit_warning_c("MUETUNDEF", function_name);
+        emit_error_c("MUETUNDEF", function_name);
         return;
     }
     if (environment && record->current_word != 0)
@@ -358,7 +361,7 @@ void stub_calls_parse_c(const char *stub_name, const char *function_name, const 
     if (!entry || !entry->symbol)
         return;
     if (!entry->symbol->type || entry->symbol->type->kind != C_FUNCTION) {
-        emit_warning_c("MUETUNDEF", function_name);
+        emit_error_c("MUETUNDEF", function_name);
         return;
     }
     const std::string text = str_trimmed(calls ? calls : "");

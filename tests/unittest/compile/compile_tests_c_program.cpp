@@ -136,7 +136,7 @@ TEST(CompileCProgram, ElementWithOnlyAStubIsNotEmpty)
     const ut_result r = ut_compile_case(
         dir, c_case("HEADER demo, 1.0, , nominal\nBEGIN\nSERVICE S\nTEST T\nFAMILY nominal\nELEMENT\n"
                     "STUB S.f (1) 2\nEND ELEMENT\nELEMENT\nEND ELEMENT\n"));
-    EXPECT_TRUE(has(r.messages, "-W-MUETUNDEF,  [t.ptu:7] Undefined stub f")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-MUETUNDEF,  [t.ptu:7] Undefined stub f")) << r.messages;
     EXPECT_FALSE(has(r.messages, "[t.ptu:8] ELEMENT block  without any variables")) << r.messages;
     // The flag lives for one element only.
     EXPECT_TRUE(has(r.messages, "-W-ELMT_VIDE,  [t.ptu:10]")) << r.messages;
@@ -272,7 +272,7 @@ TEST(CompileCProgram, StubStatementsOfEnvironmentsReachTheStubCalls)
                     "SERVICE S\nTEST T\nFAMILY nominal\nELEMENT\nUSE E\nEND ELEMENT\n"));
     // Stored at its line, handed over at the end of the element that uses it.
     EXPECT_FALSE(has(r.messages, "[t.ptu:4]")) << r.messages;
-    EXPECT_TRUE(has(r.messages, "-W-MUETUNDEF,  [t.ptu:11] Undefined stub g")) << r.messages;
+    EXPECT_TRUE(has(r.messages, "-E-MUETUNDEF,  [t.ptu:11] Undefined stub g")) << r.messages;
     EXPECT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
 }
 

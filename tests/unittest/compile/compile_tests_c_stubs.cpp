@@ -119,8 +119,11 @@ TEST(CompileCStubs, CallGroupsGiveEndMarkersAndSlotCounts)
     };
     const row rows[] = {
         {"STUB S.f (1, 10) 5, (2, 20) 6\n", "_os_7_S_f[2].min=0;", "#define size_7_S_f 2", false},
-        {"STUB S.f 1..3 => (1, 10) 5, 4..others => (2, 20) 6\n", nullptr, "#define size_7_S_f 2", false},
-        {"STUB S.f others => (1, 10) 5\n", nullptr, "#define size_7_S_f 1", false},
+        // An open range ends the element's slots too: an earlier element's
+        // slots beyond would be read as this one's.
+        {"STUB S.f 1..3 => (1, 10) 5, 4..others => (2, 20) 6\n", "_os_7_S_f[2].min=0;", "#define size_7_S_f 2",
+         false},
+        {"STUB S.f others => (1, 10) 5\n", "_os_7_S_f[1].min=0;", "#define size_7_S_f 1", false},
         {"STUB S.f 1..2 => (1, 10) 5, (2, 20) 6\n", "_os_7_S_f[2].min=0;", "#define size_7_S_f 2", true},
         // Two statements of one element count their groups together.
         {"STUB S.f (1, 10) 5\nSTUB S.f (2, 20) 6, (3, 30) 7\n", "_os_7_S_f[3].min=0;", "#define size_7_S_f 3",

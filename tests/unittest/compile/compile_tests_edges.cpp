@@ -137,14 +137,14 @@ TEST(CompileEdges, StubStatementsInBlocks)
         size_t elements;   // E14 records
     } cases[] = {
         {"TEST T\nSTUB f(1)\n", {},
-         {"-W-MOTCLEABS,  [t.ptu:5] Missing keyword ELEMENT", "-W-MUETUNDEF,  [t.ptu:5] Undefined stub f."},
+         {"-W-MOTCLEABS,  [t.ptu:5] Missing keyword ELEMENT", "-E-MUETUNDEF,  [t.ptu:5] Undefined stub f."},
          "STXMETAIN", 1},
         {"TEST T\nELEMENT\nSTUB u . f g (1)\nSTUB\tnone\n", {},
-         {"-W-MUETUNDEF,  [t.ptu:6] Undefined stub f_g.", "-W-STXMETAIN,  [t.ptu:7] Unknown keyword: STUB\n"}, "Missing keyword ELEMENT", 1},
+         {"-E-MUETUNDEF,  [t.ptu:6] Undefined stub f_g.", "-W-STXMETAIN,  [t.ptu:7] Unknown keyword: STUB\n"}, "Missing keyword ELEMENT", 1},
         {"TEST T\nELEMENT\nSTUB\n", {}, {"-E-STXVALEXP", "Unknown keyword: STUB\n"}, "MUETUNDEF", 1},
         {"TEST T\nELEMENT\nMUET f\n", {"-french"}, {"Unknown keyword: MUET\n"}, "MUETUNDEF", 1},
         {"TEST T\nSTUB f(1)\n", {"-tst-", "T"}, {}, "STUB", 0},
-        {"ENVIRONMENT e\nSTUB f(1)\nEND ENVIRONMENT\n", {}, {"-W-MUETUNDEF,  [t.ptu:5] Undefined stub f."},
+        {"ENVIRONMENT e\nSTUB f(1)\nEND ENVIRONMENT\n", {}, {"-E-MUETUNDEF,  [t.ptu:5] Undefined stub f."},
          "Missing keyword ELEMENT", 0},
         {"TEST T\nELEMENT\nSTUB f(1)\n", {"-lang", "1"}, {"-W-MOTCLEANA,  [t.ptu:6] STUB f(1) keyword only"},
          "MUETUNDEF", 1},

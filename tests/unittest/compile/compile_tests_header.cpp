@@ -183,7 +183,8 @@ TEST(CompileHeader, Constants)
 // A CONST name that is no identifier, or a value that is no expression,
 // would define another macro than the one named, or a value nothing can
 // use: refused, and nothing is written. The values a macro may hold stay
-// accepted.
+// accepted, an expression in parentheses so that it is one value wherever
+// the name stands.
 TEST(CompileHeader, ConstantNamesAndValuesThatCannotBe)
 {
     struct row {
@@ -203,13 +204,13 @@ TEST(CompileHeader, ConstantNamesAndValuesThatCannotBe)
         {"CONST N = \"abc", "Constant VALUE expected", ""},
         {"CONST N = 4 /* four", "Constant VALUE expected", ""},
         {"CONST N_1$ = 4", "", "#define N_1$ 4"},
-        {"CONST N = (unsigned char)3", "", "#define N (unsigned char)3"},
-        {"CONST N = sizeof(int) * 2", "", "#define N sizeof(int) * 2"},
-        {"CONST N = 4 > 2 ? 1 << 3 : 0x10u", "", "#define N 4 > 2 ? 1 << 3 : 0x10u"},
-        {"CONST N = (1.5f + 1e+5 + .5) / 2", "", "#define N (1.5f + 1e+5 + .5) / 2"},
-        {"CONST N = ~4 & 0xF | 2 ^ 1 || !4 && 7 % 3 != 1", "", "#define N ~4 & 0xF | 2 ^ 1 || !4 && 7 % 3 != 1"},
-        {"CONST N = \"a)\" \"b\"", "", "#define N \"a)\" \"b\""},
-        {"CONST N = -4 /* four */", "", "#define N -4 /* four */"},
+        {"CONST N = (unsigned char)3", "", "#define N ((unsigned char)3)"},
+        {"CONST N = sizeof(int) * 2", "", "#define N (sizeof(int) * 2)"},
+        {"CONST N = 4 > 2 ? 1 << 3 : 0x10u", "", "#define N (4 > 2 ? 1 << 3 : 0x10u)"},
+        {"CONST N = (1.5f + 1e+5 + .5) / 2", "", "#define N ((1.5f + 1e+5 + .5) / 2)"},
+        {"CONST N = ~4 & 0xF | 2 ^ 1 || !4 && 7 % 3 != 1", "", "#define N (~4 & 0xF | 2 ^ 1 || !4 && 7 % 3 != 1)"},
+        {"CONST N = \"a)\" \"b\"", "", "#define N (\"a)\" \"b\")"},
+        {"CONST N = -4 /* four */", "", "#define N (-4 /* four */)"},
     };
     for (const bool c_build : {false, true}) {
         for (const row &r : rows) {

@@ -313,14 +313,14 @@ TEST(CompileVerdicts, ElementRecordsOfAWholeArrayList)
     grid += "}";
     const ut_result r = ut_compile_case(
         dir, element_case("VAR g[0..1][0..2], INIT==, EV = {{1,2,3},{4,5,6}}\nVAR t[2..0], INIT==, EV = {9,8,7}\n"
-                          "VAR u[0..4], INIT==, EV = {1 => 7, others => 0}\nVAR w[0..3], INIT==, EV = {5, 6}\n"
+                          "VAR u[0..4], INIT==, EV = {1 => 7, others => 0}\nVAR w[0..3], INIT==, EV = {5, 6, others => 6}\n"
                           "VAR big[0..11][0..11], INIT==, EV = " + grid + "\n",
                           "extern int g[2][3];\nextern int t[3];\nextern int u[5];\nextern int w[4];\n"
                           "extern int big[12][12];\n",
                           "int g[2][3] = {{1, 2, 3}, {4, 5, 6}}; int t[3] = {7, 8, 9}; int u[5] = {0, 7};\n"
                           "int w[4] = {5, 6, 6, 6};\n"
                           "int big[12][12] = {" + grid.substr(1, grid.size() - 2) + "};\n"));
-    EXPECT_EQ(r.status, 3) << r.messages;   // OMIVALTAB for w
+    EXPECT_EQ(r.status, 0) << r.messages;
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors;
     EXPECT_EQ(r.run_status, 0) << r.trace;
     EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
