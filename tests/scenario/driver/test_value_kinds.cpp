@@ -88,7 +88,7 @@ TEST(DriverValueKinds, ValueFormsWithoutACheckAreRefused)
 {
     // A construction or a new expression: nothing the walk can assign or
     // compare, refused where it was once left out of the driver at status 0.
-    for (const std::string &body : {"VAR pi, INIT = new int\n", "VAR pp, EV = P(3)\n"}) {
+    for (const char *body : {"VAR pi, INIT = new int\n", "VAR pp, EV = P(3)\n"}) {
         temp_dir dir;
         driver_case c;
         c.script = head + "SCENARIO S\n" + body + "END SCENARIO\n";
