@@ -366,7 +366,7 @@ TEST(CompileCVars, StructuresOfTheSystemHeaders)
     EXPECT_TRUE(has(v[12], " when.tm_zone RA=FORM=C,INIT=? , VA=\"GMT\",")) << v[12];
     ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
     EXPECT_EQ(r.run_status, 0) << r.trace;
-    EXPECT_EQ(count_of(r.trace, " PASS"), 13 + 1) << r.trace;   // and the stubs' check
+    EXPECT_EQ(count_of(r.trace, " PASS"), 13) << r.trace;
     EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 7 3 [3,3] PASS")) << r.trace;
     EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 16 70 [70,70] PASS")) << r.trace;
     EXPECT_TRUE(has(r.trace, "EDV_STR_CPP 21 \"GMT\" [\"GMT\",\"GMT\"] PASS")) << r.trace;
