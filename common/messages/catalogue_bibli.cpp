@@ -29,7 +29,6 @@ const message_entry bibli_added_rows[] = {
     {"BADRUNTIM", "Warnings (bibli)", "%1No run-time header found (TP.h or pallit.h) %2", "Error code is \"BADRUNTIM\""},
     {"IMPLECFIC", "Fatal Errors (bibli)", "%1Cannot read the file %2", "Error code is \"IMPLECFIC\""},
     {"INIOUTRAN", "Errors (bibli)", "%1Init value out of the range of the type of %2", "Error code is \"INIOUTRAN\""},
-    {"PARAMVARI", "Errors (bibli)", "%1The environment parameter %2 names the variable: name it in the block, the parameter in an index or a value", "Error code is \"PARAMVARI\""},
     {"MUETDOUBL", "Errors (bibli)", "%1Calls of %2 already stated in the element: state its calls on one STUB line", "Error code is \"MUETDOUBL\""},
 };
 

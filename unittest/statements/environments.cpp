@@ -168,16 +168,6 @@ bool env_block_with_parameters()
     return blk().in_environment && es().current && es().current->parameter_count > 0;
 }
 
-bool env_block_parameter(const std::string &word)
-{
-    if (!env_block_with_parameters() || !es().current->store)
-        return false;
-    for (const name_node *p = es().current->parameters; p; p = p->next)
-        if (ribbon_text(p->text, *es().current->store) == word)
-            return true;
-    return false;
-}
-
 environment *env_declare(const char *name, int32_t level)
 {
     const char *text = name ? name : "";

@@ -86,8 +86,6 @@ environment_state &env_state();
 // statements may name the parameters, which the analyser does not know
 // until the arguments of a USE stand in their place.
 bool env_block_with_parameters();
-// Whether `word` is a parameter of the environment block being stored.
-bool env_block_parameter(const std::string &word);
 
 // ---- Operations for the other statements ----
 // EXCEPTION inside an environment block: the first text is kept (stored in

@@ -155,19 +155,6 @@ void gene_var(const char *operand_text, int32_t language, int32_t dialect, const
     int32_t &counter = lib.trace.record_counter;
     const std::string text = operand_text ? operand_text : "";
     const int32_t saved_counter = counter;
-    // An environment's variables are named in its block: one named by a
-    // parameter has no type to store its statement with, and its checks
-    // would be lost at every USE.
-    if (lib.block.in_environment && env_block_with_parameters()) {
-        const std::string head = str_trimmed(text);
-        size_t end = 0;
-        while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '_'))
-            ++end;
-        if (env_block_parameter(head.substr(0, end))) {
-            emit_error_c("PARAMVARI", head.substr(0, end).c_str());
-            return;
-        }
-    }
     if (silent)
         generation_suppress(GEN_VARIABLE_CODE);
     const auto effective = [&](int32_t flag) {

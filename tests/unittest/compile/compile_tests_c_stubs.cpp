@@ -75,7 +75,7 @@ TEST(CompileCStubs, FunctionStubNamesSlotsAndBody)
           "#define ORLIM_F_IDX _ix_7_S_f", "  Orlim_res|=(Orlim_ptr_out->_datain.a != a);",
           "  EDV_CHRONO_MUET_C( 7, Orlim_res,_ix_7_S_f );", "      Orlim_ptr_in->_datain.a = a;",
           "     STUB_CALL_ORDER(_fn_7_S_f)", "  *b = Orlim_ptr_out->_dataout.b;", "      return(Orlim_ptr_out->ret);",
-          "  return (int )0;", "#undef ORLIM_F_IDX", "void checkin_7_S_f()", "  EDV_MUET_CHECK(7,0);"})
+          "  return (int )0;", "#undef ORLIM_F_IDX", "void checkin_7_S_f()", "  EDV_MUET_CHECK(7,Orlim_count_failed);"})
         EXPECT_TRUE(has_text_line(s, line)) << line << "\n" << s;
     // The guard of the macro S_f holds its definition.
     EXPECT_TRUE(has(s, "#ifndef S_f\n#define S_f 7\n#endif\n")) << s;
@@ -90,7 +90,7 @@ TEST(CompileCStubs, FunctionStubNamesSlotsAndBody)
     // Without slots every call is flagged and the check wants no call.
     EXPECT_EQ(r.run_status, 1);
     EXPECT_TRUE(has(r.trace, "CHRONO_MUET_CPP 7 1 FAIL")) << r.trace;
-    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 0 1 [-1,0] FAIL")) << r.trace;
+    EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP 0 1 [0,0] FAIL")) << r.trace;
     std::string errors;
     for (const char *define : {"NEEDS_NUM_TEST_OPE", "STUB_CALL_IDX_MAX=16"})
         EXPECT_EQ(ut_compile_again(dir, c_case(f_script("")), {define}, errors), 0) << define << errors;

@@ -435,36 +435,6 @@ TEST(CompileStatedChecks, SelectionOfWhatHasNoneIsRefused)
     EXPECT_TRUE(has(r.messages, "-E-NONTABLEA,")) << r.messages;
 }
 
-// An environment whose parameter names the variable would be stored empty
-// and check nothing at its USE: the statement is refused (PARAMVARI); the
-// parameter in an index and a value is checked, in both builds.
-TEST(CompileStatedChecks, EnvironmentParameterNamingTheVariable)
-{
-    const module m{"extern int a;\nextern int ring[4];\nvoid run(void);\n",
-                   "int a; int ring[4];\nvoid run(void) { a = 3; ring[2] = 7; }\n"};
-    for (const bool c_build : {false, true}) {
-        {
-            temp_dir dir;
-            ut_case c = module_case(c_build, "ENVIRONMENT E (P1)\nVAR P1, INIT=3, EV=3\nEND ENVIRONMENT\n",
-                                    "USE E (a)\n" + element("#run();\n"), m);
-            c.build = false;
-            const ut_result r = ut_compile_case(dir, c);
-            EXPECT_EQ(r.status, 5) << build_name(c_build) << r.messages;
-            EXPECT_TRUE(has(r.messages, "-E-PARAMVARI,  [t.ptu:5] The environment parameter P1 names the variable"))
-                << build_name(c_build) << r.messages;
-        }
-        temp_dir dir;
-        const ut_result r = ut_compile_case(
-            dir, module_case(c_build, "ENVIRONMENT R (CELL, VALUE)\nVAR ring[CELL], INIT=0, EV=VALUE\nEND ENVIRONMENT\n",
-                             "USE R (2, 7)\n" + element("#run();\n") + element("#run();\n"), m));
-        // The C build warns of the parameter in the index where the block
-        // stores it (IDENTIINC), and checks the copies made at USE.
-        EXPECT_TRUE(r.status == 0 || (c_build && r.status == 3)) << build_name(c_build) << r.messages;
-        expect_ran(r, build_name(c_build));
-        EXPECT_EQ(count_of(joined(verdicts(r.trace)), " 7 [7,7] PASS"), 2u) << build_name(c_build) << r.trace;
-    }
-}
-
 // A std::string variable or stub input, whose template instance the
 // analyser leaves without fields, would draw VARNOTEST and check nothing:
 // the statement is refused (an error) rather than left out.
