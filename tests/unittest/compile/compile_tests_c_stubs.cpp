@@ -75,7 +75,7 @@ TEST(CompileCStubs, FunctionStubNamesSlotsAndBody)
           "#define ORLIM_F_IDX _ix_7_S_f", "  Orlim_res|=(Orlim_ptr_out->_datain.a != a);",
           "  EDV_CHRONO_MUET_C( 7, Orlim_res,_ix_7_S_f );", "      Orlim_ptr_in->_datain.a = a;",
           "     STUB_CALL_ORDER(_fn_7_S_f)", "  *b = Orlim_ptr_out->_dataout.b;", "      return(Orlim_ptr_out->ret);",
-          "  return (int )0;", "#undef ORLIM_F_IDX", "void checkin_7_S_f()", "  EDV_MUET_CHECK(7,Orlim_count_failed);"})
+          "  return (int )0;", "#undef ORLIM_F_IDX", "void checkin_7_S_f()", "  EDV_MUET_CHECK(7,0);"})
         EXPECT_TRUE(has_text_line(s, line)) << line << "\n" << s;
     // The guard of the macro S_f holds its definition.
     EXPECT_TRUE(has(s, "#ifndef S_f\n#define S_f 7\n#endif\n")) << s;

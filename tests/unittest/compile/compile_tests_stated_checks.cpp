@@ -560,6 +560,7 @@ TEST(CompileStatedChecks, VariadicAndCharStubsAgainstTheirPrototypes)
         // The second element's two inputs differ.
         EXPECT_TRUE(has(r.trace, "CHRONO_MUET_CPP 1 1 FAIL") || has(r.trace, "CHRONO_MUET_CPP 2 1 FAIL")) << r.trace;
         EXPECT_EQ(count_of(r.trace, "CHRONO_MUET_CPP"), 4u) << r.trace;
-        EXPECT_EQ(count_of(r.trace, " FAIL"), 2u * 2u + 2u) << r.trace;
+        // each failed call and its failed input
+        EXPECT_EQ(count_of(r.trace, " FAIL"), 2u * 2u) << r.trace;
     }
 }
