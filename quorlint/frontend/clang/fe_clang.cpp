@@ -796,8 +796,16 @@ public:
     void MacroExpands(const Token &name, const MacroDefinition &md, SourceRange range, const MacroArgs *args) override
     {
         // (an expansion in an #if condition hands the parser nothing)
-        if (name.getLocation().isFileID() && !pp_.isParsingIfOrElifDirective())
+        if (name.getLocation().isFileID() && !pp_.isParsingIfOrElifDirective()) {
             fe_st->file_expansion_tokens = uint32_t(fe_st->tokens.size());
+            fe_st->expansion_pending = true;
+        }
+        // true and false written as one number ("#define true 1")
+        if (const IdentifierInfo *id = name.getIdentifierInfo(); id && id->getLength() <= 5)
+            if (const MacroInfo *mi = md.getMacroInfo())
+                if (mi->getNumTokens() == 1 && mi->getReplacementToken(0).is(tok::numeric_constant) &&
+                    (id->isStr("true") || id->isStr("false")))
+                    fe_st->boolean_macro_expansions[name.getLocation().getRawEncoding()] = id->isStr("true");
         if (fe_position_of(name.getLocation()).sequence == 0)
             return;
         fe_pp_t &e = add_pp(fe_ev_macro_expanded, name.getLocation());
@@ -1374,9 +1382,12 @@ protected:
                 if (!fe_st->invalid_names.empty() && fe_st->invalid_names.count(id))
                     fe_st->invalid_name_tokens.push_back(index);
             }
-            if (t.is(tok::semi) && fe_st->file_expansion_tokens == fe_st->tokens.size() &&
-                t.getLocation().isFileID())
-                fe_st->empty_expansion_semis.insert(t.getLocation().getRawEncoding());
+            if (fe_st->expansion_pending) [[unlikely]] {
+                fe_st->expansion_pending = false;
+                if (t.is(tok::semi) && fe_st->file_expansion_tokens == fe_st->tokens.size() &&
+                    t.getLocation().isFileID())
+                    fe_st->empty_expansion_semis.insert(t.getLocation().getRawEncoding());
+            }
             fe_tok_rec r;
             r.loc = t.getLocation();
             r.length = t.getLength();
