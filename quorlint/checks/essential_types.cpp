@@ -5,6 +5,7 @@
 #include "kept_vector.h"
 
 #include "conversion_checks.h"
+#include "fe_boolean_macros.h"
 
 #include "name_checks.h"
 #include "pointer_conversions.h"
@@ -707,7 +708,8 @@ bool widening_operation(fe_expr e, fe_operator_kind k)
 // or false of <stdbool.h> (int constants to C).
 bool boolean_valued(fe_expr e, fe_operator_kind k)
 {
-    return comparison_or_logical(k) || (k == fe_op_none && fe_expr_is_boolean_macro_constant(e));
+    return comparison_or_logical(k) ||
+           (k == fe_op_none && fe_boolean_macros_possible() && fe_expr_is_boolean_macro_constant(e));
 }
 
 // The terms of a node (its own skip_implicit_ops) from its type alone; a
@@ -716,11 +718,11 @@ bool boolean_valued(fe_expr e, fe_operator_kind k)
 essential_terms node_terms(fe_expr e, fe_operator_kind k)
 {
     essential_terms t;
+    t.category = essential_category_of(e, k, operand_type(e, k), &t.size);
     if (boolean_valued(e, k)) {
         t.category = 1;
-        return t;
+        t.size = 0;
     }
-    t.category = essential_category_of(e, k, operand_type(e, k), &t.size);
     return t;
 }
 

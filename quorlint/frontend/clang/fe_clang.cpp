@@ -2,6 +2,7 @@
 // records what happens (source files, macros, pragmas, tokens, declarations,
 // diagnostics) and replays it in source order.
 #include "frontend.h"
+#include "fe_boolean_macros.h"
 #include "fe_internal.h"
 #include "fe_state.h"
 #include "fe_pp_raw.h"   // the preprocessing checks' recording
@@ -804,8 +805,10 @@ public:
         if (const IdentifierInfo *id = name.getIdentifierInfo(); id && id->getLength() <= 5)
             if (const MacroInfo *mi = md.getMacroInfo())
                 if (mi->getNumTokens() == 1 && mi->getReplacementToken(0).is(tok::numeric_constant) &&
-                    (id->isStr("true") || id->isStr("false")))
+                    (id->isStr("true") || id->isStr("false"))) {
                     fe_st->boolean_macro_expansions[name.getLocation().getRawEncoding()] = id->isStr("true");
+                    fe_boolean_macros_expanded = true;
+                }
         if (fe_position_of(name.getLocation()).sequence == 0)
             return;
         fe_pp_t &e = add_pp(fe_ev_macro_expanded, name.getLocation());

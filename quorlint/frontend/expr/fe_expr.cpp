@@ -1,5 +1,6 @@
 // The expression views: Clang's expression nodes seen through the front
 // end's own kinds.
+#include "fe_boolean_macros.h"
 #include "fe_internal.h"
 #include "fe_state.h"
 #include "fe_unit_table.h"
@@ -666,6 +667,8 @@ std::string fe_expr_macro(fe_expr h)
         return {};
     return Lexer::getImmediateMacroName(loc, sm, ctx->getLangOpts()).str();
 }
+
+bool fe_boolean_macros_expanded = false;
 
 bool fe_expr_is_boolean_macro_constant(fe_expr h)
 {
