@@ -1249,13 +1249,8 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
         return;
     // the position is looked up only for a report
     source_position at = fe_expr_operator_position(node);
-    for (rule_id r : rules) {
-        // the conversion hook finds a function pointer's conversion too
-        if (r == QVR_110_10)
-            report_rule_once_at(r, &at);
-        else
-            report_rule_at(r, &at);
-    }
+    for (rule_id r : rules)
+        report_rule_at(r, &at);
 }
 
 // A node the walk below checks as an operation of its own (k its
