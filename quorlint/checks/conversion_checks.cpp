@@ -222,11 +222,11 @@ void check_pointer_conversion(fe_type target, fe_type source, int implicit, cons
     if (kind_of(s) == tk_routine) {
         if (!target_pointer) {
             if (!integer_target)
-                report_rule_once_at(QVR_110_10, pos);
+                report_at(QVR_110_10, pos);
             return;
         }
         if (!t || kind_of(t) != tk_routine) {
-            report_rule_once_at(QVR_110_10, pos);
+            report_at(QVR_110_10, pos);
             return;
         }
         if (fe_types_same_unqualified(fe_skip_typerefs(s), fe_skip_typerefs(t)))
@@ -241,7 +241,7 @@ void check_pointer_conversion(fe_type target, fe_type source, int implicit, cons
         for (size_t i = 0; same && i < sp.size(); ++i)
             same = fe_types_same_unqualified(sp[i], tp[i]);
         if (!same)
-            report_rule_once_at(QVR_110_10, pos);
+            report_at(QVR_110_10, pos);
         return;
     }
     // the same pointed-to type: qualifiers dropped at some level (a function

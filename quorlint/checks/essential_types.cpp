@@ -5,6 +5,7 @@
 #include "kept_vector.h"
 
 #include "conversion_checks.h"
+#include "fe_boolean_macros.h"
 
 #include "name_checks.h"
 #include "pointer_conversions.h"
@@ -707,7 +708,8 @@ bool widening_operation(fe_expr e, fe_operator_kind k)
 // or false of <stdbool.h> (int constants to C).
 bool boolean_valued(fe_expr e, fe_operator_kind k)
 {
-    return comparison_or_logical(k) || (k == fe_op_none && fe_expr_is_boolean_macro_constant(e));
+    return comparison_or_logical(k) ||
+           (k == fe_op_none && fe_boolean_macros_possible() && fe_expr_is_boolean_macro_constant(e));
 }
 
 // The terms of a node (its own skip_implicit_ops) from its type alone; a
@@ -716,11 +718,11 @@ bool boolean_valued(fe_expr e, fe_operator_kind k)
 essential_terms node_terms(fe_expr e, fe_operator_kind k)
 {
     essential_terms t;
+    t.category = essential_category_of(e, k, operand_type(e, k), &t.size);
     if (boolean_valued(e, k)) {
         t.category = 1;
-        return t;
+        t.size = 0;
     }
-    t.category = essential_category_of(e, k, operand_type(e, k), &t.size);
     return t;
 }
 
@@ -1247,13 +1249,8 @@ void check_operation_types_of(fe_expr node, fe_operator_kind k, fe_type target)
         return;
     // the position is looked up only for a report
     source_position at = fe_expr_operator_position(node);
-    for (rule_id r : rules) {
-        // the conversion hook finds a function pointer's conversion too
-        if (r == QVR_110_10)
-            report_rule_once_at(r, &at);
-        else
-            report_rule_at(r, &at);
-    }
+    for (rule_id r : rules)
+        report_rule_at(r, &at);
 }
 
 // A node the walk below checks as an operation of its own (k its

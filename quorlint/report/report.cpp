@@ -268,16 +268,15 @@ void report_rule_names(rule_id rule, const source_position *pos, const char *nam
     report_rule(rule, pos, names, nullptr);
 }
 
-void report_rule_at(rule_id rule, const source_position *pos) { report_rule(rule, pos, nullptr, nullptr); }
-
-void report_rule_once_at(rule_id rule, const source_position *pos)
+void report_rule_at(rule_id rule, const source_position *pos)
 {
-    // positions are the run's own: the set holds only what was reported
-    static std::unordered_set<uint64_t> &reported = *new std::unordered_set<uint64_t>;
-    const uint64_t key = pos ? (uint64_t(uint32_t(rule)) << 48) ^ (uint64_t(pos->sequence) << 16) ^ pos->column : 0;
-    if (pos && !reported.insert(key).second)
-        return;
-    report_rule_at(rule, pos);
+    if (rule == QVR_110_10 && pos) [[unlikely]] {
+        // positions are the run's own: the set holds only what was reported
+        static std::unordered_set<uint64_t> &reported = *new std::unordered_set<uint64_t>;
+        if (!reported.insert((uint64_t(pos->sequence) << 16) | pos->column).second)
+            return;
+    }
+    report_rule(rule, pos, nullptr, nullptr);
 }
 
 bool system_macro_expression(fe_expr e) { return !system_header_switch && fe_expr_written_in_system_macro(e); }

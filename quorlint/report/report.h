@@ -11,11 +11,9 @@
 
 void report_rule(rule_id rule, const source_position *pos, const char *names, const source_position *second);
 void report_rule_names(rule_id rule, const source_position *pos, const char *names);
+// QVR_110_10 is reported once at a position: a function pointer's conversion
+// is found by the essential-type walk and by the conversion hook.
 void report_rule_at(rule_id rule, const source_position *pos);
-// report_rule_at unless this function reported the rule at the position
-// before: a violation two checks find (a function pointer converted, seen by
-// the essential-type walk and by the conversion hook) is reported once.
-void report_rule_once_at(rule_id rule, const source_position *pos);
 // A construct written in a macro of a system header (the comma, the
 // conditional operator, the sizeof and the if statement of assert): the
 // user's text holds none of it, so its own rules are not reported, unless

@@ -2,6 +2,7 @@
 // records what happens (source files, macros, pragmas, tokens, declarations,
 // diagnostics) and replays it in source order.
 #include "frontend.h"
+#include "fe_boolean_macros.h"
 #include "fe_internal.h"
 #include "fe_state.h"
 #include "fe_pp_raw.h"   // the preprocessing checks' recording
@@ -796,8 +797,18 @@ public:
     void MacroExpands(const Token &name, const MacroDefinition &md, SourceRange range, const MacroArgs *args) override
     {
         // (an expansion in an #if condition hands the parser nothing)
-        if (name.getLocation().isFileID() && !pp_.isParsingIfOrElifDirective())
+        if (name.getLocation().isFileID() && !pp_.isParsingIfOrElifDirective()) {
             fe_st->file_expansion_tokens = uint32_t(fe_st->tokens.size());
+            fe_st->expansion_pending = true;
+        }
+        // true and false written as one number ("#define true 1")
+        if (const IdentifierInfo *id = name.getIdentifierInfo(); id && id->getLength() <= 5)
+            if (const MacroInfo *mi = md.getMacroInfo())
+                if (mi->getNumTokens() == 1 && mi->getReplacementToken(0).is(tok::numeric_constant) &&
+                    (id->isStr("true") || id->isStr("false"))) {
+                    fe_st->boolean_macro_expansions[name.getLocation().getRawEncoding()] = id->isStr("true");
+                    fe_boolean_macros_expanded = true;
+                }
         if (fe_position_of(name.getLocation()).sequence == 0)
             return;
         fe_pp_t &e = add_pp(fe_ev_macro_expanded, name.getLocation());
@@ -1374,9 +1385,12 @@ protected:
                 if (!fe_st->invalid_names.empty() && fe_st->invalid_names.count(id))
                     fe_st->invalid_name_tokens.push_back(index);
             }
-            if (t.is(tok::semi) && fe_st->file_expansion_tokens == fe_st->tokens.size() &&
-                t.getLocation().isFileID())
-                fe_st->empty_expansion_semis.insert(t.getLocation().getRawEncoding());
+            if (fe_st->expansion_pending) [[unlikely]] {
+                fe_st->expansion_pending = false;
+                if (t.is(tok::semi) && fe_st->file_expansion_tokens == fe_st->tokens.size() &&
+                    t.getLocation().isFileID())
+                    fe_st->empty_expansion_semis.insert(t.getLocation().getRawEncoding());
+            }
             fe_tok_rec r;
             r.loc = t.getLocation();
             r.length = t.getLength();

@@ -214,7 +214,11 @@ struct fe_front_end_state {
     // through however many macros (Clang marks only a macro whose own
     // replacement is empty). The raw locations of those ';'.
     uint32_t file_expansion_tokens = UINT32_MAX;
+    bool expansion_pending = false;   // the next token is the first after such an invocation
     std::unordered_set<unsigned> empty_expansion_semis;
+    // The raw locations of the names true and false expanded as macros whose
+    // replacement is one number (those of <stdbool.h>), with true for true.
+    std::unordered_map<unsigned, bool> boolean_macro_expansions;
 
     fe_blocks<fe_tok_rec> tokens;
     std::unordered_map<uint32_t, std::string> cleaned;   // token index -> spelling

@@ -1,6 +1,8 @@
 // The expression views: Clang's expression nodes seen through the front
 // end's own kinds.
+#include "fe_boolean_macros.h"
 #include "fe_internal.h"
+#include "fe_state.h"
 #include "fe_unit_table.h"
 
 #include <clang/AST/ASTContext.h>
@@ -666,34 +668,31 @@ std::string fe_expr_macro(fe_expr h)
     return Lexer::getImmediateMacroName(loc, sm, ctx->getLangOpts()).str();
 }
 
+bool fe_boolean_macros_expanded = false;
+
 bool fe_expr_is_boolean_macro_constant(fe_expr h)
 {
+    // no such macro expanded in the unit (most units): no node is asked
+    if (!fe_st || fe_st->boolean_macro_expansions.empty())
+        return false;
     const auto *i = dyn_cast_or_null<IntegerLiteral>(ex(h));
-    ASTContext *ctx = fe_ast_context();
-    if (!i || !ctx)
+    if (!i || !fe_st->sm)
         return false;
     SourceLocation loc = i->getLocation();
-    if (!loc.isMacroID())
+    if (!loc.isMacroID() || i->getValue().ugt(1))
         return false;
-    const llvm::APInt &v = i->getValue();
-    if (v.ugt(1))
-        return false;
-    SourceManager &sm = ctx->getSourceManager();
+    const SourceManager &sm = *fe_st->sm;
     // the macro whose replacement holds the literal, through the arguments
     // it was passed on as (IS(true) with IS(x) writing x)
     while (loc.isMacroID() && sm.isMacroArgExpansion(loc))
         loc = sm.getImmediateSpellingLoc(loc);
     if (!loc.isMacroID())
         return false;
-    // the literal is the macro's whole replacement ("#define true 1"), not
-    // a part of it ("#define true ((my_bool)1)", whose cast decides)
-    if (!sm.isAtStartOfImmediateMacroExpansion(loc))
-        return false;
-    const unsigned length = Lexer::MeasureTokenLength(sm.getSpellingLoc(loc), sm, ctx->getLangOpts());
-    if (length == 0 || !sm.isAtEndOfImmediateMacroExpansion(loc.getLocWithOffset(length)))
-        return false;
-    const llvm::StringRef name = Lexer::getImmediateMacroName(loc, sm, ctx->getLangOpts());
-    return v.isOne() ? name == "true" : name == "false";
+    // the literal is the whole replacement of true or false, expanded at
+    // the name's place
+    const auto found =
+        fe_st->boolean_macro_expansions.find(sm.getImmediateExpansionRange(loc).getBegin().getRawEncoding());
+    return found != fe_st->boolean_macro_expansions.end() && found->second == i->getValue().isOne();
 }
 
 bool fe_expr_written_in_system_macro(fe_expr h)
