@@ -424,6 +424,50 @@ bool refuse_faulty_call_text(const std::string &text, const script_node *at)
            sem_refuse_address_of_no_object(text, at);
 }
 
+// Whether the text changes an object: an increment or a decrement (`++`,
+// `--`, either side of its operand) or an assignment (`=`, `+=` ...),
+// outside string and character literals.
+bool holds_side_effect(const std::string &text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            i = sem_literal_end(text, i) - 1;
+            continue;
+        }
+        if ((c == '+' || c == '-') && i + 1 < text.size() && text[i + 1] == c)
+            return true;
+        if (c != '=')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == '=') {
+            ++i; // `==`
+            continue;
+        }
+        const char before = i > 0 ? text[i - 1] : ' ';
+        // `<=`, `>=` and `!=` compare; `<<=` and `>>=` assign
+        if (before == '!')
+            continue;
+        if ((before == '<' || before == '>') && !(i > 1 && text[i - 2] == before))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+// The driver writes a CALL's argument value, its argument variable and its
+// return variable more than once (into the call and into the checks after
+// it): a text with a side effect would act each time and its check judge
+// another value than the one passed. After the analyser's warning
+// (POSTINCRE, POSTDECRE, AFFECTATI) the text is refused: VARNOGOOD, an
+// error; true when refused.
+bool refuse_side_effect(const std::string &text, const script_node *at)
+{
+    if (!holds_side_effect(text))
+        return false;
+    sem_error(at, "VARNOGOOD", sem_qtext(text));
+    return true;
+}
+
 bool wholly_empty(const argument_parts &a)
 {
     return text_of(a.value).empty() && text_of(a.expected).empty() && text_of(a.variable).empty();
@@ -564,7 +608,7 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             int32_t size = 0;
             value_class = sem_expr_class(without_long_strings(value), a.node, &size);
             sem_check_value_words(value, a.node);
-            if (!refuse_faulty_call_text(value, a.node) && parameter &&
+            if (!refuse_side_effect(value, a.node) && !refuse_faulty_call_text(value, a.node) && parameter &&
                 constant_overflows(value, parameter->descriptor->as<desc_api_parameter>()))
                 sem_error(a.node, "ARGOUTRAN", sem_qtext(value));
             d.value = value;
@@ -647,6 +691,7 @@ void check_api_arguments(const std::vector<argument_parts> &arguments, model_sco
             int32_t variable_size = 0;
             const scenario_type_class cls = sem_expr_class(without_long_strings(variable), a.node, &variable_size);
             sem_check_value_words(variable, a.node);
+            refuse_side_effect(variable, a.node);
             d.variable = variable;
             // The driver puts the value in the variable first: an array other
             // than a character one takes no assignment, and a string is
@@ -1042,6 +1087,7 @@ void sem_check_call(script_node *node, model_scope *scope, const char *filter)
         if (!variable.empty()) {
             c2 = sem_expr_class(variable, list);
             sem_check_value_words(variable, list);
+            refuse_side_effect(variable, list);
             if (!compatible(c2, c1) || conversion_refused(c1, c2, expected))
                 report_incompatible(c1, c2, expected, variable, list);
             // the driver assigns the return to the variable

@@ -3136,3 +3136,72 @@ TEST(RefusedValues, FormatRetypingsTheDeclaredTypeCannotReach)
     };
     run_rows(rows, interface);
 }
+
+// The driver writes a CALL's argument value, argument variable and return
+// variable into the call and again into its checks: an increment, a
+// decrement or an assignment there would act each time, and the check
+// judge another value than the one passed (gcc: "operation on 'i' may be
+// undefined"). Both compilers keep the analyser's warning and refuse the
+// text after it (VARNOGOOD, status 5, no driver); the same operators in a
+// string, and the comparisons beside them, give a driver that runs and
+// passes.
+TEST(RefusedValues, CallTextsWithASideEffect)
+{
+    const std::string interface = "int f(int a);\nint h(const char *s);\nextern int i;\nextern int arr[3];\n";
+    const struct {
+        const char *statement;
+        const char *warning; // the analyser's, kept before the error
+    } rows[] = {
+        {"CALL f (++i) @ 1", "POSTINCRE"},
+        {"CALL f (i++) @ 1", "POSTINCRE"},
+        {"CALL f ((--i)) @ 1", "POSTDECRE"}, // ` --` after a blank opens a comment
+        {"CALL f (i--) @ 1", "POSTDECRE"},
+        {"CALL f (arr[i++]) @ 1", "POSTINCRE"},
+        {"CALL f (arr[--i] + 1) @ 1", "POSTDECRE"},
+        {"CALL f (i = 3) @ 4", "AFFECTATI"},
+        {"CALL f (i += 1) @ 1", "AFFECTATI"},
+        {"CALL f (1 @ 1 @ arr[i++]) @ 2", "POSTINCRE"},
+        {"CALL f (1) @ 2 @ arr[++i]", "POSTINCRE"},
+    };
+    for (const auto &row : rows) {
+        const std::string script = head + "SCENARIO S\n" + row.statement + "\nEND SCENARIO\n";
+        const std::string warned = std::string("-W-") + row.warning + ",";
+        const std::string refused = "-E-VARNOGOOD,  [s.pts:4] Incorrect expression";
+        {
+            temp_dir dir;
+            driver_case c;
+            c.script = script;
+            c.header = interface;
+            c.link = false;
+            const driver_result r = build_and_run(dir, c);
+            EXPECT_EQ(r.compile_status, 5) << row.statement << "\n" << r.listing;
+            EXPECT_NE(r.listing.find(warned), std::string::npos) << row.statement << "\n" << r.listing;
+            EXPECT_NE(r.listing.find(refused), std::string::npos) << row.statement << "\n" << r.listing;
+            EXPECT_FALSE(file_exists(dir.file("out.cc"))) << row.statement;
+        }
+        {
+            temp_dir dir;
+            c_driver_case c;
+            c.script = script;
+            c.header = interface;
+            c.link = false;
+            const c_driver_result r = build_and_run_c(dir, c);
+            EXPECT_EQ(r.compile_status, 5) << row.statement << "\n" << r.listing;
+            EXPECT_NE(r.listing.find(refused), std::string::npos) << row.statement << "\n" << r.listing;
+            EXPECT_FALSE(file_exists(dir.file("out.c"))) << row.statement;
+        }
+    }
+    const std::string source = "int i = 1;\nint arr[3] = {1, 2, 3};\nint f(int a) { return a + 1; }\n"
+                               "int h(const char *s) { return s[0] == 'a'; }\n";
+    const std::string script = head + "SCENARIO S\nCALL f (arr[i] @ 2) @ 3\nCALL f (i <= 1) @ 2\n"
+                                      "CALL f (i == 1 && i >= 1 && i != 2) @ 2\nCALL f (h(\"a++=\")) @ 2\n"
+                                      "CALL f (1 @ 1 @ arr[i]) @ 2 @ arr[0]\nEND SCENARIO\n";
+    expect_both_drivers_run(script, interface, source, [](const std::string &, const std::string &report) {
+        EXPECT_TRUE(failing(report).empty()) << report;
+        size_t passed = 0;
+        for (const std::string &line : lines_of(report))
+            if (line.find(" PASS ") != std::string::npos)
+                ++passed;
+        EXPECT_EQ(passed, 7u) << report;
+    });
+}

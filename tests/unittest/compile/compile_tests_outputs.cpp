@@ -130,3 +130,64 @@ TEST(CompileOutputs, OutputsOfAnEarlierRunAreReplaced)
         EXPECT_EQ(status.st_mode & 0777, 0640u);
     }
 }
+
+// A run refused with an error (status 5) writes its outputs as any run
+// does: none of an earlier run's stays under their names (each is a new
+// file, the program holds the second script's values), so a build after the
+// error cannot build the old program. The listing is the run's own; a file
+// the run reads is never written over nor removed.
+TEST(CompileOutputs, ARefusedRunLeavesNoEarlierOutputs)
+{
+    for (const bool c_build : {false, true}) {
+        temp_dir dir;
+        dir.write("ringbuf.h", ringbuf_h);
+        dir.write("rb.ptu", "HEADER h, 1, , f\n##include \"ringbuf.h\"\n" + body);
+        std::vector<std::string> args = {"rb.ptu", "out"};
+        if (c_build)
+            args.push_back("-C");
+        program_result run = ut_compile_in(dir, args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string program = c_build ? "out.c" : "out.cc";
+        const std::vector<std::string> outputs = {program, "out.h", "out.tsf", "out.tdc"};
+        std::map<std::string, ino_t> earlier;
+        for (const std::string &output : outputs) {
+            struct stat status;
+            ASSERT_EQ(stat(dir.file(output).c_str(), &status), 0) << output;
+            earlier[output] = status.st_ino;
+        }
+        ASSERT_TRUE(has(read_file(dir.file(program)), "rb_size = 4;"));
+        std::string refused = body;
+        refused.replace(refused.find("INIT = 4"), 8, "INIT = 5");
+        refused.replace(refused.find("END ELEMENT"), 0, "VAR rb_nosuch, INIT = 1, EV = 1\n");
+        dir.write("rb.ptu", "HEADER h, 1, , f\n##include \"ringbuf.h\"\n" + refused);
+        run = ut_compile_in(dir, args);
+        EXPECT_EQ(run.status, 5) << run.err;
+        EXPECT_TRUE(has(run.err, "rb_nosuch")) << run.err;
+        EXPECT_EQ(entries(dir.path()),
+                  (std::set<std::string>{"rb.ptu", "ringbuf.h", "out.lis", program, "out.h", "out.tsf", "out.tdc"}));
+        for (const std::string &output : outputs) {
+            struct stat status;
+            ASSERT_EQ(stat(dir.file(output).c_str(), &status), 0) << output;
+            EXPECT_NE(status.st_ino, earlier[output]) << output << " is the earlier run's";
+        }
+        const std::string text = read_file(dir.file(program));
+        EXPECT_TRUE(has(text, "rb_size = 5;")) << text;
+        EXPECT_FALSE(has(text, "rb_size = 4;")) << text;
+        EXPECT_EQ(read_file(dir.file("ringbuf.h")), ringbuf_h);
+    }
+    // a script named as an output of its run is refused before it is
+    // written over (SAMEINOUT), and stays
+    for (const bool c_build : {false, true}) {
+        temp_dir dir;
+        dir.write("ringbuf.h", ringbuf_h);
+        const std::string script = "HEADER h, 1, , f\n##include \"ringbuf.h\"\n" + body;
+        dir.write("out.tdc", script);
+        std::vector<std::string> args = {"out.tdc", "out"};
+        if (c_build)
+            args.push_back("-C");
+        const program_result run = ut_compile_in(dir, args);
+        EXPECT_NE(run.status, 0) << run.err;
+        EXPECT_TRUE(has(run.err, "SAMEINOUT")) << run.err;
+        EXPECT_EQ(read_file(dir.file("out.tdc")), script) << c_build;
+    }
+}
