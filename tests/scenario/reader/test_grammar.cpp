@@ -206,8 +206,9 @@ TEST(ScriptGrammar, LongListsParseWithoutDeepRecursion)
         dir.write("s.pts", r.script);
         const program_result dump = run_dump(dir.path(), {"-summary", "s.pts"});
         EXPECT_EQ(dump.status, 0) << r.what << "\n" << dump.out.substr(0, 2000);
-        if (r.what == "statements of a block")
+        if (r.what == "statements of a block") {
             EXPECT_NE(dump.out.find("nodes " + std::to_string(3 * n + 23) + " "), std::string::npos) << dump.out;
+        }
         write_interface_file(dir.path());
         const program_result compiled = run_compiler(dir.path(), {"s.pts", "a.h", "out", "-NOLOG"});
         EXPECT_EQ(compiled.status, 0) << r.what << "\n" << read_file(dir.file("s.lis")).substr(0, 2000);

@@ -200,8 +200,9 @@ TEST(CompileConditionalBlocks, ElementOpenedInAFalsePartChecksAfterIt)
             ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
             for (const std::string &pass : c.passes)
                 EXPECT_TRUE(has(r.trace, "EDV_INTEGER_CPP" + pass)) << pass << r.trace;
-            if (*c.fails)
+            if (*c.fails) {
                 EXPECT_TRUE(has(r.trace, std::string("EDV_INTEGER_CPP") + c.fails)) << r.trace;
+            }
             EXPECT_EQ(count_apart(r.trace, "FAIL"), *c.fails ? 1u : 0u) << r.trace;
         }
 }

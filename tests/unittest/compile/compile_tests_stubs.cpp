@@ -327,10 +327,12 @@ TEST(CompileStubs, CapacityAsAConstantExpression)
         c.build = row.status != 5;
         const ut_result r = ut_compile_case(dir, c);
         EXPECT_EQ(r.status, row.status) << r.messages;
-        if (*row.message)
+        if (*row.message) {
             EXPECT_TRUE(has(r.messages, row.message)) << r.messages;
-        if (*row.slots)
+        }
+        if (*row.slots) {
             EXPECT_TRUE(has(r.program, row.slots)) << r.program;
+        }
         if (!c.build)
             continue;
         ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
