@@ -6,6 +6,7 @@
 #include "blocks.h"
 
 #include "analyser_setup.h"
+#include "analyser_text.h"
 #include "build_variant.h"
 #include "codetext.h"
 #include "constant_defines.h"
@@ -509,6 +510,14 @@ void test_repetition(int32_t language)
     // stand at that statement (the first ELEMENT, or the end of the test).
     const message_position_kept position;
     analyser_at_statement();
+    // The count goes into the program as it stands (the loop's bound and
+    // its record): it is typed as the other values are, so a call with the
+    // wrong arguments or an operand of the wrong type is refused.
+    struct count_as_it_stands {
+        count_as_it_stands() { ++C_CPP_strict_search; }
+        ~count_as_it_stands() { --C_CPP_strict_search; }
+    } strict;
+    const int32_t errors_before = msg_error_count();
     if (language_analysed(language)) {
         char *out = nullptr;
         {
@@ -527,8 +536,9 @@ void test_repetition(int32_t language)
             tree = decl_ops().analyse_expr(text.c_str(), s.service_name.c_str());
             kind = type_operand_kind(tree);
         }
-        bool accepted = true;
-        if (kind == INTEGER_CST) {
+        // A count the analyser refused (its error stands) is no count.
+        bool accepted = msg_error_count() == errors_before;
+        if (accepted && kind == INTEGER_CST) {
             {
                 const message_position_kept evaluation;
                 decl_ops().eval_const_expr(tree, &count);
@@ -538,11 +548,14 @@ void test_repetition(int32_t language)
                 emit_error_c("VALBOUCER", "");
                 accepted = false;
             }
-        } else if (kind != IDENTIFIER && kind != IRREDUCTIBLE_EXPRESSION) {
+        } else if (accepted && kind != IDENTIFIER && kind != IRREDUCTIBLE_EXPRESSION) {
             emit_error_c("TYPBOUCLE", "");
             accepted = false;
-        } else if (!repetition_type_accepted(tree)) {
-            emit_error_c("TYPBOUCLE", "");
+        } else if (accepted && !repetition_type_accepted(tree)) {
+            // The typing's own error (a call with the wrong arguments)
+            // says why it has no type.
+            if (msg_error_count() == errors_before)
+                emit_error_c("TYPBOUCLE", "");
             accepted = false;
         }
         if (accepted)
@@ -555,7 +568,8 @@ void test_repetition(int32_t language)
     } else {
         operand value;
         bool accepted = analyse_expression(s.loop_text.c_str(), value, language, library_target_dialect(), 0,
-                                           INCONNU, 0) != 0;
+                                           INCONNU, 0) != 0 &&
+                        msg_error_count() == errors_before;
         if (accepted && value.kind == INTEGER_CST) {
             constant = true;
             // A count beyond 32 bits is OVERFLOW and 0.

@@ -5,6 +5,7 @@
 #include "constants.h"
 #include "decl_iface.h"
 #include "decl_ops.h"
+#include "environments.h"
 #include "expr_parse.h"
 #include "generation.h"
 #include "index_trees.h"
@@ -812,7 +813,10 @@ int32_t var_resolve_type(var_statement &r, const char *variable, int32_t languag
             emit_error_c("TYPEINCON", o.type_text.c_str());
     } else {
         expr_node *node = analyse_value(n);
-        const type_node *type = ut_writers().expr_type(node, 0);
+        // A statement an environment with parameters stores names them
+        // where values go (`table[IDX]`): its copies, the arguments in their
+        // place, are typed with their messages at each USE.
+        const type_node *type = ut_writers().expr_type(node, env_block_with_parameters() ? 1 : 0);
         type_kind analysed_kind = INCONNU;
         std::string analysed_french, c_text;
         int32_t size_word = 0;

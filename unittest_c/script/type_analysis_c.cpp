@@ -92,7 +92,12 @@ expr_node *analyse(const std::string &text)
     return text.empty() ? nullptr : decl_analyse_expr_c(text.c_str());
 }
 
-const c_type_node *type_of(expr_node *node) { return node ? decl_c_expr_type(node, decl_diag_callback) : nullptr; }
+// The messages of the typing. A statement an environment with parameters
+// stores names them where values go (`table[IDX]`): its copies, the
+// arguments in their place, are typed with their messages at each USE.
+analyser_callback typing_messages() { return env_block_with_parameters() ? C_CPP_silent_callback : decl_diag_callback; }
+
+const c_type_node *type_of(expr_node *node) { return node ? decl_c_expr_type(node, typing_messages()) : nullptr; }
 
 const char *file_or_empty() { return decl_current_file() ? decl_current_file() : ""; }
 int32_t line_now() { return int32_t(decl_current_line()); }
@@ -330,7 +335,7 @@ int32_t check_variable_type_c(const char *name, std::string &variable, int32_t &
             const c_type_node *field_type = type_of(extended.node);
             is_const = field_type && C_is_const(field_type) ? 1 : 0;
             if (extended.node)
-                C_check_indexes(extended.node, file_or_empty(), line_now(), decl_current_scope(), decl_diag_callback);
+                C_check_indexes(extended.node, file_or_empty(), line_now(), decl_current_scope(), typing_messages());
             const type_kind kind = type_kind_c(field_type);
             done = field_counter >= count || kind == INCONNU ? 1 : 0;
             generate = kind != INCONNU ? 1 : 0;

@@ -734,9 +734,9 @@ void stub_function_generate_c(c_decl_entry *entry, const std::string &stub_name,
     stub_prepro_analyse_c(define.c_str(), decl_c_table(), "", stub_name.c_str(), 0, 0);
     stub_line_c("#endif");
     const int32_t has_inputs = stub_declare_parameters_c(entry);
-    // The call capacity is the block's tail, kept in the slots' records; the
-    // registry's count value is not used by the C stubs.
-    stub_param_add(stub_name.c_str(), name.c_str(), "", has_inputs, nullptr, p.c_str(), 0);
+    // The call capacity is the block's tail, kept in the slots' records;
+    // the STUB statements count their calls against it.
+    stub_param_add(stub_name.c_str(), name.c_str(), tail.c_str(), has_inputs, nullptr, p.c_str(), 0);
     stub_selector_counts_c(entry);
     function f = describe(entry, stub_name, tail);
     f.p = p;

@@ -348,6 +348,27 @@ void stub_tables_write_c()
         tables_line("static _xvcc_unused ZARN_LOOPVAR_T I" + std::to_string(i) + ";");
 }
 
+namespace {
+
+// The last call a group states, when it is written as a number: its own
+// (a group without range) or its range's end; an open range from its
+// start on. None (0) for an expression or `others` alone.
+int64_t last_stated_call(const std::string &min, const std::string &max)
+{
+    const std::string &last = max == "(~0)" ? min : max;
+    if (last.empty() || last.size() > 18)
+        return 0;
+    int64_t call = 0;
+    for (const char ch : last) {
+        if (ch < '0' || ch > '9')
+            return 0;
+        call = call * 10 + (ch - '0');
+    }
+    return call;
+}
+
+} // namespace
+
 void stub_calls_parse_c(const char *stub_name, const char *function_name, const char *calls, int32_t environment)
 {
     stub_param *record = stub_param_find(stub_name, function_name, 0);
@@ -385,6 +406,10 @@ void stub_calls_parse_c(const char *stub_name, const char *function_name, const 
             record->words[1] = 1;
             stub_call_range_c(range, min, max, record->words[2]);
         }
+        // A call beyond an integer capacity has no slots of its own in the
+        // stub: its inputs are not recorded.
+        if (record->capacity > 0 && last_stated_call(min, max) > record->capacity)
+            emit_warning_c("NBAPPMUET", record->stub_name);
         std::string values, ret;
         if (!group.empty()) {
             const char *inner = group.c_str() + 1;

@@ -817,3 +817,57 @@ TEST(CompileCStubs, InputsAfterArraysCheckedAgainstTheirOwnValues)
         EXPECT_EQ(verdict, row.verdict) << row.call << "\n" << r.trace << stub_text(r.program, "S");
     }
 }
+
+// STUB calls against the stub's capacity, in both builds: the calls a group
+// states past an integer capacity (a number, a macro; a range's end, an
+// open range's start) draw NBAPPMUET at the STUB statement, as many as the
+// capacity do not; a capacity the compiler alone knows (sizeof) counts no
+// call, nor does `others` alone. The programs run under the sanitizers:
+// calls past the capacity whose inputs differ (they are recorded) write no
+// slot past its arrays.
+TEST(CompileCStubs, CallsPastTheCapacityAreCounted)
+{
+    const struct {
+        const char *capacity;
+        const char *calls;  // of the STUB statement
+        const char *native; // the calls made
+        bool beyond;        // NBAPPMUET
+        bool c_only;        // ranges, a sizeof capacity: the C build's
+        const char *verdict = "PASS"; // in the trace: the inputs checked
+    } rows[] = {
+        {"2", "(1) 5, (2) 6", "f(1); f(2);", false, false},
+        {"2", "(1) 5, (2) 6, (3) 7", "f(1); f(2); f(3);", true, false},
+        {"2", "(1) 5, (2) 6, (3) 7", "f(9); f(9); f(9); f(9);", true, false, "FAIL"},
+        {"CAP", "(1) 5, (2) 6", "f(1); f(2);", false, false},
+        {"CAP", "(1) 5, (2) 6, (3) 7", "f(1); f(2); f(3);", true, false},
+        {"sizeof(char)", "(1) 5, (2) 6, (3) 7", "f(1); f(2); f(3);", false, true},
+        {"2", "1..2 => (1) 5", "f(1); f(1);", false, true},
+        {"2", "1..3 => (1) 5", "f(1); f(1); f(1);", true, true},
+        {"2", "1..2 => (1) 5, 3..others => (2) 6", "f(1); f(1); f(2);", true, true},
+        {"2", "1..others => (1) 5", "f(1); f(1); f(1);", false, true},
+        {"2", "others => (1) 5", "f(9); f(9); f(9);", false, true, "FAIL"},
+    };
+    for (const auto &row : rows)
+        for (const bool c_build : {true, false}) {
+            if (row.c_only && !c_build)
+                continue;
+            SCOPED_TRACE(std::string(c_build ? "C build: " : "C++ build: ") + row.capacity + " " + row.calls + " " +
+                         row.native);
+            temp_dir dir;
+            ut_case c;
+            c.c_build = c_build;
+            c.script = std::string("##include \"sut.h\"\nHEADER demo, 1.0, , nominal\nBEGIN\nDEFINE STUB S ") +
+                       row.capacity + "\n#int f(int _in a);\nEND DEFINE\nSERVICE S\nTEST T\nFAMILY nominal\n"
+                       "ELEMENT\nSTUB S.f " + row.calls + "\n#" + row.native + "\nEND ELEMENT\nEND TEST\nEND SERVICE\n";
+            c.files = {{"sut.h", "#define CAP 2\nint f(int a);\n"}};
+            c.link_args = {"-fsanitize=address,undefined", "-fno-sanitize-recover=all", "-fno-omit-frame-pointer"};
+            const ut_result r = ut_compile_case(dir, c);
+            EXPECT_EQ(r.status, row.beyond ? 3 : 0) << r.messages;
+            EXPECT_EQ(has(r.messages, "-W-NBAPPMUET,  [t.ptu:11] Too many calls for stub S"), row.beyond)
+                << r.messages;
+            ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+            EXPECT_FALSE(has(r.run_errors, "ERROR: AddressSanitizer")) << r.run_errors;
+            EXPECT_FALSE(has(r.run_errors, "runtime error:")) << r.run_errors;
+            EXPECT_TRUE(has(r.trace, row.verdict)) << r.trace;
+        }
+}

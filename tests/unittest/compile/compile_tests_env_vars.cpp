@@ -188,6 +188,44 @@ TEST(CompileEnvVars, UnknownNamesInReferencesAreLeftOut)
         }
 }
 
+// Parameters no declaration names, where values go (an index, an initial
+// or expected value): the stored statements draw no message in either build
+// (the copies, the arguments in place, are typed at each USE), and the
+// copies are checked: a right argument passes, a wrong one fails.
+TEST(CompileEnvVars, UndeclaredParametersWhereValuesGo)
+{
+    const struct {
+        const char *statement; // in ENVIRONMENT E (IDX, VAL)
+        const char *arguments;
+        const char *check;     // of the trace
+        bool passes;
+    } rows[] = {
+        {"VAR tab[IDX], INIT=0, EV=VAL", "(3, 6)", " 6 [6,6] PASS", true},
+        {"VAR tab[IDX], INIT=0, EV=VAL", "(3, 7)", " 6 [7,7] FAIL", false},
+        {"VAR rec.in.b[IDX], INIT=0, EV=VAL", "(1, 3)", " 3 [3,3] PASS", true},
+        {"VAR x, INIT=0, EV=IDX + VAL", "(1, 2)", " 3 [3,3] PASS", true},
+        {"VAR P1, INIT=VAL, EV=IDX", "(5, 5)", " 5 [5,5] PASS", true},
+    };
+    for (const auto &row : rows)
+        for (const bool c_build : {false, true}) {
+            SCOPED_TRACE(std::string(row.statement) + " " + row.arguments + (c_build ? " (C)" : " (C++)"));
+            temp_dir dir;
+            ut_case c = with_sut(std::string("ENVIRONMENT E (IDX, VAL)\n") + row.statement + "\nEND ENVIRONMENT\n",
+                                 {std::string("USE E ") + row.arguments + "\n"});
+            if (c_build) {
+                c.c_build = true;
+                c.files["sut.c"] = c.files["sut.cpp"];
+                c.sources = {"sut.c"};
+            }
+            const ut_result r = ut_compile_case(dir, c);
+            EXPECT_EQ(r.status, 0) << r.messages;
+            EXPECT_FALSE(has(r.messages, "-W-")) << r.messages;
+            ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+            EXPECT_EQ(r.run_status, row.passes ? 0 : 1) << r.trace;
+            EXPECT_TRUE(has(r.trace, row.check)) << r.trace;
+        }
+}
+
 // An array of the environment against the test's own statements of it:
 // the pieces left with their values, the whole array, or nothing.
 TEST(CompileEnvVars, ArraySplitAroundTheTestsElements)

@@ -159,6 +159,50 @@ TEST(CompileHostile, RepetitionCountNames)
     EXPECT_TRUE(has(r.messages, "IDENTIINC,  [t.ptu:12] Unknown ident nosuch")) << r.messages;
 }
 
+// A count that calls a function goes into the program as it stands (the
+// loop's test and its record): a call with the wrong arguments, alone or
+// inside an expression, is refused as it is in any other value (both
+// builds), and the sound call repeats the test.
+TEST(CompileHostile, RepetitionCountCalls)
+{
+    const std::string declarations = "#int v;\n#struct S { int a; } s;\n"
+                                     "#int f2(int a, int b) { return a + b; }\n";
+    struct row {
+        const char *count;
+        const char *code; // the error, none: the program is built and run
+    };
+    const row rows[] = {
+        {"f2(1)", "-E-TOOFEWARG,  [t.ptu:9]"},
+        {"f2(1, 2, 3)", "-E-NOMOREARG,  [t.ptu:9]"},
+        {"1 + f2(1)", "-E-TOOFEWARG,  [t.ptu:9]"},
+        {"f2(1, s)", "-E-INCOMPTYP,  [t.ptu:9]"},
+        {"f2(1, 1)", nullptr},
+        {"1 + f2(0, 1)", nullptr},
+    };
+    for (const row &w : rows)
+        for (const bool c_build : {false, true}) {
+            SCOPED_TRACE(build_name(c_build) + " LOOP " + w.count);
+            temp_dir dir;
+            ut_case c;
+            c.c_build = c_build;
+            c.script = element_script(declarations, std::string("TEST T LOOP ") + w.count, "VAR v, INIT = 1, EV = 1\n");
+            c.build = !w.code;
+            const ut_result r = ut_compile_case(dir, c);
+            if (w.code) {
+                EXPECT_EQ(r.status, 5) << r.messages;
+                EXPECT_TRUE(has(r.messages, w.code)) << r.messages;
+                // the call's own error says why: no second one
+                EXPECT_FALSE(has(r.messages, "TYPBOUCLE")) << r.messages;
+                EXPECT_FALSE(has(r.program, "f2(1")) << r.program;
+                continue;
+            }
+            EXPECT_EQ(r.status, 0) << r.messages;
+            ASSERT_EQ(r.gxx_status, 0) << r.gxx_errors << r.program;
+            EXPECT_EQ(r.run_status, 0) << r.run_errors;
+            EXPECT_FALSE(has(r.trace, "FAIL")) << r.trace;
+        }
+}
+
 // An exception text the analyser refuses is an error, and the element is
 // written without it: an unknown type, and a constructor call whose
 // brackets do not pair, that has text after its arguments, or whose
