@@ -798,8 +798,10 @@ public:
     {
         // (an expansion in an #if condition hands the parser nothing)
         if (name.getLocation().isFileID() && !pp_.isParsingIfOrElifDirective()) {
-            fe_st->file_expansion_tokens = uint32_t(fe_st->tokens.size());
-            fe_st->expansion_pending = true;
+            std::vector<uint32_t> &starts = fe_st->file_expansion_starts;
+            const uint32_t received = uint32_t(fe_st->tokens.size());
+            if (starts.empty() || starts.back() != received)
+                starts.push_back(received);
         }
         // true and false written as one number ("#define true 1")
         if (const IdentifierInfo *id = name.getIdentifierInfo(); id && id->getLength() <= 5)
@@ -1384,12 +1386,6 @@ protected:
                 fe_st->recent_names[index % fe_recent_name_count] = {id, index};
                 if (!fe_st->invalid_names.empty() && fe_st->invalid_names.count(id))
                     fe_st->invalid_name_tokens.push_back(index);
-            }
-            if (fe_st->expansion_pending) [[unlikely]] {
-                fe_st->expansion_pending = false;
-                if (t.is(tok::semi) && fe_st->file_expansion_tokens == fe_st->tokens.size() &&
-                    t.getLocation().isFileID())
-                    fe_st->empty_expansion_semis.insert(t.getLocation().getRawEncoding());
             }
             fe_tok_rec r;
             r.loc = t.getLocation();
