@@ -514,12 +514,29 @@ bool fe_location_written_in_system_macro(SourceLocation loc)
     // a token a macro made (__LINE__'s number, a pasted or stringized one)
     // is spelled in no file: the token it came from is asked in its place,
     // up the expansions (each step goes one expansion out, so the walk ends)
+    // the last file found, as the range of its locations' raw encodings
+    // (those of a file's locations are their offsets), and its answer: most
+    // asks in a row are of tokens spelled in one file
+    static struct {
+        uint32_t unit = UINT32_MAX;
+        uint32_t first = 1, last = 0;
+        bool system = false;
+    } last_file;
+    if (last_file.unit != fe_st->unit_number)
+        last_file = {fe_st->unit_number, 1, 0, false};
     for (unsigned steps = 0; loc.isMacroID() && steps < 256; ++steps) {
         const SourceLocation spelling = sm.getSpellingLoc(loc);
+        const uint32_t raw = spelling.getRawEncoding();
+        if (spelling.isFileID() && raw >= last_file.first && raw <= last_file.last)
+            return last_file.system;
         const FileID fid = sm.getFileID(spelling);
         if (sm.getFileEntryRefForID(fid)) {
             auto it = fe_st->file_of_fid.find(fid.getHashValue());
-            return it != fe_st->file_of_fid.end() && it->second && it->second->system_header;
+            if (it == fe_st->file_of_fid.end() || !it->second)
+                return false;
+            const uint32_t first = sm.getLocForStartOfFile(fid).getRawEncoding();
+            last_file = {fe_st->unit_number, first, first + sm.getFileIDSize(fid), it->second->system_header};
+            return last_file.system;
         }
         loc = sm.getImmediateExpansionRange(loc).getBegin();
     }

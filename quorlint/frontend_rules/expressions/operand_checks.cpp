@@ -127,10 +127,12 @@ std::set<std::pair<uint32_t, uint16_t>> unsuffixed_reported;
 
 void report_unsuffixed(const source_position &p, fe_expr constant)
 {
-    if (system_macro_expression(strip(constant)))
+    // (the place is looked up first: the macro test walks the expansions)
+    const std::pair<uint32_t, uint16_t> at{p.sequence, p.column};
+    if (unsuffixed_reported.count(at) || system_macro_expression(strip(constant)))
         return;
-    if (unsuffixed_reported.insert({p.sequence, p.column}).second)
-        report_rule_at(QVR_100_60, &p);
+    unsuffixed_reported.insert(at);
+    report_rule_at(QVR_100_60, &p);
 }
 
 std::set<std::pair<uint32_t, uint16_t>> literal_reported;
