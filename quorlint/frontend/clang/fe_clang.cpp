@@ -821,10 +821,10 @@ public:
                 starts.push_back(received);
         }
         // true and false written as one number ("#define true 1")
-        if (const IdentifierInfo *id = name.getIdentifierInfo(); id && id->getLength() <= 5)
+        // (the name first: it is read at hand, the definition through pointers)
+        if (const IdentifierInfo *id = name.getIdentifierInfo(); id && (id->isStr("true") || id->isStr("false")))
             if (const MacroInfo *mi = md.getMacroInfo())
-                if (mi->getNumTokens() == 1 && mi->getReplacementToken(0).is(tok::numeric_constant) &&
-                    (id->isStr("true") || id->isStr("false"))) {
+                if (mi->getNumTokens() == 1 && mi->getReplacementToken(0).is(tok::numeric_constant)) {
                     fe_st->boolean_macro_expansions[name.getLocation().getRawEncoding()] = id->isStr("true");
                     fe_boolean_macros_expanded = true;
                 }
