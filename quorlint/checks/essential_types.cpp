@@ -604,8 +604,8 @@ int category_with_constant(fe_type t, bool constant, bool character, int64_t val
 
 // The type an operand's category is read from: an enumeration constant's
 // enumeration (a C enumerator has type int, its category is its
-// enumeration's all the same).
-fe_type operand_type(fe_expr e, fe_operator_kind k)
+// enumeration's all the same). Inlined: the walk asks it of every node.
+__attribute__((always_inline)) inline fe_type operand_type(fe_expr e, fe_operator_kind k)
 {
     if (k == fe_op_none)
         if (fe_decl d = fe_expr_referenced_decl(e); d && fe_decl_kind_of(d) == fe_dk_enumerator)

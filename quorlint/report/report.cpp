@@ -268,14 +268,23 @@ void report_rule_names(rule_id rule, const source_position *pos, const char *nam
     report_rule(rule, pos, names, nullptr);
 }
 
+namespace {
+
+// Whether QVR_110_10 is not yet reported at a position (out of line: the
+// other rules go straight on to report_rule).
+[[gnu::noinline]] bool first_110_10_at(const source_position &pos)
+{
+    // positions are the run's own: the set holds only what was reported
+    static std::unordered_set<uint64_t> &reported = *new std::unordered_set<uint64_t>;
+    return reported.insert((uint64_t(pos.sequence) << 16) | pos.column).second;
+}
+
+} // namespace
+
 void report_rule_at(rule_id rule, const source_position *pos)
 {
-    if (rule == QVR_110_10 && pos) [[unlikely]] {
-        // positions are the run's own: the set holds only what was reported
-        static std::unordered_set<uint64_t> &reported = *new std::unordered_set<uint64_t>;
-        if (!reported.insert((uint64_t(pos->sequence) << 16) | pos->column).second)
-            return;
-    }
+    if (rule == QVR_110_10 && pos && !first_110_10_at(*pos)) [[unlikely]]
+        return;
     report_rule(rule, pos, nullptr, nullptr);
 }
 

@@ -514,12 +514,29 @@ bool fe_location_written_in_system_macro(SourceLocation loc)
     // a token a macro made (__LINE__'s number, a pasted or stringized one)
     // is spelled in no file: the token it came from is asked in its place,
     // up the expansions (each step goes one expansion out, so the walk ends)
+    // the last file found, as the range of its locations' raw encodings
+    // (those of a file's locations are their offsets), and its answer: most
+    // asks in a row are of tokens spelled in one file
+    static struct {
+        uint32_t unit = UINT32_MAX;
+        uint32_t first = 1, last = 0;
+        bool system = false;
+    } last_file;
+    if (last_file.unit != fe_st->unit_number)
+        last_file = {fe_st->unit_number, 1, 0, false};
     for (unsigned steps = 0; loc.isMacroID() && steps < 256; ++steps) {
         const SourceLocation spelling = sm.getSpellingLoc(loc);
+        const uint32_t raw = spelling.getRawEncoding();
+        if (spelling.isFileID() && raw >= last_file.first && raw <= last_file.last)
+            return last_file.system;
         const FileID fid = sm.getFileID(spelling);
         if (sm.getFileEntryRefForID(fid)) {
             auto it = fe_st->file_of_fid.find(fid.getHashValue());
-            return it != fe_st->file_of_fid.end() && it->second && it->second->system_header;
+            if (it == fe_st->file_of_fid.end() || !it->second)
+                return false;
+            const uint32_t first = sm.getLocForStartOfFile(fid).getRawEncoding();
+            last_file = {fe_st->unit_number, first, first + sm.getFileIDSize(fid), it->second->system_header};
+            return last_file.system;
         }
         loc = sm.getImmediateExpansionRange(loc).getBegin();
     }
@@ -798,14 +815,16 @@ public:
     {
         // (an expansion in an #if condition hands the parser nothing)
         if (name.getLocation().isFileID() && !pp_.isParsingIfOrElifDirective()) {
-            fe_st->file_expansion_tokens = uint32_t(fe_st->tokens.size());
-            fe_st->expansion_pending = true;
+            std::vector<uint32_t> &starts = fe_st->file_expansion_starts;
+            const uint32_t received = uint32_t(fe_st->tokens.size());
+            if (starts.empty() || starts.back() != received)
+                starts.push_back(received);
         }
         // true and false written as one number ("#define true 1")
-        if (const IdentifierInfo *id = name.getIdentifierInfo(); id && id->getLength() <= 5)
+        // (the name first: it is read at hand, the definition through pointers)
+        if (const IdentifierInfo *id = name.getIdentifierInfo(); id && (id->isStr("true") || id->isStr("false")))
             if (const MacroInfo *mi = md.getMacroInfo())
-                if (mi->getNumTokens() == 1 && mi->getReplacementToken(0).is(tok::numeric_constant) &&
-                    (id->isStr("true") || id->isStr("false"))) {
+                if (mi->getNumTokens() == 1 && mi->getReplacementToken(0).is(tok::numeric_constant)) {
                     fe_st->boolean_macro_expansions[name.getLocation().getRawEncoding()] = id->isStr("true");
                     fe_boolean_macros_expanded = true;
                 }
@@ -1384,12 +1403,6 @@ protected:
                 fe_st->recent_names[index % fe_recent_name_count] = {id, index};
                 if (!fe_st->invalid_names.empty() && fe_st->invalid_names.count(id))
                     fe_st->invalid_name_tokens.push_back(index);
-            }
-            if (fe_st->expansion_pending) [[unlikely]] {
-                fe_st->expansion_pending = false;
-                if (t.is(tok::semi) && fe_st->file_expansion_tokens == fe_st->tokens.size() &&
-                    t.getLocation().isFileID())
-                    fe_st->empty_expansion_semis.insert(t.getLocation().getRawEncoding());
             }
             fe_tok_rec r;
             r.loc = t.getLocation();

@@ -208,13 +208,16 @@ struct fe_front_end_state {
     std::string pending_include_name;
     uint32_t last_direct_include_seq = 0;   // last sequence of the last file the primary included
     bool parse_done = false;                // the parser's last token was recorded
-    // The number of tokens the parser had received when the last macro
-    // invocation written in a file began to expand: a ';' received next,
-    // with no token between, ends an invocation whose expansion was empty,
-    // through however many macros (Clang marks only a macro whose own
-    // replacement is empty). The raw locations of those ';'.
-    uint32_t file_expansion_tokens = UINT32_MAX;
-    bool expansion_pending = false;   // the next token is the first after such an invocation
+    // The number of tokens the parser had received when each macro
+    // invocation written in a file began to expand (in order, once each): a
+    // ';' that is the token received next ends an invocation whose expansion
+    // was empty, through however many macros (Clang marks only a macro whose
+    // own replacement is empty). Kept per invocation, not asked per token:
+    // the raw locations of those ';' are found from the token records when a
+    // null statement first asks (fe_stmt_ends_empty_macro), those of the
+    // numbers already received.
+    std::vector<uint32_t> file_expansion_starts;
+    size_t file_expansion_starts_seen = 0;   // the numbers looked at so far
     std::unordered_set<unsigned> empty_expansion_semis;
     // The raw locations of the names true and false expanded as macros whose
     // replacement is one number (those of <stdbool.h>), with true for true.

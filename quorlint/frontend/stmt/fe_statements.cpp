@@ -267,8 +267,18 @@ bool fe_stmt_ends_empty_macro(fe_stmt s)
         return true;
     // an invocation whose macro expands only to macros that expand to nothing
     const SourceLocation semi = n->getSemiLoc();
-    return fe_st && semi.isFileID() && !fe_st->empty_expansion_semis.empty() &&
-           fe_st->empty_expansion_semis.count(semi.getRawEncoding());
+    if (!fe_st || !semi.isFileID())
+        return false;
+    // the ';' among the first tokens received after such invocations, of
+    // those received by now
+    const std::vector<uint32_t> &starts = fe_st->file_expansion_starts;
+    size_t &seen = fe_st->file_expansion_starts_seen;
+    for (; seen < starts.size() && starts[seen] < fe_st->tokens.size(); ++seen) {
+        const fe_tok_rec &t = fe_st->tokens[starts[seen]];
+        if (t.kind == tok::semi && t.loc.isFileID())
+            fe_st->empty_expansion_semis.insert(t.loc.getRawEncoding());
+    }
+    return !fe_st->empty_expansion_semis.empty() && fe_st->empty_expansion_semis.count(semi.getRawEncoding());
 }
 
 bool fe_stmt_line_text(fe_stmt s, std::string_view *line, size_t *after)

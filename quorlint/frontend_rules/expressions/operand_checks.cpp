@@ -10,6 +10,7 @@
 #include "analysis.h"
 #include "check_registry.h"
 #include "conversion_checks.h"
+#include "fe_boolean_macros.h"
 #include "name_checks.h"
 #include "precedence_checks.h"
 #include "registries.h"
@@ -127,10 +128,13 @@ std::set<std::pair<uint32_t, uint16_t>> unsuffixed_reported;
 
 void report_unsuffixed(const source_position &p, fe_expr constant)
 {
-    if (system_macro_expression(strip(constant)))
+    // (the place is looked up first: the macro test walks the expansions)
+    const std::pair<uint32_t, uint16_t> at{p.sequence, p.column};
+    const auto place = unsuffixed_reported.lower_bound(at);
+    if ((place != unsuffixed_reported.end() && *place == at) || system_macro_expression(strip(constant)))
         return;
-    if (unsuffixed_reported.insert({p.sequence, p.column}).second)
-        report_rule_at(QVR_100_60, &p);
+    unsuffixed_reported.insert(place, at);
+    report_rule_at(QVR_100_60, &p);
 }
 
 std::set<std::pair<uint32_t, uint16_t>> literal_reported;
@@ -308,7 +312,10 @@ bool truth_valued(fe_expr e)
 
 // The constant true or false of <stdbool.h> (the int constants 1 and 0 to
 // C), conversions and parentheses around it skipped.
-bool boolean_macro_constant(fe_expr e) { return fe_expr_is_boolean_macro_constant(strip(e)); }
+bool boolean_macro_constant(fe_expr e)
+{
+    return fe_boolean_macros_possible() && fe_expr_is_boolean_macro_constant(strip(e));
+}
 
 // An operand tested as a truth value: a condition (boolean_operand false) or
 // an operand of '!', '&&' or '||'. A Boolean operand is tested as it
