@@ -2516,8 +2516,7 @@ TEST(RefusedValues, SizeofOperandsOfUnknownNames)
 
 // A CASE without OTHERS on an enumeration names only some of its
 // enumerators: the driver's switch does nothing for the others and draws
-// no warning of the compilers for them. velkan takes numbers as labels of an
-// enumeration only (an enumerator's class is the enumeration's, not int).
+// no warning of the compilers for them; numbers and enumerators alike.
 TEST(RefusedValues, CasesOnEnumerationsWithoutOthers)
 {
     auto when_only = [](const std::string &selector, const std::vector<std::string> &labels) {
@@ -2530,8 +2529,8 @@ TEST(RefusedValues, CasesOnEnumerationsWithoutOthers)
         {"one number of two enumerators", when_only("e", {"1"}), nullptr, nullptr},
         {"every enumerator's number", when_only("e", {"0", "1"}), nullptr, nullptr},
         {"an int without OTHERS", when_only("i", {"1", "2"}), nullptr, nullptr},
-        {"an enumerator", when_only("e", {"E1"}), nullptr, "WHWACONST"},
-        {"an enumerator with OTHERS", when_each("e", {"E2"}), nullptr, "WHWACONST"},
+        {"an enumerator", when_only("e", {"E1"}), nullptr, nullptr},
+        {"an enumerator with OTHERS", when_each("e", {"E2"}), nullptr, nullptr},
     });
 }
 
