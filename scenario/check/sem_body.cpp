@@ -164,7 +164,7 @@ void check_if(script_node *node, model_scope *scope, const char *filter)
     if (!condition)
         sem_missing_node(node);
     const std::string text = sem_event_expr_text(condition);
-    sem_condition_class(text, condition);
+    sem_truth_condition_class(text, condition);
     sem_check_value_words(text, condition);
     model_entry *entry = sem_add_at(scope, ENTRY_IF, text.c_str(), condition, filter);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_IF);
@@ -192,7 +192,7 @@ void check_while(script_node *node, model_scope *scope, const char *filter)
     if (!condition)
         sem_missing_node(node);
     const std::string text = sem_event_expr_text(condition);
-    sem_condition_class(text, condition);
+    sem_truth_condition_class(text, condition);
     sem_check_value_words(text, condition);
     model_entry *entry = sem_add_at(scope, ENTRY_WHILE, text.c_str(), condition, filter);
     model_descriptor *desc = sem_attach_descriptor(entry, DESC_WHILE);
@@ -389,8 +389,10 @@ void check_case(script_node *node, model_scope *scope, const char *filter)
             switch (label->kind) {
             case NODE_IDENT: {
                 value = sem_node_text(label);
+                // (the C analyser gives an enumerator its enumeration's
+                // class: in C it is an int constant all the same)
                 const scenario_type_class cls = sem_expr_class(value, label);
-                if (cls != CLASS_CHAR && cls != CLASS_INT) {
+                if (cls != CLASS_CHAR && cls != CLASS_INT && !(cls == CLASS_ENUM && sem_c_build())) {
                     sem_error(label, "WHWACONST", sem_qtext(value));
                     break;
                 }
@@ -519,6 +521,15 @@ bool sem_check_connection_id(const script_node *node, const std::string &id, con
         sem_error(node, "NOIDCONST", sem_qtext(id));
         return false;
     }
+    // An identifier that is no variable is written into the C driver's
+    // assignment as it stands: it is analysed as a condition is (the
+    // arguments of a call in it included), and refused on any error.
+    if (not_variable) {
+        const int32_t errors_before = msg_error_count();
+        sem_condition_class(id, node);
+        if (msg_error_count() != errors_before)
+            return false;
+    }
     constant_id = sem_c_build() && not_variable ? 1 : 0;
     return true;
 }
@@ -578,9 +589,10 @@ bool receives_an_integer(const std::string &first, scenario_type_class cls)
            target == CLASS_DOUBLE || (target == CLASS_ENUM && decl_ops().c_build == 1);
 }
 
-// INCOMPTYP for a PAUSE or PRINT value that is no int or long: the driver
-// casts the value to an integer type, which takes a number or a pointer (a
-// warning) but no structure, union or void value (an error).
+// INCOMPTYP for a PAUSE or PRINT value that is no integer: the driver
+// casts the value to an integer type, which takes a character as it takes
+// an int, a floating value or a pointer with a warning, and no structure,
+// union or void value (an error).
 void report_pause_class(scenario_type_class cls, const std::string &text, const script_node *at)
 {
     if (cls == CLASS_STRUCT || cls == CLASS_UNION || cls == CLASS_VOID)
@@ -599,7 +611,7 @@ void check_pause(script_node *node, model_scope *scope, const char *filter)
     if (sem_refuse_range(text, node))
         return;
     const scenario_type_class cls = sem_condition_class(text, node);
-    if (!is_integer_class(cls))
+    if (!is_integer_class(cls) && cls != CLASS_CHAR)
         report_pause_class(cls, text, node);
     sem_add_at(scope, ENTRY_PAUSE, text.c_str(), node, filter);
 }
@@ -614,9 +626,11 @@ void check_print(script_node *node, model_scope *scope, const char *filter)
     }
     model_entry *entry = sem_add_at(scope, ENTRY_PRINT, name->text, node, filter);
     sem_attach_descriptor(entry, DESC_PRINT)->as<desc_print>().expression = text;
-    const scenario_type_class cls = sem_condition_class(text, node);
-    if (!is_integer_class(cls))
-        report_pause_class(cls, text, node);
+    // (the statement's node is made once its line has ended: the name's
+    // carries the statement's line)
+    const scenario_type_class cls = sem_condition_class(text, name);
+    if (!is_integer_class(cls) && cls != CLASS_CHAR)
+        report_pause_class(cls, text, name);
 }
 
 void check_trace(script_node *node, model_scope *scope, const char *filter)
@@ -895,6 +909,14 @@ scenario_type_class sem_condition_class(const std::string &text, const script_no
     const scenario_type_class cls = sem_expr_class(text, at);
     sem_refuse_faulty_constants(text, at);
     sem_refuse_address_of_no_object(text, at);
+    return cls;
+}
+
+scenario_type_class sem_truth_condition_class(const std::string &text, const script_node *at)
+{
+    const scenario_type_class cls = sem_condition_class(text, at);
+    if (cls == CLASS_STRUCT || cls == CLASS_UNION || cls == CLASS_VOID)
+        sem_error(at, "INCOMPTYP", sem_qtext(text));
     return cls;
 }
 

@@ -106,6 +106,11 @@ scenario_type_class sem_expr_class(const std::string &text, const script_node *a
 // selector, a PAUSE or PRINT value): an unknown name or field in it is an
 // error, not a warning, and so is an integer constant no compiler accepts.
 scenario_type_class sem_condition_class(const std::string &text, const script_node *at);
+// The same for a text the driver tests as a truth value (an IF or WHILE
+// condition, a WAITTIL condition or end condition): a structure, a union or
+// a void value is no scalar the driver's test takes, and is refused
+// (INCOMPTYP, naming the statement's line).
+scenario_type_class sem_truth_condition_class(const std::string &text, const script_node *at);
 // The error TYPEVALUE, and false, when a type name or a type word of the
 // language stands in the expression text where a value belongs: alone, or
 // before a member selection or an operator no type can precede (a cast, a

@@ -462,13 +462,13 @@ void sem_check_waittil(script_node *node, model_scope *scope, const char *filter
     // names and operands are analysed as an IF condition's are, each
     // matching test standing as the truth value it gives.
     const std::string native = native_condition_text(condition);
-    sem_condition_class(native, condition);
+    sem_truth_condition_class(native, condition);
     sem_check_value_words(native, condition);
     // So are the options, the condition that ends the wait early; "WTIME ="
     // there sets the limit, and is read as the comparison it stands for.
     const std::string native_options = limit_as_comparison(native_condition_text(options));
     if (native_options.find_first_not_of(" \t") != std::string::npos) {
-        sem_condition_class(native_options, options);
+        sem_truth_condition_class(native_options, options);
         sem_check_value_words(native_options, options);
     }
     std::string wtime = sem_wtime_value(*d.options_code);

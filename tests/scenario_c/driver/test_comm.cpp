@@ -243,3 +243,46 @@ TEST(CDriverComm, CppOnlyStatementsStopVelkanWithTheirName)
         EXPECT_FALSE(file_exists(dir.file("out.c"))) << row.second;
     }
 }
+
+// An ADD_ID identifier that is no variable is assigned by the C driver as
+// it stands: a call in it is checked as a condition's is, and one with
+// arguments its function does not take refuses the statement (no driver);
+// the sound forms beside them are built, run and receive on id 4.
+TEST(CDriverComm, AddIdIdentifierThatIsNoVariableIsAnalysed)
+{
+    const std::string header = sut_header + "int sut_id(void);\nint sut_twice(int v);\n";
+    const std::string source = sut_source + "int sut_id(void) { return 4; }\nint sut_twice(int v) { return 2 * v; }\n";
+    const struct {
+        const char *id;
+        const char *code; // the error, none when the driver is written
+    } rows[] = {
+        {"sut_id (1)", "NOMOREARG"},
+        {"sut_twice ()", "TOOFEWARG"},
+        {"sut_twice (1, 2)", "NOMOREARG"},
+        {"sut_id ()", nullptr},
+        {"sut_twice (2)", nullptr},
+        {"2 + 2", nullptr},
+    };
+    for (const auto &x : rows) {
+        std::string script = comm_script("", "", "WAITTIL (MATCHING (m, ch), WTIME > 5)\n");
+        const std::string plain = "ADD_ID (ch, sut_conn)";
+        script.replace(script.find(plain), plain.size(), std::string("ADD_ID (ch, ") + x.id + ")");
+        temp_dir dir;
+        c_driver_case c;
+        c.script = script;
+        c.header = header;
+        c.source = source;
+        const c_driver_result r = build_and_run_c(dir, c);
+        if (x.code) {
+            EXPECT_EQ(r.compile_status, 5) << x.id << r.listing;
+            EXPECT_NE(r.listing.find(std::string("-E-") + x.code + ",  [s.pts:16] "), std::string::npos)
+                << x.id << r.listing;
+            EXPECT_FALSE(file_exists(dir.file("out.c"))) << x.id;
+            continue;
+        }
+        EXPECT_EQ(r.compile_status, 0) << x.id << r.listing;
+        ASSERT_EQ(r.gcc_status, 0) << x.id << r.gcc_errors << r.driver;
+        EXPECT_EQ(r.run_status, 0) << x.id << r.report;
+        EXPECT_EQ(report_lines(r.report, "endwaittil 0 ").size(), 1u) << x.id << r.report;
+    }
+}

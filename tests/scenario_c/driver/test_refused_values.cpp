@@ -220,8 +220,7 @@ TEST(RefusedValues, WhenValuesWithinTheSelectorsType)
 // A WHEN label that is a name is a constant the analyser folds to its
 // value (a macro, an enumerator; in C++ a const variable of a constant
 // value too) and is then measured as a number is; a variable is no case
-// label for either compiler. velkan takes no enumerator as a label (its
-// class is the enumeration's).
+// label for either compiler, an enumeration's variable included.
 TEST(RefusedValues, WhenLabelsThatAreNames)
 {
     const std::string interface = header + "#define TWICE (LIMIT * 2)\n"
@@ -229,7 +228,8 @@ TEST(RefusedValues, WhenLabelsThatAreNames)
                                            "#define TOP 255\n"
                                            "#define TOP_PAST 0x100\n"
                                            "const int K = 5;\n"
-                                           "extern const int EK;\n";
+                                           "extern const int EK;\n"
+                                           "enum B { B_TOP = 255, B_PAST };\n";
     run_rows(
         {
             {"a variable", when_each("i", {"i"}), "WHWACONST", "WHWACONST"},
@@ -242,11 +242,14 @@ TEST(RefusedValues, WhenLabelsThatAreNames)
             {"two macros of one value", when_each("i", {"TWICE", "LIMIT", "6"}), "ALRCASDEF", "ALRCASDEF"},
             {"a macro at the selector's top", when_each("uc", {"TOP"}), nullptr, nullptr},
             {"a macro one past the selector's top", when_each("uc", {"TOP_PAST"}), "WHENRANGE", "WHENRANGE"},
-            {"enumerators", when_each("e", {"E1", "E2"}), nullptr, "WHWACONST"},
-            {"an enumerator and its number", when_each("e", {"E2", "1"}), "ALRCASDEF", "WHWACONST"},
-            {"an enumerator and another number", when_each("e", {"E2", "0x0"}), nullptr, "WHWACONST"},
+            {"enumerators", when_each("e", {"E1", "E2"}), nullptr, nullptr},
+            {"an enumerator and its number", when_each("e", {"E2", "1"}), "ALRCASDEF", "ALRCASDEF"},
+            {"an enumerator and another number", when_each("e", {"E2", "0x0"}), nullptr, nullptr},
             {"an enumerator of an int selector and its number", when_each("i", {"1", "E2"}), "ALRCASDEF",
-             "WHWACONST"},
+             "ALRCASDEF"},
+            {"an enumerator at the selector's top", when_each("uc", {"B_TOP"}), nullptr, nullptr},
+            {"an enumerator one past the selector's top", when_each("uc", {"B_PAST"}), "WHENRANGE", "WHENRANGE"},
+            {"an enumeration's variable", when_each("e", {"E1", "e"}), "WHWACONST", "WHWACONST"},
             {"a const variable of a constant value", when_each("i", {"K", "4"}), nullptr, "WHWACONST"},
             {"a const variable and its value", when_each("i", {"5", "K"}), "ALRCASDEF", "WHWACONST"},
         },
@@ -466,10 +469,31 @@ TEST(RefusedValues, CaseSelectorsThatDoNotResolve)
 // A relational, equality or logical test takes scalar operands: a structure
 // is refused by both compilers, and so is an array or pointer compared with
 // an integer other than a null constant; velkan_cpp refuses the ordered
-// comparison with 0 too, as g++ does.
+// comparison with 0 too, as g++ does. A structure, a union or a void value
+// as the whole condition of IF, WHILE or WAITTIL (its condition or the one
+// that ends it early) is no truth value either (INCOMPTYP).
 TEST(RefusedValues, NonScalarOperandsOfTests)
 {
     const char *then = ") THEN\nCALL f(1) @ 0\nEND IF\n";
+    const std::string interface = header + "extern rec_t recs[2];\nunion U { int a; };\nextern union U uv;\n"
+                                           "void fv(void);\n";
+    run_rows(
+        {
+            {"a structure as the IF condition", std::string("IF (rv") + then, "INCOMPTYP", "INCOMPTYP"},
+            {"an element of structures as the WHILE condition", "WHILE (recs[1])\nCALL f(1) @ 0\nEND WHILE\n",
+             "INCOMPTYP", "INCOMPTYP"},
+            {"a union as the IF condition", std::string("IF ((uv)") + then, "INCOMPTYP", "INCOMPTYP"},
+            {"a void call as the IF condition", std::string("IF (fv()") + then, "INCOMPTYP", "INCOMPTYP"},
+            {"a structure as the WAITTIL condition", "WAITTIL (rv, WTIME > 3)\n", "INCOMPTYP", "INCOMPTYP"},
+            {"a structure ending a WAITTIL early", "WAITTIL (z == 1, recs[0])\n", "INCOMPTYP", "INCOMPTYP"},
+            // the sound forms beside them
+            {"a field as the IF condition", std::string("IF (recs[1].id") + then, nullptr, nullptr},
+            {"a union's member as the WHILE condition", "WHILE (uv.a)\nCALL f(1) @ 0\nEND WHILE\n", nullptr,
+             nullptr},
+            {"a field ending a WAITTIL early", "WAITTIL (z == 1, rv.id)\n", nullptr, nullptr},
+            {"a pointer as the IF condition", std::string("IF (ip") + then, nullptr, nullptr},
+        },
+        interface);
     run_rows({
         {"a structure less than 0", std::string("IF (rv < 0") + then, "OPERSCALA", "OPERSCALA"},
         {"0 equal to a structure", std::string("IF (0 == rv") + then, "OPERSCALA", "OPERSCALA"},
@@ -2492,8 +2516,7 @@ TEST(RefusedValues, SizeofOperandsOfUnknownNames)
 
 // A CASE without OTHERS on an enumeration names only some of its
 // enumerators: the driver's switch does nothing for the others and draws
-// no warning of the compilers for them. velkan takes numbers as labels of an
-// enumeration only (an enumerator's class is the enumeration's, not int).
+// no warning of the compilers for them; numbers and enumerators alike.
 TEST(RefusedValues, CasesOnEnumerationsWithoutOthers)
 {
     auto when_only = [](const std::string &selector, const std::vector<std::string> &labels) {
@@ -2506,8 +2529,8 @@ TEST(RefusedValues, CasesOnEnumerationsWithoutOthers)
         {"one number of two enumerators", when_only("e", {"1"}), nullptr, nullptr},
         {"every enumerator's number", when_only("e", {"0", "1"}), nullptr, nullptr},
         {"an int without OTHERS", when_only("i", {"1", "2"}), nullptr, nullptr},
-        {"an enumerator", when_only("e", {"E1"}), nullptr, "WHWACONST"},
-        {"an enumerator with OTHERS", when_each("e", {"E2"}), nullptr, "WHWACONST"},
+        {"an enumerator", when_only("e", {"E1"}), nullptr, nullptr},
+        {"an enumerator with OTHERS", when_each("e", {"E2"}), nullptr, nullptr},
     });
 }
 

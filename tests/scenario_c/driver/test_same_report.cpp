@@ -69,6 +69,14 @@ const std::vector<same_case> cases = {
             "CALL strlen(\"abc\") @ 3\nVAR sut_tagged, EV={3, {i => 9}}\nRESET t0\nPAUSE 2\n"
             "WHILE (z < 3)\n@z = z + 1;\nEND WHILE\nPRINT z, z\nEND SCENARIO\n",
      strings_header, strings_source, 0},
+    // Enumerators as WHEN labels, of an enumeration's selector and of an
+    // int's: the branch of the value taken in both drivers.
+    {"enumerators as CASE labels",
+     head + "SCENARIO S\nCASE (sut_mode) IS\nWHEN MODE_OFF =>\nERROR\nWHEN MODE_ON =>\nPRINT on, 5\n"
+            "WHEN OTHERS =>\nERROR\nEND CASE\nCASE (sut_value) IS\nWHEN MODE_OFF => WHEN MODE_ON =>\nERROR\n"
+            "WHEN MODE_AUTO =>\nERROR\nWHEN OTHERS =>\nCOMMENT other\nEND CASE\nEND SCENARIO\n",
+     calls_header + "typedef enum { MODE_OFF, MODE_ON = 5, MODE_AUTO } sut_mode_t;\nextern sut_mode_t sut_mode;\n",
+     calls_source + "sut_mode_t sut_mode = MODE_ON;\n", 0},
     {"a wrong string", head + "SCENARIO S\nCALL sut_fill(sut_name, \"xy\")\nVAR sut_name, EV=\"xy\"\nEND SCENARIO\n",
      strings_header, strings_source, 1},
     {"a wrong expectation", head + "SCENARIO S\nCALL sut_add(2, 3) @ 6\nVAR sut_rec, EV={5, {1, 2, 4}}\nEND SCENARIO\n",

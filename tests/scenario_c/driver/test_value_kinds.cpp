@@ -140,6 +140,41 @@ TEST(DriverValueKindsBoth, UnsignedValuesPastTheSignedLimitShowAsWritten)
                    });
 }
 
+// A range whose low end lies below the signed limit and whose high end lies
+// past it holds the unsigned values between them (compared as signed ints
+// it would hold none), through a chain of typedef names too; each end pinned
+// on both sides.
+TEST(DriverValueKindsBoth, UnsignedRangesAcrossTheSignedLimit)
+{
+    const std::string header = wide_header + "typedef u32_t reg_t;\ntypedef reg_t reg2_t;\nextern reg2_t reg;\n";
+    const std::string source = wide_source + "reg2_t reg = 2147483647u;\n";
+    expect_in_both(header, source,
+                   {
+                       {"VAR reg, INIT = 3000000000\nVAR reg, EV = [0 .. 4000000000]\n",
+                        0,
+                        {"var_range_int_c PASS expected=0..4000000000 got=3000000000"}},
+                       {"VAR ui, EV = [0 .. 4294967295]\nVAR u32, EV = [2147483647 .. 4000000000]\n",
+                        0,
+                        {"var_range_int_c PASS expected=0..4294967295 got=3000000000",
+                         "var_range_int_c PASS expected=2147483647..4000000000 got=4000000000"}},
+                       {"VAR reg, EV = [2147483647 .. 2147483648]\nVAR reg, INIT = 2147483648\n"
+                        "VAR reg, EV = [2147483647 .. 2147483648]\n",
+                        0,
+                        {"var_range_int_c PASS expected=2147483647..2147483648 got=2147483647",
+                         "var_range_int_c PASS expected=2147483647..2147483648 got=2147483648"}},
+                       {"VAR reg, EV = [2147483648 .. 4000000000]\n",
+                        1,
+                        {"var_range_int_c FAIL expected=2147483648..4000000000 got=2147483647"}},
+                       // (a failed check ends the scenario)
+                       {"VAR ui, EV = [0 .. 2999999999]\n",
+                        1,
+                        {"var_range_int_c FAIL expected=0..2999999999 got=3000000000"}},
+                       {"VAR u32, EV = [100 .. 3999999999]\n",
+                        1,
+                        {"var_range_int_c FAIL expected=100..3999999999 got=4000000000"}},
+                   });
+}
+
 namespace {
 
 const std::string nil_header = "int *ptr_of(int k);\nint deref(const int *p);\nextern int *ip;\n"
