@@ -106,18 +106,23 @@ bool pointer_like(scenario_type_class c)
 bool number_like(scenario_type_class c) { return c >= CLASS_ENUM && c <= CLASS_DOUBLE; }
 bool record_like(scenario_type_class c) { return c == CLASS_STRUCT || c == CLASS_UNION; }
 
+// Whether a text holds a letter or '_': a name, which may stand for a value.
+bool holds_name(const std::string &text)
+{
+    for (char c : text)
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
+            return true;
+    return false;
+}
+
 // The same, or a macro that stands for one (zlib's `#define Z_NULL 0`): the
 // driver passes the macro, which its compiler reads as what it stands for.
 bool null_pointer_constant(const std::string &text)
 {
     if (null_pointer_literal(text))
         return true;
-    bool has_name = false;
-    for (char c : text)
-        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
-            has_name = true;
     std::string expanded;
-    return has_name && decl_expanded_text_counted(text.c_str(), expanded) && expanded != text &&
+    return holds_name(text) && decl_expanded_text_counted(text.c_str(), expanded) && expanded != text &&
            null_pointer_literal(expanded);
 }
 
@@ -549,12 +554,8 @@ bool constant_overflows(const std::string &value, const desc_api_parameter &para
         return true;
     // a name (an enumerator) is judged by the value it folds to, as the
     // literal is
-    bool named = false;
-    for (char c : value)
-        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
-            named = true;
     std::string folded;
-    return named && decl_ops().integer_constant_text &&
+    return holds_name(value) && decl_ops().integer_constant_text &&
            decl_ops().integer_constant_text(value.c_str(), sem.scope_name.c_str(), folded) &&
            constant_beyond_width(folded, bits, is_unsigned);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +76,22 @@ std::vector<std::string> oracle_lines(const std::string &text)
 void oracle_fault(std::vector<verdict_fault> &faults, const std::string &code, const std::string &text)
 {
     faults.push_back({code, text});
+}
+
+bool oracle_record_head(const std::string &line, std::string &code, unsigned &number, size_t &after)
+{
+    size_t at = 0;
+    while (at < line.size() && std::isupper(static_cast<unsigned char>(line[at])))
+        ++at;
+    const size_t digits = at;
+    while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])))
+        ++at;
+    if (digits == 0 || at == digits || at - digits > 9)
+        return false;
+    code = line.substr(0, digits);
+    number = static_cast<unsigned>(std::stoul(line.substr(digits, at - digits)));
+    after = at;
+    return true;
 }
 
 std::vector<verdict_fault> judge_verdicts(const verdict_inputs &in)

@@ -52,15 +52,8 @@ struct record {
 bool read_record(const std::string &line, unsigned &number, record &r)
 {
     size_t at = 0;
-    while (at < line.size() && std::isupper(static_cast<unsigned char>(line[at])))
-        ++at;
-    const size_t digits = at;
-    while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])))
-        ++at;
-    if (digits == 0 || at == digits || at - digits > 9)
+    if (!oracle_record_head(line, r.code, number, at))
         return false;
-    r.code = line.substr(0, digits);
-    number = static_cast<unsigned>(std::stoul(line.substr(digits, at - digits)));
     if (at < line.size() && line[at] == ' ')
         ++at;
     while (at < line.size()) {

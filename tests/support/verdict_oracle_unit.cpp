@@ -91,17 +91,12 @@ correspondence read_correspondence(const std::string &text)
         finish();
         last = nullptr;
         size_t at = 0;
-        while (at < line.size() && std::isupper(static_cast<unsigned char>(line[at])))
-            ++at;
-        const size_t digits = at;
-        while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])))
-            ++at;
-        if (digits == 0 || at == digits || at - digits > 9)
+        std::string code;
+        unsigned n = 0;
+        if (!oracle_record_head(line, code, n, at))
             continue;
-        const std::string code = line.substr(0, digits);
         if (code == "E")
             continue;   // an event record: not numbered
-        const unsigned n = static_cast<unsigned>(std::stoul(line.substr(digits, at - digits)));
         const std::string rest = at < line.size() ? line.substr(at + 1) : std::string();
         if (code == "T") {
             test = n;
