@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <sstream>
 #include <unistd.h>
@@ -212,7 +213,9 @@ void record_build_if_asked(const std::string &dir, const recorded_build &build)
         lines << "records " << escape(relative(build.records)) << "\n";
     std::ofstream out(last_case, std::ios::binary | std::ios::app);
     out << lines.str();
-    out.flush();
+    out.close();
+    if (!out)
+        std::cerr << "run recorder: the build could not be added to " << last_case << "\n";
     last_case.clear();
     last_dir.clear();
 }
